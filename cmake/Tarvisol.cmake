@@ -1,0 +1,26 @@
+# tarvisol_add_library(name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# Every subsystem is one static library; include paths are rooted at src/ so that
+# headers are named by folder ("session/ModGlobal.h").
+function(tarvisol_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# tarvisol_add_test(name SOURCES tst_x.cpp [DEPENDS ...])
+# One QtTest executable and one ctest each; windows run on the offscreen platform.
+function(tarvisol_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT ${ARG_TIMEOUT})
+endfunction()

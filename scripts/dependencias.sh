@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the program needs on Debian.
+set -euo pipefail
+paquetes=(
+    cmake ninja-build g++ ccache pkg-config
+    qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql
+    qt6-serialport-dev qt6-charts-dev libgl-dev
+    xvfb xauth fonts-dejavu-core
+)
+if [ "${1:-}" = "--pruebas" ]; then
+    paquetes+=(postgresql postgresql-contrib)
+fi
+faltan=()
+for p in "${paquetes[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+if [ ${#faltan[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${faltan[@]}"
+fi

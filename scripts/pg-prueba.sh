@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Starts a throw-away PostgreSQL server on 127.0.0.1 for the tests and prints
+# the environment that points the tests at it. Usage:
+#   eval "$(scripts/pg-prueba.sh start DIR)"   ...   scripts/pg-prueba.sh stop DIR
+set -euo pipefail
+accion="$1"; dir="$2"
+bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+ejecutar() {
+    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+case "$accion" in
+start)
+    rm -rf "$dir"; mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+    puerto=$(( 54000 + RANDOM % 1000 ))
+    clave="prueba$RANDOM$RANDOM"
+    echo "$clave" > "$dir/.pw"; [ "$(id -u)" -eq 0 ] && chown postgres "$dir/.pw"
+    ejecutar "$bin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/.pw" \
+        -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+    ejecutar "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+        -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+    # The tests log in as an ordinary role that may create databases, as the
+    # program's own login would: no administrator rights.
+    PGPASSWORD="$clave" "$bin/psql" -q -h 127.0.0.1 -p "$puerto" -U postgres -d postgres -v ON_ERROR_STOP=1 <<SQL >/dev/null
+CREATE ROLE tarvisol LOGIN CREATEDB PASSWORD '$clave';
+CREATE DATABASE tarvisol_plantilla OWNER tarvisol;
+\c tarvisol_plantilla
+CREATE EXTENSION citext;
+SQL
+    echo "export TARVISOL_TEST_PGHOST=127.0.0.1 TARVISOL_TEST_PGPORT=$puerto TARVISOL_TEST_PGUSER=tarvisol TARVISOL_TEST_PGPASSWORD=$clave TARVISOL_TEST_PGTEMPLATE=tarvisol_plantilla"
+    ;;
+stop)
+    [ -d "$dir/data" ] && ejecutar "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$dir"
+    ;;
+esac

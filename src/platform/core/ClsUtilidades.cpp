@@ -1,0 +1,160 @@
+#include "platform/core/ClsUtilidades.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace tarvisol {
+
+namespace ClsUtilidades {
+
+QString AlineaIzquierda(const QString &texto, int ancho)
+{
+    if (ancho <= 0)
+        return QString();
+    return texto.left(ancho).leftJustified(ancho, QLatin1Char(' '));
+}
+
+double Val(const QString &texto)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+    const auto m = re.match(texto);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+double ConvierteAMoneda(const QString &texto)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
+    const int punto = t.lastIndexOf(QLatin1Char('.'));
+    const int coma = t.lastIndexOf(QLatin1Char(','));
+    if (punto >= 0 && coma >= 0) {
+        // The later symbol is the decimal one; the other groups thousands.
+        if (coma > punto)
+            t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+        else
+            t.remove(QLatin1Char(','));
+    } else if (coma >= 0) {
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    return Val(t);
+}
+
+qlonglong ConvierteALargo(const QString &texto)
+{
+    return static_cast<qlonglong>(Val(texto));
+}
+
+QVariant ValorCampo(const QVariant &valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return QString();
+    return valor;
+}
+
+int CuentaPalabras(const QString &texto)
+{
+    return texto.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
+}
+
+QString QuitaCaracter(const QString &texto, const QString &caracteres)
+{
+    QString r = texto;
+    for (const QChar c : caracteres)
+        r.remove(c);
+    return r;
+}
+
+QString Reemplaza(const QString &texto, const QString &que, const QString &porQue)
+{
+    if (que.isEmpty())
+        return texto;
+    QString r = texto;
+    return r.replace(que, porQue);
+}
+
+QString FormatoCodigo(const QString &texto, int ancho)
+{
+    const QString t = texto.trimmed();
+    static const QRegularExpression numero(QStringLiteral("^\\d+$"));
+    if (numero.match(t).hasMatch())
+        return t.rightJustified(ancho, QLatin1Char(' '));
+    return t;
+}
+
+QString AgregaBarra(const QString &ruta)
+{
+    if (ruta.endsWith(QLatin1Char('/')))
+        return ruta;
+    return ruta + QLatin1Char('/');
+}
+
+QString ValorTexto(const QString &texto)
+{
+    QString r = texto;
+    while (!r.isEmpty() && (r.endsWith(QLatin1Char(' ')) || r.endsWith(QChar(0))))
+        r.chop(1);
+    return r;
+}
+
+QString EncriptaTexto(const QString &texto)
+{
+    const QByteArray clave("Tarvisol");
+    QByteArray datos = texto.toUtf8();
+    for (int i = 0; i < datos.size(); ++i)
+        datos[i] = static_cast<char>(datos[i] ^ clave[i % clave.size()]);
+    return QString::fromLatin1(datos.toBase64());
+}
+
+QString DesencriptaTexto(const QString &texto)
+{
+    const QByteArray clave("Tarvisol");
+    QByteArray datos = QByteArray::fromBase64(texto.toLatin1());
+    for (int i = 0; i < datos.size(); ++i)
+        datos[i] = static_cast<char>(datos[i] ^ clave[i % clave.size()]);
+    return QString::fromUtf8(datos);
+}
+
+} // namespace ClsUtilidades
+
+namespace ClsInfoSistema {
+
+QString NombreMaquina()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString UsuarioWindows()
+{
+    QString u = qEnvironmentVariable("USER");
+    if (u.isEmpty()) {
+        if (const passwd *pw = getpwuid(geteuid()))
+            u = QString::fromLocal8Bit(pw->pw_name);
+    }
+    return u;
+}
+
+QString CarpetaTemporal()
+{
+    return QDir::tempPath();
+}
+
+int AbreArchivo(const QString &, const QString &archivo, const QString &, const QString &carpeta)
+{
+    QString ruta = archivo;
+    if (!carpeta.isEmpty() && QFileInfo(archivo).isRelative())
+        ruta = QDir(carpeta).filePath(archivo);
+    const QUrl url = QFileInfo::exists(ruta) ? QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath())
+                                             : QUrl::fromUserInput(archivo);
+    return QDesktopServices::openUrl(url) ? 42 : 2;
+}
+
+} // namespace ClsInfoSistema
+
+} // namespace tarvisol

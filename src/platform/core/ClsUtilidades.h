@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace tarvisol {
+
+// Text and number helpers shared by every window.
+namespace ClsUtilidades {
+
+// The text left-aligned in a field of `ancho` characters: blank-filled, cut when longer.
+QString AlineaIzquierda(const QString &texto, int ancho);
+// An amount typed or stored as text, read with "." or "," as decimal symbol.
+double ConvierteAMoneda(const QString &texto);
+// The leading whole number of a text (0 when there is none).
+qlonglong ConvierteALargo(const QString &texto);
+// A value, never null: a null comes back as an empty text.
+QVariant ValorCampo(const QVariant &valor);
+int CuentaPalabras(const QString &texto);
+// The text without any occurrence of the given characters.
+QString QuitaCaracter(const QString &texto, const QString &caracteres);
+QString Reemplaza(const QString &texto, const QString &que, const QString &porQue);
+// A code at the width the database stores it: numeric codes right-aligned
+// with blanks ("   1" for 1 at width 4); others trimmed.
+QString FormatoCodigo(const QString &texto, int ancho);
+// The path ending in one separator, so that file names can be appended.
+QString AgregaBarra(const QString &ruta);
+// Plain text without trailing padding (blanks and NUL characters).
+QString ValorTexto(const QString &texto);
+// Reversible scrambling of stored credentials (not encryption: it keeps a
+// password from being read at a glance in a settings file).
+QString EncriptaTexto(const QString &texto);
+QString DesencriptaTexto(const QString &texto);
+// The leading number of a text, as the toolkit's Val() reads it ("1.5x" is 1.5).
+double Val(const QString &texto);
+
+} // namespace ClsUtilidades
+
+// Machine and user facts.
+namespace ClsInfoSistema {
+QString NombreMaquina();
+QString UsuarioWindows();
+QString CarpetaTemporal();
+// Opens a file (or an address) with the program associated with its type;
+// returns a value above 32 on success, as the start code of the platform did.
+int AbreArchivo(const QString &verbo, const QString &archivo, const QString &parametros = {},
+                const QString &carpeta = {});
+} // namespace ClsInfoSistema
+
+} // namespace tarvisol

@@ -1,0 +1,618 @@
+#include "platform/database/ClsBaseDatos.h"
+
+#include "platform/database/FuncionesSQLite.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+namespace tarvisol::db {
+
+namespace {
+
+QAtomicInt g_contadorConexiones;
+QString g_carpetaDatos;
+
+bool esSentencia(const QString &sql, const char *palabras)
+{
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    QString s = sql.trimmed();
+    if (s.endsWith(QLatin1Char(';')))
+        s.chop(1);
+    s = s.trimmed().toUpper().replace(blancos, QStringLiteral(" "));
+    return s == QLatin1String(palabras);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ConexionBD
+
+void ConexionBD::setCommandTimeout(int segundos)
+{
+    m_commandTimeout = segundos;
+    if (m_sesion->Conectado())
+        m_sesion->aplicaTiempoEspera();
+}
+
+void ConexionBD::setIsolationLevel(int nivel)
+{
+    m_isolationLevel = nivel;
+    if (!m_sesion->Conectado() || m_sesion->motor() != Motor::PostgreSQL)
+        return;
+    // PostgreSQL treats READ UNCOMMITTED as READ COMMITTED.
+    const char *nombre = "READ COMMITTED";
+    if (nivel >= 1048576)
+        nombre = "SERIALIZABLE";
+    else if (nivel >= 65536)
+        nombre = "REPEATABLE READ";
+    QSqlQuery q(m_sesion->baseQt());
+    q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ")
+           + QLatin1String(nombre));
+}
+
+// -------------------------------------------------------------- ClsBaseDatos
+
+ClsBaseDatos::ClsBaseDatos(const QString &nombreConexion) : m_conexion(this)
+{
+    m_nombreConexion = nombreConexion.isEmpty()
+        ? QStringLiteral("tarvisol_%1").arg(g_contadorConexiones.fetchAndAddRelaxed(1))
+        : nombreConexion;
+}
+
+ClsBaseDatos::~ClsBaseDatos()
+{
+    Desconectar();
+}
+
+bool ClsBaseDatos::EsServidorEmbebido(const QString &servidor)
+{
+    const QString s = servidor.trimmed();
+    return s.isEmpty() || s.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0;
+}
+
+QString ClsBaseDatos::CarpetaDatos()
+{
+    if (!g_carpetaDatos.isEmpty())
+        return g_carpetaDatos;
+    QString c = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (c.isEmpty())
+        c = QDir::homePath() + QStringLiteral("/.local/share/tarvisol");
+    return c;
+}
+
+void ClsBaseDatos::setCarpetaDatos(const QString &carpeta)
+{
+    g_carpetaDatos = carpeta;
+}
+
+QSqlDatabase ClsBaseDatos::baseQt() const
+{
+    return QSqlDatabase::database(m_nombreConexion, false);
+}
+
+QString ClsBaseDatos::TipoMotor() const
+{
+    return m_motor == Motor::SQLite ? QStringLiteral("SQLITE") : QStringLiteral("POSTGRESQL");
+}
+
+QString ClsBaseDatos::CadenaConexion() const
+{
+    if (m_motor == Motor::SQLite)
+        return QStringLiteral("Driver=SQLite;Database=%1").arg(m_rutaArchivo);
+    return QStringLiteral("Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4")
+        .arg(Servidor, QString::number(Puerto ? Puerto : 5432), BaseDeDatos, Usuario);
+}
+
+bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &, bool, bool)
+{
+    Desconectar();
+    m_conexion.Errors.Clear();
+    TipoConexion = QString::number(tipoConexion);
+    m_motor = EsServidorEmbebido(Servidor) ? Motor::SQLite : Motor::PostgreSQL;
+
+    if (m_motor == Motor::PostgreSQL && faltanDatos) {
+        registraErrorPropio(NativeError::FalloConexion,
+                            QStringLiteral("Faltan datos para la conexión: servidor o usuario vacío"));
+        return false;
+    }
+
+    QSqlDatabase db;
+    if (m_motor == Motor::SQLite) {
+        QString archivo = BaseDeDatos.trimmed();
+        if (archivo.isEmpty())
+            archivo = QStringLiteral("tarvisol.db");
+        if (QFileInfo(archivo).isRelative())
+            archivo = QDir(CarpetaDatos()).filePath(archivo);
+        const QFileInfo fi(archivo);
+        QDir().mkpath(fi.absolutePath());
+        m_rutaArchivo = fi.absoluteFilePath();
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);
+        db.setDatabaseName(m_rutaArchivo);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        m_rutaArchivo.clear();
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nombreConexion);
+        db.setHostName(Servidor.trimmed());
+        if (Puerto > 0)
+            db.setPort(Puerto);
+        db.setDatabaseName(BaseDeDatos.trimmed());
+        db.setUserName(Usuario.trimmed());
+        db.setPassword(Clave);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        registraError(e.nativeErrorCode(), e.text());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nombreConexion);
+        return false;
+    }
+
+    QSqlQuery q(db);
+    if (m_motor == Motor::SQLite) {
+        RegistraFuncionesSQLite(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    } else {
+        q.exec(QStringLiteral("SET client_encoding = 'UTF8'"));
+        q.exec(QStringLiteral("SET DateStyle = 'ISO, DMY'"));
+        q.exec(QStringLiteral("SET client_min_messages = WARNING"));
+        // Case-insensitive text (citext) is a trusted extension: the database
+        // owner may create it without administrator rights.
+        q.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"));
+        if (!q.next())
+            q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    }
+    m_conectado = true;
+    m_conexion.m_defaultDatabase = BaseDeDatos;
+    aplicaTiempoEspera();
+    return true;
+}
+
+bool ClsBaseDatos::Conectado() const
+{
+    return m_conectado && baseQt().isOpen();
+}
+
+void ClsBaseDatos::setConectado(bool conectado)
+{
+    if (!conectado)
+        Desconectar();
+}
+
+void ClsBaseDatos::Desconectar()
+{
+    if (QSqlDatabase::contains(m_nombreConexion)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_nombreConexion);
+    }
+    m_conectado = false;
+    m_enTransaccion = false;
+}
+
+void ClsBaseDatos::aplicaTiempoEspera()
+{
+    QSqlQuery q(baseQt());
+    const int ms = qMax(0, m_conexion.m_commandTimeout) * 1000;
+    if (m_motor == Motor::PostgreSQL)
+        q.exec(QStringLiteral("SET statement_timeout = %1").arg(ms));
+    else
+        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : 30000));
+}
+
+void ClsBaseDatos::registraError(const QString &codigo, const QString &mensaje)
+{
+    ErrorConexion e;
+    e.SqlState = codigo;
+    e.NativeError = TraduceError(m_motor, codigo, mensaje);
+    e.Description = mensaje.trimmed();
+    m_conexion.Errors.Agregar(e);
+}
+
+void ClsBaseDatos::registraErrorPropio(long numero, const QString &mensaje)
+{
+    ErrorConexion e;
+    e.NativeError = numero;
+    e.Description = mensaje;
+    m_conexion.Errors.Agregar(e);
+}
+
+QVariant ClsBaseDatos::valorParaMotor(const QVariant &v) const
+{
+    if (v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
+                               Recordset *resultado)
+{
+    if (!Conectado()) {
+        registraErrorPropio(NativeError::FalloConexion,
+                            QStringLiteral("La conexión con la base de datos no está abierta"));
+        return false;
+    }
+    if (esSentencia(sql, "BEGIN TRANSACTION") || esSentencia(sql, "BEGIN TRAN")
+        || esSentencia(sql, "BEGIN"))
+        return IniciarTransaccion();
+    if (esSentencia(sql, "COMMIT TRANSACTION") || esSentencia(sql, "COMMIT TRAN")
+        || esSentencia(sql, "COMMIT"))
+        return ConfirmarTransaccion();
+    if (esSentencia(sql, "ROLLBACK TRANSACTION") || esSentencia(sql, "ROLLBACK TRAN")
+        || esSentencia(sql, "ROLLBACK"))
+        return DeshacerTransaccion();
+
+    QSqlQuery q(baseQt());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (valores.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : valores)
+                q.addBindValue(valorParaMotor(v));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        registraError(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text()
+                                                                      : e.databaseText());
+        return false;
+    }
+    if (filas)
+        *filas = q.numRowsAffected();
+    if (resultado) {
+        QStringList campos;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            campos << rec.fieldName(i);
+        QVector<QVariantList> datos;
+        while (q.next()) {
+            QVariantList fila;
+            fila.reserve(campos.size());
+            for (int i = 0; i < campos.size(); ++i)
+                fila << q.value(i);
+            datos << fila;
+        }
+        *resultado = Recordset(campos, datos);
+    }
+    return true;
+}
+
+bool ClsBaseDatos::Ejecutar(const QString &sql, const QVariantList &valores, int *filas)
+{
+    if (filas)
+        *filas = 0;
+    if (!valores.isEmpty())
+        return ejecutarUna(sql, valores, filas, nullptr);
+    const QStringList sentencias = DivideSentencias(sql);
+    int total = 0;
+    for (const QString &s : sentencias) {
+        int n = 0;
+        if (!ejecutarUna(s, {}, &n, nullptr))
+            return false;
+        total += qMax(0, n);
+    }
+    if (filas)
+        *filas = total;
+    return true;
+}
+
+Recordset ClsBaseDatos::AbrirRecordset(const QString &sql, const QVariantList &valores)
+{
+    Recordset rs;
+    if (!ejecutarUna(sql, valores, nullptr, &rs))
+        return Recordset();
+    return rs;
+}
+
+bool ClsBaseDatos::EsIdentificador(const QString &nombre)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return re.match(nombre).hasMatch();
+}
+
+QString ClsBaseDatos::ResuelveTabla(const QString &tabla)
+{
+    // The ERP's "@Admin_" prefix names the administration tables, which live in
+    // the same database here.
+    QString t = tabla.trimmed();
+    if (t.startsWith(QLatin1String("@Admin_"), Qt::CaseInsensitive))
+        t = t.mid(7);
+    return t;
+}
+
+QString ClsBaseDatos::BuscaValor(const QString &tabla, const QVariant &valorClave,
+                                 const QString &columnaResultado, const QString &columnaClave,
+                                 const QString &condicionExtra)
+{
+    const QString t = ResuelveTabla(tabla);
+    if (!EsIdentificador(t) || !EsIdentificador(columnaResultado)
+        || !EsIdentificador(columnaClave)) {
+        registraErrorPropio(NativeError::Sintaxis, QStringLiteral("Nombre no válido en BuscaValor"));
+        return QString();
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                      .arg(columnaResultado, t, columnaClave);
+    if (!condicionExtra.trimmed().isEmpty())
+        sql += QStringLiteral(" AND (") + condicionExtra + QLatin1Char(')');
+    sql += QStringLiteral(" LIMIT 1");
+    const Recordset rs = AbrirRecordset(sql, { valorClave });
+    if (rs.Eof())
+        return QString();
+    return rs.Texto(0);
+}
+
+bool ClsBaseDatos::ExisteRegistro(const QString &tabla, const QVariant &valorClave,
+                                  const QString &columnaClave, const QString &condicionExtra)
+{
+    const QString t = ResuelveTabla(tabla);
+    if (!EsIdentificador(t) || !EsIdentificador(columnaClave)) {
+        registraErrorPropio(NativeError::Sintaxis,
+                            QStringLiteral("Nombre no válido en ExisteRegistro"));
+        return false;
+    }
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(t, columnaClave);
+    if (!condicionExtra.trimmed().isEmpty())
+        sql += QStringLiteral(" AND (") + condicionExtra + QLatin1Char(')');
+    sql += QStringLiteral(" LIMIT 1");
+    return !AbrirRecordset(sql, { valorClave }).Eof();
+}
+
+bool ClsBaseDatos::ExisteTabla(const QString &tabla)
+{
+    const QString t = ResuelveTabla(tabla);
+    if (m_motor == Motor::SQLite) {
+        return !AbrirRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN "
+                                              "('table','view') AND name = ? COLLATE NOCASE"),
+                               { t })
+                    .Eof();
+    }
+    return !AbrirRecordset(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE "
+                                          "table_schema = current_schema() AND table_name = ?"),
+                           { t.toLower() })
+                .Eof();
+}
+
+bool ClsBaseDatos::ExisteCampo(const QString &tabla, const QString &columna)
+{
+    const QString t = ResuelveTabla(tabla);
+    if (m_motor == Motor::SQLite) {
+        if (!EsIdentificador(t))
+            return false;
+        const Recordset rs = AbrirRecordset(QStringLiteral("SELECT 1 FROM pragma_table_info(?) "
+                                                           "WHERE name = ? COLLATE NOCASE"),
+                                            { t, columna });
+        return !rs.Eof();
+    }
+    return !AbrirRecordset(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE "
+                                          "table_schema = current_schema() AND table_name = ? "
+                                          "AND column_name = ?"),
+                           { t.toLower(), columna.toLower() })
+                .Eof();
+}
+
+bool ClsBaseDatos::AgregaColumna(const QString &tabla, const QString &columna,
+                                 const QString &tipoSQL, const QString &valorDefecto)
+{
+    const QString t = ResuelveTabla(tabla);
+    if (!EsIdentificador(t) || !EsIdentificador(columna)) {
+        registraErrorPropio(NativeError::Sintaxis, QStringLiteral("Nombre no válido en AgregaColumna"));
+        return false;
+    }
+    if (ExisteCampo(t, columna))
+        return true;
+    QString sql = QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, columna, AdaptarDDL(tipoSQL));
+    if (!valorDefecto.isEmpty())
+        sql += QStringLiteral(" DEFAULT ") + valorDefecto;
+    return Ejecutar(sql);
+}
+
+QString ClsBaseDatos::ValorSQL(const QVariant &valor, const QString &delimitador) const
+{
+    if (delimitador == QLatin1String("@")) {
+        const QString t = Recordset::ATexto(valor).trimmed();
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok || t.isEmpty())
+            return QStringLiteral("0");
+        return Recordset::ATexto(QVariant(d));
+    }
+    if (delimitador == QLatin1String("#")) {
+        const QDateTime f = valor.typeId() == QMetaType::QDateTime ? valor.toDateTime()
+                                                                   : Recordset::AFecha(valor);
+        return f.isValid() ? LiteralFecha(f) : QStringLiteral("NULL");
+    }
+    QString t = Recordset::ATexto(valor);
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // A NUL byte would end the text early on both engines.
+    t.remove(QChar(0));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+bool ClsBaseDatos::IniciarTransaccion()
+{
+    if (m_enTransaccion)
+        return true;
+    QSqlDatabase db = baseQt();
+    if (!db.transaction()) {
+        const QSqlError e = db.lastError();
+        registraError(e.nativeErrorCode(), e.text());
+        return false;
+    }
+    m_enTransaccion = true;
+    return true;
+}
+
+bool ClsBaseDatos::ConfirmarTransaccion()
+{
+    if (!m_enTransaccion)
+        return true;
+    QSqlDatabase db = baseQt();
+    m_enTransaccion = false;
+    if (!db.commit()) {
+        const QSqlError e = db.lastError();
+        registraError(e.nativeErrorCode(), e.text());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool ClsBaseDatos::DeshacerTransaccion()
+{
+    if (!m_enTransaccion)
+        return true;
+    QSqlDatabase db = baseQt();
+    m_enTransaccion = false;
+    if (!db.rollback()) {
+        const QSqlError e = db.lastError();
+        registraError(e.nativeErrorCode(), e.text());
+        return false;
+    }
+    return true;
+}
+
+QString ClsBaseDatos::AdaptarDDL(const QString &ddl) const
+{
+    const bool lite = m_motor == Motor::SQLite;
+    QString r = ddl;
+    r.replace(QStringLiteral("{ID}"),
+              lite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                   : QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+    static const QRegularExpression texto(QStringLiteral("\\{TEXTO\\((\\d+)\\)\\}"));
+    r.replace(texto, lite ? QStringLiteral("VARCHAR(\\1) COLLATE CI") : QStringLiteral("CITEXT"));
+    r.replace(QStringLiteral("{MEMO}"), lite ? QStringLiteral("TEXT COLLATE CI")
+                                             : QStringLiteral("CITEXT"));
+    // SQLite keeps dates as text; the named check lets a text that is no
+    // date fail as the server's bad-date error does.
+    static const QRegularExpression fecha(QStringLiteral("(\\w+)(\\s+)\\{FECHA\\}"));
+    if (lite) {
+        // A text shaped as a date whose parts are out of range is told apart
+        // from a text that is no date at all, as the server does.
+        r.replace(fecha, QStringLiteral(
+            "\\1\\2DATETIME CONSTRAINT ck_fecharango_\\1 CHECK (\\1 IS NULL OR "
+            "NOT (\\1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*') OR "
+            "julianday(\\1) IS NOT NULL) CONSTRAINT ck_fecha_\\1 CHECK "
+            "(\\1 IS NULL OR julianday(\\1) IS NOT NULL)"));
+    } else {
+        r.replace(fecha, QStringLiteral("\\1\\2TIMESTAMP(3)"));
+    }
+    r.replace(QStringLiteral("{FECHA}"), lite ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP(3)"));
+    r.replace(QStringLiteral("{MONEDA}"), QStringLiteral("NUMERIC(19,4)"));
+    static const QRegularExpression decimal(QStringLiteral("\\{DECIMAL\\((\\d+),\\s*(\\d+)\\)\\}"));
+    r.replace(decimal, QStringLiteral("NUMERIC(\\1,\\2)"));
+    r.replace(QStringLiteral("{ENTERO}"), QStringLiteral("INTEGER"));
+    r.replace(QStringLiteral("{LARGO}"), QStringLiteral("BIGINT"));
+    r.replace(QStringLiteral("{BIT}"), QStringLiteral("SMALLINT"));
+    r.replace(QStringLiteral("{REAL}"), lite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION"));
+    r.replace(QStringLiteral("{BLOB}"), lite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"));
+    return r;
+}
+
+QString ClsBaseDatos::FechaAhoraSQL() const
+{
+    return m_motor == Motor::SQLite ? QStringLiteral("datetime('now','localtime')")
+                                    : QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString ClsBaseDatos::LiteralFecha(const QDateTime &fecha)
+{
+    return QLatin1Char('\'') + fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        + QLatin1Char('\'');
+}
+
+QVariant ClsBaseDatos::InsertarDevolviendoId(const QString &insertSql, const QVariantList &valores,
+                                             const QString &columnaId)
+{
+    if (!EsIdentificador(columnaId)) {
+        registraErrorPropio(NativeError::Sintaxis, QStringLiteral("Nombre no válido"));
+        return {};
+    }
+    // Both engines return the row's own id: no race with another workstation.
+    const Recordset rs = AbrirRecordset(insertSql + QStringLiteral(" RETURNING ") + columnaId, valores);
+    if (rs.Eof())
+        return {};
+    return rs.Valor(0);
+}
+
+QStringList DivideSentencias(const QString &sql)
+{
+    QStringList r;
+    QString actual;
+    enum { Normal, Comilla, DobleComilla, ComentarioLinea, ComentarioBloque } estado = Normal;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        const QChar sig = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
+        switch (estado) {
+        case Normal:
+            if (c == QLatin1Char('\''))
+                estado = Comilla;
+            else if (c == QLatin1Char('"'))
+                estado = DobleComilla;
+            else if (c == QLatin1Char('-') && sig == QLatin1Char('-'))
+                estado = ComentarioLinea;
+            else if (c == QLatin1Char('/') && sig == QLatin1Char('*'))
+                estado = ComentarioBloque;
+            else if (c == QLatin1Char(';')) {
+                if (!actual.trimmed().isEmpty())
+                    r << actual.trimmed();
+                actual.clear();
+                continue;
+            }
+            break;
+        case Comilla:
+            if (c == QLatin1Char('\''))
+                estado = Normal; // a doubled quote re-enters Comilla on the next char
+            break;
+        case DobleComilla:
+            if (c == QLatin1Char('"'))
+                estado = Normal;
+            break;
+        case ComentarioLinea:
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                estado = Normal;
+            break;
+        case ComentarioBloque:
+            if (c == QLatin1Char('*') && sig == QLatin1Char('/')) {
+                actual += c;
+                actual += sig;
+                ++i;
+                estado = Normal;
+                continue;
+            }
+            break;
+        }
+        actual += c;
+    }
+    if (!actual.trimmed().isEmpty())
+        r << actual.trimmed();
+    return r;
+}
+
+} // namespace tarvisol::db

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "platform/database/ErroresMotor.h"
+#include "platform/database/Recordset.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+namespace tarvisol::db {
+
+class ClsBaseDatos;
+
+// The connection's own settings and its error list, as the program's routines
+// reach them after each statement.
+class ConexionBD
+{
+public:
+    explicit ConexionBD(ClsBaseDatos *sesion) : m_sesion(sesion) {}
+
+    int CommandTimeout() const { return m_commandTimeout; }
+    void setCommandTimeout(int segundos);
+    // 256 asks for read uncommitted. PostgreSQL has no such level and reads
+    // committed data instead; SQLite readers never block on writers in WAL mode.
+    int IsolationLevel() const { return m_isolationLevel; }
+    void setIsolationLevel(int nivel);
+    QString DefaultDatabase() const { return m_defaultDatabase; }
+    void setDefaultDatabase(const QString &db) { m_defaultDatabase = db; }
+
+    ErroresConexion Errors;
+
+private:
+    friend class ClsBaseDatos;
+    ClsBaseDatos *m_sesion;
+    int m_commandTimeout = 30;
+    int m_isolationLevel = 4096; // read committed
+    QString m_defaultDatabase;
+};
+
+// The database session: one named Qt SQL connection to SQLite (a file) or to a
+// PostgreSQL server. All SQL of the program runs through it. Statements never
+// throw: a failed statement returns false and leaves its errors, translated to
+// the ERP database's native numbers, in Conexion().Errors.
+//
+// Values travel bound ("?" placeholders) or as literals made by ValorSQL; the
+// session also supplies what the two engines write differently (types in DDL,
+// the current date, date literals, inserted ids). Text columns compare
+// without regard to case on both engines (NOCASE on SQLite, citext on
+// PostgreSQL), as the ERP database does.
+class ClsBaseDatos
+{
+public:
+    explicit ClsBaseDatos(const QString &nombreConexion = QString());
+    ~ClsBaseDatos();
+    ClsBaseDatos(const ClsBaseDatos &) = delete;
+    ClsBaseDatos &operator=(const ClsBaseDatos &) = delete;
+
+    // Connection properties, set before Conectar.
+    QString Servidor;     // "", "sqlite" or a PostgreSQL host
+    int Puerto = 0;       // PostgreSQL port; 0 is the default port
+    QString BaseDeDatos;  // SQLite file or PostgreSQL database name
+    QString Usuario;
+    QString Clave;
+    QString TipoConexion;
+
+    // True when the server text selects the embedded database.
+    static bool EsServidorEmbebido(const QString &servidor);
+    // Folder where relative SQLite file names live (the user's data folder).
+    static QString CarpetaDatos();
+    static void setCarpetaDatos(const QString &carpeta);
+
+    // Connects with the properties above. faltanDatos: the caller found the
+    // login or the server empty (only an error for a server connection).
+    bool Conectar(bool faltanDatos = false, int tipoConexion = 3,
+                  const QString &conexionTexto = QString(), bool = true, bool = true);
+    bool Conectado() const;
+    void setConectado(bool conectado);
+    void Desconectar();
+
+    Motor motor() const { return m_motor; }
+    QString TipoMotor() const;
+    // A description of the connection (never the password).
+    QString CadenaConexion() const;
+    // The SQLite file's full path (empty for a server).
+    QString RutaArchivo() const { return m_rutaArchivo; }
+
+    ConexionBD &Conexion() { return m_conexion; }
+    const ConexionBD &Conexion() const { return m_conexion; }
+    ErroresConexion &Errors() { return m_conexion.Errors; }
+
+    // Runs one or several statements (separated by ";"); with values, one
+    // statement whose "?" take them in order. "BEGIN TRANSACTION",
+    // "COMMIT TRANSACTION" and "ROLLBACK TRANSACTION" open and end the
+    // connection's transaction, which stays open across calls.
+    bool Ejecutar(const QString &sql, const QVariantList &valores = {}, int *filas = nullptr);
+    Recordset AbrirRecordset(const QString &sql, const QVariantList &valores = {});
+    void CerrarRecordset(Recordset &rs) { rs.Cerrar(); }
+
+    // The first value of `columnaResultado` where `columnaClave` equals the
+    // key (bound); "" when nothing matches. Table and column names come from
+    // the program's code and must be plain identifiers; `condicionExtra` is an
+    // SQL condition written by the program, appended with AND.
+    QString BuscaValor(const QString &tabla, const QVariant &valorClave,
+                       const QString &columnaResultado, const QString &columnaClave,
+                       const QString &condicionExtra = QString());
+    bool ExisteRegistro(const QString &tabla, const QVariant &valorClave,
+                        const QString &columnaClave, const QString &condicionExtra = QString());
+    bool ExisteTabla(const QString &tabla);
+    bool ExisteCampo(const QString &tabla, const QString &columna);
+    // Adds the column when it is missing. `tipoSQL` may use the portable type
+    // names of AdaptarDDL. A failure stays in Errors.
+    bool AgregaColumna(const QString &tabla, const QString &columna, const QString &tipoSQL,
+                       const QString &valorDefecto = QString());
+
+    // An SQL literal: delimiter "'" quotes the text (apostrophes doubled),
+    // "@" gives a number (0 when the text is not one), "#" a date literal.
+    QString ValorSQL(const QVariant &valor, const QString &delimitador = QStringLiteral("'")) const;
+
+    // Transactions.
+    bool IniciarTransaccion();
+    bool ConfirmarTransaccion();
+    bool DeshacerTransaccion();
+    bool EnTransaccion() const { return m_enTransaccion; }
+
+    // Dialect helpers.
+    // Rewrites the portable type names of a DDL text for this engine:
+    // {ID} identity primary key, {TEXTO(n)}, {MEMO}, {FECHA}, {MONEDA},
+    // {DECIMAL(p,s)}, {ENTERO}, {LARGO}, {BIT}, {REAL}, {BLOB}.
+    QString AdaptarDDL(const QString &ddl) const;
+    // SQL expression of the server's current local date and time.
+    QString FechaAhoraSQL() const;
+    // A date and time as an SQL literal both engines read ('yyyy-MM-dd hh:mm:ss').
+    static QString LiteralFecha(const QDateTime &fecha);
+    // Runs an INSERT and returns the id the database gave the new row
+    // (`columnaId`), or a null value on failure.
+    QVariant InsertarDevolviendoId(const QString &insertSql, const QVariantList &valores,
+                                   const QString &columnaId = QStringLiteral("ID"));
+
+    // True when `nombre` is a plain SQL identifier (letters, digits, "_",
+    // optionally qualified with one "."), the only names the session splices.
+    static bool EsIdentificador(const QString &nombre);
+    // Resolves the "@Admin_" prefix of table names.
+    static QString ResuelveTabla(const QString &tabla);
+
+    // The Qt connection, for models and views that read through Qt SQL.
+    QSqlDatabase baseQt() const;
+    QString nombreConexion() const { return m_nombreConexion; }
+
+private:
+    friend class ConexionBD;
+    void registraError(const QString &codigo, const QString &mensaje);
+    void registraErrorPropio(long numero, const QString &mensaje);
+    bool ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
+                     Recordset *resultado);
+    void aplicaTiempoEspera();
+    QVariant valorParaMotor(const QVariant &v) const;
+
+    QString m_nombreConexion;
+    Motor m_motor = Motor::SQLite;
+    QString m_rutaArchivo;
+    bool m_conectado = false;
+    bool m_enTransaccion = false;
+    ConexionBD m_conexion;
+};
+
+// Splits a text of several statements at ";" outside quotes and comments.
+QStringList DivideSentencias(const QString &sql);
+
+} // namespace tarvisol::db

@@ -1,0 +1,125 @@
+#include "platform/database/FuncionesSQLite.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace tarvisol::db {
+
+namespace {
+
+QString textoDe(sqlite3_value *v)
+{
+    const auto *datos = static_cast<const char16_t *>(sqlite3_value_text16(v));
+    if (!datos)
+        return QString();
+    return QString::fromUtf16(datos, sqlite3_value_bytes16(v) / 2);
+}
+
+int comparaCI(void *, int n1, const void *a, int n2, const void *b)
+{
+    const QStringView s1(static_cast<const char16_t *>(a), n1 / 2);
+    const QStringView s2(static_cast<const char16_t *>(b), n2 / 2);
+    const int r = s1.compare(s2, Qt::CaseInsensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// LIKE over case-folded text: "%" any run, "_" one character, an optional
+// escape character making the next one literal.
+bool coincide(const QString &texto, int i, const QString &patron, int j, QChar escape)
+{
+    while (j < patron.size()) {
+        const QChar p = patron.at(j);
+        if (!escape.isNull() && p == escape && j + 1 < patron.size()) {
+            if (i >= texto.size() || texto.at(i) != patron.at(j + 1))
+                return false;
+            ++i;
+            j += 2;
+            continue;
+        }
+        if (p == QLatin1Char('%')) {
+            while (j < patron.size() && patron.at(j) == QLatin1Char('%'))
+                ++j;
+            if (j == patron.size())
+                return true;
+            for (int k = i; k <= texto.size(); ++k) {
+                if (coincide(texto, k, patron, j, escape))
+                    return true;
+            }
+            return false;
+        }
+        if (i >= texto.size())
+            return false;
+        if (p != QLatin1Char('_') && p != texto.at(i))
+            return false;
+        ++i;
+        ++j;
+    }
+    return i == texto.size();
+}
+
+void funcionLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    // like(pattern, text [, escape])
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textoDe(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.toCaseFolded().at(0);
+    }
+    const QString patron = textoDe(argv[0]).toCaseFolded();
+    const QString texto = textoDe(argv[1]).toCaseFolded();
+    sqlite3_result_int(ctx, coincide(texto, 0, patron, 0, escape) ? 1 : 0);
+}
+
+void resultadoTexto(sqlite3_context *ctx, const QString &t)
+{
+    sqlite3_result_text16(ctx, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+}
+
+void funcionUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        resultadoTexto(ctx, textoDe(argv[0]).toUpper());
+}
+
+void funcionLower(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        resultadoTexto(ctx, textoDe(argv[0]).toLower());
+}
+
+} // namespace
+
+bool RegistraFuncionesSQLite(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    if (!h)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    bool ok = sqlite3_create_collation16(h, u"CI", SQLITE_UTF16_ALIGNED, nullptr, comparaCI) == SQLITE_OK;
+    ok &= sqlite3_create_function(h, "like", 2, flags, nullptr, funcionLike, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function(h, "like", 3, flags, nullptr, funcionLike, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function(h, "upper", 1, flags, nullptr, funcionUpper, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function(h, "lower", 1, flags, nullptr, funcionLower, nullptr, nullptr) == SQLITE_OK;
+    return ok;
+}
+
+} // namespace tarvisol::db

@@ -1,0 +1,13 @@
+#pragma once
+
+class QSqlDatabase;
+
+namespace tarvisol::db {
+
+// Gives an open SQLite connection the text rules of the ERP database: the
+// collation "CI" compares without regard to case over all of Unicode (SQLite's
+// own NOCASE folds only ASCII, so "Pérez" and "PÉREZ" would differ), and
+// LIKE, UPPER and LOWER work on accented letters too.
+bool RegistraFuncionesSQLite(QSqlDatabase &db);
+
+} // namespace tarvisol::db

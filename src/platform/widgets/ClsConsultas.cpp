@@ -1,0 +1,104 @@
+#include "platform/widgets/ClsConsultas.h"
+
+#include "platform/database/ClsBaseDatos.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tarvisol {
+
+bool ClsConsultas::Muestra(const QString &sql, const QStringList &columnas, const QString &titulo,
+                           const QString &filtroInicial, QString *resultado)
+{
+    m_valor.clear();
+    if (!Sesion)
+        return false;
+    const db::Recordset rs = Sesion->AbrirRecordset(sql);
+    if (!rs.Abierto())
+        return false;
+
+    QStandardItemModel modelo(rs.RecordCount(), rs.FieldCount());
+    const QStringList titulos = !columnas.isEmpty() ? columnas : Columnas;
+    for (int c = 0; c < rs.FieldCount(); ++c)
+        modelo.setHeaderData(c, Qt::Horizontal, titulos.value(c, rs.NombreCampo(c)));
+    int clave = ColumnaClave.isEmpty() ? 0 : qMax(0, rs.IndiceCampo(ColumnaClave));
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        for (int c = 0; c < rs.FieldCount(); ++c)
+            modelo.setItem(f, c, new QStandardItem(db::Recordset::ATexto(rs.Filas().at(f).value(c))));
+    }
+
+    QDialog dlg(QApplication::activeWindow());
+    dlg.setObjectName(QStringLiteral("FrmConsulta"));
+    dlg.setWindowTitle(titulo.isEmpty() ? QStringLiteral("Consulta") : titulo);
+    auto *lay = new QVBoxLayout(&dlg);
+    auto *filtro = new QLineEdit(&dlg);
+    filtro->setObjectName(QStringLiteral("TxtFiltro"));
+    filtro->setPlaceholderText(QStringLiteral("Buscar..."));
+    lay->addWidget(new QLabel(QStringLiteral("Filtro:"), &dlg));
+    lay->addWidget(filtro);
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&modelo);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy.setFilterKeyColumn(-1);
+    auto *vista = new QTableView(&dlg);
+    vista->setObjectName(QStringLiteral("LvwConsulta"));
+    vista->setModel(&proxy);
+    vista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vista->setSelectionMode(QAbstractItemView::SingleSelection);
+    vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vista->setSortingEnabled(true);
+    vista->horizontalHeader()->setStretchLastSection(true);
+    vista->verticalHeader()->hide();
+    lay->addWidget(vista);
+    auto *botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    lay->addWidget(botones);
+    QObject::connect(filtro, &QLineEdit::textChanged, &proxy, [&](const QString &t) {
+        proxy.setFilterFixedString(t);
+        if (proxy.rowCount() > 0)
+            vista->selectRow(0);
+    });
+    QObject::connect(botones, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(vista, &QTableView::doubleClicked, &dlg, &QDialog::accept);
+    filtro->setText(filtroInicial);
+    if (proxy.rowCount() > 0)
+        vista->selectRow(0);
+    dlg.resize(640, 420);
+
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const QModelIndex actual = vista->currentIndex();
+    if (!actual.isValid())
+        return false;
+    const QModelIndex origen = proxy.mapToSource(actual);
+    m_valor = modelo.item(origen.row(), clave)->text();
+    if (resultado)
+        *resultado = m_valor;
+    return true;
+}
+
+namespace ClsNavegaCampos {
+int IndiceCampo(const QString &campo, const QList<QWidget *> &controles)
+{
+    for (int i = 0; i < controles.size(); ++i) {
+        const QWidget *w = controles.at(i);
+        if (w && w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+} // namespace ClsNavegaCampos
+
+} // namespace tarvisol

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QList>
+#include <QStringList>
+
+class QWidget;
+
+namespace tarvisol {
+
+namespace db { class ClsBaseDatos; }
+
+// The lookup window: runs a query, shows its rows in a modal list with a
+// filter box, and gives back the key column of the row the user picked.
+class ClsConsultas
+{
+public:
+    // The session the lookups run on (the main session at start-up).
+    db::ClsBaseDatos *Sesion = nullptr;
+    QString CadenaConexion;
+    QString ArchivoConsultas; // full path of the lookup catalogue
+    bool Activa = false;
+    QString ColumnaClave;     // the column whose value Valor() gives
+    QStringList Columnas;     // captions of the columns shown (empty: the query's names)
+
+    QString Valor() const { return m_valor; }
+
+    // Shows the rows of `sql`; returns true when a row was picked (its key
+    // value is then in Valor() and in `resultado`). `titulo` names the window.
+    bool Muestra(const QString &sql, const QStringList &columnas = {},
+                 const QString &titulo = QString(), const QString &filtroInicial = QString(),
+                 QString *resultado = nullptr);
+
+private:
+    QString m_valor;
+};
+
+// Finds a data-entry control by the field name it is bound to (its
+// "DataField" property), compared without regard to case.
+namespace ClsNavegaCampos {
+int IndiceCampo(const QString &campo, const QList<QWidget *> &controles);
+} // namespace ClsNavegaCampos
+
+} // namespace tarvisol

@@ -1,0 +1,9 @@
+#include "session/ModTarvisol.h"
+
+namespace ModTarvisol {
+
+void ActualizarBase()
+{
+}
+
+} // namespace ModTarvisol

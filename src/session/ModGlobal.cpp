@@ -1,0 +1,229 @@
+#include "session/ModGlobal.h"
+
+#include "mainwindow/catalogo/CatalogoConsultas.h"
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/reports/ClsReportes.h"
+#include "platform/widgets/ClsConsultas.h"
+#include "session/BaseEstadistica.h"
+#include "session/ParametrosGenerales.h"
+#include "session/RegistroAcceso.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <memory>
+
+using namespace tarvisol;
+
+namespace ModGlobal {
+
+QString ClaveMaquina;
+double EstiloBarras = 1;
+QString ParametroAdicional;
+QString Caja = QStringLiteral("1");
+QString UsuarioSesion;
+QString ConexionReportes;
+QRgb ColorFondoCampo = 0xFFFFFF;
+qint16 TiempoEspera = 360;
+QString CarpetaPrograma;
+QString ArchivoAyuda;
+QString UnidadNegocio;
+QString AgendaActual;
+
+namespace {
+
+std::unique_ptr<db::ClsBaseDatos> g_baseDatos;
+std::unique_ptr<db::ClsBaseDatos> g_baseEstadistica;
+std::unique_ptr<db::ClsBaseDatos> g_baseRemota;
+std::unique_ptr<ClsArchivoIni> g_archivoIni;
+std::unique_ptr<ClsConsultas> g_consultas;
+std::unique_ptr<ClsReportes> g_reportes;
+QString g_lineaComando;
+
+template<typename T>
+T &creaAlUsar(std::unique_ptr<T> &p)
+{
+    if (!p)
+        p = std::make_unique<T>();
+    return *p;
+}
+
+} // namespace
+
+db::ClsBaseDatos &BaseDatos() { return creaAlUsar(g_baseDatos); }
+db::ClsBaseDatos &BaseEstadistica() { return creaAlUsar(g_baseEstadistica); }
+db::ClsBaseDatos &BaseRemota() { return creaAlUsar(g_baseRemota); }
+ClsArchivoIni &ArchivoIni() { return creaAlUsar(g_archivoIni); }
+ClsConsultas &Consultas() { return creaAlUsar(g_consultas); }
+ClsReportes &Reportes() { return creaAlUsar(g_reportes); }
+
+QString LineaComando() { return g_lineaComando; }
+void setLineaComando(const QString &texto) { g_lineaComando = texto; }
+
+void ReiniciaProceso()
+{
+    g_baseDatos.reset();
+    g_baseEstadistica.reset();
+    g_baseRemota.reset();
+    g_consultas.reset();
+    g_reportes.reset();
+    ClaveMaquina.clear();
+    EstiloBarras = 1;
+    ParametroAdicional.clear();
+    Caja = QStringLiteral("1");
+    UsuarioSesion.clear();
+    ConexionReportes.clear();
+    ColorFondoCampo = 0xFFFFFF;
+    TiempoEspera = 360;
+    UnidadNegocio.clear();
+    AgendaActual.clear();
+}
+
+ParametrosSesion LeeParametroTexto(const QString &texto)
+{
+    ParametrosSesion p;
+    bool vistos[6] = {};
+    const QStringList items = texto.split(QLatin1Char(';'));
+    for (const QString &item : items) {
+        const int igual = item.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            continue;
+        const QString clave = item.left(igual).trimmed();
+        const QString valor = item.mid(igual + 1).trimmed();
+        auto es = [&](const char *nombre) {
+            return clave.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+        };
+        auto toma = [&](int i, QString &destino) {
+            if (!vistos[i]) {
+                vistos[i] = true;
+                destino = valor;
+            }
+        };
+        if (es("@ParametroAdicional"))
+            toma(0, p.ParametroAdicional);
+        else if (es("@Server"))
+            toma(1, p.Servidor);
+        else if (es("@DbName"))
+            toma(2, p.BaseDeDatos);
+        else if (es("@Usuario"))
+            toma(3, p.Usuario);
+        else if (es("@Password")) {
+            toma(4, p.Password);
+            p.hayPassword = true;
+        } else if (es("@Caja"))
+            toma(5, p.Caja);
+    }
+    return p;
+}
+
+QString ObtieneHostServidor(const QString &servidor)
+{
+    QString s = servidor;
+    const int barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0)
+        s = s.mid(barra + 1);
+    const int dosPuntos = s.indexOf(QLatin1Char(':'));
+    if (dosPuntos >= 0)
+        s = s.left(dosPuntos);
+    return s;
+}
+
+int ObtienePuertoServidor(const QString &servidor)
+{
+    QString s = servidor;
+    const int barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0)
+        s = s.mid(barra + 1);
+    const int dosPuntos = s.indexOf(QLatin1Char(':'));
+    if (dosPuntos < 0)
+        return 0;
+    bool ok = false;
+    const int puerto = s.mid(dosPuntos + 1).trimmed().toInt(&ok);
+    return ok && puerto > 0 && puerto < 65536 ? puerto : 0;
+}
+
+bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, qint16 TipoConexion)
+{
+    // 1-3: program folder, help file, field colour.
+    CarpetaPrograma = ClsUtilidades::AgregaBarra(QCoreApplication::applicationDirPath());
+    ArchivoAyuda = CarpetaPrograma + QStringLiteral("htmlhelp/kovoplex.chm");
+    ColorFondoCampo = 0xFFFFFF;
+
+    // 4: the text to read.
+    const QString texto = ParametroTexto.isEmpty() ? LineaComando() : ParametroTexto;
+
+    // 5: workstation key.
+    ClaveMaquina = ClsInfoSistema::NombreMaquina().toUpper() + QLatin1Char('|')
+        + ClsInfoSistema::UsuarioWindows().toUpper();
+    if (ClaveMaquina.trimmed().size() > 50)
+        ClaveMaquina = ClaveMaquina.left(50);
+
+    // 6: toolbar style.
+    EstiloBarras = ClsUtilidades::Val(ArchivoIni().LeeValor(QLatin1String(ArchivoIniPrograma),
+                                                            ClaveMaquina,
+                                                            QStringLiteral("FlatToolbars"),
+                                                            QStringLiteral("1")));
+
+    db::ClsBaseDatos &base = BaseDatos();
+    if (!base.Conectado()) {
+        // 8: the session parameters.
+        ParametrosSesion p = LeeParametroTexto(texto);
+        ParametroAdicional = p.ParametroAdicional;
+        Caja = p.Caja;
+        // A password need not travel on the command line, where every user of
+        // the machine can read it: the environment may carry it instead.
+        if (!p.hayPassword || p.Password.isEmpty()) {
+            const QString env = qEnvironmentVariable("TARVISOL_PASSWORD");
+            if (!env.isEmpty())
+                p.Password = env;
+        }
+
+        // 9: a server beginning with "#" names an Oracle database, which this
+        // program cannot reach; the mark is dropped and the rest goes on.
+        if (p.Servidor.startsWith(QLatin1Char('#')))
+            p.Servidor = p.Servidor.mid(1);
+
+        // 10-11: connect.
+        // The embedded database has no logins: its user is the system user.
+        base.Usuario = p.Usuario.trimmed().isEmpty() && db::ClsBaseDatos::EsServidorEmbebido(p.Servidor)
+            ? ClsInfoSistema::UsuarioWindows()
+            : p.Usuario;
+        base.BaseDeDatos = p.BaseDeDatos;
+        base.Clave = p.Password;
+        base.Servidor = ObtieneHostServidor(p.Servidor);
+        base.Puerto = ObtienePuertoServidor(p.Servidor);
+        const bool faltanDatos = p.Usuario.trimmed().isEmpty() || p.Servidor.trimmed().isEmpty();
+        base.Conectar(faltanDatos, TipoConexion, ConexionTexto, true, true);
+
+        // 12: no session, no program.
+        if (!base.Conectado())
+            return false;
+
+        // 13-14: statistics session, time-out, isolation level.
+        ConectaBaseEstadistica();
+        UsuarioSesion = base.Usuario;
+        base.Conexion().setCommandTimeout(TiempoEspera);
+        base.Conexion().setIsolationLevel(256);
+    }
+
+    // 15-21: closing steps, also on later calls.
+    if (base.BaseDeDatos.isEmpty() && base.motor() != db::Motor::SQLite)
+        return true;
+    ConexionReportes = QStringLiteral("DSN=") + base.BaseDeDatos + QStringLiteral("; UID=")
+        + base.Usuario + QStringLiteral("; PWD=") + base.Clave;
+    Reportes().Carpeta = CarpetaPrograma;
+    base.Conexion().setDefaultDatabase(base.BaseDeDatos);
+    ClsConsultas &consultas = Consultas();
+    consultas.Sesion = &base;
+    consultas.CadenaConexion = base.CadenaConexion();
+    consultas.Activa = true;
+    consultas.ArchivoConsultas = RutaCatalogoConsultas();
+    if (!QFileInfo::exists(consultas.ArchivoConsultas))
+        GeneraCatalogoConsultas();
+    CargaParametrosGenerales(CarpetaPrograma);
+    RegistraAcceso(QString());
+    return true;
+}
+
+} // namespace ModGlobal

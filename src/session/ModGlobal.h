@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/core/ErrObject.h"
+
+#include <QDateTime>
+#include <QRgb>
+#include <QString>
+
+namespace tarvisol {
+namespace db { class ClsBaseDatos; }
+class ClsArchivoIni;
+class ClsConsultas;
+class ClsReportes;
+} // namespace tarvisol
+
+// The process-wide session state and the start-up routine every first window
+// of a program built from these modules calls.
+namespace ModGlobal {
+
+// INI file of per-machine and per-user options.
+inline constexpr const char *ArchivoIniPrograma = "RO286da.INI";
+
+extern QString ClaveMaquina;       // workstation key: "MACHINE|USER", at most 50 characters
+extern double EstiloBarras;        // toolbar style ("FlatToolbars")
+extern QString ParametroAdicional; // handed over by the program that started this one
+extern QString Caja;               // cash box of the workstation
+extern QString UsuarioSesion;      // the current program user
+extern QString ConexionReportes;   // connection text of the report runner
+extern QRgb ColorFondoCampo;       // back colour of the focused data-entry field
+extern qint16 TiempoEspera;        // command time-out of the main session, seconds
+extern QString CarpetaPrograma;    // the program folder, with its trailing separator
+extern QString ArchivoAyuda;
+extern QString UnidadNegocio;      // business unit of the user
+extern QString AgendaActual;       // the agenda shown
+
+// Session objects, created on first use and kept for the process.
+tarvisol::db::ClsBaseDatos &BaseDatos();
+tarvisol::db::ClsBaseDatos &BaseEstadistica();
+tarvisol::db::ClsBaseDatos &BaseRemota();
+tarvisol::ClsArchivoIni &ArchivoIni();
+tarvisol::ClsConsultas &Consultas();
+tarvisol::ClsReportes &Reportes();
+
+// The items of a session parameter text.
+struct ParametrosSesion
+{
+    QString ParametroAdicional;
+    QString Servidor;
+    QString BaseDeDatos;
+    QString Usuario;
+    QString Password;
+    QString Caja = QStringLiteral("1");
+    bool hayPassword = false; // the text named "@Password"
+};
+
+// Reads "@Key=value" items separated by ";". Keys are matched whole and
+// without regard to case (so "@UsuarioLogeado" is not "@Usuario"), the first
+// occurrence wins, a value runs from the first "=" of its item to the ";" and
+// is kept as written, blanks trimmed.
+ParametrosSesion LeeParametroTexto(const QString &texto);
+
+// The host part of a server text: what follows the first "/", before the first ":".
+QString ObtieneHostServidor(const QString &servidor);
+// The port of a "host:port" server text; 0 when none.
+int ObtienePuertoServidor(const QString &servidor);
+
+// The text that follows the program's name on its command line.
+QString LineaComando();
+void setLineaComando(const QString &texto);
+
+// Opens the main session from the parameter text (the command line when
+// empty) and loads what every window needs. Returns true when a session is
+// open afterwards. With a session already open only the closing steps run.
+bool IniciaSesion(bool UsarIni, const QString &ParametroTexto, QString &ConexionTexto,
+                  qint16 TipoConexion);
+
+// The common error dialog: shows the error with the given buttons (default
+// Abort/Retry/Ignore with the critical icon), appends the line to
+// "JXERR.LOG" and returns the button pressed (0 for error number 0).
+int MuestraError(const tarvisol::ErrObject &error, int botones = 18,
+                 const QString &rutina = QString());
+// The folder and file of the error log.
+QString RutaLogErrores();
+// One line of the error log, without its line end.
+QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QString &mensaje,
+                        int respuesta);
+
+// Closes every session and forgets the globals (for tests that start anew).
+void ReiniciaProceso();
+
+} // namespace ModGlobal

@@ -1,0 +1,84 @@
+#include "session/ModGlobal.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/Avisos.h"
+
+#include <QDateTime>
+#include <QFile>
+
+using namespace tarvisol;
+
+namespace ModGlobal {
+
+namespace {
+
+QString palabraRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case vb::vbAbort: return QStringLiteral("Abortar");
+    case vb::vbRetry: return QStringLiteral("Reintentar");
+    case vb::vbIgnore: return QStringLiteral("Ignorar");
+    case vb::vbCancel: return QStringLiteral("Cancelar");
+    case vb::vbYes: return QStringLiteral("Sí");
+    case vb::vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString variable(const char *mayusculas, const char *minusculas)
+{
+    QString v = qEnvironmentVariable(mayusculas);
+    if (v.isEmpty())
+        v = qEnvironmentVariable(minusculas);
+    return v;
+}
+
+} // namespace
+
+QString RutaLogErrores()
+{
+    // The log goes to the folder named by TMP when TEMP is set, else to the
+    // system's temporary folder.
+    QString carpeta;
+    if (!variable("TEMP", "temp").isEmpty())
+        carpeta = variable("TMP", "tmp");
+    carpeta = carpeta.trimmed();
+    if (carpeta.isEmpty())
+        carpeta = ClsInfoSistema::CarpetaTemporal();
+    carpeta = ClsUtilidades::AgregaBarra(carpeta);
+    return carpeta + QStringLiteral("JXERR.LOG");
+}
+
+QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QString &mensaje,
+                        int respuesta)
+{
+    const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral("- ") + rutina;
+    return cuando.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ')
+        + cuando.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ")
+        + parteRutina.trimmed() + QStringLiteral(" Mensaje ") + mensaje.trimmed()
+        + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+}
+
+int MuestraError(const ErrObject &error, int botones, const QString &rutina)
+{
+    // The log is opened first, as before; but a log that cannot be written
+    // must not hide the error from the operator.
+    QFile log(RutaLogErrores());
+    const bool logAbierto = log.open(QIODevice::Append | QIODevice::Text | QIODevice::WriteOnly);
+    if (error.Number == 0)
+        return 0;
+
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (")
+        + QString::number(error.Number) + QStringLiteral(") ") + error.Description.trimmed();
+    const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
+    const QString titulo = error.Source + parteRutina + QStringLiteral(" Aviso al operador!!! ");
+
+    const int respuesta = MsgBox(mensaje, botones, titulo);
+    if (logAbierto) {
+        log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, respuesta).toUtf8());
+        log.write("\r\n");
+    }
+    return respuesta;
+}
+
+} // namespace ModGlobal

@@ -1,0 +1,9 @@
+#include "session/ParametrosGenerales.h"
+
+namespace ModGlobal {
+
+void CargaParametrosGenerales(const QString &)
+{
+}
+
+} // namespace ModGlobal

@@ -1,0 +1,9 @@
+#include "session/RegistroAcceso.h"
+
+namespace ModGlobal {
+
+void RegistraAcceso(const QString &)
+{
+}
+
+} // namespace ModGlobal

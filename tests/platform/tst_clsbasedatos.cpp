@@ -1,0 +1,307 @@
+#include "platform/database/ClsBaseDatos.h"
+#include "support/BaseDePrueba.h"
+
+#include <QtTest>
+#include <thread>
+
+using namespace tarvisol::db;
+using prueba::BaseDePrueba;
+
+class TstClsBaseDatos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void erroresTraducidos_data();
+    void erroresTraducidos();
+    void textoSinDistinguirMayusculas_data() { prueba::motores_data(); }
+    void textoSinDistinguirMayusculas();
+    void valoresDificilesIdaYVuelta_data() { prueba::motores_data(); }
+    void valoresDificilesIdaYVuelta();
+    void transaccionEntreLlamadas_data() { prueba::motores_data(); }
+    void transaccionEntreLlamadas();
+    void idsDeDosConexiones_data() { prueba::motores_data(); }
+    void idsDeDosConexiones();
+    void columnasYTablas_data() { prueba::motores_data(); }
+    void columnasYTablas();
+    void fechasIdaYVuelta_data() { prueba::motores_data(); }
+    void fechasIdaYVuelta();
+    void identificadoresRechazados_data() { prueba::motores_data(); }
+    void identificadoresRechazados();
+    void conexionFallida();
+    void divideSentencias_data();
+    void divideSentencias();
+};
+
+// Each engine error reaches the caller as the ERP's native number.
+void TstClsBaseDatos::erroresTraducidos_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("sentencia");
+    QTest::addColumn<int>("numero");
+    struct Caso { const char *nombre; const char *sql; int numero; };
+    const Caso casos[] = {
+        { "clave duplicada", "INSERT INTO HIJO (ID, PADRE, NOMBRE) VALUES (1, 1, 'otro')", 2627 },
+        { "clave duplicada en otra caja", "INSERT INTO PADRE (ID, CODIGO) VALUES (9, 'abc')", 2627 },
+        { "referencia", "INSERT INTO HIJO (ID, PADRE, NOMBRE) VALUES (5, 99, 'x')", 547 },
+        { "borrado referenciado", "DELETE FROM PADRE WHERE ID = 1", 547 },
+        { "restricción check", "UPDATE HIJO SET CANTIDAD = -1", 547 },
+        { "nulo no permitido", "INSERT INTO PADRE (ID, CODIGO) VALUES (7, NULL)", 515 },
+        { "tabla inexistente", "SELECT * FROM NO_EXISTE", 208 },
+        { "columna inexistente", "SELECT NO_EXISTE FROM PADRE", 207 },
+        { "objeto existente", "CREATE TABLE PADRE (X INTEGER)", 2714 },
+        { "sintaxis", "SELEC * FROM PADRE", 102 },
+        { "fecha inválida", "UPDATE HIJO SET FECHA = 'no es fecha'", 241 },
+        { "fecha fuera de rango", "UPDATE HIJO SET FECHA = '2026-13-45'", 242 },
+    };
+    for (const QString &motor : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
+        for (const Caso &c : casos)
+            QTest::newRow(qPrintable(motor + QLatin1Char(' ') + QLatin1String(c.nombre)))
+                << motor << QString::fromLatin1(c.sql) << c.numero;
+    }
+}
+
+void TstClsBaseDatos::erroresTraducidos()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, sentencia);
+    QFETCH(int, numero);
+    if (motor == QLatin1String("postgresql") && qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
+        && qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())
+        QSKIP("sin servidor PostgreSQL");
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(
+        "CREATE TABLE PADRE (ID INTEGER PRIMARY KEY, CODIGO {TEXTO(10)} NOT NULL UNIQUE)")));
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(
+        "CREATE TABLE HIJO (ID INTEGER PRIMARY KEY, PADRE INTEGER REFERENCES PADRE(ID), "
+        "NOMBRE {TEXTO(20)}, CANTIDAD INTEGER CHECK (CANTIDAD >= 0), FECHA {FECHA})")));
+    QVERIFY(s.Ejecutar("INSERT INTO PADRE (ID, CODIGO) VALUES (1, 'ABC')"));
+    QVERIFY(s.Ejecutar("INSERT INTO HIJO (ID, PADRE, NOMBRE, CANTIDAD) VALUES (1, 1, 'uno', 1)"));
+    QCOMPARE(s.Errors().Count(), 0);
+
+    QVERIFY(!s.Ejecutar(sentencia));
+    QVERIFY(s.Errors().Count() >= 1);
+    QCOMPARE(s.Errors().Item(0).NativeError, long(numero));
+    QVERIFY(!s.Errors().Item(0).Description.isEmpty());
+    s.Errors().Clear();
+    QCOMPARE(s.Errors().Count(), 0);
+}
+
+// Codes and names compare as the ERP database does: without regard to case.
+void TstClsBaseDatos::textoSinDistinguirMayusculas()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE T (ID {ID}, NOMBRE {TEXTO(30)}, NOTA {MEMO})")));
+    QVERIFY(s.Ejecutar("INSERT INTO T (NOMBRE, NOTA) VALUES (?, ?)", { "Juan Pérez", "Nota Larga" }));
+    QVERIFY(s.Ejecutar("INSERT INTO T (NOMBRE, NOTA) VALUES (?, ?)", { "ana", "b" }));
+
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE NOMBRE = 'JUAN PéREZ'").RecordCount(), 1);
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE NOMBRE = ?", { "jUAN pérez" }).RecordCount(), 1);
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE NOMBRE LIKE ?", { "JU%" }).RecordCount(), 1);
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE NOTA LIKE '%LARGA'").RecordCount(), 1);
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE NOMBRE IN ('ANA', 'x')").RecordCount(), 1);
+    QCOMPARE(s.BuscaValor("T", "JUAN PÉREZ", "NOTA", "NOMBRE").isEmpty(), false);
+    Recordset orden = s.AbrirRecordset("SELECT NOMBRE FROM T ORDER BY NOMBRE");
+    QCOMPARE(orden.Texto("nombre"), QStringLiteral("ana"));
+
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE U (CODIGO {TEXTO(10)} PRIMARY KEY)")));
+    QVERIFY(s.Ejecutar("INSERT INTO U (CODIGO) VALUES ('abc')"));
+    QVERIFY(!s.Ejecutar("INSERT INTO U (CODIGO) VALUES ('ABC')"));
+    QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::ClaveDuplicada));
+}
+
+// A text with quotes, "%", ";" and "--" goes in and comes back unchanged
+// through every write path of the session.
+void TstClsBaseDatos::valoresDificilesIdaYVuelta()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    const QString dificil = QStringLiteral("O'Brien 50% ; -- x'' \"q\" \\ ?");
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE T (ID INTEGER PRIMARY KEY, V {MEMO})")));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, V) VALUES (1, ?)", { dificil }));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, V) VALUES (2, " + s.ValorSQL(dificil, "'") + ")"));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, V) VALUES (3, 'a'); UPDATE T SET V = "
+                       + s.ValorSQL(dificil, "'") + " WHERE ID = 3"));
+    for (int id = 1; id <= 3; ++id)
+        QCOMPARE(s.BuscaValor("T", id, "V", "ID"), dificil);
+    QVERIFY(s.ExisteRegistro("T", dificil, "V"));
+    QVERIFY(!s.ExisteRegistro("T", "O'Brien%", "V"));
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE V = ?", { dificil }).RecordCount(), 3);
+    QCOMPARE(s.ValorSQL("12.5", "@"), QStringLiteral("12.5"));
+    QCOMPARE(s.ValorSQL("1; DROP TABLE T", "@"), QStringLiteral("0"));
+}
+
+// A transaction opened by one call stays open for the next, and a rollback
+// undoes all of it.
+void TstClsBaseDatos::transaccionEntreLlamadas()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE T (ID INTEGER PRIMARY KEY)"));
+    QVERIFY(s.Ejecutar("BEGIN TRANSACTION"));
+    QVERIFY(s.EnTransaccion());
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID) VALUES (1)"));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID) VALUES (2)"));
+    QVERIFY(s.Ejecutar("ROLLBACK TRANSACTION"));
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) AS N FROM T").Entero("N"), 0LL);
+
+    int filas = -1;
+    QVERIFY(s.Ejecutar("BEGIN TRANSACTION ; INSERT INTO T (ID) VALUES (1); INSERT INTO T (ID) VALUES (2)",
+                       {}, &filas));
+    QCOMPARE(filas, 2);
+    QVERIFY(s.Ejecutar("COMMIT TRANSACTION"));
+    QVERIFY(!s.EnTransaccion());
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) AS N FROM T").Entero("n"), 2LL);
+}
+
+// Two workstations inserting at once each get the id of their own row.
+void TstClsBaseDatos::idsDeDosConexiones()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(b.sesion().Ejecutar(b.sesion().AdaptarDDL("CREATE TABLE T (ID {ID}, QUIEN {TEXTO(5)})")));
+    QList<QPair<QString, QVariant>> resultados[2];
+    // Each workstation has its own connection, made and used in its own thread.
+    auto inserta = [&](int n, const QString &quien) {
+        ClsBaseDatos s;
+        b.configura(s);
+        if (!s.Conectar(false))
+            return;
+        for (int i = 0; i < 25; ++i)
+            resultados[n] << qMakePair(quien, s.InsertarDevolviendoId("INSERT INTO T (QUIEN) VALUES (?)", { quien }));
+    };
+    std::thread t1([&] { inserta(0, "A"); });
+    std::thread t2([&] { inserta(1, "B"); });
+    t1.join();
+    t2.join();
+    QCOMPARE(resultados[0].size() + resultados[1].size(), 50);
+    QSet<qlonglong> vistos;
+    for (const auto &lista : resultados) {
+        for (const auto &r : lista) {
+            QVERIFY(r.second.isValid());
+            QVERIFY(!vistos.contains(r.second.toLongLong()));
+            vistos.insert(r.second.toLongLong());
+            QCOMPARE(b.sesion().BuscaValor("T", r.second, "QUIEN", "ID"), r.first);
+        }
+    }
+    QCOMPARE(vistos.size(), 50);
+}
+
+void TstClsBaseDatos::columnasYTablas()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE Clientes (Codigo INTEGER)"));
+    QVERIFY(s.ExisteTabla("CLIENTES"));
+    QVERIFY(s.ExisteTabla("@Admin_clientes"));
+    QVERIFY(!s.ExisteTabla("Proveedores"));
+    QVERIFY(s.ExisteCampo("clientes", "CODIGO"));
+    QVERIFY(!s.ExisteCampo("clientes", "Nombre"));
+    QVERIFY(s.AgregaColumna("Clientes", "Nombre", "{TEXTO(50)}", "'sin nombre'"));
+    QVERIFY(s.ExisteCampo("CLIENTES", "nombre"));
+    QVERIFY(s.AgregaColumna("Clientes", "NOMBRE", "{TEXTO(50)}"));
+    QVERIFY(s.Ejecutar("INSERT INTO Clientes (Codigo) VALUES (1)"));
+    QCOMPARE(s.BuscaValor("clientes", 1, "nombre", "codigo"), QStringLiteral("sin nombre"));
+    QCOMPARE(s.BuscaValor("clientes", 2, "nombre", "codigo"), QString());
+}
+
+void TstClsBaseDatos::fechasIdaYVuelta()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE T (ID INTEGER PRIMARY KEY, F {FECHA})")));
+    const QDateTime f(QDate(2026, 2, 28), QTime(23, 59, 59));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, F) VALUES (1, ?)", { f }));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, F) VALUES (2, " + ClsBaseDatos::LiteralFecha(f) + ")"));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, F) VALUES (3, " + s.FechaAhoraSQL() + ")"));
+    Recordset rs = s.AbrirRecordset("SELECT ID, F FROM T ORDER BY ID");
+    QCOMPARE(rs.Fecha("F"), f);
+    QCOMPARE(rs.Texto("F"), QStringLiteral("2026-02-28 23:59:59"));
+    rs.MoveNext();
+    QCOMPARE(rs.Fecha("F"), f);
+    rs.MoveNext();
+    QVERIFY(qAbs(rs.Fecha("F").secsTo(QDateTime::currentDateTime())) < 120);
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE F BETWEEN ? AND ?",
+                              { QDateTime(QDate(2026, 2, 28), QTime(0, 0)),
+                                QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)) }).RecordCount(), 2);
+}
+
+// Names spliced into SQL must be plain identifiers.
+void TstClsBaseDatos::identificadoresRechazados()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE T (A INTEGER)"));
+    QCOMPARE(s.BuscaValor("T; DROP TABLE T", 1, "A", "A"), QString());
+    QVERIFY(s.Errors().Count() > 0);
+    QVERIFY(!s.AgregaColumna("T", "B INTEGER; DROP TABLE T", "INTEGER"));
+    QVERIFY(s.ExisteTabla("T"));
+}
+
+void TstClsBaseDatos::conexionFallida()
+{
+    {
+        ClsBaseDatos s;
+        s.Servidor = QStringLiteral("127.0.0.1");
+        s.Puerto = 1; // nothing listens there
+        s.BaseDeDatos = QStringLiteral("x");
+        s.Usuario = QStringLiteral("x");
+        QVERIFY(!s.Conectar(false));
+        QVERIFY(!s.Conectado());
+        QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::FalloConexion));
+        QVERIFY(!s.Ejecutar("SELECT 1"));
+    }
+    if (qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
+        return;
+    BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos s;
+    b.configura(s);
+    s.Clave = QStringLiteral("equivocada");
+    QVERIFY(!s.Conectar(false));
+    QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::FalloConexion));
+    ClsBaseDatos sinUsuario;
+    b.configura(sinUsuario);
+    QVERIFY(!sinUsuario.Conectar(true));
+}
+
+void TstClsBaseDatos::divideSentencias_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("sentencias");
+    QTest::newRow("una") << "SELECT 1" << QStringList { "SELECT 1" };
+    QTest::newRow("dos con blancos") << " A ;\n B ; " << QStringList { "A", "B" };
+    QTest::newRow("punto y coma entre comillas") << "INSERT INTO T VALUES ('a;b'); X"
+                                                 << QStringList { "INSERT INTO T VALUES ('a;b')", "X" };
+    QTest::newRow("comilla doblada") << "SELECT 'O''Brien;'; Y"
+                                     << QStringList { "SELECT 'O''Brien;'", "Y" };
+    QTest::newRow("comentario de línea") << "A -- x; y\n; B" << QStringList { "A -- x; y", "B" };
+    QTest::newRow("comentario de bloque") << "A /* ; */; B" << QStringList { "A /* ; */", "B" };
+    QTest::newRow("vacía") << " ; ; " << QStringList {};
+}
+
+void TstClsBaseDatos::divideSentencias()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, sentencias);
+    QCOMPARE(DivideSentencias(texto), sentencias);
+}
+
+QTEST_GUILESS_MAIN(TstClsBaseDatos)
+#include "tst_clsbasedatos.moc"

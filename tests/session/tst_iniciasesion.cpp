@@ -1,0 +1,139 @@
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "support/BaseDePrueba.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+
+class TstIniciaSesion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void abreLaSesion_data() { prueba::motores_data(); }
+    void abreLaSesion();
+    void segundaLlamadaNoReconecta_data() { prueba::motores_data(); }
+    void segundaLlamadaNoReconecta();
+    void lineaDeComandoVaciaUsaLaBaseEmbebida();
+    void claveDesdeElEntorno();
+    void sinConexionNoHaySesion_data();
+    void sinConexionNoHaySesion();
+
+private:
+    QTemporaryDir m_datos;
+};
+
+void TstIniciaSesion::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ClsBaseDatos::setCarpetaDatos(m_datos.path());
+    tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
+    qunsetenv("TARVISOL_PASSWORD");
+}
+
+void TstIniciaSesion::cleanup()
+{
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstIniciaSesion::abreLaSesion()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto().replace("@Caja=1", "@Caja=7"), conexion, 3));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Conectado());
+    QCOMPARE(ModGlobal::Caja, QStringLiteral("7"));
+    QCOMPARE(ModGlobal::UsuarioSesion, s.Usuario);
+    QVERIFY(!ModGlobal::UsuarioSesion.isEmpty());
+    QCOMPARE(s.Conexion().CommandTimeout(), int(ModGlobal::TiempoEspera));
+    QCOMPARE(s.Conexion().IsolationLevel(), 256);
+    QVERIFY(ModGlobal::ClaveMaquina.contains('|'));
+    QVERIFY(ModGlobal::ClaveMaquina.size() <= 50);
+    QCOMPARE(ModGlobal::ClaveMaquina, ModGlobal::ClaveMaquina.toUpper());
+    QVERIFY(ModGlobal::ConexionReportes.startsWith("DSN=" + s.BaseDeDatos + "; UID="));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar("SELECT 1"));
+}
+
+// With the session open, the routine reloads what windows need and does not connect again.
+void TstIniciaSesion::segundaLlamadaNoReconecta()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar("CREATE TEMPORARY TABLE SOLO_ESTA_CONEXION (X INTEGER)"));
+    QVERIFY(ModGlobal::IniciaSesion(false, "@Server=otro;@DbName=otra", conexion, 3));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar("SELECT X FROM SOLO_ESTA_CONEXION"));
+}
+
+void TstIniciaSesion::lineaDeComandoVaciaUsaLaBaseEmbebida()
+{
+    ModGlobal::setLineaComando(QString());
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+    QCOMPARE(ModGlobal::Caja, QStringLiteral("1"));
+    const QString archivo = ModGlobal::BaseDatos().RutaArchivo();
+    QCOMPARE(QFileInfo(archivo).absolutePath(), QFileInfo(m_datos.path()).absoluteFilePath());
+    QVERIFY(QFileInfo::exists(archivo));
+    // A second start reuses the same file.
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar("CREATE TABLE QUEDA (X INTEGER)"));
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::setLineaComando("@Server=sqlite");
+    QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+    QCOMPARE(ModGlobal::BaseDatos().RutaArchivo(), archivo);
+    QVERIFY(ModGlobal::BaseDatos().ExisteTabla("QUEDA"));
+}
+
+// The password may come from the environment instead of the command line.
+void TstIniciaSesion::claveDesdeElEntorno()
+{
+    if (qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
+        QSKIP("sin servidor PostgreSQL");
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    QString texto = b.parametroTexto();
+    texto.replace("@Password=" + b.clave + ";", QString());
+    QVERIFY(!texto.contains(b.clave));
+    qputenv("TARVISOL_PASSWORD", b.clave.toUtf8());
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, texto, conexion, 3));
+}
+
+void TstIniciaSesion::sinConexionNoHaySesion_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("requierePg");
+    QTest::newRow("servidor inalcanzable") << "@Server=127.0.0.1:1;@DbName=x;@Usuario=u;@Password=p" << false;
+    QTest::newRow("servidor sin usuario") << "@Server=127.0.0.1:1;@DbName=x" << false;
+    QTest::newRow("clave equivocada") << "CLAVE_EQUIVOCADA" << true;
+}
+
+void TstIniciaSesion::sinConexionNoHaySesion()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, requierePg);
+    std::unique_ptr<prueba::BaseDePrueba> b;
+    if (requierePg) {
+        if (qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
+            QSKIP("sin servidor PostgreSQL");
+        b = std::make_unique<prueba::BaseDePrueba>("postgresql");
+        REQUIERE_BASE(*b);
+        texto = b->parametroTexto().replace("@Password=" + b->clave, "@Password=mala");
+    }
+    QString conexion;
+    QVERIFY(!ModGlobal::IniciaSesion(false, texto, conexion, 3));
+    QVERIFY(!ModGlobal::BaseDatos().Conectado());
+    QVERIFY(ModGlobal::BaseDatos().Conexion().Errors.Count() > 0);
+}
+
+QTEST_GUILESS_MAIN(TstIniciaSesion)
+#include "tst_iniciasesion.moc"

@@ -1,0 +1,132 @@
+#include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvisol;
+
+class TstMuestraError : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void lineaDelLog_data();
+    void lineaDelLog();
+    void dialogoYLog_data();
+    void dialogoYLog();
+    void errorCeroNoMuestraNada();
+    void logNoEscribibleNoImpideElDialogo();
+
+private:
+    QString leeLog() const;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TstMuestraError::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    qputenv("TEMP", "x");
+    qputenv("TMP", m_dir->path().toUtf8());
+}
+
+QString TstMuestraError::leeLog() const
+{
+    QFile f(m_dir->filePath("JXERR.LOG"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void TstMuestraError::lineaDelLog_data()
+{
+    QTest::addColumn<QString>("rutina");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QString>("esperada");
+    const QString m = "Ha ocurrido el Siguiente Error (5) Mal";
+    QTest::newRow("con rutina, abortar") << "Cfg" << 3
+        << "12-31-2026 08:05:09 Rutina: - Cfg Mensaje " + m + " Respondió : Abortar";
+    QTest::newRow("sin rutina, reintentar") << "" << 4
+        << "12-31-2026 08:05:09 Rutina:  Mensaje " + m + " Respondió : Reintentar";
+    QTest::newRow("ignorar") << "X" << 5 << "12-31-2026 08:05:09 Rutina: - X Mensaje " + m + " Respondió : Ignorar";
+    QTest::newRow("cancelar") << "X" << 2 << "12-31-2026 08:05:09 Rutina: - X Mensaje " + m + " Respondió : Cancelar";
+    QTest::newRow("sí") << "X" << 6 << "12-31-2026 08:05:09 Rutina: - X Mensaje " + m + " Respondió : Sí";
+    QTest::newRow("no") << "X" << 7 << "12-31-2026 08:05:09 Rutina: - X Mensaje " + m + " Respondió : No";
+    QTest::newRow("aceptar no tiene palabra") << "X" << 1 << "12-31-2026 08:05:09 Rutina: - X Mensaje " + m + " Respondió : ";
+}
+
+void TstMuestraError::lineaDelLog()
+{
+    QFETCH(QString, rutina);
+    QFETCH(int, respuesta);
+    QFETCH(QString, esperada);
+    const QDateTime cuando(QDate(2026, 12, 31), QTime(8, 5, 9));
+    QCOMPARE(ModGlobal::LineaLogErrores(cuando, rutina, "  Ha ocurrido el Siguiente Error (5) Mal ", respuesta),
+             esperada);
+}
+
+// The dialog shows the error, its title names source and routine, and the
+// answer both returns and goes to the log.
+void TstMuestraError::dialogoYLog_data()
+{
+    QTest::addColumn<int>("botones");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QString>("rutina");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("final");
+    QTest::newRow("abortar") << 18 << 3 << "Cfg" << "Origen - Cfg Aviso al operador!!! " << "- Cfg Mensaje";
+    QTest::newRow("reintentar") << 18 << 4 << "MenuExes" << "Origen - MenuExes Aviso al operador!!! " << "Reintentar";
+    QTest::newRow("sin rutina") << 18 << 5 << "" << "Origen Aviso al operador!!! " << "Rutina:  Mensaje";
+    QTest::newRow("reintentar o cancelar") << 5 << 2 << "Conexion Base Remota"
+                                           << "Origen - Conexion Base Remota Aviso al operador!!! " << "Cancelar";
+}
+
+void TstMuestraError::dialogoYLog()
+{
+    QFETCH(int, botones);
+    QFETCH(int, respuesta);
+    QFETCH(QString, rutina);
+    QFETCH(QString, titulo);
+    QFETCH(QString, final);
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(respuesta);
+    ErrObject e { 3704, "  La operación no se permite.  ", "Origen" };
+    QCOMPARE(ModGlobal::MuestraError(e, botones, rutina), respuesta);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).texto,
+             QStringLiteral("Ha ocurrido el Siguiente Error (3704) La operación no se permite."));
+    QCOMPARE(avisos.mostrados.at(0).botones, botones);
+    QCOMPARE(avisos.mostrados.at(0).titulo, titulo);
+    const QString log = leeLog();
+    QVERIFY(log.endsWith("\r\n"));
+    QCOMPARE(log.count("\r\n"), 1);
+    QVERIFY2(log.contains(final), qPrintable(log));
+    QVERIFY(log.contains("Mensaje Ha ocurrido el Siguiente Error (3704) La operación no se permite. Respondió : "));
+    // A second error appends; nothing is truncated.
+    avisos.respuestas.enqueue(5);
+    ModGlobal::MuestraError(e, botones, rutina);
+    QCOMPARE(leeLog().count("\r\n"), 2);
+}
+
+void TstMuestraError::errorCeroNoMuestraNada()
+{
+    prueba::AvisosGuionados avisos;
+    QCOMPARE(ModGlobal::MuestraError(ErrObject {}, 18, "Cfg"), 0);
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(QFile::exists(m_dir->filePath("JXERR.LOG")));
+    QCOMPARE(leeLog(), QString());
+}
+
+void TstMuestraError::logNoEscribibleNoImpideElDialogo()
+{
+    qputenv("TMP", "/proc/no/existe");
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(4);
+    QCOMPARE(ModGlobal::MuestraError(ErrObject { 5, "Mal", "" }), 4);
+    QCOMPARE(avisos.mostrados.size(), 1);
+}
+
+QTEST_MAIN(TstMuestraError)
+#include "tst_muestraerror.moc"

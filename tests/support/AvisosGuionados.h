@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/widgets/Avisos.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+namespace prueba {
+
+// Answers the program's message and input boxes from a script and records
+// what was shown. Installed for its lifetime.
+class AvisosGuionados : public tarvisol::Avisos
+{
+public:
+    struct Mostrado
+    {
+        QString texto;
+        int botones = 0;
+        QString titulo;
+    };
+
+    AvisosGuionados() { tarvisol::instalarAvisos(this); }
+    ~AvisosGuionados() override { tarvisol::instalarAvisos(nullptr); }
+
+    // Answers given in order; when none is left a message box gets
+    // `respuestaPorDefecto` and an input box is cancelled.
+    QQueue<int> respuestas;
+    QQueue<QString> textos;
+    int respuestaPorDefecto = tarvisol::vb::vbOK;
+    QList<Mostrado> mostrados;
+
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override
+    {
+        mostrados.append({ texto, botones, titulo });
+        return respuestas.isEmpty() ? respuestaPorDefecto : respuestas.dequeue();
+    }
+    QString InputBox(const QString &texto, const QString &titulo, const QString &,
+                     bool *aceptado) override
+    {
+        mostrados.append({ texto, -1, titulo });
+        *aceptado = !textos.isEmpty();
+        return textos.isEmpty() ? QString() : textos.dequeue();
+    }
+};
+
+} // namespace prueba

@@ -1,0 +1,122 @@
+#include "support/BaseDePrueba.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using tarvisol::db::ClsBaseDatos;
+
+namespace prueba {
+
+namespace {
+
+QAtomicInt g_contador;
+
+bool hayPostgres() { return !qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty(); }
+
+// Runs one statement on the server's maintenance database.
+bool administra(const QString &sql)
+{
+    const QString nombre = QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
+        db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
+        db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
+        db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
+        db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning() << "administra:" << sql << q.lastError().text();
+        } else {
+            qWarning() << "administra: sin conexión" << db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return ok;
+}
+
+} // namespace
+
+void motores_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    if (hayPostgres() || !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)
+{
+    carpeta = m_dir.path();
+    if (motor == QLatin1String("sqlite")) {
+        servidor = QStringLiteral("sqlite");
+        base = m_dir.filePath(QStringLiteral("prueba.db"));
+    } else {
+        if (!hayPostgres())
+            return;
+        servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
+        puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
+        usuario = qEnvironmentVariable("TARVISOL_TEST_PGUSER");
+        clave = qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD");
+        base = QStringLiteral("tst_%1_%2_%3")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(g_contador.fetchAndAddRelaxed(1))
+                   .arg(QRandomGenerator::global()->bounded(100000));
+        QString plantilla = qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE");
+        const QString sql = plantilla.isEmpty()
+            ? QStringLiteral("CREATE DATABASE %1").arg(base)
+            : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, plantilla);
+        if (!administra(sql))
+            return;
+    }
+    m_sesion = std::make_unique<ClsBaseDatos>();
+    configura(*m_sesion);
+    if (!m_sesion->Conectar(false))
+        qWarning() << "BaseDePrueba: no conecta" << motor
+                   << (m_sesion->Errors().Count() ? m_sesion->Errors().Item(0).Description : QString());
+}
+
+BaseDePrueba::~BaseDePrueba()
+{
+    m_sesion.reset();
+    if (motor == QLatin1String("postgresql") && hayPostgres() && !base.isEmpty())
+        administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+}
+
+void BaseDePrueba::configura(ClsBaseDatos &s) const
+{
+    s.Servidor = servidor;
+    s.Puerto = puerto;
+    s.BaseDeDatos = base;
+    s.Usuario = usuario;
+    s.Clave = clave;
+}
+
+std::unique_ptr<ClsBaseDatos> BaseDePrueba::otraConexion() const
+{
+    auto s = std::make_unique<ClsBaseDatos>();
+    configura(*s);
+    s->Conectar(false);
+    return s;
+}
+
+QString BaseDePrueba::parametroTexto() const
+{
+    QString servidorTexto = servidor;
+    if (puerto)
+        servidorTexto += QLatin1Char(':') + QString::number(puerto);
+    return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=%3;@Password=%4;@Caja=1")
+        .arg(servidorTexto, base, usuario, clave);
+}
+
+} // namespace prueba
