@@ -9,6 +9,7 @@
 #include "session/BaseEstadistica.h"
 #include "session/ParametrosGenerales.h"
 #include "session/RegistroAcceso.h"
+#include "session/esquema/EsquemaBase.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -199,6 +200,15 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         // 12: no session, no program.
         if (!base.Conectado())
             return false;
+
+        // The tables the program works on, created or brought up to date.
+        QString paso;
+        if (!esquema::ActualizaEsquema(base, &paso)) {
+            base.Conexion().Errors.Agregar({ db::NativeError::Desconocido,
+                                             QStringLiteral("No se pudo actualizar el esquema de la base de datos (")
+                                                 + paso + QStringLiteral(")"), QString() });
+            return false;
+        }
 
         // 13-14: statistics session, time-out, isolation level.
         ConectaBaseEstadistica();

@@ -17,7 +17,8 @@ int Main(const std::function<QWidget *()> &ventanaPrincipal)
     if (!ModGlobal::IniciaSesion(false, QString(), conexion, 3)) {
         // Say why before ending: a silent exit leaves the user guessing.
         const db::ErroresConexion &errores = ModGlobal::BaseDatos().Conexion().Errors;
-        QString detalle = errores.Count() > 0 ? errores.Item(0).Description : QString();
+        const QString detalle = errores.Count() > 0 ? errores.Item(errores.Count() - 1).Description
+                                                    : QString();
         MsgBox(QStringLiteral("No se pudo conectar con la base de datos.\r\n") + detalle,
                vb::vbCritical, QStringLiteral("Atención"));
         return 1;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Configuration keys: rows of TA_CONFIGURACION (main database) and of the
+// statistics database's table of the same layout.
+namespace ModGlobal {
+
+// The configuration table's name on both databases.
+extern QString TablaConfiguracion;
+
+// The key's value through the main session: " " (one blank) when the key has
+// no row, "" when the session is not connected. `valorAux` receives the row's
+// auxiliary value.
+QString Cfg(const QString &clave, QString *valorAux = nullptr);
+// As Cfg, without the connected-session test.
+QString Cfg2(const QString &clave, QString *valorAux = nullptr);
+// As Cfg2, on the statistics database.
+QString CfgJX(const QString &clave, QString *valorAux = nullptr);
+
+// Writes the key (stored trimmed and upper-cased) in one atomic upsert.
+// An empty `valorAux` keeps the row's auxiliary value.
+void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux = QString(),
+              bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
+              bool recortar = true);
+// As GrabaDfg, on the statistics database.
+void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valorAux = QString(),
+                bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
+                bool recortar = true);
+
+} // namespace ModGlobal
