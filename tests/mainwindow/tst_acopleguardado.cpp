@@ -11,17 +11,9 @@ using tarvisol::mainwindow::AcopleGuardado;
 
 namespace {
 
-// The per-user settings table, when the base schema does not bring it yet.
 bool preparaBase(ClsBaseDatos &s)
 {
-    if (!tarvisol::esquema::ActualizaEsquema(s))
-        return false;
-    if (s.ExisteTabla(QStringLiteral("TA_CONFIG_FORM")))
-        return true;
-    return s.Ejecutar(s.AdaptarDDL(QStringLiteral(
-        "CREATE TABLE TA_CONFIG_FORM (ID {ID}, FORMULARIO {TEXTO(100)}, USUARIO {TEXTO(150)}, "
-        "TIPOOBJETO {TEXTO(50)}, NOMBRE {TEXTO(100)}, PROPIEDAD {TEXTO(50)}, "
-        "DATAFIELD {TEXTO(100)}, VALOR {MEMO})")));
+    return tarvisol::esquema::ActualizaEsquema(s) && s.ExisteTabla(QStringLiteral("TA_CONFIG_FORM"));
 }
 
 struct Fila

@@ -17,8 +17,10 @@ const QString Condicion = QStringLiteral(
 
 QString AcopleGuardado::ClaveAcople()
 {
-    return ClsInfoSistema::NombreMaquina() + QLatin1Char('|') + ClsInfoSistema::UsuarioWindows()
-        + QLatin1Char('|') + ModGlobal::UsuarioSesion;
+    // Cut at the width of USUARIO, as every key of the table is stored.
+    return (ClsInfoSistema::NombreMaquina() + QLatin1Char('|') + ClsInfoSistema::UsuarioWindows()
+            + QLatin1Char('|') + ModGlobal::UsuarioSesion)
+        .left(150);
 }
 
 bool AcopleGuardado::leeSiHaceFalta()
