@@ -131,17 +131,22 @@ QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
     return r + formato.mid(desde);
 }
 
-bool ValidaFormatoFechaSQL(const QString &fecha)
+QDate LeeFechaTexto(const QString &fecha)
 {
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})\\s*$"));
     const auto m = re.match(fecha);
     if (!m.hasMatch())
-        return false;
+        return {};
     int anio = m.captured(4).toInt();
     if (m.captured(4).size() == 2)
         anio += anio < 50 ? 2000 : 1900;
-    return QDate(anio, m.captured(3).toInt(), m.captured(1).toInt()).isValid();
+    return QDate(anio, m.captured(3).toInt(), m.captured(1).toInt());
+}
+
+bool ValidaFormatoFechaSQL(const QString &fecha)
+{
+    return LeeFechaTexto(fecha).isValid();
 }
 
 void VerificaFormatoRegional(FormatoRegional &f, const QString &simboloConfigurado,

@@ -39,6 +39,9 @@ extern QString FormatoFechaSistema;
 // yyyy as usual; any other character is copied as it is.
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
 
+// A date text read day first ("13/12/26", "3-2-2026"); an invalid date when it is none.
+QDate LeeFechaTexto(const QString &texto);
+
 // True when the database reads `fecha` as a date in SQL text: day first,
 // then month and year (2 or 4 digits), separated by "/", "-" or ".".
 bool ValidaFormatoFechaSQL(const QString &fecha);
