@@ -20,7 +20,9 @@
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/lists/ListaOrdenes.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -60,7 +62,20 @@ frmMain::frmMain(QWidget *parent)
     ui->setupUi(this);
     ModGlobal::CreaPanelesBarraEstado(ui->sbStatusBar);
     CreaBarras();
+    // Designed maximised; the size also holds where no window manager maximises.
+    if (screen())
+        setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
+
+    // Dates of the month pickers in the program's language.
+    const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
+    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2, ui->wndDatePicker }) {
+        c->setLocale(espanol);
+        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    }
+    ui->MSFGAgenda->horizontalHeader()->hide();
+    ui->MSFGAgenda->verticalHeader()->hide();
+    ui->MSFGAgenda->horizontalHeader()->setStretchLastSection(false);
 
     // Change handlers run on every change of value, from the user or from code.
     connect(ui->ChkVerTodas, &QCheckBox::toggled, this,
