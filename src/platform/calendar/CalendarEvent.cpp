@@ -149,7 +149,9 @@ int CalendarEvent::durationMinutes() const
 
 void CalendarEvent::MakeException()
 {
-    if (RecurrenceState == EventRecurrence::Occurrence) {
+    // An occurrence made by the expansion already knows the times it stands
+    // for; the user may have moved it since.
+    if (!RExceptionStartTimeOrig.isValid()) {
         RExceptionStartTimeOrig = StartDateTime;
         RExceptionEndTimeOrig = EndDateTime;
     }

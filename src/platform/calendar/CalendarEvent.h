@@ -108,8 +108,9 @@ struct CalendarEvent
     bool isRecurring() const { return RecurrenceState != EventRecurrence::NotRecurring; }
     // Minutes between start and end (never negative).
     int durationMinutes() const;
-    // Turns an occurrence into an exception of its series: the start and end
-    // it had by the pattern become the original times it replaces.
+    // Turns an occurrence into an exception of its series. The original times
+    // it replaces are kept when set (occurrences carry them), else taken from
+    // the event's present start and end.
     void MakeException();
     // True when the event's day span [start day, end day] contains `day`;
     // an event ending exactly at midnight also touches its last day.
