@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace tarvisol::calendar { struct CalendarEvent; }
+namespace tarvisol::calendar {
+struct CalendarEvent;
+}
 
 // The four texts through which the event editor hands an event's account,
 // maintenance plan, voucher type and voucher number over, and in which the

@@ -52,8 +52,8 @@ QDateTime horaDelPatron(const CalendarRecurrencePattern &p)
 
 // Runs one statement of a write; true when it ran. The session's error list
 // is cleared first so that the caller reads this statement's errors.
-bool ejecuta(db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores,
-             int *filas = nullptr)
+bool ejecuta(
+    db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores, int *filas = nullptr)
 {
     s.Errors().Clear();
     return s.Ejecutar(sql, valores, filas);
@@ -64,7 +64,8 @@ bool ejecuta(db::ClsBaseDatos &s, const QString &sql, const QVariantList &valore
 class Transaccion
 {
 public:
-    explicit Transaccion(db::ClsBaseDatos &s) : m_s(s)
+    explicit Transaccion(db::ClsBaseDatos &s)
+        : m_s(s)
     {
         if (!s.EnTransaccion())
             m_propia = s.IniciarTransaccion();
@@ -111,8 +112,8 @@ QString listaMarcas(int n)
 
 // --- Events -------------------------------------------------------------
 
-std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(const db::Recordset &rs,
-                                                              bool esExcepcion)
+std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(
+    const db::Recordset &rs, bool esExcepcion)
 {
     if (rs.Eof())
         return std::nullopt;
@@ -159,9 +160,8 @@ std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(const db::Recordse
         e.ISRecurrenceExceptionDeleted = bandera(rs, "ISRecurrenceExceptionDeleted");
     } else {
         e.RecurrenceState = estado == int(EventRecurrence::Master) ? EventRecurrence::Master
-                            : estado == int(EventRecurrence::Exception)
-                            ? EventRecurrence::Exception
-                            : EventRecurrence::NotRecurring;
+            : estado == int(EventRecurrence::Exception)            ? EventRecurrence::Exception
+                                                                   : EventRecurrence::NotRecurring;
         if (e.RecurrenceState == EventRecurrence::Exception) {
             e.RExceptionStartTimeOrig = fecha(rs, "RExceptionStartTimeOrig");
             e.RExceptionEndTimeOrig = fecha(rs, "RExceptionEndTimeOrig");
@@ -175,10 +175,9 @@ std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(const db::Recordse
 
 const QStringList &SQLDataHelper::ColumnasEvento()
 {
-    static const QStringList columnas{
-        QStringLiteral("Subject"), QStringLiteral("Location"), QStringLiteral("Body"),
-        QStringLiteral("IsMeeting"), QStringLiteral("IsPrivate"), QStringLiteral("LabelID"),
-        QStringLiteral("BusyStatus"), QStringLiteral("ImportanceLevel"),
+    static const QStringList columnas { QStringLiteral("Subject"), QStringLiteral("Location"),
+        QStringLiteral("Body"), QStringLiteral("IsMeeting"), QStringLiteral("IsPrivate"),
+        QStringLiteral("LabelID"), QStringLiteral("BusyStatus"), QStringLiteral("ImportanceLevel"),
         QStringLiteral("StartDateTime"), QStringLiteral("EndDateTime"),
         QStringLiteral("IsAllDayEvent"), QStringLiteral("IsReminder"),
         QStringLiteral("ReminderMinutesBeforeStart"), QStringLiteral("RemainderSoundFile"),
@@ -187,7 +186,7 @@ const QStringList &SQLDataHelper::ColumnasEvento()
         QStringLiteral("ISRecurrenceExceptionDeleted"), QStringLiteral("CustomPropertiesXMLData"),
         QStringLiteral("CustomIconsIDs"), QStringLiteral("ScheduleID"),
         QStringLiteral("Mantenimiento"), QStringLiteral("Cuenta"), QStringLiteral("TC"),
-        QStringLiteral("IdComprobante"), QStringLiteral("NombreAgenda")};
+        QStringLiteral("IdComprobante"), QStringLiteral("NombreAgenda") };
     return columnas;
 }
 
@@ -195,33 +194,15 @@ QVariantList SQLDataHelper::ValoresEvento(const CalendarEvent &e) const
 {
     const bool conPatron = e.RecurrenceState == EventRecurrence::Master
         || e.RecurrenceState == EventRecurrence::Exception;
-    return {e.Subject,
-            e.Location,
-            e.Body,
-            e.IsMeeting ? 1 : 0,
-            e.IsPrivate ? 1 : 0,
-            e.LabelID,
-            e.BusyStatus,
-            e.ImportanceLevel,
-            fechaSQL(e.StartDateTime),
-            fechaSQL(e.EndDateTime),
-            e.IsAllDayEvent ? 1 : 0,
-            e.IsReminder ? 1 : 0,
-            e.ReminderMinutesBeforeStart,
-            e.RemainderSoundFile,
-            int(e.RecurrenceState),
-            conPatron ? e.RecurrencePatternID : 0,
-            fechaSQL(e.RExceptionStartTimeOrig),
-            fechaSQL(e.RExceptionEndTimeOrig),
-            e.ISRecurrenceExceptionDeleted ? 1 : 0,
-            e.CustomProperties.saveToText(),
-            e.CustomIcons.saveToText(),
-            e.ScheduleID,
-            ClsUtilidades::FormatoCodigo(e.Mantenimiento.trimmed(), 25),
-            e.Cuenta.trimmed(),
-            e.TC.trimmed(),
-            e.IdComprobante.trimmed(),
-            NombreAgendaPara(e)};
+    return { e.Subject, e.Location, e.Body, e.IsMeeting ? 1 : 0, e.IsPrivate ? 1 : 0, e.LabelID,
+        e.BusyStatus, e.ImportanceLevel, fechaSQL(e.StartDateTime), fechaSQL(e.EndDateTime),
+        e.IsAllDayEvent ? 1 : 0, e.IsReminder ? 1 : 0, e.ReminderMinutesBeforeStart,
+        e.RemainderSoundFile, int(e.RecurrenceState), conPatron ? e.RecurrencePatternID : 0,
+        fechaSQL(e.RExceptionStartTimeOrig), fechaSQL(e.RExceptionEndTimeOrig),
+        e.ISRecurrenceExceptionDeleted ? 1 : 0, e.CustomProperties.saveToText(),
+        e.CustomIcons.saveToText(), e.ScheduleID,
+        ClsUtilidades::FormatoCodigo(e.Mantenimiento.trimmed(), 25), e.Cuenta.trimmed(),
+        e.TC.trimmed(), e.IdComprobante.trimmed(), NombreAgendaPara(e) };
 }
 
 QString SQLDataHelper::NombreAgendaPara(const CalendarEvent &evento) const
@@ -242,9 +223,9 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
     QVariantList valores = ValoresEvento(evento);
     if (nuevoId) {
         s.Errors().Clear();
-        const QVariant id = s.InsertarDevolviendoId(
-            QStringLiteral("INSERT INTO CalendarEvents (") + columnas.join(QStringLiteral(", "))
-                + QStringLiteral(") VALUES (") + listaMarcas(columnas.size()) + QStringLiteral(")"),
+        const QVariant id = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarEvents (")
+                + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + listaMarcas(columnas.size()) + QStringLiteral(")"),
             valores, QStringLiteral("EventID"));
         if (!id.isValid() || id.isNull())
             return false;
@@ -253,9 +234,9 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
         valores << evento.EventID;
         int filas = 0;
         if (!ejecuta(s,
-                     QStringLiteral("UPDATE CalendarEvents SET ") + listaAsignaciones(columnas)
-                         + QStringLiteral(" WHERE EventID = ?"),
-                     valores, &filas)
+                QStringLiteral("UPDATE CalendarEvents SET ") + listaAsignaciones(columnas)
+                    + QStringLiteral(" WHERE EventID = ?"),
+                valores, &filas)
             || filas != 1)
             return false;
     }
@@ -281,22 +262,22 @@ bool SQLDataHelper::MueveFechasComprobante(db::ClsBaseDatos &s, const CalendarEv
         return false;
     };
     if (!ejecuta(s,
-                 QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTINICIO = ? "
-                                "WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                 {inicio, inicio, tc, id}))
+            QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTINICIO = ? "
+                           "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+            { inicio, inicio, tc, id }))
         return falla();
     if (!ejecuta(s,
-                 QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAESTINICIO = ? "
-                                "WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                 {inicio, tc, id}))
+            QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAESTINICIO = ? "
+                           "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+            { inicio, tc, id }))
         return falla();
     return true;
 }
 
 // --- Patterns -----------------------------------------------------------
 
-std::optional<CalendarRecurrencePattern>
-SQLDataHelper::CreateRPatternFromRS(const db::Recordset &rs, db::ClsBaseDatos &s)
+std::optional<CalendarRecurrencePattern> SQLDataHelper::CreateRPatternFromRS(
+    const db::Recordset &rs, db::ClsBaseDatos &s)
 {
     if (rs.Eof())
         return std::nullopt;
@@ -311,9 +292,8 @@ SQLDataHelper::CreateRPatternFromRS(const db::Recordset &rs, db::ClsBaseDatos &s
         p.PatternEndDate = fecha(rs, "PatternEndDate").date();
     else if (p.endMethod() == PatternEnd::AfterOccurrences)
         p.PatternEndAfterOccurrences = entero(rs, "PatternEndAfterOccurrences");
-    p.Options = RecurrenceOptions::fromOptionsData(
-        {entero(rs, "OptionsData1"), entero(rs, "OptionsData2"), entero(rs, "OptionsData3"),
-         entero(rs, "OptionsData4")});
+    p.Options = RecurrenceOptions::fromOptionsData({ entero(rs, "OptionsData1"),
+        entero(rs, "OptionsData2"), entero(rs, "OptionsData3"), entero(rs, "OptionsData4") });
     p.CustomProperties.loadFromText(texto(rs, "CustomPropertiesXMLData"));
     if (!ReadRPatternExceptions(p, s))
         return std::nullopt;
@@ -322,41 +302,32 @@ SQLDataHelper::CreateRPatternFromRS(const db::Recordset &rs, db::ClsBaseDatos &s
 
 const QStringList &SQLDataHelper::ColumnasPatron()
 {
-    static const QStringList columnas{
-        QStringLiteral("MasterEventID"), QStringLiteral("EventStartTime"),
-        QStringLiteral("EventDuration"), QStringLiteral("PatternStartDate"),
-        QStringLiteral("PatternEndMethod"), QStringLiteral("PatternEndDate"),
-        QStringLiteral("PatternEndAfterOccurrences"), QStringLiteral("OptionsData1"),
-        QStringLiteral("OptionsData2"), QStringLiteral("OptionsData3"),
-        QStringLiteral("OptionsData4"), QStringLiteral("CustomPropertiesXMLData")};
+    static const QStringList columnas { QStringLiteral("MasterEventID"),
+        QStringLiteral("EventStartTime"), QStringLiteral("EventDuration"),
+        QStringLiteral("PatternStartDate"), QStringLiteral("PatternEndMethod"),
+        QStringLiteral("PatternEndDate"), QStringLiteral("PatternEndAfterOccurrences"),
+        QStringLiteral("OptionsData1"), QStringLiteral("OptionsData2"),
+        QStringLiteral("OptionsData3"), QStringLiteral("OptionsData4"),
+        QStringLiteral("CustomPropertiesXMLData") };
     return columnas;
 }
 
 QVariantList SQLDataHelper::ValoresPatron(const CalendarRecurrencePattern &p)
 {
     const auto opciones = p.Options.toOptionsData();
-    return {p.MasterEventID,
-            fechaSQL(horaDelPatron(p)),
-            p.EventDuration,
-            fechaSQL(p.PatternStartDate),
-            p.PatternEndMethod,
-            fechaSQL(p.PatternEndDate),
-            p.PatternEndAfterOccurrences,
-            opciones[0],
-            opciones[1],
-            opciones[2],
-            opciones[3],
-            p.CustomProperties.saveToText()};
+    return { p.MasterEventID, fechaSQL(horaDelPatron(p)), p.EventDuration,
+        fechaSQL(p.PatternStartDate), p.PatternEndMethod, fechaSQL(p.PatternEndDate),
+        p.PatternEndAfterOccurrences, opciones[0], opciones[1], opciones[2], opciones[3],
+        p.CustomProperties.saveToText() };
 }
 
-bool SQLDataHelper::ReadRPatternExceptions(CalendarRecurrencePattern &patron,
-                                           db::ClsBaseDatos &s)
+bool SQLDataHelper::ReadRPatternExceptions(CalendarRecurrencePattern &patron, db::ClsBaseDatos &s)
 {
     s.Errors().Clear();
-    db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
-                       "AND RecurrencePatternID = ? ORDER BY EventID"),
-        {int(EventRecurrence::Exception), patron.RecurrencePatternID});
+    db::Recordset rs
+        = s.AbrirRecordset(QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
+                                          "AND RecurrencePatternID = ? ORDER BY EventID"),
+            { int(EventRecurrence::Exception), patron.RecurrencePatternID });
     if (!rs.Abierto())
         return false;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -366,18 +337,18 @@ bool SQLDataHelper::ReadRPatternExceptions(CalendarRecurrencePattern &patron,
     return true;
 }
 
-bool SQLDataHelper::PutRPatternToRS(db::ClsBaseDatos &s, const CalendarRecurrencePattern &patron,
-                                    int *nuevoId)
+bool SQLDataHelper::PutRPatternToRS(
+    db::ClsBaseDatos &s, const CalendarRecurrencePattern &patron, int *nuevoId)
 {
     const QStringList &columnas = ColumnasPatron();
     QVariantList valores = ValoresPatron(patron);
     s.Errors().Clear();
     if (nuevoId) {
-        const QVariant id = s.InsertarDevolviendoId(
-            QStringLiteral("INSERT INTO CalendarRecurrencePatterns (")
-                + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                + listaMarcas(columnas.size()) + QStringLiteral(")"),
-            valores, QStringLiteral("RecurrencePatternID"));
+        const QVariant id
+            = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarRecurrencePatterns (")
+                    + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                    + listaMarcas(columnas.size()) + QStringLiteral(")"),
+                valores, QStringLiteral("RecurrencePatternID"));
         if (!id.isValid() || id.isNull())
             return false;
         *nuevoId = id.toInt();
@@ -386,9 +357,8 @@ bool SQLDataHelper::PutRPatternToRS(db::ClsBaseDatos &s, const CalendarRecurrenc
     valores << patron.RecurrencePatternID;
     int filas = 0;
     return s.Ejecutar(QStringLiteral("UPDATE CalendarRecurrencePatterns SET ")
-                          + listaAsignaciones(columnas)
-                          + QStringLiteral(" WHERE RecurrencePatternID = ?"),
-                      valores, &filas)
+                   + listaAsignaciones(columnas) + QStringLiteral(" WHERE RecurrencePatternID = ?"),
+               valores, &filas)
         && filas == 1;
 }
 
@@ -408,15 +378,15 @@ QString SQLDataHelper::MakeRetrieveDayEventsSQL(const QDate &dia, QVariantList &
 {
     // Whole days are compared: an event that ends at midnight still touches
     // the day on which it ends.
-    valores = {int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
-               QDateTime(dia.addDays(1), QTime(0, 0)), QDateTime(dia, QTime(0, 0))};
+    valores = { int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
+        QDateTime(dia.addDays(1), QTime(0, 0)), QDateTime(dia, QTime(0, 0)) };
     return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (?, ?) "
                           "AND StartDateTime < ? AND EndDateTime >= ?")
         + condicionAgenda(valores) + QStringLiteral(" ORDER BY StartDateTime, EventID");
 }
 
-QString SQLDataHelper::MakeGetUpcomingEventsSQL(const db::ClsBaseDatos &s, const QDateTime &desde,
-                                                int minutos, QVariantList &valores) const
+QString SQLDataHelper::MakeGetUpcomingEventsSQL(
+    const db::ClsBaseDatos &s, const QDateTime &desde, int minutos, QVariantList &valores) const
 {
     // The reminder time of a row: its start less its reminder minutes.
     const QString aviso = s.motor() == db::Motor::SQLite
@@ -424,8 +394,8 @@ QString SQLDataHelper::MakeGetUpcomingEventsSQL(const db::ClsBaseDatos &s, const
                          "|| ' minutes')")
         : QStringLiteral("(StartDateTime - ReminderMinutesBeforeStart * INTERVAL '1 minute')");
     const QDateTime hasta = desde.addSecs(qint64(minutos) * 60);
-    valores = {int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
-               int(EventRecurrence::Master), int(EventRecurrence::Exception), hasta, hasta};
+    valores = { int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
+        int(EventRecurrence::Master), int(EventRecurrence::Exception), hasta, hasta };
     return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (?, ?) "
                           "AND (IsReminder <> 0 OR (RecurrenceState = ? AND "
                           "RecurrencePatternID IN (SELECT RecurrencePatternID "

@@ -40,8 +40,8 @@ public:
     // end or when the row has no valid start and end. An exception row
     // (`esExcepcion`) also brings the times of the occurrence it replaces and
     // its deleted flag. Every row read also leaves its links in AdicionalKovo.
-    static std::optional<CalendarEvent> CreateEventFromRS(const db::Recordset &rs,
-                                                          bool esExcepcion);
+    static std::optional<CalendarEvent> CreateEventFromRS(
+        const db::Recordset &rs, bool esExcepcion);
 
     // The columns an event writes, in order, and their values for `evento`
     // (links trimmed, the maintenance code fitted to width 25, NombreAgenda by
@@ -75,16 +75,16 @@ public:
 
     // The pattern of the recordset's current row with its exceptions read
     // over `s`; nothing at the end or when the exceptions cannot be read.
-    static std::optional<CalendarRecurrencePattern> CreateRPatternFromRS(const db::Recordset &rs,
-                                                                         db::ClsBaseDatos &s);
+    static std::optional<CalendarRecurrencePattern> CreateRPatternFromRS(
+        const db::Recordset &rs, db::ClsBaseDatos &s);
     static const QStringList &ColumnasPatron();
     static QVariantList ValoresPatron(const CalendarRecurrencePattern &patron);
     // Adds the pattern's stored exceptions (every agenda) to it.
     static bool ReadRPatternExceptions(CalendarRecurrencePattern &patron, db::ClsBaseDatos &s);
     // Writes a pattern row: a new one when `nuevoId` is given, else the row of
     // patron.RecurrencePatternID. Exceptions are events and are not written.
-    static bool PutRPatternToRS(db::ClsBaseDatos &s, const CalendarRecurrencePattern &patron,
-                                int *nuevoId = nullptr);
+    static bool PutRPatternToRS(
+        db::ClsBaseDatos &s, const CalendarRecurrencePattern &patron, int *nuevoId = nullptr);
 
     // --- Queries --------------------------------------------------------
 
@@ -95,8 +95,8 @@ public:
     // Ordinary events and masters with a reminder, or masters with an
     // exception whose reminder is due by `desde` + `minutos`, whose own
     // reminder time is not after then, in the agendas of the filter.
-    QString MakeGetUpcomingEventsSQL(const db::ClsBaseDatos &s, const QDateTime &desde,
-                                     int minutos, QVariantList &valores) const;
+    QString MakeGetUpcomingEventsSQL(const db::ClsBaseDatos &s, const QDateTime &desde, int minutos,
+        QVariantList &valores) const;
 
 private:
     // " AND NombreAgenda IN (?, ...)" for the filter, with its values.

@@ -10,7 +10,10 @@ namespace {
 constexpr int LargoPrefijo = 16; // "Provider=Custom;"
 }
 
-providerSQLServer::providerSQLServer(db::ClsBaseDatos *sesion) : m_sesion(sesion) {}
+providerSQLServer::providerSQLServer(db::ClsBaseDatos *sesion)
+    : m_sesion(sesion)
+{
+}
 
 providerSQLServer::~providerSQLServer()
 {
@@ -72,7 +75,7 @@ std::optional<CalendarEvent> providerSQLServer::ReadEvent(int eventId)
     if (!m_abierto)
         return std::nullopt;
     const db::Recordset rs = sesion().AbrirRecordset(
-        QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ?"), {eventId});
+        QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ?"), { eventId });
     return SQLDataHelper::CreateEventFromRS(rs, false);
 }
 
@@ -82,7 +85,7 @@ std::optional<CalendarRecurrencePattern> providerSQLServer::ReadRPattern(int pat
         return std::nullopt;
     const db::Recordset rs = sesion().AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
-        {patternId});
+        { patternId });
     return SQLDataHelper::CreateRPatternFromRS(rs, sesion());
 }
 
@@ -110,12 +113,11 @@ bool providerSQLServer::DeleteEvent(const CalendarEvent &event)
 {
     if (!m_abierto)
         return false;
-    return sesion().Ejecutar(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"),
-                             {event.EventID});
+    return sesion().Ejecutar(
+        QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"), { event.EventID });
 }
 
-bool providerSQLServer::CreateRPattern(const CalendarRecurrencePattern &pattern,
-                                       int &newPatternId)
+bool providerSQLServer::CreateRPattern(const CalendarRecurrencePattern &pattern, int &newPatternId)
 {
     if (!m_abierto)
         return false;
@@ -139,11 +141,10 @@ bool providerSQLServer::DeleteRPattern(const CalendarRecurrencePattern &pattern)
         return false;
     return sesion().Ejecutar(
         QStringLiteral("DELETE FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
-        {pattern.RecurrencePatternID});
+        { pattern.RecurrencePatternID });
 }
 
-QList<CalendarEvent> providerSQLServer::GetUpcomingEvents(const QDateTime &from,
-                                                          int periodMinutes)
+QList<CalendarEvent> providerSQLServer::GetUpcomingEvents(const QDateTime &from, int periodMinutes)
 {
     QList<CalendarEvent> eventos;
     if (!m_abierto)

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace tarvisol::db { class ClsBaseDatos; }
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
 
 namespace tarvisol::calendar {
 

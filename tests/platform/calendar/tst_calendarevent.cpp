@@ -31,11 +31,11 @@ void TstCalendarEvent::propiedadesIdaYVuelta()
 
     CalendarCustomProperties leidas;
     QVERIFY(leidas.loadFromText(p.saveToText()));
-    QCOMPARE(leidas.names(), (QStringList{"Contacto", "Visitas", "Cuando"}));
+    QCOMPARE(leidas.names(), (QStringList { "Contacto", "Visitas", "Cuando" }));
     QCOMPARE(leidas.value(QStringLiteral("CONTACTO")).toString(), QStringLiteral("Gómez"));
     QCOMPARE(leidas.value(QStringLiteral("Visitas")).toInt(), 3);
     QCOMPARE(leidas.value(QStringLiteral("Cuando")).toDateTime(),
-             QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)));
+        QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)));
     QCOMPARE(leidas, p);
     QVERIFY(CalendarCustomProperties().saveToText().isEmpty());
 }
@@ -52,7 +52,7 @@ void TstCalendarEvent::textoDePropiedadesIlegible()
 
 void TstCalendarEvent::iconosIdaYVuelta()
 {
-    CalendarCustomIcons iconos{-1, -3, 4};
+    CalendarCustomIcons iconos { -1, -3, 4 };
     QCOMPARE(iconos.saveToText(), QStringLiteral("-1,-3,4"));
     CalendarCustomIcons leidos;
     leidos.loadFromText(QStringLiteral(" -1, x,-3,4,"));
