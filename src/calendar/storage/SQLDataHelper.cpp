@@ -136,8 +136,6 @@ std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(
     e.ImportanceLevel = entero(rs, "ImportanceLevel");
     e.StartDateTime = fecha(rs, "StartDateTime");
     e.EndDateTime = fecha(rs, "EndDateTime");
-    if (!e.StartDateTime.isValid() || !e.EndDateTime.isValid())
-        return std::nullopt; // the calendar cannot place it
     e.IsAllDayEvent = bandera(rs, "IsAllDayEvent");
     e.IsReminder = bandera(rs, "IsReminder");
     e.ReminderMinutesBeforeStart = entero(rs, "ReminderMinutesBeforeStart");
@@ -168,6 +166,14 @@ std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(
             e.ISRecurrenceExceptionDeleted = bandera(rs, "ISRecurrenceExceptionDeleted");
         }
     }
+    // A deleted occurrence needs no times of its own: it stands where the
+    // occurrence it removes stood.
+    if (e.RecurrenceState == EventRecurrence::Exception && !e.StartDateTime.isValid()) {
+        e.StartDateTime = e.RExceptionStartTimeOrig;
+        e.EndDateTime = e.RExceptionEndTimeOrig;
+    }
+    if (!e.StartDateTime.isValid() || !e.EndDateTime.isValid())
+        return std::nullopt; // the calendar cannot place it
     if (e.RecurrenceState == EventRecurrence::NotRecurring)
         e.RecurrencePatternID = 0;
     return e;

@@ -147,6 +147,13 @@ void TstSQLDataHelper::estadoDeRecurrencia()
             QCOMPARE(ex->RExceptionStartTimeOrig, momento("2026-03-04T09:00:00"));
             QCOMPARE(ex->RExceptionEndTimeOrig, momento("2026-03-04T10:00:00"));
             QVERIFY(ex->ISRecurrenceExceptionDeleted);
+            // A deleted occurrence stored without times of its own still reads.
+            QVERIFY(s.Ejecutar("UPDATE CalendarEvents SET StartDateTime = NULL, "
+                               "EndDateTime = NULL WHERE EventID = ?",
+                { id }));
+            const auto sinHoras = SQLDataHelper::CreateEventFromRS(filaEvento(s, id), true);
+            QVERIFY(sinHoras);
+            QCOMPARE(sinHoras->StartDateTime, momento("2026-03-04T09:00:00"));
         }
     }
 }
