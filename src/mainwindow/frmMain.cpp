@@ -224,7 +224,7 @@ void frmMain::InicializarFormulario()
     PonCasilla(ui->ChkOpciones_2, Ini(QStringLiteral("Tecnicos"), QStringLiteral("1")));
     PonCasilla(ui->ChkOpciones_3, Ini(QStringLiteral("Contactos"), QStringLiteral("1")));
 
-    MantienePrioridad();
+    MantienePrioridad(base);
 
     TecnicoUsuario = base.BuscaValor(QStringLiteral("v_ta_tecnicos"), ModGlobal::UsuarioSesion,
                                       QStringLiteral("idtecnico"),
@@ -310,9 +310,8 @@ void frmMain::InicializarFormulario()
 
 // The priority column of day records and voucher tasks, added with default 2
 // on databases that lack it.
-void frmMain::MantienePrioridad()
+void frmMain::MantienePrioridad(tarvisol::db::ClsBaseDatos &base)
 {
-    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (base.ExisteCampo(QStringLiteral("V_MV_Diarios"), QStringLiteral("Prioridad")))
         return;
     for (const char *tabla : { "V_MV_Diarios", "V_MV_CpteTareas" }) {
