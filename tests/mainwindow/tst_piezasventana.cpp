@@ -1,7 +1,10 @@
 #include "mainwindow/comun/ConfigFormulario.h"
 #include "mainwindow/comun/FhOcx.h"
 #include "mainwindow/comun/Tecnicos.h"
+#include "mainwindow/Frm_LoginV.h"
 #include "mainwindow/frmMain.h"
+#include "platform/core/ClsUtilidades.h"
+#include "support/AvisosGuionados.h"
 #include "notes/AgendaDiaria.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -280,6 +283,55 @@ private slots:
         QCOMPARE(tarvisol::notas::JX_CREARAGENDA(s, dia, m), 0);
         QCOMPARE(tarvisol::notas::JX_CREARAGENDA(s, dia, m, "ANA"), franjas);
         QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM MV_AGENDA"), 2 * franjas);
+    }
+
+    void cambioDeUsuario_data()
+    {
+        QTest::addColumn<QString>("tecleada");
+        QTest::addColumn<bool>("sinClave");
+        QTest::addColumn<bool>("acepta");
+        QTest::newRow("otra caja de letras") << "SeCreTo" << false << true;
+        QTest::newRow("blanco de mas") << "secreto " << false << false;
+        QTest::newRow("sin pedir clave") << "cualquiera" << true << true;
+    }
+    // Only users of this program are listed; the password is compared without
+    // regard to case; success makes the user and the cash box the session's.
+    void cambioDeUsuario()
+    {
+        QFETCH(QString, tecleada);
+        QFETCH(bool, sinClave);
+        QFETCH(bool, acepta);
+        prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)}, "
+                                        "SISTEMA {TEXTO(20)}, ESGRUPO {BIT}, PASSWORD {TEXTO(100)}, "
+                                        "IDCAJA {TEXTO(4)})")));
+        const QString clave = tarvisol::ClsUtilidades::EncriptaTexto("secreto");
+        QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS VALUES ('PEDRO', 'RO286DA', 0, ?, '3'), "
+                           "('GRUPO', 'RO286DA', 1, ?, '1'), ('OTRO', 'XX', 0, ?, '1')",
+                           { clave, clave, clave }));
+        const QString antes = ModGlobal::UsuarioSesion;
+        prueba::AvisosGuionados avisos;
+        Frm_LoginV f;
+        f.NoPideContra = sinClave;
+        f.Cargar();
+        auto *lista = f.findChild<QListWidget *>("LstUsuarios");
+        QCOMPARE(lista->count(), 1);
+        f.findChild<QLineEdit *>("txtContrasenia")->setText(tecleada);
+        f.Aceptar();
+        QCOMPARE(f.OK, acepta);
+        QCOMPARE(f.Usuario, QStringLiteral("PEDRO"));
+        QCOMPARE(ModGlobal::UsuarioSesion, acepta ? QStringLiteral("PEDRO") : antes);
+        if (acepta) {
+            QCOMPARE(ModGlobal::Caja, QStringLiteral("   3"));
+            QCOMPARE(f.Clave, sinClave ? QStringLiteral("secreto") : tecleada.trimmed());
+            QVERIFY(avisos.mostrados.isEmpty());
+        } else {
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Clave Incorrecta"));
+        }
     }
 
     void prioridad_data() { prueba::motores_data(); }
