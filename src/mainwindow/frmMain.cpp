@@ -20,7 +20,9 @@
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/lists/ListaOrdenes.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -60,7 +62,20 @@ frmMain::frmMain(QWidget *parent)
     ui->setupUi(this);
     ModGlobal::CreaPanelesBarraEstado(ui->sbStatusBar);
     CreaBarras();
+    // Designed maximised; the size also holds where no window manager maximises.
+    if (screen())
+        setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
+
+    // Dates of the month pickers in the program's language.
+    const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
+    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2, ui->wndDatePicker }) {
+        c->setLocale(espanol);
+        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    }
+    ui->MSFGAgenda->horizontalHeader()->hide();
+    ui->MSFGAgenda->verticalHeader()->hide();
+    ui->MSFGAgenda->horizontalHeader()->setStretchLastSection(false);
 
     // Change handlers run on every change of value, from the user or from code.
     connect(ui->ChkVerTodas, &QCheckBox::toggled, this,
@@ -209,7 +224,7 @@ void frmMain::InicializarFormulario()
     PonCasilla(ui->ChkOpciones_2, Ini(QStringLiteral("Tecnicos"), QStringLiteral("1")));
     PonCasilla(ui->ChkOpciones_3, Ini(QStringLiteral("Contactos"), QStringLiteral("1")));
 
-    MantienePrioridad();
+    MantienePrioridad(base);
 
     TecnicoUsuario = base.BuscaValor(QStringLiteral("v_ta_tecnicos"), ModGlobal::UsuarioSesion,
                                       QStringLiteral("idtecnico"),
@@ -295,9 +310,8 @@ void frmMain::InicializarFormulario()
 
 // The priority column of day records and voucher tasks, added with default 2
 // on databases that lack it.
-void frmMain::MantienePrioridad()
+void frmMain::MantienePrioridad(tarvisol::db::ClsBaseDatos &base)
 {
-    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (base.ExisteCampo(QStringLiteral("V_MV_Diarios"), QStringLiteral("Prioridad")))
         return;
     for (const char *tabla : { "V_MV_Diarios", "V_MV_CpteTareas" }) {

@@ -14,6 +14,7 @@ class QTabWidget;
 class QToolBar;
 
 namespace Ui { class frmMain; }
+namespace tarvisol::db { class ClsBaseDatos; }
 namespace tarvisol::agenda { class CalendarioAgenda; }
 
 // The main window "AGENDA DE TRABAJOS": the tabs of the work orders, requests,
@@ -72,6 +73,10 @@ public:
     void InicializaListNov();
     void CargarDia();
     void cargarListStatus() {}
+
+    // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
+    // unless V_MV_Diarios already has it.
+    static void MantienePrioridad(tarvisol::db::ClsBaseDatos &base);
     void CargarTBAgenda() {}
 
 protected:
@@ -82,7 +87,6 @@ private:
     void Load();
     void InicializarFormulario();
     void Unload();
-    void MantienePrioridad();
     void CreaBarras();
     QWidget *CampoTop() const;
 

@@ -8,6 +8,7 @@
 #include "session/ModGlobal.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -116,6 +117,7 @@ db::Recordset CargarDia(QTableWidget *grid, int posicionAgenda, const QString &t
         }
         for (int c = 0; c < 7; ++c)
             grid->setColumnHidden(c, !(c == 0 || c == 2 || (c == 1 && todos)));
+        grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
         rs.MoveFirst();
     }
     return rs;

@@ -1,3 +1,4 @@
+#include "calendar/agenda/CalendarioAgenda.h"
 #include "mainwindow/comun/FhOcx.h"
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsArchivoIni.h"
@@ -102,6 +103,8 @@ private slots:
             w.show();
             QVERIFY(w.Cargado());
             QCOMPARE(w.windowTitle(), usuario);
+            QVERIFY(w.Calendario()->ProveedorAbierto());
+            QCOMPARE(w.Calendario()->m_eActiveDataProvider, 4);
 
             QTabWidget *tabs = w.SSTabInforme();
             QCOMPARE(tabs->count(), 9);

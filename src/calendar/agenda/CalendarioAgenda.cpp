@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 
+#include "calendar/storage/providerSQLServer.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -20,19 +21,33 @@ QSettings OpcionesCalendario()
 
 CalendarioAgenda::CalendarioAgenda(QObject *parent) : QObject(parent) {}
 
+CalendarioAgenda::~CalendarioAgenda() = default;
+
 bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strConnectionString)
 {
-    if (eDataProviderType != ProveedorSQLServer && eDataProviderType != ProveedorMySQL)
+    if (eDataProviderType != ProveedorSQLServer)
         return false;
+    if (m_proveedor)
+        m_proveedor->CloseDB();
+    m_proveedor = std::make_unique<calendar::providerSQLServer>();
+    const QString agenda = ModGlobal::AgendaActual.trimmed();
+    if (!agenda.isEmpty() && agenda.compare(QLatin1String("Todos"), Qt::CaseInsensitive) != 0)
+        m_proveedor->FiltroAgenda = QStringList{ agenda };
     m_conexion = strConnectionString;
-    m_abierto = true;
     m_eActiveDataProvider = eDataProviderType;
-    return true;
+    return m_proveedor->OpenDB(strConnectionString);
+}
+
+bool CalendarioAgenda::ProveedorAbierto() const
+{
+    return m_proveedor && m_proveedor->Abierto();
 }
 
 void CalendarioAgenda::GuardaYCierra()
 {
-    m_abierto = false;
+    // Every change is written when it is made; closing is all that is left.
+    if (m_proveedor)
+        m_proveedor->CloseDB();
 }
 
 void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuario)

@@ -3,13 +3,16 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QComboBox;
+
+namespace tarvisol::calendar { class providerSQLServer; }
 
 namespace tarvisol::agenda {
 
-// The calendar storage the calendar tab works on: which data provider is open
-// and with which connection text. The storage itself is written by the
-// calendar storage subsystem; this keeps the tab's side of it.
+// The calendar tab's side of the calendar storage: which data provider is
+// open, on which agendas, and the tab's options and theme.
 class CalendarioAgenda : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,7 @@ public:
     static constexpr int ProveedorMySQL = 5;
 
     explicit CalendarioAgenda(QObject *parent = nullptr);
+    ~CalendarioAgenda() override;
 
     int m_eActiveDataProvider = 2;
     bool DisableDragging_ForRecurrenceEvents = false;
@@ -29,10 +33,12 @@ public:
     bool EnableScrollV_MonthView = true;
     bool g_bUseBuiltInCalendarDialogs = false;
 
-    // Opens the data provider of that type with the connection text and
-    // records the type; false for an unknown type.
+    // Opens the data provider of that type with the connection text, showing
+    // the agendas of the current agenda choice (ModGlobal::AgendaActual), and
+    // records the type. Only the program's own database provider (4) exists.
     bool OpenProvider(int eDataProviderType, const QString &strConnectionString);
-    bool ProveedorAbierto() const { return m_abierto; }
+    bool ProveedorAbierto() const;
+    calendar::providerSQLServer *Proveedor() const { return m_proveedor.get(); }
     QString CadenaConexion() const { return m_conexion; }
     // Saves and closes the open provider.
     void GuardaYCierra();
@@ -59,7 +65,7 @@ signals:
     void temaCambiado(const QString &tema);
 
 private:
-    bool m_abierto = false;
+    std::unique_ptr<calendar::providerSQLServer> m_proveedor;
     QString m_conexion;
     QString m_tema;
 };
