@@ -16,6 +16,11 @@ class QToolBar;
 namespace Ui { class frmMain; }
 namespace tarvisol::db { class ClsBaseDatos; }
 namespace tarvisol::agenda { class CalendarioAgenda; }
+namespace tarvisol::mainwindow {
+class AcopleTareas;
+class ComandosMain;
+struct ArgumentosReporte;
+} // namespace tarvisol::mainwindow
 
 // The main window "AGENDA DE TRABAJOS": the tabs of the work orders, requests,
 // tasks, contacts and the calendar agenda. It loads itself the first time it
@@ -79,9 +84,18 @@ public:
     static void MantienePrioridad(tarvisol::db::ClsBaseDatos &base);
     void CargarTBAgenda() {}
 
+    // The window's commands (frmMainComandos.cpp): keys, menus, user change,
+    // tab switching, task-panel docking, the report operation.
+    tarvisol::mainwindow::ComandosMain *Comandos() const { return m_comandos; }
+    tarvisol::mainwindow::AcopleTareas *Acople() const { return m_acople; }
+    void Reporte(const tarvisol::mainwindow::ArgumentosReporte &argumentos);
+    bool TareaMenuAutorizada(const QString &Titulo);
+    void MostrarLogin();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Load();
@@ -89,6 +103,7 @@ private:
     void Unload();
     void CreaBarras();
     QWidget *CampoTop() const;
+    void InstalaComandos();
 
     std::unique_ptr<Ui::frmMain> ui;
     QToolBar *m_toolbar1 = nullptr;
@@ -99,4 +114,6 @@ private:
     std::unique_ptr<PrintRichText> m_impresor;
     bool m_cargado = false;
     bool m_descargado = false;
+    tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
+    tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;
 };

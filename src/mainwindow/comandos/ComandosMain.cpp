@@ -1,5 +1,6 @@
 #include "mainwindow/comandos/ComandosMain.h"
 
+#include "mainwindow/comandos/ConsultaLike.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/MenuExes.h"
@@ -149,6 +150,21 @@ QString AccionTecla(int pestana, int tecla, Qt::KeyboardModifiers modificadores)
     default:
         return QString();
     }
+}
+
+void ConsultarCampoEnfocado(QWidget *foco)
+{
+    auto *campo = qobject_cast<QLineEdit *>(foco);
+    if (!campo)
+        return;
+    QString tabla = campo->property("Tag").toString().trimmed();
+    if (tabla.isEmpty())
+        return;
+    QString busqueda = campo->text();
+    QString resultado = campo->text();
+    QString sucursal, otro, cliente;
+    ModGlobal::SubConsultaLike(tabla, busqueda, resultado, 0, 0, QString(), sucursal, otro, cliente);
+    campo->setText(resultado);
 }
 
 QList<EntradaMenu> EntradasMenuOperaciones()

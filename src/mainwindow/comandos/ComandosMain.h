@@ -77,8 +77,11 @@ struct AccionesVentana
     std::function<void()> MostrarConfig;       // the work-order settings window, modeless
     std::function<void()> MostrarCorreo;       // the automatic e-mail events window, modal
     std::function<ResultadoLogin()> Login;     // the user-change window, modal
-    std::function<void()> SeleccionaAgendaPersonal;
 };
+
+// The lookup of the focused field: a text box whose "Tag" names a table gets
+// the key picked in that table's LIKE lookup (searched by its text).
+void ConsultarCampoEnfocado(QWidget *foco);
 
 // The main window's commands: the key preview of the function keys, the
 // "&Operaciones" menu, the change of user and what a tab switch does. The
