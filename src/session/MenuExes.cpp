@@ -56,14 +56,12 @@ QString ParametroTextoHijo(const QString &adicional)
     QString servidor = base.Servidor;
     if (base.Puerto > 0)
         servidor += QLatin1Char(':') + QString::number(base.Puerto);
-    return QStringLiteral(" ; @server=") + servidor
-        + QStringLiteral("; @dbname=") + base.BaseDeDatos
-        + QStringLiteral("; @usuario=") + base.Usuario
-        + QStringLiteral("; @Password=")
-        + QStringLiteral("; @ParametroAdicional=") + adicional
+    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=")
+        + base.BaseDeDatos + QStringLiteral("; @usuario=") + base.Usuario
+        + QStringLiteral("; @Password=") + QStringLiteral("; @ParametroAdicional=") + adicional
         + QStringLiteral("; ") + QLatin1String(MarcaLanzamiento)
-        + QStringLiteral(" ; @UsuarioLogeado = ") + UsuarioSesion
-        + QStringLiteral("; @Caja=") + Caja + QLatin1Char(';');
+        + QStringLiteral(" ; @UsuarioLogeado = ") + UsuarioSesion + QStringLiteral("; @Caja=")
+        + Caja + QLatin1Char(';');
 }
 
 ComandoHijo ArmaComandoHijo(const QString &Programa, const QString &carpetaPrograma)
@@ -107,21 +105,22 @@ void MenuExes(const QString &Programa, const QString &Adicional, qint64 &IdTarea
         for (;;) {
             QProcess proceso;
             proceso.setProgram(archivo.absoluteFilePath());
-            proceso.setArguments(comando.argumentos + QStringList { ParametroTextoHijo(Adicional) });
+            proceso.setArguments(
+                comando.argumentos + QStringList { ParametroTextoHijo(Adicional) });
             proceso.setProcessEnvironment(entorno);
-            proceso.setWorkingDirectory(CarpetaPrograma.isEmpty() ? archivo.absolutePath()
-                                                                  : CarpetaPrograma);
+            proceso.setWorkingDirectory(
+                CarpetaPrograma.isEmpty() ? archivo.absolutePath() : CarpetaPrograma);
             qint64 pid = 0;
             if (proceso.startDetached(&pid)) {
                 IdTarea = pid;
                 break;
             }
-            const int respuesta = MuestraError({ 5, QStringLiteral("No se pudo iniciar ")
-                                                         + archivo.fileName() + QStringLiteral(": ")
-                                                         + proceso.errorString(),
-                                                 QStringLiteral("MenuExes") },
-                                               vb::vbAbortRetryIgnore | vb::vbCritical,
-                                               QStringLiteral("MenuExes"));
+            const int respuesta
+                = MuestraError({ 5,
+                                   QStringLiteral("No se pudo iniciar ") + archivo.fileName()
+                                       + QStringLiteral(": ") + proceso.errorString(),
+                                   QStringLiteral("MenuExes") },
+                    vb::vbAbortRetryIgnore | vb::vbCritical, QStringLiteral("MenuExes"));
             if (respuesta == vb::vbRetry)
                 continue;
             if (respuesta == vb::vbAbort)
@@ -132,7 +131,7 @@ void MenuExes(const QString &Programa, const QString &Adicional, qint64 &IdTarea
 
     if (IdTarea == 0) {
         MsgBox(QStringLiteral("Opcion no Implementada!\nComuniquese con su proveedor de sistemas"),
-               vb::vbCritical | vb::vbOKOnly, QStringLiteral("Atención"));
+            vb::vbCritical | vb::vbOKOnly, QStringLiteral("Atención"));
     }
 }
 

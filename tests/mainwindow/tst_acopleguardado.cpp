@@ -13,7 +13,8 @@ namespace {
 
 bool preparaBase(ClsBaseDatos &s)
 {
-    return tarvisol::esquema::ActualizaEsquema(s) && s.ExisteTabla(QStringLiteral("TA_CONFIG_FORM"));
+    return tarvisol::esquema::ActualizaEsquema(s)
+        && s.ExisteTabla(QStringLiteral("TA_CONFIG_FORM"));
 }
 
 struct Fila
@@ -25,9 +26,10 @@ struct Fila
 
 Fila filaDe(ClsBaseDatos &s, const QString &clave)
 {
-    auto rs = s.AbrirRecordset(QStringLiteral(
-        "SELECT ID, VALOR FROM TA_CONFIG_FORM WHERE USUARIO = ? AND FORMULARIO = 'FrmMain' "
-        "AND TIPOOBJETO = 'ToolBarChecks' AND NOMBRE = 'TbarTareas' AND PROPIEDAD = 'Acoplar'"),
+    auto rs = s.AbrirRecordset(
+        QStringLiteral(
+            "SELECT ID, VALOR FROM TA_CONFIG_FORM WHERE USUARIO = ? AND FORMULARIO = 'FrmMain' "
+            "AND TIPOOBJETO = 'ToolBarChecks' AND NOMBRE = 'TbarTareas' AND PROPIEDAD = 'Acoplar'"),
         { clave });
     Fila f;
     f.cuantas = rs.RecordCount();
@@ -115,7 +117,8 @@ void TstAcopleGuardado::ladoEnOtraCajaSeConserva()
     const QString clave = AcopleGuardado::ClaveAcople();
     QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, "
                        "PROPIEDAD, VALOR) VALUES ('FrmMain', ?, 'ToolBarChecks', 'TbarTareas', "
-                       "'Acoplar', 'DERECHA')", { clave }));
+                       "'Acoplar', 'DERECHA')",
+        { clave }));
     const qlonglong id = filaDe(s, clave).id;
     AcopleGuardado acople(s);
     QCOMPARE(acople.Lado(), QStringLiteral("DERECHA"));

@@ -80,12 +80,13 @@ struct Ventana
         letras->setCurrentIndex(1);
         tbarTareas = new QToolBar(central);
         tbarTareas->setObjectName("TBarTareas");
-        for (const char *k : { "Nuevo", "Borrar", "Consultar", "Guardar", "Cancelar", "Izquierda",
-                               "Derecha", "Arriba", "Abajo", "Buscar", "Exportar", "OutLook",
-                               "Finalizar Seleccionadas" }) {
+        for (const char *k :
+            { "Nuevo", "Borrar", "Consultar", "Guardar", "Cancelar", "Izquierda", "Derecha",
+                "Arriba", "Abajo", "Buscar", "Exportar", "OutLook", "Finalizar Seleccionadas" }) {
             QAction *a = tbarTareas->addAction(k);
             a->setObjectName(k);
-            QObject::connect(a, &QAction::triggered, a, [this, k] { hecho << QString("boton:") + k; });
+            QObject::connect(
+                a, &QAction::triggered, a, [this, k] { hecho << QString("boton:") + k; });
         }
         tbarTareas->findChild<QAction *>("Guardar");
         for (QAction *a : tbarTareas->actions())
@@ -172,8 +173,8 @@ void TstComandosMain::accionTecla_data()
     const int ctrl = Qt::ControlModifier;
     for (int t : { 0, 4, 6 }) {
         QTest::addRow("%d F5", t) << t << int(Qt::Key_F5) << 0 << "ConsultarCampo";
-        QTest::addRow("%d Shift+F5", t) << t << int(Qt::Key_F5) << int(Qt::ShiftModifier)
-                                        << "ConsultarCampo";
+        QTest::addRow("%d Shift+F5", t)
+            << t << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "ConsultarCampo";
         QTest::addRow("%d F2", t) << t << int(Qt::Key_F2) << 0 << "";
         QTest::addRow("%d Ctrl+F", t) << t << int(Qt::Key_F) << ctrl << "";
     }
@@ -185,8 +186,8 @@ void TstComandosMain::accionTecla_data()
     QTest::newRow("5 Ctrl+F") << 5 << int(Qt::Key_F) << ctrl << "Buscar";
     QTest::newRow("5 Ctrl+Shift+F") << 5 << int(Qt::Key_F) << int(ctrl | Qt::ShiftModifier) << "";
     QTest::newRow("5 F sola") << 5 << int(Qt::Key_F) << 0 << "";
-    QTest::newRow("5 Ctrl+F del teclado numérico") << 5 << int(Qt::Key_F)
-                                                   << int(ctrl | Qt::KeypadModifier) << "Buscar";
+    QTest::newRow("5 Ctrl+F del teclado numérico")
+        << 5 << int(Qt::Key_F) << int(ctrl | Qt::KeypadModifier) << "Buscar";
     for (int t : { 1, 2, 3, 7, 8 }) {
         for (int k : { Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F10, Qt::Key_Escape })
             QTest::addRow("%d tecla %x", t, k) << t << k << 0 << "";
@@ -211,15 +212,18 @@ void TstComandosMain::teclasEnLaVentana_data()
     QTest::addColumn<int>("mods");
     QTest::addColumn<QStringList>("hecho");
     QTest::newRow("OT F5") << 0 << int(Qt::Key_F5) << 0 << QStringList { "ConsultarCampo" };
-    QTest::newRow("solicitudes F5") << 4 << int(Qt::Key_F5) << 0 << QStringList { "ConsultarCampo" };
+    QTest::newRow("solicitudes F5")
+        << 4 << int(Qt::Key_F5) << 0 << QStringList { "ConsultarCampo" };
     QTest::newRow("contactos F5") << 2 << int(Qt::Key_F5) << 0 << QStringList();
     QTest::newRow("tareas F3") << 5 << int(Qt::Key_F3) << 0 << QStringList { "boton:Nuevo" };
     QTest::newRow("tareas F10") << 5 << int(Qt::Key_F10) << 0 << QStringList { "boton:Borrar" };
     QTest::newRow("tareas F5") << 5 << int(Qt::Key_F5) << 0 << QStringList { "boton:Consultar" };
-    QTest::newRow("tareas F2 con Guardar deshabilitado") << 5 << int(Qt::Key_F2) << 0 << QStringList();
-    QTest::newRow("tareas Esc") << 5 << int(Qt::Key_Escape) << 0 << QStringList { "boton:Cancelar" };
-    QTest::newRow("tareas Ctrl+F") << 5 << int(Qt::Key_F) << int(Qt::ControlModifier)
-                                   << QStringList { "boton:Buscar" };
+    QTest::newRow("tareas F2 con Guardar deshabilitado")
+        << 5 << int(Qt::Key_F2) << 0 << QStringList();
+    QTest::newRow("tareas Esc") << 5 << int(Qt::Key_Escape) << 0
+                                << QStringList { "boton:Cancelar" };
+    QTest::newRow("tareas Ctrl+F")
+        << 5 << int(Qt::Key_F) << int(Qt::ControlModifier) << QStringList { "boton:Buscar" };
     QTest::newRow("tareas Ctrl+Shift+F")
         << 5 << int(Qt::Key_F) << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringList();
     QTest::newRow("agenda F3") << 8 << int(Qt::Key_F3) << 0 << QStringList();
@@ -263,15 +267,14 @@ void TstComandosMain::menuOperaciones()
     QCOMPARE(menu->title(), QStringLiteral("&Operaciones"));
     QStringList titulos;
     for (QAction *a : menu->actions())
-        titulos << (a->isSeparator() ? "-" : a->text() + (a->shortcut().isEmpty()
-                                                              ? QString()
-                                                              : " " + a->shortcut().toString()));
-    QCOMPARE(titulos, (QStringList { "A/B/M Tecnicos", "A/B/M Tareas",
-                                     "A/B/M Status (Estado del trabajo)", "-",
-                                     "Nueva Solicitud de Trabajo Ctrl+S",
-                                     "Nueva Orden de Trabajo Ctrl+N", "Cargar Tareas Diarias",
-                                     "Insertar Ordenes de Trabajo (Desde Fecha Actual)", "-",
-                                     "Configurar Sistema", "&Salir" }));
+        titulos << (a->isSeparator() ? "-"
+                                     : a->text()
+                    + (a->shortcut().isEmpty() ? QString() : " " + a->shortcut().toString()));
+    QCOMPARE(titulos,
+        (QStringList { "A/B/M Tecnicos", "A/B/M Tareas", "A/B/M Status (Estado del trabajo)", "-",
+            "Nueva Solicitud de Trabajo Ctrl+S", "Nueva Orden de Trabajo Ctrl+N",
+            "Cargar Tareas Diarias", "Insertar Ordenes de Trabajo (Desde Fecha Actual)", "-",
+            "Configurar Sistema", "&Salir" }));
 }
 
 // Ctrl+S and Ctrl+N start the work-order entry program from any tab with the
@@ -306,8 +309,8 @@ void TstComandosMain::atajosDelMenuLanzan()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString eco = QString::fromLocal8Bit(f.readAll());
     QVERIFY2(eco.contains("; @ParametroAdicional=@ParametroAdicional=@Opcion:" + opcion
-                          + "|@NroComprobante=|; "),
-             qPrintable(eco));
+                 + "|@NroComprobante=|; "),
+        qPrintable(eco));
 }
 
 // A master that is not installed gives the message; the other items act.
@@ -387,14 +390,16 @@ void TstComandosMain::cambioDePestana()
     v.tabs->setCurrentIndex(8);
     QVERIFY(visible("TxtBuscar") && visible("CmdBuscar"));
     v.tabs->setCurrentIndex(4);
-    QCOMPARE(v.hecho, (QStringList { "GrabaColumnas", "CargarVendedores", "CargarNP",
-                                     "GrabaColumnas", "GrabaColumnas", "CargarVendedores" }));
+    QCOMPARE(v.hecho,
+        (QStringList { "GrabaColumnas", "CargarVendedores", "CargarNP", "GrabaColumnas",
+            "GrabaColumnas", "CargarVendedores" }));
     v.hecho.clear();
     v.tabs->setCurrentIndex(6);
     v.tabs->setCurrentIndex(2);
     v.tabs->setCurrentIndex(6);
-    QCOMPARE(v.hecho, (QStringList { "GrabaColumnas", "InicializaFiltroNovedades",
-                                     "GrabaColumnas", "GrabaColumnas" }));
+    QCOMPARE(v.hecho,
+        (QStringList {
+            "GrabaColumnas", "InicializaFiltroNovedades", "GrabaColumnas", "GrabaColumnas" }));
     QCOMPARE(v.w.findChild<QTabBar *>("SSTab1")->currentIndex(), 0);
 }
 
@@ -432,11 +437,13 @@ void TstComandosMain::tareaMenuAutorizada()
     QVERIFY(TareaMenuAutorizada(s, "Lo que sea"));
 
     QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA) VALUES ('beto', 'RO286DA')"));
-    QVERIFY(s.Ejecutar("INSERT INTO TA_MENU (MENU, NOMBRE, Clave) VALUES ('KOVO', 'Ventas', 'T01'), "
-                       "('KOVO', 'O''Brien', 'T02'), ('OTRO', 'Compras', 'T03')"));
-    QVERIFY(s.Ejecutar("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES "
-                       "('ana', 'RO286DA', 'T01'), ('ana', 'RO286DA', 'T02'), ('ana', 'RO286DA', 'T03'), "
-                       "('beto', 'RO286DA', 'T01')"));
+    QVERIFY(
+        s.Ejecutar("INSERT INTO TA_MENU (MENU, NOMBRE, Clave) VALUES ('KOVO', 'Ventas', 'T01'), "
+                   "('KOVO', 'O''Brien', 'T02'), ('OTRO', 'Compras', 'T03')"));
+    QVERIFY(s.Ejecutar(
+        "INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES "
+        "('ana', 'RO286DA', 'T01'), ('ana', 'RO286DA', 'T02'), ('ana', 'RO286DA', 'T03'), "
+        "('beto', 'RO286DA', 'T01')"));
     QVERIFY(!TareaMenuAutorizada(s, "No está"));
     QVERIFY(TareaMenuAutorizada(s, "Ventas"));
     QVERIFY(TareaMenuAutorizada(s, "O'Brien"));

@@ -39,12 +39,13 @@ bool creaTablas(db::ClsBaseDatos &s)
     return s.Ejecutar(s.AdaptarDDL(
                "CREATE TABLE VT_CLIENTES (CODIGO {TEXTO(20)}, RAZON_SOCIAL {TEXTO(100)}, "
                "CONTACTO {TEXTO(100)}, NUMERO_DOCUMENTO {TEXTO(20)}, Dada_De_Baja {BIT})"))
-        && s.Ejecutar(s.AdaptarDDL(
-               "CREATE TABLE V_MA_EMAIL (Evento {TEXTO(50)}, Descripcion {TEXTO(100)})"))
-        && s.Ejecutar("INSERT INTO VT_CLIENTES VALUES ('1', 'O''Brien Hnos', '', '20-111', 0), "
-                      "('2', 'Pintura 50% off', '', '30-222', 0), ('3', 'Pintura 500', '', '', 0), "
-                      "('4', 'O''Brien viejo', '', '', 1), ('5', 'OBrien sin apostrofe', '', '', 0), "
-                      "('6', 'Casa_Roja', '', '', 0), ('7', 'CasaXRoja', '', '', 0)")
+        && s.Ejecutar(
+            s.AdaptarDDL("CREATE TABLE V_MA_EMAIL (Evento {TEXTO(50)}, Descripcion {TEXTO(100)})"))
+        && s.Ejecutar(
+            "INSERT INTO VT_CLIENTES VALUES ('1', 'O''Brien Hnos', '', '20-111', 0), "
+            "('2', 'Pintura 50% off', '', '30-222', 0), ('3', 'Pintura 500', '', '', 0), "
+            "('4', 'O''Brien viejo', '', '', 1), ('5', 'OBrien sin apostrofe', '', '', 0), "
+            "('6', 'Casa_Roja', '', '', 0), ('7', 'CasaXRoja', '', '', 0)")
         && s.Ejecutar("INSERT INTO V_MA_EMAIL VALUES ('Factura O''Brien', ''), "
                       "('Aviso 50%', ''), ('Aviso 500', '')");
 }
@@ -119,26 +120,39 @@ void TstConsultaLike::columnas_data()
     QTest::addColumn<QString>("lista");
     QTest::addColumn<QString>("primera");
     QTest::newRow("clientes") << true << QStringList() << false << "VT_CLIENTES"
-                              << "RAZON_SOCIAL,CODIGO,CONTACTO" << "RAZON_SOCIAL";
+                              << "RAZON_SOCIAL,CODIGO,CONTACTO"
+                              << "RAZON_SOCIAL";
     QTest::newRow("artículos calificados") << true << QStringList() << false << "v_ma_articulos"
-        << "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO" << "V_MA_ARTICULOS.DESCRIPCION";
-    QTest::newRow("stock con existencias") << true << QStringList() << true << "STK_MA_ARTICULOS"
+                                           << "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO"
+                                           << "V_MA_ARTICULOS.DESCRIPCION";
+    QTest::newRow("stock con existencias")
+        << true << QStringList() << true << "STK_MA_ARTICULOS"
         << "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido"
         << "STK_MA_ARTICULOS.DESCRIPCION";
-    QTest::newRow("stock sin existencias") << true << QStringList() << false << "STK_MA_ARTICULOS"
+    QTest::newRow("stock sin existencias")
+        << true << QStringList() << false << "STK_MA_ARTICULOS"
         << "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito"
         << "STK_MA_ARTICULOS.DESCRIPCION";
     QTest::newRow("registro propio de stock primero")
         << false << QStringList { "STK_MA_ARTICULOS#|DESCRIPCION|", "V_MA_ARTICULOS#|IDARTICULO|" }
-        << true << "STK_MA_ARTICULOS" << "STK_MA_ARTICULOS.DESCRIPCION"
+        << true << "STK_MA_ARTICULOS"
+        << "STK_MA_ARTICULOS.DESCRIPCION"
         << "STK_MA_ARTICULOS.DESCRIPCION";
-    QTest::newRow("sin registro") << true << QStringList() << false << "V_MA_EMAIL" << "*" << "";
-    QTest::newRow("sin archivo") << false << QStringList() << false << "VT_CLIENTES" << "*" << "";
+    QTest::newRow("sin registro") << true << QStringList() << false << "V_MA_EMAIL"
+                                  << "*"
+                                  << "";
+    QTest::newRow("sin archivo") << false << QStringList() << false << "VT_CLIENTES"
+                                 << "*"
+                                 << "";
     QTest::newRow("una columna") << false << QStringList { "V_TA_COSA#|NOMBRE|" } << false
-                                 << "V_TA_COSA" << "NOMBRE" << "NOMBRE";
+                                 << "V_TA_COSA"
+                                 << "NOMBRE"
+                                 << "NOMBRE";
     QTest::newRow("nombres que no son columnas se dejan")
         << false << QStringList { "V_TA_COSA#|NOMBRE|1; DROP TABLE X|CODIGO|" } << false
-        << "V_TA_COSA" << "NOMBRE,CODIGO" << "NOMBRE";
+        << "V_TA_COSA"
+        << "NOMBRE,CODIGO"
+        << "NOMBRE";
 }
 
 void TstConsultaLike::columnas()
@@ -163,7 +177,7 @@ void TstConsultaLike::columnas()
 void TstConsultaLike::sql_data()
 {
     QTest::addColumn<QStringList>("extras"); // the catalogue; none: the defaults
-    QTest::addColumn<QString>("opciones");   // "like", "exige", "titulo"
+    QTest::addColumn<QString>("opciones"); // "like", "exige", "titulo"
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<QString>("busqueda");
     QTest::addColumn<int>("porCodigo");
@@ -174,96 +188,156 @@ void TstConsultaLike::sql_data()
     QTest::addColumn<QString>("busquedaDespues");
 
     QTest::newRow("clientes con búsqueda")
-        << QStringList() << "" << "VT_CLIENTES" << "abc" << 0 << ""
+        << QStringList() << ""
+        << "VT_CLIENTES"
+        << "abc" << 0 << ""
         << "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES WHERE (RAZON_SOCIAL LIKE ?" + E
-               + " OR NUMERO_DOCUMENTO LIKE ?" + E + ") AND (Dada_De_Baja = 0) LIMIT 1000"
-        << QStringList { "%abc%", "%abc%" } << "CODIGO" << "abc";
-    QTest::newRow("clientes sin búsqueda")
-        << QStringList() << "" << "VT_CLIENTESvs" << "" << 0 << ""
-        << "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTESvs WHERE (Dada_De_Baja = 0) LIMIT 1000"
-        << QStringList() << "CODIGO" << "";
+            + " OR NUMERO_DOCUMENTO LIKE ?" + E + ") AND (Dada_De_Baja = 0) LIMIT 1000"
+        << QStringList { "%abc%", "%abc%" } << "CODIGO"
+        << "abc";
+    QTest::newRow("clientes sin búsqueda") << QStringList() << ""
+                                           << "VT_CLIENTESvs"
+                                           << "" << 0 << ""
+                                           << "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM "
+                                              "VT_CLIENTESvs WHERE (Dada_De_Baja = 0) LIMIT 1000"
+                                           << QStringList() << "CODIGO"
+                                           << "";
     QTest::newRow("título de clientes en otra caja es sin búsqueda")
-        << QStringList() << "titulo" << "VT_CLIENTES" << "cLiEnTeS" << 0 << ""
-        << "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES WHERE (Dada_De_Baja = 0) LIMIT 1000"
-        << QStringList() << "CODIGO" << "";
+        << QStringList() << "titulo"
+        << "VT_CLIENTES"
+        << "cLiEnTeS" << 0 << ""
+        << "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES WHERE (Dada_De_Baja = 0) LIMIT "
+           "1000"
+        << QStringList() << "CODIGO"
+        << "";
     QTest::newRow("blancos buscan todo")
-        << QStringList() << "" << "VT_CLIENTES" << "   " << 0 << ""
+        << QStringList() << ""
+        << "VT_CLIENTES"
+        << "   " << 0 << ""
         << "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES WHERE (RAZON_SOCIAL LIKE ?" + E
-               + " OR NUMERO_DOCUMENTO LIKE ?" + E + ") AND (Dada_De_Baja = 0) LIMIT 1000"
-        << QStringList { "%%", "%%" } << "CODIGO" << "   ";
+            + " OR NUMERO_DOCUMENTO LIKE ?" + E + ") AND (Dada_De_Baja = 0) LIMIT 1000"
+        << QStringList { "%%", "%%" } << "CODIGO"
+        << "   ";
     QTest::newRow("comodines del usuario literales")
-        << QStringList() << "" << "VT_PROVEEDORES" << "50%_a\\" << 0 << ""
+        << QStringList() << ""
+        << "VT_PROVEEDORES"
+        << "50%_a\\" << 0 << ""
         << "SELECT RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES WHERE RAZON_SOCIAL LIKE ?" + E
-               + " AND (Dada_De_Baja = 0) LIMIT 1000"
-        << QStringList { "%50\\%\\_a\\\\%" } << "CODIGO" << "50%_a\\";
+            + " AND (Dada_De_Baja = 0) LIMIT 1000"
+        << QStringList { "%50\\%\\_a\\\\%" } << "CODIGO"
+        << "50%_a\\";
     QTest::newRow("proveedores con dos condiciones")
-        << QStringList { "VT_PROVEEDORES#|X|#ZONA = 3" } << "" << "VT_PROVEEDORES" << "" << 0
-        << "ACTIVO = 1"
+        << QStringList { "VT_PROVEEDORES#|X|#ZONA = 3" } << ""
+        << "VT_PROVEEDORES"
+        << "" << 0 << "ACTIVO = 1"
         << "SELECT X FROM VT_PROVEEDORES WHERE (ZONA = 3 and ACTIVO = 1) LIMIT 1000"
-        << QStringList() << "CODIGO" << "";
+        << QStringList() << "CODIGO"
+        << "";
     QTest::newRow("condición del catálogo para clientes")
-        << QStringList { "VT_CLIENTES#|RAZON_SOCIAL|CODIGO|#ZONA = 3" } << "" << "VT_CLIENTES" << ""
-        << 0 << ""
-        << "SELECT RAZON_SOCIAL,CODIGO FROM VT_CLIENTES WHERE (ZONA = 3 and Dada_De_Baja = 0) LIMIT 1000"
-        << QStringList() << "CODIGO" << "";
+        << QStringList { "VT_CLIENTES#|RAZON_SOCIAL|CODIGO|#ZONA = 3" } << ""
+        << "VT_CLIENTES"
+        << "" << 0 << ""
+        << "SELECT RAZON_SOCIAL,CODIGO FROM VT_CLIENTES WHERE (ZONA = 3 and Dada_De_Baja = 0) "
+           "LIMIT 1000"
+        << QStringList() << "CODIGO"
+        << "";
     QTest::newRow("correo sin registro")
-        << QStringList() << "" << "v_ma_email" << "" << 0 << ""
-        << "SELECT Evento FROM V_MA_EMAIL LIMIT 1000" << QStringList() << "EVENTO" << "";
+        << QStringList() << ""
+        << "v_ma_email"
+        << "" << 0 << ""
+        << "SELECT Evento FROM V_MA_EMAIL LIMIT 1000" << QStringList() << "EVENTO"
+        << "";
     QTest::newRow("correo con búsqueda")
-        << QStringList() << "" << "V_MA_EMAIL" << "O'Brien" << 0 << ""
+        << QStringList() << ""
+        << "V_MA_EMAIL"
+        << "O'Brien" << 0 << ""
         << "SELECT Evento FROM V_MA_EMAIL WHERE Evento LIKE ?" + E + " LIMIT 1000"
-        << QStringList { "%O'Brien%" } << "EVENTO" << "O'Brien";
+        << QStringList { "%O'Brien%" } << "EVENTO"
+        << "O'Brien";
     QTest::newRow("artículos desde el comienzo")
-        << QStringList() << "" << "V_MA_ARTICULOS" << "tornillo 10" << 0 << ""
+        << QStringList() << ""
+        << "V_MA_ARTICULOS"
+        << "tornillo 10" << 0 << ""
         << "SELECT V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS "
-           "WHERE V_MA_ARTICULOS.DESCRIPCION LIKE ?" + E + " LIMIT 1000"
-        << QStringList { "tornillo 10%" } << "IDARTICULO" << "tornillo 10";
+           "WHERE V_MA_ARTICULOS.DESCRIPCION LIKE ?"
+            + E + " LIMIT 1000"
+        << QStringList { "tornillo 10%" } << "IDARTICULO"
+        << "tornillo 10";
     QTest::newRow("artículos con palabras en orden")
-        << QStringList() << "like" << "V_MA_ARTICULOS" << "tornillo 10" << 0 << ""
+        << QStringList() << "like"
+        << "V_MA_ARTICULOS"
+        << "tornillo 10" << 0 << ""
         << "SELECT V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS "
-           "WHERE V_MA_ARTICULOS.DESCRIPCION LIKE ?" + E + " LIMIT 1000"
-        << QStringList { "%tornillo%10%" } << "IDARTICULO" << "tornillo%10";
+           "WHERE V_MA_ARTICULOS.DESCRIPCION LIKE ?"
+            + E + " LIMIT 1000"
+        << QStringList { "%tornillo%10%" } << "IDARTICULO"
+        << "tornillo%10";
     QTest::newRow("artículos por código")
-        << QStringList() << "" << "V_MA_ARTICULOS" << "A1" << 1 << "IDLISTA = 2"
+        << QStringList() << ""
+        << "V_MA_ARTICULOS"
+        << "A1" << 1 << "IDLISTA = 2"
         << "SELECT V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS"
            " LEFT OUTER JOIN V_MA_Precios ON V_MA_ARTICULOS.IdArticulo = V_MA_Precios.IdArticulo"
-           " WHERE IdArticulo LIKE ?" + E + " AND (SUSPENDIDO = 0) LIMIT 1000"
-        << QStringList { "A1%" } << "IDARTICULO" << "A1";
+           " WHERE IdArticulo LIKE ?"
+            + E + " AND (SUSPENDIDO = 0) LIMIT 1000"
+        << QStringList { "A1%" } << "IDARTICULO"
+        << "A1";
     QTest::newRow("artículos con lista de precios")
-        << QStringList { "STK_MA_ARTICULOS#|DESCRIPCION|PRECIO|" } << "" << "STK_MA_ARTICULOS" << ""
-        << 0 << "IdLista = 2"
+        << QStringList { "STK_MA_ARTICULOS#|DESCRIPCION|PRECIO|" } << ""
+        << "STK_MA_ARTICULOS"
+        << "" << 0 << "IdLista = 2"
         << "SELECT STK_MA_ARTICULOS.DESCRIPCION,V_MA_PRECIOS.PRECIO FROM STK_MA_ARTICULOS"
            " LEFT OUTER JOIN V_MA_Precios ON STK_MA_ARTICULOS.IdArticulo = V_MA_Precios.IdArticulo"
            " WHERE (IdLista = 2) LIMIT 1000"
-        << QStringList() << "IDARTICULO" << "";
-    QTest::newRow("contactos")
-        << QStringList() << "" << "MA_CONTACTOS" << "ana" << 0 << ""
-        << "SELECT Nombre_y_Apellido,Domicilio,Localidad,Telefono FROM MA_CONTACTOS WHERE "
-           "Nombre_y_Apellido LIKE ?" + E + " LIMIT 1000"
-        << QStringList { "%ana%" } << "Nombre_Y_Apellido" << "ana";
-    QTest::newRow("cuentas")
-        << QStringList() << "" << "MA_CUENTAS" << "" << 0 << ""
-        << "SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS LIMIT 1000" << QStringList() << "CODIGO"
+        << QStringList() << "IDARTICULO"
         << "";
+    QTest::newRow("contactos")
+        << QStringList() << ""
+        << "MA_CONTACTOS"
+        << "ana" << 0 << ""
+        << "SELECT Nombre_y_Apellido,Domicilio,Localidad,Telefono FROM MA_CONTACTOS WHERE "
+           "Nombre_y_Apellido LIKE ?"
+            + E + " LIMIT 1000"
+        << QStringList { "%ana%" } << "Nombre_Y_Apellido"
+        << "ana";
+    QTest::newRow("cuentas") << QStringList() << ""
+                             << "MA_CUENTAS"
+                             << "" << 0 << ""
+                             << "SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS LIMIT 1000"
+                             << QStringList() << "CODIGO"
+                             << "";
     QTest::newRow("calles sin registro")
-        << QStringList() << "" << "VT_MAPINFO_CALLES" << "San" << 0 << ""
+        << QStringList() << ""
+        << "VT_MAPINFO_CALLES"
+        << "San" << 0 << ""
         << "SELECT STREET FROM VT_MAPINFO_CALLES WHERE STREET LIKE ?" + E + " LIMIT 1000"
-        << QStringList { "%San%" } << "STREET" << "San";
+        << QStringList { "%San%" } << "STREET"
+        << "San";
     QTest::newRow("localidades sin registro")
-        << QStringList() << "" << "MAPINFO_LOCALIDADES" << "" << 0 << ""
+        << QStringList() << ""
+        << "MAPINFO_LOCALIDADES"
+        << "" << 0 << ""
         << "SELECT LOCALIDAD,PARTIDO,Cod_postal FROM MAPINFO_LOCALIDADES LIMIT 1000"
-        << QStringList() << "LOCALIDAD" << "";
+        << QStringList() << "LOCALIDAD"
+        << "";
     QTest::newRow("destinatarios sin límite")
-        << QStringList() << "" << "MA_DESTINATARIOS" << "pe" << 0 << ""
+        << QStringList() << ""
+        << "MA_DESTINATARIOS"
+        << "pe" << 0 << ""
         << "SELECT Nombre, Domicilio, SUBSTR(COALESCE(Cliente, '') || '    ', 1, 4) || "
            "SUBSTR(COALESCE(Codigo, '') || '                ', 1, 16) || "
            "SUBSTR(COALESCE(Sucursal, '') || '      ', 1, 6) AS Id FROM ma_destinatarios "
-           "WHERE Nombre LIKE ?" + E
-        << QStringList { "%pe%" } << "ID" << "pe";
+           "WHERE Nombre LIKE ?"
+            + E
+        << QStringList { "%pe%" } << "ID"
+        << "pe";
     QTest::newRow("otra tabla del catálogo")
-        << QStringList() << "" << "V_TA_TECNICOS" << "x" << 0 << ""
+        << QStringList() << ""
+        << "V_TA_TECNICOS"
+        << "x" << 0 << ""
         << "SELECT NOMBRE,IDTECNICO FROM V_TA_TECNICOS WHERE NOMBRE LIKE ?" + E + " LIMIT 1000"
-        << QStringList { "%x%" } << "" << "x";
+        << QStringList { "%x%" } << ""
+        << "x";
 }
 
 void TstConsultaLike::sql()
@@ -309,17 +383,25 @@ void TstConsultaLike::buscaLoQueDice_data()
         auto fila = [&](const char *nombre) {
             return &(QTest::newRow(qPrintable(m + ": " + nombre)) << m);
         };
-        *fila("cliente O'Brien") << "VT_CLIENTES" << "O'Brien" << QStringList { "1" };
-        *fila("cliente en minúsculas") << "VT_CLIENTES" << "o'brien" << QStringList { "1" };
-        *fila("cliente 50%") << "VT_CLIENTES" << "50%" << QStringList { "2" };
-        *fila("cliente con guion bajo") << "VT_CLIENTES" << "Casa_Roja" << QStringList { "6" };
-        *fila("cliente por documento") << "VT_CLIENTES" << "20-111" << QStringList { "1" };
-        *fila("clientes sin búsqueda") << "VT_CLIENTES" << ""
-                                       << QStringList { "1", "2", "3", "5", "6", "7" };
-        *fila("evento O'Brien") << "v_ma_email" << "O'Brien" << QStringList { "Factura O'Brien" };
-        *fila("evento 50%") << "V_MA_EMAIL" << "50%" << QStringList { "Aviso 50%" };
-        *fila("eventos sin búsqueda") << "v_ma_email" << ""
-                                      << QStringList { "Aviso 50%", "Aviso 500", "Factura O'Brien" };
+        *fila("cliente O'Brien") << "VT_CLIENTES"
+                                 << "O'Brien" << QStringList { "1" };
+        *fila("cliente en minúsculas") << "VT_CLIENTES"
+                                       << "o'brien" << QStringList { "1" };
+        *fila("cliente 50%") << "VT_CLIENTES"
+                             << "50%" << QStringList { "2" };
+        *fila("cliente con guion bajo") << "VT_CLIENTES"
+                                        << "Casa_Roja" << QStringList { "6" };
+        *fila("cliente por documento") << "VT_CLIENTES"
+                                       << "20-111" << QStringList { "1" };
+        *fila("clientes sin búsqueda") << "VT_CLIENTES"
+                                       << "" << QStringList { "1", "2", "3", "5", "6", "7" };
+        *fila("evento O'Brien") << "v_ma_email"
+                                << "O'Brien" << QStringList { "Factura O'Brien" };
+        *fila("evento 50%") << "V_MA_EMAIL"
+                            << "50%" << QStringList { "Aviso 50%" };
+        *fila("eventos sin búsqueda")
+            << "v_ma_email"
+            << "" << QStringList { "Aviso 50%", "Aviso 500", "Factura O'Brien" };
     }
 }
 
@@ -392,11 +474,16 @@ void TstConsultaLike::avisos()
         bool ventana;
     };
     const QList<Caso> casos = {
-        { "VT_CLIENTES", "No hay seleccionados campos personalizados para la consulta de Clientes", true },
-        { "VT_PROVEEDORES", "No hay seleccionados campos personalizados para la consulta de Proveedores", false },
-        { "MA_CONTACTOS", "No hay seleccionados campos personalizados para la consulta de Contactos", false },
-        { "MA_CUENTAS", "No hay seleccionados campos personalizados para la consulta de Cuentas", false },
-        { "V_TA_COSAS", "No hay seleccionados campos personalizados para la consulta de V_TA_COSAS", false },
+        { "VT_CLIENTES", "No hay seleccionados campos personalizados para la consulta de Clientes",
+            true },
+        { "VT_PROVEEDORES",
+            "No hay seleccionados campos personalizados para la consulta de Proveedores", false },
+        { "MA_CONTACTOS",
+            "No hay seleccionados campos personalizados para la consulta de Contactos", false },
+        { "MA_CUENTAS", "No hay seleccionados campos personalizados para la consulta de Cuentas",
+            false },
+        { "V_TA_COSAS", "No hay seleccionados campos personalizados para la consulta de V_TA_COSAS",
+            false },
     };
     for (const Caso &caso : casos) {
         prueba::AvisosGuionados avisos;
@@ -426,7 +513,8 @@ void TstConsultaLike::avisos()
 void TstConsultaLike::destinatario()
 {
     InstalaVentanaConsulta([&](const ConsultaLike &, QString &valor, QString &) {
-        valor = QStringLiteral("0001") + QStringLiteral("CODIGO12        ") + QStringLiteral("SUC1  ");
+        valor = QStringLiteral("0001") + QStringLiteral("CODIGO12        ")
+            + QStringLiteral("SUC1  ");
         return FinConsulta::Elegido;
     });
     QString tabla = "MA_DESTINATARIOS", busqueda, resultado, suc, otro = "x", cli;

@@ -54,8 +54,8 @@ private slots:
 void TstDisposicionVentana::ejemploDeCuatroLados_data()
 {
     QTest::addColumn<QString>("lado");
-    QTest::addColumn<QList<int>>("carga");   // FrmCargaTareas left, top, width, height
-    QTest::addColumn<QList<int>>("lista");   // LvwDiario left, top, width, height
+    QTest::addColumn<QList<int>>("carga"); // FrmCargaTareas left, top, width, height
+    QTest::addColumn<QList<int>>("lista"); // LvwDiario left, top, width, height
     QTest::addColumn<int>("resumenLeft");
     QTest::addColumn<int>("x0");
     QTest::addColumn<int>("y0");
@@ -68,9 +68,9 @@ void TstDisposicionVentana::ejemploDeCuatroLados_data()
                                << QList<int> { 6096, 375, 5604, 8930 } << 11700 << 30 << 2935 << 66;
     QTest::newRow("Derecha") << "Derecha" << QList<int> { 9244, 375, 5996, 8930 }
                              << QList<int> { 100, 375, 5604, 8930 } << 5704 << 30 << 2935 << 66;
-    QTest::newRow("lado en mayúsculas") << "DERECHA" << QList<int> { 9244, 375, 5996, 8930 }
-                                        << QList<int> { 100, 375, 5604, 8930 } << 5704 << 30 << 2935
-                                        << 66;
+    QTest::newRow("lado en mayúsculas")
+        << "DERECHA" << QList<int> { 9244, 375, 5996, 8930 } << QList<int> { 100, 375, 5604, 8930 }
+        << 5704 << 30 << 2935 << 66;
 }
 
 void TstDisposicionVentana::ejemploDeCuatroLados()
@@ -96,7 +96,8 @@ void TstDisposicionVentana::ejemploDeCuatroLados()
     QCOMPARE(d.c(Control::MsfgTarea).Height, l.Height);
     QCOMPARE(d.c(Control::lblTitulo1).Left, x0);
     QCOMPARE(d.c(Control::lblTitulo1).Top, y0);
-    const QString esperado = QStringLiteral("Código         Descripción") + QString(n, ' ') + "Tiempo";
+    const QString esperado
+        = QStringLiteral("Código         Descripción") + QString(n, ' ') + "Tiempo";
     QCOMPARE(d.tituloTarea, esperado);
     QCOMPARE(d.c(Control::FrmTareas).Top, 9330);
     QCOMPARE(d.c(Control::FrmTareas).Width, 15240 - 100);

@@ -33,23 +33,23 @@ void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
         if (!s.ExisteTabla(QLatin1String(nombre)))
             QVERIFY2(s.Ejecutar(s.AdaptarDDL(QLatin1String(ddl))), ddl);
     };
-    tabla("V_TA_TECNICOS", "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})");
+    tabla("V_TA_TECNICOS",
+        "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
+        "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})");
     tabla("TA_USUARIOS", "CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)})");
     tabla("V_TA_CAJAS", "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})");
-    tabla("V_TA_VENDEDORES", "CREATE TABLE V_TA_VENDEDORES (IDVENDEDOR {TEXTO(4)}, NOMBRE {TEXTO(50)})");
+    tabla("V_TA_VENDEDORES",
+        "CREATE TABLE V_TA_VENDEDORES (IDVENDEDOR {TEXTO(4)}, NOMBRE {TEXTO(50)})");
     for (const auto &[columna, tipo] : { std::pair { "MUESTRAIMPORTEOT", "{BIT}" },
-                                         std::pair { "SISTEMA", "{TEXTO(20)}" },
-                                         std::pair { "ESGRUPO", "{BIT}" },
-                                         std::pair { "PASSWORD", "{TEXTO(100)}" },
-                                         std::pair { "IDCAJA", "{TEXTO(4)}" } })
+             std::pair { "SISTEMA", "{TEXTO(20)}" }, std::pair { "ESGRUPO", "{BIT}" },
+             std::pair { "PASSWORD", "{TEXTO(100)}" }, std::pair { "IDCAJA", "{TEXTO(4)}" } })
         if (!s.ExisteCampo("TA_USUARIOS", columna))
             QVERIFY(s.AgregaColumna("TA_USUARIOS", columna, tipo));
     const QString clave = tarvisol::ClsUtilidades::EncriptaTexto("secreta");
     QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, MUESTRAIMPORTEOT, SISTEMA, ESGRUPO, "
                        "PASSWORD, IDCAJA) VALUES (?, 1, 'RO286DA', 0, ?, '1'), "
                        "('beto', 0, 'RO286DA', 0, ?, '7')",
-                       { usuario, clave, clave }));
+        { usuario, clave, clave }));
     QVERIFY(s.Ejecutar("INSERT INTO V_TA_VENDEDORES VALUES ('   1', 'LUIS')"));
 }
 
@@ -57,8 +57,9 @@ QString ladoGuardado(ClsBaseDatos &s)
 {
     auto rs = s.AbrirRecordset("SELECT VALOR FROM TA_CONFIG_FORM WHERE USUARIO = ? AND "
                                "FORMULARIO = 'FrmMain' AND PROPIEDAD = 'Acoplar'",
-                               { tarvisol::mainwindow::AcopleGuardado::ClaveAcople() });
-    return rs.RecordCount() == 1 ? rs.Texto("VALOR") : QStringLiteral("<%1 filas>").arg(rs.RecordCount());
+        { tarvisol::mainwindow::AcopleGuardado::ClaveAcople() });
+    return rs.RecordCount() == 1 ? rs.Texto("VALOR")
+                                 : QStringLiteral("<%1 filas>").arg(rs.RecordCount());
 }
 
 // Acts on the next modal window as soon as it is open.
@@ -145,7 +146,7 @@ void TstFrmMainComandos::comandosDeLaVentana()
         QStringList pulsados;
         for (const char *k : { "Nuevo", "Borrar", "Guardar", "Buscar" })
             connect(accion(w, "TBarTareas", k), &QAction::triggered, &w,
-                    [&pulsados, k] { pulsados << k; });
+                [&pulsados, k] { pulsados << k; });
         accion(w, "TBarTareas", "Guardar")->setEnabled(false);
         tabs->setCurrentIndex(frmMain::TabTareas);
         QTest::keyClick(&w, Qt::Key_F3);

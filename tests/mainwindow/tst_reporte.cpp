@@ -38,10 +38,18 @@ void TstReporte::archivoDelReporte_data()
     QTest::addColumn<QString>("carpeta");
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("archivo");
-    QTest::newRow("carpeta sin barra") << "/prog" << "OTCliente" << "/prog/OTCliente.rpt";
-    QTest::newRow("carpeta con barra") << "/prog/" << "OTCliente" << "/prog/OTCliente.rpt";
-    QTest::newRow("ruta sin extensión") << "/prog" << "/otra/Listado" << "/otra/Listado";
-    QTest::newRow("ruta de Windows") << "/prog" << "C:\\r\\L.rpt" << "C:/r/L.rpt";
+    QTest::newRow("carpeta sin barra") << "/prog"
+                                       << "OTCliente"
+                                       << "/prog/OTCliente.rpt";
+    QTest::newRow("carpeta con barra") << "/prog/"
+                                       << "OTCliente"
+                                       << "/prog/OTCliente.rpt";
+    QTest::newRow("ruta sin extensión") << "/prog"
+                                        << "/otra/Listado"
+                                        << "/otra/Listado";
+    QTest::newRow("ruta de Windows") << "/prog"
+                                     << "C:\\r\\L.rpt"
+                                     << "C:/r/L.rpt";
 }
 
 void TstReporte::archivoDelReporte()
@@ -93,10 +101,10 @@ void TstReporte::conexion_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QStringList>("partes");
-    QTest::newRow("la del programa") << "DSN=Base1; UID=usr; PWD=clave"
-                                     << QStringList { "Base1", "usr", "clave" };
-    QTest::newRow("clave con punto y coma") << "DSN=B; UID=u; PWD=a;b= c"
-                                            << QStringList { "B", "u", "a;b= c" };
+    QTest::newRow("la del programa")
+        << "DSN=Base1; UID=usr; PWD=clave" << QStringList { "Base1", "usr", "clave" };
+    QTest::newRow("clave con punto y coma")
+        << "DSN=B; UID=u; PWD=a;b= c" << QStringList { "B", "u", "a;b= c" };
     QTest::newRow("minúsculas") << "dsn=B;uid=u;pwd=p" << QStringList { "B", "u", "p" };
     QTest::newRow("sin punto y coma") << "DSN=Base1" << QStringList { "Base1", "", "" };
 }
@@ -118,7 +126,7 @@ void TstReporte::carpetaSinInformar()
     Reporte(a);
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.at(0).texto,
-             QStringLiteral("Se debe informar la Variable pPathSistema$ del Control DLL_Print"));
+        QStringLiteral("Se debe informar la Variable pPathSistema$ del Control DLL_Print"));
     QCOMPARE(avisos.mostrados.at(0).botones, int(vb::vbCritical));
     QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Aviso al operador"));
 }

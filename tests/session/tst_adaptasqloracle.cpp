@@ -19,12 +19,18 @@ void TstAdaptaSQLOracle::oracle_data()
 {
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("len solo") << "len" << "LENGTH";
-    QTest::newRow("LEN en mayúsculas") << "LEN" << "LENGTH";
-    QTest::newRow("len con blancos queda") << " LEN " << " LEN ";
-    QTest::newRow("len con argumento queda") << "LEN(X)" << "LEN(X)";
-    QTest::newRow("otra palabra sola") << "SELECT" << "SELECT";
-    QTest::newRow("vacío") << "" << "";
+    QTest::newRow("len solo") << "len"
+                              << "LENGTH";
+    QTest::newRow("LEN en mayúsculas") << "LEN"
+                                       << "LENGTH";
+    QTest::newRow("len con blancos queda") << " LEN "
+                                           << " LEN ";
+    QTest::newRow("len con argumento queda") << "LEN(X)"
+                                             << "LEN(X)";
+    QTest::newRow("otra palabra sola") << "SELECT"
+                                       << "SELECT";
+    QTest::newRow("vacío") << ""
+                           << "";
     QTest::newRow("top 1 con nolock")
         << "Select TOP 1 * from Control_Acceso  with(nolock) "
         << "Select  *  from Control_Acceso  with(nolock)  WHERE ROWNUM <=  1 ";
@@ -32,10 +38,11 @@ void TstAdaptaSQLOracle::oracle_data()
         << "select top 10 * from T where A = 1"
         << "select  *  from T where A = 1 WHERE ROWNUM <=  10 ";
     QTest::newRow("varias palabras sin top") << "select * from T where LEN(A) > 2"
-                                              << "select * from T where LEN(A) > 2";
+                                             << "select * from T where LEN(A) > 2";
     QTest::newRow("top sin asterisco queda igual") << "select top 5 A from T"
-                                                    << "select top 5 A from T";
-    QTest::newRow("stop sin asterisco queda igual") << "exec stop ahora" << "exec stop ahora";
+                                                   << "select top 5 A from T";
+    QTest::newRow("stop sin asterisco queda igual") << "exec stop ahora"
+                                                    << "exec stop ahora";
 }
 
 void TstAdaptaSQLOracle::oracle()

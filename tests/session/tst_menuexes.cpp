@@ -79,15 +79,18 @@ void TstMenuExes::comando_data()
     QTest::addColumn<QString>("programa");
     QTest::addColumn<QString>("ejecutable"); // relative to the program folder, or absolute
     QTest::addColumn<QStringList>("argumentos");
-    QTest::newRow("shell: y nombre") << "shell:V_MV_DIARIOS" << "V_MV_DIARIOS" << QStringList();
-    QTest::newRow("nombre en otra caja") << "SHELL:v_mv_diarios" << "V_MV_DIARIOS" << QStringList();
-    QTest::newRow("argumentos propios") << "shell:V_MV_DIARIOS /a b" << "V_MV_DIARIOS"
-                                        << QStringList { "/a", "b" };
-    QTest::newRow("sin prefijo") << "V_MV_DIARIOS" << "V_MV_DIARIOS" << QStringList();
+    QTest::newRow("shell: y nombre") << "shell:V_MV_DIARIOS"
+                                     << "V_MV_DIARIOS" << QStringList();
+    QTest::newRow("nombre en otra caja") << "SHELL:v_mv_diarios"
+                                         << "V_MV_DIARIOS" << QStringList();
+    QTest::newRow("argumentos propios") << "shell:V_MV_DIARIOS /a b"
+                                        << "V_MV_DIARIOS" << QStringList { "/a", "b" };
+    QTest::newRow("sin prefijo") << "V_MV_DIARIOS"
+                                 << "V_MV_DIARIOS" << QStringList();
     QTest::newRow("shell en el nombre pierde seis letras") << "xxshellV_MV_DIARIOS"
                                                            << "lV_MV_DIARIOS" << QStringList();
-    QTest::newRow("ruta completa") << "shell:/opt/suite/V_TA_STATUS" << "/opt/suite/V_TA_STATUS"
-                                   << QStringList();
+    QTest::newRow("ruta completa") << "shell:/opt/suite/V_TA_STATUS"
+                                   << "/opt/suite/V_TA_STATUS" << QStringList();
     QTest::newRow("ruta sin prefijo pierde seis letras") << "C:\\Prog\\V_MV_DIARIOS"
                                                          << "g/V_MV_DIARIOS" << QStringList();
 }
@@ -112,14 +115,14 @@ void TstMenuExes::lanzaConLaSesion_data()
     QTest::addColumn<QString>("programa");
     QTest::addColumn<QString>("adicional");
     QTest::addColumn<QStringList>("propios");
-    QTest::newRow("tareas diarias") << "shell:V_MV_DIARIOS" << "" << QStringList();
-    QTest::newRow("nueva orden")
-        << "shell:V_MV_DIARIOS" << "@ParametroAdicional=@Opcion:frmmvotrabajo|@NroComprobante=|"
-        << QStringList();
-    QTest::newRow("argumentos propios delante") << "shell:V_MV_DIARIOS uno" << "x"
-                                                << QStringList { "uno" };
-    QTest::newRow("ruta completa con blanco")
-        << QString() << "" << QStringList();
+    QTest::newRow("tareas diarias") << "shell:V_MV_DIARIOS"
+                                    << "" << QStringList();
+    QTest::newRow("nueva orden") << "shell:V_MV_DIARIOS"
+                                 << "@ParametroAdicional=@Opcion:frmmvotrabajo|@NroComprobante=|"
+                                 << QStringList();
+    QTest::newRow("argumentos propios delante") << "shell:V_MV_DIARIOS uno"
+                                                << "x" << QStringList { "uno" };
+    QTest::newRow("ruta completa con blanco") << QString() << "" << QStringList();
 }
 
 void TstMenuExes::lanzaConLaSesion()
@@ -152,8 +155,9 @@ void TstMenuExes::lanzaConLaSesion()
     const QString texto = argumentos.last();
     QCOMPARE(texto, ModGlobal::ParametroTextoHijo(adicional));
     QCOMPARE(texto,
-             " ; @server=db.ejemplo:5433; @dbname=ERP; @usuario=juan; @Password="
-             "; @ParametroAdicional=" + adicional + "; trvs@ ; @UsuarioLogeado = ana; @Caja=   2;");
+        " ; @server=db.ejemplo:5433; @dbname=ERP; @usuario=juan; @Password="
+        "; @ParametroAdicional="
+            + adicional + "; trvs@ ; @UsuarioLogeado = ana; @Caja=   2;");
     // The receiving start-up reads the session back, the password from its environment.
     const auto p = ModGlobal::LeeParametroTexto(texto);
     QCOMPARE(p.Servidor, QStringLiteral("db.ejemplo:5433"));

@@ -19,7 +19,7 @@ QString AcopleGuardado::ClaveAcople()
 {
     // Cut at the width of USUARIO, as every key of the table is stored.
     return (ClsInfoSistema::NombreMaquina() + QLatin1Char('|') + ClsInfoSistema::UsuarioWindows()
-            + QLatin1Char('|') + ModGlobal::UsuarioSesion)
+        + QLatin1Char('|') + ModGlobal::UsuarioSesion)
         .left(150);
 }
 
@@ -29,8 +29,8 @@ bool AcopleGuardado::leeSiHaceFalta()
     if (m_leido && clave == m_clave)
         return true;
     m_base.Conexion().Errors.Clear();
-    db::Recordset rs = m_base.AbrirRecordset(
-        QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM") + Condicion + QStringLiteral(" ORDER BY ID"),
+    db::Recordset rs = m_base.AbrirRecordset(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM")
+            + Condicion + QStringLiteral(" ORDER BY ID"),
         { clave });
     if (!rs.Abierto() || m_base.Conexion().Errors.Count() > 0) {
         m_base.Conexion().Errors.Clear();
@@ -64,13 +64,14 @@ bool AcopleGuardado::Graba(const QString &lado)
     const bool propia = !m_base.EnTransaccion();
     if (propia && !m_base.IniciarTransaccion())
         return false;
-    bool ok = m_base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM") + Condicion, { m_clave });
+    bool ok
+        = m_base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM") + Condicion, { m_clave });
     ok = ok
-        && m_base.Ejecutar(QStringLiteral(
-                               "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, "
-                               "PROPIEDAD, VALOR) VALUES ('FrmMain', ?, 'ToolBarChecks', "
-                               "'TbarTareas', 'Acoplar', ?)"),
-                           { m_clave, lado });
+        && m_base.Ejecutar(
+            QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, "
+                           "PROPIEDAD, VALOR) VALUES ('FrmMain', ?, 'ToolBarChecks', "
+                           "'TbarTareas', 'Acoplar', ?)"),
+            { m_clave, lado });
     if (propia) {
         if (ok)
             ok = m_base.ConfirmarTransaccion();

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace tarvisol::db { class ClsBaseDatos; }
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
 
 namespace tarvisol::mainwindow {
 
@@ -13,7 +15,10 @@ namespace tarvisol::mainwindow {
 class AcopleGuardado
 {
 public:
-    explicit AcopleGuardado(db::ClsBaseDatos &base) : m_base(base) {}
+    explicit AcopleGuardado(db::ClsBaseDatos &base)
+        : m_base(base)
+    {
+    }
 
     // Machine name, "|", system user, "|", program user, as they are.
     static QString ClaveAcople();
@@ -33,10 +38,10 @@ private:
     bool leeSiHaceFalta();
 
     db::ClsBaseDatos &m_base;
-    QString m_clave;      // the key the state below belongs to
+    QString m_clave; // the key the state below belongs to
     bool m_leido = false;
     bool m_hayFila = false;
-    QString m_guardado;   // the stored value, when there is a row
+    QString m_guardado; // the stored value, when there is a row
     QString m_lado;
 };
 

@@ -13,19 +13,21 @@ namespace {
 
 const int TwipsPorPixel = 15;
 
-const QString LadosAcople[] = { LadoAcople::Arriba, LadoAcople::Abajo, LadoAcople::Izquierda,
-                                LadoAcople::Derecha };
+const QString LadosAcople[]
+    = { LadoAcople::Arriba, LadoAcople::Abajo, LadoAcople::Izquierda, LadoAcople::Derecha };
 
 Caja enTwips(const QRect &r)
 {
     return { r.x() * TwipsPorPixel, r.y() * TwipsPorPixel, r.width() * TwipsPorPixel,
-             r.height() * TwipsPorPixel };
+        r.height() * TwipsPorPixel };
 }
 
 } // namespace
 
 AcopleTareas::AcopleTareas(QMainWindow *ventana, db::ClsBaseDatos &base)
-    : QObject(ventana), m_ventana(ventana), m_guardado(base)
+    : QObject(ventana)
+    , m_ventana(ventana)
+    , m_guardado(base)
 {
 }
 
@@ -74,7 +76,7 @@ void AcopleTareas::Redimensiona()
     leeControles();
     const QRect exterior = m_ventana->frameGeometry();
     const MedidasVentana m { exterior.width() * TwipsPorPixel, exterior.height() * TwipsPorPixel,
-                             m_ventana->width() * TwipsPorPixel, TwipsPorPixel };
+        m_ventana->width() * TwipsPorPixel, TwipsPorPixel };
     const QString lado = m_guardado.Lado();
     m_disposicion.Redimensiona(m, lado);
     aplica(lado);

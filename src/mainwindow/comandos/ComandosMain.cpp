@@ -35,13 +35,11 @@ struct Imagen
     int imagen;
 };
 
-const Imagen ImagenesTbToolBar[] = { { 1, 2 }, { 2, 1 }, { 3, 5 }, { 5, 13 }, { 6, 3 },
-                                     { 7, 11 }, { 8, 12 }, { 10, 9 }, { 11, 8 }, { 12, 10 },
-                                     { 14, 6 }, { 15, 7 }, { 16, 4 } };
+const Imagen ImagenesTbToolBar[] = { { 1, 2 }, { 2, 1 }, { 3, 5 }, { 5, 13 }, { 6, 3 }, { 7, 11 },
+    { 8, 12 }, { 10, 9 }, { 11, 8 }, { 12, 10 }, { 14, 6 }, { 15, 7 }, { 16, 4 } };
 const Imagen ImagenesToolbar3[] = { { 1, 28 }, { 2, 27 } };
-const Imagen ImagenesToolbar4[] = { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 6, 5 },
-                                    { 7, 6 }, { 8, 7 }, { 12, 8 }, { 14, 9 }, { 15, 10 },
-                                    { 16, 11 }, { 18, 12 }, { 20, 13 } };
+const Imagen ImagenesToolbar4[] = { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 6, 5 }, { 7, 6 },
+    { 8, 7 }, { 12, 8 }, { 14, 9 }, { 15, 10 }, { 16, 11 }, { 18, 12 }, { 20, 13 } };
 
 // The task toolbar's buttons carry keys, so their images go by key (the
 // positions 1-5, 7-10 and 12-15 of the toolbar with its two separators).
@@ -51,9 +49,18 @@ struct ImagenClave
     int imagen;
 };
 const ImagenClave ImagenesTBarTareas[] = {
-    { "Nuevo", 14 },     { "Borrar", 15 },   { "Consultar", 16 }, { "Guardar", 17 },
-    { "Cancelar", 18 },  { "Izquierda", 19 }, { "Derecha", 20 },  { "Arriba", 21 },
-    { "Abajo", 22 },     { "Buscar", 23 },    { "Exportar", 24 }, { "OutLook", 25 },
+    { "Nuevo", 14 },
+    { "Borrar", 15 },
+    { "Consultar", 16 },
+    { "Guardar", 17 },
+    { "Cancelar", 18 },
+    { "Izquierda", 19 },
+    { "Derecha", 20 },
+    { "Arriba", 21 },
+    { "Abajo", 22 },
+    { "Buscar", 23 },
+    { "Exportar", 24 },
+    { "OutLook", 25 },
     { "Finalizar Seleccionadas", 26 },
 };
 
@@ -75,17 +82,34 @@ const Prioridad Prioridades[] = {
 QList<QIcon> listaDeEstilo(QStyle *estilo, int n)
 {
     static const QStyle::StandardPixmap iconos[] = {
-        QStyle::SP_FileIcon,           QStyle::SP_DialogSaveButton, QStyle::SP_DialogOpenButton,
-        QStyle::SP_DialogApplyButton,  QStyle::SP_DialogCancelButton, QStyle::SP_TrashIcon,
-        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView,
-        QStyle::SP_ArrowLeft,          QStyle::SP_ArrowRight,        QStyle::SP_ArrowUp,
-        QStyle::SP_ArrowDown,          QStyle::SP_BrowserReload,     QStyle::SP_FileDialogNewFolder,
-        QStyle::SP_DialogDiscardButton, QStyle::SP_FileDialogInfoView, QStyle::SP_DialogOkButton,
-        QStyle::SP_DialogCloseButton,  QStyle::SP_ToolBarHorizontalExtensionButton,
-        QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_TitleBarShadeButton,
-        QStyle::SP_TitleBarUnshadeButton, QStyle::SP_FileDialogListView,
-        QStyle::SP_DriveFDIcon,        QStyle::SP_ComputerIcon,      QStyle::SP_DialogYesButton,
-        QStyle::SP_MessageBoxInformation, QStyle::SP_FileDialogStart,
+        QStyle::SP_FileIcon,
+        QStyle::SP_DialogSaveButton,
+        QStyle::SP_DialogOpenButton,
+        QStyle::SP_DialogApplyButton,
+        QStyle::SP_DialogCancelButton,
+        QStyle::SP_TrashIcon,
+        QStyle::SP_FileDialogContentsView,
+        QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_ArrowLeft,
+        QStyle::SP_ArrowRight,
+        QStyle::SP_ArrowUp,
+        QStyle::SP_ArrowDown,
+        QStyle::SP_BrowserReload,
+        QStyle::SP_FileDialogNewFolder,
+        QStyle::SP_DialogDiscardButton,
+        QStyle::SP_FileDialogInfoView,
+        QStyle::SP_DialogOkButton,
+        QStyle::SP_DialogCloseButton,
+        QStyle::SP_ToolBarHorizontalExtensionButton,
+        QStyle::SP_ToolBarVerticalExtensionButton,
+        QStyle::SP_TitleBarShadeButton,
+        QStyle::SP_TitleBarUnshadeButton,
+        QStyle::SP_FileDialogListView,
+        QStyle::SP_DriveFDIcon,
+        QStyle::SP_ComputerIcon,
+        QStyle::SP_DialogYesButton,
+        QStyle::SP_MessageBoxInformation,
+        QStyle::SP_FileDialogStart,
     };
     QList<QIcon> r;
     for (int i = 0; i < n; ++i)
@@ -97,8 +121,8 @@ QList<QIcon> listaDeEstilo(QStyle *estilo, int n)
 QList<QPixmap> imagenesPrioridad()
 {
     QList<QPixmap> r;
-    for (const QColor &color : { QColor(200, 30, 30), QColor(230, 160, 0), QColor(40, 150, 60),
-                                 QColor(140, 140, 140) }) {
+    for (const QColor &color :
+        { QColor(200, 30, 30), QColor(230, 160, 0), QColor(40, 150, 60), QColor(140, 140, 140) }) {
         QPixmap p(12, 12);
         p.fill(Qt::transparent);
         QPainter pintor(&p);
@@ -111,7 +135,7 @@ QList<QPixmap> imagenesPrioridad()
     return r;
 }
 
-template<size_t N>
+template <size_t N>
 void ponImagenesPorPosicion(QToolBar *barra, const QList<QIcon> &lista, const Imagen (&tabla)[N])
 {
     if (!barra)
@@ -135,17 +159,23 @@ QString AccionTecla(int pestana, int tecla, Qt::KeyboardModifiers modificadores)
         return tecla == Qt::Key_F5 ? QStringLiteral("ConsultarCampo") : QString();
     case 5:
         switch (tecla) {
-        case Qt::Key_F3: return QStringLiteral("Nuevo");
-        case Qt::Key_F10: return QStringLiteral("Borrar");
-        case Qt::Key_F5: return QStringLiteral("Consultar");
-        case Qt::Key_F2: return QStringLiteral("Guardar");
-        case Qt::Key_Escape: return QStringLiteral("Cancelar");
+        case Qt::Key_F3:
+            return QStringLiteral("Nuevo");
+        case Qt::Key_F10:
+            return QStringLiteral("Borrar");
+        case Qt::Key_F5:
+            return QStringLiteral("Consultar");
+        case Qt::Key_F2:
+            return QStringLiteral("Guardar");
+        case Qt::Key_Escape:
+            return QStringLiteral("Cancelar");
         case Qt::Key_F: {
             const auto teclas = modificadores
                 & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
             return teclas == Qt::ControlModifier ? QStringLiteral("Buscar") : QString();
         }
-        default: return QString();
+        default:
+            return QString();
         }
     default:
         return QString();
@@ -163,7 +193,8 @@ void ConsultarCampoEnfocado(QWidget *foco)
     QString busqueda = campo->text();
     QString resultado = campo->text();
     QString sucursal, otro, cliente;
-    ModGlobal::SubConsultaLike(tabla, busqueda, resultado, 0, 0, QString(), sucursal, otro, cliente);
+    ModGlobal::SubConsultaLike(
+        tabla, busqueda, resultado, 0, 0, QString(), sucursal, otro, cliente);
     campo->setText(resultado);
 }
 
@@ -176,9 +207,9 @@ QList<EntradaMenu> EntradasMenuOperaciones()
         { "MnuEstado", "A/B/M Status (Estado del trabajo)", {}, "shell:V_TA_STATUS", vacio },
         { QString(), QStringLiteral("-"), {}, {}, {} },
         { "MnuSolicitud", "Nueva Solicitud de Trabajo", QKeySequence(Qt::CTRL | Qt::Key_S),
-          "shell:V_MV_OT_TANU", "@ParametroAdicional=@Opcion:frmmvstrabajo|@NroComprobante=|" },
+            "shell:V_MV_OT_TANU", "@ParametroAdicional=@Opcion:frmmvstrabajo|@NroComprobante=|" },
         { "NOTrabajo", "Nueva Orden de Trabajo", QKeySequence(Qt::CTRL | Qt::Key_N),
-          "shell:V_MV_OT_TANU", "@ParametroAdicional=@Opcion:frmmvotrabajo|@NroComprobante=|" },
+            "shell:V_MV_OT_TANU", "@ParametroAdicional=@Opcion:frmmvotrabajo|@NroComprobante=|" },
         { "MnuTareaDiaria", "Cargar Tareas Diarias", {}, "shell:V_MV_DIARIOS", QString() },
         { "MnuIncOT", "Insertar Ordenes de Trabajo (Desde Fecha Actual)", {}, {}, {} },
         { QString(), QStringLiteral("-"), {}, {}, {} },
@@ -202,8 +233,9 @@ bool TareaMenuAutorizada(db::ClsBaseDatos &base, const QString &titulo)
                 ? base.Conexion().Errors.Item(0).Description
                 : QStringLiteral("No se pudo leer la base de datos");
             base.Conexion().Errors.Clear();
-            const int r = ModGlobal::MuestraError({ 5, texto, QStringLiteral("TareaMenuAutorizada") },
-                                                  18, QStringLiteral("TareaMenuAutorizada"));
+            const int r
+                = ModGlobal::MuestraError({ 5, texto, QStringLiteral("TareaMenuAutorizada") }, 18,
+                    QStringLiteral("TareaMenuAutorizada"));
             if (r == vb::vbRetry)
                 continue;
             salir = r != vb::vbIgnore;
@@ -225,13 +257,14 @@ bool TareaMenuAutorizada(db::ClsBaseDatos &base, const QString &titulo)
     const QString tarea = menu.Texto(QStringLiteral("Clave"));
 
     db::Recordset derecho = consulta(
-        QStringLiteral("SELECT 1 AS SI FROM TA_TAREAS WHERE USUARIO = ? AND SISTEMA = ? AND TAREA = ?"),
+        QStringLiteral(
+            "SELECT 1 AS SI FROM TA_TAREAS WHERE USUARIO = ? AND SISTEMA = ? AND TAREA = ?"),
         { ModGlobal::UsuarioSesion, SistemaMenu, tarea });
     return !salir && !derecho.Eof();
 }
 
-PlanPestana PlanificaPestana(int t, bool &solicitudesCargadas, bool &tareasCargadas,
-                             bool &novedadesCargadas)
+PlanPestana PlanificaPestana(
+    int t, bool &solicitudesCargadas, bool &tareasCargadas, bool &novedadesCargadas)
 {
     PlanPestana p;
     p.contraerVisible = t == 5;
@@ -253,7 +286,10 @@ PlanPestana PlanificaPestana(int t, bool &solicitudesCargadas, bool &tareasCarga
 }
 
 ComandosMain::ComandosMain(QMainWindow *ventana, QTabWidget *pestanas, AccionesVentana acciones)
-    : QObject(ventana), m_ventana(ventana), m_pestanas(pestanas), m_acciones(std::move(acciones))
+    : QObject(ventana)
+    , m_ventana(ventana)
+    , m_pestanas(pestanas)
+    , m_acciones(std::move(acciones))
 {
     creaMenu();
     // The window sees every key before its controls, as a key preview.
@@ -351,8 +387,8 @@ bool ComandosMain::eventFilter(QObject *objeto, QEvent *evento)
     m_ultimaTecla = evento;
     m_ultimaMarca = marca;
 
-    const QString accion = AccionTecla(m_pestanas->currentIndex(), tecla->key(),
-                                       tecla->modifiers());
+    const QString accion
+        = AccionTecla(m_pestanas->currentIndex(), tecla->key(), tecla->modifiers());
     if (accion.isEmpty())
         return false;
     if (accion == QLatin1String("ConsultarCampo")) {
@@ -399,8 +435,8 @@ void ComandosMain::CargaIconos()
     const QList<QIcon> iml = listaDeEstilo(estilo, 28);
     const QList<QIcon> barraAgenda = listaDeEstilo(estilo, 13);
 
-    ponImagenesPorPosicion(m_ventana->findChild<QToolBar *>(QStringLiteral("tbToolBar")), iml,
-                           ImagenesTbToolBar);
+    ponImagenesPorPosicion(
+        m_ventana->findChild<QToolBar *>(QStringLiteral("tbToolBar")), iml, ImagenesTbToolBar);
     if (QToolBar *tareas = barraTareas()) {
         const QList<QAction *> acciones = tareas->actions();
         for (QAction *a : acciones) {
@@ -410,10 +446,10 @@ void ComandosMain::CargaIconos()
             }
         }
     }
-    ponImagenesPorPosicion(m_ventana->findChild<QToolBar *>(QStringLiteral("Toolbar3")), iml,
-                           ImagenesToolbar3);
+    ponImagenesPorPosicion(
+        m_ventana->findChild<QToolBar *>(QStringLiteral("Toolbar3")), iml, ImagenesToolbar3);
     ponImagenesPorPosicion(m_ventana->findChild<QToolBar *>(QStringLiteral("Toolbar4")),
-                           barraAgenda, ImagenesToolbar4);
+        barraAgenda, ImagenesToolbar4);
 
     static const QList<QPixmap> prioridades = imagenesPrioridad();
     for (const Prioridad &p : Prioridades) {
@@ -428,8 +464,8 @@ void ComandosMain::CargaIconos()
 
 void ComandosMain::CambioPestana(int pestana)
 {
-    const PlanPestana p = PlanificaPestana(pestana, m_solicitudesCargadas, m_tareasCargadas,
-                                           m_novedadesCargadas);
+    const PlanPestana p
+        = PlanificaPestana(pestana, m_solicitudesCargadas, m_tareasCargadas, m_novedadesCargadas);
     CargaIconos();
     auto muestra = [this](const char *nombre, bool visible) {
         if (auto *w = m_ventana->findChild<QWidget *>(QLatin1String(nombre)))

@@ -13,7 +13,9 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 
-namespace tarvisol::db { class ClsBaseDatos; }
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
 
 namespace tarvisol::mainwindow {
 
@@ -24,11 +26,11 @@ QString AccionTecla(int pestana, int tecla, Qt::KeyboardModifiers modificadores)
 // One entry of the "&Operaciones" menu.
 struct EntradaMenu
 {
-    QString nombre;       // object name of the item ("" for a separator)
+    QString nombre; // object name of the item ("" for a separator)
     QString titulo;
     QKeySequence atajo;
-    QString programa;     // sibling program to start, when the item starts one
-    QString adicional;    // its additional parameter
+    QString programa; // sibling program to start, when the item starts one
+    QString adicional; // its additional parameter
 };
 // The "&Operaciones" menu, in its order.
 QList<EntradaMenu> EntradasMenuOperaciones();
@@ -42,18 +44,18 @@ bool TareaMenuAutorizada(db::ClsBaseDatos &base, const QString &titulo);
 // the list layouts, which every switch does).
 struct PlanPestana
 {
-    bool contraerVisible = false;   // CmdContraer
-    bool tareasVisibles = false;    // task list, summary grid and task-entry panel
-    bool buscarVisible = false;     // CmdBuscar and TxtBuscar
-    bool primeraLetra = false;      // contacts go to their first letter tab
-    bool cargarVendedores = false;  // every visit of the work requests
+    bool contraerVisible = false; // CmdContraer
+    bool tareasVisibles = false; // task list, summary grid and task-entry panel
+    bool buscarVisible = false; // CmdBuscar and TxtBuscar
+    bool primeraLetra = false; // contacts go to their first letter tab
+    bool cargarVendedores = false; // every visit of the work requests
     bool cargarSolicitudes = false; // first visits only
     bool cargarTareas = false;
     bool iniciarNovedades = false;
 };
 // Plans the switch and marks first visits in the three flags.
-PlanPestana PlanificaPestana(int pestana, bool &solicitudesCargadas, bool &tareasCargadas,
-                             bool &novedadesCargadas);
+PlanPestana PlanificaPestana(
+    int pestana, bool &solicitudesCargadas, bool &tareasCargadas, bool &novedadesCargadas);
 
 // The answer of the user-change window.
 struct ResultadoLogin
@@ -73,10 +75,10 @@ struct AccionesVentana
     std::function<void()> CargarNP;
     std::function<void()> CargarListTareas;
     std::function<void()> InicializaFiltroNovedades;
-    std::function<void()> InsertarOrdenes;     // import of work orders into the calendar
-    std::function<void()> MostrarConfig;       // the work-order settings window, modeless
-    std::function<void()> MostrarCorreo;       // the automatic e-mail events window, modal
-    std::function<ResultadoLogin()> Login;     // the user-change window, modal
+    std::function<void()> InsertarOrdenes; // import of work orders into the calendar
+    std::function<void()> MostrarConfig; // the work-order settings window, modeless
+    std::function<void()> MostrarCorreo; // the automatic e-mail events window, modal
+    std::function<ResultadoLogin()> Login; // the user-change window, modal
 };
 
 // The lookup of the focused field: a text box whose "Tag" names a table gets

@@ -20,8 +20,8 @@ namespace {
 const QString Articulos = QStringLiteral("V_MA_ARTICULOS");
 const QString ArticulosStock = QStringLiteral("STK_MA_ARTICULOS");
 const QString TituloAviso = QStringLiteral("Aviso al Operador");
-const QString SinColumnas =
-    QStringLiteral("No hay seleccionados campos personalizados para la consulta de ");
+const QString SinColumnas
+    = QStringLiteral("No hay seleccionados campos personalizados para la consulta de ");
 
 bool igual(const QString &a, const QString &b)
 {
@@ -50,8 +50,8 @@ const QString Escape = QStringLiteral(" ESCAPE '\\'");
 
 // The first record of the catalogue whose table is one of `tablas`, with the
 // name it matched.
-std::optional<ModGlobal::RegistroConsulta> primerRegistro(const QString &ruta,
-                                                          const QStringList &tablas)
+std::optional<ModGlobal::RegistroConsulta> primerRegistro(
+    const QString &ruta, const QStringList &tablas)
 {
     if (tablas.size() == 1)
         return ModGlobal::BuscaRegistroConsulta(ruta, tablas.first());
@@ -164,7 +164,8 @@ ColumnasConsulta ObtieneColumnas(const QString &tabla, const ContextoConsultaLik
         if (!tablaLista.isEmpty()) {
             if (columnas.endsWith(QLatin1Char('|')))
                 columnas.chop(1);
-            lista = columnas.replace(QLatin1Char('|'), QLatin1Char(',') + tablaLista + QLatin1Char('.'))
+            lista = columnas
+                        .replace(QLatin1Char('|'), QLatin1Char(',') + tablaLista + QLatin1Char('.'))
                         .trimmed();
         } else {
             lista = columnas.replace(QLatin1Char('|'), QLatin1Char(',')).trimmed();
@@ -185,13 +186,13 @@ ColumnasConsulta ObtieneColumnas(const QString &tabla, const ContextoConsultaLik
 }
 
 ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, int porCodigo,
-                              const QString &condicion, const ContextoConsultaLike &ctx)
+    const QString &condicion, const ContextoConsultaLike &ctx)
 {
     ConsultaLike q;
     const QString n = QString::number(ctx.filas);
     QString c = condicion;
-    const QString tabla = igual(tablaLlamador.trimmed(), ArticulosStock) ? Articulos
-                                                                          : tablaLlamador.trimmed();
+    const QString tabla
+        = igual(tablaLlamador.trimmed(), ArticulosStock) ? Articulos : tablaLlamador.trimmed();
 
     if (!ctx.tituloClientes.isEmpty() && igual(busqueda, ctx.tituloClientes))
         busqueda.clear();
@@ -200,8 +201,8 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
 
     // The catalogue's own condition for the table comes first.
     if (const auto registro = ModGlobal::BuscaRegistroConsulta(ctx.rutaCatalogo, tabla)) {
-        QString e = ClsUtilidades::QuitaCaracter(registro->CondicionExtra,
-                                                 QString(QChar(0)) + QChar(0xFF))
+        QString e = ClsUtilidades::QuitaCaracter(
+            registro->CondicionExtra, QString(QChar(0)) + QChar(0xFF))
                         .trimmed();
         if (c.isEmpty())
             c = e;
@@ -223,7 +224,8 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
         q.columnaClave = clave;
     };
 
-    if (igual(tabla, QStringLiteral("VT_CLIENTES")) || igual(tabla, QStringLiteral("VT_CLIENTESvs"))) {
+    if (igual(tabla, QStringLiteral("VT_CLIENTES"))
+        || igual(tabla, QStringLiteral("VT_CLIENTESvs"))) {
         c = c.trimmed().isEmpty() ? QStringLiteral("Dada_De_Baja = 0")
                                   : c + QStringLiteral(" and Dada_De_Baja = 0");
         const ColumnasConsulta cols = ObtieneColumnas(QStringLiteral("VT_CLIENTES"), ctx);
@@ -262,15 +264,15 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
                 + QStringLiteral(" LIKE ?") + Escape + yCondicion(c) + limite(ctx.filas);
             q.valores = { contiene };
         } else {
-            q.sql = QStringLiteral("SELECT ") + cols.columnas + QStringLiteral(" FROM VT_PROVEEDORES")
-                + dondeCondicion(c) + limite(ctx.filas);
+            q.sql = QStringLiteral("SELECT ") + cols.columnas
+                + QStringLiteral(" FROM VT_PROVEEDORES") + dondeCondicion(c) + limite(ctx.filas);
         }
         return q;
     }
 
     if (igual(tabla, Articulos)) {
-        const QString tabla0 = igual(tablaLlamador.trimmed(), ArticulosStock) ? ArticulosStock
-                                                                               : Articulos;
+        const QString tabla0
+            = igual(tablaLlamador.trimmed(), ArticulosStock) ? ArticulosStock : Articulos;
         if (t.isEmpty() && ctx.exigeClaveArticulos) {
             q.aviso = QStringLiteral("Atención, por la gran cantidad de Artículos existentes al "
                                      "consultar se debe ingresar al menos parte de la clave...");
@@ -287,9 +289,9 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
             if (c.contains(QLatin1String("idlista"), Qt::CaseInsensitive)) {
                 QString l = cols.columnas;
                 l.replace(QStringLiteral("STK_MA_ARTICULOS.PRECIO"),
-                          QStringLiteral("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
+                    QStringLiteral("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
                 l.replace(QStringLiteral("V_MA_ARTICULOS.PRECIO"),
-                          QStringLiteral("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
+                    QStringLiteral("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
                 cols.columnas = l.trimmed();
             }
         };
@@ -317,8 +319,8 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
                     patron = escapaLike(t) + QLatin1Char('%');
                 }
             }
-            const QString buscada = cols.primera.isEmpty() ? QStringLiteral("IdArticulo")
-                                                           : cols.primera;
+            const QString buscada
+                = cols.primera.isEmpty() ? QStringLiteral("IdArticulo") : cols.primera;
             q.sql = QStringLiteral("SELECT ") + cols.columnas + QStringLiteral(" FROM ") + tabla0
                 + join + QStringLiteral(" WHERE ") + buscada + QStringLiteral(" LIKE ?") + Escape
                 + yCondicion(c) + limite(ctx.filas);
@@ -333,10 +335,10 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
 
     if (igual(tabla, QStringLiteral("MA_DESTINATARIOS"))) {
         // Fixed widths, so that the key splits into customer, recipient and branch.
-        const QString id = QStringLiteral(
-            "SUBSTR(COALESCE(Cliente, '') || '    ', 1, 4) || "
-            "SUBSTR(COALESCE(Codigo, '') || '                ', 1, 16) || "
-            "SUBSTR(COALESCE(Sucursal, '') || '      ', 1, 6)");
+        const QString id
+            = QStringLiteral("SUBSTR(COALESCE(Cliente, '') || '    ', 1, 4) || "
+                             "SUBSTR(COALESCE(Codigo, '') || '                ', 1, 16) || "
+                             "SUBSTR(COALESCE(Sucursal, '') || '      ', 1, 6)");
         mostrar(QStringLiteral("ID"));
         q.formatoColumnas = true;
         q.destinatario = true;
@@ -359,8 +361,9 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
             cols.primera = QStringLiteral("Evento");
         mostrar(QStringLiteral("EVENTO"));
         if (conBusqueda) {
-            q.sql = QStringLiteral("SELECT ") + cols.columnas + QStringLiteral(" FROM V_MA_EMAIL WHERE ")
-                + cols.primera + QStringLiteral(" LIKE ?") + Escape + yCondicion(c) + limite(ctx.filas);
+            q.sql = QStringLiteral("SELECT ") + cols.columnas
+                + QStringLiteral(" FROM V_MA_EMAIL WHERE ") + cols.primera
+                + QStringLiteral(" LIKE ?") + Escape + yCondicion(c) + limite(ctx.filas);
             q.valores = { contiene };
         } else {
             q.sql = QStringLiteral("SELECT ") + cols.columnas + QStringLiteral(" FROM V_MA_EMAIL")
@@ -437,11 +440,11 @@ void ObtieneColumnasArticulos(const QString &Tabla, QString &Columnas, QString &
 }
 
 void SubConsultaLike(QString &Tabla, QString &Busqueda, QString &Resultado, int, int PorCodigo,
-                     const QString &Condicion, QString &SucursalDestinatario,
-                     QString &OtroDestinatario, QString &ClienteDestinatario)
+    const QString &Condicion, QString &SucursalDestinatario, QString &OtroDestinatario,
+    QString &ClienteDestinatario)
 {
-    const ConsultaLike q = ArmaConsultaLike(Tabla, Busqueda, PorCodigo, Condicion,
-                                            ContextoConsultaLike::Actual());
+    const ConsultaLike q
+        = ArmaConsultaLike(Tabla, Busqueda, PorCodigo, Condicion, ContextoConsultaLike::Actual());
     if (!q.aviso.isEmpty())
         MsgBox(q.aviso, q.botonesAviso, QStringLiteral("Aviso al Operador"));
     if (!q.mostrar)
@@ -456,8 +459,8 @@ void SubConsultaLike(QString &Tabla, QString &Busqueda, QString &Resultado, int,
         fin = instalada ? instalada(q, valor, error) : ventanaDelPrograma(q, valor, error);
         if (fin != FinConsulta::Error)
             break;
-        const int respuesta = MuestraError({ 5, error, QStringLiteral("SubConsultaLike") }, 18,
-                                           QStringLiteral("SubConsultaLike"));
+        const int respuesta = MuestraError(
+            { 5, error, QStringLiteral("SubConsultaLike") }, 18, QStringLiteral("SubConsultaLike"));
         if (respuesta != vb::vbRetry)
             return;
     }

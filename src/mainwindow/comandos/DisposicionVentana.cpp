@@ -14,8 +14,14 @@ int redondea(double x)
 
 } // namespace
 
-void DisposicionVentana::ponLeft(const QString &nombre, double v) { c(nombre).Left = redondea(v); }
-void DisposicionVentana::ponTop(const QString &nombre, double v) { c(nombre).Top = redondea(v); }
+void DisposicionVentana::ponLeft(const QString &nombre, double v)
+{
+    c(nombre).Left = redondea(v);
+}
+void DisposicionVentana::ponTop(const QString &nombre, double v)
+{
+    c(nombre).Top = redondea(v);
+}
 
 void DisposicionVentana::ponAncho(const QString &nombre, double v)
 {
@@ -31,8 +37,8 @@ void DisposicionVentana::ponAlto(const QString &nombre, double v)
 
 QString DisposicionVentana::LadoCanonico(const QString &lado)
 {
-    for (const QString &k : { LadoAcople::Arriba, LadoAcople::Abajo, LadoAcople::Derecha,
-                              LadoAcople::Izquierda }) {
+    for (const QString &k :
+        { LadoAcople::Arriba, LadoAcople::Abajo, LadoAcople::Derecha, LadoAcople::Izquierda }) {
         if (lado.compare(k, Qt::CaseInsensitive) == 0)
             return k;
     }
@@ -94,8 +100,8 @@ void DisposicionVentana::Redimensiona(const MedidasVentana &m, const QString &la
     ponAncho(FrmNov, W - 100);
 
     // 8. Calendar.
-    int hc = redondea(redondea(H) - 3.0 * c(StatusBar).Height - c(CalendarControl).Top
-                      - 12.0 * m.twipsPorPixelY);
+    int hc = redondea(
+        redondea(H) - 3.0 * c(StatusBar).Height - c(CalendarControl).Top - 12.0 * m.twipsPorPixelY);
     int wc = redondea(redondea(W) - c(lblCaption).Width - 100.0);
     hc = qMax(0, hc);
     wc = qMax(0, wc);
@@ -116,8 +122,8 @@ void DisposicionVentana::AcoplarPanelTareas(const QString &lado)
     const QString k = LadoCanonico(lado);
 
     if (!k.isEmpty()) {
-        for (const QString &b : { LadoAcople::Arriba, LadoAcople::Abajo, LadoAcople::Derecha,
-                                  LadoAcople::Izquierda }) {
+        for (const QString &b :
+            { LadoAcople::Arriba, LadoAcople::Abajo, LadoAcople::Derecha, LadoAcople::Izquierda }) {
             if (b != k)
                 botonesAcople[b] = false;
         }
@@ -214,8 +220,7 @@ void DisposicionVentana::disponeInterior(bool ancho)
     ponTop(TxtIdTarea, c(lblTitulo1).Height + y0);
     ponTop(TxtTiempo, c(TxtIdTarea).Top);
     ponTop(TxtDescripcion, c(TxtIdTarea).Top);
-    ponAncho(TxtDescripcion,
-             c(lblTitulo1).Width - (c(TxtIdTarea).Width + c(TxtTiempo).Width + 50));
+    ponAncho(TxtDescripcion, c(lblTitulo1).Width - (c(TxtIdTarea).Width + c(TxtTiempo).Width + 50));
     ponTop(lblTitulo2, c(TxtIdTarea).Top + c(TxtIdTarea).Height + 100);
     ponAncho(lblTitulo2, c(lblTitulo1).Width);
     ponTop(rtxtFields, c(lblTitulo2).Top + c(lblTitulo2).Height);
@@ -228,11 +233,12 @@ void DisposicionVentana::disponeInterior(bool ancho)
     ponLeft(TxtTiempo, c(TxtDescripcion).Left + c(TxtDescripcion).Width + 30);
     ponLeft(rtxtFields, c(lblTitulo1).Left);
     ponLeft(frmDatosAdic, c(rtxtFields).Left);
-    ponAlto(rtxtFields, c(FrmCargaTareas).Height - c(rtxtFields).Top - 100 - c(frmDatosAdic).Height);
+    ponAlto(
+        rtxtFields, c(FrmCargaTareas).Height - c(rtxtFields).Top - 100 - c(frmDatosAdic).Height);
     ponTop(frmDatosAdic, c(rtxtFields).Top + c(rtxtFields).Height - 50);
     const int blancos = redondea(static_cast<double>(c(lblTitulo1).Width) / divisor);
-    tituloTarea = QStringLiteral("Código         Descripción") + QString(qMax(0, blancos), QLatin1Char(' '))
-        + QStringLiteral("Tiempo");
+    tituloTarea = QStringLiteral("Código         Descripción")
+        + QString(qMax(0, blancos), QLatin1Char(' ')) + QStringLiteral("Tiempo");
 }
 
 } // namespace tarvisol::mainwindow

@@ -57,7 +57,7 @@ void Reporte(const ArgumentosReporte &a)
     const ClsReportes &reportes = ModGlobal::Reportes();
     if (reportes.Carpeta.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Se debe informar la Variable pPathSistema$ del Control DLL_Print"),
-               vb::vbCritical, QStringLiteral("Aviso al operador"));
+            vb::vbCritical, QStringLiteral("Aviso al operador"));
         return;
     }
     const PeticionReporte peticion = ArmaPeticionReporte(a, reportes.Carpeta);
@@ -65,11 +65,10 @@ void Reporte(const ArgumentosReporte &a)
         const ResultadoReporte r = reportes.Imprime(peticion);
         if (r.ok)
             return;
-        const int respuesta = MsgBox(QStringLiteral("Ha ocurrido el siguiente error: ")
-                                         + QString::number(r.numero) + QLatin1Char(' ')
-                                         + r.descripcion + QStringLiteral(" ContErr% = 0"),
-                                     vb::vbAbortRetryIgnore | vb::vbCritical,
-                                     QStringLiteral("Aviso al operador"));
+        const int respuesta
+            = MsgBox(QStringLiteral("Ha ocurrido el siguiente error: ") + QString::number(r.numero)
+                    + QLatin1Char(' ') + r.descripcion + QStringLiteral(" ContErr% = 0"),
+                vb::vbAbortRetryIgnore | vb::vbCritical, QStringLiteral("Aviso al operador"));
         if (respuesta != vb::vbRetry)
             return;
     }

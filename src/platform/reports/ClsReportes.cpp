@@ -45,14 +45,14 @@ ResultadoReporte ClsReportes::Imprime(const PeticionReporte &peticion) const
 {
     if (!QFileInfo(peticion.archivo).isFile()) {
         return { false, 53,
-                 QStringLiteral("No se encuentra el archivo de reporte \"") + peticion.archivo
-                     + QStringLiteral("\"") };
+            QStringLiteral("No se encuentra el archivo de reporte \"") + peticion.archivo
+                + QStringLiteral("\"") };
     }
     const Motor &motor = motorInstalado();
     if (!motor) {
         return { false, 429,
-                 QStringLiteral("No hay un motor de reportes disponible para imprimir \"")
-                     + QFileInfo(peticion.archivo).fileName() + QStringLiteral("\"") };
+            QStringLiteral("No hay un motor de reportes disponible para imprimir \"")
+                + QFileInfo(peticion.archivo).fileName() + QStringLiteral("\"") };
     }
     return motor(peticion);
 }

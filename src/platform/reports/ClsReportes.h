@@ -12,9 +12,9 @@ namespace tarvisol {
 // Log-on data of a report's connection.
 struct ConexionReporte
 {
-    QString fuente;  // data source ("DSN=")
+    QString fuente; // data source ("DSN=")
     QString usuario; // "UID="
-    QString clave;   // "PWD=": never shown nor logged
+    QString clave; // "PWD=": never shown nor logged
 };
 
 // A sub-report whose connection (and, optionally, selection formula) is set.
@@ -32,12 +32,12 @@ struct PeticionReporte
 {
     enum class Destino { Pantalla, Impresora, Archivo };
 
-    QString archivo;             // full path of the report file
-    QString conexion;            // whole connection text; empty: the report's own
-    ConexionReporte logon;       // its parts, when `conexion` is given
+    QString archivo; // full path of the report file
+    QString conexion; // whole connection text; empty: the report's own
+    ConexionReporte logon; // its parts, when `conexion` is given
     QString formulaSeleccion;
     QMap<int, QString> formulas; // formula index (0 to 4) -> text; absent ones untouched
-    QStringList orden;           // sort fields, in order
+    QStringList orden; // sort fields, in order
     QList<SubReporte> subreportes;
     Destino destino = Destino::Pantalla;
 };
