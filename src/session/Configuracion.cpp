@@ -12,7 +12,9 @@ QString TablaConfiguracion;
 
 namespace {
 
-QString tablaParaLeer()
+// Reads and writes share the default name: a write made before the start-up
+// names the table (the statistics session's time-out) is not lost.
+QString tablaConfiguracion()
 {
     if (TablaConfiguracion.trimmed().isEmpty())
         TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
@@ -52,7 +54,7 @@ QString textoValor(const QVariant &valor)
 QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
                          const QString &rutina)
 {
-    const QString tabla = tablaParaLeer();
+    const QString tabla = tablaConfiguracion();
     tarvisol::db::Recordset rs;
     bool leido = false;
     if (ClsBaseDatos::EsIdentificador(tabla)) {
@@ -90,7 +92,7 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
                         const QString &valorAux, bool politicaNegocio, const QString &grupo,
                         bool recortar)
 {
-    const QString tabla = TablaConfiguracion.trimmed();
+    const QString tabla = tablaConfiguracion();
     if (!ClsBaseDatos::EsIdentificador(tabla) || !base.Conectado())
         return false;
     QString v = textoValor(valor);
