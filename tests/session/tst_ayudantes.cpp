@@ -23,6 +23,8 @@ class TstAyudantes : public QObject
 private slots:
     void init();
     void cleanup();
+    void regionalDeLocale_data();
+    void regionalDeLocale();
     void convierteBooleano_data();
     void convierteBooleano();
     void fmtMoneda_data();
@@ -61,6 +63,40 @@ void TstAyudantes::cleanup()
 {
     ModGlobal::Regional() = m_regional;
     ModGlobal::ReiniciaProceso();
+}
+
+void TstAyudantes::regionalDeLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("miles");
+    QTest::addColumn<int>("digitosMoneda");
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("hora");
+    QTest::newRow("C") << QLocale::c() << "." << "," << 2 << "d MMM yyyy" << "HH:mm:ss";
+    QTest::newRow("español de Argentina") << QLocale(QLocale::Spanish, QLocale::Argentina)
+        << "," << "." << 2 << "d/M/yy" << "HH:mm:ss";
+    QTest::newRow("japonés, moneda sin decimales") << QLocale(QLocale::Japanese, QLocale::Japan)
+        << "." << "," << 0 << "yyyy/MM/dd" << QString::fromUtf8("H時mm分ss秒");
+}
+
+// The regional settings are taken from the locale, the time format without its zone.
+void TstAyudantes::regionalDeLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, decimal);
+    QFETCH(QString, miles);
+    QFETCH(int, digitosMoneda);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, hora);
+    const auto r = ModGlobal::ConfiguracionRegional::DeLocale(locale);
+    QCOMPARE(r.SimboloDecimal, decimal);
+    QCOMPARE(r.SimboloMiles, miles);
+    QCOMPARE(r.SimboloDecimalMoneda, decimal);
+    QCOMPARE(r.SimboloMilesMoneda, miles);
+    QCOMPARE(r.DigitosMoneda, digitosMoneda);
+    QCOMPARE(r.FechaCorta, fechaCorta);
+    QCOMPARE(r.FormatoHora, hora);
 }
 
 void TstAyudantes::convierteBooleano_data()
