@@ -67,19 +67,26 @@ bool ConvierteBooleano(const QString &texto, bool defecto)
     const QString t = texto.toUpper();
     if (defecto) {
         static const QStringList falsos = { QStringLiteral("FALSE"), QStringLiteral("FALSO"),
-                                            QStringLiteral("0"), QStringLiteral("NO"),
-                                            QStringLiteral("N") };
+            QStringLiteral("0"), QStringLiteral("NO"), QStringLiteral("N") };
         return !falsos.contains(t);
     }
     static const QStringList ciertos = { QStringLiteral("TRUE"), QStringLiteral("VERDADERO"),
-                                         QStringLiteral("1"), QStringLiteral("SI"),
-                                         QStringLiteral("S") };
+        QStringLiteral("1"), QStringLiteral("SI"), QStringLiteral("S") };
     return ciertos.contains(t);
 }
 
-QString ObtieneFormatoFecha() { return QStringLiteral("dd/MM/yy"); }
-QString ObtieneFormatoFechaHora() { return QStringLiteral("dd/MM/yy HH:mm"); }
-QString ObtieneFormatoHora() { return QStringLiteral("HH:mm"); }
+QString ObtieneFormatoFecha()
+{
+    return QStringLiteral("dd/MM/yy");
+}
+QString ObtieneFormatoFechaHora()
+{
+    return QStringLiteral("dd/MM/yy HH:mm");
+}
+QString ObtieneFormatoHora()
+{
+    return QStringLiteral("HH:mm");
+}
 
 QString FechaSQL(const QDateTime &fecha)
 {
@@ -113,10 +120,14 @@ QDateTime FinDia(const QDate &dia)
 
 QDateTime LeeFechaTexto(const QString &texto)
 {
-    static const QRegularExpression iso(QStringLiteral(
-        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-    static const QRegularExpression local(QStringLiteral(
-        "^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    // yyyy-MM-dd [HH:mm[:ss[.zzz]]] and d/M/yy[yy] [H:mm[:ss]] ("/", "-" or "." between).
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"
+                                                       "(?:[ T](\\d{1,2}):(\\d{2})"
+                                                       "(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression local(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-]"
+                                                         "(\\d{4}|\\d{2})"
+                                                         "(?:\\s+(\\d{1,2}):(\\d{2})"
+                                                         "(?::(\\d{2}))?)?$"));
     const QString t = texto.trimmed();
     int dia = 0, mes = 0, anio = 0;
     QRegularExpressionMatch m = iso.match(t);
@@ -147,8 +158,8 @@ QDateTime ObtieneFechaServidor()
     ClsBaseDatos &base = BaseDatos();
     // Every failure here is passed over: the caller gets a date whatever happens.
     const tarvisol::db::ErroresConexion errores = base.Errors();
-    const Recordset rs = base.AbrirRecordset(QStringLiteral("SELECT ") + base.FechaAhoraSQL()
-                                             + QStringLiteral(" AS fecha"));
+    const Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT ") + base.FechaAhoraSQL() + QStringLiteral(" AS fecha"));
     QDateTime fecha;
     if (rs.Abierto() && !rs.Eof())
         fecha = rs.Fecha(QStringLiteral("fecha"));
@@ -253,7 +264,7 @@ QString ConvierteMinutosAHora(double minutos, int *horas, int *restoMinutos)
 QString ObtieneEstadoFinal()
 {
     return BaseDatos().BuscaValor(QStringLiteral("v_ta_status"), QStringLiteral("F"),
-                                  QStringLiteral("codigoestado"), QStringLiteral("tipo"));
+        QStringLiteral("codigoestado"), QStringLiteral("tipo"));
 }
 
 bool BuscaCuenta(QString &codigo, Recordset *rs, bool, bool *porCodigoOpcional)
@@ -262,9 +273,9 @@ bool BuscaCuenta(QString &codigo, Recordset *rs, bool, bool *porCodigoOpcional)
     const QString texto = codigo;
     auto consulta = [&](bool porOpcional) {
         return base.AbrirRecordset(porOpcional
-                                       ? QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CodigoOpcional = ?")
-                                       : QStringLiteral("SELECT * FROM MA_CUENTAS WHERE Codigo = ?"),
-                                   { texto });
+                ? QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CodigoOpcional = ?")
+                : QStringLiteral("SELECT * FROM MA_CUENTAS WHERE Codigo = ?"),
+            { texto });
     };
     const bool primeroOpcional = porCodigoOpcional && *porCodigoOpcional;
     Recordset r = consulta(primeroOpcional);

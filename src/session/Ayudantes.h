@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QString>
 
-namespace tarvisol::db { class Recordset; }
+namespace tarvisol::db {
+class Recordset;
+}
 
 // Small helpers shared by every window: yes/no texts, dates in SQL and on
 // screen, the server's clock, amounts, minutes as hours, the final status,
@@ -79,7 +81,7 @@ QString ObtieneEstadoFinal();
 // on the first row. `soloLectura` is kept for the callers' sake: rows are
 // always read, never updated through the result.
 bool BuscaCuenta(QString &codigo, tarvisol::db::Recordset *rs = nullptr, bool soloLectura = true,
-                 bool *porCodigoOpcional = nullptr);
+    bool *porCodigoOpcional = nullptr);
 
 // Whether the file can be opened for reading.
 bool ExisteArchivo(const QString &ruta);

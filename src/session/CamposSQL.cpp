@@ -29,8 +29,8 @@ QString listaValores(const QList<CampoValor> &campos)
 
 } // namespace
 
-void AgregaCampo(const QString &campo, const QVariant &valor, const QString &comillas,
-                 bool nuevaLista)
+void AgregaCampo(
+    const QString &campo, const QVariant &valor, const QString &comillas, bool nuevaLista)
 {
     if (nuevaLista)
         Campos.clear();
@@ -45,7 +45,7 @@ void AgregaCampo(const QString &campo, const QVariant &valor, const QString &com
 }
 
 void ArmaSentenciaSQL(QList<CampoValor> &campos, QStringList &sentencias, const QString &tabla,
-                      bool actualizar, QString &condicion, bool mantenerLista)
+    bool actualizar, QString &condicion, bool mantenerLista)
 {
     QString sql;
     if (!actualizar) {
@@ -67,7 +67,7 @@ void ArmaSentenciaSQL(QList<CampoValor> &campos, QStringList &sentencias, const 
 }
 
 void ArmaSentenciaSQL(QList<CampoValor> &campos, QStringList &sentencias, const QString &tabla,
-                      bool actualizar, const QString &condicion, bool mantenerLista)
+    bool actualizar, const QString &condicion, bool mantenerLista)
 {
     QString c = condicion;
     ArmaSentenciaSQL(campos, sentencias, tabla, actualizar, c, mantenerLista);

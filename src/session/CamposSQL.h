@@ -28,7 +28,7 @@ extern QList<CampoValor> Campos;
 // literal, so "O'Brien" is stored as O'Brien. "NULL" in any case, or a null
 // QVariant, gives Null.
 void AgregaCampo(const QString &campo, const QVariant &valor,
-                 const QString &comillas = QStringLiteral("'"), bool nuevaLista = false);
+    const QString &comillas = QStringLiteral("'"), bool nuevaLista = false);
 
 // Appends to `sentencias` "INSERT INTO tabla (c1,c2) VALUES (v1,v2)" or, with
 // `actualizar`, "UPDATE tabla SET c1 = v1,c2 = v2 " + condition, where a
@@ -36,10 +36,9 @@ void AgregaCampo(const QString &campo, const QVariant &valor,
 // caller's variable receives it so completed). The list is emptied afterwards
 // unless `mantenerLista` is set.
 void ArmaSentenciaSQL(QList<CampoValor> &campos, QStringList &sentencias, const QString &tabla,
-                      bool actualizar, QString &condicion, bool mantenerLista = false);
+    bool actualizar, QString &condicion, bool mantenerLista = false);
 void ArmaSentenciaSQL(QList<CampoValor> &campos, QStringList &sentencias, const QString &tabla,
-                      bool actualizar = false, const QString &condicion = QString(),
-                      bool mantenerLista = false);
+    bool actualizar = false, const QString &condicion = QString(), bool mantenerLista = false);
 
 // Appends "(c1,c2) VALUES (v1,v2)" to `sentencia` (a head such as
 // "INSERT INTO T "); the list is emptied afterwards when `limpiarLista` is set.

@@ -51,20 +51,20 @@ QString textoValor(const QVariant &valor)
 
 } // namespace
 
-QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
-                         const QString &rutina)
+QString LeeConfiguracion(
+    ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
 {
     const QString tabla = tablaConfiguracion();
     tarvisol::db::Recordset rs;
     bool leido = false;
     if (ClsBaseDatos::EsIdentificador(tabla)) {
         rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
-                                     + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
-                                 { clave.trimmed() });
+                + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
+            { clave.trimmed() });
         leido = rs.Abierto();
     } else {
         base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
-                                QStringLiteral("Nombre de tabla no válido: ") + tabla, QString() });
+            QStringLiteral("Nombre de tabla no válido: ") + tabla, QString() });
     }
     if (!leido) {
         const int respuesta = MuestraError(errorDe(base), 18, rutina);
@@ -83,14 +83,14 @@ QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valo
         if (valorAux)
             *valorAux = rs.Texto(QStringLiteral("VALORAUX"));
     }
-    if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty())
+    if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
+        && valor.trimmed().isEmpty())
         valor = QStringLiteral("1");
     return valor;
 }
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
-                        const QString &valorAux, bool politicaNegocio, const QString &grupo,
-                        bool recortar)
+    const QString &valorAux, bool politicaNegocio, const QString &grupo, bool recortar)
 {
     const QString tabla = tablaConfiguracion();
     if (!ClsBaseDatos::EsIdentificador(tabla) || !base.Conectado())
@@ -109,9 +109,9 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
                          "PoliticaNegocio = excluded.PoliticaNegocio");
     if (conAux)
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
-    const bool ok = base.Ejecutar(sql, { clave.trimmed().toUpper(), v,
-                                         conAux ? QVariant(valorAux.trimmed()) : QVariant(),
-                                         grupo, politicaNegocio ? 1 : 0 });
+    const bool ok = base.Ejecutar(sql,
+        { clave.trimmed().toUpper(), v, conAux ? QVariant(valorAux.trimmed()) : QVariant(), grupo,
+            politicaNegocio ? 1 : 0 });
     // Writers are never told of a failure; the session is left clean for them.
     base.Errors().Clear();
     return ok;
@@ -135,16 +135,15 @@ QString CfgJX(const QString &clave, QString *valorAux)
 }
 
 void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux,
-              bool politicaNegocio, const QString &grupo, bool recortar)
+    bool politicaNegocio, const QString &grupo, bool recortar)
 {
     GrabaConfiguracion(BaseDatos(), clave, valor, valorAux, politicaNegocio, grupo, recortar);
 }
 
 void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valorAux,
-                bool politicaNegocio, const QString &grupo, bool recortar)
+    bool politicaNegocio, const QString &grupo, bool recortar)
 {
-    GrabaConfiguracion(BaseEstadistica(), clave, valor, valorAux, politicaNegocio, grupo,
-                       recortar);
+    GrabaConfiguracion(BaseEstadistica(), clave, valor, valorAux, politicaNegocio, grupo, recortar);
 }
 
 } // namespace ModGlobal

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-namespace tarvisol::db { class ClsBaseDatos; }
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
 
 // Configuration keys: rows of TA_CONFIGURACION (main database) and of the
 // statistics database's table of the same layout.
@@ -26,19 +28,19 @@ QString CfgJX(const QString &clave, QString *valorAux = nullptr);
 // Writes the key (stored trimmed and upper-cased) in one atomic upsert.
 // An empty `valorAux` keeps the row's auxiliary value. Failures are silent.
 void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux = QString(),
-              bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
-              bool recortar = true);
+    bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
+    bool recortar = true);
 // As GrabaDfg, on the statistics database.
 void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valorAux = QString(),
-                bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
-                bool recortar = true);
+    bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
+    bool recortar = true);
 
 // The read and the write on a given session; `rutina` names the read in the
 // error dialog. The five procedures above are these on their sessions.
-QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
-                         QString *valorAux, const QString &rutina);
+QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux,
+    const QString &rutina);
 bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
-                        const QVariant &valor, const QString &valorAux, bool politicaNegocio,
-                        const QString &grupo, bool recortar);
+    const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
+    bool recortar);
 
 } // namespace ModGlobal

@@ -10,14 +10,14 @@ namespace ModGlobal {
 // system locale; the regional check may correct them for the program's run.
 struct ConfiguracionRegional
 {
-    QString SimboloDecimal = QStringLiteral(".");       // numbers
-    QString SimboloMiles = QStringLiteral(",");         // numbers
+    QString SimboloDecimal = QStringLiteral("."); // numbers
+    QString SimboloMiles = QStringLiteral(","); // numbers
     QString SimboloDecimalMoneda = QStringLiteral("."); // currency
-    QString SimboloMilesMoneda = QStringLiteral(",");   // currency
-    int DigitosMoneda = 2;                              // decimals of currency amounts
-    int DigitosNumero = 2;                              // decimals of numbers
-    QString FechaCorta = QStringLiteral("dd/MM/yyyy");  // short date format
-    QString FormatoHora = QStringLiteral("HH:mm:ss");   // time format
+    QString SimboloMilesMoneda = QStringLiteral(","); // currency
+    int DigitosMoneda = 2; // decimals of currency amounts
+    int DigitosNumero = 2; // decimals of numbers
+    QString FechaCorta = QStringLiteral("dd/MM/yyyy"); // short date format
+    QString FormatoHora = QStringLiteral("HH:mm:ss"); // time format
 
     // The settings of a locale (the system's by default).
     static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale::system());

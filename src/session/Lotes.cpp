@@ -37,8 +37,8 @@ QString listaErrores(const ErroresConexion &errores)
 } // namespace
 
 void GActualizarDatoScript(const QStringList &sentencias, bool &hayError, long &numeroError,
-                           bool toleraDuplicado, bool toleraReferencia, QString &lote,
-                           QString &textoError, bool mostrarMensaje)
+    bool toleraDuplicado, bool toleraReferencia, QString &lote, QString &textoError,
+    bool mostrarMensaje)
 {
     hayError = false;
     QStringList validas;
@@ -115,8 +115,8 @@ void GActualizarDatoScript(const QStringList &sentencias, bool &hayError, long &
     numeroError = numero;
 }
 
-void GrabaErrorSQL(const QString &sentencia, QString &proceso, long numeroError,
-                   const QString &textoError)
+void GrabaErrorSQL(
+    const QString &sentencia, QString &proceso, long numeroError, const QString &textoError)
 {
     if (proceso.isEmpty())
         proceso = NombreEjecutable();
@@ -124,11 +124,12 @@ void GrabaErrorSQL(const QString &sentencia, QString &proceso, long numeroError,
     const ErroresConexion errores = base.Errors();
     QDateTime ahora = QDateTime::currentDateTime();
     ahora.setTime(QTime(ahora.time().hour(), ahora.time().minute()));
-    base.Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, SQL, PC, "
-                                 "Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  { proceso, ahora, qlonglong(numeroError),
-                    tarvisol::ClsUtilidades::AlineaIzquierda(textoError, 250), sentencia,
-                    tarvisol::ClsInfoSistema::NombreMaquina(), base.Usuario });
+    base.Ejecutar(
+        QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, SQL, PC, "
+                       "Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        { proceso, ahora, qlonglong(numeroError),
+            tarvisol::ClsUtilidades::AlineaIzquierda(textoError, 250), sentencia,
+            tarvisol::ClsInfoSistema::NombreMaquina(), base.Usuario });
     base.Errors() = errores;
 }
 

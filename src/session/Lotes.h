@@ -22,13 +22,13 @@ namespace ModGlobal {
 // whose statements are all blank sends nothing and leaves every output but
 // hayError as it was.
 void GActualizarDatoScript(const QStringList &sentencias, bool &hayError, long &numeroError,
-                           bool toleraDuplicado, bool toleraReferencia, QString &lote,
-                           QString &textoError, bool mostrarMensaje);
+    bool toleraDuplicado, bool toleraReferencia, QString &lote, QString &textoError,
+    bool mostrarMensaje);
 
 // Writes the failed-batch row of AUX_ERR on the main session: best effort, it
 // never reports and leaves the session's errors as it found them. An empty
 // `proceso` becomes the executable's name (in the caller's variable too).
-void GrabaErrorSQL(const QString &sentencia, QString &proceso, long numeroError,
-                   const QString &textoError);
+void GrabaErrorSQL(
+    const QString &sentencia, QString &proceso, long numeroError, const QString &textoError);
 
 } // namespace ModGlobal

@@ -98,13 +98,14 @@ void CargaParametrosGenerales(const QString &)
 
     // Conversions that do not fit leave the global as it was.
     const double periodo = std::nearbyint(ClsUtilidades::Val(Cfg(QStringLiteral("PERIODO"))));
-    if (periodo >= std::numeric_limits<qint16>::min() && periodo <= std::numeric_limits<qint16>::max())
+    if (periodo >= std::numeric_limits<qint16>::min()
+        && periodo <= std::numeric_limits<qint16>::max())
         Periodo = qint16(periodo);
 
     RazonSocialPorUnidad = esSi(Cfg(QStringLiteral("RazonSocialPorUneg")).trimmed());
 
-    const double fondo =
-        std::nearbyint(ClsUtilidades::ConvierteAMoneda(Cfg(QStringLiteral("CFondo"))));
+    const double fondo
+        = std::nearbyint(ClsUtilidades::ConvierteAMoneda(Cfg(QStringLiteral("CFondo"))));
     if (fondo >= std::numeric_limits<qint32>::min() && fondo <= std::numeric_limits<qint32>::max())
         ColorFondoCampo = fondo == 0 ? Cian : colorWindows(qint32(fondo));
 

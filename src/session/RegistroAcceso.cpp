@@ -62,14 +62,13 @@ void RegistraAcceso(const QString &programa)
     QDateTime ingreso = QDateTime::currentDateTime();
     ingreso.setTime(QTime(ingreso.time().hour(), ingreso.time().minute()));
     AgregaCampo(QStringLiteral("Maquina"),
-                tarvisol::ClsInfoSistema::NombreMaquina().trimmed().toUpper(), QStringLiteral("'"),
-                true);
+        tarvisol::ClsInfoSistema::NombreMaquina().trimmed().toUpper(), QStringLiteral("'"), true);
     AgregaCampo(QStringLiteral("Usuario"), UsuarioSesion.trimmed().toUpper());
     AgregaCampo(QStringLiteral("Formulario"), nombre.trimmed().toUpper());
     AgregaCampo(QStringLiteral("Tarea"), caption.trimmed().toUpper());
     AgregaCampo(QStringLiteral("Ingreso"), FechaSQL(ingreso));
     AgregaCampo(QStringLiteral("NombreUsuario"), UsuarioSesion);
-    QStringList sentencias{ QString() };
+    QStringList sentencias { QString() };
     ArmaSentenciaSQL(Campos, sentencias, QStringLiteral("Control_Acceso"));
 
     bool hayError = false;
