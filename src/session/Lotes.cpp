@@ -6,6 +6,8 @@
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
+#include <QDateTime>
+
 using tarvisol::db::ClsBaseDatos;
 using tarvisol::db::ErroresConexion;
 
