@@ -11,6 +11,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "printing/PrintRichText.h"
+#include "session/Ayudantes.h"
 #include "session/BarraEstado.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
@@ -199,7 +200,7 @@ void frmMain::InicializarFormulario()
     m_impresor = std::make_unique<PrintRichText>();
     ui->MonthView1->setSelectedDate(QDate::currentDate());
     ui->MonthView2->setSelectedDate(QDate::currentDate().addMonths(1));
-    ui->LblTotal->setVisible(tarvisol::tecnicos::LeeBooleano(
+    ui->LblTotal->setVisible(ModGlobal::ConvierteBooleano(
         base.BuscaValor(QStringLiteral("TA_USUARIOS"), base.Usuario,
                         QStringLiteral("MuestraImporteOT"), QStringLiteral("Nombre")),
         false));
@@ -229,7 +230,7 @@ void frmMain::InicializarFormulario()
     TecnicoUsuario = base.BuscaValor(QStringLiteral("v_ta_tecnicos"), ModGlobal::UsuarioSesion,
                                       QStringLiteral("idtecnico"),
                                       QStringLiteral("usuarioasociado"));
-    OcultaCliente = tarvisol::tecnicos::LeeBooleano(
+    OcultaCliente = ModGlobal::ConvierteBooleano(
         base.BuscaValor(QStringLiteral("v_ta_tecnicos"), TecnicoUsuario,
                         QStringLiteral("OcultarCliente"), QStringLiteral("idtecnico")),
         false);

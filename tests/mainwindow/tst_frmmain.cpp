@@ -32,7 +32,6 @@ void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
     const char *ddl[] = {
         "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
         "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
-        "CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)}, MUESTRAIMPORTEOT {BIT})",
         "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})",
     };
     for (const char *d : ddl)
@@ -40,7 +39,9 @@ void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
     QVERIFY(s.Ejecutar("INSERT INTO V_TA_TECNICOS VALUES ('   3', 'CARLA', NULL, 0), "
                        "('   1', 'ANA', NULL, 0), ('  12', 'BETO', ?, 1)",
                        { usuario }));
-    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS VALUES (?, 1)", { usuario }));
+    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, MUESTRAIMPORTEOT) "
+                       "VALUES (?, 'RO286DA', 1)",
+                       { usuario }));
 }
 
 int Contar(ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})

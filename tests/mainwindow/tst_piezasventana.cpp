@@ -235,7 +235,7 @@ private slots:
         QFETCH(QDate, hoy);
         QFETCH(QString, desde);
         QFETCH(QString, hasta);
-        ModGlobal::Regional().FormatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+        ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
         QString d, h;
         QVERIFY(FhOcx::CalculaPeriodo(periodo, hoy, &d, &h));
         QCOMPARE(d, desde);
@@ -305,11 +305,9 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)}, "
-                                        "SISTEMA {TEXTO(20)}, ESGRUPO {BIT}, PASSWORD {TEXTO(100)}, "
-                                        "IDCAJA {TEXTO(4)})")));
         const QString clave = tarvisol::ClsUtilidades::EncriptaTexto("secreto");
-        QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS VALUES ('PEDRO', 'RO286DA', 0, ?, '3'), "
+        QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, PASSWORD, IDCAJA) "
+                           "VALUES ('PEDRO', 'RO286DA', 0, ?, '3'), "
                            "('GRUPO', 'RO286DA', 1, ?, '1'), ('OTRO', 'XX', 0, ?, '1')",
                            { clave, clave, clave }));
         const QString antes = ModGlobal::UsuarioSesion;

@@ -8,13 +8,13 @@ namespace vb = tarvisol::vb;
 
 namespace {
 
-FormatoRegional Espanol()
+ConfiguracionRegional Espanol()
 {
-    FormatoRegional f;
+    ConfiguracionRegional f;
     f.SimboloDecimal = f.SimboloDecimalMoneda = QStringLiteral(",");
-    f.SeparadorMiles = f.SeparadorMilesMoneda = QStringLiteral(".");
+    f.SimboloMiles = f.SimboloMilesMoneda = QStringLiteral(".");
     f.FormatoHora = QStringLiteral("HH:mm:ss");
-    f.FormatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+    f.FechaCorta = QStringLiteral("dd/MM/yyyy");
     return f;
 }
 
@@ -90,31 +90,31 @@ private slots:
         QFETCH(bool, detenido);
         QFETCH(QString, esperado);
 
-        FormatoRegional f = Espanol();
+        ConfiguracionRegional f = Espanol();
         if (cambio == QLatin1String("punto")) {
             f.SimboloDecimal = f.SimboloDecimalMoneda = QStringLiteral(".");
-            f.SeparadorMiles = f.SeparadorMilesMoneda = QStringLiteral(",");
+            f.SimboloMiles = f.SimboloMilesMoneda = QStringLiteral(",");
         } else if (cambio == QLatin1String("decimalMoneda")) {
             f.SimboloDecimalMoneda = QStringLiteral(";");
         } else if (cambio == QLatin1String("milesMoneda")) {
-            f.SeparadorMilesMoneda = QStringLiteral(" ");
+            f.SimboloMilesMoneda = QStringLiteral(" ");
         } else if (cambio == QLatin1String("digitosMoneda")) {
-            f.DigitosMoneda = QStringLiteral("2");
-            f.Digitos = QStringLiteral("3");
+            f.DigitosMoneda = 2;
+            f.DigitosNumero = 3;
         } else if (cambio == QLatin1String("digitosNumeros")) {
-            f.DigitosMoneda = QStringLiteral("3");
-            f.Digitos = QStringLiteral("2");
+            f.DigitosMoneda = 3;
+            f.DigitosNumero = 2;
         } else if (cambio == QLatin1String("colision")) {
             // Currency "." both ways: the decimal symbol is corrected, then the
             // collision as read still stops the check.
             f.SimboloDecimalMoneda = QStringLiteral(".");
-            f.SeparadorMilesMoneda = QStringLiteral(".");
+            f.SimboloMilesMoneda = QStringLiteral(".");
         } else if (cambio == QLatin1String("hora")) {
             f.FormatoHora = QStringLiteral("H:mm:ss");
         } else if (cambio == QLatin1String("horaPuntos")) {
             f.FormatoHora = QStringLiteral("hh.mm.ss");
         } else if (cambio == QLatin1String("fechaLarga")) {
-            f.FormatoFechaCorta = QStringLiteral("d MMM yyyy");
+            f.FechaCorta = QStringLiteral("d MMM yyyy");
         }
 
         prueba::AvisosGuionados avisos;
@@ -130,10 +130,10 @@ private slots:
             && avisos.mostrados.last().texto == kNoPodra;
         QCOMPARE(seDetuvo, detenido);
         if (cambio != QLatin1String("colision")) {
-            const QStringList partes{ f.DigitosMoneda, f.Digitos, f.SimboloDecimal,
-                                      f.SeparadorMiles, f.SimboloDecimalMoneda,
-                                      f.SeparadorMilesMoneda, f.FormatoHora,
-                                      f.FormatoFechaCorta };
+            const QStringList partes{ QString::number(f.DigitosMoneda), QString::number(f.DigitosNumero), f.SimboloDecimal,
+                                      f.SimboloMiles, f.SimboloDecimalMoneda,
+                                      f.SimboloMilesMoneda, f.FormatoHora,
+                                      f.FechaCorta };
             QCOMPARE(partes.join(QLatin1Char('|')), esperado);
         }
     }
@@ -143,7 +143,7 @@ private slots:
     void ningunaFechaAceptada()
     {
         prueba::AvisosGuionados avisos;
-        FormatoRegional f = Espanol();
+        ConfiguracionRegional f = Espanol();
         QStringList probados;
         VerificaFormatoRegional(f, QString(), QDate(2026, 12, 13), [&](const QString &t) {
             probados << t;
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(probados.size(), 26);
         QCOMPARE(probados.first(), QStringLiteral("13/12/2026"));
         QCOMPARE(probados.last(), QStringLiteral("12/13/26"));
-        QCOMPARE(f.FormatoFechaCorta, QStringLiteral("MM/dd/yyyy"));
+        QCOMPARE(f.FechaCorta, QStringLiteral("MM/dd/yyyy"));
         QCOMPARE(FormatoFechaSistema, QStringLiteral("MM/dd/yy"));
         QCOMPARE(avisos.mostrados.size(), 1);
         QVERIFY(avisos.mostrados.first().texto.startsWith(

@@ -1,6 +1,7 @@
 #include "mainwindow/comun/FhOcx.h"
 
 #include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
 #include <QComboBox>
@@ -15,7 +16,7 @@ namespace {
 
 QString Regional(const QDate &d)
 {
-    QString formato = ModGlobal::Regional().FormatoFechaCorta;
+    QString formato = ModGlobal::Regional().FechaCorta;
     if (formato.trimmed().isEmpty())
         formato = QStringLiteral("dd/MM/yyyy");
     return ModGlobal::FormateaFechaCorta(d, formato);
@@ -149,7 +150,8 @@ bool FhOcx::ValidaCaja(int indice)
     else if (!ModGlobal::LeeFechaTexto(texto).isValid())
         mensaje = QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!");
     else if (indice == 1
-             && ModGlobal::LeeFechaTexto(m_desde->text()) > ModGlobal::LeeFechaTexto(texto))
+             && ModGlobal::LeeFechaTexto(m_desde->text()).date()
+                    > ModGlobal::LeeFechaTexto(texto).date())
         mensaje = QStringLiteral("La fecha hasta no puede ser menor a la fecha desde");
     if (mensaje.isEmpty())
         return true;

@@ -3,26 +3,12 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
 #include <QListWidget>
 
 namespace tarvisol::tecnicos {
-
-bool LeeBooleano(const QString &texto, bool porDefecto)
-{
-    const QString t = texto.toUpper();
-    if (porDefecto) {
-        for (const char *no : { "FALSE", "FALSO", "0", "NO", "N" })
-            if (t == QLatin1String(no))
-                return false;
-        return true;
-    }
-    for (const char *si : { "TRUE", "VERDADERO", "1", "SI", "S" })
-        if (t == QLatin1String(si))
-            return true;
-    return false;
-}
 
 void CargarTecnicos(QListWidget *lst)
 {
@@ -44,7 +30,7 @@ void CargarTecnicos(QListWidget *lst)
         QListWidgetItem *item = lst->item(i);
         const QString v = ModGlobal::ArchivoIni().LeeValor(archivo, ModGlobal::ClaveMaquina,
                                                            item->text(), QStringLiteral("False"));
-        item->setCheckState(LeeBooleano(v, true) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(ModGlobal::ConvierteBooleano(v, true) ? Qt::Checked : Qt::Unchecked);
     }
 }
 

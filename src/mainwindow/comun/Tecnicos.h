@@ -23,8 +23,4 @@ void GrabaSeleccion(const QListWidget *lst);
 // The deferred bank accounts of the chequebooks as a quoted SQL list.
 QString Obtienebancospropios();
 
-// A yes/no text: with `porDefecto` true only "FALSE", "FALSO", "0", "NO", "N"
-// are false; with false only "TRUE", "VERDADERO", "1", "SI", "S" are true.
-bool LeeBooleano(const QString &texto, bool porDefecto);
-
 } // namespace tarvisol::tecnicos
