@@ -14,6 +14,7 @@
 #include "session/Ayudantes.h"
 #include "session/BarraEstado.h"
 #include "session/Configuracion.h"
+#include "session/ParametrosGenerales.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/EditorTareas.h"
@@ -396,9 +397,24 @@ void frmMain::InicializaListV()
 void frmMain::CargarListV(bool PrimeraVez)
 {
     Q_UNUSED(PrimeraVez)
+    if (!ModGlobal::ModuloOrdenDeTrabajo)
+        return;
     InicializaListV();
-    FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(ui->ChkVerTodas->isChecked(),
-                                                         ui->LstTecnicos);
+    tarvisol::ordenes::FiltroOrdenes filtro;
+    if (!ui->ChkVerTodas->isChecked()) {
+        FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(false, ui->LstTecnicos);
+        // The codes go to the database as bound values, never as SQL text.
+        if (!FiltroTecnicos.trimmed().isEmpty())
+            filtro.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTecnicos);
+    }
+    const QList<QWidget *> opciones = ctl::Arreglo(this, QStringLiteral("OptOrdenes"));
+    for (QWidget *o : opciones)
+        if (auto *r = qobject_cast<QRadioButton *>(o); r && r->isChecked())
+            filtro.estado = ctl::Indice(r);
+    filtro.ocultaCliente = OcultaCliente;
+    if (auto *top = qobject_cast<QLineEdit *>(CampoTop()))
+        filtro.top = int(Val(top->text()));
+    tarvisol::ordenes::CargaOrdenes(ui->lvwDB, filtro);
 }
 
 void frmMain::GrabaColumnas()

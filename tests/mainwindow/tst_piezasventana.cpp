@@ -6,6 +6,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "support/AvisosGuionados.h"
 #include "notes/AgendaDiaria.h"
+#include "workorders/lists/ListaOrdenes.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
@@ -330,6 +331,44 @@ private slots:
             QCOMPARE(avisos.mostrados.size(), 1);
             QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Clave Incorrecta"));
         }
+    }
+
+    void listaDeOrdenes_data() { prueba::motores_data(); }
+    // The work-order list keeps to the state and the chosen technicians, and
+    // hides the customer for a technician who may not see it.
+    void listaDeOrdenes()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        QVERIFY(s.Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, NOMBRE, "
+                           "IDTECNICO, FINALIZADA, FECHA) VALUES "
+                           "('OT', '000100000001X', 0, 'ACME', '   1', 0, ?), "
+                           "('OT', '000100000002X', 0, 'ACME', '  12', 0, ?), "
+                           "('OT', '000100000003X', 0, 'ACME', '   1', 1, ?), "
+                           "('NP', '000100000004X', 0, 'ACME', '   1', 0, ?)",
+                           { QDateTime(QDate(2026, 1, 1), QTime()), QDateTime(QDate(2026, 1, 2), QTime()),
+                             QDateTime(QDate(2026, 1, 3), QTime()), QDateTime(QDate(2026, 1, 4), QTime()) }));
+        QTreeWidget lista;
+        lista.setColumnCount(23);
+        tarvisol::ordenes::FiltroOrdenes f;
+        QCOMPARE(tarvisol::ordenes::CargaOrdenes(&lista, f), 2);
+        lista.clear();
+        f.tecnicos = QStringList{ "   1" };
+        f.ocultaCliente = true;
+        QCOMPARE(tarvisol::ordenes::CargaOrdenes(&lista, f), 1);
+        QCOMPARE(lista.topLevelItem(0)->text(0), QStringLiteral("000100000001X 0"));
+        QCOMPARE(lista.topLevelItem(0)->text(2), QStringLiteral("..."));
+        QCOMPARE(lista.topLevelItem(0)->data(0, Qt::UserRole).toString(),
+                 QStringLiteral("OT  000100000001X0"));
+        lista.clear();
+        f.estado = 2;
+        f.tecnicos.clear();
+        f.top = 2;
+        QCOMPARE(tarvisol::ordenes::CargaOrdenes(&lista, f), 2);
+        QCOMPARE(lista.topLevelItem(0)->text(0), QStringLiteral("000100000003X 0"));
     }
 
     void prioridad_data() { prueba::motores_data(); }

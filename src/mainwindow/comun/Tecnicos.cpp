@@ -49,6 +49,15 @@ QString FnTecnicos(const QListWidget *lst)
     return r;
 }
 
+QStringList CodigosElegidos(const QListWidget *lst)
+{
+    QStringList r;
+    for (int i = 0; lst && i < lst->count(); ++i)
+        if (lst->item(i)->checkState() == Qt::Checked)
+            r << lst->item(i)->text().right(4);
+    return r;
+}
+
 void GrabaSeleccion(const QListWidget *lst)
 {
     if (!lst)

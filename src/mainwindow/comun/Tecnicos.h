@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QListWidget;
 
@@ -16,6 +17,9 @@ void CargarTecnicos(QListWidget *lst);
 // The selected codes as a quoted SQL list, last entry first ("'  12','   1'");
 // "" when nothing is selected.
 QString FnTecnicos(const QListWidget *lst);
+
+// The codes of the selected entries, in list order (for bound SQL values).
+QStringList CodigosElegidos(const QListWidget *lst);
 
 // Writes each entry's selection of `lst` to the INI file.
 void GrabaSeleccion(const QListWidget *lst);
