@@ -90,20 +90,42 @@ const ClaveNumero kClavesNumero[] = {
 const QString kSinValor = QStringLiteral("\x01");
 
 const char *const kCandidatas[] = {
-    "dd/MM/yy", "dd/MM/yyyy", "d/MM/yy", "d/MM/yyyy", "d/M/yy", "d/M/yyyy",
-    "dd/MM/aa", "dd/MM/aaaa", "d/MM/aa", "d/MM/aaaa", "d/M/aa", "d/M/aaaa",
-    "dd-MM-yy", "dd-MM-yyyy", "d-MM-yy", "d-MM-yyyy", "d-M-yy", "d-M-yyyy",
-    "dd-MM-aa", "dd-MM-aaaa", "d-MM-aa", "d-MM-aaaa", "d-M-aa", "d-M-aaaa",
-    "MM/dd/yy", "MM/dd/yyyy",
+    "dd/MM/yy",
+    "dd/MM/yyyy",
+    "d/MM/yy",
+    "d/MM/yyyy",
+    "d/M/yy",
+    "d/M/yyyy",
+    "dd/MM/aa",
+    "dd/MM/aaaa",
+    "d/MM/aa",
+    "d/MM/aaaa",
+    "d/M/aa",
+    "d/M/aaaa",
+    "dd-MM-yy",
+    "dd-MM-yyyy",
+    "d-MM-yy",
+    "d-MM-yyyy",
+    "d-M-yy",
+    "d-M-yyyy",
+    "dd-MM-aa",
+    "dd-MM-aaaa",
+    "d-MM-aa",
+    "d-MM-aaaa",
+    "d-M-aa",
+    "d-M-aaaa",
+    "MM/dd/yy",
+    "MM/dd/yyyy",
 };
 
-const QString kSufijoPregunta = QStringLiteral(
-    "\r\r\u00bfDesea que el sistema lo actualize automaticamente?");
+const QString kSufijoPregunta
+    = QStringLiteral("\r\r\u00bfDesea que el sistema lo actualize automaticamente?");
 
 void Detener()
 {
-    MsgBox(QStringLiteral("No podr\u00e1 ingresar al sistema hasta no corregir la configuraci\u00f3n"),
-           vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+    MsgBox(
+        QStringLiteral("No podr\u00e1 ingresar al sistema hasta no corregir la configuraci\u00f3n"),
+        vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
 }
 
 bool Iguales(const QString &a, const QString &b)
@@ -118,14 +140,14 @@ void LeeRegional()
     ConfiguracionRegional &r = Regional();
     const QString archivo = QLatin1String(ArchivoIniPrograma);
     for (const ClaveTexto &c : kClavesTexto) {
-        const QString v = ArchivoIni().LeeValor(archivo, ClaveMaquina, QLatin1String(c.clave),
-                                                kSinValor);
+        const QString v
+            = ArchivoIni().LeeValor(archivo, ClaveMaquina, QLatin1String(c.clave), kSinValor);
         if (v != kSinValor)
             r.*c.campo = v;
     }
     for (const ClaveNumero &c : kClavesNumero) {
-        const QString v = ArchivoIni().LeeValor(archivo, ClaveMaquina, QLatin1String(c.clave),
-                                                kSinValor);
+        const QString v
+            = ArchivoIni().LeeValor(archivo, ClaveMaquina, QLatin1String(c.clave), kSinValor);
         bool ok = false;
         const int n = v.trimmed().toInt(&ok);
         if (ok)
@@ -140,8 +162,8 @@ void GrabaRegional()
     for (const ClaveTexto &c : kClavesTexto)
         ArchivoIni().GrabaValor(archivo, ClaveMaquina, QLatin1String(c.clave), r.*c.campo);
     for (const ClaveNumero &c : kClavesNumero)
-        ArchivoIni().GrabaValor(archivo, ClaveMaquina, QLatin1String(c.clave),
-                                QString::number(r.*c.campo));
+        ArchivoIni().GrabaValor(
+            archivo, ClaveMaquina, QLatin1String(c.clave), QString::number(r.*c.campo));
 }
 
 void ReiniciaRegional()
@@ -162,13 +184,14 @@ QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
         const QChar c = p.at(0);
         QString v;
         if (c == QLatin1Char('y'))
-            v = p.size() >= 3 ? QString::number(fecha.year())
-                              : QStringLiteral("%1").arg(fecha.year() % 100, 2, 10, QLatin1Char('0'));
+            v = p.size() >= 3
+                ? QString::number(fecha.year())
+                : QStringLiteral("%1").arg(fecha.year() % 100, 2, 10, QLatin1Char('0'));
         else if (p.size() >= 3)
             v = QLocale::c().toString(fecha, p); // names of days and months
         else
             v = QStringLiteral("%1").arg(c == QLatin1Char('d') ? fecha.day() : fecha.month(),
-                                         p.size(), 10, QLatin1Char('0'));
+                p.size(), 10, QLatin1Char('0'));
         r += v;
     }
     return r + formato.mid(desde);
@@ -189,8 +212,7 @@ bool ValidaFormatoFechaSQL(const QString &fecha)
 }
 
 void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloConfigurado,
-                             const QDate &hoy,
-                             const std::function<bool(const QString &)> &aceptaFecha)
+    const QDate &hoy, const std::function<bool(const QString &)> &aceptaFecha)
 {
     const auto acepta = aceptaFecha ? aceptaFecha : ValidaFormatoFechaSQL;
 
@@ -201,9 +223,9 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
         MsgBox(QStringLiteral("La puntuacion decimal configurada en Windows es distinta a la "
                               "configurada en el sistema, se actualizar\u00e1 la configuracion de "
                               "Windows"),
-               vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
-        const QString miles = conf == QLatin1String(".") ? QStringLiteral(",")
-                                                         : QStringLiteral(".");
+            vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        const QString miles
+            = conf == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
         f.SimboloDecimalMoneda = conf;
         f.SimboloDecimal = conf;
         f.SimboloMiles = miles;
@@ -220,8 +242,9 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
 
     if (!Iguales(milesMoneda, milesNumeros)) {
         if (MsgBox(QStringLiteral("El separador de miles para n\u00fameros y para monedas es "
-                                  "diferente ") + kSufijoPregunta,
-                   vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al Operador"))
+                                  "diferente ")
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al Operador"))
             != vb::vbYes) {
             Detener();
             return;
@@ -230,8 +253,9 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
     }
     if (!Iguales(decimalMoneda, decimalNumeros)) {
         if (MsgBox(QStringLiteral("El Separador decimal establecido para n\u00fameros y para "
-                                  "monedas es diferente") + kSufijoPregunta,
-                   vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
+                                  "monedas es diferente")
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
             != vb::vbYes) {
             Detener();
             return;
@@ -240,8 +264,9 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
     }
     if (f.DigitosMoneda != f.DigitosNumero) {
         if (MsgBox(QStringLiteral("La cantidad de D\u00edgitos decimales establecida para "
-                                  "n\u00fameros y para monedas es diferente") + kSufijoPregunta,
-                   vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
+                                  "n\u00fameros y para monedas es diferente")
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
             != vb::vbYes) {
             Detener();
             return;
@@ -254,7 +279,7 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
     if (milesMoneda == decimalMoneda) {
         MsgBox(QStringLiteral("El simbolo decimal debe ser diferente al separador de miles "
                               "verifique la configuraci\u00f3n"),
-               vb::vbQuestion | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
+            vb::vbQuestion | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
         Detener();
         return;
     }
@@ -269,19 +294,21 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
     }
     if (FormatoFechaSistema.compare(QLatin1String("MM/dd/yy"), Qt::CaseInsensitive) == 0
         || FormatoFechaSistema.isEmpty()) {
-        MsgBox(QStringLiteral("Atenci\u00f3n, se ha detectado que su configuraci\u00f3n de Fecha es ")
-                   + FormatoFechaSistema
-                   + QStringLiteral(" la mismo no es totalmente compatible con el sistema, se "
-                                    "recomienda que corrija el problema, utilizando un formato de "
-                                    "fecha espa\u00f1ol, o sea dd/MM/aa o dd/MM/aaaa "),
-               vb::vbOKOnly, QCoreApplication::applicationName());
+        MsgBox(
+            QStringLiteral("Atenci\u00f3n, se ha detectado que su configuraci\u00f3n de Fecha es ")
+                + FormatoFechaSistema
+                + QStringLiteral(" la mismo no es totalmente compatible con el sistema, se "
+                                 "recomienda que corrija el problema, utilizando un formato de "
+                                 "fecha espa\u00f1ol, o sea dd/MM/aa o dd/MM/aaaa "),
+            vb::vbOKOnly, QCoreApplication::applicationName());
     }
 
-    const QString hora = tarvisol::ClsUtilidades::QuitaCaracter(f.FormatoHora, QStringLiteral(".:"));
+    const QString hora
+        = tarvisol::ClsUtilidades::QuitaCaracter(f.FormatoHora, QStringLiteral(".:"));
     if (hora.compare(QLatin1String("HHMMSS"), Qt::CaseInsensitive) != 0) {
         if (MsgBox(QStringLiteral("El formato de Fecha no es compatible con el Sistema")
-                       + kSufijoPregunta,
-                   vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
             != vb::vbYes) {
             Detener();
             return;

@@ -56,8 +56,7 @@ bool ValidaFormatoFechaSQL(const QString &fecha);
 // date texts are read (ValidaFormatoFechaSQL unless given); `hoy` is the date
 // tried. Corrections stay in `r`.
 void VerificaFormatoRegional(ConfiguracionRegional &r, const QString &simboloConfigurado,
-                             const QDate &hoy,
-                             const std::function<bool(const QString &)> &aceptaFecha = {});
+    const QDate &hoy, const std::function<bool(const QString &)> &aceptaFecha = {});
 
 // The check on the settings in use (those kept in the INI file over the
 // system's), with the configured "SimboloDecimal"; what it corrects is kept.

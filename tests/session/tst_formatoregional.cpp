@@ -30,55 +30,64 @@ class tst_FormatoRegional : public QObject
 private slots:
     void decisiones_data()
     {
-        QTest::addColumn<QString>("cambio");      // what differs from a Spanish set-up
+        QTest::addColumn<QString>("cambio"); // what differs from a Spanish set-up
         QTest::addColumn<QString>("configurado"); // "SimboloDecimal"
         QTest::addColumn<QList<int>>("respuestas");
-        QTest::addColumn<QStringList>("titulos");  // of the boxes shown, in order
+        QTest::addColumn<QStringList>("titulos"); // of the boxes shown, in order
         QTest::addColumn<bool>("detenido");
-        QTest::addColumn<QString>("esperado");    // the formats afterwards, joined by "|"
+        QTest::addColumn<QString>("esperado"); // the formats afterwards, joined by "|"
 
         const QString es = QStringLiteral("2|2|,|.|,|.|HH:mm:ss|dd/MM/yyyy");
-        QTest::newRow("todo coincide") << "" << "," << QList<int>{} << QStringList{} << false << es;
+        QTest::newRow("todo coincide") << ""
+                                       << "," << QList<int> {} << QStringList {} << false << es;
         QTest::newRow("simbolo configurado vacio no cambia nada")
-            << "" << " " << QList<int>{} << QStringList{} << false << es;
+            << ""
+            << " " << QList<int> {} << QStringList {} << false << es;
         QTest::newRow("simbolo configurado coma sobre punto: informa y corrige sin preguntar")
-            << "punto" << "," << QList<int>{} << QStringList{ "Aviso al Operador" } << false << es;
+            << "punto"
+            << "," << QList<int> {} << QStringList { "Aviso al Operador" } << false << es;
         QTest::newRow("simbolo configurado punto")
-            << "" << "." << QList<int>{} << QStringList{ "Aviso al Operador" } << false
+            << ""
+            << "." << QList<int> {} << QStringList { "Aviso al Operador" } << false
             << "2|2|.|,|.|,|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("decimal de moneda distinto, acepta")
-            << "decimalMoneda" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al operador" } << false << es;
+            << "decimalMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false << es;
         QTest::newRow("decimal de moneda distinto, rechaza")
-            << "decimalMoneda" << "" << QList<int>{ vb::vbNo }
-            << QStringList{ "Aviso al operador", "Aviso al operador!!!" } << true
+            << "decimalMoneda"
+            << "" << QList<int> { vb::vbNo }
+            << QStringList { "Aviso al operador", "Aviso al operador!!!" } << true
             << "2|2|,|.|;|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("miles distintos, acepta")
-            << "milesMoneda" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al Operador" } << false << es;
+            << "milesMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al Operador" } << false << es;
         QTest::newRow("digitos de moneda menores, acepta")
-            << "digitosMoneda" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al operador" } << false << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
+            << "digitosMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false
+            << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("digitos de numeros menores, acepta")
-            << "digitosNumeros" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al operador" } << false << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
+            << "digitosNumeros"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false
+            << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("miles igual al decimal de moneda: avisa y se detiene")
-            << "colision" << "" << QList<int>{ vb::vbYes, vb::vbYes }
-            << QStringList{ "Aviso al operador", "Aviso al operador", "Aviso al operador!!!" }
+            << "colision"
+            << "" << QList<int> { vb::vbYes, vb::vbYes }
+            << QStringList { "Aviso al operador", "Aviso al operador", "Aviso al operador!!!" }
             << true << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("hora de un digito, acepta")
-            << "hora" << "" << QList<int>{ vb::vbYes } << QStringList{ "Aviso al operador" }
-            << false << es;
+            << "hora"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false << es;
         QTest::newRow("hora de un digito, rechaza")
-            << "hora" << "" << QList<int>{ vb::vbNo }
-            << QStringList{ "Aviso al operador", "Aviso al operador!!!" } << true
+            << "hora"
+            << "" << QList<int> { vb::vbNo }
+            << QStringList { "Aviso al operador", "Aviso al operador!!!" } << true
             << "2|2|,|.|,|.|H:mm:ss|dd/MM/yyyy";
         QTest::newRow("hora con puntos en minusculas")
-            << "horaPuntos" << "" << QList<int>{} << QStringList{} << false
-            << "2|2|,|.|,|.|hh.mm.ss|dd/MM/yyyy";
+            << "horaPuntos"
+            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|hh.mm.ss|dd/MM/yyyy";
         QTest::newRow("fecha que no se lee: primera candidata")
-            << "fechaLarga" << "" << QList<int>{} << QStringList{} << false
-            << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
+            << "fechaLarga"
+            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
     }
     // Each difference is corrected only with the user's consent; a refusal stops the check.
     void decisiones()
@@ -126,14 +135,13 @@ private slots:
         for (const auto &m : avisos.mostrados)
             vistos << m.titulo;
         QCOMPARE(vistos, titulos);
-        const bool seDetuvo = !avisos.mostrados.isEmpty()
-            && avisos.mostrados.last().texto == kNoPodra;
+        const bool seDetuvo
+            = !avisos.mostrados.isEmpty() && avisos.mostrados.last().texto == kNoPodra;
         QCOMPARE(seDetuvo, detenido);
         if (cambio != QLatin1String("colision")) {
-            const QStringList partes{ QString::number(f.DigitosMoneda), QString::number(f.DigitosNumero), f.SimboloDecimal,
-                                      f.SimboloMiles, f.SimboloDecimalMoneda,
-                                      f.SimboloMilesMoneda, f.FormatoHora,
-                                      f.FechaCorta };
+            const QStringList partes { QString::number(f.DigitosMoneda),
+                QString::number(f.DigitosNumero), f.SimboloDecimal, f.SimboloMiles,
+                f.SimboloDecimalMoneda, f.SimboloMilesMoneda, f.FormatoHora, f.FechaCorta };
             QCOMPARE(partes.join(QLatin1Char('|')), esperado);
         }
     }

@@ -18,7 +18,8 @@ void CargarTecnicos(QListWidget *lst)
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("select * from v_ta_tecnicos order by nombre"));
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString texto = ClsUtilidades::ValorCampo(rs.Valor(QStringLiteral("Nombre"))).toString()
+        const QString texto
+            = ClsUtilidades::ValorCampo(rs.Valor(QStringLiteral("Nombre"))).toString()
             + QString(50, QLatin1Char(' '))
             + ClsUtilidades::ValorCampo(rs.Valor(QStringLiteral("IdTecnico"))).toString();
         auto *item = new QListWidgetItem(texto, lst);
@@ -28,8 +29,8 @@ void CargarTecnicos(QListWidget *lst)
     const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
     for (int i = 0; i < lst->count(); ++i) {
         QListWidgetItem *item = lst->item(i);
-        const QString v = ModGlobal::ArchivoIni().LeeValor(archivo, ModGlobal::ClaveMaquina,
-                                                           item->text(), QStringLiteral("False"));
+        const QString v = ModGlobal::ArchivoIni().LeeValor(
+            archivo, ModGlobal::ClaveMaquina, item->text(), QStringLiteral("False"));
         item->setCheckState(ModGlobal::ConvierteBooleano(v, true) ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -66,9 +67,7 @@ void GrabaSeleccion(const QListWidget *lst)
     for (int i = 0; i < lst->count(); ++i) {
         const QListWidgetItem *item = lst->item(i);
         ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, item->text(),
-                                           item->checkState() == Qt::Checked
-                                               ? QStringLiteral("True")
-                                               : QStringLiteral("False"));
+            item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
     }
 }
 

@@ -23,10 +23,10 @@ QString CondicionTecnicos(const QString &filtroTecnicos);
 // What a work-order load filters on.
 struct FiltroOrdenes
 {
-    int estado = 0;            // 0 pending, 1 finished, 2 all, 3 invoiced
-    QStringList tecnicos;      // codes; empty: every technician
+    int estado = 0; // 0 pending, 1 finished, 2 all, 3 invoiced
+    QStringList tecnicos; // codes; empty: every technician
     bool ocultaCliente = false; // "..." instead of the customer
-    int top = 500;             // at most this many rows
+    int top = 500; // at most this many rows
 };
 
 // Fills `lvwDB` with the work orders the filter selects, newest first; each
