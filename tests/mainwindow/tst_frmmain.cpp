@@ -70,7 +70,14 @@ private slots:
     void init()
     {
         ModGlobal::ReiniciaProceso();
+        // Settings the regional check finds in order, whatever the machine's locale.
         ModGlobal::ReiniciaRegional();
+        ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
+        r.SimboloDecimal = r.SimboloDecimalMoneda = QStringLiteral(",");
+        r.SimboloMiles = r.SimboloMilesMoneda = QStringLiteral(".");
+        r.DigitosMoneda = r.DigitosNumero = 2;
+        r.FechaCorta = QStringLiteral("dd/MM/yyyy");
+        r.FormatoHora = QStringLiteral("HH:mm:ss");
         ClsBaseDatos::setCarpetaDatos(m_datos.path());
         tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
         QFile::remove(

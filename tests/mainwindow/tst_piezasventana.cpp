@@ -1,4 +1,5 @@
 #include "mainwindow/Frm_LoginV.h"
+#include "mainwindow/catalogo/CatalogoConsultas.h"
 #include "mainwindow/comun/ConfigFormulario.h"
 #include "mainwindow/comun/FhOcx.h"
 #include "mainwindow/comun/Tecnicos.h"
@@ -64,6 +65,26 @@ private slots:
             tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    // The start-up writes the lookup catalogue only where none exists; an
+    // existing one, even empty, is left as it is.
+    void catalogoAlIniciar()
+    {
+        const QString ruta = ModGlobal::RutaCatalogoConsultas();
+        QFile::remove(ruta);
+        {
+            QFile vacio(ruta);
+            QVERIFY(vacio.open(QIODevice::WriteOnly));
+        }
+        prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        QCOMPARE(QFileInfo(ruta).size(), 0);
+        ModGlobal::ReiniciaProceso();
+        QFile::remove(ruta);
+        QVERIFY(abre(b));
+        QCOMPARE(QFileInfo(ruta).size(), 13222);
+    }
 
     void seleccionRecordada_data()
     {
