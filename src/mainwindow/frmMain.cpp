@@ -433,6 +433,23 @@ void frmMain::GrabaColumnas()
     graba("MostrarNPTodas", ui->chkTodas);
     ModGlobal::ArchivoIni().GrabaValor(
         archivo, ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"), OrdenColumna);
+    ModGlobal::ArchivoIni().GrabaValor(
+        archivo, ModGlobal::ClaveMaquina, QStringLiteral("NPColumnOrder"), OrdenColumna);
+    ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina,
+        QStringLiteral("ConsInforme_WindState"), QString::number(isMaximized() ? 2 : 0));
+
+    // Each column's width (twips) and display position, keyed by its caption.
+    auto columnas = [&](const QTreeWidget *lista, const char *anchos, const char *posiciones) {
+        const QTreeWidgetItem *cabecera = lista->headerItem();
+        for (int i = 0; i < lista->columnCount(); ++i) {
+            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(anchos), cabecera->text(i),
+                QString::number(ctl::ATwips(lista->columnWidth(i))));
+            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(posiciones),
+                cabecera->text(i), QString::number(lista->header()->visualIndex(i) + 1));
+        }
+    };
+    columnas(ui->lvwDB, "LongDiario", "PosDiario");
+    columnas(ui->LvwNP, "NPLongDiario", "NPPosDiario");
 }
 
 void frmMain::CargarVendedores(QListWidget *lst)
