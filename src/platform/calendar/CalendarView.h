@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/calendar/CalendarTypes.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace tarvisol::calendar {
+
+class CalendarControl;
+
+// What the day and month views share: the selection of days or times and of
+// one event, hit tests, dragging events, in-place creation and the keys
+// (Delete, typing). The subclasses give the geometry.
+class CalendarView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CalendarView(CalendarControl *control);
+
+    // The days on show.
+    int DaysCount() const;
+    QDate Days(int index) const;
+
+    // What lies under the mouse cursor, or under `pos` (view coordinates).
+    HitTestInfo HitTest() const;
+    virtual HitTestInfo HitTest(const QPoint &pos) const = 0;
+
+    // The selected days or time range ([begin, end), all-day when whole days
+    // are selected); false when nothing is selected.
+    bool GetSelection(QDateTime *begin, QDateTime *end, bool *allDay) const;
+    void SetSelection(const QDateTime &begin, const QDateTime &end, bool allDay);
+    // Shows `day`; with `select` it also becomes the selection.
+    void ShowDay(const QDate &day, bool select = true);
+
+    // The selected event, if any.
+    std::optional<ViewEvent> SelectedEvent() const;
+    void SelectEvent(const CalendarEvent &event);
+    void ClearEventSelection();
+
+    // Starts the in-place editor on the selection, as typing does.
+    bool StartInPlaceCreate(const QString &initialText = QString());
+    QLineEdit *InPlaceEditor() const { return m_inPlace; }
+
+    // Called by the control after the days or the events changed.
+    virtual void refresh();
+
+protected:
+    // Geometry the subclasses give.
+    // The rect of the selection, for the in-place editor.
+    virtual QRect selectionRect() const = 0;
+    // The time a drag at `pos` stands for: the slot start in a day grid, the
+    // day's midnight in the all-day band and the month view.
+    virtual QDateTime dragTimeAt(const QPoint &pos, bool *allDayArea) const = 0;
+    // True when moving an event vertically changes its time (day grid).
+    virtual bool dragChangesTime(bool allDayArea) const = 0;
+    // True when the rows of the view are weeks (the month view): Up and Down
+    // then move by seven days instead of one time slot.
+    virtual bool rowsAreWeeks() const = 0;
+    // The rows of minutes a drag snaps to.
+    int slotMinutes() const;
+
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+    // The events to draw: the control's, with the one being dragged at its
+    // new place.
+    QList<CalendarEvent> eventsToPaint() const;
+    bool isSelected(const CalendarEvent &event) const;
+    bool isDragged(const CalendarEvent &event) const;
+    bool selectionContains(const QDateTime &slotStart, bool allDay) const;
+
+    // Range selection from `from` to `to` (both slot starts, or midnights for
+    // whole days), ordered and made to cover both ends.
+    void selectRange(const QDateTime &from, const QDateTime &to, bool allDay);
+    // Keyboard movement of the selection (arrows, Home, End, page keys).
+    void moveSelection(int key, bool extend);
+
+    QPoint m_lastMousePos;
+
+    CalendarControl *m_control;
+
+    QDateTime m_selBegin;
+    QDateTime m_selEnd;
+    bool m_selAllDay = false;
+    QDateTime m_selAnchor; // the fixed end of a range the keyboard or mouse extends
+    QDateTime m_selCursor; // the moving end
+
+    bool m_hasSelectedEvent = false;
+    CalendarEvent m_selectedEvent;
+
+private:
+    enum class DragMode { None, Pending, Selecting, Event };
+    void finishInPlace(bool commit);
+    void endDrag(bool commit);
+
+    DragMode m_drag = DragMode::None;
+    QPoint m_pressPos;
+    HitTestInfo m_pressHit;
+    int m_dragOperation = 0;
+    CalendarEvent m_dragOriginal;
+    CalendarEvent m_dragCurrent;
+    QDateTime m_dragStartTime;
+    bool m_dragAllDayArea = false;
+
+    QPointer<QLineEdit> m_inPlace;
+    QDateTime m_inPlaceBegin;
+    QDateTime m_inPlaceEnd;
+    bool m_inPlaceAllDay = false;
+};
+
+} // namespace tarvisol::calendar
