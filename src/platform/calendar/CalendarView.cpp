@@ -282,6 +282,7 @@ void CalendarView::mousePressEvent(QMouseEvent *e)
             m_drag = DragMode::Pending;
             m_pressPos = m_lastMousePos;
             m_pressHit = hit;
+            m_pressModifiers = e->modifiers();
             m_dragStartTime = dragTimeAt(m_lastMousePos, &m_dragAllDayArea);
         }
         return;
@@ -344,7 +345,7 @@ void CalendarView::mouseMoveEvent(QMouseEvent *e)
             operation = EditDragResizeBegin;
         else if (m_pressHit.HitCode & HitEventResizeEnd)
             operation = EditDragResizeEnd;
-        else if (e->modifiers() & Qt::ControlModifier)
+        else if ((e->modifiers() | m_pressModifiers) & Qt::ControlModifier)
             operation = EditDragCopy;
         if (!m_control->checkEditOperation(operation, {*m_pressHit.ViewEvent})) {
             m_drag = DragMode::None;

@@ -105,6 +105,7 @@ private:
     DragMode m_drag = DragMode::None;
     QPoint m_pressPos;
     HitTestInfo m_pressHit;
+    Qt::KeyboardModifiers m_pressModifiers;
     int m_dragOperation = 0;
     CalendarEvent m_dragOriginal;
     CalendarEvent m_dragCurrent;
