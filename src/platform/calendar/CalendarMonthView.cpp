@@ -4,6 +4,7 @@
 #include "platform/calendar/CalendarLayout.h"
 #include "platform/calendar/CalendarStyle.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tarvisol::calendar {
@@ -148,6 +149,42 @@ QDateTime CalendarMonthView::dragTimeAt(const QPoint &pos, bool *allDayArea) con
     return QDateTime();
 }
 
+QRect CalendarMonthView::moreRect(const Geometry &g, int cell) const
+{
+    const QRect c = g.cells[cell];
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.9);
+    const int w = QFontMetrics(small).horizontalAdvance(QStringLiteral("+99 más")) + 8;
+    return QRect(c.left() + 6, c.top() + g.dayNumberHeight + qMax(0, lanesInCell(g) - 1) * g.laneHeight,
+                 qMin(c.width() - 12, w), g.laneHeight - 2);
+}
+
+QRect CalendarMonthView::MoreIndicatorRect(const QDate &day) const
+{
+    const Geometry g = geometry();
+    QVector<int> hidden;
+    placeEvents(g, &hidden);
+    const int i = int(m_control->DaysShown().indexOf(day));
+    if (i < 0 || i >= hidden.size() || i >= g.cells.size() || hidden[i] <= 0)
+        return QRect();
+    return moreRect(g, i);
+}
+
+void CalendarMonthView::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) {
+        // "+N más" opens the day with all its events.
+        for (const QDate &day : m_control->DaysShown()) {
+            if (MoreIndicatorRect(day).contains(e->position().toPoint())) {
+                m_control->SetViewType(DayView);
+                m_control->ActiveView()->ShowDay(day, true);
+                return;
+            }
+        }
+    }
+    CalendarView::mousePressEvent(e);
+}
+
 QRect CalendarMonthView::CellRect(const QDate &day) const
 {
     const Geometry g = geometry();
@@ -265,17 +302,13 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
             o.timeText = pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
         paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
     }
-    const int lanes = lanesInCell(g);
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.9);
     p.setFont(small);
     for (int i = 0; i < hidden.size() && i < g.cells.size(); ++i) {
         if (hidden[i] <= 0)
             continue;
-        const QRect cell = g.cells[i];
-        const QRect more(cell.left() + 6, cell.top() + g.dayNumberHeight
-                                              + qMax(0, lanes - 1) * g.laneHeight,
-                         cell.width() - 12, g.laneHeight - 2);
+        const QRect more = moreRect(g, i);
         p.setPen(style::accent());
         p.drawText(more, Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("+%1 más").arg(hidden[i]));

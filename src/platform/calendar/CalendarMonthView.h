@@ -21,6 +21,9 @@ public:
     // view coordinates; invalid when not on view.
     QRect CellRect(const QDate &day) const;
     QRect EventRect(const CalendarEvent &event) const;
+    // The "+N más" of a day whose cell cannot show all its events; invalid
+    // when the cell shows them all.
+    QRect MoreIndicatorRect(const QDate &day) const;
 
 protected:
     QRect selectionRect() const override;
@@ -29,6 +32,7 @@ protected:
     bool rowsAreWeeks() const override { return true; }
 
     void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
 
 private:
     struct Placed
@@ -49,6 +53,8 @@ private:
     int lanesInCell(const Geometry &g) const;
     // The bars that fit, and per day shown the number of events left out.
     QList<Placed> placeEvents(const Geometry &g, QVector<int> *hidden) const;
+    // Where a cell says how many events it could not show.
+    QRect moreRect(const Geometry &g, int cell) const;
 };
 
 } // namespace tarvisol::calendar

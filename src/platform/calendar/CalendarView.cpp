@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <functional>
 
@@ -503,6 +504,41 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool CalendarView::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        // The whole subject, time and place of the event under the mouse, as
+        // boxes often show them cut.
+        auto *help = static_cast<QHelpEvent *>(e);
+        const HitTestInfo hit = HitTest(help->pos());
+        if (!hit.ViewEvent) {
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        const CalendarEvent &ev = hit.ViewEvent->Event;
+        QString when;
+        if (ev.IsAllDayEvent) {
+            const QDate last = ev.EndDateTime.addSecs(-1).date();
+            when = locale().toString(ev.StartDateTime.date(), QLocale::ShortFormat);
+            if (last > ev.StartDateTime.date())
+                when += QStringLiteral(" - ") + locale().toString(last, QLocale::ShortFormat);
+        } else if (ev.StartDateTime.date() == ev.EndDateTime.date()) {
+            when = locale().toString(ev.StartDateTime.date(), QLocale::ShortFormat)
+                   + QLatin1Char(' ') + timeRangeText(ev.StartDateTime, ev.EndDateTime);
+        } else {
+            when = locale().toString(ev.StartDateTime, QLocale::ShortFormat) + QStringLiteral(" - ")
+                   + locale().toString(ev.EndDateTime, QLocale::ShortFormat);
+        }
+        QString text = QStringLiteral("<b>%1</b><br>%2").arg(ev.Subject.toHtmlEscaped(), when);
+        if (!ev.Location.isEmpty())
+            text += QStringLiteral("<br>") + ev.Location.toHtmlEscaped();
+        QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 void CalendarView::focusInEvent(QFocusEvent *e)

@@ -545,6 +545,18 @@ void TstCalendarControl::monthViewDragMovesDays()
     QCOMPARE(e.proveedor.creados.first().StartDateTime, dt("2026-12-30 00:00"));
     QCOMPARE(e.proveedor.creados.first().EndDateTime, dt("2026-12-31 00:00"));
     QVERIFY(e.proveedor.creados.first().IsAllDayEvent);
+
+    // A day with more events than its cell holds says how many are left out;
+    // clicking there opens that day.
+    for (int i = 0; i < 8; ++i)
+        e.proveedor.agrega(evento("Tarea", "2026-12-24 08:00", "2026-12-24 08:30"));
+    e.control.Reload();
+    const QRect mas = mes->MoreIndicatorRect(QDate(2026, 12, 24));
+    QVERIFY(mas.isValid());
+    QVERIFY(!mes->MoreIndicatorRect(QDate(2026, 12, 23)).isValid());
+    QTest::mouseClick(mes, Qt::LeftButton, {}, mas.center());
+    QCOMPARE(e.control.ViewType(), int(DayView));
+    QCOMPARE(e.control.ActiveView()->Days(0), QDate(2026, 12, 24));
 }
 
 // The month picker shows the control's days and a click there moves the
