@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QStackedLayout>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -48,6 +49,12 @@ CalendarControl::CalendarControl(QWidget *parent)
     setFocusProxy(m_dayView);
     updateDays();
     showView();
+
+    // The current-time line and today's highlight follow the clock.
+    auto *clock = new QTimer(this);
+    clock->setInterval(60 * 1000);
+    connect(clock, &QTimer::timeout, this, &CalendarControl::Redraw);
+    clock->start();
 }
 
 CalendarControl::~CalendarControl() = default;
@@ -178,6 +185,8 @@ void CalendarControl::Reload()
         const QDateTime from(m_days.first(), QTime(0, 0));
         const QDateTime to(m_days.last().addDays(1), QTime(0, 0));
         QSet<int> seen;
+        QSet<int> expandedPatterns;
+        QList<CalendarEvent> looseExceptions;
         for (const QDate &day : std::as_const(m_days)) {
             for (const CalendarEvent &e : m_provider->RetrieveDayEvents(day)) {
                 if (seen.contains(e.EventID))
@@ -186,15 +195,24 @@ void CalendarControl::Reload()
                 if (e.RecurrenceState == EventRecurrence::Master) {
                     const std::optional<CalendarRecurrencePattern> pattern
                         = m_provider->ReadRPattern(e.RecurrencePatternID);
-                    if (pattern)
+                    if (pattern) {
                         m_events << occurrencesInRange(e, *pattern, from, to);
+                        expandedPatterns.insert(e.RecurrencePatternID);
+                    }
                     continue;
                 }
-                if (e.RecurrenceState == EventRecurrence::Exception
-                    && e.ISRecurrenceExceptionDeleted)
+                if (e.RecurrenceState == EventRecurrence::Exception) {
+                    looseExceptions << e;
                     continue;
+                }
                 m_events << e;
             }
+        }
+        // An exception the day query gave directly is shown unless its series
+        // was expanded, which already placed it.
+        for (const CalendarEvent &e : std::as_const(looseExceptions)) {
+            if (!e.ISRecurrenceExceptionDeleted && !expandedPatterns.contains(e.RecurrencePatternID))
+                m_events << e;
         }
         std::stable_sort(m_events.begin(), m_events.end(),
                          [](const CalendarEvent &a, const CalendarEvent &b) {

@@ -133,6 +133,27 @@ void CalendarDayView::wheelEvent(QWheelEvent *e)
     e->accept();
 }
 
+void CalendarDayView::mouseMoveEvent(QMouseEvent *e)
+{
+    CalendarView::mouseMoveEvent(e);
+    if (!isDragging())
+        return;
+    // Dragging against the top or bottom edge scrolls the day on.
+    const Geometry g = geometry();
+    const int y = int(e->position().y());
+    const int edge = g.grid.rowHeight;
+    int step = 0;
+    if (y >= g.gridTop && y < g.gridTop + edge / 2)
+        step = -g.grid.rowHeight;
+    else if (y > height() - edge / 2)
+        step = g.grid.rowHeight;
+    if (step != 0 && m_scroll->value() + step >= m_scroll->minimum()
+        && m_scroll->value() + step <= m_scroll->maximum()) {
+        m_scroll->setValue(m_scroll->value() + step);
+        CalendarView::mouseMoveEvent(e);
+    }
+}
+
 QList<CalendarDayView::Placed> CalendarDayView::placeEvents(const Geometry &g,
                                                            const QList<CalendarEvent> &events)
     const

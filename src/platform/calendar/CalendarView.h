@@ -76,6 +76,8 @@ protected:
     // new place.
     QList<CalendarEvent> eventsToPaint() const;
     bool isSelected(const CalendarEvent &event) const;
+    // A drag of an event or of a selection is under way.
+    bool isDragging() const { return m_drag == DragMode::Event || m_drag == DragMode::Selecting; }
     bool isDragged(const CalendarEvent &event) const;
     bool selectionContains(const QDateTime &slotStart, bool allDay) const;
 

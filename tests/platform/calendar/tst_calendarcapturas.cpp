@@ -37,10 +37,16 @@ void TstCalendarCapturas::capturas_data()
     QTest::addColumn<int>("vista");
     QTest::addColumn<int>("escala");
     QTest::addColumn<QString>("archivo");
-    QTest::newRow("semana") << int(WeekView) << 30 << "calendario-semana.png";
-    QTest::newRow("semana laboral") << int(WorkWeekView) << 30 << "calendario-semana-laboral.png";
-    QTest::newRow("dia") << int(DayView) << 15 << "calendario-dia.png";
-    QTest::newRow("mes") << int(MonthView) << 30 << "calendario-mes.png";
+    QTest::addColumn<QSize>("tamano");
+    const QSize grande(1280, 800);
+    const QSize chica(860, 560);
+    QTest::newRow("semana") << int(WeekView) << 30 << "calendario-semana.png" << grande;
+    QTest::newRow("semana laboral") << int(WorkWeekView) << 30 << "calendario-semana-laboral.png"
+                                    << grande;
+    QTest::newRow("dia") << int(DayView) << 15 << "calendario-dia.png" << grande;
+    QTest::newRow("mes") << int(MonthView) << 30 << "calendario-mes.png" << grande;
+    QTest::newRow("semana chica") << int(WeekView) << 60 << "calendario-semana-chica.png" << chica;
+    QTest::newRow("mes chico") << int(MonthView) << 30 << "calendario-mes-chico.png" << chica;
 }
 
 void TstCalendarCapturas::capturas()
@@ -48,6 +54,7 @@ void TstCalendarCapturas::capturas()
     QFETCH(int, vista);
     QFETCH(int, escala);
     QFETCH(QString, archivo);
+    QFETCH(QSize, tamano);
 
     prueba::ProveedorFalso proveedor;
     prueba::llenaAgendaDeMuestra(proveedor);
@@ -68,7 +75,7 @@ void TstCalendarCapturas::capturas()
     control->ShowDay(QDate(2026, 12, 16));
     control->SetDataProvider(&proveedor);
     picker->AttachToCalendarControl(control);
-    ventana.resize(1280, 800);
+    ventana.resize(tamano);
     ventana.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     control->dayView()->ScrollToTime(QTime(7, 30));
