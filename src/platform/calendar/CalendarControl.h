@@ -85,6 +85,10 @@ public:
     // exceptions.
     bool RemoveEvent(const CalendarEvent &event);
 
+    // The event last cut or copied in any view.
+    const std::optional<CalendarEvent> &clipboardEvent() const { return m_clipboard; }
+    void setClipboardEvent(const CalendarEvent &event) { m_clipboard = event; }
+
     // Today for the drawing (today's highlight and the current-time line);
     // tests fix it.
     void SetToday(const QDateTime &now) { m_fixedNow = now; update(); }
@@ -119,6 +123,7 @@ private:
     QList<QDate> m_days;
     QList<CalendarEvent> m_events;
     QDateTime m_fixedNow;
+    std::optional<CalendarEvent> m_clipboard;
 
     QStackedLayout *m_stack = nullptr;
     CalendarDayView *m_dayView = nullptr;

@@ -133,6 +133,67 @@ void CalendarView::ClearEventSelection()
     emit m_control->SelectionChange(SelectionEvents);
 }
 
+bool CalendarView::CanCut() const
+{
+    return m_hasSelectedEvent && m_control->DataProvider();
+}
+
+bool CalendarView::CanCopy() const
+{
+    return m_hasSelectedEvent;
+}
+
+bool CalendarView::CanPaste() const
+{
+    return m_control->clipboardEvent().has_value() && m_selBegin.isValid()
+           && m_control->DataProvider();
+}
+
+void CalendarView::Copy()
+{
+    if (m_hasSelectedEvent)
+        m_control->setClipboardEvent(m_selectedEvent);
+}
+
+void CalendarView::Cut()
+{
+    if (!CanCut())
+        return;
+    const CalendarEvent event = m_selectedEvent;
+    m_control->setClipboardEvent(event);
+    if (m_control->RemoveEvent(event))
+        ClearEventSelection();
+}
+
+void CalendarView::Paste()
+{
+    if (!CanPaste())
+        return;
+    CalendarEvent event = *m_control->clipboardEvent();
+    const qint64 length = event.StartDateTime.secsTo(event.EndDateTime);
+    // A copy is a plain event of its own, never part of a series.
+    event.EventID = 0;
+    event.RecurrenceState = EventRecurrence::NotRecurring;
+    event.RecurrencePatternID = 0;
+    event.RExceptionStartTimeOrig = QDateTime();
+    event.RExceptionEndTimeOrig = QDateTime();
+    event.ISRecurrenceExceptionDeleted = false;
+    if (event.IsAllDayEvent || m_selAllDay) {
+        // Onto a day: timed events keep their hour, all-day events their days.
+        const QTime at = event.IsAllDayEvent ? QTime(0, 0) : event.StartDateTime.time();
+        event.StartDateTime = QDateTime(m_selBegin.date(), at);
+    } else {
+        event.StartDateTime = m_selBegin;
+    }
+    event.EndDateTime = event.StartDateTime.addSecs(length);
+    int newId = 0;
+    if (m_control->StoreNewEvent(event, nullptr, &newId)) {
+        event.EventID = newId;
+        SelectEvent(event);
+        refresh();
+    }
+}
+
 void CalendarView::refresh()
 {
     if (m_hasSelectedEvent) {
@@ -496,6 +557,18 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
         return;
     default:
         break;
+    }
+    if (e->matches(QKeySequence::Copy)) {
+        Copy();
+        return;
+    }
+    if (e->matches(QKeySequence::Cut)) {
+        Cut();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        Paste();
+        return;
     }
     const QString text = e->text();
     const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier);

@@ -40,6 +40,16 @@ public:
     void SelectEvent(const CalendarEvent &event);
     void ClearEventSelection();
 
+    // Cut, copy and paste of the selected event. Paste puts a copy of the
+    // event last cut or copied at the start of the selection, with its
+    // duration; all three go through the provider like any change.
+    bool CanCut() const;
+    bool CanCopy() const;
+    bool CanPaste() const;
+    void Cut();
+    void Copy();
+    void Paste();
+
     // Starts the in-place editor on the selection, as typing does.
     bool StartInPlaceCreate(const QString &initialText = QString());
     QLineEdit *InPlaceEditor() const { return m_inPlace; }

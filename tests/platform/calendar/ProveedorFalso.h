@@ -22,6 +22,7 @@ public:
     QList<CalendarEvent> actualizados;
     QList<CalendarEvent> borrados;
     bool rechazar = false; // answer false to every change
+    bool diaConExcepciones = false; // the day query also gives exception rows
     int siguienteId = 1;
 
     // Stores an event as it is and gives its id.
@@ -57,8 +58,11 @@ public:
         llamadas << QStringLiteral("RetrieveDayEvents %1").arg(day.toString(Qt::ISODate));
         QList<CalendarEvent> out;
         for (const CalendarEvent &e : std::as_const(eventos)) {
-            if (e.RecurrenceState == tarvisol::calendar::EventRecurrence::Exception)
+            if (e.RecurrenceState == tarvisol::calendar::EventRecurrence::Exception) {
+                if (diaConExcepciones && e.touchesDay(day))
+                    out << e;
                 continue;
+            }
             if (e.RecurrenceState == tarvisol::calendar::EventRecurrence::Master) {
                 // A master covers its whole series.
                 const CalendarRecurrencePattern &p = patrones.value(e.RecurrencePatternID);

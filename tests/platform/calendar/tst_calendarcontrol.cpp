@@ -106,6 +106,7 @@ private slots:
     void deleteKey_data();
     void deleteKey();
     void refusedChangeKeepsEvent();
+    void cutCopyPaste();
     void doubleClickAndHitTest();
     void contextMenuOnTimeScale();
     void keyboardSelection();
@@ -156,6 +157,17 @@ void TstCalendarControl::reloadReadsTheDaysShownAndExpandsSeries()
                                     "20 15:00"}));
     QCOMPARE(e.mostrado(QStringLiteral("Guardia"), QDate(2026, 12, 15)).RecurrenceState,
              EventRecurrence::Exception);
+
+    // A storage whose day query also gives exception rows shows each once;
+    // without its pattern the moved occurrence still shows, the deleted not.
+    e.proveedor.diaConExcepciones = true;
+    e.control.Reload();
+    QCOMPARE(e.control.Events().size(), 1 + guardias.size());
+    e.proveedor.patrones.clear();
+    e.control.Reload();
+    QCOMPARE(e.control.Events().size(), 2);
+    QCOMPARE(e.mostrado(QStringLiteral("Guardia"), QDate(2026, 12, 15)).StartDateTime,
+             dt("2026-12-15 17:00"));
 }
 
 // Each view shows its days around the day asked for, and says so.
@@ -453,6 +465,47 @@ void TstCalendarControl::refusedChangeKeepsEvent()
     QTest::mouseClick(e.dia(), Qt::LeftButton, {}, e.dia()->EventRect(ev).center());
     QTest::keyClick(e.dia(), Qt::Key_Delete);
     QCOMPARE(e.mostrado(QStringLiteral("Visita"), lunes).EventID, e.idVisita);
+}
+
+// Copy and paste store a plain copy at the selected time; cut removes the
+// event; the Can* answers follow the selection.
+void TstCalendarControl::cutCopyPaste()
+{
+    Escena e;
+    CalendarView *v = e.dia();
+    QVERIFY(!v->CanCopy());
+    QVERIFY(!v->CanPaste());
+    const QDate lunes(2026, 12, 14);
+    QTest::mouseClick(v, Qt::LeftButton, {},
+                      e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes)).center());
+    QVERIFY(v->CanCopy());
+    QVERIFY(v->CanCut());
+    QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(v, Qt::LeftButton, {}, e.slot(lunes.addDays(3), QTime(14, 0)));
+    QVERIFY(!v->CanCopy());
+    QVERIFY(v->CanPaste());
+    QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e.proveedor.cambios(), QStringList{QStringLiteral("CreateEvent")});
+    QCOMPARE(e.proveedor.creados.first().Subject, QStringLiteral("Visita"));
+    QCOMPARE(e.proveedor.creados.first().StartDateTime, dt("2026-12-17 14:00"));
+    QCOMPARE(e.proveedor.creados.first().EndDateTime, dt("2026-12-17 15:00"));
+
+    // Cutting an occurrence removes only that occurrence; pasting it gives a
+    // plain event.
+    e.proveedor.olvidaLlamadas();
+    const CalendarEvent occ = e.mostrado(QStringLiteral("Guardia"), lunes.addDays(1));
+    v->SelectEvent(occ);
+    v->Cut();
+    QCOMPARE(e.proveedor.cambios(), QStringList{QStringLiteral("CreateEvent")});
+    QVERIFY(e.proveedor.creados.first().ISRecurrenceExceptionDeleted);
+    v->SetSelection(dt("2026-12-18 08:00"), dt("2026-12-18 08:30"), false);
+    v->Paste();
+    QCOMPARE(e.proveedor.creados.size(), 2);
+    const CalendarEvent pegado = e.proveedor.creados.last();
+    QCOMPARE(pegado.RecurrenceState, EventRecurrence::NotRecurring);
+    QCOMPARE(pegado.RecurrencePatternID, 0);
+    QCOMPARE(pegado.StartDateTime, dt("2026-12-18 08:00"));
+    QCOMPARE(pegado.EndDateTime, dt("2026-12-18 09:00"));
 }
 
 // A double click raises DblClick; the host's hit test then tells an event
