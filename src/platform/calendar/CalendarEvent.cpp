@@ -22,7 +22,7 @@ void CalendarCustomProperties::set(const QString &name, const QVariant &value)
     if (i >= 0)
         m_values[i].second = value;
     else
-        m_values.append({name, value});
+        m_values.append({ name, value });
 }
 
 QVariant CalendarCustomProperties::value(const QString &name) const
@@ -101,7 +101,7 @@ bool CalendarCustomProperties::loadFromText(const QString &text)
                 v.convert(mt);
         }
         if (!name.isEmpty())
-            leidos.append({name, v});
+            leidos.append({ name, v });
     }
     if (r.hasError())
         return false;
@@ -149,7 +149,9 @@ int CalendarEvent::durationMinutes() const
 
 void CalendarEvent::MakeException()
 {
-    if (RecurrenceState == EventRecurrence::Occurrence) {
+    // An occurrence made by the expansion already knows the times it stands
+    // for; the user may have moved it since.
+    if (!RExceptionStartTimeOrig.isValid()) {
         RExceptionStartTimeOrig = StartDateTime;
         RExceptionEndTimeOrig = EndDateTime;
     }
@@ -163,12 +165,11 @@ bool CalendarEvent::touchesDay(const QDate &day) const
 
 bool CalendarEvent::operator==(const CalendarEvent &o) const
 {
-    return EventID == o.EventID && Subject == o.Subject && Location == o.Location
-        && Body == o.Body && IsMeeting == o.IsMeeting && IsPrivate == o.IsPrivate
-        && LabelID == o.LabelID && BusyStatus == o.BusyStatus
-        && ImportanceLevel == o.ImportanceLevel && StartDateTime == o.StartDateTime
-        && EndDateTime == o.EndDateTime && IsAllDayEvent == o.IsAllDayEvent
-        && IsReminder == o.IsReminder
+    return EventID == o.EventID && Subject == o.Subject && Location == o.Location && Body == o.Body
+        && IsMeeting == o.IsMeeting && IsPrivate == o.IsPrivate && LabelID == o.LabelID
+        && BusyStatus == o.BusyStatus && ImportanceLevel == o.ImportanceLevel
+        && StartDateTime == o.StartDateTime && EndDateTime == o.EndDateTime
+        && IsAllDayEvent == o.IsAllDayEvent && IsReminder == o.IsReminder
         && ReminderMinutesBeforeStart == o.ReminderMinutesBeforeStart
         && RemainderSoundFile == o.RemainderSoundFile && RecurrenceState == o.RecurrenceState
         && RecurrencePatternID == o.RecurrencePatternID

@@ -13,9 +13,9 @@ namespace tarvisol::calendar {
 // in CalendarEvents.RecurrenceState.
 enum class EventRecurrence {
     NotRecurring = 0, // an ordinary event
-    Master = 1,       // the event that owns a recurrence pattern
-    Occurrence = 2,   // made from a master and its pattern; never stored
-    Exception = 3     // a changed or deleted occurrence, stored with its pattern's id
+    Master = 1, // the event that owns a recurrence pattern
+    Occurrence = 2, // made from a master and its pattern; never stored
+    Exception = 3 // a changed or deleted occurrence, stored with its pattern's id
 };
 
 // Named values the user attaches to an event ("Propiedades Personalizadas"),
@@ -95,21 +95,22 @@ struct CalendarEvent
     // An exception that stands for a deleted occurrence.
     bool ISRecurrenceExceptionDeleted = false;
     CalendarCustomProperties CustomProperties; // CustomPropertiesXMLData
-    CalendarCustomIcons CustomIcons;           // CustomIconsIDs
+    CalendarCustomIcons CustomIcons; // CustomIconsIDs
     int ScheduleID = 0;
 
     // The program's own columns.
-    QString Cuenta;        // customer account code
+    QString Cuenta; // customer account code
     QString Mantenimiento; // maintenance-plan code (stored at width 25)
-    QString TC;            // voucher type: "OT" work order, "NVDD" notice, ...
+    QString TC; // voucher type: "OT" work order, "NVDD" notice, ...
     QString IdComprobante; // voucher number, 13 characters
-    QString NombreAgenda;  // a user's name, or "QUILLON" for the group agenda
+    QString NombreAgenda; // a user's name, or "QUILLON" for the group agenda
 
     bool isRecurring() const { return RecurrenceState != EventRecurrence::NotRecurring; }
     // Minutes between start and end (never negative).
     int durationMinutes() const;
-    // Turns an occurrence into an exception of its series: the start and end
-    // it had by the pattern become the original times it replaces.
+    // Turns an occurrence into an exception of its series. The original times
+    // it replaces are kept when set (occurrences carry them), else taken from
+    // the event's present start and end.
     void MakeException();
     // True when the event's day span [start day, end day] contains `day`;
     // an event ending exactly at midnight also touches its last day.

@@ -121,8 +121,7 @@ QList<QDate> patternDates(const CalendarRecurrencePattern &p, const QDate &lastD
 }
 
 QList<CalendarEvent> occurrencesInRange(const CalendarEvent &master,
-                                        const CalendarRecurrencePattern &pattern,
-                                        const QDateTime &from, const QDateTime &to)
+    const CalendarRecurrencePattern &pattern, const QDateTime &from, const QDateTime &to)
 {
     QList<CalendarEvent> result;
     if (!from.isValid() || !to.isValid() || to <= from)
@@ -141,8 +140,8 @@ QList<CalendarEvent> occurrencesInRange(const CalendarEvent &master,
     for (const QDate &d : patternDates(pattern, lastDay)) {
         if (d < firstUseful)
             continue;
-        const QDateTime start(d, pattern.EventStartTime.isValid() ? pattern.EventStartTime
-                                                                  : QTime(0, 0));
+        const QDateTime start(
+            d, pattern.EventStartTime.isValid() ? pattern.EventStartTime : QTime(0, 0));
         const QDateTime end = start.addSecs(qint64(duration) * 60);
         bool replaced = false;
         for (const CalendarEvent &e : pattern.Exceptions) {
@@ -173,10 +172,10 @@ QList<CalendarEvent> occurrencesInRange(const CalendarEvent &master,
         result.append(ex);
     }
 
-    std::stable_sort(result.begin(), result.end(),
-                     [](const CalendarEvent &a, const CalendarEvent &b) {
-                         return a.StartDateTime < b.StartDateTime;
-                     });
+    std::stable_sort(
+        result.begin(), result.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
+            return a.StartDateTime < b.StartDateTime;
+        });
     return result;
 }
 

@@ -26,7 +26,6 @@ bool patternOccursOn(const CalendarRecurrencePattern &pattern, const QDate &date
 // same start and end in RExceptionStartTimeOrig/RExceptionEndTimeOrig (so that
 // MakeException turns one into an exception). Sorted by start.
 QList<CalendarEvent> occurrencesInRange(const CalendarEvent &master,
-                                        const CalendarRecurrencePattern &pattern,
-                                        const QDateTime &from, const QDateTime &to);
+    const CalendarRecurrencePattern &pattern, const QDateTime &from, const QDateTime &to);
 
 } // namespace tarvisol::calendar

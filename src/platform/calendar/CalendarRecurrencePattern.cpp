@@ -12,19 +12,19 @@ std::array<int, 4> RecurrenceOptions::toOptionsData() const
 {
     switch (Type) {
     case RecurrenceType::Daily:
-        return {int(Type), daily.DayInterval, daily.EveryWorkDay ? 1 : 0, 0};
+        return { int(Type), daily.DayInterval, daily.EveryWorkDay ? 1 : 0, 0 };
     case RecurrenceType::Weekly:
-        return {int(Type), weekly.WeekInterval, weekly.DayOfWeekMask, 0};
+        return { int(Type), weekly.WeekInterval, weekly.DayOfWeekMask, 0 };
     case RecurrenceType::MonthlyDay:
-        return {int(Type), monthlyDay.MonthInterval, monthlyDay.DayOfMonth, 0};
+        return { int(Type), monthlyDay.MonthInterval, monthlyDay.DayOfMonth, 0 };
     case RecurrenceType::MonthlyNth:
-        return {int(Type), monthlyNth.MonthInterval, monthlyNth.WhichDay, monthlyNth.DayMask};
+        return { int(Type), monthlyNth.MonthInterval, monthlyNth.WhichDay, monthlyNth.DayMask };
     case RecurrenceType::YearlyDay:
-        return {int(Type), yearlyDay.MonthOfYear, yearlyDay.DayOfMonth, 0};
+        return { int(Type), yearlyDay.MonthOfYear, yearlyDay.DayOfMonth, 0 };
     case RecurrenceType::YearlyNth:
-        return {int(Type), yearlyNth.MonthOfYear, yearlyNth.WhichDay, yearlyNth.DayMask};
+        return { int(Type), yearlyNth.MonthOfYear, yearlyNth.WhichDay, yearlyNth.DayMask };
     }
-    return {int(Type), 0, 0, 0};
+    return { int(Type), 0, 0, 0 };
 }
 
 RecurrenceOptions RecurrenceOptions::fromOptionsData(const std::array<int, 4> &d)

@@ -12,18 +12,18 @@ namespace tarvisol::calendar {
 // The kinds of recurrence the recurrence editor offers. The numbers are the
 // ones stored in CalendarRecurrencePatterns.OptionsData1.
 enum class RecurrenceType {
-    Daily = 1,       // every n days, or every work day (Monday to Friday)
-    Weekly = 2,      // every n weeks on the chosen weekdays
-    MonthlyDay = 3,  // day d of every n months
-    MonthlyNth = 4,  // the first..fourth or last day of a kind of every n months
-    YearlyDay = 5,   // a month and day every year
-    YearlyNth = 6    // the first..fourth or last day of a kind of a month every year
+    Daily = 1, // every n days, or every work day (Monday to Friday)
+    Weekly = 2, // every n weeks on the chosen weekdays
+    MonthlyDay = 3, // day d of every n months
+    MonthlyNth = 4, // the first..fourth or last day of a kind of every n months
+    YearlyDay = 5, // a month and day every year
+    YearlyNth = 6 // the first..fourth or last day of a kind of a month every year
 };
 
 // How a pattern ends. The numbers are the ones stored in PatternEndMethod; any
 // other stored number means no end as well.
 enum class PatternEnd {
-    ByDate = 0,          // the last occurrence is on or before PatternEndDate
+    ByDate = 0, // the last occurrence is on or before PatternEndDate
     AfterOccurrences = 1, // PatternEndAfterOccurrences occurrences in all
     NoEnd = 2
 };
@@ -109,16 +109,16 @@ struct CalendarRecurrencePattern
 {
     int RecurrencePatternID = 0; // assigned by the database; 0 before it is stored
     int MasterEventID = 0;
-    QTime EventStartTime;        // time of day of every occurrence
-    int EventDuration = 0;       // minutes
-    QDate PatternStartDate;      // no occurrence before this date
+    QTime EventStartTime; // time of day of every occurrence
+    int EventDuration = 0; // minutes
+    QDate PatternStartDate; // no occurrence before this date
     // Stored as read (0 by date, 1 after a count, anything else no end), so
     // that an unusual stored number is written back unchanged; endMethod()
     // gives its meaning.
     int PatternEndMethod = int(PatternEnd::NoEnd);
-    QDate PatternEndDate;        // meaningful for PatternEnd::ByDate
+    QDate PatternEndDate; // meaningful for PatternEnd::ByDate
     int PatternEndAfterOccurrences = 10; // meaningful for PatternEnd::AfterOccurrences
-    RecurrenceOptions Options;   // OptionsData1..OptionsData4
+    RecurrenceOptions Options; // OptionsData1..OptionsData4
     CalendarCustomProperties CustomProperties; // CustomPropertiesXMLData
 
     // Changed and deleted occurrences, each with RecurrenceState Exception,
