@@ -34,6 +34,32 @@ bool sameViewEvent(const CalendarEvent &a, const CalendarEvent &b)
     return a.EventID == b.EventID && a.RecurrenceState == b.RecurrenceState;
 }
 
+QPair<QDateTime, QDateTime> SeriesSpan(const CalendarRecurrencePattern &pattern)
+{
+    const QTime at = pattern.EventStartTime.isValid() ? pattern.EventStartTime : QTime(0, 0);
+    const qint64 length = qint64(qMax(0, pattern.EventDuration)) * 60;
+    const QDateTime start(pattern.PatternStartDate, at);
+    QDate last;
+    switch (pattern.endMethod()) {
+    case PatternEnd::ByDate:
+        last = pattern.PatternEndDate;
+        break;
+    case PatternEnd::AfterOccurrences: {
+        // Far enough for any count the editor allows, even yearly.
+        const QList<QDate> dates = patternDates(pattern,
+                                                pattern.PatternStartDate.addYears(1000));
+        last = dates.isEmpty() ? pattern.PatternStartDate : dates.last();
+        break;
+    }
+    case PatternEnd::NoEnd:
+        last = QDate(9999, 12, 30);
+        break;
+    }
+    if (!last.isValid() || last < pattern.PatternStartDate)
+        last = pattern.PatternStartDate;
+    return {start, QDateTime(last, at).addSecs(length)};
+}
+
 CalendarControl::CalendarControl(QWidget *parent)
     : QWidget(parent)
     , m_labels(defaultLabels())
@@ -237,8 +263,12 @@ bool CalendarControl::StoreNewEvent(const CalendarEvent &event,
     if (!m_provider)
         return false;
     CalendarEvent stored = event;
-    if (pattern)
+    if (pattern) {
         stored.RecurrenceState = EventRecurrence::Master;
+        const auto span = SeriesSpan(*pattern);
+        stored.StartDateTime = span.first;
+        stored.EndDateTime = span.second;
+    }
     int id = 0;
     bool ok = m_provider->CreateEvent(stored, id);
     if (ok && pattern) {
@@ -260,12 +290,33 @@ bool CalendarControl::StoreNewEvent(const CalendarEvent &event,
     return ok;
 }
 
-bool CalendarControl::ChangeEvent(const CalendarEvent &event)
+bool CalendarControl::ChangeEvent(const CalendarEvent &event,
+                                  const CalendarRecurrencePattern *pattern)
 {
     if (!m_provider)
         return false;
     bool ok = false;
-    if (event.RecurrenceState == EventRecurrence::Occurrence) {
+    if (pattern && (event.RecurrenceState == EventRecurrence::Master
+                    || event.RecurrenceState == EventRecurrence::NotRecurring)) {
+        CalendarEvent master = event;
+        CalendarRecurrencePattern p = *pattern;
+        p.MasterEventID = master.EventID;
+        if (p.RecurrencePatternID == 0) {
+            int patternId = 0;
+            ok = m_provider->CreateRPattern(p, patternId);
+            p.RecurrencePatternID = patternId;
+        } else {
+            ok = m_provider->UpdateRPattern(p);
+        }
+        if (ok) {
+            master.RecurrenceState = EventRecurrence::Master;
+            master.RecurrencePatternID = p.RecurrencePatternID;
+            const auto span = SeriesSpan(p);
+            master.StartDateTime = span.first;
+            master.EndDateTime = span.second;
+            ok = m_provider->UpdateEvent(master);
+        }
+    } else if (event.RecurrenceState == EventRecurrence::Occurrence) {
         // The occurrence keeps the times the pattern gave it as the original
         // ones, so the series knows which occurrence this replaces.
         CalendarEvent exception = event;

@@ -72,14 +72,20 @@ public:
 
     // Changes through the provider, each followed by a reload; false when the
     // provider refused or there is none.
-    // A new event: stored as it is; a recurring master is stored with its
-    // pattern (event, pattern, then the event again with the pattern's id).
+    // A new event: stored as it is; with a pattern it is stored as the
+    // master of a series (event, pattern, then the event again with the
+    // pattern's id), its start and end stretched over the whole series so
+    // that every day of it finds the master.
     bool StoreNewEvent(const CalendarEvent &event,
                        const CalendarRecurrencePattern *pattern = nullptr,
                        int *newEventId = nullptr);
     // A changed event. An occurrence becomes a new exception of its series
     // (it keeps the start and end the pattern gave it as the original ones).
-    bool ChangeEvent(const CalendarEvent &event);
+    // With a pattern the event becomes or stays the master of that series:
+    // the pattern is stored (created when it has no id yet) and the master's
+    // span follows it.
+    bool ChangeEvent(const CalendarEvent &event,
+                     const CalendarRecurrencePattern *pattern = nullptr);
     // Removes an event. An occurrence is removed as a deleted exception, an
     // exception is marked deleted, a master is removed with its pattern and
     // exceptions.
@@ -129,6 +135,11 @@ private:
     CalendarDayView *m_dayView = nullptr;
     CalendarMonthView *m_monthView = nullptr;
 };
+
+// The start and end a series' master is stored with: from the pattern's
+// first day to the end of its last occurrence (far in the future for a series
+// without end).
+QPair<QDateTime, QDateTime> SeriesSpan(const CalendarRecurrencePattern &pattern);
 
 // True when two events are the same thing on the calendar: the same stored
 // row, or the same occurrence of one series.

@@ -383,10 +383,15 @@ void CalendarDayView::paintHeader(QPainter &p, const Geometry &g) const
         const QRect cell(col.left(), 0, col.width(), g.headerHeight);
         const bool isToday = days[d] == today;
         p.fillRect(cell, isToday ? style::todayTint() : style::headerBackground());
-        const QString longText = loc.dayName(days[d].dayOfWeek(), QLocale::LongFormat) + QLatin1Char(' ')
-                                 + QString::number(days[d].day());
+        // The month is named where it changes, so a week across two months
+        // reads right.
+        QString number = QString::number(days[d].day());
+        if (days[d].day() == 1)
+            number += QLatin1Char(' ') + loc.monthName(days[d].month(), QLocale::ShortFormat);
+        const QString longText = loc.dayName(days[d].dayOfWeek(), QLocale::LongFormat)
+                                 + QLatin1Char(' ') + number;
         const QString shortText = loc.dayName(days[d].dayOfWeek(), QLocale::ShortFormat)
-                                  + QLatin1Char(' ') + QString::number(days[d].day());
+                                  + QLatin1Char(' ') + number;
         QString text = longText;
         if (days.size() == 1)
             text = loc.toString(days[d], QLocale::LongFormat);

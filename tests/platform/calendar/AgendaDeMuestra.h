@@ -67,7 +67,6 @@ inline void llenaAgendaDeMuestra(ProveedorFalso &p)
     pat.setEndMethod(PatternEnd::NoEnd);
     pat.Options.Type = RecurrenceType::Daily;
     pat.Options.daily.EveryWorkDay = true;
-    reunion.EndDateTime = QDateTime(QDate(2027, 12, 31), QTime(9, 30));
     const int master = p.agregaSerie(reunion, pat);
     const int patternId = p.eventos[master].RecurrencePatternID;
 

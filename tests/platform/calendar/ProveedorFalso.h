@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarDataProvider.h"
 
 #include <QMap>
@@ -33,10 +34,14 @@ public:
         return e.EventID;
     }
 
-    // Stores a recurring master with its pattern.
+    // Stores a recurring master with its pattern, spanning the series as the
+    // calendar control stores masters.
     int agregaSerie(CalendarEvent master, CalendarRecurrencePattern pattern)
     {
         master.RecurrenceState = tarvisol::calendar::EventRecurrence::Master;
+        const auto span = tarvisol::calendar::SeriesSpan(pattern);
+        master.StartDateTime = span.first;
+        master.EndDateTime = span.second;
         const int id = agrega(master);
         pattern.RecurrencePatternID = 100 + id;
         pattern.MasterEventID = id;
@@ -63,15 +68,8 @@ public:
                     out << e;
                 continue;
             }
-            if (e.RecurrenceState == tarvisol::calendar::EventRecurrence::Master) {
-                // A master covers its whole series.
-                const CalendarRecurrencePattern &p = patrones.value(e.RecurrencePatternID);
-                if (p.PatternStartDate <= day
-                    && (p.endMethod() != tarvisol::calendar::PatternEnd::ByDate
-                        || p.PatternEndDate >= day))
-                    out << e;
-                continue;
-            }
+            // Like the SQL storage: by the stored start and end, which for a
+            // master span its series.
             if (e.touchesDay(day))
                 out << e;
         }

@@ -95,6 +95,7 @@ class TstCalendarControl : public QObject
 private slots:
     void initTestCase();
     void reloadReadsTheDaysShownAndExpandsSeries();
+    void newSeriesIsFoundOnEveryDay();
     void viewTypesShowTheirDays_data();
     void viewTypesShowTheirDays();
     void createInPlaceBySelectingAndTyping();
@@ -168,6 +169,50 @@ void TstCalendarControl::reloadReadsTheDaysShownAndExpandsSeries()
     QCOMPARE(e.control.Events().size(), 2);
     QCOMPARE(e.mostrado(QStringLiteral("Guardia"), QDate(2026, 12, 15)).StartDateTime,
              dt("2026-12-15 17:00"));
+}
+
+// A series stored through the control goes in three steps, and its master
+// spans the series so that the day query finds it weeks later.
+void TstCalendarControl::newSeriesIsFoundOnEveryDay()
+{
+    Escena e;
+    CalendarRecurrencePattern p;
+    p.EventStartTime = QTime(7, 30);
+    p.EventDuration = 45;
+    p.PatternStartDate = QDate(2026, 12, 14);
+    p.Options.Type = RecurrenceType::Weekly;
+    p.Options.weekly.DayOfWeekMask = DayMask::Monday | DayMask::Thursday;
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 6;
+    int id = 0;
+    QVERIFY(e.control.StoreNewEvent(evento("Ronda", "2026-12-14 07:30", "2026-12-14 08:15"), &p,
+                                    &id));
+    const QStringList cambios = e.proveedor.cambios();
+    QCOMPARE(cambios, QStringList({"CreateEvent", "CreateRPattern",
+                                   QStringLiteral("UpdateEvent %1").arg(id)}));
+    const CalendarEvent master = e.proveedor.eventos.value(id);
+    QCOMPARE(master.RecurrenceState, EventRecurrence::Master);
+    QCOMPARE(master.StartDateTime, dt("2026-12-14 07:30"));
+    QCOMPARE(master.EndDateTime, dt("2026-12-31 08:15")); // the sixth: Thursday 31
+    QCOMPARE(e.proveedor.patrones.value(master.RecurrencePatternID).MasterEventID, id);
+
+    e.control.ShowDay(QDate(2026, 12, 28));
+    QStringList vistos;
+    for (const CalendarEvent &ev : e.control.Events()) {
+        if (ev.Subject == QLatin1String("Ronda"))
+            vistos << ev.StartDateTime.toString(QStringLiteral("dd HH:mm"));
+    }
+    QCOMPARE(vistos, QStringList({"28 07:30", "31 07:30"}));
+
+    const auto sinFin = SeriesSpan([] {
+        CalendarRecurrencePattern q;
+        q.PatternStartDate = QDate(2026, 1, 5);
+        q.EventStartTime = QTime(9, 0);
+        q.setEndMethod(PatternEnd::NoEnd);
+        return q;
+    }());
+    QCOMPARE(sinFin.first, dt("2026-01-05 09:00"));
+    QVERIFY(sinFin.second.date().year() >= 9999);
 }
 
 // Each view shows its days around the day asked for, and says so.
