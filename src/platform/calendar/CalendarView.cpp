@@ -639,12 +639,11 @@ bool CalendarView::StartInPlaceCreate(const QString &initialText)
     auto *edit = new InPlaceEdit(this);
     edit->setObjectName(QStringLiteral("InPlaceEdit"));
     edit->setFrame(true);
+    // One line at the top of the selection; the rest of it stays visible.
     QRect r = selectionRect();
-    const int h = qMax(edit->sizeHint().height(), 22);
-    if (r.height() < h)
-        r.setHeight(h);
-    if (r.width() < 120)
-        r.setWidth(qMin(160, width() - r.left() - 2));
+    r.setHeight(qMax(edit->sizeHint().height(), 22));
+    if (r.width() < 80)
+        r.setWidth(qMin(120, width() - r.left() - 2));
     edit->setGeometry(r.adjusted(1, 1, -1, 0).intersected(rect()));
     edit->setText(initialText);
     edit->finish = [this](bool commit) { finishInPlace(commit); };

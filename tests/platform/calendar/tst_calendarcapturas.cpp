@@ -46,6 +46,8 @@ void TstCalendarCapturas::capturas_data()
     QTest::newRow("dia") << int(DayView) << 15 << "calendario-dia.png" << grande;
     QTest::newRow("mes") << int(MonthView) << 30 << "calendario-mes.png" << grande;
     QTest::newRow("semana chica") << int(WeekView) << 60 << "calendario-semana-chica.png" << chica;
+    QTest::newRow("semana escribiendo") << int(WorkWeekView) << 30
+                                        << "calendario-semana-escribiendo.png" << chica;
     QTest::newRow("mes chico") << int(MonthView) << 30 << "calendario-mes-chico.png" << chica;
 }
 
@@ -86,6 +88,12 @@ void TstCalendarCapturas::capturas()
     for (const CalendarEvent &e : control->Events()) {
         if (e.Subject.startsWith(QLatin1String("Entrega")))
             control->ActiveView()->SelectEvent(e);
+    }
+
+    if (archivo.contains(QLatin1String("escribiendo"))) {
+        // A new event being typed into the selection.
+        control->ActiveView()->ClearEventSelection();
+        QVERIFY(control->ActiveView()->StartInPlaceCreate(QStringLiteral("Visita a cliente")));
     }
 
     const QString ruta = QDir(m_dir).filePath(archivo);
