@@ -102,6 +102,20 @@ int CalendarDayView::ScrollPosition() const
     return m_scroll->value();
 }
 
+void CalendarDayView::ensureSelectionVisible()
+{
+    if (!m_selCursor.isValid() || m_selAllDay)
+        return;
+    const Geometry g = geometry();
+    const QTime t = m_selCursor.time();
+    const int top = g.grid.yForMinutes(t.hour() * 60 + t.minute());
+    const int bottom = top + g.grid.rowHeight;
+    if (top < g.gridTop)
+        m_scroll->setValue(m_scroll->value() - (g.gridTop - top));
+    else if (bottom > height())
+        m_scroll->setValue(m_scroll->value() + (bottom - height()));
+}
+
 void CalendarDayView::refresh()
 {
     updateScrollBar();

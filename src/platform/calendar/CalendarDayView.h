@@ -37,6 +37,7 @@ protected:
     QDateTime dragTimeAt(const QPoint &pos, bool *allDayArea) const override;
     bool dragChangesTime(bool allDayArea) const override { return !allDayArea; }
     bool rowsAreWeeks() const override { return false; }
+    void ensureSelectionVisible() override;
 
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;

@@ -327,6 +327,7 @@ void CalendarView::moveSelection(int key, bool extend)
     const QDateTime anchor = extend ? m_selAnchor : cursor;
     ClearEventSelection();
     selectRange(anchor, cursor, allDay);
+    ensureSelectionVisible();
     emit m_control->SelectionChange(SelectionDays);
 }
 

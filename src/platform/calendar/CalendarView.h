@@ -69,6 +69,8 @@ protected:
     // True when the rows of the view are weeks (the month view): Up and Down
     // then move by seven days instead of one time slot.
     virtual bool rowsAreWeeks() const = 0;
+    // Scrolls so that the moving end of the selection is on view.
+    virtual void ensureSelectionVisible() {}
     // The rows of minutes a drag snaps to.
     int slotMinutes() const;
 

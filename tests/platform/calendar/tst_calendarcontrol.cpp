@@ -608,6 +608,16 @@ void TstCalendarControl::keyboardSelection()
     QCOMPARE(b, dt("2026-12-18 09:30"));
     QCOMPARE(en, dt("2026-12-18 10:00"));
 
+    // Going down past the bottom of the grid scrolls it.
+    const int antes = e.dia()->ScrollPosition();
+    for (int i = 0; i < 24; ++i)
+        QTest::keyClick(e.dia(), Qt::Key_Down);
+    QVERIFY(e.dia()->ScrollPosition() > antes);
+    QVERIFY(e.dia()->rect().contains(e.dia()->SlotRect(QDate(2026, 12, 18), QTime(21, 30))
+                                         .bottomLeft()));
+    for (int i = 0; i < 24; ++i)
+        QTest::keyClick(e.dia(), Qt::Key_Up);
+
     QSignalSpy cambio(&e.control, &CalendarControl::ViewChanged);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(e.dia(), Qt::Key_Right);
