@@ -130,8 +130,10 @@ void CalendarControl::SetTimeScale(int minutes)
 {
     if (minutes <= 0 || minutes > 60 || minutes == m_options.TimeScale)
         return;
-    m_options.TimeScale = minutes;
     // Keep the same time at the top of the grid.
+    const QTime top = m_dayView->TopTime();
+    m_options.TimeScale = minutes;
+    m_dayView->ScrollToTime(top);
     m_dayView->refresh();
     Redraw();
 }

@@ -97,6 +97,15 @@ void CalendarDayView::ScrollToTime(const QTime &time)
     m_scrolledOnce = true;
 }
 
+QTime CalendarDayView::TopTime() const
+{
+    layout::TimeGrid grid;
+    grid.slotMinutes = slotMinutes();
+    grid.rowHeight = rowHeight();
+    const int minutes = qMin(grid.minutesAt(m_scroll->value()), 24 * 60 - 1);
+    return QTime(0, 0).addSecs(minutes * 60);
+}
+
 int CalendarDayView::ScrollPosition() const
 {
     return m_scroll->value();

@@ -23,6 +23,8 @@ public:
     // Scrolls the grid so that `time` is near the top.
     void ScrollToTime(const QTime &time);
     int ScrollPosition() const;
+    // The time at the top of the visible grid.
+    QTime TopTime() const;
 
     // Where things are, for tests and the host: the rect of a slot of a day
     // shown, and of an event (the first piece of it) in view coordinates;

@@ -96,6 +96,7 @@ private slots:
     void initTestCase();
     void reloadReadsTheDaysShownAndExpandsSeries();
     void newSeriesIsFoundOnEveryDay();
+    void timeScaleKeepsTopTime();
     void viewTypesShowTheirDays_data();
     void viewTypesShowTheirDays();
     void createInPlaceBySelectingAndTyping();
@@ -213,6 +214,21 @@ void TstCalendarControl::newSeriesIsFoundOnEveryDay()
     }());
     QCOMPARE(sinFin.first, dt("2026-01-05 09:00"));
     QVERIFY(sinFin.second.date().year() >= 9999);
+}
+
+// A new time scale gives the day grid rows of that many minutes and keeps
+// the same time at the top.
+void TstCalendarControl::timeScaleKeepsTopTime()
+{
+    Escena e;
+    e.dia()->ScrollToTime(QTime(9, 0));
+    const int alto30 = e.dia()->SlotRect(QDate(2026, 12, 14), QTime(9, 0)).height();
+    e.control.SetTimeScale(10);
+    QCOMPARE(e.control.ViewOptions().TimeScale, 10);
+    QCOMPARE(e.dia()->TopTime(), QTime(9, 0));
+    const QRect fila = e.dia()->SlotRect(QDate(2026, 12, 14), QTime(9, 10));
+    QVERIFY(fila.height() < alto30);
+    QCOMPARE(e.dia()->HitTest(fila.center()).Time, dt("2026-12-14 09:10"));
 }
 
 // Each view shows its days around the day asked for, and says so.
