@@ -460,6 +460,9 @@ void CalendarDayView::paintAllDayBand(QPainter &p, const Geometry &g,
         o.showTime = !pl.event.IsAllDayEvent;
         if (o.showTime)
             o.timeText = pl.event.StartDateTime.toString(QStringLiteral("dd/MM HH:mm"));
+        o.continuesBefore = pl.event.StartDateTime.date() < days.first();
+        const QDate lastDay = pl.event.EndDateTime.addSecs(-1).date();
+        o.continuesAfter = lastDay > days.last();
         paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
     }
     p.restore();

@@ -90,6 +90,8 @@ QList<CalendarMonthView::Placed> CalendarMonthView::placeEvents(const Geometry &
             Placed p;
             p.event = weekEvents[i];
             p.day = week[s.first];
+            p.firstDay = week[s.first];
+            p.lastDay = week[s.last];
             p.rect = QRect(a.left() + 3, a.top() + g.dayNumberHeight + eventLanes[i] * g.laneHeight,
                            b.right() - a.left() - 6, g.laneHeight - 2);
             placed << p;
@@ -300,6 +302,9 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
         o.showTime = !pl.event.IsAllDayEvent;
         if (o.showTime)
             o.timeText = pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
+        // Bars are cut at the ends of the week rows.
+        o.continuesBefore = pl.event.StartDateTime.date() < pl.firstDay;
+        o.continuesAfter = pl.event.EndDateTime.addSecs(-1).date() > pl.lastDay;
         paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
     }
     QFont small = font();

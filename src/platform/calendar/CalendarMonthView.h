@@ -40,6 +40,8 @@ private:
         CalendarEvent event;
         QDate day;
         QRect rect;
+        QDate firstDay; // the days of its row the bar covers
+        QDate lastDay;
     };
     struct Geometry
     {

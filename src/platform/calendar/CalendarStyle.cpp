@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTextLayout>
 
 namespace tarvisol::calendar {
@@ -182,8 +183,31 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
     p.drawPath(shape);
     p.setRenderHint(QPainter::Antialiasing, false);
 
+    // Arrows of a bar that goes on beyond what is shown.
+    int arrowLeft = 0;
+    int arrowRight = 0;
+    if (options.continuesBefore || options.continuesAfter) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(border);
+        const qreal cy = box.center().y();
+        const qreal h = qMin<qreal>(4, box.height() / 3);
+        if (options.continuesBefore) {
+            const qreal x = box.left() + stripe + 3;
+            p.drawPolygon(QPolygonF({QPointF(x, cy), QPointF(x + h, cy - h), QPointF(x + h, cy + h)}));
+            arrowLeft = int(h) + 4;
+        }
+        if (options.continuesAfter) {
+            const qreal x = box.right() - 3;
+            p.drawPolygon(QPolygonF({QPointF(x, cy), QPointF(x - h, cy - h), QPointF(x - h, cy + h)}));
+            arrowRight = int(h) + 4;
+        }
+        p.restore();
+    }
+
     // Texts.
-    const QRect text = rect.adjusted(stripe + 4, 2, -4, -1);
+    const QRect text = rect.adjusted(stripe + 4 + arrowLeft, 2, -4 - arrowRight, -1);
     if (text.width() < 6) {
         p.restore();
         return;

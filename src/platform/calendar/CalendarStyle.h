@@ -59,6 +59,10 @@ struct EventPaintOptions
     bool showTime = true;
     bool compact = false;   // one line: time and subject side by side
     QString timeText;
+    // A bar cut at the edge of the days shown (or of a week row): a small
+    // arrow says the event goes on.
+    bool continuesBefore = false;
+    bool continuesAfter = false;
 };
 
 void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,

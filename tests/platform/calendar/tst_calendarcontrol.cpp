@@ -6,6 +6,7 @@
 #include "platform/calendar/DatePicker.h"
 
 #include <QLineEdit>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -111,6 +112,7 @@ private slots:
     void cutCopyPaste();
     void doubleClickAndHitTest();
     void contextMenuOnTimeScale();
+    void toolTipTellsTheWholeEvent();
     void keyboardSelection();
     void monthViewDragMovesDays();
     void datePickerShowsDay();
@@ -604,6 +606,25 @@ void TstCalendarControl::contextMenuOnTimeScale()
     QContextMenuEvent menu2(QContextMenuEvent::Mouse, celda, e.dia()->mapToGlobal(celda));
     QApplication::sendEvent(e.dia(), &menu2);
     QCOMPARE(codigos, QList<int>({int(HitTimeScale), int(HitDayViewCell)}));
+}
+
+// Hovering an event shows its whole subject, time and place.
+void TstCalendarControl::toolTipTellsTheWholeEvent()
+{
+    Escena e;
+    CalendarEvent largo = evento("Revisar equipos de la planta de bombeo", "2026-12-17 11:00",
+                                 "2026-12-17 11:30");
+    largo.Location = QStringLiteral("Planta <Norte>");
+    e.proveedor.agrega(largo);
+    e.control.Reload();
+    const QRect r = e.dia()->EventRect(e.mostrado(largo.Subject, QDate(2026, 12, 17)));
+    QHelpEvent ayuda(QEvent::ToolTip, r.center(), e.dia()->mapToGlobal(r.center()));
+    QApplication::sendEvent(e.dia(), &ayuda);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(largo.Subject));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("11:00 - 11:30")));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Planta &lt;Norte&gt;")));
+    QToolTip::hideText();
 }
 
 // Arrow keys move the selected slot, Shift stretches it, and leaving the
