@@ -26,11 +26,11 @@ bool sameViewEvent(const CalendarEvent &a, const CalendarEvent &b)
 {
     const auto inSeries = [](const CalendarEvent &e) {
         return e.RecurrenceState == EventRecurrence::Occurrence
-               || e.RecurrenceState == EventRecurrence::Exception;
+            || e.RecurrenceState == EventRecurrence::Exception;
     };
     if (inSeries(a) && inSeries(b))
         return a.RecurrencePatternID == b.RecurrencePatternID
-               && a.RExceptionStartTimeOrig == b.RExceptionStartTimeOrig;
+            && a.RExceptionStartTimeOrig == b.RExceptionStartTimeOrig;
     return a.EventID == b.EventID && a.RecurrenceState == b.RecurrenceState;
 }
 
@@ -46,8 +46,7 @@ QPair<QDateTime, QDateTime> SeriesSpan(const CalendarRecurrencePattern &pattern)
         break;
     case PatternEnd::AfterOccurrences: {
         // Far enough for any count the editor allows, even yearly.
-        const QList<QDate> dates = patternDates(pattern,
-                                                pattern.PatternStartDate.addYears(1000));
+        const QList<QDate> dates = patternDates(pattern, pattern.PatternStartDate.addYears(1000));
         last = dates.isEmpty() ? pattern.PatternStartDate : dates.last();
         break;
     }
@@ -57,7 +56,7 @@ QPair<QDateTime, QDateTime> SeriesSpan(const CalendarRecurrencePattern &pattern)
     }
     if (!last.isValid() || last < pattern.PatternStartDate)
         last = pattern.PatternStartDate;
-    return {start, QDateTime(last, at).addSecs(length)};
+    return { start, QDateTime(last, at).addSecs(length) };
 }
 
 CalendarControl::CalendarControl(QWidget *parent)
@@ -191,9 +190,8 @@ void CalendarControl::ShowNext()
 
 void CalendarControl::updateDays()
 {
-    m_days = layout::daysShown(layout::ViewKind(m_viewType), m_anchor,
-                               m_options.qtFirstDayOfWeek(), m_options.WorkWeekMask,
-                               m_options.WeeksCount);
+    m_days = layout::daysShown(layout::ViewKind(m_viewType), m_anchor, m_options.qtFirstDayOfWeek(),
+        m_options.WorkWeekMask, m_options.WeeksCount);
 }
 
 void CalendarControl::showView()
@@ -239,15 +237,16 @@ void CalendarControl::Reload()
         // An exception the day query gave directly is shown unless its series
         // was expanded, which already placed it.
         for (const CalendarEvent &e : std::as_const(looseExceptions)) {
-            if (!e.ISRecurrenceExceptionDeleted && !expandedPatterns.contains(e.RecurrencePatternID))
+            if (!e.ISRecurrenceExceptionDeleted
+                && !expandedPatterns.contains(e.RecurrencePatternID))
                 m_events << e;
         }
-        std::stable_sort(m_events.begin(), m_events.end(),
-                         [](const CalendarEvent &a, const CalendarEvent &b) {
-                             if (a.StartDateTime != b.StartDateTime)
-                                 return a.StartDateTime < b.StartDateTime;
-                             return a.EndDateTime > b.EndDateTime;
-                         });
+        std::stable_sort(
+            m_events.begin(), m_events.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
+                if (a.StartDateTime != b.StartDateTime)
+                    return a.StartDateTime < b.StartDateTime;
+                return a.EndDateTime > b.EndDateTime;
+            });
     }
     m_dayView->refresh();
     m_monthView->refresh();
@@ -259,8 +258,8 @@ void CalendarControl::Redraw()
     m_monthView->update();
 }
 
-bool CalendarControl::StoreNewEvent(const CalendarEvent &event,
-                                    const CalendarRecurrencePattern *pattern, int *newEventId)
+bool CalendarControl::StoreNewEvent(
+    const CalendarEvent &event, const CalendarRecurrencePattern *pattern, int *newEventId)
 {
     if (!m_provider)
         return false;
@@ -292,14 +291,15 @@ bool CalendarControl::StoreNewEvent(const CalendarEvent &event,
     return ok;
 }
 
-bool CalendarControl::ChangeEvent(const CalendarEvent &event,
-                                  const CalendarRecurrencePattern *pattern)
+bool CalendarControl::ChangeEvent(
+    const CalendarEvent &event, const CalendarRecurrencePattern *pattern)
 {
     if (!m_provider)
         return false;
     bool ok = false;
-    if (pattern && (event.RecurrenceState == EventRecurrence::Master
-                    || event.RecurrenceState == EventRecurrence::NotRecurring)) {
+    if (pattern
+        && (event.RecurrenceState == EventRecurrence::Master
+            || event.RecurrenceState == EventRecurrence::NotRecurring)) {
         CalendarEvent master = event;
         CalendarRecurrencePattern p = *pattern;
         p.MasterEventID = master.EventID;

@@ -77,15 +77,14 @@ public:
     // pattern's id), its start and end stretched over the whole series so
     // that every day of it finds the master.
     bool StoreNewEvent(const CalendarEvent &event,
-                       const CalendarRecurrencePattern *pattern = nullptr,
-                       int *newEventId = nullptr);
+        const CalendarRecurrencePattern *pattern = nullptr, int *newEventId = nullptr);
     // A changed event. An occurrence becomes a new exception of its series
     // (it keeps the start and end the pattern gave it as the original ones).
     // With a pattern the event becomes or stays the master of that series:
     // the pattern is stored (created when it has no id yet) and the master's
     // span follows it.
-    bool ChangeEvent(const CalendarEvent &event,
-                     const CalendarRecurrencePattern *pattern = nullptr);
+    bool ChangeEvent(
+        const CalendarEvent &event, const CalendarRecurrencePattern *pattern = nullptr);
     // Removes an event. An occurrence is removed as a deleted exception, an
     // exception is marked deleted, a master is removed with its pattern and
     // exceptions.
@@ -97,7 +96,11 @@ public:
 
     // Today for the drawing (today's highlight and the current-time line);
     // tests fix it.
-    void SetToday(const QDateTime &now) { m_fixedNow = now; update(); }
+    void SetToday(const QDateTime &now)
+    {
+        m_fixedNow = now;
+        update();
+    }
     QDateTime Now() const;
 
     // Asks the host whether an operation may go ahead; true when not vetoed.
@@ -108,12 +111,10 @@ signals:
     void ContextMenuRequest(const QPoint &globalPos);
     // Before a drag, a deletion with the Delete key or an in-place creation;
     // setting `cancel` to true vetoes it.
-    void EditOperationCheck(const tarvisol::calendar::EditOperationParams &params,
-                            bool &cancel);
+    void EditOperationCheck(const tarvisol::calendar::EditOperationParams &params, bool &cancel);
     void SelectionChange(int kind);
     void ViewChanged();
-    void MouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                     const QPoint &pos);
+    void MouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
     // Once per time slot of a day view before it is drawn.
     void DayCellDraw(tarvisol::calendar::DayCellParams &params);
 

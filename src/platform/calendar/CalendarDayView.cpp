@@ -10,8 +10,8 @@
 namespace tarvisol::calendar {
 
 namespace {
-constexpr int kEventGap = 8;       // room at the right of a column to click a free slot
-constexpr int kResizeHandle = 4;   // pixels at the top and bottom edges that resize
+constexpr int kEventGap = 8; // room at the right of a column to click a free slot
+constexpr int kResizeHandle = 4; // pixels at the top and bottom edges that resize
 constexpr int kMaxAllDayLanes = 6;
 } // namespace
 
@@ -66,13 +66,13 @@ CalendarDayView::Geometry CalendarDayView::geometry() const
     g.gridTop = g.allDayTop + g.allDayHeight + 1;
 
     const int right = width() - m_scroll->width();
-    g.columns = layout::dayColumns(g.scaleWidth, 0, qMax(0, right - g.scaleWidth), height(),
-                                   int(days.size()));
+    g.columns = layout::dayColumns(
+        g.scaleWidth, 0, qMax(0, right - g.scaleWidth), height(), int(days.size()));
     g.grid.slotMinutes = slotMinutes();
     g.grid.rowHeight = rowHeight();
     g.grid.top = g.gridTop - m_scroll->value();
-    g.gridArea = QRect(g.scaleWidth, g.gridTop, qMax(0, right - g.scaleWidth),
-                       qMax(0, height() - g.gridTop));
+    g.gridArea = QRect(
+        g.scaleWidth, g.gridTop, qMax(0, right - g.scaleWidth), qMax(0, height() - g.gridTop));
     return g;
 }
 
@@ -80,8 +80,8 @@ void CalendarDayView::updateScrollBar()
 {
     const Geometry g = geometry();
     const int visible = qMax(0, height() - g.gridTop);
-    m_scroll->setGeometry(width() - m_scroll->sizeHint().width(), g.gridTop,
-                          m_scroll->sizeHint().width(), visible);
+    m_scroll->setGeometry(
+        width() - m_scroll->sizeHint().width(), g.gridTop, m_scroll->sizeHint().width(), visible);
     m_scroll->setRange(0, qMax(0, g.grid.height() - visible));
     m_scroll->setPageStep(visible);
     m_scroll->setSingleStep(g.grid.rowHeight);
@@ -177,9 +177,8 @@ void CalendarDayView::mouseMoveEvent(QMouseEvent *e)
     }
 }
 
-QList<CalendarDayView::Placed> CalendarDayView::placeEvents(const Geometry &g,
-                                                           const QList<CalendarEvent> &events)
-    const
+QList<CalendarDayView::Placed> CalendarDayView::placeEvents(
+    const Geometry &g, const QList<CalendarEvent> &events) const
 {
     QList<Placed> placed;
     const QList<QDate> days = m_control->DaysShown();
@@ -205,7 +204,7 @@ QList<CalendarDayView::Placed> CalendarDayView::placeEvents(const Geometry &g,
         p.day = days[spans[i].first];
         p.allDay = true;
         p.rect = QRect(a.left() + 2, g.allDayTop + 3 + lanes[i] * (g.barHeight + 2),
-                       b.right() - a.left() - 4, g.barHeight);
+            b.right() - a.left() - 4, g.barHeight);
         placed << p;
     }
 
@@ -217,8 +216,8 @@ QList<CalendarDayView::Placed> CalendarDayView::placeEvents(const Geometry &g,
         for (const CalendarEvent &e : events) {
             layout::DayInterval iv;
             if (!inAllDayBand(e)
-                && layout::intervalOnDay(e.StartDateTime, e.EndDateTime, days[d], minMinutes,
-                                         &iv)) {
+                && layout::intervalOnDay(
+                    e.StartDateTime, e.EndDateTime, days[d], minMinutes, &iv)) {
                 intervals << iv;
                 dayEvents << e;
             }
@@ -233,8 +232,8 @@ QList<CalendarDayView::Placed> CalendarDayView::placeEvents(const Geometry &g,
             p.startsHere = dayEvents[i].StartDateTime.date() == days[d];
             const QDateTime &end = dayEvents[i].EndDateTime;
             p.endsHere = end.date() == days[d]
-                         || (end.date() == days[d].addDays(1) && end.time() == QTime(0, 0))
-                         || end <= dayEvents[i].StartDateTime;
+                || (end.date() == days[d].addDays(1) && end.time() == QTime(0, 0))
+                || end <= dayEvents[i].StartDateTime;
             placed << p;
         }
     }
@@ -270,7 +269,7 @@ HitTestInfo CalendarDayView::HitTest(const QPoint &pos) const
         for (const Placed &p : placed) {
             if (p.allDay && p.rect.contains(pos)) {
                 hit.HitCode |= HitEventBody;
-                hit.ViewEvent = ViewEvent{p.event, p.day};
+                hit.ViewEvent = ViewEvent { p.event, p.day };
                 break;
             }
         }
@@ -290,7 +289,7 @@ HitTestInfo CalendarDayView::HitTest(const QPoint &pos) const
             hit.HitCode |= HitEventResizeBegin;
         else if (p.endsHere && pos.y() >= p.rect.bottom() - kResizeHandle)
             hit.HitCode |= HitEventResizeEnd;
-        hit.ViewEvent = ViewEvent{p.event, p.day};
+        hit.ViewEvent = ViewEvent { p.event, p.day };
         break;
     }
     return hit;
@@ -311,8 +310,8 @@ QDateTime CalendarDayView::dragTimeAt(const QPoint &pos, bool *allDayArea) const
     if (band)
         return QDateTime(days[col], QTime(0, 0));
     // Below the last row a drag stays on the last slot of the day.
-    const int minutes = qMin(g.grid.slotStart(g.grid.minutesAt(pos.y())),
-                             24 * 60 - g.grid.slotMinutes);
+    const int minutes
+        = qMin(g.grid.slotStart(g.grid.minutesAt(pos.y())), 24 * 60 - g.grid.slotMinutes);
     return QDateTime(days[col], QTime(0, 0).addSecs(minutes * 60));
 }
 
@@ -325,7 +324,7 @@ QRect CalendarDayView::SlotRect(const QDate &day, const QTime &time) const
     const int minutes = g.grid.slotStart(time.hour() * 60 + time.minute());
     const int top = g.grid.yForMinutes(minutes);
     return QRect(g.columns[col].left(), top, g.columns[col].width(),
-                 g.grid.yForMinutes(minutes + g.grid.slotMinutes) - top);
+        g.grid.yForMinutes(minutes + g.grid.slotMinutes) - top);
 }
 
 QRect CalendarDayView::EventRect(const CalendarEvent &event) const
@@ -352,14 +351,14 @@ QRect CalendarDayView::selectionRect() const
         if (last < 0)
             last = first;
         return QRect(g.columns[first].left(), g.allDayTop + 2,
-                     g.columns[last].right() - g.columns[first].left(), g.barHeight + 2);
+            g.columns[last].right() - g.columns[first].left(), g.barHeight + 2);
     }
     const int top = g.grid.yForMinutes(m_selBegin.time().hour() * 60 + m_selBegin.time().minute());
     int endMinutes = m_selEnd.date() > m_selBegin.date()
-                         ? 24 * 60
-                         : m_selEnd.time().hour() * 60 + m_selEnd.time().minute();
+        ? 24 * 60
+        : m_selEnd.time().hour() * 60 + m_selEnd.time().minute();
     return QRect(g.columns[first].left(), top, g.columns[first].width() - kEventGap,
-                 g.grid.yForMinutes(endMinutes) - top);
+        g.grid.yForMinutes(endMinutes) - top);
 }
 
 void CalendarDayView::paintEvent(QPaintEvent *)
@@ -411,10 +410,10 @@ void CalendarDayView::paintHeader(QPainter &p, const Geometry &g) const
         QString number = QString::number(days[d].day());
         if (days[d].day() == 1)
             number += QLatin1Char(' ') + loc.monthName(days[d].month(), QLocale::ShortFormat);
-        const QString longText = loc.dayName(days[d].dayOfWeek(), QLocale::LongFormat)
-                                 + QLatin1Char(' ') + number;
-        const QString shortText = loc.dayName(days[d].dayOfWeek(), QLocale::ShortFormat)
-                                  + QLatin1Char(' ') + number;
+        const QString longText
+            = loc.dayName(days[d].dayOfWeek(), QLocale::LongFormat) + QLatin1Char(' ') + number;
+        const QString shortText
+            = loc.dayName(days[d].dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') + number;
         QString text = longText;
         if (days.size() == 1)
             text = loc.toString(days[d], QLocale::LongFormat);
@@ -438,16 +437,16 @@ void CalendarDayView::paintHeader(QPainter &p, const Geometry &g) const
     p.drawLine(g.scaleWidth, g.headerHeight - 1, width(), g.headerHeight - 1);
 }
 
-void CalendarDayView::paintAllDayBand(QPainter &p, const Geometry &g,
-                                      const QList<Placed> &placed) const
+void CalendarDayView::paintAllDayBand(
+    QPainter &p, const Geometry &g, const QList<Placed> &placed) const
 {
     const QList<QDate> days = m_control->DaysShown();
     for (int d = 0; d < days.size(); ++d) {
         const QRect col = g.columns[d];
         QRect cell(col.left(), g.allDayTop, col.width() - 1, g.allDayHeight);
         const QDateTime midnight(days[d], QTime(0, 0));
-        p.fillRect(cell, selectionContains(midnight, true) ? style::selection()
-                                                            : style::allDayBand());
+        p.fillRect(
+            cell, selectionContains(midnight, true) ? style::selection() : style::allDayBand());
     }
     p.save();
     p.setClipRect(QRect(g.scaleWidth, g.allDayTop, width(), g.allDayHeight));
@@ -508,7 +507,6 @@ void CalendarDayView::paintGrid(QPainter &p, const Geometry &g) const
         p.setPen(style::dayLine());
         p.drawLine(col.right(), g.gridTop, col.right(), height());
     }
-
 }
 
 void CalendarDayView::paintNowLine(QPainter &p, const Geometry &g) const
@@ -558,16 +556,14 @@ void CalendarDayView::paintTimeScale(QPainter &p, const Geometry &g) const
             p.drawText(hourRect, Qt::AlignRight | Qt::AlignTop, QString::number(hour));
             p.setFont(small);
             p.setPen(style::mutedText());
-            p.drawText(QRect(g.scaleWidth - smallWidth - 7, top + 3, smallWidth + 2,
-                             sfm.height()),
-                       Qt::AlignLeft | Qt::AlignTop, QStringLiteral("00"));
+            p.drawText(QRect(g.scaleWidth - smallWidth - 7, top + 3, smallWidth + 2, sfm.height()),
+                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("00"));
         }
     }
     p.setFont(font());
 }
 
-void CalendarDayView::paintEvents(QPainter &p, const Geometry &g,
-                                  const QList<Placed> &placed) const
+void CalendarDayView::paintEvents(QPainter &p, const Geometry &g, const QList<Placed> &placed) const
 {
     Q_UNUSED(g)
     const QFontMetrics fm = fontMetrics();

@@ -62,12 +62,12 @@ private:
         int headerHeight = 0;
         int allDayTop = 0;
         int allDayHeight = 0;
-        int gridTop = 0;       // first y of the visible time grid
+        int gridTop = 0; // first y of the visible time grid
         int scaleWidth = 0;
         int barHeight = 0;
         QVector<QRect> columns; // full-height rect of each day column
-        layout::TimeGrid grid;  // grid.top already holds the scroll offset
-        QRect gridArea;         // visible part of the time grid
+        layout::TimeGrid grid; // grid.top already holds the scroll offset
+        QRect gridArea; // visible part of the time grid
     };
 
     Geometry geometry() const;

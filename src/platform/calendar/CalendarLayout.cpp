@@ -19,8 +19,8 @@ QDate startOfWeek(const QDate &day, int firstDayOfWeek)
     return day.addDays(-back);
 }
 
-QList<QDate> daysShown(ViewKind kind, const QDate &anchor, int firstDayOfWeek, int workWeekMask,
-                       int weeksCount)
+QList<QDate> daysShown(
+    ViewKind kind, const QDate &anchor, int firstDayOfWeek, int workWeekMask, int weeksCount)
 {
     QList<QDate> days;
     if (!anchor.isValid())
@@ -136,15 +136,15 @@ static int wallMinutes(const QDate &day, const QDateTime &t)
     return int(day.daysTo(t.date())) * 24 * 60 + t.time().msecsSinceStartOfDay() / 60000;
 }
 
-bool intervalOnDay(const QDateTime &start, const QDateTime &end, const QDate &day,
-                   int minMinutes, DayInterval *out)
+bool intervalOnDay(const QDateTime &start, const QDateTime &end, const QDate &day, int minMinutes,
+    DayInterval *out)
 {
     const QDateTime dayStart(day, QTime(0, 0));
     const QDateTime dayEnd(day.addDays(1), QTime(0, 0));
     const QDateTime realEnd = end > start ? end : start;
     // An event of no length still touches the day it starts on.
     const bool touches = (start < dayEnd && realEnd > dayStart)
-                         || (start == realEnd && start >= dayStart && start < dayEnd);
+        || (start == realEnd && start >= dayStart && start < dayEnd);
     if (!touches)
         return false;
     const QDateTime from = std::max(start, dayStart);
@@ -156,7 +156,7 @@ bool intervalOnDay(const QDateTime &start, const QDateTime &end, const QDate &da
         s = std::min(s, e - minMinutes);
     }
     if (out)
-        *out = {s, e};
+        *out = { s, e };
     return true;
 }
 
@@ -174,7 +174,7 @@ QVector<SideBySide> layoutSideBySide(const QVector<DayInterval> &intervals)
 
     auto overlaps = [&](int a, int b) {
         return intervals[a].startMinutes < intervals[b].endMinutes
-               && intervals[b].startMinutes < intervals[a].endMinutes;
+            && intervals[b].startMinutes < intervals[a].endMinutes;
     };
 
     int i = 0;
@@ -217,11 +217,11 @@ QVector<SideBySide> layoutSideBySide(const QVector<DayInterval> &intervals)
 }
 
 QRect eventRect(const QRect &dayColumn, const TimeGrid &grid, const DayInterval &interval,
-                const SideBySide &place, int gap)
+    const SideBySide &place, int gap)
 {
     const int columns = std::max(1, place.columns);
-    const QVector<QRect> parts = dayColumns(dayColumn.left(), 0, dayColumn.width() - gap, 0,
-                                            columns);
+    const QVector<QRect> parts
+        = dayColumns(dayColumn.left(), 0, dayColumn.width() - gap, 0, columns);
     const int left = parts[place.column].left();
     const int last = std::min(columns - 1, place.column + std::max(1, place.span) - 1);
     const int right = parts[last].right();
@@ -247,9 +247,7 @@ QVector<int> layoutLanes(const QVector<DaySpan> &spans)
         int lane = 0;
         for (; lane < used.size(); ++lane) {
             const bool clash = std::any_of(used[lane].begin(), used[lane].end(),
-                                           [&](const DaySpan &o) {
-                                               return s.first <= o.last && o.first <= s.last;
-                                           });
+                [&](const DaySpan &o) { return s.first <= o.last && o.first <= s.last; });
             if (!clash)
                 break;
         }
@@ -261,8 +259,8 @@ QVector<int> layoutLanes(const QVector<DaySpan> &spans)
     return lanes;
 }
 
-bool spanOnDays(const QDateTime &start, const QDateTime &end, const QList<QDate> &days,
-                DaySpan *out)
+bool spanOnDays(
+    const QDateTime &start, const QDateTime &end, const QList<QDate> &days, DaySpan *out)
 {
     if (days.isEmpty() || !start.isValid())
         return false;
@@ -284,31 +282,31 @@ bool spanOnDays(const QDateTime &start, const QDateTime &end, const QList<QDate>
     if (first < 0)
         return false;
     if (out)
-        *out = {first, last};
+        *out = { first, last };
     return true;
 }
 
-QPair<QDateTime, QDateTime> moved(const QDateTime &start, const QDateTime &end, int dayDelta,
-                                  int minuteDelta)
+QPair<QDateTime, QDateTime> moved(
+    const QDateTime &start, const QDateTime &end, int dayDelta, int minuteDelta)
 {
     const QDateTime s = start.addDays(dayDelta).addSecs(qint64(minuteDelta) * 60);
-    return {s, s.addSecs(start.secsTo(end))};
+    return { s, s.addSecs(start.secsTo(end)) };
 }
 
-QPair<QDateTime, QDateTime> resizedStart(const QDateTime &start, const QDateTime &end,
-                                         const QDateTime &edge, int minMinutes)
+QPair<QDateTime, QDateTime> resizedStart(
+    const QDateTime &start, const QDateTime &end, const QDateTime &edge, int minMinutes)
 {
     Q_UNUSED(start)
     const QDateTime latest = end.addSecs(-qint64(minMinutes) * 60);
-    return {std::min(edge, latest), end};
+    return { std::min(edge, latest), end };
 }
 
-QPair<QDateTime, QDateTime> resizedEnd(const QDateTime &start, const QDateTime &end,
-                                       const QDateTime &edge, int minMinutes)
+QPair<QDateTime, QDateTime> resizedEnd(
+    const QDateTime &start, const QDateTime &end, const QDateTime &edge, int minMinutes)
 {
     Q_UNUSED(end)
     const QDateTime earliest = start.addSecs(qint64(minMinutes) * 60);
-    return {start, std::max(edge, earliest)};
+    return { start, std::max(edge, earliest) };
 }
 
 } // namespace tarvisol::calendar::layout

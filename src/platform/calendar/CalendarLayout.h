@@ -33,8 +33,8 @@ QDate startOfWeek(const QDate &day, int firstDayOfWeek);
 // - Month: `weeksCount` whole weeks starting with the week of the first of
 //   the anchor's month, or with the anchor's own week when the month's start
 //   would leave the anchor out.
-QList<QDate> daysShown(ViewKind kind, const QDate &anchor, int firstDayOfWeek, int workWeekMask,
-                       int weeksCount);
+QList<QDate> daysShown(
+    ViewKind kind, const QDate &anchor, int firstDayOfWeek, int workWeekMask, int weeksCount);
 
 // Vertical time grid of the day views: a day of rows of `slotMinutes` minutes,
 // each `rowHeight` pixels high, starting at y = `top`.
@@ -81,8 +81,8 @@ struct DayInterval
 // Part of [start, end) that falls on `day`, in minutes 0..1440. An event
 // shorter than `minMinutes` is stretched so it stays visible and clickable.
 // Returns false when the event does not touch the day.
-bool intervalOnDay(const QDateTime &start, const QDateTime &end, const QDate &day,
-                   int minMinutes, DayInterval *out);
+bool intervalOnDay(const QDateTime &start, const QDateTime &end, const QDate &day, int minMinutes,
+    DayInterval *out);
 
 // Place of an event among the events it overlaps in one day column: it takes
 // column `column` of `columns` equal columns, and may widen over `span`
@@ -102,7 +102,7 @@ QVector<SideBySide> layoutSideBySide(const QVector<DayInterval> &intervals);
 
 // The rect an event takes in a day column.
 QRect eventRect(const QRect &dayColumn, const TimeGrid &grid, const DayInterval &interval,
-                const SideBySide &place, int gap);
+    const SideBySide &place, int gap);
 
 // A range of day indexes [first, last] (columns of a day view, or the days
 // of one week row of the month view) that an event covers.
@@ -120,19 +120,19 @@ QVector<int> layoutLanes(const QVector<DaySpan> &spans);
 // The span of days of `days` (consecutive dates) that [start, end) covers;
 // an all-day event or an event ending at midnight does not cover its end
 // day. Returns false when it covers none of them.
-bool spanOnDays(const QDateTime &start, const QDateTime &end, const QList<QDate> &days,
-                DaySpan *out);
+bool spanOnDays(
+    const QDateTime &start, const QDateTime &end, const QList<QDate> &days, DaySpan *out);
 
 // Start and end of an event moved by `dayDelta` days and `minuteDelta`
 // minutes: the duration stays.
-QPair<QDateTime, QDateTime> moved(const QDateTime &start, const QDateTime &end, int dayDelta,
-                                  int minuteDelta);
+QPair<QDateTime, QDateTime> moved(
+    const QDateTime &start, const QDateTime &end, int dayDelta, int minuteDelta);
 
 // An event whose start or end the user drags: the moved edge lands on
 // `edge`, and the event keeps at least `minMinutes`.
-QPair<QDateTime, QDateTime> resizedStart(const QDateTime &start, const QDateTime &end,
-                                         const QDateTime &edge, int minMinutes);
-QPair<QDateTime, QDateTime> resizedEnd(const QDateTime &start, const QDateTime &end,
-                                       const QDateTime &edge, int minMinutes);
+QPair<QDateTime, QDateTime> resizedStart(
+    const QDateTime &start, const QDateTime &end, const QDateTime &edge, int minMinutes);
+QPair<QDateTime, QDateTime> resizedEnd(
+    const QDateTime &start, const QDateTime &end, const QDateTime &edge, int minMinutes);
 
 } // namespace tarvisol::calendar::layout

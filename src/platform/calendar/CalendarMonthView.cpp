@@ -24,8 +24,8 @@ CalendarMonthView::Geometry CalendarMonthView::geometry() const
     g.laneHeight = fm.height() + 5;
     const int days = int(m_control->DaysShown().size());
     g.weeks = qMax(1, days / 7);
-    g.cells = layout::monthCells(QRect(0, g.headerHeight, width(), height() - g.headerHeight),
-                                 g.weeks, 7);
+    g.cells = layout::monthCells(
+        QRect(0, g.headerHeight, width(), height() - g.headerHeight), g.weeks, 7);
     return g;
 }
 
@@ -36,8 +36,8 @@ int CalendarMonthView::lanesInCell(const Geometry &g) const
     return qMax(0, (g.cells.first().height() - g.dayNumberHeight - 2) / g.laneHeight);
 }
 
-QList<CalendarMonthView::Placed> CalendarMonthView::placeEvents(const Geometry &g,
-                                                               QVector<int> *hidden) const
+QList<CalendarMonthView::Placed> CalendarMonthView::placeEvents(
+    const Geometry &g, QVector<int> *hidden) const
 {
     QList<Placed> placed;
     const QList<QDate> days = m_control->DaysShown();
@@ -93,7 +93,7 @@ QList<CalendarMonthView::Placed> CalendarMonthView::placeEvents(const Geometry &
             p.firstDay = week[s.first];
             p.lastDay = week[s.last];
             p.rect = QRect(a.left() + 3, a.top() + g.dayNumberHeight + eventLanes[i] * g.laneHeight,
-                           b.right() - a.left() - 6, g.laneHeight - 2);
+                b.right() - a.left() - 6, g.laneHeight - 2);
             placed << p;
         }
     }
@@ -125,7 +125,7 @@ HitTestInfo CalendarMonthView::HitTest(const QPoint &pos) const
     for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
         if (it->rect.contains(pos)) {
             hit.HitCode |= HitEventBody;
-            hit.ViewEvent = ViewEvent{it->event, hit.Day};
+            hit.ViewEvent = ViewEvent { it->event, hit.Day };
             break;
         }
     }
@@ -142,8 +142,8 @@ QDateTime CalendarMonthView::dragTimeAt(const QPoint &pos, bool *allDayArea) con
         return QDateTime();
     // The nearest cell, so that a drag past the edge stays on the calendar.
     const QRect all = g.cells.first().united(g.cells.last());
-    const QPoint p(qBound(all.left(), pos.x(), all.right()),
-                   qBound(all.top(), pos.y(), all.bottom()));
+    const QPoint p(
+        qBound(all.left(), pos.x(), all.right()), qBound(all.top(), pos.y(), all.bottom()));
     for (int i = 0; i < g.cells.size() && i < days.size(); ++i) {
         if (g.cells[i].contains(p))
             return QDateTime(days[i], QTime(0, 0));
@@ -157,8 +157,9 @@ QRect CalendarMonthView::moreRect(const Geometry &g, int cell) const
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.9);
     const int w = QFontMetrics(small).horizontalAdvance(QStringLiteral("+99 más")) + 8;
-    return QRect(c.left() + 6, c.top() + g.dayNumberHeight + qMax(0, lanesInCell(g) - 1) * g.laneHeight,
-                 qMin(c.width() - 12, w), g.laneHeight - 2);
+    return QRect(c.left() + 6,
+        c.top() + g.dayNumberHeight + qMax(0, lanesInCell(g) - 1) * g.laneHeight,
+        qMin(c.width() - 12, w), g.laneHeight - 2);
 }
 
 QRect CalendarMonthView::MoreIndicatorRect(const QDate &day) const
@@ -211,8 +212,8 @@ QRect CalendarMonthView::selectionRect() const
     const QRect cell = CellRect(m_selBegin.date());
     if (!cell.isValid())
         return QRect();
-    return QRect(cell.left() + 2, cell.top() + g.dayNumberHeight, cell.width() - 4,
-                 g.laneHeight + 4);
+    return QRect(
+        cell.left() + 2, cell.top() + g.dayNumberHeight, cell.width() - 4, g.laneHeight + 4);
 }
 
 void CalendarMonthView::paintEvent(QPaintEvent *)
@@ -261,8 +262,8 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
         QString number = QString::number(day.day());
         if (day.day() == 1 || i == 0)
             number += QLatin1Char(' ') + loc.monthName(day.month(), QLocale::ShortFormat);
-        const QRect numberRect(cell.left() + 6, cell.top() + 3, cell.width() - 12,
-                               g.dayNumberHeight - 4);
+        const QRect numberRect(
+            cell.left() + 6, cell.top() + 3, cell.width() - 12, g.dayNumberHeight - 4);
         if (day == today) {
             p.setFont(bold);
             const QFontMetrics bfm(bold);
@@ -315,8 +316,8 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
             continue;
         const QRect more = moreRect(g, i);
         p.setPen(style::accent());
-        p.drawText(more, Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("+%1 más").arg(hidden[i]));
+        p.drawText(
+            more, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("+%1 más").arg(hidden[i]));
     }
     p.setFont(font());
     if (hasFocus()) {

@@ -11,36 +11,78 @@ namespace tarvisol::calendar {
 QList<CalendarLabel> defaultLabels()
 {
     return {
-        {0, QStringLiteral("Ninguna"), QColor(0x5b, 0x86, 0xc9)},
-        {1, QStringLiteral("Importante"), QColor(0xde, 0x4f, 0x47)},
-        {2, QStringLiteral("Negocios"), QColor(0x3f, 0x78, 0xd0)},
-        {3, QStringLiteral("Personal"), QColor(0x4f, 0x9f, 0x4a)},
-        {4, QStringLiteral("Vacaciones"), QColor(0x8f, 0x98, 0xa3)},
-        {5, QStringLiteral("Asistencia obligatoria"), QColor(0xee, 0x8a, 0x2f)},
-        {6, QStringLiteral("Requiere viaje"), QColor(0x35, 0xa9, 0xc4)},
-        {7, QStringLiteral("Requiere preparacion"), QColor(0x9c, 0x9a, 0x34)},
-        {8, QStringLiteral("Cumpleanos"), QColor(0x95, 0x5c, 0xc6)},
-        {9, QStringLiteral("Aniversario"), QColor(0x2a, 0x9d, 0x84)},
-        {10, QStringLiteral("Llamada telefonica"), QColor(0xd9, 0xb3, 0x1c)},
+        { 0, QStringLiteral("Ninguna"), QColor(0x5b, 0x86, 0xc9) },
+        { 1, QStringLiteral("Importante"), QColor(0xde, 0x4f, 0x47) },
+        { 2, QStringLiteral("Negocios"), QColor(0x3f, 0x78, 0xd0) },
+        { 3, QStringLiteral("Personal"), QColor(0x4f, 0x9f, 0x4a) },
+        { 4, QStringLiteral("Vacaciones"), QColor(0x8f, 0x98, 0xa3) },
+        { 5, QStringLiteral("Asistencia obligatoria"), QColor(0xee, 0x8a, 0x2f) },
+        { 6, QStringLiteral("Requiere viaje"), QColor(0x35, 0xa9, 0xc4) },
+        { 7, QStringLiteral("Requiere preparacion"), QColor(0x9c, 0x9a, 0x34) },
+        { 8, QStringLiteral("Cumpleanos"), QColor(0x95, 0x5c, 0xc6) },
+        { 9, QStringLiteral("Aniversario"), QColor(0x2a, 0x9d, 0x84) },
+        { 10, QStringLiteral("Llamada telefonica"), QColor(0xd9, 0xb3, 0x1c) },
     };
 }
 
 namespace style {
 
-QColor background() { return QColor(0xff, 0xff, 0xff); }
-QColor offHours() { return QColor(0xf3, 0xf5, 0xf8); }
-QColor headerBackground() { return QColor(0xf7, 0xf8, 0xfa); }
-QColor headerText() { return QColor(0x33, 0x3d, 0x4a); }
-QColor gridHour() { return QColor(0xd8, 0xdd, 0xe4); }
-QColor gridHalf() { return QColor(0xec, 0xef, 0xf3); }
-QColor dayLine() { return QColor(0xcf, 0xd5, 0xdd); }
-QColor allDayBand() { return QColor(0xee, 0xf1, 0xf5); }
-QColor accent() { return QColor(0x1f, 0x6f, 0xd1); }
-QColor selection() { return QColor(0xcd, 0xe0, 0xfa); }
-QColor todayTint() { return QColor(0xfd, 0xf7, 0xe3); }
-QColor nowLine() { return QColor(0xe0, 0x3c, 0x31); }
-QColor otherMonth() { return QColor(0xf4, 0xf5, 0xf7); }
-QColor mutedText() { return QColor(0x6b, 0x75, 0x82); }
+QColor background()
+{
+    return QColor(0xff, 0xff, 0xff);
+}
+QColor offHours()
+{
+    return QColor(0xf3, 0xf5, 0xf8);
+}
+QColor headerBackground()
+{
+    return QColor(0xf7, 0xf8, 0xfa);
+}
+QColor headerText()
+{
+    return QColor(0x33, 0x3d, 0x4a);
+}
+QColor gridHour()
+{
+    return QColor(0xd8, 0xdd, 0xe4);
+}
+QColor gridHalf()
+{
+    return QColor(0xec, 0xef, 0xf3);
+}
+QColor dayLine()
+{
+    return QColor(0xcf, 0xd5, 0xdd);
+}
+QColor allDayBand()
+{
+    return QColor(0xee, 0xf1, 0xf5);
+}
+QColor accent()
+{
+    return QColor(0x1f, 0x6f, 0xd1);
+}
+QColor selection()
+{
+    return QColor(0xcd, 0xe0, 0xfa);
+}
+QColor todayTint()
+{
+    return QColor(0xfd, 0xf7, 0xe3);
+}
+QColor nowLine()
+{
+    return QColor(0xe0, 0x3c, 0x31);
+}
+QColor otherMonth()
+{
+    return QColor(0xf4, 0xf5, 0xf7);
+}
+QColor mutedText()
+{
+    return QColor(0x6b, 0x75, 0x82);
+}
 
 static QColor labelBase(int labelId, const QList<CalendarLabel> &labels)
 {
@@ -54,8 +96,7 @@ static QColor labelBase(int labelId, const QList<CalendarLabel> &labels)
 static QColor mix(const QColor &a, const QColor &b, double t)
 {
     return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t),
-                            float(a.greenF() * (1 - t) + b.greenF() * t),
-                            float(a.blueF() * (1 - t) + b.blueF() * t));
+        float(a.greenF() * (1 - t) + b.greenF() * t), float(a.blueF() * (1 - t) + b.blueF() * t));
 }
 
 QColor labelFill(int labelId, const QList<CalendarLabel> &labels)
@@ -116,13 +157,12 @@ static int drawWrapped(QPainter &p, const QString &text, const QRect &box, int y
         if (lastRoom && more) {
             const QString rest = text.mid(line.textStart()).simplified();
             p.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft,
-                       fm.elidedText(rest, Qt::ElideRight, box.width()));
+                fm.elidedText(rest, Qt::ElideRight, box.width()));
             y += fm.height();
             ++lines;
             break;
         }
-        p.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft,
-                   part.trimmed());
+        p.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft, part.trimmed());
         y += fm.height();
         ++lines;
         if (y + fm.height() > box.bottom() + 1)
@@ -133,7 +173,7 @@ static int drawWrapped(QPainter &p, const QString &text, const QRect &box, int y
 }
 
 void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
-                   const QList<CalendarLabel> &labels, const EventPaintOptions &options)
+    const QList<CalendarLabel> &labels, const EventPaintOptions &options)
 {
     if (rect.width() < 3 || rect.height() < 3)
         return;
@@ -195,12 +235,14 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         const qreal h = qMin<qreal>(4, box.height() / 3);
         if (options.continuesBefore) {
             const qreal x = box.left() + stripe + 3;
-            p.drawPolygon(QPolygonF({QPointF(x, cy), QPointF(x + h, cy - h), QPointF(x + h, cy + h)}));
+            p.drawPolygon(
+                QPolygonF({ QPointF(x, cy), QPointF(x + h, cy - h), QPointF(x + h, cy + h) }));
             arrowLeft = int(h) + 4;
         }
         if (options.continuesAfter) {
             const qreal x = box.right() - 3;
-            p.drawPolygon(QPolygonF({QPointF(x, cy), QPointF(x - h, cy - h), QPointF(x - h, cy + h)}));
+            p.drawPolygon(
+                QPolygonF({ QPointF(x, cy), QPointF(x - h, cy - h), QPointF(x - h, cy + h) }));
             arrowRight = int(h) + 4;
         }
         p.restore();
@@ -232,7 +274,7 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         p.setPen(border.darker(120));
         p.setFont(base);
         p.drawText(QRect(text.right() - markWidth + 3, text.top(), markWidth, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, recurrenceMark);
+            Qt::AlignRight | Qt::AlignVCenter, recurrenceMark);
     }
     const QRect lineArea = text.adjusted(0, 0, -markWidth, 0);
 
@@ -240,8 +282,8 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
     QString subject = event.Subject.isEmpty() ? QStringLiteral("(sin asunto)") : event.Subject;
     if (oneLine) {
         int x = lineArea.left();
-        const int lineTop = text.top() + qMax(0, (qMin(text.height(), fm.height() + 2)
-                                                  - fm.height()) / 2) - 1;
+        const int lineTop
+            = text.top() + qMax(0, (qMin(text.height(), fm.height() + 2) - fm.height()) / 2) - 1;
         if (options.showTime && !options.timeText.isEmpty()) {
             p.setFont(smallFont);
             p.setPen(muted);
@@ -251,7 +293,7 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
             // when the subject keeps some room.
             if (w + 70 < lineArea.width()) {
                 p.drawText(QRect(x, lineTop, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                           options.timeText);
+                    options.timeText);
                 x += w + 5;
             }
         }
@@ -262,8 +304,8 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
             line += QStringLiteral(" (") + event.Location + QLatin1Char(')');
         const QFontMetrics bfm(subjectFont);
         p.drawText(QRect(x, lineTop, lineArea.right() - x + 1, fm.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   bfm.elidedText(line, Qt::ElideRight, lineArea.right() - x + 1));
+            Qt::AlignLeft | Qt::AlignVCenter,
+            bfm.elidedText(line, Qt::ElideRight, lineArea.right() - x + 1));
         p.restore();
         return;
     }
@@ -274,18 +316,17 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         p.setPen(muted);
         const QFontMetrics sfm(smallFont);
         p.drawText(QRect(lineArea.left(), y, lineArea.width(), sfm.height()), Qt::AlignLeft,
-                   sfm.elidedText(options.timeText, Qt::ElideRight, lineArea.width()));
+            sfm.elidedText(options.timeText, Qt::ElideRight, lineArea.width()));
         y += sfm.height();
     }
     p.setFont(subjectFont);
     p.setPen(textColor);
-    y = drawWrapped(p, subject, QRect(text.left(), y, text.width(), text.bottom() - y + 1), y,
-                    4);
+    y = drawWrapped(p, subject, QRect(text.left(), y, text.width(), text.bottom() - y + 1), y, 4);
     if (!event.Location.isEmpty() && y + fm.height() <= text.bottom() + 1) {
         p.setFont(base);
         p.setPen(muted);
-        drawWrapped(p, event.Location, QRect(text.left(), y, text.width(), text.bottom() - y + 1),
-                    y, 2);
+        drawWrapped(
+            p, event.Location, QRect(text.left(), y, text.width(), text.bottom() - y + 1), y, 2);
     }
     p.restore();
 }

@@ -30,18 +30,18 @@ enum CalendarBusyStatus { BusyFree = 0, BusyTentative = 1, BusyBusy = 2, BusyOut
 // The palette the views draw with.
 namespace style {
 QColor background();
-QColor offHours();       // cells outside the work hours
+QColor offHours(); // cells outside the work hours
 QColor headerBackground();
 QColor headerText();
-QColor gridHour();       // line at the full hour
-QColor gridHalf();       // line between the rows of an hour
-QColor dayLine();        // line between days
+QColor gridHour(); // line at the full hour
+QColor gridHalf(); // line between the rows of an hour
+QColor dayLine(); // line between days
 QColor allDayBand();
-QColor accent();         // today and the selection
-QColor selection();      // fill of selected cells
-QColor todayTint();      // wash over today's column or cell
-QColor nowLine();        // the current time
-QColor otherMonth();     // month cells of the neighbouring months
+QColor accent(); // today and the selection
+QColor selection(); // fill of selected cells
+QColor todayTint(); // wash over today's column or cell
+QColor nowLine(); // the current time
+QColor otherMonth(); // month cells of the neighbouring months
 QColor mutedText();
 
 // The soft fill and the darker border of an event with this label.
@@ -55,9 +55,9 @@ QColor busyColor(int busyStatus);
 struct EventPaintOptions
 {
     bool selected = false;
-    bool ghost = false;     // the outline shown while dragging
+    bool ghost = false; // the outline shown while dragging
     bool showTime = true;
-    bool compact = false;   // one line: time and subject side by side
+    bool compact = false; // one line: time and subject side by side
     QString timeText;
     // A bar cut at the edge of the days shown (or of a week row): a small
     // arrow says the event goes on.
@@ -66,7 +66,7 @@ struct EventPaintOptions
 };
 
 void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
-                   const QList<CalendarLabel> &labels, const EventPaintOptions &options);
+    const QList<CalendarLabel> &labels, const EventPaintOptions &options);
 
 // "09:00 - 10:30" (or "09:00" for an event without length).
 QString timeRangeText(const QDateTime &start, const QDateTime &end);

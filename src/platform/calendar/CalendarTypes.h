@@ -28,14 +28,14 @@ enum CalendarViewType {
 // of the day views, a number the host tests.
 enum CalendarHitCode {
     HitNothing = 0,
-    HitDayViewCell = 1,        // a time slot of a day view
-    HitAllDayArea = 2,         // the all-day band of a day view
-    HitDayHeader = 4,          // a day's caption
-    HitEventBody = 16,         // inside an event
-    HitEventResizeBegin = 32,  // the top edge of a timed event (drag to change its start)
-    HitEventResizeEnd = 64,    // the bottom edge (drag to change its end)
-    HitMonthCell = 256,        // a day cell of the month view
-    HitTimeScale = 4096,       // the time scale at the left of a day view
+    HitDayViewCell = 1, // a time slot of a day view
+    HitAllDayArea = 2, // the all-day band of a day view
+    HitDayHeader = 4, // a day's caption
+    HitEventBody = 16, // inside an event
+    HitEventResizeBegin = 32, // the top edge of a timed event (drag to change its start)
+    HitEventResizeEnd = 64, // the bottom edge (drag to change its end)
+    HitMonthCell = 256, // a day cell of the month view
+    HitTimeScale = 4096, // the time scale at the left of a day view
 };
 
 // Edit operations the host may veto (EditOperationParams::Operation): 1 to 4
@@ -70,8 +70,8 @@ struct HitTestInfo
     // The event under the point; empty on free space, the time scale and the
     // captions.
     std::optional<tarvisol::calendar::ViewEvent> ViewEvent;
-    QDate Day;         // the day under the point, when there is one
-    QDateTime Time;    // the start of the slot under the point (day views)
+    QDate Day; // the day under the point, when there is one
+    QDateTime Time; // the start of the slot under the point (day views)
     bool AllDay = false;
 };
 
@@ -89,7 +89,7 @@ struct DayCellParams
     QDateTime StartTime;
     QDateTime EndTime;
     bool StateFlag = false; // the cell is selected
-    bool WorkTime = false;  // inside the work hours of a work day
+    bool WorkTime = false; // inside the work hours of a work day
     QColor BackgroundColor;
 };
 
@@ -98,11 +98,11 @@ struct DayCellParams
 struct CalendarViewOptions
 {
     int WorkWeekMask = 2 | 4 | 8 | 16 | 32; // Monday to Friday
-    int FirstDayOfWeek = 2;                 // Monday
+    int FirstDayOfWeek = 2; // Monday
     QTime WorkDayStartTime = QTime(8, 0);
     QTime WorkDayEndTime = QTime(17, 0);
-    int TimeScale = 30;  // minutes per row of the day views
-    int WeeksCount = 6;  // weeks of the month view (2..6)
+    int TimeScale = 30; // minutes per row of the day views
+    int WeeksCount = 6; // weeks of the month view (2..6)
 
     // FirstDayOfWeek in Qt's numbering (Monday 1 .. Sunday 7).
     int qtFirstDayOfWeek() const;

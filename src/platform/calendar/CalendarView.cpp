@@ -113,7 +113,7 @@ std::optional<ViewEvent> CalendarView::SelectedEvent() const
 {
     if (!m_hasSelectedEvent)
         return std::nullopt;
-    return ViewEvent{m_selectedEvent, m_selectedEvent.StartDateTime.date()};
+    return ViewEvent { m_selectedEvent, m_selectedEvent.StartDateTime.date() };
 }
 
 void CalendarView::SelectEvent(const CalendarEvent &event)
@@ -146,7 +146,7 @@ bool CalendarView::CanCopy() const
 bool CalendarView::CanPaste() const
 {
     return m_control->clipboardEvent().has_value() && m_selBegin.isValid()
-           && m_control->DataProvider();
+        && m_control->DataProvider();
 }
 
 void CalendarView::Copy()
@@ -242,8 +242,8 @@ bool CalendarView::isSelected(const CalendarEvent &event) const
 bool CalendarView::isDragged(const CalendarEvent &event) const
 {
     return m_drag == DragMode::Event && sameViewEvent(event, m_dragCurrent)
-           && event.StartDateTime == m_dragCurrent.StartDateTime
-           && event.EndDateTime == m_dragCurrent.EndDateTime;
+        && event.StartDateTime == m_dragCurrent.StartDateTime
+        && event.EndDateTime == m_dragCurrent.EndDateTime;
 }
 
 bool CalendarView::selectionContains(const QDateTime &slotStart, bool allDay) const
@@ -273,8 +273,8 @@ void CalendarView::moveSelection(int key, bool extend)
         if (!first.isValid())
             return;
         const bool allDay = rowsAreWeeks();
-        const QDateTime start(first, allDay ? QTime(0, 0)
-                                            : m_control->ViewOptions().WorkDayStartTime);
+        const QDateTime start(
+            first, allDay ? QTime(0, 0) : m_control->ViewOptions().WorkDayStartTime);
         selectRange(start, start, allDay);
         emit m_control->SelectionChange(SelectionDays);
         return;
@@ -410,7 +410,7 @@ void CalendarView::mouseMoveEvent(QMouseEvent *e)
             operation = EditDragResizeEnd;
         else if ((e->modifiers() | m_pressModifiers) & Qt::ControlModifier)
             operation = EditDragCopy;
-        if (!m_control->checkEditOperation(operation, {*m_pressHit.ViewEvent})) {
+        if (!m_control->checkEditOperation(operation, { *m_pressHit.ViewEvent })) {
             m_drag = DragMode::None;
             return;
         }
@@ -427,7 +427,7 @@ void CalendarView::mouseMoveEvent(QMouseEvent *e)
         return;
     const QDateTime &s = m_dragOriginal.StartDateTime;
     const QDateTime &en = m_dragOriginal.EndDateTime;
-    QPair<QDateTime, QDateTime> times{s, en};
+    QPair<QDateTime, QDateTime> times { s, en };
     const int slot = slotMinutes();
     switch (m_dragOperation) {
     case EditDragResizeBegin:
@@ -471,8 +471,9 @@ void CalendarView::endDrag(bool commit)
     const int operation = m_dragOperation;
     m_drag = DragMode::None;
     update();
-    if (!commit || (changed.StartDateTime == original.StartDateTime
-                    && changed.EndDateTime == original.EndDateTime))
+    if (!commit
+        || (changed.StartDateTime == original.StartDateTime
+            && changed.EndDateTime == original.EndDateTime))
         return;
     if (operation == EditDragCopy) {
         // The copy is a plain event of its own, never part of the series.
@@ -533,8 +534,8 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Delete:
         if (m_hasSelectedEvent) {
             const CalendarEvent event = m_selectedEvent;
-            if (m_control->checkEditOperation(EditDeleteEvent, {ViewEvent{event,
-                                                                event.StartDateTime.date()}})) {
+            if (m_control->checkEditOperation(
+                    EditDeleteEvent, { ViewEvent { event, event.StartDateTime.date() } })) {
                 if (m_control->RemoveEvent(event))
                     ClearEventSelection();
             }
@@ -601,10 +602,10 @@ bool CalendarView::event(QEvent *e)
                 when += QStringLiteral(" - ") + locale().toString(last, QLocale::ShortFormat);
         } else if (ev.StartDateTime.date() == ev.EndDateTime.date()) {
             when = locale().toString(ev.StartDateTime.date(), QLocale::ShortFormat)
-                   + QLatin1Char(' ') + timeRangeText(ev.StartDateTime, ev.EndDateTime);
+                + QLatin1Char(' ') + timeRangeText(ev.StartDateTime, ev.EndDateTime);
         } else {
             when = locale().toString(ev.StartDateTime, QLocale::ShortFormat) + QStringLiteral(" - ")
-                   + locale().toString(ev.EndDateTime, QLocale::ShortFormat);
+                + locale().toString(ev.EndDateTime, QLocale::ShortFormat);
         }
         QString text = QStringLiteral("<b>%1</b><br>%2").arg(ev.Subject.toHtmlEscaped(), when);
         if (!ev.Location.isEmpty())

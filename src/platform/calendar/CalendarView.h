@@ -70,7 +70,7 @@ protected:
     // then move by seven days instead of one time slot.
     virtual bool rowsAreWeeks() const = 0;
     // Scrolls so that the moving end of the selection is on view.
-    virtual void ensureSelectionVisible() {}
+    virtual void ensureSelectionVisible() { }
     // The rows of minutes a drag snaps to.
     int slotMinutes() const;
 

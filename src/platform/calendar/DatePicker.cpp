@@ -65,8 +65,8 @@ void DatePicker::paintCell(QPainter *painter, const QRect &rect, QDate date) con
         painter->setPen(QPen(style::accent(), 1.5));
         painter->setBrush(Qt::NoBrush);
         const qreal d = qMin(rect.width(), rect.height()) - 3;
-        painter->drawEllipse(QRectF(rect.center().x() - d / 2 + 0.5, rect.center().y() - d / 2 + 0.5,
-                                    d, d));
+        painter->drawEllipse(
+            QRectF(rect.center().x() - d / 2 + 0.5, rect.center().y() - d / 2 + 0.5, d, d));
         painter->restore();
     }
 }

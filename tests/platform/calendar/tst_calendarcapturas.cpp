@@ -41,13 +41,13 @@ void TstCalendarCapturas::capturas_data()
     const QSize grande(1280, 800);
     const QSize chica(860, 560);
     QTest::newRow("semana") << int(WeekView) << 30 << "calendario-semana.png" << grande;
-    QTest::newRow("semana laboral") << int(WorkWeekView) << 30 << "calendario-semana-laboral.png"
-                                    << grande;
+    QTest::newRow("semana laboral")
+        << int(WorkWeekView) << 30 << "calendario-semana-laboral.png" << grande;
     QTest::newRow("dia") << int(DayView) << 15 << "calendario-dia.png" << grande;
     QTest::newRow("mes") << int(MonthView) << 30 << "calendario-mes.png" << grande;
     QTest::newRow("semana chica") << int(WeekView) << 60 << "calendario-semana-chica.png" << chica;
-    QTest::newRow("semana escribiendo") << int(WorkWeekView) << 30
-                                        << "calendario-semana-escribiendo.png" << chica;
+    QTest::newRow("semana escribiendo")
+        << int(WorkWeekView) << 30 << "calendario-semana-escribiendo.png" << chica;
     QTest::newRow("mes chico") << int(MonthView) << 30 << "calendario-mes-chico.png" << chica;
 }
 
@@ -84,7 +84,7 @@ void TstCalendarCapturas::capturas()
 
     // Select an event and a range so that both looks are on the picture.
     control->ActiveView()->SetSelection(QDateTime(QDate(2026, 12, 17), QTime(10, 0)),
-                                        QDateTime(QDate(2026, 12, 17), QTime(11, 30)), false);
+        QDateTime(QDate(2026, 12, 17), QTime(11, 30)), false);
     for (const CalendarEvent &e : control->Events()) {
         if (e.Subject.startsWith(QLatin1String("Entrega")))
             control->ActiveView()->SelectEvent(e);

@@ -6,8 +6,8 @@
 #include "platform/calendar/DatePicker.h"
 
 #include <QLineEdit>
-#include <QToolTip>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace tarvisol::calendar;
@@ -46,9 +46,8 @@ struct Escena
         p.EventDuration = 60;
         p.PatternStartDate = QDate(2026, 12, 1);
         p.Options.Type = RecurrenceType::Daily;
-        idSerie = proveedor.agregaSerie(evento("Guardia", "2026-12-01 15:00",
-                                               "2026-12-01 16:00"),
-                                        p);
+        idSerie
+            = proveedor.agregaSerie(evento("Guardia", "2026-12-01 15:00", "2026-12-01 16:00"), p);
         control.SetToday(dt("2026-12-16 10:40"));
         control.resize(1000, 700);
         control.SetViewType(vista);
@@ -72,10 +71,7 @@ struct Escena
     }
 
     // Centre of the slot that starts at `time` on `day`.
-    QPoint slot(const QDate &day, const QTime &time)
-    {
-        return dia()->SlotRect(day, time).center();
-    }
+    QPoint slot(const QDate &day, const QTime &time) { return dia()->SlotRect(day, time).center(); }
 };
 
 // Presses, drags through a middle point and releases, as a user does.
@@ -157,10 +153,10 @@ void TstCalendarControl::reloadReadsTheDaysShownAndExpandsSeries()
         if (ev.Subject == QLatin1String("Guardia"))
             guardias << ev.StartDateTime.toString(QStringLiteral("dd HH:mm"));
     }
-    QCOMPARE(guardias, QStringList({"14 15:00", "15 17:00", "16 15:00", "18 15:00", "19 15:00",
-                                    "20 15:00"}));
+    QCOMPARE(guardias,
+        QStringList({ "14 15:00", "15 17:00", "16 15:00", "18 15:00", "19 15:00", "20 15:00" }));
     QCOMPARE(e.mostrado(QStringLiteral("Guardia"), QDate(2026, 12, 15)).RecurrenceState,
-             EventRecurrence::Exception);
+        EventRecurrence::Exception);
 
     // A storage whose day query also gives exception rows shows each once;
     // without its pattern the moved occurrence still shows, the deleted not.
@@ -171,7 +167,7 @@ void TstCalendarControl::reloadReadsTheDaysShownAndExpandsSeries()
     e.control.Reload();
     QCOMPARE(e.control.Events().size(), 2);
     QCOMPARE(e.mostrado(QStringLiteral("Guardia"), QDate(2026, 12, 15)).StartDateTime,
-             dt("2026-12-15 17:00"));
+        dt("2026-12-15 17:00"));
 }
 
 // A series stored through the control goes in three steps, and its master
@@ -188,11 +184,11 @@ void TstCalendarControl::newSeriesIsFoundOnEveryDay()
     p.setEndMethod(PatternEnd::AfterOccurrences);
     p.PatternEndAfterOccurrences = 6;
     int id = 0;
-    QVERIFY(e.control.StoreNewEvent(evento("Ronda", "2026-12-14 07:30", "2026-12-14 08:15"), &p,
-                                    &id));
+    QVERIFY(
+        e.control.StoreNewEvent(evento("Ronda", "2026-12-14 07:30", "2026-12-14 08:15"), &p, &id));
     const QStringList cambios = e.proveedor.cambios();
-    QCOMPARE(cambios, QStringList({"CreateEvent", "CreateRPattern",
-                                   QStringLiteral("UpdateEvent %1").arg(id)}));
+    QCOMPARE(cambios,
+        QStringList({ "CreateEvent", "CreateRPattern", QStringLiteral("UpdateEvent %1").arg(id) }));
     const CalendarEvent master = e.proveedor.eventos.value(id);
     QCOMPARE(master.RecurrenceState, EventRecurrence::Master);
     QCOMPARE(master.StartDateTime, dt("2026-12-14 07:30"));
@@ -205,7 +201,7 @@ void TstCalendarControl::newSeriesIsFoundOnEveryDay()
         if (ev.Subject == QLatin1String("Ronda"))
             vistos << ev.StartDateTime.toString(QStringLiteral("dd HH:mm"));
     }
-    QCOMPARE(vistos, QStringList({"28 07:30", "31 07:30"}));
+    QCOMPARE(vistos, QStringList({ "28 07:30", "31 07:30" }));
 
     const auto sinFin = SeriesSpan([] {
         CalendarRecurrencePattern q;
@@ -283,7 +279,7 @@ void TstCalendarControl::createInPlaceBySelectingAndTyping()
     QTest::keyClicks(editor, QStringLiteral("evisar bomba"));
     QTest::keyClick(editor, Qt::Key_Return);
 
-    QCOMPARE(e.proveedor.cambios(), QStringList{QStringLiteral("CreateEvent")});
+    QCOMPARE(e.proveedor.cambios(), QStringList { QStringLiteral("CreateEvent") });
     const CalendarEvent &creado = e.proveedor.creados.first();
     QCOMPARE(creado.Subject, QStringLiteral("Revisar bomba"));
     QCOMPARE(creado.StartDateTime, dt("2026-12-17 10:00"));
@@ -291,8 +287,8 @@ void TstCalendarControl::createInPlaceBySelectingAndTyping()
     QVERIFY(!creado.IsAllDayEvent);
     QCOMPARE(creado.RecurrenceState, EventRecurrence::NotRecurring);
     // The new event is on show and selected.
-    QCOMPARE(e.mostrado(QStringLiteral("Revisar bomba"), jueves).StartDateTime,
-             dt("2026-12-17 10:00"));
+    QCOMPARE(
+        e.mostrado(QStringLiteral("Revisar bomba"), jueves).StartDateTime, dt("2026-12-17 10:00"));
     QVERIFY(e.dia()->SelectedEvent());
     QCOMPARE(e.dia()->SelectedEvent()->Event.Subject, QStringLiteral("Revisar bomba"));
 
@@ -333,13 +329,13 @@ void TstCalendarControl::inPlaceCreateEscapeAndVeto()
 
     QList<int> operaciones;
     connect(&e.control, &CalendarControl::EditOperationCheck, this,
-            [&](const EditOperationParams &params, bool &cancel) {
-                operaciones << params.Operation;
-                cancel = true;
-            });
+        [&](const EditOperationParams &params, bool &cancel) {
+            operaciones << params.Operation;
+            cancel = true;
+        });
     QTest::keyClicks(e.dia(), QStringLiteral("y"));
     QVERIFY(!e.dia()->InPlaceEditor());
-    QCOMPARE(operaciones, QList<int>{EditInPlaceCreateEvent});
+    QCOMPARE(operaciones, QList<int> { EditInPlaceCreateEvent });
     QVERIFY(e.proveedor.cambios().isEmpty());
 }
 
@@ -348,8 +344,8 @@ void TstCalendarControl::inPlaceCreateEscapeAndVeto()
 void TstCalendarControl::dragEventReachesProvider_data()
 {
     QTest::addColumn<QString>("agarre"); // where the event is taken: top, middle, bottom
-    QTest::addColumn<int>("dias");        // days to the right
-    QTest::addColumn<QTime>("destino");   // slot where it is dropped
+    QTest::addColumn<int>("dias"); // days to the right
+    QTest::addColumn<QTime>("destino"); // slot where it is dropped
     QTest::addColumn<bool>("copia");
     QTest::addColumn<int>("operacion");
     QTest::addColumn<QString>("llamada");
@@ -390,11 +386,11 @@ void TstCalendarControl::dragEventReachesProvider()
     Escena e;
     QList<int> operaciones;
     connect(&e.control, &CalendarControl::EditOperationCheck, this,
-            [&](const EditOperationParams &params, bool &) {
-                operaciones << params.Operation;
-                QCOMPARE(params.ViewEvents.size(), 1);
-                QCOMPARE(params.ViewEvents.first().Event.EventID, e.idVisita);
-            });
+        [&](const EditOperationParams &params, bool &) {
+            operaciones << params.Operation;
+            QCOMPARE(params.ViewEvents.size(), 1);
+            QCOMPARE(params.ViewEvents.first().Event.EventID, e.idVisita);
+        });
     const QDate lunes(2026, 12, 14);
     const QRect r = e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes));
     QVERIFY(r.height() > 20);
@@ -411,12 +407,12 @@ void TstCalendarControl::dragEventReachesProvider()
 
     arrastra(e.dia(), desde, hasta, copia ? Qt::ControlModifier : Qt::NoModifier);
 
-    QCOMPARE(operaciones, QList<int>{operacion});
+    QCOMPARE(operaciones, QList<int> { operacion });
     const QStringList cambios = e.proveedor.cambios();
     QCOMPARE(cambios.size(), 1);
     QVERIFY2(cambios.first().startsWith(llamada), qPrintable(cambios.first()));
-    const CalendarEvent guardado = copia ? e.proveedor.creados.first()
-                                         : e.proveedor.actualizados.first();
+    const CalendarEvent guardado
+        = copia ? e.proveedor.creados.first() : e.proveedor.actualizados.first();
     QCOMPARE(guardado.StartDateTime, inicio);
     QCOMPARE(guardado.EndDateTime, fin);
     QCOMPARE(guardado.Subject, QStringLiteral("Visita"));
@@ -437,9 +433,9 @@ void TstCalendarControl::dragOccurrenceStoresException()
     e.dia()->ScrollToTime(QTime(12, 0));
     const QRect r = e.dia()->EventRect(occ);
     arrastra(e.dia(), QPoint(r.center().x(), e.slot(martes, QTime(15, 0)).y()),
-             e.slot(martes, QTime(16, 0)));
+        e.slot(martes, QTime(16, 0)));
 
-    QCOMPARE(e.proveedor.cambios(), QStringList{QStringLiteral("CreateEvent")});
+    QCOMPARE(e.proveedor.cambios(), QStringList { QStringLiteral("CreateEvent") });
     const CalendarEvent ex = e.proveedor.creados.first();
     QCOMPARE(ex.RecurrenceState, EventRecurrence::Exception);
     QCOMPARE(ex.RecurrencePatternID, e.proveedor.eventos[e.idSerie].RecurrencePatternID);
@@ -448,13 +444,12 @@ void TstCalendarControl::dragOccurrenceStoresException()
     QCOMPARE(ex.StartDateTime, dt("2026-12-15 16:00"));
     QCOMPARE(ex.EndDateTime, dt("2026-12-15 17:00"));
     QVERIFY(!ex.ISRecurrenceExceptionDeleted);
-    QCOMPARE(e.mostrado(QStringLiteral("Guardia"), martes).StartDateTime,
-             dt("2026-12-15 16:00"));
+    QCOMPARE(e.mostrado(QStringLiteral("Guardia"), martes).StartDateTime, dt("2026-12-15 16:00"));
     // Dragged again, the exception itself is rewritten.
     e.proveedor.olvidaLlamadas();
     const QRect r2 = e.dia()->EventRect(e.mostrado(QStringLiteral("Guardia"), martes));
     arrastra(e.dia(), QPoint(r2.center().x(), e.slot(martes, QTime(16, 0)).y()),
-             e.slot(martes, QTime(17, 0)));
+        e.slot(martes, QTime(17, 0)));
     QCOMPARE(e.proveedor.cambios().size(), 1);
     QVERIFY(e.proveedor.cambios().first().startsWith(QLatin1String("UpdateEvent")));
     QCOMPARE(e.proveedor.actualizados.first().RExceptionStartTimeOrig, dt("2026-12-15 15:00"));
@@ -466,7 +461,7 @@ void TstCalendarControl::vetoedDragChangesNothing()
 {
     Escena e;
     connect(&e.control, &CalendarControl::EditOperationCheck, this,
-            [](const EditOperationParams &, bool &cancel) { cancel = true; });
+        [](const EditOperationParams &, bool &cancel) { cancel = true; });
     const QDate lunes(2026, 12, 14);
     const QRect r = e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes));
     arrastra(e.dia(), r.center(), e.slot(lunes.addDays(2), QTime(13, 0)));
@@ -480,10 +475,9 @@ void TstCalendarControl::deleteKey_data()
     QTest::addColumn<QString>("asunto");
     QTest::addColumn<QDate>("dia");
     QTest::addColumn<QString>("llamada");
-    QTest::newRow("single event is deleted") << "Visita" << QDate(2026, 12, 14)
-                                             << "DeleteEvent";
-    QTest::newRow("occurrence becomes a deleted exception") << "Guardia" << QDate(2026, 12, 16)
-                                                            << "CreateEvent";
+    QTest::newRow("single event is deleted") << "Visita" << QDate(2026, 12, 14) << "DeleteEvent";
+    QTest::newRow("occurrence becomes a deleted exception")
+        << "Guardia" << QDate(2026, 12, 16) << "CreateEvent";
 }
 
 void TstCalendarControl::deleteKey()
@@ -540,7 +534,7 @@ void TstCalendarControl::cutCopyPaste()
     QVERIFY(!v->CanPaste());
     const QDate lunes(2026, 12, 14);
     QTest::mouseClick(v, Qt::LeftButton, {},
-                      e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes)).center());
+        e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes)).center());
     QVERIFY(v->CanCopy());
     QVERIFY(v->CanCut());
     QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
@@ -548,7 +542,7 @@ void TstCalendarControl::cutCopyPaste()
     QVERIFY(!v->CanCopy());
     QVERIFY(v->CanPaste());
     QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(e.proveedor.cambios(), QStringList{QStringLiteral("CreateEvent")});
+    QCOMPARE(e.proveedor.cambios(), QStringList { QStringLiteral("CreateEvent") });
     QCOMPARE(e.proveedor.creados.first().Subject, QStringLiteral("Visita"));
     QCOMPARE(e.proveedor.creados.first().StartDateTime, dt("2026-12-17 14:00"));
     QCOMPARE(e.proveedor.creados.first().EndDateTime, dt("2026-12-17 15:00"));
@@ -559,7 +553,7 @@ void TstCalendarControl::cutCopyPaste()
     const CalendarEvent occ = e.mostrado(QStringLiteral("Guardia"), lunes.addDays(1));
     v->SelectEvent(occ);
     v->Cut();
-    QCOMPARE(e.proveedor.cambios(), QStringList{QStringLiteral("CreateEvent")});
+    QCOMPARE(e.proveedor.cambios(), QStringList { QStringLiteral("CreateEvent") });
     QVERIFY(e.proveedor.creados.first().ISRecurrenceExceptionDeleted);
     v->SetSelection(dt("2026-12-18 08:00"), dt("2026-12-18 08:30"), false);
     v->Paste();
@@ -578,11 +572,11 @@ void TstCalendarControl::doubleClickAndHitTest()
     Escena e;
     QList<HitTestInfo> vistos;
     connect(&e.control, &CalendarControl::DblClick, this,
-            [&] { vistos << e.control.ActiveView()->HitTest(); });
+        [&] { vistos << e.control.ActiveView()->HitTest(); });
     const QDate lunes(2026, 12, 14);
     QTest::mouseDClick(e.dia(), Qt::LeftButton, {}, e.slot(lunes, QTime(12, 0)));
     QTest::mouseDClick(e.dia(), Qt::LeftButton, {},
-                       e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes)).center());
+        e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes)).center());
     QCOMPARE(vistos.size(), 2);
     QVERIFY(!vistos[0].ViewEvent);
     QVERIFY(vistos[0].HitCode & HitDayViewCell);
@@ -598,22 +592,22 @@ void TstCalendarControl::contextMenuOnTimeScale()
     Escena e;
     QList<int> codigos;
     connect(&e.control, &CalendarControl::ContextMenuRequest, this,
-            [&] { codigos << e.control.ActiveView()->HitTest().HitCode; });
+        [&] { codigos << e.control.ActiveView()->HitTest().HitCode; });
     const QPoint escala(10, e.slot(QDate(2026, 12, 14), QTime(10, 0)).y());
     QContextMenuEvent menu(QContextMenuEvent::Mouse, escala, e.dia()->mapToGlobal(escala));
     QApplication::sendEvent(e.dia(), &menu);
     const QPoint celda = e.slot(QDate(2026, 12, 15), QTime(10, 0));
     QContextMenuEvent menu2(QContextMenuEvent::Mouse, celda, e.dia()->mapToGlobal(celda));
     QApplication::sendEvent(e.dia(), &menu2);
-    QCOMPARE(codigos, QList<int>({int(HitTimeScale), int(HitDayViewCell)}));
+    QCOMPARE(codigos, QList<int>({ int(HitTimeScale), int(HitDayViewCell) }));
 }
 
 // Hovering an event shows its whole subject, time and place.
 void TstCalendarControl::toolTipTellsTheWholeEvent()
 {
     Escena e;
-    CalendarEvent largo = evento("Revisar equipos de la planta de bombeo", "2026-12-17 11:00",
-                                 "2026-12-17 11:30");
+    CalendarEvent largo
+        = evento("Revisar equipos de la planta de bombeo", "2026-12-17 11:00", "2026-12-17 11:30");
     largo.Location = QStringLiteral("Planta <Norte>");
     e.proveedor.agrega(largo);
     e.control.Reload();
@@ -650,8 +644,8 @@ void TstCalendarControl::keyboardSelection()
     for (int i = 0; i < 24; ++i)
         QTest::keyClick(e.dia(), Qt::Key_Down);
     QVERIFY(e.dia()->ScrollPosition() > antes);
-    QVERIFY(e.dia()->rect().contains(e.dia()->SlotRect(QDate(2026, 12, 18), QTime(21, 30))
-                                         .bottomLeft()));
+    QVERIFY(e.dia()->rect().contains(
+        e.dia()->SlotRect(QDate(2026, 12, 18), QTime(21, 30)).bottomLeft()));
     for (int i = 0; i < 24; ++i)
         QTest::keyClick(e.dia(), Qt::Key_Up);
 
@@ -674,14 +668,15 @@ void TstCalendarControl::monthViewDragMovesDays()
     QVERIFY(r.isValid());
     const QRect destino = mes->CellRect(QDate(2026, 12, 23));
     arrastra(mes, r.center(), destino.center());
-    QCOMPARE(e.proveedor.cambios(), QStringList{QStringLiteral("UpdateEvent %1").arg(e.idVisita)});
+    QCOMPARE(
+        e.proveedor.cambios(), QStringList { QStringLiteral("UpdateEvent %1").arg(e.idVisita) });
     QCOMPARE(e.proveedor.actualizados.first().StartDateTime, dt("2026-12-23 09:00"));
     QCOMPARE(e.proveedor.actualizados.first().EndDateTime, dt("2026-12-23 10:00"));
 
     // A click selects the day; typing there creates an all-day event.
     e.proveedor.olvidaLlamadas();
-    QTest::mouseClick(mes, Qt::LeftButton, {},
-                      mes->CellRect(QDate(2026, 12, 30)).bottomLeft() + QPoint(5, -5));
+    QTest::mouseClick(
+        mes, Qt::LeftButton, {}, mes->CellRect(QDate(2026, 12, 30)).bottomLeft() + QPoint(5, -5));
     QTest::keyClicks(mes, QStringLiteral("C"));
     QVERIFY(mes->InPlaceEditor());
     QTest::keyClicks(mes->InPlaceEditor(), QStringLiteral("ierre"));

@@ -50,28 +50,24 @@ void TstCalendarLayout::daysShown_data()
     QTest::addColumn<int>("count");
 
     const QDate wed(2026, 12, 16);
-    QTest::newRow("day is the anchor") << 0 << wed << 1 << kDefaultWorkWeekMask << 6 << wed << wed
-                                       << 1;
-    QTest::newRow("work week Monday to Friday")
-        << 1 << wed << 1 << kDefaultWorkWeekMask << 6 << QDate(2026, 12, 14)
-        << QDate(2026, 12, 18) << 5;
+    QTest::newRow("day is the anchor")
+        << 0 << wed << 1 << kDefaultWorkWeekMask << 6 << wed << wed << 1;
+    QTest::newRow("work week Monday to Friday") << 1 << wed << 1 << kDefaultWorkWeekMask << 6
+                                                << QDate(2026, 12, 14) << QDate(2026, 12, 18) << 5;
     QTest::newRow("work week from a Sunday anchor, Monday first")
         << 1 << QDate(2026, 12, 20) << 1 << kDefaultWorkWeekMask << 6 << QDate(2026, 12, 14)
         << QDate(2026, 12, 18) << 5;
     QTest::newRow("work week with an empty mask shows the whole week")
         << 1 << wed << 1 << 0 << 6 << QDate(2026, 12, 14) << QDate(2026, 12, 20) << 7;
     QTest::newRow("work week of Monday, Wednesday, Saturday")
-        << 1 << wed << 1 << (2 | 8 | 64) << 6 << QDate(2026, 12, 14) << QDate(2026, 12, 19)
-        << 3;
-    QTest::newRow("week starting on Sunday")
-        << 2 << wed << 7 << kDefaultWorkWeekMask << 6 << QDate(2026, 12, 13)
-        << QDate(2026, 12, 19) << 7;
-    QTest::newRow("week starting on Monday")
-        << 2 << wed << 1 << kDefaultWorkWeekMask << 6 << QDate(2026, 12, 14)
-        << QDate(2026, 12, 20) << 7;
+        << 1 << wed << 1 << (2 | 8 | 64) << 6 << QDate(2026, 12, 14) << QDate(2026, 12, 19) << 3;
+    QTest::newRow("week starting on Sunday") << 2 << wed << 7 << kDefaultWorkWeekMask << 6
+                                             << QDate(2026, 12, 13) << QDate(2026, 12, 19) << 7;
+    QTest::newRow("week starting on Monday") << 2 << wed << 1 << kDefaultWorkWeekMask << 6
+                                             << QDate(2026, 12, 14) << QDate(2026, 12, 20) << 7;
     QTest::newRow("month from the week of the first")
-        << 3 << wed << 1 << kDefaultWorkWeekMask << 6 << QDate(2026, 11, 30)
-        << QDate(2027, 1, 10) << 42;
+        << 3 << wed << 1 << kDefaultWorkWeekMask << 6 << QDate(2026, 11, 30) << QDate(2027, 1, 10)
+        << 42;
     QTest::newRow("short month view follows the anchor")
         << 3 << QDate(2026, 12, 28) << 1 << kDefaultWorkWeekMask << 2 << QDate(2026, 12, 28)
         << QDate(2027, 1, 10) << 14;
@@ -88,8 +84,8 @@ void TstCalendarLayout::daysShown()
     QFETCH(QDate, last);
     QFETCH(int, count);
 
-    const QList<QDate> days = tarvisol::calendar::layout::daysShown(ViewKind(kind), anchor,
-                                                                    firstDay, mask, weeks);
+    const QList<QDate> days
+        = tarvisol::calendar::layout::daysShown(ViewKind(kind), anchor, firstDay, mask, weeks);
     QCOMPARE(days.size(), count);
     QCOMPARE(days.first(), first);
     QCOMPARE(days.last(), last);
@@ -99,7 +95,7 @@ void TstCalendarLayout::daysShown()
 // Times and y positions of the day grid map to each other at any scale.
 void TstCalendarLayout::timeGrid()
 {
-    TimeGrid g{30, 20, 40};
+    TimeGrid g { 30, 20, 40 };
     QCOMPARE(g.rowCount(), 48);
     QCOMPARE(g.height(), 960);
     QCOMPARE(g.yForMinutes(0), 40);
@@ -114,7 +110,7 @@ void TstCalendarLayout::timeGrid()
     QCOMPARE(g.roundToSlot(9 * 60 + 14), 9 * 60);
     QCOMPARE(g.roundToSlot(9 * 60 + 15), 9 * 60 + 30);
 
-    TimeGrid odd{6, 10, 0}; // six-minute rows: ten rows an hour
+    TimeGrid odd { 6, 10, 0 }; // six-minute rows: ten rows an hour
     QCOMPARE(odd.rowCount(), 240);
     QCOMPARE(odd.yForMinutes(60), 100);
 }
@@ -173,23 +169,20 @@ void TstCalendarLayout::intervalOnDay_data()
     QTest::addColumn<int>("to");
 
     const QDate d(2026, 12, 16);
-    QTest::newRow("inside the day") << dt("2026-12-16 09:00") << dt("2026-12-16 10:30") << d
-                                    << true << 540 << 630;
-    QTest::newRow("from the evening before") << dt("2026-12-15 22:00") << dt("2026-12-16 02:00")
-                                             << d << true << 0 << 120;
-    QTest::newRow("into the next day") << dt("2026-12-16 23:00") << dt("2026-12-17 01:00") << d
-                                       << true << 1380 << 1440;
-    QTest::newRow("ends at the day's midnight") << dt("2026-12-15 20:00")
-                                                << dt("2026-12-16 00:00") << d << false << 0
-                                                << 0;
-    QTest::newRow("zero length shown as the minimum") << dt("2026-12-16 09:00")
-                                                      << dt("2026-12-16 09:00") << d << true
-                                                      << 540 << 555;
-    QTest::newRow("short event at the end of the day") << dt("2026-12-16 23:55")
-                                                       << dt("2026-12-17 00:00") << d << true
-                                                       << 1425 << 1440;
-    QTest::newRow("another day") << dt("2026-12-17 09:00") << dt("2026-12-17 10:00") << d
-                                 << false << 0 << 0;
+    QTest::newRow("inside the day")
+        << dt("2026-12-16 09:00") << dt("2026-12-16 10:30") << d << true << 540 << 630;
+    QTest::newRow("from the evening before")
+        << dt("2026-12-15 22:00") << dt("2026-12-16 02:00") << d << true << 0 << 120;
+    QTest::newRow("into the next day")
+        << dt("2026-12-16 23:00") << dt("2026-12-17 01:00") << d << true << 1380 << 1440;
+    QTest::newRow("ends at the day's midnight")
+        << dt("2026-12-15 20:00") << dt("2026-12-16 00:00") << d << false << 0 << 0;
+    QTest::newRow("zero length shown as the minimum")
+        << dt("2026-12-16 09:00") << dt("2026-12-16 09:00") << d << true << 540 << 555;
+    QTest::newRow("short event at the end of the day")
+        << dt("2026-12-16 23:55") << dt("2026-12-17 00:00") << d << true << 1425 << 1440;
+    QTest::newRow("another day") << dt("2026-12-17 09:00") << dt("2026-12-17 10:00") << d << false
+                                 << 0 << 0;
 }
 
 void TstCalendarLayout::intervalOnDay()
@@ -216,21 +209,19 @@ void TstCalendarLayout::sideBySide_data()
     QTest::addColumn<QVector<DayInterval>>("in");
     QTest::addColumn<QString>("expected"); // column/columns/span per interval
 
-    QTest::newRow("alone") << QVector<DayInterval>{{540, 600}} << "0/1/1";
-    QTest::newRow("two overlapping") << QVector<DayInterval>{{540, 600}, {570, 630}}
-                                     << "0/2/1 1/2/1";
-    QTest::newRow("touching ends do not overlap") << QVector<DayInterval>{{540, 600}, {600, 660}}
-                                                  << "0/1/1 0/1/1";
+    QTest::newRow("alone") << QVector<DayInterval> { { 540, 600 } } << "0/1/1";
+    QTest::newRow("two overlapping")
+        << QVector<DayInterval> { { 540, 600 }, { 570, 630 } } << "0/2/1 1/2/1";
+    QTest::newRow("touching ends do not overlap")
+        << QVector<DayInterval> { { 540, 600 }, { 600, 660 } } << "0/1/1 0/1/1";
     QTest::newRow("chain shares one count, reuses the free column")
-        << QVector<DayInterval>{{540, 600}, {570, 660}, {610, 700}} << "0/2/1 1/2/1 0/2/1";
-    QTest::newRow("three at once, then a separate group")
-        << QVector<DayInterval>{{540, 660}, {540, 600}, {560, 620}, {800, 860}}
-        << "0/3/1 1/3/1 2/3/1 0/1/1";
-    QTest::newRow("widens into a free column")
-        << QVector<DayInterval>{{540, 720}, {540, 600}, {540, 570}, {600, 720}}
-        << "0/3/1 1/3/1 2/3/1 1/3/2";
-    QTest::newRow("input order kept") << QVector<DayInterval>{{570, 630}, {540, 600}}
-                                      << "1/2/1 0/2/1";
+        << QVector<DayInterval> { { 540, 600 }, { 570, 660 }, { 610, 700 } } << "0/2/1 1/2/1 0/2/1";
+    QTest::newRow("three at once, then a separate group") << QVector<DayInterval> { { 540, 660 },
+        { 540, 600 }, { 560, 620 }, { 800, 860 } } << "0/3/1 1/3/1 2/3/1 0/1/1";
+    QTest::newRow("widens into a free column") << QVector<DayInterval> { { 540, 720 }, { 540, 600 },
+        { 540, 570 }, { 600, 720 } } << "0/3/1 1/3/1 2/3/1 1/3/2";
+    QTest::newRow("input order kept")
+        << QVector<DayInterval> { { 570, 630 }, { 540, 600 } } << "1/2/1 0/2/1";
 }
 
 void TstCalendarLayout::sideBySide()
@@ -248,11 +239,12 @@ void TstCalendarLayout::lanes_data()
 {
     QTest::addColumn<QVector<DaySpan>>("in");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("separate days share lane 0") << QVector<DaySpan>{{0, 0}, {2, 3}} << "0 0";
-    QTest::newRow("overlap stacks") << QVector<DaySpan>{{0, 2}, {1, 1}, {2, 4}} << "0 1 1";
-    QTest::newRow("longer first at equal start") << QVector<DaySpan>{{1, 1}, {1, 5}} << "1 0";
-    QTest::newRow("fills a freed lane") << QVector<DaySpan>{{0, 1}, {0, 0}, {1, 1}, {2, 2}}
-                                        << "0 1 1 0";
+    QTest::newRow("separate days share lane 0") << QVector<DaySpan> { { 0, 0 }, { 2, 3 } } << "0 0";
+    QTest::newRow("overlap stacks") << QVector<DaySpan> { { 0, 2 }, { 1, 1 }, { 2, 4 } } << "0 1 1";
+    QTest::newRow("longer first at equal start")
+        << QVector<DaySpan> { { 1, 1 }, { 1, 5 } } << "1 0";
+    QTest::newRow("fills a freed lane")
+        << QVector<DaySpan> { { 0, 1 }, { 0, 0 }, { 1, 1 }, { 2, 2 } } << "0 1 1 0";
 }
 
 void TstCalendarLayout::lanes()
@@ -275,18 +267,18 @@ void TstCalendarLayout::spanOnDays_data()
     QTest::addColumn<int>("last");
 
     // Days shown: Monday 14 .. Friday 18 December 2026.
-    QTest::newRow("all day Wednesday") << dt("2026-12-16 00:00") << dt("2026-12-17 00:00")
-                                       << true << 2 << 2;
-    QTest::newRow("Tuesday to Thursday") << dt("2026-12-15 00:00") << dt("2026-12-18 00:00")
-                                         << true << 1 << 3;
-    QTest::newRow("from the week before") << dt("2026-12-10 00:00") << dt("2026-12-15 12:00")
-                                          << true << 0 << 1;
-    QTest::newRow("past the end") << dt("2026-12-18 08:00") << dt("2026-12-22 00:00") << true
-                                  << 4 << 4;
-    QTest::newRow("weekend only") << dt("2026-12-19 00:00") << dt("2026-12-21 00:00") << false
-                                  << 0 << 0;
-    QTest::newRow("zero length") << dt("2026-12-14 10:00") << dt("2026-12-14 10:00") << true
-                                 << 0 << 0;
+    QTest::newRow("all day Wednesday")
+        << dt("2026-12-16 00:00") << dt("2026-12-17 00:00") << true << 2 << 2;
+    QTest::newRow("Tuesday to Thursday")
+        << dt("2026-12-15 00:00") << dt("2026-12-18 00:00") << true << 1 << 3;
+    QTest::newRow("from the week before")
+        << dt("2026-12-10 00:00") << dt("2026-12-15 12:00") << true << 0 << 1;
+    QTest::newRow("past the end") << dt("2026-12-18 08:00") << dt("2026-12-22 00:00") << true << 4
+                                  << 4;
+    QTest::newRow("weekend only") << dt("2026-12-19 00:00") << dt("2026-12-21 00:00") << false << 0
+                                  << 0;
+    QTest::newRow("zero length") << dt("2026-12-14 10:00") << dt("2026-12-14 10:00") << true << 0
+                                 << 0;
 }
 
 void TstCalendarLayout::spanOnDays()
