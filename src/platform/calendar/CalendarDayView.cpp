@@ -376,6 +376,7 @@ void CalendarDayView::paintEvent(QPaintEvent *)
     p.setClipRect(g.gridArea);
     paintEvents(p, g, placed);
     paintNowLine(p, g);
+    paintAddNewHint(p);
     p.restore();
 
     paintHeader(p, g);
@@ -572,7 +573,13 @@ void CalendarDayView::paintEvents(QPainter &p, const Geometry &g, const QList<Pl
             continue;
         EventPaintOptions o;
         o.selected = isSelected(pl.event);
-        o.timeText = timeRangeText(pl.event.StartDateTime, pl.event.EndDateTime);
+        // The week views follow the week settings; the day view has room.
+        const CalendarViewOptions &opt = m_control->ViewOptions();
+        const bool week = m_control->ViewType() != DayView;
+        const bool withEnd = !week || opt.WeekShowEndTime || (opt.TimeDisplayFlags & 8);
+        o.timeText = withEnd ? timeRangeText(pl.event.StartDateTime, pl.event.EndDateTime)
+                             : pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
+        o.alwaysShowTime = week && (opt.TimeDisplayFlags & (4 | 8));
         o.compact = pl.rect.height() < 2 * fm.height() + 2;
         paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
         if (o.selected && (pl.rect.height() > 20)) {

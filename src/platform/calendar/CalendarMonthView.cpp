@@ -301,8 +301,12 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
         o.selected = isSelected(pl.event);
         o.compact = true;
         o.showTime = !pl.event.IsAllDayEvent;
+        const CalendarViewOptions &opt = m_control->ViewOptions();
+        const bool withEnd = opt.MonthShowEndTime || (opt.TimeDisplayFlags & 2);
         if (o.showTime)
-            o.timeText = pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
+            o.timeText = withEnd ? timeRangeText(pl.event.StartDateTime, pl.event.EndDateTime)
+                                 : pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
+        o.alwaysShowTime = opt.TimeDisplayFlags & (1 | 2);
         // Bars are cut at the ends of the week rows.
         o.continuesBefore = pl.event.StartDateTime.date() < pl.firstDay;
         o.continuesAfter = pl.event.EndDateTime.addSecs(-1).date() > pl.lastDay;
@@ -320,6 +324,7 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
             more, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("+%1 más").arg(hidden[i]));
     }
     p.setFont(font());
+    paintAddNewHint(p);
     if (hasFocus()) {
         p.setPen(QPen(style::accent().lighter(150), 1));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

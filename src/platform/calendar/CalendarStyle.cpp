@@ -291,7 +291,7 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
             const int w = sfm.horizontalAdvance(options.timeText);
             // The subject matters more than the time: show the time only
             // when the subject keeps some room.
-            if (w + 70 < lineArea.width()) {
+            if (w + 70 < lineArea.width() || (options.alwaysShowTime && w < lineArea.width())) {
                 p.drawText(QRect(x, lineTop, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     options.timeText);
                 x += w + 5;
@@ -311,7 +311,8 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
     }
 
     int y = text.top();
-    if (options.showTime && !options.timeText.isEmpty() && text.width() >= 70) {
+    if (options.showTime && !options.timeText.isEmpty()
+        && (text.width() >= 70 || options.alwaysShowTime)) {
         p.setFont(smallFont);
         p.setPen(muted);
         const QFontMetrics sfm(smallFont);

@@ -59,6 +59,7 @@ struct EventPaintOptions
     bool showTime = true;
     bool compact = false; // one line: time and subject side by side
     QString timeText;
+    bool alwaysShowTime = false; // the time also in a narrow one-line box
     // A bar cut at the edge of the days shown (or of a week row): a small
     // arrow says the event goes on.
     bool continuesBefore = false;

@@ -104,6 +104,22 @@ struct CalendarViewOptions
     int TimeScale = 30; // minutes per row of the day views
     int WeeksCount = 6; // weeks of the month view (2..6)
 
+    // How times are written on the events of the week and month views: the
+    // end time after the start; as a clock face (kept for the settings, the
+    // views write times as text); always, even when the box is narrow
+    // (TimeDisplayFlags: 1 month start, 2 month end, 4 week start, 8 week
+    // end).
+    bool WeekShowTimeAsClock = false;
+    bool WeekShowEndTime = true;
+    bool MonthShowTimeAsClock = false;
+    bool MonthShowEndTime = false;
+    bool MonthCompressWeekendDays = false; // kept for the settings
+    int TimeDisplayFlags = 0;
+    // Tool tips on the events.
+    bool TooltipEnabled = true;
+    // A hint drawn in a selected free slot, e.g. how to add an event.
+    QString AddNewText;
+
     // FirstDayOfWeek in Qt's numbering (Monday 1 .. Sunday 7).
     int qtFirstDayOfWeek() const;
 };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 
 #include <functional>
@@ -581,8 +582,34 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
+void CalendarView::paintAddNewHint(QPainter &p) const
+{
+    const QString hint = m_control->ViewOptions().AddNewText;
+    if (hint.isEmpty() || !hasFocus() || m_hasSelectedEvent || m_inPlace)
+        return;
+    const QRect r = selectionRect();
+    if (!r.isValid() || r.width() < 20)
+        return;
+    p.save();
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.9);
+    small.setItalic(true);
+    p.setFont(small);
+    p.setPen(style::mutedText());
+    const QFontMetrics fm(small);
+    const QRect line(r.left() + 4, r.top() + 2, r.width() - 8, fm.height());
+    p.drawText(
+        line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(hint, Qt::ElideRight, line.width()));
+    p.restore();
+}
+
 bool CalendarView::event(QEvent *e)
 {
+    if (e->type() == QEvent::ToolTip && !m_control->ViewOptions().TooltipEnabled) {
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
     if (e->type() == QEvent::ToolTip) {
         // The whole subject, time and place of the event under the mouse, as
         // boxes often show them cut.

@@ -92,6 +92,8 @@ protected:
     bool isDragging() const { return m_drag == DragMode::Event || m_drag == DragMode::Selecting; }
     bool isDragged(const CalendarEvent &event) const;
     bool selectionContains(const QDateTime &slotStart, bool allDay) const;
+    // The options' AddNewText in the selected free slot of the focused view.
+    void paintAddNewHint(QPainter &p) const;
 
     // Range selection from `from` to `to` (both slot starts, or midnights for
     // whole days), ordered and made to cover both ends.

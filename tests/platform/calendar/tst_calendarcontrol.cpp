@@ -619,6 +619,15 @@ void TstCalendarControl::toolTipTellsTheWholeEvent()
     QVERIFY(QToolTip::text().contains(QStringLiteral("11:00 - 11:30")));
     QVERIFY(QToolTip::text().contains(QStringLiteral("Planta &lt;Norte&gt;")));
     QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    // Switched off in the view settings, no tool tip.
+    CalendarViewOptions o = e.control.ViewOptions();
+    o.TooltipEnabled = false;
+    e.control.SetViewOptions(o);
+    QHelpEvent otra(QEvent::ToolTip, r.center(), e.dia()->mapToGlobal(r.center()));
+    QApplication::sendEvent(e.dia(), &otra);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 // Arrow keys move the selected slot, Shift stretches it, and leaving the
