@@ -30,7 +30,7 @@ public:
     // shown, and of an event (the first piece of it) in view coordinates;
     // invalid when not on view.
     QRect SlotRect(const QDate &day, const QTime &time) const;
-    QRect EventRect(const CalendarEvent &event) const;
+    QRect EventRect(const CalendarEvent &event) const override;
 
     void refresh() override;
 

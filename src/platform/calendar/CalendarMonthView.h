@@ -20,7 +20,7 @@ public:
     // The cell of a day shown, and the bar of an event (its first piece), in
     // view coordinates; invalid when not on view.
     QRect CellRect(const QDate &day) const;
-    QRect EventRect(const CalendarEvent &event) const;
+    QRect EventRect(const CalendarEvent &event) const override;
     // The "+N más" of a day whose cell cannot show all its events; invalid
     // when the cell shows them all.
     QRect MoreIndicatorRect(const QDate &day) const;

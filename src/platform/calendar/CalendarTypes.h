@@ -45,6 +45,7 @@ enum CalendarEditOperation {
     EditDragMove = 2,
     EditDragResizeBegin = 3,
     EditDragResizeEnd = 4,
+    EditSubject = 5, // editing the subject in place (F2)
     EditDeleteEvent = 9,
     EditInPlaceCreateEvent = 14,
 };

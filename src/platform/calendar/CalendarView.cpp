@@ -554,8 +554,21 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (m_hasSelectedEvent) {
+            // Enter opens the selected event as a double click on it does.
+            const QRect r = EventRect(m_selectedEvent);
+            if (r.isValid()) {
+                m_lastMousePos = r.center();
+                emit m_control->DblClick();
+            }
+        } else {
+            StartInPlaceCreate();
+        }
+        return;
     case Qt::Key_F2:
-        if (!m_hasSelectedEvent)
+        if (m_hasSelectedEvent)
+            StartInPlaceEdit();
+        else
             StartInPlaceCreate();
         return;
     default:
@@ -655,31 +668,54 @@ void CalendarView::focusOutEvent(QFocusEvent *e)
     update();
 }
 
+void CalendarView::openInPlaceEditor(QRect r, const QString &text, bool selectAll)
+{
+    auto *edit = new InPlaceEdit(this);
+    edit->setObjectName(QStringLiteral("InPlaceEdit"));
+    edit->setFrame(true);
+    // One line at the top of the area; the rest of it stays visible.
+    r.setHeight(qMax(edit->sizeHint().height(), 22));
+    if (r.width() < 80)
+        r.setWidth(qMin(120, width() - r.left() - 2));
+    edit->setGeometry(r.adjusted(1, 1, -1, 0).intersected(rect()));
+    edit->setText(text);
+    edit->finish = [this](bool commit) { finishInPlace(commit); };
+    m_inPlace = edit;
+    edit->show();
+    edit->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        edit->selectAll();
+    else
+        edit->setCursorPosition(int(text.size()));
+}
+
 bool CalendarView::StartInPlaceCreate(const QString &initialText)
 {
     if (m_inPlace || !m_selBegin.isValid() || !m_control->DataProvider())
         return false;
     if (!m_control->checkEditOperation(EditInPlaceCreateEvent, {}))
         return false;
+    m_inPlaceEditing = false;
     m_inPlaceBegin = m_selBegin;
     m_inPlaceEnd = m_selEnd;
     m_inPlaceAllDay = m_selAllDay;
+    openInPlaceEditor(selectionRect(), initialText, false);
+    return true;
+}
 
-    auto *edit = new InPlaceEdit(this);
-    edit->setObjectName(QStringLiteral("InPlaceEdit"));
-    edit->setFrame(true);
-    // One line at the top of the selection; the rest of it stays visible.
-    QRect r = selectionRect();
-    r.setHeight(qMax(edit->sizeHint().height(), 22));
-    if (r.width() < 80)
-        r.setWidth(qMin(120, width() - r.left() - 2));
-    edit->setGeometry(r.adjusted(1, 1, -1, 0).intersected(rect()));
-    edit->setText(initialText);
-    edit->finish = [this](bool commit) { finishInPlace(commit); };
-    m_inPlace = edit;
-    edit->show();
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->setCursorPosition(initialText.size());
+bool CalendarView::StartInPlaceEdit()
+{
+    if (m_inPlace || !m_hasSelectedEvent || !m_control->DataProvider())
+        return false;
+    const QRect r = EventRect(m_selectedEvent);
+    if (!r.isValid())
+        return false;
+    if (!m_control->checkEditOperation(
+            EditSubject, { ViewEvent { m_selectedEvent, m_selectedEvent.StartDateTime.date() } }))
+        return false;
+    m_inPlaceEditing = true;
+    m_inPlaceEvent = m_selectedEvent;
+    openInPlaceEditor(r, m_selectedEvent.Subject, true);
     return true;
 }
 
@@ -696,6 +732,20 @@ void CalendarView::finishInPlace(bool commit)
     setFocus(Qt::OtherFocusReason);
     if (!commit || subject.isEmpty())
         return;
+
+    if (m_inPlaceEditing) {
+        if (subject == m_inPlaceEvent.Subject)
+            return;
+        CalendarEvent changed = m_inPlaceEvent;
+        changed.Subject = subject;
+        if (m_control->ChangeEvent(changed)) {
+            if (changed.RecurrenceState == EventRecurrence::Occurrence)
+                changed.RecurrenceState = EventRecurrence::Exception;
+            SelectEvent(changed);
+            refresh();
+        }
+        return;
+    }
 
     CalendarEvent event;
     event.Subject = subject;

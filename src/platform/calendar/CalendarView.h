@@ -52,7 +52,12 @@ public:
 
     // Starts the in-place editor on the selection, as typing does.
     bool StartInPlaceCreate(const QString &initialText = QString());
+    // Edits the subject of the selected event in place (F2).
+    bool StartInPlaceEdit();
     QLineEdit *InPlaceEditor() const { return m_inPlace; }
+
+    // Where an event (its first piece) is drawn; invalid when not on view.
+    virtual QRect EventRect(const CalendarEvent &event) const = 0;
 
     // Called by the control after the days or the events changed.
     virtual void refresh();
@@ -116,6 +121,7 @@ protected:
 
 private:
     enum class DragMode { None, Pending, Selecting, Event };
+    void openInPlaceEditor(QRect r, const QString &text, bool selectAll);
     void finishInPlace(bool commit);
     void endDrag(bool commit);
 
@@ -133,6 +139,8 @@ private:
     QDateTime m_inPlaceBegin;
     QDateTime m_inPlaceEnd;
     bool m_inPlaceAllDay = false;
+    bool m_inPlaceEditing = false; // the subject of m_inPlaceEvent, not a new event
+    CalendarEvent m_inPlaceEvent;
 };
 
 } // namespace tarvisol::calendar

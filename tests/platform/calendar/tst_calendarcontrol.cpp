@@ -98,6 +98,7 @@ private slots:
     void viewTypesShowTheirDays();
     void createInPlaceBySelectingAndTyping();
     void inPlaceCreateEscapeAndVeto();
+    void editSubjectAndOpenWithKeys();
     void dragEventReachesProvider_data();
     void dragEventReachesProvider();
     void dragOccurrenceStoresException();
@@ -337,6 +338,38 @@ void TstCalendarControl::inPlaceCreateEscapeAndVeto()
     QVERIFY(!e.dia()->InPlaceEditor());
     QCOMPARE(operaciones, QList<int> { EditInPlaceCreateEvent });
     QVERIFY(e.proveedor.cambios().isEmpty());
+}
+
+// F2 edits the subject of the selected event in place; Enter opens it as a
+// double click does.
+void TstCalendarControl::editSubjectAndOpenWithKeys()
+{
+    Escena e;
+    const QDate lunes(2026, 12, 14);
+    QTest::mouseClick(e.dia(), Qt::LeftButton, {},
+        e.dia()->EventRect(e.mostrado(QStringLiteral("Visita"), lunes)).center());
+    QList<int> operaciones;
+    connect(&e.control, &CalendarControl::EditOperationCheck, this,
+        [&](const EditOperationParams &params, bool &) { operaciones << params.Operation; });
+    QTest::keyClick(e.dia(), Qt::Key_F2);
+    QLineEdit *editor = e.dia()->InPlaceEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("Visita"));
+    QCOMPARE(operaciones, QList<int> { EditSubject });
+    QTest::keyClicks(editor, QStringLiteral("Visita al cliente"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(
+        e.proveedor.cambios(), QStringList { QStringLiteral("UpdateEvent %1").arg(e.idVisita) });
+    QCOMPARE(e.proveedor.actualizados.first().Subject, QStringLiteral("Visita al cliente"));
+    QCOMPARE(e.proveedor.actualizados.first().StartDateTime, dt("2026-12-14 09:00"));
+
+    QList<int> abiertos;
+    connect(&e.control, &CalendarControl::DblClick, this, [&] {
+        const HitTestInfo hit = e.control.ActiveView()->HitTest();
+        abiertos << (hit.ViewEvent ? hit.ViewEvent->Event.EventID : 0);
+    });
+    QTest::keyClick(e.dia(), Qt::Key_Return);
+    QCOMPARE(abiertos, QList<int> { e.idVisita });
 }
 
 // Dragging the body moves, the edges resize, Ctrl copies; the provider gets
