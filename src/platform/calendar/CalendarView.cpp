@@ -416,6 +416,9 @@ void CalendarView::mouseMoveEvent(QMouseEvent *e)
             return;
         }
         m_drag = DragMode::Event;
+        setCursor(operation == EditDragResizeBegin || operation == EditDragResizeEnd
+                ? Qt::SizeVerCursor
+                : Qt::SizeAllCursor);
         m_dragOperation = operation;
         m_dragOriginal = event;
         m_dragCurrent = event;
@@ -471,6 +474,7 @@ void CalendarView::endDrag(bool commit)
     CalendarEvent changed = m_dragCurrent;
     const int operation = m_dragOperation;
     m_drag = DragMode::None;
+    unsetCursor();
     update();
     if (!commit
         || (changed.StartDateTime == original.StartDateTime
