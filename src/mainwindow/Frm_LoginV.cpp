@@ -12,7 +12,9 @@ namespace {
 const QString kSistema = QStringLiteral("RO286DA");
 } // namespace
 
-Frm_LoginV::Frm_LoginV(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Frm_LoginV>())
+Frm_LoginV::Frm_LoginV(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Frm_LoginV>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -34,7 +36,8 @@ void Frm_LoginV::Cargar()
 {
     ui->LstUsuarios->clear();
     tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT * FROM TA_USUARIOS WHERE SISTEMA = ? AND ESGRUPO = 0 ORDER BY NOMBRE"),
+        QStringLiteral(
+            "SELECT * FROM TA_USUARIOS WHERE SISTEMA = ? AND ESGRUPO = 0 ORDER BY NOMBRE"),
         { kSistema });
     for (; !rs.Eof(); rs.MoveNext())
         ui->LstUsuarios->addItem(rs.Texto(QStringLiteral("Nombre")));
@@ -48,7 +51,7 @@ void Frm_LoginV::Aceptar()
     const QString nombre = elegido ? elegido->text().trimmed() : QString();
     if (nombre.isEmpty()) {
         tarvisol::MsgBox(QStringLiteral("No ha seleccionado un Usuario"), tarvisol::vb::vbCritical,
-                         QStringLiteral("Contrase\u00f1as"));
+            QStringLiteral("Contrase\u00f1as"));
         return;
     }
     tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
@@ -66,7 +69,7 @@ void Frm_LoginV::Aceptar()
     if (!pasa) {
         OK = false;
         tarvisol::MsgBox(QStringLiteral("Clave Incorrecta"), tarvisol::vb::vbInformation,
-                         QStringLiteral("Atenci\u00f3n"));
+            QStringLiteral("Atenci\u00f3n"));
         return;
     }
     OK = true;

@@ -4,7 +4,9 @@
 
 #include <memory>
 
-namespace Ui { class Frm_LoginV; }
+namespace Ui {
+class Frm_LoginV;
+}
 
 // The change of user: lists the users of the program, checks the chosen
 // user's password and, on success, makes that user and the user's cash box

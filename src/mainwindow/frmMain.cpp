@@ -11,10 +11,12 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "printing/PrintRichText.h"
+#include "session/Ayudantes.h"
 #include "session/BarraEstado.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
@@ -36,8 +38,8 @@ namespace {
 
 QString Ini(const QString &clave, const QString &defecto)
 {
-    return ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
-                                            ModGlobal::ClaveMaquina, clave, defecto);
+    return ModGlobal::ArchivoIni().LeeValor(
+        QLatin1String(ModGlobal::ArchivoIniPrograma), ModGlobal::ClaveMaquina, clave, defecto);
 }
 
 // A check box takes a stored number; a text that is no number leaves it as it is.
@@ -56,8 +58,9 @@ void PonCasilla(QCheckBox *c, const QString &valor)
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::frmMain>()),
-      m_calendario(new tarvisol::agenda::CalendarioAgenda(this))
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::frmMain>())
+    , m_calendario(new tarvisol::agenda::CalendarioAgenda(this))
 {
     ui->setupUi(this);
     ModGlobal::CreaPanelesBarraEstado(ui->sbStatusBar);
@@ -79,9 +82,9 @@ frmMain::frmMain(QWidget *parent)
 
     // Change handlers run on every change of value, from the user or from code.
     connect(ui->ChkVerTodas, &QCheckBox::toggled, this,
-            [this](bool marcado) { ui->LstTecnicos->setEnabled(!marcado); });
+        [this](bool marcado) { ui->LstTecnicos->setEnabled(!marcado); });
     connect(ui->OptTipoAgenda_0, &QRadioButton::toggled, this, [this](bool si) {
-        if (si && m_cargado)
+        if (si)
             CargarDia();
     });
     connect(ui->OptTipoAgenda_1, &QRadioButton::toggled, this, [this](bool si) {
@@ -93,7 +96,7 @@ frmMain::frmMain(QWidget *parent)
             CargarDia();
     });
     connect(ui->ChkAviso, &QCheckBox::toggled, this,
-            [](bool marcado) { tarvisol::notas::ClickAviso(marcado); });
+        [](bool marcado) { tarvisol::notas::ClickAviso(marcado); });
     InstalaComandos();
 }
 
@@ -139,10 +142,10 @@ void frmMain::CreaBarras()
 
     // The image list of the export toolbar.
     const QIcon imagenes[] = { estilo->standardIcon(QStyle::SP_FileDialogDetailedView),
-                               estilo->standardIcon(QStyle::SP_FileDialogContentsView),
-                               estilo->standardIcon(QStyle::SP_DialogSaveButton) };
-    m_toolbar1->setProperty("ImlList", QVariant::fromValue(QList<QIcon>(std::begin(imagenes),
-                                                                        std::end(imagenes))));
+        estilo->standardIcon(QStyle::SP_FileDialogContentsView),
+        estilo->standardIcon(QStyle::SP_DialogSaveButton) };
+    m_toolbar1->setProperty(
+        "ImlList", QVariant::fromValue(QList<QIcon>(std::begin(imagenes), std::end(imagenes))));
 }
 
 void frmMain::showEvent(QShowEvent *event)
@@ -181,8 +184,9 @@ void frmMain::Load()
     ui->lblCaption->setText(QStringLiteral("Agenda de ") + base.Usuario);
     CargarAgendas();
     OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
-                 QStringLiteral("Provider=Custom;DSN=") + base.BaseDeDatos);
-    cal.RecordatoriosHabilitados = tarvisol::agenda::CalendarioAgenda::LeeRecordatoriosHabilitados();
+        QStringLiteral("Provider=Custom;DSN=") + base.BaseDeDatos);
+    cal.RecordatoriosHabilitados
+        = tarvisol::agenda::CalendarioAgenda::LeeRecordatoriosHabilitados();
     ui->wndDatePicker->setSelectedDate(QDate::currentDate());
     TmrLqdcnOT::ControlarCronogramas();
     CargarTBAgenda();
@@ -200,26 +204,26 @@ void frmMain::InicializarFormulario()
     m_impresor = std::make_unique<PrintRichText>();
     ui->MonthView1->setSelectedDate(QDate::currentDate());
     ui->MonthView2->setSelectedDate(QDate::currentDate().addMonths(1));
-    ui->LblTotal->setVisible(tarvisol::tecnicos::LeeBooleano(
+    ui->LblTotal->setVisible(ModGlobal::ConvierteBooleano(
         base.BuscaValor(QStringLiteral("TA_USUARIOS"), base.Usuario,
-                        QStringLiteral("MuestraImporteOT"), QStringLiteral("Nombre")),
+            QStringLiteral("MuestraImporteOT"), QStringLiteral("Nombre")),
         false));
     ui->TxtBuscar->clear();
     setWindowTitle(ModGlobal::UsuarioSesion);
 
     // Placement in twips; the defaults follow the screen at this moment.
     const QRect pantalla = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int arriba = int(Val(Ini(QStringLiteral("DiarioTop"),
-                                   QString::number(ctl::ATwips(pantalla.height()) - 5000))));
-    const int izquierda = int(Val(Ini(QStringLiteral("DiarioLeft"),
-                                      QString::number(ctl::ATwips(pantalla.width()) - 5000))));
+    const int arriba = int(Val(
+        Ini(QStringLiteral("DiarioTop"), QString::number(ctl::ATwips(pantalla.height()) - 5000))));
+    const int izquierda = int(Val(
+        Ini(QStringLiteral("DiarioLeft"), QString::number(ctl::ATwips(pantalla.width()) - 5000))));
     const int ancho = int(Val(Ini(QStringLiteral("DiarioWidth"), QStringLiteral("4695"))));
     const int alto = int(Val(Ini(QStringLiteral("DiarioHeight"), QStringLiteral("3375"))));
 
-    PonCasilla(ui->ChkMostrar, Ini(QStringLiteral("MostrarOrdenesDeTrabajoUsuario"),
-                                   QStringLiteral("0")));
-    PonCasilla(ui->ChkVerTodas, Ini(QStringLiteral("MostrarOrdenesDeTrabajoTodas"),
-                                    QStringLiteral("0")));
+    PonCasilla(
+        ui->ChkMostrar, Ini(QStringLiteral("MostrarOrdenesDeTrabajoUsuario"), QStringLiteral("0")));
+    PonCasilla(
+        ui->ChkVerTodas, Ini(QStringLiteral("MostrarOrdenesDeTrabajoTodas"), QStringLiteral("0")));
     PonCasilla(ui->ChkOpciones_0, Ini(QStringLiteral("Clientes"), QStringLiteral("1")));
     PonCasilla(ui->ChkOpciones_1, Ini(QStringLiteral("Proveedores"), QStringLiteral("1")));
     PonCasilla(ui->ChkOpciones_2, Ini(QStringLiteral("Tecnicos"), QStringLiteral("1")));
@@ -228,24 +232,24 @@ void frmMain::InicializarFormulario()
     MantienePrioridad(base);
 
     TecnicoUsuario = base.BuscaValor(QStringLiteral("v_ta_tecnicos"), ModGlobal::UsuarioSesion,
-                                      QStringLiteral("idtecnico"),
-                                      QStringLiteral("usuarioasociado"));
-    OcultaCliente = tarvisol::tecnicos::LeeBooleano(
+        QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado"));
+    OcultaCliente = ModGlobal::ConvierteBooleano(
         base.BuscaValor(QStringLiteral("v_ta_tecnicos"), TecnicoUsuario,
-                        QStringLiteral("OcultarCliente"), QStringLiteral("idtecnico")),
+            QStringLiteral("OcultarCliente"), QStringLiteral("idtecnico")),
         false);
 
     const QString alias = ModGlobal::Cfg(QStringLiteral("Alias_Matricula")).trimmed();
     if (!alias.isEmpty()) {
         const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));
-        const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("Matricula"), etiquetas);
+        const int i
+            = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("Matricula"), etiquetas);
         if (auto *l = i >= 0 ? qobject_cast<QLabel *>(etiquetas.at(i)) : nullptr)
             l->setText(alias);
     }
 
     if (windowState() == Qt::WindowNoState)
         setGeometry(ctl::APixeles(izquierda), ctl::APixeles(arriba), ctl::APixeles(ancho),
-                    ctl::APixeles(alto));
+            ctl::APixeles(alto));
 
     InicializaListNov();
     InicializaListTareas();
@@ -255,17 +259,17 @@ void frmMain::InicializarFormulario()
     CargarTecnicos(ui->LstTec);
     cargarListStatus();
 
-    for (const auto &[clave, defecto] : { std::pair{ "HorarioAtencionDesde", "9:00" },
-                                          std::pair{ "HorarioAtencionHasta", "18:00" } })
+    for (const auto &[clave, defecto] : { std::pair { "HorarioAtencionDesde", "9:00" },
+             std::pair { "HorarioAtencionHasta", "18:00" } })
         if (ModGlobal::Cfg(QLatin1String(clave)).trimmed().isEmpty())
             ModGlobal::GrabaDfg(QLatin1String(clave), QLatin1String(defecto), QString(), false,
-                                QStringLiteral("DATOS"));
+                QStringLiteral("DATOS"));
     const int minutos = tarvisol::notas::MinutosAgenda();
 
     // Today's slots, once a day for the whole workstation group.
     const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
-    RsAgenda = base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_Agenda WHERE FECHA = ?"),
-                                   { hoy });
+    RsAgenda
+        = base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_Agenda WHERE FECHA = ?"), { hoy });
     if (RsAgenda.Eof())
         tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos);
 
@@ -287,7 +291,7 @@ void frmMain::InicializarFormulario()
     const QString rango = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + base.Usuario, &periodo);
     const int arroba = rango.indexOf(QLatin1Char('@'));
     ui->FhOcx1->CargarPeriodo(periodo, arroba >= 0 ? rango.left(arroba) : QString(),
-                              arroba >= 0 ? rango.mid(arroba + 1) : rango);
+        arroba >= 0 ? rango.mid(arroba + 1) : rango);
 
     for (int t : { TabCheques, TabContactos, TabSolicitudes, TabTareas })
         tabs->setTabVisible(t, true);
@@ -318,10 +322,10 @@ void frmMain::MantienePrioridad(tarvisol::db::ClsBaseDatos &base)
     for (const char *tabla : { "V_MV_Diarios", "V_MV_CpteTareas" }) {
         const int errores = base.Conexion().Errors.Count();
         base.AgregaColumna(QLatin1String(tabla), QStringLiteral("Prioridad"),
-                           QStringLiteral("{ENTERO}"), QStringLiteral("2"));
+            QStringLiteral("{ENTERO}"), QStringLiteral("2"));
         if (base.Conexion().Errors.Count() == errores)
             base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
-                          + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL"));
+                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL"));
     }
 }
 
@@ -348,15 +352,13 @@ void frmMain::Unload()
     for (int i = 0; i < ui->LstTecnicos->count() && i < ui->LstTec->count(); ++i) {
         const QListWidgetItem *item = ui->LstTec->item(i);
         ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, item->text(),
-                                           item->checkState() == Qt::Checked
-                                               ? QStringLiteral("True")
-                                               : QStringLiteral("False"));
+            item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
     }
     m_impresor.reset();
     ModGlobal::GrabaConfigFormulario(this, QString(), QString());
     ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::BaseDatos().Usuario,
-                        ui->FhOcx1->Fh_Desde + QLatin1Char('@') + ui->FhOcx1->Fh_Hasta,
-                        ui->FhOcx1->PeriodoSeleccionado, false, QStringLiteral("DATOS"), true);
+        ui->FhOcx1->Fh_Desde + QLatin1Char('@') + ui->FhOcx1->Fh_Hasta,
+        ui->FhOcx1->PeriodoSeleccionado, false, QStringLiteral("DATOS"), true);
 }
 
 // ---- Technician lists ------------------------------------------------------
@@ -396,9 +398,24 @@ void frmMain::InicializaListV()
 void frmMain::CargarListV(bool PrimeraVez)
 {
     Q_UNUSED(PrimeraVez)
+    if (!ModGlobal::ModuloOrdenDeTrabajo)
+        return;
     InicializaListV();
-    FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(ui->ChkVerTodas->isChecked(),
-                                                         ui->LstTecnicos);
+    tarvisol::ordenes::FiltroOrdenes filtro;
+    if (!ui->ChkVerTodas->isChecked()) {
+        FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(false, ui->LstTecnicos);
+        // The codes go to the database as bound values, never as SQL text.
+        if (!FiltroTecnicos.trimmed().isEmpty())
+            filtro.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTecnicos);
+    }
+    const QList<QWidget *> opciones = ctl::Arreglo(this, QStringLiteral("OptOrdenes"));
+    for (QWidget *o : opciones)
+        if (auto *r = qobject_cast<QRadioButton *>(o); r && r->isChecked())
+            filtro.estado = ctl::Indice(r);
+    filtro.ocultaCliente = OcultaCliente;
+    if (auto *top = qobject_cast<QLineEdit *>(CampoTop()))
+        filtro.top = int(Val(top->text()));
+    tarvisol::ordenes::CargaOrdenes(ui->lvwDB, filtro);
 }
 
 void frmMain::GrabaColumnas()
@@ -406,7 +423,7 @@ void frmMain::GrabaColumnas()
     const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
     auto graba = [&](const char *clave, const QCheckBox *c) {
         ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, QLatin1String(clave),
-                                           QString::number(c->isChecked() ? 1 : 0));
+            QString::number(c->isChecked() ? 1 : 0));
     };
     graba("MostrarOrdenesDeTrabajoUsuario", ui->ChkMostrar);
     graba("MostrarOrdenesDeTrabajoTodas", ui->ChkVerTodas);
@@ -415,8 +432,25 @@ void frmMain::GrabaColumnas()
     graba("Tecnicos", ui->ChkOpciones_2);
     graba("Contactos", ui->ChkOpciones_3);
     graba("MostrarNPTodas", ui->chkTodas);
+    ModGlobal::ArchivoIni().GrabaValor(
+        archivo, ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"), OrdenColumna);
+    ModGlobal::ArchivoIni().GrabaValor(
+        archivo, ModGlobal::ClaveMaquina, QStringLiteral("NPColumnOrder"), OrdenColumna);
     ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina,
-                                       QStringLiteral("ColumnOrder"), OrdenColumna);
+        QStringLiteral("ConsInforme_WindState"), QString::number(isMaximized() ? 2 : 0));
+
+    // Each column's width (twips) and display position, keyed by its caption.
+    auto columnas = [&](const QTreeWidget *lista, const char *anchos, const char *posiciones) {
+        const QTreeWidgetItem *cabecera = lista->headerItem();
+        for (int i = 0; i < lista->columnCount(); ++i) {
+            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(anchos), cabecera->text(i),
+                QString::number(ctl::ATwips(lista->columnWidth(i))));
+            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(posiciones),
+                cabecera->text(i), QString::number(lista->header()->visualIndex(i) + 1));
+        }
+    };
+    columnas(ui->lvwDB, "LongDiario", "PosDiario");
+    columnas(ui->LvwNP, "NPLongDiario", "NPPosDiario");
 }
 
 void frmMain::CargarVendedores(QListWidget *lst)
@@ -463,6 +497,5 @@ void frmMain::InicializaListNov()
 void frmMain::CargarDia()
 {
     RsAgenda = tarvisol::notas::CargarDia(ui->MSFGAgenda, ui->cboAgendas->currentIndex(),
-                                          ui->cboAgendas->currentText(),
-                                          ui->MonthView1->selectedDate());
+        ui->cboAgendas->currentText(), ui->MonthView1->selectedDate());
 }

@@ -13,9 +13,15 @@ class QTabBar;
 class QTabWidget;
 class QToolBar;
 
-namespace Ui { class frmMain; }
-namespace tarvisol::db { class ClsBaseDatos; }
-namespace tarvisol::agenda { class CalendarioAgenda; }
+namespace Ui {
+class frmMain;
+}
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+namespace tarvisol::agenda {
+class CalendarioAgenda;
+}
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -77,12 +83,12 @@ public:
     void LimpiarTarea();
     void InicializaListNov();
     void CargarDia();
-    void cargarListStatus() {}
+    void cargarListStatus() { }
 
     // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
     // unless V_MV_Diarios already has it.
     static void MantienePrioridad(tarvisol::db::ClsBaseDatos &base);
-    void CargarTBAgenda() {}
+    void CargarTBAgenda() { }
 
     // The window's commands (frmMainComandos.cpp): keys, menus, user change,
     // tab switching, task-panel docking, the report operation.

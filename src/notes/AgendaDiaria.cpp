@@ -21,8 +21,8 @@ int JX_CREARAGENDA(db::ClsBaseDatos &base, const QDate &dia, int minutos, const 
         return -1;
     if (minutos <= 0)
         minutos = 30;
-    const QString nombre = agenda.trimmed().isEmpty() ? QLatin1String(AgendaGrupal)
-                                                      : agenda.trimmed();
+    const QString nombre
+        = agenda.trimmed().isEmpty() ? QLatin1String(AgendaGrupal) : agenda.trimmed();
     const QDateTime desde(dia, QTime(0, 0));
     const QDateTime hasta(dia, QTime(23, 59, 59));
     // One transaction, so that two workstations loading the same day do not
@@ -40,9 +40,10 @@ int JX_CREARAGENDA(db::ClsBaseDatos &base, const QDate &dia, int minutos, const 
         ok = false;
     } else if (hay.Numero(QStringLiteral("N")) == 0) {
         for (QDateTime t = desde; ok && t <= hasta; t = t.addSecs(minutos * 60)) {
-            ok = base.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE) "
-                                              "VALUES (?, ?, '')"),
-                               { t, nombre });
+            ok = base.Ejecutar(
+                QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE) "
+                               "VALUES (?, ?, '')"),
+                { t, nombre });
             agregados += ok ? 1 : 0;
         }
     }
@@ -61,8 +62,8 @@ int MinutosAgenda()
     return m == 0 ? 30 : m;
 }
 
-db::Recordset CargarDia(QTableWidget *grid, int posicionAgenda, const QString &textoAgenda,
-                        const QDate &dia)
+db::Recordset CargarDia(
+    QTableWidget *grid, int posicionAgenda, const QString &textoAgenda, const QDate &dia)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const int minutos = MinutosAgenda();
@@ -72,9 +73,8 @@ db::Recordset CargarDia(QTableWidget *grid, int posicionAgenda, const QString &t
         agenda = QLatin1String(AgendaGrupal);
         break;
     case 1:
-        agenda = ModGlobal::UsuarioSesion.trimmed().isEmpty()
-            ? ClsInfoSistema::UsuarioWindows()
-            : ModGlobal::UsuarioSesion;
+        agenda = ModGlobal::UsuarioSesion.trimmed().isEmpty() ? ClsInfoSistema::UsuarioWindows()
+                                                              : ModGlobal::UsuarioSesion;
         break;
     case 2:
         agenda = QStringLiteral("Todos");
@@ -93,10 +93,10 @@ db::Recordset CargarDia(QTableWidget *grid, int posicionAgenda, const QString &t
     db::Recordset rs = todos
         ? base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE FECHA BETWEEN ? AND ? "
                                              "ORDER BY FECHA"),
-                              { desde, hasta })
+            { desde, hasta })
         : base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE FECHA BETWEEN ? AND ? "
                                              "AND NOMBREAGENDA = ? ORDER BY FECHA"),
-                              { desde, hasta, agenda });
+            { desde, hasta, agenda });
     if (grid) {
         grid->clear();
         grid->setColumnCount(7);
@@ -104,7 +104,7 @@ db::Recordset CargarDia(QTableWidget *grid, int posicionAgenda, const QString &t
         for (; !rs.Eof(); rs.MoveNext()) {
             const int fila = grid->rowCount();
             grid->insertRow(fila);
-            const QStringList celdas{
+            const QStringList celdas {
                 rs.Fecha(QStringLiteral("FECHA")).toString(QStringLiteral("HH:mm")),
                 rs.Texto(QStringLiteral("NOMBREAGENDA")),
                 rs.Texto(QStringLiteral("MENSAJE")),
@@ -126,16 +126,11 @@ db::Recordset CargarDia(QTableWidget *grid, int posicionAgenda, const QString &t
 void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad)
 {
     ModGlobal::ConfiguraColumnas(formulario, lvwNovedad,
-                                 { { QString(), 300 },
-                                   { QStringLiteral("Hora"), 1200 },
-                                   { QStringLiteral("Asignado a"), 1500 },
-                                   { QStringLiteral("Cuenta"), 2500 },
-                                   { QStringLiteral("Tarea"), 1500 },
-                                   { QStringLiteral("Detalle"), 4000 },
-                                   { QStringLiteral("De"), 1200 },
-                                   { QStringLiteral("Numero"), 900 },
-                                   { QStringLiteral("CodigoEstado"), 0 },
-                                   { QStringLiteral("ID"), 0 } });
+        { { QString(), 300 }, { QStringLiteral("Hora"), 1200 },
+            { QStringLiteral("Asignado a"), 1500 }, { QStringLiteral("Cuenta"), 2500 },
+            { QStringLiteral("Tarea"), 1500 }, { QStringLiteral("Detalle"), 4000 },
+            { QStringLiteral("De"), 1200 }, { QStringLiteral("Numero"), 900 },
+            { QStringLiteral("CodigoEstado"), 0 }, { QStringLiteral("ID"), 0 } });
 }
 
 QString ArchivoMonitor()
@@ -146,8 +141,8 @@ QString ArchivoMonitor()
 void ClickAviso(bool marcado)
 {
     ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
-                                       ModGlobal::ClaveMaquina, QStringLiteral("AvisoAlarma"),
-                                       marcado ? QStringLiteral("1") : QStringLiteral("0"));
+        ModGlobal::ClaveMaquina, QStringLiteral("AvisoAlarma"),
+        marcado ? QStringLiteral("1") : QStringLiteral("0"));
     const QString monitor = ArchivoMonitor();
     if (!QFileInfo::exists(monitor) || !marcado)
         return;

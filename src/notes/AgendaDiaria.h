@@ -9,7 +9,9 @@ class QTableWidget;
 class QTreeWidget;
 class QWidget;
 
-namespace tarvisol::db { class ClsBaseDatos; }
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
 
 namespace tarvisol::notas {
 
@@ -20,8 +22,8 @@ inline constexpr const char *AgendaGrupal = "QUILLON";
 // from 00:00 (30 when not above 0); an empty agenda is the group agenda. A
 // day that already has slots of that agenda gets none. Returns the number of
 // slots added, -1 on a database failure.
-int JX_CREARAGENDA(db::ClsBaseDatos &base, const QDate &dia, int minutos,
-                   const QString &agenda = QString());
+int JX_CREARAGENDA(
+    db::ClsBaseDatos &base, const QDate &dia, int minutos, const QString &agenda = QString());
 
 // The minutes per slot: "MinutosAgenda", 30 when it reads as 0 or is no number.
 int MinutosAgenda();
@@ -31,8 +33,8 @@ int MinutosAgenda();
 // becomes ModGlobal::AgendaActual, the day's slots are created, and the grid
 // gets one row per slot (time, agenda, message, references, id). Returns the
 // rows read.
-db::Recordset CargarDia(QTableWidget *grid, int posicionAgenda, const QString &textoAgenda,
-                        const QDate &dia);
+db::Recordset CargarDia(
+    QTableWidget *grid, int posicionAgenda, const QString &textoAgenda, const QDate &dia);
 
 // The columns of the notices list.
 void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad);

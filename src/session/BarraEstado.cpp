@@ -57,8 +57,8 @@ void AplicaIconoYEstilo(QWidget *ventana)
 {
     if (!ventana)
         return;
-    if (ventana->windowIcon().isNull() || ventana->windowIcon().cacheKey()
-                                              == QApplication::windowIcon().cacheKey()) {
+    if (ventana->windowIcon().isNull()
+        || ventana->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey()) {
         const QString archivo = QStringLiteral("quillon.ico");
         if (QFileInfo::exists(archivo))
             ventana->setWindowIcon(QIcon(archivo));
@@ -92,13 +92,13 @@ void CargaBarraEstado(QStatusBar *barra, const QString &mensaje)
     if (base.BuscaValor(admin, codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"))
             .trimmed()
             .isEmpty()) {
-        base.Ejecutar(QStringLiteral("INSERT INTO ") + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
-                          + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
-                      { codigo, QStringLiteral("CAJA ") + Caja });
+        base.Ejecutar(QStringLiteral("INSERT INTO ")
+                + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
+                + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
+            { codigo, QStringLiteral("CAJA ") + Caja });
     }
     const QString descripcion = base.BuscaValor(QStringLiteral("V_TA_Cajas"), codigo,
-                                                QStringLiteral("Descripcion"),
-                                                QStringLiteral("IdCajas"));
+        QStringLiteral("Descripcion"), QStringLiteral("IdCajas"));
     PonTexto(barra, "CAJA", Caja + QLatin1Char(' ') + descripcion, true);
     PonTexto(barra, "VERSION", TextoVersion(), false);
 }

@@ -8,8 +8,8 @@ class QWidget;
 namespace ModGlobal {
 
 // Status bar panels, by key, in the order they are created.
-inline constexpr const char *PanelesBarraEstado[] = { "VERSION", "SERVER", "BASEDEDATOS",
-                                                      "USUARIO", "CAJA", "MENSAJE" };
+inline constexpr const char *PanelesBarraEstado[]
+    = { "VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE" };
 
 // Puts the six keyed panels (labels named by key) on a window's status bar.
 void CreaPanelesBarraEstado(QStatusBar *barra);

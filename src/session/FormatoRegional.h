@@ -1,35 +1,42 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
 
 namespace ModGlobal {
 
-// The program's own regional formats: amounts and dates are written with
-// them, never with a change to the operating system's locale. Seeded from the
-// system locale, kept per workstation in the INI file.
-struct FormatoRegional
+// The workstation's regional settings as the program reads them: the symbols
+// amounts are written with and the date and time formats. Seeded from the
+// system locale; the operating system's own settings are never changed: the
+// regional check corrects these, with the user's consent, and what it
+// corrects is kept per workstation in the INI file for the next start.
+struct ConfiguracionRegional
 {
-    QString DigitosMoneda = QStringLiteral("2");  // digits after the decimal symbol, currency
-    QString Digitos = QStringLiteral("2");        // the same, numbers
-    QString SimboloDecimal = QStringLiteral(".");
-    QString SeparadorMiles = QStringLiteral(",");
-    QString SimboloDecimalMoneda = QStringLiteral(".");
-    QString SeparadorMilesMoneda = QStringLiteral(",");
-    QString FormatoHora = QStringLiteral("HH:mm:ss");
-    QString FormatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+    QString SimboloDecimal = QStringLiteral("."); // numbers
+    QString SimboloMiles = QStringLiteral(","); // numbers
+    QString SimboloDecimalMoneda = QStringLiteral("."); // currency
+    QString SimboloMilesMoneda = QStringLiteral(","); // currency
+    int DigitosMoneda = 2; // decimals of currency amounts
+    int DigitosNumero = 2; // decimals of numbers
+    QString FechaCorta = QStringLiteral("dd/MM/yyyy"); // short date format
+    QString FormatoHora = QStringLiteral("HH:mm:ss"); // time format
 
-    // The formats of the system locale.
-    static FormatoRegional DelSistema();
+    // The settings of a locale (the system's by default).
+    static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale::system());
 };
 
-// The formats in use (read from the INI file, or from the system, on first use).
-FormatoRegional &Regional();
-// Writes the formats in use to the INI file (section ModGlobal::ClaveMaquina).
+// The program's regional settings, seeded from the system locale on first use.
+ConfiguracionRegional &Regional();
+
+// Reads the settings kept in the INI file (section ClaveMaquina) over the
+// ones in use; values never kept stay as they are.
+void LeeRegional();
+// Keeps the settings in use in the INI file.
 void GrabaRegional();
-// Forgets the formats in use, so that the next Regional() reads them again.
+// Back to the system locale's settings (for tests that start anew).
 void ReiniciaRegional();
 
 // The short date format as the last regional check read it.
@@ -39,24 +46,21 @@ extern QString FormatoFechaSistema;
 // yyyy as usual; any other character is copied as it is.
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
 
-// A date text read day first ("13/12/26", "3-2-2026"); an invalid date when it is none.
-QDate LeeFechaTexto(const QString &texto);
-
 // True when the database reads `fecha` as a date in SQL text: day first,
 // then month and year (2 or 4 digits), separated by "/", "-" or ".".
 bool ValidaFormatoFechaSQL(const QString &fecha);
 
-// The regional check: makes the formats agree with the configured decimal
+// The regional check: makes the settings agree with the configured decimal
 // symbol and with each other, asking the user before each correction, and
 // settles a short date format the database reads. `aceptaFecha` decides which
 // date texts are read (ValidaFormatoFechaSQL unless given); `hoy` is the date
-// tried. Corrections stay in `f`.
-void VerificaFormatoRegional(FormatoRegional &f, const QString &simboloConfigurado,
-                             const QDate &hoy,
-                             const std::function<bool(const QString &)> &aceptaFecha = {});
+// tried. Corrections stay in `r`.
+void VerificaFormatoRegional(ConfiguracionRegional &r, const QString &simboloConfigurado,
+    const QDate &hoy, const std::function<bool(const QString &)> &aceptaFecha = {});
 
-// The check on the formats in use, with the configured "SimboloDecimal";
-// what it corrects is kept for the next start. The caller goes on whatever happens.
+// The check on the settings in use (those kept in the INI file over the
+// system's), with the configured "SimboloDecimal"; what it corrects is kept.
+// The caller goes on whatever happens.
 void ValidaConfiguracionRegional();
 
 } // namespace ModGlobal

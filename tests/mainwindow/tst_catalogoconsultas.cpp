@@ -63,8 +63,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("consultas.jxw"));
-        RegistroConsulta propio{ QStringLiteral("MAIL"), QStringLiteral("V_MA_EMAIL"),
-                                 QStringLiteral("|EMAIL|CODIGO|"), QStringLiteral("ACTIVO = 1") };
+        RegistroConsulta propio { QStringLiteral("MAIL"), QStringLiteral("V_MA_EMAIL"),
+            QStringLiteral("|EMAIL|CODIGO|"), QStringLiteral("ACTIVO = 1") };
         Escribe(ruta, CodificaRegistroConsulta(propio) + QByteArray("basura"));
         QVERIFY(GeneraCatalogoConsultas(ruta));
         const QByteArray bytes = Lee(ruta);
@@ -76,23 +76,29 @@ private slots:
     // Texts longer than their field are cut at the field's width.
     void textoLargoSeCorta()
     {
-        RegistroConsulta r{ QString(120, QLatin1Char('T')), QString(130, QLatin1Char('N')),
-                            QString(600, QLatin1Char('C')), QString(700, QLatin1Char('W')) };
+        RegistroConsulta r { QString(120, QLatin1Char('T')), QString(130, QLatin1Char('N')),
+            QString(600, QLatin1Char('C')), QString(700, QLatin1Char('W')) };
         const QByteArray b = CodificaRegistroConsulta(r);
         QCOMPARE(b.size(), 1202);
-        QCOMPARE(b, QByteArray(100, 'T') + QByteArray(100, 'N') + QByteArray(500, 'C')
-                        + QByteArray(500, 'W') + "\r\n");
+        QCOMPARE(b,
+            QByteArray(100, 'T') + QByteArray(100, 'N') + QByteArray(500, 'C')
+                + QByteArray(500, 'W') + "\r\n");
     }
 
     void busquedaPorTabla_data()
     {
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<QString>("columnas"); // empty: no record
-        QTest::newRow("minusculas y blanco final") << "v_ma_email " << "|PRIMERO|";
-        QTest::newRow("mayusculas") << "V_MA_EMAIL" << "|PRIMERO|";
-        QTest::newRow("NUL y 255 alrededor") << "vt_mapinfo_calles" << "|CALLE|";
-        QTest::newRow("predeterminada en mezcla") << "V_ta_tareas" << "|Descripcion|IdTarea|";
-        QTest::newRow("ausente") << "MAPINFO_LOCALIDADES" << "";
+        QTest::newRow("minusculas y blanco final") << "v_ma_email "
+                                                   << "|PRIMERO|";
+        QTest::newRow("mayusculas") << "V_MA_EMAIL"
+                                    << "|PRIMERO|";
+        QTest::newRow("NUL y 255 alrededor") << "vt_mapinfo_calles"
+                                             << "|CALLE|";
+        QTest::newRow("predeterminada en mezcla") << "V_ta_tareas"
+                                                  << "|Descripcion|IdTarea|";
+        QTest::newRow("ausente") << "MAPINFO_LOCALIDADES"
+                                 << "";
     }
     // A table's record is the first whose table matches, trimmed and in any case.
     void busquedaPorTabla()
@@ -101,14 +107,14 @@ private slots:
         QFETCH(QString, columnas);
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("consultas.jxw"));
-        QByteArray bytes = CodificaRegistroConsulta(
-            { QStringLiteral("UNO"), QStringLiteral("V_MA_EMAIL"), QStringLiteral("|PRIMERO|"), {} });
-        bytes += CodificaRegistroConsulta(
-            { QStringLiteral("DOS"), QStringLiteral("V_MA_EMAIL"), QStringLiteral("|SEGUNDO|"), {} });
+        QByteArray bytes = CodificaRegistroConsulta({ QStringLiteral("UNO"),
+            QStringLiteral("V_MA_EMAIL"), QStringLiteral("|PRIMERO|"), {} });
+        bytes += CodificaRegistroConsulta({ QStringLiteral("DOS"), QStringLiteral("V_MA_EMAIL"),
+            QStringLiteral("|SEGUNDO|"), {} });
         QByteArray sucio = CodificaRegistroConsulta(
             { QStringLiteral("CALLES"), {}, QStringLiteral("|CALLE|"), {} });
-        const QByteArray tablaSucia = QByteArray("\0\xff", 2) + "VT_MAPINFO_CALLES"
-            + QByteArray("\xff\0\0", 3);
+        const QByteArray tablaSucia
+            = QByteArray("\0\xff", 2) + "VT_MAPINFO_CALLES" + QByteArray("\xff\0\0", 3);
         sucio.replace(100, tablaSucia.size(), tablaSucia);
         bytes += sucio;
         Escribe(ruta, bytes);
@@ -124,8 +130,8 @@ private slots:
     void sinArchivo()
     {
         QTemporaryDir dir;
-        QVERIFY(!BuscaRegistroConsulta(dir.filePath(QStringLiteral("consultas.jxw")),
-                                       QStringLiteral("V_MA_ARTICULOS")));
+        QVERIFY(!BuscaRegistroConsulta(
+            dir.filePath(QStringLiteral("consultas.jxw")), QStringLiteral("V_MA_ARTICULOS")));
     }
 };
 

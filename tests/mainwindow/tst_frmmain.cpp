@@ -32,15 +32,16 @@ void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
     const char *ddl[] = {
         "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
         "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
-        "CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)}, MUESTRAIMPORTEOT {BIT})",
         "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})",
     };
     for (const char *d : ddl)
         QVERIFY2(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))), qPrintable(QLatin1String(d)));
     QVERIFY(s.Ejecutar("INSERT INTO V_TA_TECNICOS VALUES ('   3', 'CARLA', NULL, 0), "
                        "('   1', 'ANA', NULL, 0), ('  12', 'BETO', ?, 1)",
-                       { usuario }));
-    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS VALUES (?, 1)", { usuario }));
+        { usuario }));
+    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, MUESTRAIMPORTEOT) "
+                       "VALUES (?, 'RO286DA', 1)",
+        { usuario }));
 }
 
 int Contar(ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})
@@ -69,10 +70,18 @@ private slots:
     void init()
     {
         ModGlobal::ReiniciaProceso();
+        // Settings the regional check finds in order, whatever the machine's locale.
         ModGlobal::ReiniciaRegional();
+        ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
+        r.SimboloDecimal = r.SimboloDecimalMoneda = QStringLiteral(",");
+        r.SimboloMiles = r.SimboloMilesMoneda = QStringLiteral(".");
+        r.DigitosMoneda = r.DigitosNumero = 2;
+        r.FechaCorta = QStringLiteral("dd/MM/yyyy");
+        r.FormatoHora = QStringLiteral("HH:mm:ss");
         ClsBaseDatos::setCarpetaDatos(m_datos.path());
         tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
-        QFile::remove(tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
+        QFile::remove(
+            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
@@ -91,8 +100,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
-        ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina,
-                                           Entrada("BETO", "  12"), "Verdadero");
+        ModGlobal::ArchivoIni().GrabaValor(
+            archivo, ModGlobal::ClaveMaquina, Entrada("BETO", "  12"), "Verdadero");
         prueba::AvisosGuionados avisos;
         avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
 
@@ -114,7 +123,7 @@ private slots:
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->isTabVisible(i))
                     visibles << i;
-            QCOMPARE(visibles, (QList<int>{ 0, 2, 4, 5, 8 }));
+            QCOMPARE(visibles, (QList<int> { 0, 2, 4, 5, 8 }));
             QCOMPARE(tabs->currentIndex(), 0);
 
             auto panel = [&](const char *clave) {
@@ -134,8 +143,8 @@ private slots:
             QVERIFY(lstTecnicos && lstTec);
             QCOMPARE(lstTecnicos->count(), 3);
             QCOMPARE(lstTecnicos->item(0)->text(), Entrada("ANA", "   1"));
-            QCOMPARE(Marcados(lstTecnicos), QStringList{ "  12" });
-            QCOMPARE(Marcados(lstTec), QStringList{ "  12" });
+            QCOMPARE(Marcados(lstTecnicos), QStringList { "  12" });
+            QCOMPARE(Marcados(lstTec), QStringList { "  12" });
             QCOMPARE(w.FnTecnicos(lstTecnicos), QStringLiteral("'  12'"));
             QCOMPARE(w.TecnicoUsuario, QStringLiteral("  12"));
             QVERIFY(w.OcultaCliente);
@@ -145,9 +154,11 @@ private slots:
 
             const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
             const QDateTime fin(QDate::currentDate(), QTime(23, 59, 59));
-            QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM MV_AGENDA WHERE NOMBREAGENDA = 'QUILLON' "
-                               "AND FECHA BETWEEN ? AND ?", { hoy, fin }),
-                     48);
+            QCOMPARE(Contar(s,
+                         "SELECT COUNT(*) AS N FROM MV_AGENDA WHERE NOMBREAGENDA = 'QUILLON' "
+                         "AND FECHA BETWEEN ? AND ?",
+                         { hoy, fin }),
+                48);
             filasAgenda = Contar(s, "SELECT COUNT(*) AS N FROM MV_AGENDA");
             QCOMPARE(ModGlobal::AgendaActual, usuario);
 
@@ -159,19 +170,24 @@ private slots:
             w.close();
         }
 
-        QCOMPARE(ModGlobal::ArchivoIni().LeeValor(archivo, ModGlobal::ClaveMaquina,
-                                                  Entrada("CARLA", "   3")),
-                 QStringLiteral("True"));
-        QCOMPARE(ModGlobal::ArchivoIni().LeeValor(archivo, ModGlobal::ClaveMaquina,
-                                                  Entrada("ANA", "   1")),
-                 QStringLiteral("False"));
-        QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE FORMULARIO = 'frmMain' "
-                           "AND USUARIO = ? AND NOMBRE = 'ChkMostrar' AND VALOR = '1'",
-                        { usuario }),
-                 1);
+        QCOMPARE(ModGlobal::ArchivoIni().LeeValor(
+                     archivo, ModGlobal::ClaveMaquina, Entrada("CARLA", "   3")),
+            QStringLiteral("True"));
+        QCOMPARE(ModGlobal::ArchivoIni().LeeValor(
+                     archivo, ModGlobal::ClaveMaquina, Entrada("ANA", "   1")),
+            QStringLiteral("False"));
+        QCOMPARE(Contar(s,
+                     "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE FORMULARIO = 'frmMain' "
+                     "AND USUARIO = ? AND NOMBRE = 'ChkMostrar' AND VALOR = '1'",
+                     { usuario }),
+            1);
         const QDate hoy = QDate::currentDate();
-        const QString desde = QStringLiteral("01/%1/%2").arg(hoy.month(), 2, 10, QLatin1Char('0')).arg(hoy.year());
-        const QString hasta = QStringLiteral("%1/%2/%3").arg(hoy.daysInMonth()).arg(hoy.month(), 2, 10, QLatin1Char('0')).arg(hoy.year());
+        const QString desde
+            = QStringLiteral("01/%1/%2").arg(hoy.month(), 2, 10, QLatin1Char('0')).arg(hoy.year());
+        const QString hasta = QStringLiteral("%1/%2/%3")
+                                  .arg(hoy.daysInMonth())
+                                  .arg(hoy.month(), 2, 10, QLatin1Char('0'))
+                                  .arg(hoy.year());
         QString periodo;
         QCOMPARE(ModGlobal::Cfg("FILTROFECHA_" + s.Usuario, &periodo), desde + "@" + hasta);
         QCOMPARE(periodo, QStringLiteral("Mes Actual"));
@@ -181,8 +197,9 @@ private slots:
             w.show();
             QVERIFY(w.Cargado());
             QCOMPARE(Marcados(w.findChild<QListWidget *>("LstTecnicos")),
-                     (QStringList{ "  12", "   3" }));
-            QCOMPARE(Marcados(w.findChild<QListWidget *>("LstTec")), (QStringList{ "  12", "   3" }));
+                (QStringList { "  12", "   3" }));
+            QCOMPARE(
+                Marcados(w.findChild<QListWidget *>("LstTec")), (QStringList { "  12", "   3" }));
             QVERIFY(w.findChild<QCheckBox *>("ChkMostrar")->isChecked());
             QCOMPARE(w.findChild<QLineEdit *>("TxtFields_0")->text(), QStringLiteral("250"));
             auto *fh = w.findChild<FhOcx *>("FhOcx1");
@@ -193,7 +210,7 @@ private slots:
             w.close();
         }
         QVERIFY2(avisos.mostrados.isEmpty(),
-                 qPrintable(avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto));
+            qPrintable(avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto));
     }
 
 private:

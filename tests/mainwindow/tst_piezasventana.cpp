@@ -1,17 +1,19 @@
+#include "mainwindow/Frm_LoginV.h"
+#include "mainwindow/catalogo/CatalogoConsultas.h"
 #include "mainwindow/comun/ConfigFormulario.h"
 #include "mainwindow/comun/FhOcx.h"
 #include "mainwindow/comun/Tecnicos.h"
-#include "mainwindow/Frm_LoginV.h"
 #include "mainwindow/frmMain.h"
-#include "platform/core/ClsUtilidades.h"
-#include "support/AvisosGuionados.h"
 #include "notes/AgendaDiaria.h"
 #include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "workorders/lists/ListaOrdenes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,9 +61,30 @@ private slots:
         ModGlobal::ReiniciaProceso();
         ClsBaseDatos::setCarpetaDatos(m_datos.path());
         tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
-        QFile::remove(tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
+        QFile::remove(
+            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    // The start-up writes the lookup catalogue only where none exists; an
+    // existing one, even empty, is left as it is.
+    void catalogoAlIniciar()
+    {
+        const QString ruta = ModGlobal::RutaCatalogoConsultas();
+        QFile::remove(ruta);
+        {
+            QFile vacio(ruta);
+            QVERIFY(vacio.open(QIODevice::WriteOnly));
+        }
+        prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        QCOMPARE(QFileInfo(ruta).size(), 0);
+        ModGlobal::ReiniciaProceso();
+        QFile::remove(ruta);
+        QVERIFY(abre(b));
+        QCOMPARE(QFileInfo(ruta).size(), 13222);
+    }
 
     void seleccionRecordada_data()
     {
@@ -90,8 +113,7 @@ private slots:
                            "('  12', 'BETO')"));
         if (guardado != QLatin1String("<none>"))
             ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
-                                               ModGlobal::ClaveMaquina, Entrada("ANA", "   1"),
-                                               guardado);
+                ModGlobal::ClaveMaquina, Entrada("ANA", "   1"), guardado);
         QListWidget lst;
         tarvisol::tecnicos::CargarTecnicos(&lst);
         QCOMPARE(lst.count(), 3);
@@ -105,9 +127,9 @@ private slots:
     {
         QTest::addColumn<QList<int>>("marcados");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("ninguno") << QList<int>{} << "";
-        QTest::newRow("uno, sin coma") << QList<int>{ 1 } << "'  12'";
-        QTest::newRow("dos, el ultimo primero") << QList<int>{ 0, 1 } << "'  12','   1'";
+        QTest::newRow("ninguno") << QList<int> {} << "";
+        QTest::newRow("uno, sin coma") << QList<int> { 1 } << "'  12'";
+        QTest::newRow("dos, el ultimo primero") << QList<int> { 0, 1 } << "'  12','   1'";
     }
     // The selected codes come as a quoted list, the last entry first.
     void codigosElegidos()
@@ -139,8 +161,8 @@ private slots:
         QVERIFY(s.Ejecutar("INSERT INTO V_TA_CTRL_CHEQUERAS VALUES ('111'), ('222'), ('111')"));
         // Grouped without an order: either order is right.
         const QString r = tarvisol::tecnicos::Obtienebancospropios();
-        QVERIFY2(r == QLatin1String("'111','222'") || r == QLatin1String("'222','111'"),
-                 qPrintable(r));
+        QVERIFY2(
+            r == QLatin1String("'111','222'") || r == QLatin1String("'222','111'"), qPrintable(r));
     }
 
     void valoresDeControles_data() { prueba::motores_data(); }
@@ -193,9 +215,11 @@ private slots:
             lista->setColumnWidth(1, 40);
             ModGlobal::GrabaConfigFormulario(&f);
         }
-        QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE = 'Txtfields'"), 2);
-        QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE LIKE 'txtFechas%'"),
-                 0);
+        QCOMPARE(
+            Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE = 'Txtfields'"), 2);
+        QCOMPARE(
+            Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE LIKE 'txtFechas%'"),
+            0);
 
         QWidget f;
         arma(f);
@@ -218,15 +242,25 @@ private slots:
         QTest::addColumn<QString>("desde");
         QTest::addColumn<QString>("hasta");
         const QDate domingo(2026, 12, 13), sabado(2026, 12, 19);
-        QTest::newRow("semana actual en domingo") << "Semana Actual" << domingo << "13/12/2026" << "19/12/2026";
-        QTest::newRow("semana pasada en domingo") << "Semana Pasada" << domingo << "06/12/2026" << "12/12/2026";
-        QTest::newRow("semana proxima en domingo") << "Semana Proxima" << domingo << "20/12/2026" << "26/12/2026";
-        QTest::newRow("semana actual en sabado") << "semana actual" << sabado << "13/12/2026" << "19/12/2026";
-        QTest::newRow("mes actual bisiesto") << "Mes Actual" << QDate(2024, 2, 10) << "01/02/2024" << "29/02/2024";
-        QTest::newRow("mes pasado en enero") << "Mes Pasado" << QDate(2026, 1, 15) << "01/12/2025" << "31/12/2025";
-        QTest::newRow("mes pasado un 31 de marzo") << "Mes Pasado" << QDate(2026, 3, 31) << "01/02/2026" << "28/02/2026";
-        QTest::newRow("anio pasado") << "A\u00f1o pasado" << QDate(2026, 5, 5) << "01/01/2025" << "31/12/2025";
-        QTest::newRow("todo") << "Todo" << QDate(2030, 1, 1) << "01/01/1980" << "01/01/2020";
+        QTest::newRow("semana actual en domingo") << "Semana Actual" << domingo << "13/12/2026"
+                                                  << "19/12/2026";
+        QTest::newRow("semana pasada en domingo") << "Semana Pasada" << domingo << "06/12/2026"
+                                                  << "12/12/2026";
+        QTest::newRow("semana proxima en domingo") << "Semana Proxima" << domingo << "20/12/2026"
+                                                   << "26/12/2026";
+        QTest::newRow("semana actual en sabado") << "semana actual" << sabado << "13/12/2026"
+                                                 << "19/12/2026";
+        QTest::newRow("mes actual bisiesto") << "Mes Actual" << QDate(2024, 2, 10) << "01/02/2024"
+                                             << "29/02/2024";
+        QTest::newRow("mes pasado en enero") << "Mes Pasado" << QDate(2026, 1, 15) << "01/12/2025"
+                                             << "31/12/2025";
+        QTest::newRow("mes pasado un 31 de marzo")
+            << "Mes Pasado" << QDate(2026, 3, 31) << "01/02/2026"
+            << "28/02/2026";
+        QTest::newRow("anio pasado") << "A\u00f1o pasado" << QDate(2026, 5, 5) << "01/01/2025"
+                                     << "31/12/2025";
+        QTest::newRow("todo") << "Todo" << QDate(2030, 1, 1) << "01/01/1980"
+                              << "01/01/2020";
     }
     // Periods run from today; weeks from Sunday to Saturday.
     void periodos()
@@ -235,7 +269,7 @@ private slots:
         QFETCH(QDate, hoy);
         QFETCH(QString, desde);
         QFETCH(QString, hasta);
-        ModGlobal::Regional().FormatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+        ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
         QString d, h;
         QVERIFY(FhOcx::CalculaPeriodo(periodo, hoy, &d, &h));
         QCOMPARE(d, desde);
@@ -305,13 +339,11 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)}, "
-                                        "SISTEMA {TEXTO(20)}, ESGRUPO {BIT}, PASSWORD {TEXTO(100)}, "
-                                        "IDCAJA {TEXTO(4)})")));
         const QString clave = tarvisol::ClsUtilidades::EncriptaTexto("secreto");
-        QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS VALUES ('PEDRO', 'RO286DA', 0, ?, '3'), "
+        QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, PASSWORD, IDCAJA) "
+                           "VALUES ('PEDRO', 'RO286DA', 0, ?, '3'), "
                            "('GRUPO', 'RO286DA', 1, ?, '1'), ('OTRO', 'XX', 0, ?, '1')",
-                           { clave, clave, clave }));
+            { clave, clave, clave }));
         const QString antes = ModGlobal::UsuarioSesion;
         prueba::AvisosGuionados avisos;
         Frm_LoginV f;
@@ -334,6 +366,44 @@ private slots:
         }
     }
 
+    void listaDeOrdenes_data() { prueba::motores_data(); }
+    // The work-order list keeps to the state and the chosen technicians, and
+    // hides the customer for a technician who may not see it.
+    void listaDeOrdenes()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        QVERIFY(s.Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, NOMBRE, "
+                           "IDTECNICO, FINALIZADA, FECHA) VALUES "
+                           "('OT', '000100000001X', 0, 'ACME', '   1', 0, ?), "
+                           "('OT', '000100000002X', 0, 'ACME', '  12', 0, ?), "
+                           "('OT', '000100000003X', 0, 'ACME', '   1', 1, ?), "
+                           "('NP', '000100000004X', 0, 'ACME', '   1', 0, ?)",
+            { QDateTime(QDate(2026, 1, 1), QTime()), QDateTime(QDate(2026, 1, 2), QTime()),
+                QDateTime(QDate(2026, 1, 3), QTime()), QDateTime(QDate(2026, 1, 4), QTime()) }));
+        QTreeWidget lista;
+        lista.setColumnCount(23);
+        tarvisol::ordenes::FiltroOrdenes f;
+        QCOMPARE(tarvisol::ordenes::CargaOrdenes(&lista, f), 2);
+        lista.clear();
+        f.tecnicos = QStringList { "   1" };
+        f.ocultaCliente = true;
+        QCOMPARE(tarvisol::ordenes::CargaOrdenes(&lista, f), 1);
+        QCOMPARE(lista.topLevelItem(0)->text(0), QStringLiteral("000100000001X 0"));
+        QCOMPARE(lista.topLevelItem(0)->text(2), QStringLiteral("..."));
+        QCOMPARE(lista.topLevelItem(0)->data(0, Qt::UserRole).toString(),
+            QStringLiteral("OT  000100000001X0"));
+        lista.clear();
+        f.estado = 2;
+        f.tecnicos.clear();
+        f.top = 2;
+        QCOMPARE(tarvisol::ordenes::CargaOrdenes(&lista, f), 2);
+        QCOMPARE(lista.topLevelItem(0)->text(0), QStringLiteral("000100000003X 0"));
+    }
+
     void prioridad_data() { prueba::motores_data(); }
     // The priority column is added to both tables only while the day records lack it.
     void prioridad()
@@ -343,7 +413,8 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_MV_DIARIOS (ID {ID}, DETALLE {TEXTO(20)})")));
+        QVERIFY(
+            s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_MV_DIARIOS (ID {ID}, DETALLE {TEXTO(20)})")));
         QVERIFY(s.Ejecutar("INSERT INTO V_MV_DIARIOS (DETALLE) VALUES ('x')"));
         frmMain::MantienePrioridad(s);
         QVERIFY(s.ExisteCampo("V_MV_Diarios", "Prioridad"));

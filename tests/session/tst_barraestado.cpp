@@ -36,16 +36,15 @@ private slots:
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
         QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto().replace("@Caja=1", "@Caja=7"),
-                                        conexion, 3));
+        QVERIFY(ModGlobal::IniciaSesion(
+            false, b.parametroTexto().replace("@Caja=1", "@Caja=7"), conexion, 3));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, "
                                         "DESCRIPCION {TEXTO(50)})")));
         QStatusBar barra;
         ModGlobal::CreaPanelesBarraEstado(&barra);
-        auto panel = [&](const char *clave) {
-            return barra.findChild<QLabel *>(QLatin1String(clave));
-        };
+        auto panel
+            = [&](const char *clave) { return barra.findChild<QLabel *>(QLatin1String(clave)); };
         ModGlobal::CargaBarraEstado(&barra, QString());
         auto rs = s.AbrirRecordset("SELECT IDCAJAS, DESCRIPCION FROM V_TA_CAJAS");
         QCOMPARE(rs.RecordCount(), 1);

@@ -8,13 +8,13 @@ namespace vb = tarvisol::vb;
 
 namespace {
 
-FormatoRegional Espanol()
+ConfiguracionRegional Espanol()
 {
-    FormatoRegional f;
+    ConfiguracionRegional f;
     f.SimboloDecimal = f.SimboloDecimalMoneda = QStringLiteral(",");
-    f.SeparadorMiles = f.SeparadorMilesMoneda = QStringLiteral(".");
+    f.SimboloMiles = f.SimboloMilesMoneda = QStringLiteral(".");
     f.FormatoHora = QStringLiteral("HH:mm:ss");
-    f.FormatoFechaCorta = QStringLiteral("dd/MM/yyyy");
+    f.FechaCorta = QStringLiteral("dd/MM/yyyy");
     return f;
 }
 
@@ -30,55 +30,64 @@ class tst_FormatoRegional : public QObject
 private slots:
     void decisiones_data()
     {
-        QTest::addColumn<QString>("cambio");      // what differs from a Spanish set-up
+        QTest::addColumn<QString>("cambio"); // what differs from a Spanish set-up
         QTest::addColumn<QString>("configurado"); // "SimboloDecimal"
         QTest::addColumn<QList<int>>("respuestas");
-        QTest::addColumn<QStringList>("titulos");  // of the boxes shown, in order
+        QTest::addColumn<QStringList>("titulos"); // of the boxes shown, in order
         QTest::addColumn<bool>("detenido");
-        QTest::addColumn<QString>("esperado");    // the formats afterwards, joined by "|"
+        QTest::addColumn<QString>("esperado"); // the formats afterwards, joined by "|"
 
         const QString es = QStringLiteral("2|2|,|.|,|.|HH:mm:ss|dd/MM/yyyy");
-        QTest::newRow("todo coincide") << "" << "," << QList<int>{} << QStringList{} << false << es;
+        QTest::newRow("todo coincide") << ""
+                                       << "," << QList<int> {} << QStringList {} << false << es;
         QTest::newRow("simbolo configurado vacio no cambia nada")
-            << "" << " " << QList<int>{} << QStringList{} << false << es;
+            << ""
+            << " " << QList<int> {} << QStringList {} << false << es;
         QTest::newRow("simbolo configurado coma sobre punto: informa y corrige sin preguntar")
-            << "punto" << "," << QList<int>{} << QStringList{ "Aviso al Operador" } << false << es;
+            << "punto"
+            << "," << QList<int> {} << QStringList { "Aviso al Operador" } << false << es;
         QTest::newRow("simbolo configurado punto")
-            << "" << "." << QList<int>{} << QStringList{ "Aviso al Operador" } << false
+            << ""
+            << "." << QList<int> {} << QStringList { "Aviso al Operador" } << false
             << "2|2|.|,|.|,|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("decimal de moneda distinto, acepta")
-            << "decimalMoneda" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al operador" } << false << es;
+            << "decimalMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false << es;
         QTest::newRow("decimal de moneda distinto, rechaza")
-            << "decimalMoneda" << "" << QList<int>{ vb::vbNo }
-            << QStringList{ "Aviso al operador", "Aviso al operador!!!" } << true
+            << "decimalMoneda"
+            << "" << QList<int> { vb::vbNo }
+            << QStringList { "Aviso al operador", "Aviso al operador!!!" } << true
             << "2|2|,|.|;|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("miles distintos, acepta")
-            << "milesMoneda" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al Operador" } << false << es;
+            << "milesMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al Operador" } << false << es;
         QTest::newRow("digitos de moneda menores, acepta")
-            << "digitosMoneda" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al operador" } << false << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
+            << "digitosMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false
+            << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("digitos de numeros menores, acepta")
-            << "digitosNumeros" << "" << QList<int>{ vb::vbYes }
-            << QStringList{ "Aviso al operador" } << false << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
+            << "digitosNumeros"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false
+            << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("miles igual al decimal de moneda: avisa y se detiene")
-            << "colision" << "" << QList<int>{ vb::vbYes, vb::vbYes }
-            << QStringList{ "Aviso al operador", "Aviso al operador", "Aviso al operador!!!" }
+            << "colision"
+            << "" << QList<int> { vb::vbYes, vb::vbYes }
+            << QStringList { "Aviso al operador", "Aviso al operador", "Aviso al operador!!!" }
             << true << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
         QTest::newRow("hora de un digito, acepta")
-            << "hora" << "" << QList<int>{ vb::vbYes } << QStringList{ "Aviso al operador" }
-            << false << es;
+            << "hora"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false << es;
         QTest::newRow("hora de un digito, rechaza")
-            << "hora" << "" << QList<int>{ vb::vbNo }
-            << QStringList{ "Aviso al operador", "Aviso al operador!!!" } << true
+            << "hora"
+            << "" << QList<int> { vb::vbNo }
+            << QStringList { "Aviso al operador", "Aviso al operador!!!" } << true
             << "2|2|,|.|,|.|H:mm:ss|dd/MM/yyyy";
         QTest::newRow("hora con puntos en minusculas")
-            << "horaPuntos" << "" << QList<int>{} << QStringList{} << false
-            << "2|2|,|.|,|.|hh.mm.ss|dd/MM/yyyy";
+            << "horaPuntos"
+            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|hh.mm.ss|dd/MM/yyyy";
         QTest::newRow("fecha que no se lee: primera candidata")
-            << "fechaLarga" << "" << QList<int>{} << QStringList{} << false
-            << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
+            << "fechaLarga"
+            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
     }
     // Each difference is corrected only with the user's consent; a refusal stops the check.
     void decisiones()
@@ -90,31 +99,31 @@ private slots:
         QFETCH(bool, detenido);
         QFETCH(QString, esperado);
 
-        FormatoRegional f = Espanol();
+        ConfiguracionRegional f = Espanol();
         if (cambio == QLatin1String("punto")) {
             f.SimboloDecimal = f.SimboloDecimalMoneda = QStringLiteral(".");
-            f.SeparadorMiles = f.SeparadorMilesMoneda = QStringLiteral(",");
+            f.SimboloMiles = f.SimboloMilesMoneda = QStringLiteral(",");
         } else if (cambio == QLatin1String("decimalMoneda")) {
             f.SimboloDecimalMoneda = QStringLiteral(";");
         } else if (cambio == QLatin1String("milesMoneda")) {
-            f.SeparadorMilesMoneda = QStringLiteral(" ");
+            f.SimboloMilesMoneda = QStringLiteral(" ");
         } else if (cambio == QLatin1String("digitosMoneda")) {
-            f.DigitosMoneda = QStringLiteral("2");
-            f.Digitos = QStringLiteral("3");
+            f.DigitosMoneda = 2;
+            f.DigitosNumero = 3;
         } else if (cambio == QLatin1String("digitosNumeros")) {
-            f.DigitosMoneda = QStringLiteral("3");
-            f.Digitos = QStringLiteral("2");
+            f.DigitosMoneda = 3;
+            f.DigitosNumero = 2;
         } else if (cambio == QLatin1String("colision")) {
             // Currency "." both ways: the decimal symbol is corrected, then the
             // collision as read still stops the check.
             f.SimboloDecimalMoneda = QStringLiteral(".");
-            f.SeparadorMilesMoneda = QStringLiteral(".");
+            f.SimboloMilesMoneda = QStringLiteral(".");
         } else if (cambio == QLatin1String("hora")) {
             f.FormatoHora = QStringLiteral("H:mm:ss");
         } else if (cambio == QLatin1String("horaPuntos")) {
             f.FormatoHora = QStringLiteral("hh.mm.ss");
         } else if (cambio == QLatin1String("fechaLarga")) {
-            f.FormatoFechaCorta = QStringLiteral("d MMM yyyy");
+            f.FechaCorta = QStringLiteral("d MMM yyyy");
         }
 
         prueba::AvisosGuionados avisos;
@@ -126,14 +135,13 @@ private slots:
         for (const auto &m : avisos.mostrados)
             vistos << m.titulo;
         QCOMPARE(vistos, titulos);
-        const bool seDetuvo = !avisos.mostrados.isEmpty()
-            && avisos.mostrados.last().texto == kNoPodra;
+        const bool seDetuvo
+            = !avisos.mostrados.isEmpty() && avisos.mostrados.last().texto == kNoPodra;
         QCOMPARE(seDetuvo, detenido);
         if (cambio != QLatin1String("colision")) {
-            const QStringList partes{ f.DigitosMoneda, f.Digitos, f.SimboloDecimal,
-                                      f.SeparadorMiles, f.SimboloDecimalMoneda,
-                                      f.SeparadorMilesMoneda, f.FormatoHora,
-                                      f.FormatoFechaCorta };
+            const QStringList partes { QString::number(f.DigitosMoneda),
+                QString::number(f.DigitosNumero), f.SimboloDecimal, f.SimboloMiles,
+                f.SimboloDecimalMoneda, f.SimboloMilesMoneda, f.FormatoHora, f.FechaCorta };
             QCOMPARE(partes.join(QLatin1Char('|')), esperado);
         }
     }
@@ -143,7 +151,7 @@ private slots:
     void ningunaFechaAceptada()
     {
         prueba::AvisosGuionados avisos;
-        FormatoRegional f = Espanol();
+        ConfiguracionRegional f = Espanol();
         QStringList probados;
         VerificaFormatoRegional(f, QString(), QDate(2026, 12, 13), [&](const QString &t) {
             probados << t;
@@ -152,7 +160,7 @@ private slots:
         QCOMPARE(probados.size(), 26);
         QCOMPARE(probados.first(), QStringLiteral("13/12/2026"));
         QCOMPARE(probados.last(), QStringLiteral("12/13/26"));
-        QCOMPARE(f.FormatoFechaCorta, QStringLiteral("MM/dd/yyyy"));
+        QCOMPARE(f.FechaCorta, QStringLiteral("MM/dd/yyyy"));
         QCOMPARE(FormatoFechaSistema, QStringLiteral("MM/dd/yy"));
         QCOMPARE(avisos.mostrados.size(), 1);
         QVERIFY(avisos.mostrados.first().texto.startsWith(

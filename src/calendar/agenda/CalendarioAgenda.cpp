@@ -19,7 +19,10 @@ QSettings OpcionesCalendario()
 
 } // namespace
 
-CalendarioAgenda::CalendarioAgenda(QObject *parent) : QObject(parent) {}
+CalendarioAgenda::CalendarioAgenda(QObject *parent)
+    : QObject(parent)
+{
+}
 
 CalendarioAgenda::~CalendarioAgenda() = default;
 
@@ -32,7 +35,7 @@ bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strCon
     m_proveedor = std::make_unique<calendar::providerSQLServer>();
     const QString agenda = ModGlobal::AgendaActual.trimmed();
     if (!agenda.isEmpty() && agenda.compare(QLatin1String("Todos"), Qt::CaseInsensitive) != 0)
-        m_proveedor->FiltroAgenda = QStringList{ agenda };
+        m_proveedor->FiltroAgenda = QStringList { agenda };
     m_conexion = strConnectionString;
     m_eActiveDataProvider = eDataProviderType;
     return m_proveedor->OpenDB(strConnectionString);
@@ -56,7 +59,7 @@ void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuar
         return;
     cboAgendas->clear();
     cboAgendas->addItems({ QStringLiteral("Agenda Grupal"), QStringLiteral("Agenda Personal"),
-                           QStringLiteral("Todos") });
+        QStringLiteral("Todos") });
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS"))) {
         db::Recordset rs = base.AbrirRecordset(
@@ -101,7 +104,7 @@ bool CalendarioAgenda::LeeRecordatoriosHabilitados()
 void CalendarioAgenda::GrabaRecordatoriosHabilitados(bool habilitados)
 {
     OpcionesCalendario().setValue(QStringLiteral("AdvancedOptions/RemindersEnabled"),
-                                  habilitados ? QStringLiteral("True") : QStringLiteral("False"));
+        habilitados ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 } // namespace tarvisol::agenda

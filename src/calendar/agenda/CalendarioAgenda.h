@@ -7,7 +7,9 @@
 
 class QComboBox;
 
-namespace tarvisol::calendar { class providerSQLServer; }
+namespace tarvisol::calendar {
+class providerSQLServer;
+}
 
 namespace tarvisol::agenda {
 

@@ -114,8 +114,8 @@ std::optional<RegistroConsulta> BuscaRegistroConsulta(const QString &ruta, const
             r.Titulo = TextoCampo(bytes, 0, LargoTitulo);
             r.Tabla = nombre;
             r.Columnas = TextoCampo(bytes, LargoTitulo + LargoTabla, LargoColumnas);
-            r.CondicionExtra = TextoCampo(bytes, LargoTitulo + LargoTabla + LargoColumnas,
-                                          LargoCondicion);
+            r.CondicionExtra
+                = TextoCampo(bytes, LargoTitulo + LargoTabla + LargoColumnas, LargoCondicion);
             return r;
         }
     }

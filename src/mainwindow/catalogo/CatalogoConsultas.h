@@ -17,7 +17,7 @@ struct RegistroConsulta
 {
     QString Titulo;
     QString Tabla;
-    QString Columnas;       // "|FIRST|SECOND|": the first is the descriptive column
+    QString Columnas; // "|FIRST|SECOND|": the first is the descriptive column
     QString CondicionExtra; // a WHERE term without the word WHERE; empty when none
 };
 

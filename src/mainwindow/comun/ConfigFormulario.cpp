@@ -118,22 +118,22 @@ QList<Fila> FilasControl(QWidget *w)
         if (!EsClaveExcluida(w))
             filas.append({ tipo, nombre, QStringLiteral("Text"), campo, t->text() });
     } else if (auto *c = qobject_cast<QCheckBox *>(w)) {
-        filas.append({ tipo, nombre, QStringLiteral("Value"), campo,
-                       QString::number(ValorCasilla(c)) });
+        filas.append(
+            { tipo, nombre, QStringLiteral("Value"), campo, QString::number(ValorCasilla(c)) });
     } else if (auto *o = qobject_cast<QRadioButton *>(w)) {
         filas.append({ tipo, nombre, QStringLiteral("Value"), campo,
-                       o->isChecked() ? QStringLiteral("True") : QStringLiteral("False") });
+            o->isChecked() ? QStringLiteral("True") : QStringLiteral("False") });
     } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
         filas.append({ tipo, nombre, QStringLiteral("ListIndex"), campo,
-                       QString::number(cb->currentIndex()) });
+            QString::number(cb->currentIndex()) });
     } else if (auto *l = qobject_cast<QTreeWidget *>(w)) {
         QTreeWidgetItem *h = l->headerItem();
         for (int i = 0; i < l->columnCount(); ++i)
             filas.append({ tipo, nombre, QStringLiteral("ColWidth"), h->text(i),
-                           QString::number(ctl::ATwips(l->columnWidth(i))) });
+                QString::number(ctl::ATwips(l->columnWidth(i))) });
         for (int i = 0; i < l->columnCount(); ++i)
             filas.append({ tipo, nombre, QStringLiteral("ColPosition"), h->text(i),
-                           QString::number(l->header()->visualIndex(i) + 1) });
+                QString::number(l->header()->visualIndex(i) + 1) });
     }
     return filas;
 }
@@ -144,8 +144,8 @@ QString ClaveUsuario(const QString &sufijo)
 }
 
 bool BuscaFila(const QString &formulario, const QString &usuario, const QString &tipo,
-               const QString &nombre, const QString &campo, const QString &propiedad,
-               QString *valor, int anchoFormulario = 100)
+    const QString &nombre, const QString &campo, const QString &propiedad, QString *valor,
+    int anchoFormulario = 100)
 {
     ClsBaseDatos &base = BaseDatos();
     tarvisol::db::Recordset rs = base.AbrirRecordset(
@@ -153,7 +153,7 @@ bool BuscaFila(const QString &formulario, const QString &usuario, const QString 
                        "AND TIPOOBJETO = ? AND NOMBRE = ? AND DATAFIELD = ? AND PROPIEDAD = ? "
                        "ORDER BY ID LIMIT 1"),
         { Clave(formulario, anchoFormulario), Clave(usuario, 50), Clave(tipo, 50),
-          Clave(nombre, 50), Clave(campo, 50), Clave(propiedad, 50) });
+            Clave(nombre, 50), Clave(campo, 50), Clave(propiedad, 50) });
     if (rs.Eof())
         return false;
     *valor = rs.Texto(QStringLiteral("VALOR"));
@@ -196,7 +196,7 @@ QWidget *BuscaControl(QWidget *formulario, const QString &nombre)
 
 } // namespace
 
-void PreparaConfigFormulario(QWidget *, const QString &) {}
+void PreparaConfigFormulario(QWidget *, const QString &) { }
 
 void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)
 {
@@ -206,12 +206,14 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     const QString form = formulario->objectName() + sufijo;
     const QString usuario = ClaveUsuario(sufijo);
     if (nombre.isEmpty())
-        base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?"),
-                      { Clave(form, 100), Clave(usuario, 50) });
+        base.Ejecutar(
+            QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?"),
+            { Clave(form, 100), Clave(usuario, 50) });
     else
-        base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? "
-                                     "AND NOMBRE = ?"),
-                      { Clave(form, 100), Clave(usuario, 50), Clave(nombre, 50) });
+        base.Ejecutar(
+            QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? "
+                           "AND NOMBRE = ?"),
+            { Clave(form, 100), Clave(usuario, 50), Clave(nombre, 50) });
     const auto hijos = Controles(formulario);
     for (QWidget *w : hijos) {
         const QList<Fila> filas = FilasControl(w);
@@ -222,9 +224,8 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
             base.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, "
                                          "TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          { Clave(form, 100), Clave(usuario, 50), Clave(f.tipo, 50),
-                            Clave(f.nombre, 50), Clave(f.propiedad, 50), Clave(f.campo, 50),
-                            f.valor });
+                { Clave(form, 100), Clave(usuario, 50), Clave(f.tipo, 50), Clave(f.nombre, 50),
+                    Clave(f.propiedad, 50), Clave(f.campo, 50), f.valor });
         }
     }
 }
@@ -252,15 +253,15 @@ void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     }
 }
 
-int ObtieneAnchoColumna(QWidget *formulario, const QString &lista, const QString &columna,
-                        int defecto)
+int ObtieneAnchoColumna(
+    QWidget *formulario, const QString &lista, const QString &columna, int defecto)
 {
     QWidget *w = formulario ? BuscaControl(formulario, lista) : nullptr;
     if (!w)
         return defecto;
     QString valor;
-    if (!BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w),
-                   columna, QStringLiteral("ColWidth"), &valor, 50))
+    if (!BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w), columna,
+            QStringLiteral("ColWidth"), &valor, 50))
         return defecto;
     int ancho = int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
     const int anchoLista = ctl::ATwips(w->width());
@@ -272,21 +273,20 @@ int ObtieneAnchoColumna(QWidget *formulario, const QString &lista, const QString
     return ancho;
 }
 
-int ObtienePosicionColumna(QWidget *formulario, const QString &lista, const QString &columna,
-                           int defecto)
+int ObtienePosicionColumna(
+    QWidget *formulario, const QString &lista, const QString &columna, int defecto)
 {
     QWidget *w = formulario ? BuscaControl(formulario, lista) : nullptr;
     if (!w)
         return defecto;
     QString valor;
-    if (!BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w),
-                   columna, QStringLiteral("ColPosition"), &valor, 50))
+    if (!BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w), columna,
+            QStringLiteral("ColPosition"), &valor, 50))
         return defecto;
     return int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
 }
 
-void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista,
-                       const QList<ColumnaLista> &columnas)
+void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista, const QList<ColumnaLista> &columnas)
 {
     if (!lista)
         return;
@@ -307,8 +307,8 @@ void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista,
         cabecera->setSectionHidden(i, twips <= 0);
     }
     for (int i = 0; i < columnas.size(); ++i) {
-        const int posicion = ObtienePosicionColumna(formulario, lista->objectName(),
-                                                    columnas.at(i).titulo, i + 1);
+        const int posicion
+            = ObtienePosicionColumna(formulario, lista->objectName(), columnas.at(i).titulo, i + 1);
         if (posicion >= 1 && posicion <= columnas.size())
             cabecera->moveSection(cabecera->visualIndex(i), posicion - 1);
     }

@@ -43,7 +43,7 @@ QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre)
         if (EsArregloControles(w) && Nombre(w).compare(nombre, Qt::CaseInsensitive) == 0)
             r.append(w);
     std::sort(r.begin(), r.end(),
-              [](const QWidget *a, const QWidget *b) { return Indice(a) < Indice(b); });
+        [](const QWidget *a, const QWidget *b) { return Indice(a) < Indice(b); });
     return r;
 }
 

@@ -20,7 +20,13 @@ QString CampoDatos(const QWidget *w);
 QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre);
 
 // Twips, the unit stored for sizes, and pixels (15 twips to a pixel).
-inline int APixeles(int twips) { return twips / 15; }
-inline int ATwips(int pixeles) { return pixeles * 15; }
+inline int APixeles(int twips)
+{
+    return twips / 15;
+}
+inline int ATwips(int pixeles)
+{
+    return pixeles * 15;
+}
 
 } // namespace tarvisol::controles

@@ -1,6 +1,7 @@
 #include "mainwindow/comun/FhOcx.h"
 
 #include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
 #include <QComboBox>
@@ -15,7 +16,7 @@ namespace {
 
 QString Regional(const QDate &d)
 {
-    QString formato = ModGlobal::Regional().FormatoFechaCorta;
+    QString formato = ModGlobal::Regional().FechaCorta;
     if (formato.trimmed().isEmpty())
         formato = QStringLiteral("dd/MM/yyyy");
     return ModGlobal::FormateaFechaCorta(d, formato);
@@ -30,12 +31,12 @@ QString Armada(int dia, int mes, int anio)
 }
 
 const char *const kPeriodos[] = { "Fecha", "Semana Actual", "Semana Proxima", "Semana Pasada",
-                                  "Mes Actual", "A\u00f1o Actual", "Mes Pasado", "A\u00f1o pasado",
-                                  "Todo" };
+    "Mes Actual", "A\u00f1o Actual", "Mes Pasado", "A\u00f1o pasado", "Todo" };
 
 } // namespace
 
-FhOcx::FhOcx(QWidget *parent) : QWidget(parent)
+FhOcx::FhOcx(QWidget *parent)
+    : QWidget(parent)
 {
     // Its boxes are its own: the host window's stored values leave them out.
     setProperty("ControlCompuesto", true);
@@ -52,8 +53,8 @@ FhOcx::FhOcx(QWidget *parent) : QWidget(parent)
     for (QLineEdit *e : { m_desde, m_hasta }) {
         e->setObjectName(QStringLiteral("txtFechas_%1").arg(i));
         e->setProperty("Index", i);
-        e->setProperty("DataField", i == 0 ? QStringLiteral("FECHA_DESDE")
-                                           : QStringLiteral("FECHA_HASTA"));
+        e->setProperty(
+            "DataField", i == 0 ? QStringLiteral("FECHA_DESDE") : QStringLiteral("FECHA_HASTA"));
         e->setMaxLength(10);
         e->installEventFilter(this);
         ++i;
@@ -72,8 +73,7 @@ FhOcx::FhOcx(QWidget *parent) : QWidget(parent)
     CopiaFechas();
 }
 
-bool FhOcx::CalculaPeriodo(const QString &periodo, const QDate &hoy, QString *desde,
-                           QString *hasta)
+bool FhOcx::CalculaPeriodo(const QString &periodo, const QDate &hoy, QString *desde, QString *hasta)
 {
     const QString p = periodo.trimmed();
     auto es = [&](const char *nombre) {
@@ -149,7 +149,8 @@ bool FhOcx::ValidaCaja(int indice)
     else if (!ModGlobal::LeeFechaTexto(texto).isValid())
         mensaje = QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!");
     else if (indice == 1
-             && ModGlobal::LeeFechaTexto(m_desde->text()) > ModGlobal::LeeFechaTexto(texto))
+        && ModGlobal::LeeFechaTexto(m_desde->text()).date()
+            > ModGlobal::LeeFechaTexto(texto).date())
         mensaje = QStringLiteral("La fecha hasta no puede ser menor a la fecha desde");
     if (mensaje.isEmpty())
         return true;

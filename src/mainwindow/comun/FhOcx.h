@@ -28,8 +28,8 @@ public:
     // The first and last day of a named period counted from `hoy`; false for
     // an unknown name. Week periods use the short date format, month and year
     // periods "dd/mm/yyyy".
-    static bool CalculaPeriodo(const QString &periodo, const QDate &hoy, QString *desde,
-                               QString *hasta);
+    static bool CalculaPeriodo(
+        const QString &periodo, const QDate &hoy, QString *desde, QString *hasta);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

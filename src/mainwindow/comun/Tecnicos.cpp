@@ -3,26 +3,12 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
 #include <QListWidget>
 
 namespace tarvisol::tecnicos {
-
-bool LeeBooleano(const QString &texto, bool porDefecto)
-{
-    const QString t = texto.toUpper();
-    if (porDefecto) {
-        for (const char *no : { "FALSE", "FALSO", "0", "NO", "N" })
-            if (t == QLatin1String(no))
-                return false;
-        return true;
-    }
-    for (const char *si : { "TRUE", "VERDADERO", "1", "SI", "S" })
-        if (t == QLatin1String(si))
-            return true;
-    return false;
-}
 
 void CargarTecnicos(QListWidget *lst)
 {
@@ -32,7 +18,8 @@ void CargarTecnicos(QListWidget *lst)
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("select * from v_ta_tecnicos order by nombre"));
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString texto = ClsUtilidades::ValorCampo(rs.Valor(QStringLiteral("Nombre"))).toString()
+        const QString texto
+            = ClsUtilidades::ValorCampo(rs.Valor(QStringLiteral("Nombre"))).toString()
             + QString(50, QLatin1Char(' '))
             + ClsUtilidades::ValorCampo(rs.Valor(QStringLiteral("IdTecnico"))).toString();
         auto *item = new QListWidgetItem(texto, lst);
@@ -42,9 +29,9 @@ void CargarTecnicos(QListWidget *lst)
     const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
     for (int i = 0; i < lst->count(); ++i) {
         QListWidgetItem *item = lst->item(i);
-        const QString v = ModGlobal::ArchivoIni().LeeValor(archivo, ModGlobal::ClaveMaquina,
-                                                           item->text(), QStringLiteral("False"));
-        item->setCheckState(LeeBooleano(v, true) ? Qt::Checked : Qt::Unchecked);
+        const QString v = ModGlobal::ArchivoIni().LeeValor(
+            archivo, ModGlobal::ClaveMaquina, item->text(), QStringLiteral("False"));
+        item->setCheckState(ModGlobal::ConvierteBooleano(v, true) ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -63,6 +50,15 @@ QString FnTecnicos(const QListWidget *lst)
     return r;
 }
 
+QStringList CodigosElegidos(const QListWidget *lst)
+{
+    QStringList r;
+    for (int i = 0; lst && i < lst->count(); ++i)
+        if (lst->item(i)->checkState() == Qt::Checked)
+            r << lst->item(i)->text().right(4);
+    return r;
+}
+
 void GrabaSeleccion(const QListWidget *lst)
 {
     if (!lst)
@@ -71,9 +67,7 @@ void GrabaSeleccion(const QListWidget *lst)
     for (int i = 0; i < lst->count(); ++i) {
         const QListWidgetItem *item = lst->item(i);
         ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, item->text(),
-                                           item->checkState() == Qt::Checked
-                                               ? QStringLiteral("True")
-                                               : QStringLiteral("False"));
+            item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QListWidget;
 
@@ -17,14 +18,13 @@ void CargarTecnicos(QListWidget *lst);
 // "" when nothing is selected.
 QString FnTecnicos(const QListWidget *lst);
 
+// The codes of the selected entries, in list order (for bound SQL values).
+QStringList CodigosElegidos(const QListWidget *lst);
+
 // Writes each entry's selection of `lst` to the INI file.
 void GrabaSeleccion(const QListWidget *lst);
 
 // The deferred bank accounts of the chequebooks as a quoted SQL list.
 QString Obtienebancospropios();
-
-// A yes/no text: with `porDefecto` true only "FALSE", "FALSO", "0", "NO", "N"
-// are false; with false only "TRUE", "VERDADERO", "1", "SI", "S" are true.
-bool LeeBooleano(const QString &texto, bool porDefecto);
 
 } // namespace tarvisol::tecnicos

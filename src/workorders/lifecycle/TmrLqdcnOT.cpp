@@ -17,7 +17,7 @@ void ControlarCronogramas()
     const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
     for (; !rs.Eof(); rs.MoveNext())
         base.Ejecutar(QStringLiteral("UPDATE v_mv_cronograma SET usuarios_si_fin = ? WHERE id = ?"),
-                      { hoy, rs.Valor(QStringLiteral("id")) });
+            { hoy, rs.Valor(QStringLiteral("id")) });
 }
 
 } // namespace TmrLqdcnOT

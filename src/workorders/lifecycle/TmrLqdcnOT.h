@@ -1,6 +1,8 @@
 #pragma once
 
-namespace tarvisol::db { class ClsBaseDatos; }
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
 
 // Upkeep of the maintenance schedules.
 namespace TmrLqdcnOT {

@@ -14,7 +14,7 @@ namespace tarvisol::ordenes {
 void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImportes)
 {
     const int importe = muestraImportes ? 1100 : 0;
-    QList<ModGlobal::ColumnaLista> columnas{
+    QList<ModGlobal::ColumnaLista> columnas {
         { QStringLiteral("Orden Trabajo"), 1800 },
         { QStringLiteral("Asunto"), 1000 },
         { QStringLiteral("Cliente"), 3400 },
@@ -61,6 +61,61 @@ QString CondicionTecnicos(const QString &filtroTecnicos)
         + QStringLiteral(") )");
 }
 
+int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro)
+{
+    if (!lvwDB)
+        return -1;
+    QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'OT' AND ANULADA = 0");
+    QVariantList valores;
+    if (filtro.estado == 0)
+        sql += QStringLiteral(" AND FINALIZADA = 0");
+    else if (filtro.estado == 1)
+        sql += QStringLiteral(" AND FINALIZADA = 1");
+    if (!filtro.tecnicos.isEmpty()) {
+        QStringList marcas;
+        for (const QString &c : filtro.tecnicos) {
+            marcas << QStringLiteral("?");
+            valores << c;
+        }
+        sql += QStringLiteral(" AND IDTECNICO IN (") + marcas.join(QLatin1Char(','))
+            + QLatin1Char(')');
+    }
+    sql += QStringLiteral(" ORDER BY FECHA DESC, IDCOMPROBANTE DESC LIMIT ")
+        + QString::number(filtro.top > 0 ? filtro.top : 500);
+    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(sql, valores);
+    if (ModGlobal::BaseDatos().Conexion().Errors.Count() > 0 && rs.Eof())
+        return -1;
+    auto fecha = [&](const char *campo) {
+        const QDateTime f = rs.Fecha(QLatin1String(campo));
+        return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    int n = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++n) {
+        auto *item = new QTreeWidgetItem(lvwDB);
+        const QString comprobante = rs.Texto(QStringLiteral("IDCOMPROBANTE"));
+        const QString complemento = rs.Texto(QStringLiteral("IDCOMPLEMENTO"));
+        item->setText(0, comprobante + QLatin1Char(' ') + complemento);
+        item->setData(0, Qt::UserRole,
+            ClsUtilidades::AlineaIzquierda(rs.Texto(QStringLiteral("TC")), 4) + comprobante
+                + complemento);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setText(1, rs.Texto(QStringLiteral("COMENTARIOS")));
+        item->setText(
+            2, filtro.ocultaCliente ? QStringLiteral("...") : rs.Texto(QStringLiteral("NOMBRE")));
+        item->setText(3, rs.Texto(QStringLiteral("CODIGOMANT")));
+        item->setText(5, fecha("FECHA"));
+        item->setText(6, fecha("FECHAESTINICIO"));
+        item->setText(7, fecha("FECHAESTFIN"));
+        item->setText(8, rs.Texto(QStringLiteral("IDTECNICO")));
+        item->setText(9,
+            rs.Numero(QStringLiteral("FINALIZADA")) != 0 ? QStringLiteral("Finalizada")
+                                                         : QStringLiteral("Pendiente"));
+        item->setText(20, rs.Texto(QStringLiteral("USUARIO")));
+        item->setText(21, rs.Texto(QStringLiteral("MATRICULA")));
+    }
+    return n;
+}
+
 void CargarVendedores(QListWidget *lst)
 {
     if (!lst)
@@ -69,9 +124,8 @@ void CargarVendedores(QListWidget *lst)
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("select * from v_ta_vendedores order by nombre"));
     for (; !rs.Eof(); rs.MoveNext()) {
-        auto *item = new QListWidgetItem(
-            rs.Texto(QStringLiteral("Nombre")) + QString(50, QLatin1Char(' '))
-                + rs.Texto(QStringLiteral("IdVendedor")),
+        auto *item = new QListWidgetItem(rs.Texto(QStringLiteral("Nombre"))
+                + QString(50, QLatin1Char(' ')) + rs.Texto(QStringLiteral("IdVendedor")),
             lst);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
