@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
@@ -447,6 +448,14 @@ void TstConsultaLike::resultadoDeLaVentana()
     ModGlobal::SubConsultaLike(tabla, busqueda, resultado, 0, 0, QString(), s, o, c);
     QCOMPARE(resultado, QStringLiteral("1"));
     QCOMPARE(tabla, QStringLiteral("VT_CLIENTES"));
+
+    // The configured customers title, typed in any case, searches nothing.
+    ModGlobal::TituloClientes = "Clientes";
+    busqueda = "CLIENTES";
+    ModGlobal::SubConsultaLike(tabla, busqueda, resultado, 0, 0, QString(), s, o, c);
+    ModGlobal::TituloClientes.clear();
+    QVERIFY(busqueda.isEmpty());
+    QCOMPARE(resultado, QStringLiteral("1"));
 
     tabla = "STK_MA_ARTICULOS";
     elige = false;

@@ -6,6 +6,7 @@
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
 
 #include <QFile>
 
@@ -130,13 +131,15 @@ FinConsulta ventanaDelPrograma(const ConsultaLike &c, QString &valor, QString &e
 
 ContextoConsultaLike ContextoConsultaLike::Actual()
 {
+    // The row limit and the search form are read on every lookup; the rest
+    // was loaded with the configuration globals at start-up.
     ContextoConsultaLike c;
     c.filas = FilasConsulta(ModGlobal::Cfg(QStringLiteral("TopConsArt")));
     c.usaConsultaLike = esSi(ModGlobal::Cfg(QStringLiteral("UsaConsultaLIKE")));
-    c.tituloClientes = ModGlobal::Cfg(QStringLiteral("TituloClientes")).trimmed();
-    c.tituloProveedores = ModGlobal::Cfg(QStringLiteral("TituloProveedores")).trimmed();
-    c.exigeClaveArticulos = esSi(ModGlobal::Cfg(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS")));
-    c.mostrarStock = esSi(ModGlobal::Cfg(QStringLiteral("MostrarStockenConsultas")));
+    c.tituloClientes = ModGlobal::TituloClientes.trimmed();
+    c.tituloProveedores = ModGlobal::TituloProveedores.trimmed();
+    c.exigeClaveArticulos = ModGlobal::ExigeClaveConsultaArticulos;
+    c.mostrarStock = ModGlobal::MostrarStockEnConsultas;
     c.rutaCatalogo = ModGlobal::Consultas().ArchivoConsultas;
     if (c.rutaCatalogo.isEmpty())
         c.rutaCatalogo = ModGlobal::RutaCatalogoConsultas();
