@@ -1,4 +1,5 @@
 #include "mainwindow/catalogo/CatalogoConsultas.h"
+#include "mainwindow/comandos/ComandosMain.h"
 #include "mainwindow/comandos/ConsultaLike.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
@@ -8,6 +9,7 @@
 #include "support/BaseDePrueba.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +75,7 @@ private slots:
     void avisos();
     void destinatario();
     void errorDeLaConsulta();
+    void consultaDelCampoEnfocado();
 
 private:
     QTemporaryDir m_dir;
@@ -551,6 +554,28 @@ void TstConsultaLike::errorDeLaConsulta()
     QCOMPARE(avisos.mostrados.size(), 2);
     QVERIFY(avisos.mostrados.at(0).texto.contains("no existe la tabla"));
     QCOMPARE(resultado, QStringLiteral("previo"));
+}
+
+// F5 in a field whose Tag names a table looks its text up and puts the key in it.
+void TstConsultaLike::consultaDelCampoEnfocado()
+{
+    ModGlobal::Consultas().ArchivoConsultas = escribeCatalogo(m_dir, true, {});
+    QStringList busquedas;
+    InstalaVentanaConsulta([&](const ConsultaLike &q, QString &valor, QString &) {
+        busquedas << q.valores.value(0).toString();
+        valor = " 42 ";
+        return FinConsulta::Elegido;
+    });
+    QLineEdit conTag, sinTag;
+    conTag.setProperty("Tag", "VT_CLIENTES");
+    conTag.setText("O'Br");
+    sinTag.setText("nada");
+    ConsultarCampoEnfocado(&conTag);
+    ConsultarCampoEnfocado(&sinTag);
+    ConsultarCampoEnfocado(nullptr);
+    QCOMPARE(busquedas, QStringList { "%O'Br%" });
+    QCOMPARE(conTag.text(), QStringLiteral("42"));
+    QCOMPARE(sinTag.text(), QStringLiteral("nada"));
 }
 
 QTEST_MAIN(TstConsultaLike)
