@@ -253,15 +253,29 @@ void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     }
 }
 
-int ObtieneAnchoColumna(
-    QWidget *formulario, const QString &lista, const QString &columna, int defecto)
+namespace {
+
+// The stored value of one property of a list column; the list itself in `control`.
+bool LeeColumna(QWidget *formulario, const QString &lista, const QString &columna,
+    const QString &propiedad, QString *valor, QWidget **control)
 {
     QWidget *w = formulario ? BuscaControl(formulario, lista) : nullptr;
     if (!w)
-        return defecto;
+        return false;
+    if (control)
+        *control = w;
+    return BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w),
+        columna, propiedad, valor, 50);
+}
+
+} // namespace
+
+int ObtieneAnchoColumna(
+    QWidget *formulario, const QString &lista, const QString &columna, int defecto)
+{
+    QWidget *w = nullptr;
     QString valor;
-    if (!BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w), columna,
-            QStringLiteral("ColWidth"), &valor, 50))
+    if (!LeeColumna(formulario, lista, columna, QStringLiteral("ColWidth"), &valor, &w))
         return defecto;
     int ancho = int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
     const int anchoLista = ctl::ATwips(w->width());
@@ -276,12 +290,8 @@ int ObtieneAnchoColumna(
 int ObtienePosicionColumna(
     QWidget *formulario, const QString &lista, const QString &columna, int defecto)
 {
-    QWidget *w = formulario ? BuscaControl(formulario, lista) : nullptr;
-    if (!w)
-        return defecto;
     QString valor;
-    if (!BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w), columna,
-            QStringLiteral("ColPosition"), &valor, 50))
+    if (!LeeColumna(formulario, lista, columna, QStringLiteral("ColPosition"), &valor, nullptr))
         return defecto;
     return int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
 }
