@@ -30,14 +30,6 @@ constexpr int CerrojoEsquema = 7420514;
 
 bool esPostgres() { return BaseDatos().motor() == db::Motor::PostgreSQL; }
 
-QString carpetaTemporal()
-{
-    QString c = qEnvironmentVariable("TEMP").trimmed();
-    if (c.isEmpty())
-        c = ClsInfoSistema::CarpetaTemporal();
-    return ClsUtilidades::AgregaBarra(c);
-}
-
 QString tituloAplicacion()
 {
     const QString t = QCoreApplication::applicationName();
@@ -216,18 +208,23 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
                    vb::vbExclamation, tituloAplicacion());
             return false;
         }
-        // The creation goes through the script runner as a script of its own,
-        // so that its failure is logged like any other.
-        const QString cdb7 = carpetaTemporal() + QStringLiteral("CDB7.SQL");
-        QFile f(cdb7);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            // From template0, which nobody connects to: workstations creating
-            // databases at the same moment do not refuse each other.
-            f.write(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0\r\n").arg(nombre).toUtf8());
-            f.close();
-            bool acceso = false;
-            stuff3::Ejecutar(cdb7, nullptr, QString(), acceso, false);
+        // From template0, which nobody connects to, so that workstations
+        // starting at the same moment do not refuse each other; the one that
+        // comes second finds the database made.
+        principal.Conexion().Errors.Clear();
+        principal.Ejecutar(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nombre));
+        if (principal.Conexion().Errors.Count() > 0) {
+            const db::ErrorConexion e = principal.Conexion().Errors.Item(0);
             principal.Conexion().Errors.Clear();
+            const bool yaEsta = e.NativeError == db::NativeError::ObjetoExiste
+                || e.NativeError == db::NativeError::ClaveDuplicada || existeBase(nombre);
+            if (!yaEsta) {
+                MsgBox(QStringLiteral("No se pudo crear la base de estadísticas \"") + nombre
+                           + QStringLiteral("\": ") + e.Description
+                           + QStringLiteral("\r\nEl programa sigue sin estadísticas."),
+                       vb::vbExclamation, tituloAplicacion());
+                return false;
+            }
         }
     }
 

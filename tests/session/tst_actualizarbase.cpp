@@ -62,7 +62,13 @@ int TstActualizarBase::cuenta(const QString &sql)
 ClsBaseDatos &TstActualizarBase::abre(prueba::BaseDePrueba &b)
 {
     QString conexion;
-    ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+    {
+        // A message while the session opens fails the test instead of waiting.
+        prueba::AvisosGuionados avisos;
+        ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+        for (const auto &m : avisos.mostrados)
+            qWarning() << "IniciaSesion:" << m.texto;
+    }
     ModGlobal::CarpetaPrograma = QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION);
     // Logged script errors would show a message: the tests see them.
     ModGlobal::ParametroAdicional.clear();

@@ -63,7 +63,13 @@ void TstStuff3::cleanup()
 ClsBaseDatos &TstStuff3::abre(prueba::BaseDePrueba &b)
 {
     QString conexion;
-    ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+    {
+        // A message while the session opens fails the test instead of waiting.
+        prueba::AvisosGuionados avisos;
+        ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+        for (const auto &m : avisos.mostrados)
+            qWarning() << "IniciaSesion:" << m.texto;
+    }
     ModGlobal::ParametroAdicional = QStringLiteral("Automatica");
     return ModGlobal::BaseDatos();
 }
