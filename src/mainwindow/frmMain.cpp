@@ -1,26 +1,501 @@
 #include "mainwindow/frmMain.h"
+#include "ui_frmMain.h"
 
-#include <QStatusBar>
-#include <QTabWidget>
+#include "calendar/agenda/CalendarioAgenda.h"
+#include "mainwindow/comun/ConfigFormulario.h"
+#include "mainwindow/comun/Controles.h"
+#include "mainwindow/comun/Tecnicos.h"
+#include "notes/AgendaDiaria.h"
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/ClsConsultas.h"
+#include "printing/PrintRichText.h"
+#include "session/Ayudantes.h"
+#include "session/BarraEstado.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
+#include "tasks/editor/EditorTareas.h"
+#include "tasks/lists/ListaTareas.h"
+#include "workorders/lifecycle/TmrLqdcnOT.h"
+#include "workorders/lists/ListaOrdenes.h"
 
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+
+namespace ctl = tarvisol::controles;
+using tarvisol::ClsUtilidades::Val;
+
+namespace {
+
+QString Ini(const QString &clave, const QString &defecto)
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("AGENDA DE TRABAJOS"));
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("SSTabInforme"));
-    static const char *titulos[] = { "Ordenes de Trabajo", "Cheques", "Contactos", "Memos",
-                                     "Solicitud de Trabajo", "Tareas", "Novedades", "Saldos",
-                                     "AGENDA" };
-    for (const char *t : titulos) {
-        auto *pagina = new QWidget(m_tabs);
-        m_tabs->addTab(pagina, QString::fromUtf8(t));
+    return ModGlobal::ArchivoIni().LeeValor(
+        QLatin1String(ModGlobal::ArchivoIniPrograma), ModGlobal::ClaveMaquina, clave, defecto);
+}
+
+// A check box takes a stored number; a text that is no number leaves it as it is.
+void PonCasilla(QCheckBox *c, const QString &valor)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d*)?\\s*$"));
+    if (!c || !numero.match(valor).hasMatch())
+        return;
+    const int v = int(Val(valor));
+    if (v == 2)
+        c->setCheckState(Qt::PartiallyChecked);
+    else
+        c->setChecked(v != 0);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::frmMain>())
+    , m_calendario(new tarvisol::agenda::CalendarioAgenda(this))
+{
+    ui->setupUi(this);
+    ModGlobal::CreaPanelesBarraEstado(ui->sbStatusBar);
+    CreaBarras();
+    // Designed maximised; the size also holds where no window manager maximises.
+    if (screen())
+        setGeometry(screen()->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+
+    // Dates of the month pickers in the program's language.
+    const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
+    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2, ui->wndDatePicker }) {
+        c->setLocale(espanol);
+        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     }
-    for (int oculta : { TabCheques, TabMemos, TabNovedades, TabSaldos })
-        m_tabs->setTabVisible(oculta, false);
-    setCentralWidget(m_tabs);
-    statusBar();
-    resize(1024, 700);
+    ui->MSFGAgenda->horizontalHeader()->hide();
+    ui->MSFGAgenda->verticalHeader()->hide();
+    ui->MSFGAgenda->horizontalHeader()->setStretchLastSection(false);
+
+    // Change handlers run on every change of value, from the user or from code.
+    connect(ui->ChkVerTodas, &QCheckBox::toggled, this,
+        [this](bool marcado) { ui->LstTecnicos->setEnabled(!marcado); });
+    connect(ui->OptTipoAgenda_0, &QRadioButton::toggled, this, [this](bool si) {
+        if (si)
+            CargarDia();
+    });
+    connect(ui->OptTipoAgenda_1, &QRadioButton::toggled, this, [this](bool si) {
+        if (si)
+            CargarDia();
+    });
+    connect(ui->cboAgendas, &QComboBox::currentIndexChanged, this, [this](int indice) {
+        if (indice >= 0)
+            CargarDia();
+    });
+    connect(ui->ChkAviso, &QCheckBox::toggled, this,
+        [](bool marcado) { tarvisol::notas::ClickAviso(marcado); });
+    InstalaComandos();
 }
 
 frmMain::~frmMain() = default;
+
+QTabWidget *frmMain::SSTabInforme() const
+{
+    return ui->SSTabInforme;
+}
+
+QStatusBar *frmMain::sbStatusBar() const
+{
+    return ui->sbStatusBar;
+}
+
+void frmMain::CreaBarras()
+{
+    QStyle *estilo = style();
+    m_toolbar1 = new QToolBar(this);
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar1->setIconSize(QSize(16, 16));
+    for (const char *n : { "Excel", "Html", "Imprimir" })
+        m_toolbar1->addAction(QString::fromLatin1(n))->setObjectName(QString::fromLatin1(n));
+    ui->LayToolbar1->addWidget(m_toolbar1);
+
+    m_tbarTareas = new QToolBar(this);
+    m_tbarTareas->setObjectName(QStringLiteral("TBarTareas"));
+    ui->LayTBarTareas->addWidget(m_tbarTareas);
+
+    m_toolbar4 = new QToolBar(this);
+    m_toolbar4->setObjectName(QStringLiteral("Toolbar4"));
+    m_toolbar4->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const char *n : { "D\u00eda", "Semana Laboral", "Semana", "Mes" })
+        m_toolbar4->addAction(QString::fromUtf8(n));
+    ui->LayToolbar4->addWidget(m_toolbar4);
+
+    m_ssTab1 = new QTabBar(this);
+    m_ssTab1->setObjectName(QStringLiteral("SSTab1"));
+    m_ssTab1->setExpanding(false);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        m_ssTab1->addTab(QString(QLatin1Char(c)));
+    ui->LaySSTab1->addWidget(m_ssTab1);
+
+    // The image list of the export toolbar.
+    const QIcon imagenes[] = { estilo->standardIcon(QStyle::SP_FileDialogDetailedView),
+        estilo->standardIcon(QStyle::SP_FileDialogContentsView),
+        estilo->standardIcon(QStyle::SP_DialogSaveButton) };
+    m_toolbar1->setProperty(
+        "ImlList", QVariant::fromValue(QList<QIcon>(std::begin(imagenes), std::end(imagenes))));
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_cargado)
+        Load();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Unload();
+    event->accept();
+}
+
+// ---- Load ---------------------------------------------------------------
+
+void frmMain::Load()
+{
+    InicializarFormulario();
+    m_cargado = true;
+    if (ui->SSTabInforme->currentIndex() == TabOrdenes)
+        ui->CmdContraer->hide();
+
+    tarvisol::agenda::CalendarioAgenda &cal = *m_calendario;
+    cal.DisableDragging_ForRecurrenceEvents = false;
+    cal.DisableInPlaceCreateEvents_ForSaSu = false;
+    cal.EnableScrollV_DayView = true;
+    cal.EnableScrollH_DayView = true;
+    cal.EnableScrollV_WeekView = true;
+    cal.EnableScrollV_MonthView = true;
+    cal.g_bUseBuiltInCalendarDialogs = false;
+    cal.m_eActiveDataProvider = 2;
+
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    ui->lblCaption->setText(QStringLiteral("Agenda de ") + base.Usuario);
+    CargarAgendas();
+    OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
+        QStringLiteral("Provider=Custom;DSN=") + base.BaseDeDatos);
+    cal.RecordatoriosHabilitados
+        = tarvisol::agenda::CalendarioAgenda::LeeRecordatoriosHabilitados();
+    ui->wndDatePicker->setSelectedDate(QDate::currentDate());
+    TmrLqdcnOT::ControlarCronogramas();
+    CargarTBAgenda();
+    cal.RestauraTema(ModGlobal::UsuarioSesion);
+}
+
+void frmMain::InicializarFormulario()
+{
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    auto *tabs = ui->SSTabInforme;
+
+    ModGlobal::CargaBarraEstado(ui->sbStatusBar, QString());
+    FiltroTecnicos.clear();
+    ModGlobal::ValidaConfiguracionRegional();
+    m_impresor = std::make_unique<PrintRichText>();
+    ui->MonthView1->setSelectedDate(QDate::currentDate());
+    ui->MonthView2->setSelectedDate(QDate::currentDate().addMonths(1));
+    ui->LblTotal->setVisible(ModGlobal::ConvierteBooleano(
+        base.BuscaValor(QStringLiteral("TA_USUARIOS"), base.Usuario,
+            QStringLiteral("MuestraImporteOT"), QStringLiteral("Nombre")),
+        false));
+    ui->TxtBuscar->clear();
+    setWindowTitle(ModGlobal::UsuarioSesion);
+
+    // Placement in twips; the defaults follow the screen at this moment.
+    const QRect pantalla = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const int arriba = int(Val(
+        Ini(QStringLiteral("DiarioTop"), QString::number(ctl::ATwips(pantalla.height()) - 5000))));
+    const int izquierda = int(Val(
+        Ini(QStringLiteral("DiarioLeft"), QString::number(ctl::ATwips(pantalla.width()) - 5000))));
+    const int ancho = int(Val(Ini(QStringLiteral("DiarioWidth"), QStringLiteral("4695"))));
+    const int alto = int(Val(Ini(QStringLiteral("DiarioHeight"), QStringLiteral("3375"))));
+
+    PonCasilla(
+        ui->ChkMostrar, Ini(QStringLiteral("MostrarOrdenesDeTrabajoUsuario"), QStringLiteral("0")));
+    PonCasilla(
+        ui->ChkVerTodas, Ini(QStringLiteral("MostrarOrdenesDeTrabajoTodas"), QStringLiteral("0")));
+    PonCasilla(ui->ChkOpciones_0, Ini(QStringLiteral("Clientes"), QStringLiteral("1")));
+    PonCasilla(ui->ChkOpciones_1, Ini(QStringLiteral("Proveedores"), QStringLiteral("1")));
+    PonCasilla(ui->ChkOpciones_2, Ini(QStringLiteral("Tecnicos"), QStringLiteral("1")));
+    PonCasilla(ui->ChkOpciones_3, Ini(QStringLiteral("Contactos"), QStringLiteral("1")));
+
+    MantienePrioridad(base);
+
+    TecnicoUsuario = base.BuscaValor(QStringLiteral("v_ta_tecnicos"), ModGlobal::UsuarioSesion,
+        QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado"));
+    OcultaCliente = ModGlobal::ConvierteBooleano(
+        base.BuscaValor(QStringLiteral("v_ta_tecnicos"), TecnicoUsuario,
+            QStringLiteral("OcultarCliente"), QStringLiteral("idtecnico")),
+        false);
+
+    const QString alias = ModGlobal::Cfg(QStringLiteral("Alias_Matricula")).trimmed();
+    if (!alias.isEmpty()) {
+        const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));
+        const int i
+            = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("Matricula"), etiquetas);
+        if (auto *l = i >= 0 ? qobject_cast<QLabel *>(etiquetas.at(i)) : nullptr)
+            l->setText(alias);
+    }
+
+    if (windowState() == Qt::WindowNoState)
+        setGeometry(ctl::APixeles(izquierda), ctl::APixeles(arriba), ctl::APixeles(ancho),
+            ctl::APixeles(alto));
+
+    InicializaListNov();
+    InicializaListTareas();
+    InicializaListV();
+    tabs->setCurrentIndex(TabOrdenes);
+    CargarTecnicos(ui->LstTecnicos);
+    CargarTecnicos(ui->LstTec);
+    cargarListStatus();
+
+    for (const auto &[clave, defecto] : { std::pair { "HorarioAtencionDesde", "9:00" },
+             std::pair { "HorarioAtencionHasta", "18:00" } })
+        if (ModGlobal::Cfg(QLatin1String(clave)).trimmed().isEmpty())
+            ModGlobal::GrabaDfg(QLatin1String(clave), QLatin1String(defecto), QString(), false,
+                QStringLiteral("DATOS"));
+    const int minutos = tarvisol::notas::MinutosAgenda();
+
+    // Today's slots, once a day for the whole workstation group.
+    const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
+    RsAgenda
+        = base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_Agenda WHERE FECHA = ?"), { hoy });
+    if (RsAgenda.Eof())
+        tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos);
+
+    if (!ModGlobal::UsuarioSesion.isEmpty())
+        ui->OptTipoAgenda_1->setChecked(true);
+    else
+        ui->OptTipoAgenda_0->setChecked(true);
+    CargarDia();
+    PonCasilla(ui->ChkAviso, Ini(QStringLiteral("AvisoAlarma"), QStringLiteral("0")));
+
+    tabs->setTabVisible(TabTareas, true);
+    CargarAgendas();
+    ConfigurarBotonesTareas();
+    tabs->setTabVisible(TabSolicitudes, true);
+    LimpiarTarea();
+    ModGlobal::CargaConfigFormulario(this, QString(), QString());
+
+    QString periodo;
+    const QString rango = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + base.Usuario, &periodo);
+    const int arroba = rango.indexOf(QLatin1Char('@'));
+    ui->FhOcx1->CargarPeriodo(periodo, arroba >= 0 ? rango.left(arroba) : QString(),
+        arroba >= 0 ? rango.mid(arroba + 1) : rango);
+
+    for (int t : { TabCheques, TabContactos, TabSolicitudes, TabTareas })
+        tabs->setTabVisible(t, true);
+    for (int t : { TabMemos, TabNovedades, TabSaldos })
+        tabs->setTabVisible(t, false);
+
+    if (auto *top = qobject_cast<QLineEdit *>(CampoTop()))
+        if (Val(top->text().trimmed()) == 0)
+            top->setText(QStringLiteral("500"));
+
+    const auto imagenes = m_toolbar1->property("ImlList").value<QList<QIcon>>();
+    const auto acciones = m_toolbar1->actions();
+    for (int i = 0; i < 3 && i < acciones.size() && i < imagenes.size(); ++i)
+        acciones.at(i)->setIcon(imagenes.at(i));
+
+    CargarListV(true);
+    tabs->setTabVisible(TabMemos, false);
+    tabs->setTabVisible(TabCheques, false);
+    ModGlobal::AplicaIconoYEstilo(this);
+}
+
+// The priority column of day records and voucher tasks, added with default 2
+// on databases that lack it.
+void frmMain::MantienePrioridad(tarvisol::db::ClsBaseDatos &base)
+{
+    if (base.ExisteCampo(QStringLiteral("V_MV_Diarios"), QStringLiteral("Prioridad")))
+        return;
+    for (const char *tabla : { "V_MV_Diarios", "V_MV_CpteTareas" }) {
+        const int errores = base.Conexion().Errors.Count();
+        base.AgregaColumna(QLatin1String(tabla), QStringLiteral("Prioridad"),
+            QStringLiteral("{ENTERO}"), QStringLiteral("2"));
+        if (base.Conexion().Errors.Count() == errores)
+            base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
+                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL"));
+    }
+}
+
+QWidget *frmMain::CampoTop() const
+{
+    const QList<QWidget *> campos = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("TOP"), campos);
+    return i >= 0 ? campos.at(i) : nullptr;
+}
+
+// ---- Unload -------------------------------------------------------------
+
+void frmMain::Unload()
+{
+    if (m_descargado || !m_cargado)
+        return;
+    m_descargado = true;
+    m_calendario->GuardaYCierra();
+    tarvisol::agenda::CalendarioAgenda::GrabaRecordatoriosHabilitados(
+        m_calendario->RecordatoriosHabilitados);
+
+    // Both lists hold the same entries; the task tab's selection is the one kept.
+    const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
+    for (int i = 0; i < ui->LstTecnicos->count() && i < ui->LstTec->count(); ++i) {
+        const QListWidgetItem *item = ui->LstTec->item(i);
+        ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, item->text(),
+            item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    m_impresor.reset();
+    ModGlobal::GrabaConfigFormulario(this, QString(), QString());
+    ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::BaseDatos().Usuario,
+        ui->FhOcx1->Fh_Desde + QLatin1Char('@') + ui->FhOcx1->Fh_Hasta,
+        ui->FhOcx1->PeriodoSeleccionado, false, QStringLiteral("DATOS"), true);
+}
+
+// ---- Technician lists ------------------------------------------------------
+
+void frmMain::CargarTecnicos(QListWidget *lst)
+{
+    tarvisol::tecnicos::CargarTecnicos(lst);
+}
+
+QString frmMain::FnTecnicos(QListWidget *lst)
+{
+    return tarvisol::tecnicos::FnTecnicos(lst);
+}
+
+void frmMain::Obtienebancospropios(QString &resultado)
+{
+    resultado = tarvisol::tecnicos::Obtienebancospropios();
+}
+
+// ---- Services of the tabs --------------------------------------------------
+
+bool frmMain::OpenProvider(int eDataProviderType, const QString &strConnectionString)
+{
+    return m_calendario->OpenProvider(eDataProviderType, strConnectionString);
+}
+
+void frmMain::CargarAgendas()
+{
+    tarvisol::agenda::CalendarioAgenda::CargarAgendas(ui->cboAgendas, ModGlobal::UsuarioSesion);
+}
+
+void frmMain::InicializaListV()
+{
+    tarvisol::ordenes::InicializaListV(this, ui->lvwDB, ui->LblTotal->isVisibleTo(this));
+}
+
+void frmMain::CargarListV(bool PrimeraVez)
+{
+    Q_UNUSED(PrimeraVez)
+    if (!ModGlobal::ModuloOrdenDeTrabajo)
+        return;
+    InicializaListV();
+    tarvisol::ordenes::FiltroOrdenes filtro;
+    if (!ui->ChkVerTodas->isChecked()) {
+        FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(false, ui->LstTecnicos);
+        // The codes go to the database as bound values, never as SQL text.
+        if (!FiltroTecnicos.trimmed().isEmpty())
+            filtro.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTecnicos);
+    }
+    const QList<QWidget *> opciones = ctl::Arreglo(this, QStringLiteral("OptOrdenes"));
+    for (QWidget *o : opciones)
+        if (auto *r = qobject_cast<QRadioButton *>(o); r && r->isChecked())
+            filtro.estado = ctl::Indice(r);
+    filtro.ocultaCliente = OcultaCliente;
+    if (auto *top = qobject_cast<QLineEdit *>(CampoTop()))
+        filtro.top = int(Val(top->text()));
+    tarvisol::ordenes::CargaOrdenes(ui->lvwDB, filtro);
+}
+
+void frmMain::GrabaColumnas()
+{
+    const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
+    auto graba = [&](const char *clave, const QCheckBox *c) {
+        ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, QLatin1String(clave),
+            QString::number(c->isChecked() ? 1 : 0));
+    };
+    graba("MostrarOrdenesDeTrabajoUsuario", ui->ChkMostrar);
+    graba("MostrarOrdenesDeTrabajoTodas", ui->ChkVerTodas);
+    graba("Clientes", ui->ChkOpciones_0);
+    graba("Proveedores", ui->ChkOpciones_1);
+    graba("Tecnicos", ui->ChkOpciones_2);
+    graba("Contactos", ui->ChkOpciones_3);
+    graba("MostrarNPTodas", ui->chkTodas);
+    ModGlobal::ArchivoIni().GrabaValor(
+        archivo, ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"), OrdenColumna);
+    ModGlobal::ArchivoIni().GrabaValor(
+        archivo, ModGlobal::ClaveMaquina, QStringLiteral("NPColumnOrder"), OrdenColumna);
+    ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina,
+        QStringLiteral("ConsInforme_WindState"), QString::number(isMaximized() ? 2 : 0));
+
+    // Each column's width (twips) and display position, keyed by its caption.
+    auto columnas = [&](const QTreeWidget *lista, const char *anchos, const char *posiciones) {
+        const QTreeWidgetItem *cabecera = lista->headerItem();
+        for (int i = 0; i < lista->columnCount(); ++i) {
+            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(anchos), cabecera->text(i),
+                QString::number(ctl::ATwips(lista->columnWidth(i))));
+            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(posiciones),
+                cabecera->text(i), QString::number(lista->header()->visualIndex(i) + 1));
+        }
+    };
+    columnas(ui->lvwDB, "LongDiario", "PosDiario");
+    columnas(ui->LvwNP, "NPLongDiario", "NPPosDiario");
+}
+
+void frmMain::CargarVendedores(QListWidget *lst)
+{
+    tarvisol::ordenes::CargarVendedores(lst);
+}
+
+void frmMain::CargarNP()
+{
+    ui->LvwNP->clear();
+}
+
+void frmMain::InicializaListTareas()
+{
+    const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));
+    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("Matricula"), etiquetas);
+    QString titulo = QStringLiteral("Matricula");
+    if (auto *l = i >= 0 ? qobject_cast<QLabel *>(etiquetas.at(i)) : nullptr)
+        titulo = l->text().remove(QLatin1Char(':')).trimmed();
+    tarvisol::tareas::InicializaListTareas(this, ui->LvwDiario, titulo);
+}
+
+void frmMain::CargarListTareas(bool Restaurar)
+{
+    Q_UNUSED(Restaurar)
+    FiltroTecnicos = tarvisol::tareas::FiltroTecnicosTareas(ui->ChkTodos->isChecked(), ui->LstTec);
+}
+
+void frmMain::ConfigurarBotonesTareas()
+{
+    tarvisol::tareas::ConfigurarBotonesTareas(m_tbarTareas);
+}
+
+void frmMain::LimpiarTarea()
+{
+    tarvisol::tareas::LimpiarTarea(ui->FraTarea, {});
+}
+
+void frmMain::InicializaListNov()
+{
+    tarvisol::notas::InicializaListNov(this, ui->LvwNovedad);
+}
+
+void frmMain::CargarDia()
+{
+    RsAgenda = tarvisol::notas::CargarDia(ui->MSFGAgenda, ui->cboAgendas->currentIndex(),
+        ui->cboAgendas->currentText(), ui->MonthView1->selectedDate());
+}

@@ -1,11 +1,36 @@
 #pragma once
 
+#include "platform/database/Recordset.h"
+
 #include <QMainWindow>
 
+#include <memory>
+
+class PrintRichText;
+class QListWidget;
+class QStatusBar;
+class QTabBar;
 class QTabWidget;
+class QToolBar;
+
+namespace Ui {
+class frmMain;
+}
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+namespace tarvisol::agenda {
+class CalendarioAgenda;
+}
+namespace tarvisol::mainwindow {
+class AcopleTareas;
+class ComandosMain;
+struct ArgumentosReporte;
+} // namespace tarvisol::mainwindow
 
 // The main window "AGENDA DE TRABAJOS": the tabs of the work orders, requests,
-// tasks, contacts and the calendar agenda.
+// tasks, contacts and the calendar agenda. It loads itself the first time it
+// is shown (restoring the user's options) and saves them when it is closed.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -26,8 +51,75 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    QTabWidget *SSTabInforme() const { return m_tabs; }
+    QTabWidget *SSTabInforme() const;
+    QStatusBar *sbStatusBar() const;
+    bool Cargado() const { return m_cargado; }
+
+    // Window state read by the lists, the task editor and their commands.
+    QString FiltroTecnicos;
+    QString TecnicoUsuario;
+    bool OcultaCliente = false;
+    QString OrdenColumna;
+    tarvisol::db::Recordset RsAgenda;
+    PrintRichText *ImpresorRichText() const { return m_impresor.get(); }
+    tarvisol::agenda::CalendarioAgenda *Calendario() const { return m_calendario; }
+
+    // Technician lists.
+    void CargarTecnicos(QListWidget *lst);
+    QString FnTecnicos(QListWidget *lst);
+    void Obtienebancospropios(QString &resultado);
+
+    // Services of the tabs, kept under the names the other parts call.
+    bool OpenProvider(int eDataProviderType, const QString &strConnectionString);
+    void CargarAgendas();
+    void InicializaListV();
+    void CargarListV(bool PrimeraVez);
+    void GrabaColumnas();
+    void CargarVendedores(QListWidget *lst);
+    void CargarNP();
+    void InicializaListTareas();
+    void CargarListTareas(bool Restaurar);
+    void ConfigurarBotonesTareas();
+    void LimpiarTarea();
+    void InicializaListNov();
+    void CargarDia();
+    void cargarListStatus() { }
+
+    // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
+    // unless V_MV_Diarios already has it.
+    static void MantienePrioridad(tarvisol::db::ClsBaseDatos &base);
+    void CargarTBAgenda() { }
+
+    // The window's commands (frmMainComandos.cpp): keys, menus, user change,
+    // tab switching, task-panel docking, the report operation.
+    tarvisol::mainwindow::ComandosMain *Comandos() const { return m_comandos; }
+    tarvisol::mainwindow::AcopleTareas *Acople() const { return m_acople; }
+    void Reporte(const tarvisol::mainwindow::ArgumentosReporte &argumentos);
+    bool TareaMenuAutorizada(const QString &Titulo);
+    void MostrarLogin();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QTabWidget *m_tabs;
+    void Load();
+    void InicializarFormulario();
+    void Unload();
+    void CreaBarras();
+    QWidget *CampoTop() const;
+    void InstalaComandos();
+
+    std::unique_ptr<Ui::frmMain> ui;
+    QToolBar *m_toolbar1 = nullptr;
+    QToolBar *m_tbarTareas = nullptr;
+    QToolBar *m_toolbar4 = nullptr;
+    QTabBar *m_ssTab1 = nullptr;
+    tarvisol::agenda::CalendarioAgenda *m_calendario;
+    std::unique_ptr<PrintRichText> m_impresor;
+    bool m_cargado = false;
+    bool m_descargado = false;
+    tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
+    tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;
 };

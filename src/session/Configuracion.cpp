@@ -1,5 +1,6 @@
 #include "session/Configuracion.h"
 
+#include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 
@@ -11,18 +12,68 @@ QString TablaConfiguracion;
 
 namespace {
 
-QString tabla()
+// Reads and writes share the default name: a write made before the start-up
+// names the table (the statistics session's time-out) is not lost.
+QString tablaConfiguracion()
 {
     if (TablaConfiguracion.trimmed().isEmpty())
         TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    return TablaConfiguracion;
+    return TablaConfiguracion.trimmed();
 }
 
-QString lee(ClsBaseDatos &base, const QString &clave, QString *valorAux)
+// The session's first error, as the error dialog takes it.
+tarvisol::ErrObject errorDe(ClsBaseDatos &base)
 {
-    auto rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla()
-                                      + QStringLiteral(" WHERE CLAVE = ?"),
-                                  { clave.trimmed() });
+    tarvisol::ErrObject e;
+    if (base.Errors().Count() > 0) {
+        e.Number = base.Errors().Item(0).NativeError;
+        e.Description = base.Errors().Item(0).Description;
+    }
+    if (e.Number == 0) {
+        e.Number = tarvisol::db::NativeError::Desconocido;
+        e.Description = QStringLiteral("No se pudo leer la configuración");
+    }
+    return e;
+}
+
+// A value as the table keeps it: dates day first, as every reader expects.
+QString textoValor(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::QDate:
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+        return valor.toString();
+    }
+}
+
+} // namespace
+
+QString LeeConfiguracion(
+    ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
+{
+    const QString tabla = tablaConfiguracion();
+    tarvisol::db::Recordset rs;
+    bool leido = false;
+    if (ClsBaseDatos::EsIdentificador(tabla)) {
+        rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
+                + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
+            { clave.trimmed() });
+        leido = rs.Abierto();
+    } else {
+        base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
+            QStringLiteral("Nombre de tabla no válido: ") + tabla, QString() });
+    }
+    if (!leido) {
+        const int respuesta = MuestraError(errorDe(base), 18, rutina);
+        base.Errors().Clear();
+        // Ignore reads on as if the key had no row; any other answer gives up.
+        if (respuesta != tarvisol::AccionError::Continuar)
+            return QString();
+    }
+
     QString valor = QStringLiteral(" ");
     if (rs.Eof()) {
         if (valorAux)
@@ -32,61 +83,67 @@ QString lee(ClsBaseDatos &base, const QString &clave, QString *valorAux)
         if (valorAux)
             *valorAux = rs.Texto(QStringLiteral("VALORAUX"));
     }
-    if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty())
+    if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
+        && valor.trimmed().isEmpty())
         valor = QStringLiteral("1");
     return valor;
 }
 
-void graba(ClsBaseDatos &base, const QString &clave, const QVariant &valor, const QString &valorAux,
-           bool politicaNegocio, const QString &grupo, bool recortar)
+bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
+    const QString &valorAux, bool politicaNegocio, const QString &grupo, bool recortar)
 {
-    const QString t = tabla();
-    QString v = valor.toString();
+    const QString tabla = tablaConfiguracion();
+    if (!ClsBaseDatos::EsIdentificador(tabla) || !base.Conectado())
+        return false;
+    QString v = textoValor(valor);
     if (recortar)
         v = v.trimmed();
-    const QString aux = valorAux.trimmed();
-    const QString k = clave.trimmed().toUpper();
-    // One statement: two workstations writing the same new key leave one row.
-    QString sql = QStringLiteral("INSERT INTO ") + t
+    const bool conAux = !valorAux.isEmpty();
+    // One statement: two workstations writing the same new key leave one row,
+    // and neither gets an error. The key column compares without regard to
+    // case, so a key written in any case finds its row.
+    QString sql = QStringLiteral("INSERT INTO ") + tabla
         + QStringLiteral(" (CLAVE, VALOR, VALORAUX, GRUPO, PoliticaNegocio) VALUES (?, ?, ?, ?, ?) "
-                         "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, "
-                         "GRUPO = excluded.GRUPO, PoliticaNegocio = excluded.PoliticaNegocio");
-    if (!valorAux.isEmpty())
+                         "ON CONFLICT (CLAVE) DO UPDATE SET CLAVE = excluded.CLAVE, "
+                         "VALOR = excluded.VALOR, GRUPO = excluded.GRUPO, "
+                         "PoliticaNegocio = excluded.PoliticaNegocio");
+    if (conAux)
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
-    base.Ejecutar(sql, { k, v, valorAux.isEmpty() ? QVariant() : QVariant(aux), grupo,
-                         politicaNegocio ? 1 : 0 });
-    base.Conexion().Errors.Clear();
+    const bool ok = base.Ejecutar(sql,
+        { clave.trimmed().toUpper(), v, conAux ? QVariant(valorAux.trimmed()) : QVariant(), grupo,
+            politicaNegocio ? 1 : 0 });
+    // Writers are never told of a failure; the session is left clean for them.
+    base.Errors().Clear();
+    return ok;
 }
-
-} // namespace
 
 QString Cfg(const QString &clave, QString *valorAux)
 {
     if (!BaseDatos().Conectado())
         return QString();
-    return lee(BaseDatos(), clave, valorAux);
+    return LeeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"));
 }
 
 QString Cfg2(const QString &clave, QString *valorAux)
 {
-    return lee(BaseDatos(), clave, valorAux);
+    return LeeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg2"));
 }
 
 QString CfgJX(const QString &clave, QString *valorAux)
 {
-    return lee(BaseEstadistica(), clave, valorAux);
+    return LeeConfiguracion(BaseEstadistica(), clave, valorAux, QStringLiteral("CfgJX"));
 }
 
 void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux,
-              bool politicaNegocio, const QString &grupo, bool recortar)
+    bool politicaNegocio, const QString &grupo, bool recortar)
 {
-    graba(BaseDatos(), clave, valor, valorAux, politicaNegocio, grupo, recortar);
+    GrabaConfiguracion(BaseDatos(), clave, valor, valorAux, politicaNegocio, grupo, recortar);
 }
 
 void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valorAux,
-                bool politicaNegocio, const QString &grupo, bool recortar)
+    bool politicaNegocio, const QString &grupo, bool recortar)
 {
-    graba(BaseEstadistica(), clave, valor, valorAux, politicaNegocio, grupo, recortar);
+    GrabaConfiguracion(BaseEstadistica(), clave, valor, valorAux, politicaNegocio, grupo, recortar);
 }
 
 } // namespace ModGlobal

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
 // Configuration keys: rows of TA_CONFIGURACION (main database) and of the
 // statistics database's table of the same layout.
 namespace ModGlobal {
@@ -12,7 +16,9 @@ extern QString TablaConfiguracion;
 
 // The key's value through the main session: " " (one blank) when the key has
 // no row, "" when the session is not connected. `valorAux` receives the row's
-// auxiliary value.
+// auxiliary value ("" when the key has no row). Keys are found in any case.
+// A failed read goes to the error dialog under the routine's name; Ignore
+// reads on as a missing key, any other answer gives "".
 QString Cfg(const QString &clave, QString *valorAux = nullptr);
 // As Cfg, without the connected-session test.
 QString Cfg2(const QString &clave, QString *valorAux = nullptr);
@@ -20,13 +26,21 @@ QString Cfg2(const QString &clave, QString *valorAux = nullptr);
 QString CfgJX(const QString &clave, QString *valorAux = nullptr);
 
 // Writes the key (stored trimmed and upper-cased) in one atomic upsert.
-// An empty `valorAux` keeps the row's auxiliary value.
+// An empty `valorAux` keeps the row's auxiliary value. Failures are silent.
 void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux = QString(),
-              bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
-              bool recortar = true);
+    bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
+    bool recortar = true);
 // As GrabaDfg, on the statistics database.
 void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valorAux = QString(),
-                bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
-                bool recortar = true);
+    bool politicaNegocio = false, const QString &grupo = QStringLiteral("DATOS"),
+    bool recortar = true);
+
+// The read and the write on a given session; `rutina` names the read in the
+// error dialog. The five procedures above are these on their sessions.
+QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux,
+    const QString &rutina);
+bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
+    const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
+    bool recortar);
 
 } // namespace ModGlobal

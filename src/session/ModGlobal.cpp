@@ -7,6 +7,8 @@
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/BaseEstadistica.h"
+#include "session/CamposSQL.h"
+#include "session/Configuracion.h"
 #include "session/ParametrosGenerales.h"
 #include "session/RegistroAcceso.h"
 #include "session/esquema/EsquemaBase.h"
@@ -79,6 +81,8 @@ void ReiniciaProceso()
     TiempoEspera = 360;
     UnidadNegocio.clear();
     AgendaActual.clear();
+    TablaConfiguracion.clear();
+    Campos.clear();
 }
 
 ParametrosSesion LeeParametroTexto(const QString &texto)

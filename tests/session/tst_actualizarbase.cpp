@@ -57,8 +57,7 @@ int TstActualizarBase::cuenta(const QString &sql)
     return ModGlobal::BaseDatos().AbrirRecordset(sql).Valor(0).toInt();
 }
 
-// Opens the main session on `b` with the tables that other parts of the
-// base schema own, as far as the upgrade relies on them.
+// Opens the main session on `b` (the base schema made).
 ClsBaseDatos &TstActualizarBase::abre(prueba::BaseDePrueba &b)
 {
     QString conexion;
@@ -73,24 +72,6 @@ ClsBaseDatos &TstActualizarBase::abre(prueba::BaseDePrueba &b)
     // Logged script errors would show a message: the tests see them.
     ModGlobal::ParametroAdicional.clear();
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const char *tablas[] = {
-        "CONTROL_ACCESO (ID {ID}, Usuario {TEXTO(50)}, Fecha {FECHA})",
-        "TA_USUARIOS (Nombre {TEXTO(50)} PRIMARY KEY)",
-        "MA_CUENTAS (CODIGO {TEXTO(15)} PRIMARY KEY, DESCRIPCION {TEXTO(100)})",
-        "V_TA_STATUS (CODIGOESTADO {TEXTO(4)} PRIMARY KEY, DESCRIPCION {TEXTO(50)}, "
-        "COLOR {TEXTO(20)}, TIPO {TEXTO(1)}, PosiblesEstadoPrevio {TEXTO(255)} DEFAULT '')",
-        "AUX_ERR (ID {ID}, Proceso {TEXTO(50)}, Fecha {TEXTO(20)}, Error {ENTERO}, "
-        "Descripcion {TEXTO(250)}, SQL {MEMO}, PC {TEXTO(50)}, Usuario {TEXTO(50)})",
-        "CalendarEvents (ID {ID}, StartDateTime {FECHA})",
-        "V_MV_CPTE (TC {TEXTO(4)}, IDCOMPROBANTE {TEXTO(13)}, IDCOMPLEMENTO {ENTERO}, "
-        "ANULADA {BIT} DEFAULT 0, FINALIZADA {BIT} DEFAULT 0)",
-        "V_MV_CPTETAREAS (ID {ID}, TC {TEXTO(4)}, IDCOMPROBANTE {TEXTO(13)}, "
-        "IDCOMPLEMENTO {ENTERO}, IDTAREA {TEXTO(4)})",
-    };
-    for (const char *t : tablas) {
-        if (!s.Ejecutar(s.AdaptarDDL(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + t)))
-            qWarning() << t << s.Errors().Item(0).Description;
-    }
     s.Errors().Clear();
     return s;
 }
@@ -152,9 +133,9 @@ void TstActualizarBase::baseNueva()
     QVERIFY(s.Ejecutar("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO) "
                        "VALUES ('OT', '0001000000001X', 0)"));
     tarvisol::db::Recordset rs = s.AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS");
-    QCOMPARE(rs.Texto("DescripcionAdicional"), QStringLiteral("null"));
-    QCOMPARE(rs.Entero("SubTarea"), 0);
+    QCOMPARE(rs.Numero("AlicIVA"), 0.0);
     QCOMPARE(rs.Numero("KM"), 0.0);
+    QVERIFY(rs.Texto("Equipo").isEmpty());
 
     rs = s.AbrirRecordset("SELECT CODIGOESTADO, DESCRIPCION, COLOR, TIPO FROM V_TA_STATUS "
                           "ORDER BY CODIGOESTADO");

@@ -1,9 +1,12 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "session/ModTarvisol.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
 #include <QFileInfo>
+#include <QWidget>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -23,6 +26,7 @@ private slots:
     void claveDesdeElEntorno();
     void sinConexionNoHaySesion_data();
     void sinConexionNoHaySesion();
+    void elProgramaDiceQueNoConectaYTermina();
 
 private:
     QTemporaryDir m_datos;
@@ -135,5 +139,22 @@ void TstIniciaSesion::sinConexionNoHaySesion()
     QVERIFY(ModGlobal::BaseDatos().Conexion().Errors.Count() > 0);
 }
 
-QTEST_GUILESS_MAIN(TstIniciaSesion)
+// Without a session the program says why, in Spanish, and ends with an error code.
+void TstIniciaSesion::elProgramaDiceQueNoConectaYTermina()
+{
+    ModGlobal::setLineaComando("@Server=127.0.0.1:1;@DbName=x;@Usuario=u");
+    prueba::AvisosGuionados avisos;
+    bool ventanaCreada = false;
+    const int codigo = ModTarvisol::Main([&] {
+        ventanaCreada = true;
+        return new QWidget;
+    });
+    QCOMPARE(codigo, 1);
+    QVERIFY(!ventanaCreada);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.at(0).texto.startsWith("No se pudo conectar con la base de datos."));
+    QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Atención"));
+}
+
+QTEST_MAIN(TstIniciaSesion)
 #include "tst_iniciasesion.moc"

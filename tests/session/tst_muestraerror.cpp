@@ -18,6 +18,8 @@ private slots:
     void dialogoYLog_data();
     void dialogoYLog();
     void errorCeroNoMuestraNada();
+    void carpetaDelLog_data();
+    void carpetaDelLog();
     void logNoEscribibleNoImpideElDialogo();
 
 private:
@@ -117,6 +119,34 @@ void TstMuestraError::errorCeroNoMuestraNada()
     QVERIFY(avisos.mostrados.isEmpty());
     QVERIFY(QFile::exists(m_dir->filePath("JXERR.LOG")));
     QCOMPARE(leeLog(), QString());
+}
+
+// TMP names the log folder only while TEMP is set; otherwise the system's
+// temporary folder (TMPDIR here) holds it.
+void TstMuestraError::carpetaDelLog_data()
+{
+    QTest::addColumn<QByteArray>("temp");
+    QTest::addColumn<QByteArray>("tmp");
+    QTest::addColumn<bool>("enTmp");
+    QTest::newRow("temp y tmp") << QByteArray("x") << QByteArray("TMP") << true;
+    QTest::newRow("temp sin tmp") << QByteArray("x") << QByteArray() << false;
+    QTest::newRow("tmp sin temp") << QByteArray() << QByteArray("TMP") << false;
+    QTest::newRow("tmp en blanco") << QByteArray("x") << QByteArray("   ") << false;
+}
+
+void TstMuestraError::carpetaDelLog()
+{
+    QFETCH(QByteArray, temp);
+    QFETCH(QByteArray, tmp);
+    QFETCH(bool, enTmp);
+    QTemporaryDir sistema;
+    qputenv("TMPDIR", sistema.path().toUtf8());
+    temp.isEmpty() ? qunsetenv("TEMP") : qputenv("TEMP", temp);
+    const QByteArray rutaTmp = tmp == "TMP" ? m_dir->path().toUtf8() : tmp;
+    tmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", rutaTmp);
+    const QString esperada = (enTmp ? m_dir->path() : sistema.path()) + "/JXERR.LOG";
+    QCOMPARE(ModGlobal::RutaLogErrores(), esperada);
+    qunsetenv("TMPDIR");
 }
 
 void TstMuestraError::logNoEscribibleNoImpideElDialogo()

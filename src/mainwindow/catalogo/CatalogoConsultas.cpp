@@ -3,16 +3,123 @@
 #include "platform/database/ClsBaseDatos.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace ModGlobal {
 
+namespace {
+
+constexpr int LargoTitulo = 100;
+constexpr int LargoTabla = 100;
+constexpr int LargoColumnas = 500;
+constexpr int LargoCondicion = 500;
+
+// Texts are single-byte; what Latin-1 cannot hold becomes "?" as the ANSI code page would.
+QByteArray Campo(const QString &texto, int largo)
+{
+    QByteArray bytes = texto.toLatin1().left(largo);
+    bytes.append(QByteArray(largo - bytes.size(), ' '));
+    return bytes;
+}
+
+QString TextoCampo(const QByteArray &registro, int desde, int largo)
+{
+    QByteArray bytes = registro.mid(desde, largo);
+    bytes.replace('\0', QByteArray());
+    bytes.replace('\xff', QByteArray());
+    return QString::fromLatin1(bytes).trimmed();
+}
+
+struct Predeterminada
+{
+    const char *titulo;
+    const char *tabla;
+    const char *columnas;
+};
+
+const Predeterminada kPredeterminadas[] = {
+    { "ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|" },
+    { "CLIENTES", "VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|" },
+    { "PROVEEDORES", "VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|" },
+    { "CONTACTOS", "MA_CONTACTOS", "|Nombre_y_Apellido|Domicilio|Localidad|Telefono|" },
+    { "VENDEDORES", "V_TA_VENDEDORES", "|NOMBRE|IDVENDEDOR|" },
+    { "TECNICOS", "V_TA_TECNICOS", "|NOMBRE|IDTECNICO|" },
+    { "MANTENIMIENTOS", "V_MA_MANTENIMIENTOS", "|DESCRIPCION|CODIGO|" },
+    { "CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|" },
+    { "TAREAS", "V_TA_Tareas", "|Descripcion|IdTarea|" },
+    { "UnidadNegocio", "V_TA_UnidadNegocio", "|Descripcion|Codigo|" },
+    { "DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|" },
+};
+
+} // namespace
+
 QString RutaCatalogoConsultas()
 {
-    return QDir(tarvisol::db::ClsBaseDatos::CarpetaDatos()).filePath(QStringLiteral("consultas.jxw"));
+    return QDir(tarvisol::db::ClsBaseDatos::CarpetaDatos())
+        .filePath(QStringLiteral("consultas.jxw"));
+}
+
+QByteArray CodificaRegistroConsulta(const RegistroConsulta &registro)
+{
+    QByteArray bytes;
+    bytes.reserve(LargoRegistroConsulta);
+    bytes += Campo(registro.Titulo.trimmed(), LargoTitulo);
+    bytes += Campo(registro.Tabla, LargoTabla);
+    bytes += Campo(registro.Columnas.trimmed(), LargoColumnas);
+    bytes += Campo(registro.CondicionExtra, LargoCondicion);
+    bytes += "\r\n";
+    return bytes;
+}
+
+bool GeneraCatalogoConsultas(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadWrite))
+        return false;
+    for (const Predeterminada &p : kPredeterminadas) {
+        // One past the last complete record, so a torn tail is overwritten.
+        const qint64 numero = archivo.size() / LargoRegistroConsulta + 1;
+        RegistroConsulta r;
+        r.Titulo = QString::fromLatin1(p.titulo);
+        r.Tabla = QString::fromLatin1(p.tabla);
+        r.Columnas = QString::fromLatin1(p.columnas);
+        const QByteArray bytes = CodificaRegistroConsulta(r);
+        if (!archivo.seek((numero - 1) * LargoRegistroConsulta)
+            || archivo.write(bytes) != bytes.size())
+            return false;
+    }
+    return archivo.flush();
 }
 
 void GeneraCatalogoConsultas()
 {
+    GeneraCatalogoConsultas(RutaCatalogoConsultas());
+}
+
+std::optional<RegistroConsulta> BuscaRegistroConsulta(const QString &ruta, const QString &tabla)
+{
+    QFile archivo(ruta);
+    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString buscada = tabla.trimmed();
+    while (true) {
+        QByteArray bytes = archivo.read(LargoRegistroConsulta);
+        if (bytes.isEmpty())
+            break;
+        // A short last record reads as if filled with NULs.
+        bytes.append(QByteArray(LargoRegistroConsulta - bytes.size(), '\0'));
+        const QString nombre = TextoCampo(bytes, LargoTitulo, LargoTabla);
+        if (nombre.compare(buscada, Qt::CaseInsensitive) == 0) {
+            RegistroConsulta r;
+            r.Titulo = TextoCampo(bytes, 0, LargoTitulo);
+            r.Tabla = nombre;
+            r.Columnas = TextoCampo(bytes, LargoTitulo + LargoTabla, LargoColumnas);
+            r.CondicionExtra
+                = TextoCampo(bytes, LargoTitulo + LargoTabla + LargoColumnas, LargoCondicion);
+            return r;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace ModGlobal

@@ -20,10 +20,17 @@ namespace tarvisol {
 bool ClsConsultas::Muestra(const QString &sql, const QStringList &columnas, const QString &titulo,
                            const QString &filtroInicial, QString *resultado)
 {
+    return Muestra(sql, QVariantList(), columnas, titulo, filtroInicial, resultado);
+}
+
+bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
+                           const QStringList &columnas, const QString &titulo,
+                           const QString &filtroInicial, QString *resultado)
+{
     m_valor.clear();
     if (!Sesion)
         return false;
-    const db::Recordset rs = Sesion->AbrirRecordset(sql);
+    const db::Recordset rs = Sesion->AbrirRecordset(sql, valores);
     if (!rs.Abierto())
         return false;
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 
 class QWidget;
 
@@ -28,6 +29,10 @@ public:
     // Shows the rows of `sql`; returns true when a row was picked (its key
     // value is then in Valor() and in `resultado`). `titulo` names the window.
     bool Muestra(const QString &sql, const QStringList &columnas = {},
+                 const QString &titulo = QString(), const QString &filtroInicial = QString(),
+                 QString *resultado = nullptr);
+    // The same for a query whose "?" take `valores`, in order.
+    bool Muestra(const QString &sql, const QVariantList &valores, const QStringList &columnas,
                  const QString &titulo = QString(), const QString &filtroInicial = QString(),
                  QString *resultado = nullptr);
 

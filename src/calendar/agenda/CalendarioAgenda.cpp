@@ -1,0 +1,110 @@
+#include "calendar/agenda/CalendarioAgenda.h"
+
+#include "calendar/storage/providerSQLServer.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+
+#include <QComboBox>
+#include <QSettings>
+
+namespace tarvisol::agenda {
+
+namespace {
+
+QSettings OpcionesCalendario()
+{
+    return QSettings(QStringLiteral("Tarvisol"), QStringLiteral("OpcionesCalendario"));
+}
+
+} // namespace
+
+CalendarioAgenda::CalendarioAgenda(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CalendarioAgenda::~CalendarioAgenda() = default;
+
+bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strConnectionString)
+{
+    if (eDataProviderType != ProveedorSQLServer)
+        return false;
+    if (m_proveedor)
+        m_proveedor->CloseDB();
+    m_proveedor = std::make_unique<calendar::providerSQLServer>();
+    const QString agenda = ModGlobal::AgendaActual.trimmed();
+    if (!agenda.isEmpty() && agenda.compare(QLatin1String("Todos"), Qt::CaseInsensitive) != 0)
+        m_proveedor->FiltroAgenda = QStringList { agenda };
+    m_conexion = strConnectionString;
+    m_eActiveDataProvider = eDataProviderType;
+    return m_proveedor->OpenDB(strConnectionString);
+}
+
+bool CalendarioAgenda::ProveedorAbierto() const
+{
+    return m_proveedor && m_proveedor->Abierto();
+}
+
+void CalendarioAgenda::GuardaYCierra()
+{
+    // Every change is written when it is made; closing is all that is left.
+    if (m_proveedor)
+        m_proveedor->CloseDB();
+}
+
+void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuario)
+{
+    if (!cboAgendas)
+        return;
+    cboAgendas->clear();
+    cboAgendas->addItems({ QStringLiteral("Agenda Grupal"), QStringLiteral("Agenda Personal"),
+        QStringLiteral("Todos") });
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS"))) {
+        db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT USUARIO FROM MV_AGENDASCOMPARTIDAS WHERE USUARIOCOMPARTIDO = ? "
+                           "ORDER BY USUARIO"),
+            { usuario });
+        for (; !rs.Eof(); rs.MoveNext())
+            cboAgendas->addItem(rs.Texto(QStringLiteral("USUARIO")).trimmed());
+    }
+    cboAgendas->setCurrentIndex(1);
+}
+
+void CalendarioAgenda::AplicaTema(const QString &valor, const QString &usuario)
+{
+    ModGlobal::GrabaDfg(QStringLiteral("THEMEMENU_AGENDA_") + usuario, valor);
+    m_tema = valor;
+    emit temaCambiado(valor);
+}
+
+void CalendarioAgenda::RestauraTema(const QString &usuario)
+{
+    const QString v = ModGlobal::Cfg(QStringLiteral("THEMEMENU_AGENDA_") + usuario);
+    static const char *const temas[] = { "2000", "XP", "2003", "2007", "2007S", "2007B" };
+    if (v.isEmpty()) {
+        AplicaTema(QStringLiteral("2007"), usuario);
+        return;
+    }
+    for (const char *t : temas)
+        if (v.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) {
+            AplicaTema(QLatin1String(t), usuario);
+            return;
+        }
+}
+
+bool CalendarioAgenda::LeeRecordatoriosHabilitados()
+{
+    return OpcionesCalendario()
+        .value(QStringLiteral("AdvancedOptions/RemindersManEnabled"), true)
+        .toBool();
+}
+
+void CalendarioAgenda::GrabaRecordatoriosHabilitados(bool habilitados)
+{
+    OpcionesCalendario().setValue(QStringLiteral("AdvancedOptions/RemindersEnabled"),
+        habilitados ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+} // namespace tarvisol::agenda

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QComboBox;
+
+namespace tarvisol::calendar {
+class providerSQLServer;
+}
+
+namespace tarvisol::agenda {
+
+// The calendar tab's side of the calendar storage: which data provider is
+// open, on which agendas, and the tab's options and theme.
+class CalendarioAgenda : public QObject
+{
+    Q_OBJECT
+public:
+    // Provider types.
+    static constexpr int ProveedorSQLServer = 4;
+    static constexpr int ProveedorMySQL = 5;
+
+    explicit CalendarioAgenda(QObject *parent = nullptr);
+    ~CalendarioAgenda() override;
+
+    int m_eActiveDataProvider = 2;
+    bool DisableDragging_ForRecurrenceEvents = false;
+    bool DisableInPlaceCreateEvents_ForSaSu = false;
+    bool EnableScrollV_DayView = true;
+    bool EnableScrollH_DayView = true;
+    bool EnableScrollV_WeekView = true;
+    bool EnableScrollV_MonthView = true;
+    bool g_bUseBuiltInCalendarDialogs = false;
+
+    // Opens the data provider of that type with the connection text, showing
+    // the agendas of the current agenda choice (ModGlobal::AgendaActual), and
+    // records the type. Only the program's own database provider (4) exists.
+    bool OpenProvider(int eDataProviderType, const QString &strConnectionString);
+    bool ProveedorAbierto() const;
+    calendar::providerSQLServer *Proveedor() const { return m_proveedor.get(); }
+    QString CadenaConexion() const { return m_conexion; }
+    // Saves and closes the open provider.
+    void GuardaYCierra();
+
+    // Fills the agenda chooser with "Agenda Grupal", "Agenda Personal",
+    // "Todos" and each user who shares an agenda with `usuario`, then selects
+    // "Agenda Personal" (raising the chooser's change signal).
+    static void CargarAgendas(QComboBox *cboAgendas, const QString &usuario);
+
+    // The theme values of the theme menu: "2000", "XP", "2003", "2007", "2007S", "2007B".
+    // Stores it under "THEMEMENU_AGENDA_" + usuario and applies it.
+    void AplicaTema(const QString &valor, const QString &usuario);
+    QString Tema() const { return m_tema; }
+    // Restores the user's stored theme: an empty value is "2007"; an unknown
+    // value (a missing key reads as one blank) leaves the theme as it is.
+    void RestauraTema(const QString &usuario);
+
+    // Calendar options kept per user account ("AdvancedOptions").
+    static bool LeeRecordatoriosHabilitados();
+    static void GrabaRecordatoriosHabilitados(bool habilitados);
+    bool RecordatoriosHabilitados = true;
+
+signals:
+    void temaCambiado(const QString &tema);
+
+private:
+    std::unique_ptr<calendar::providerSQLServer> m_proveedor;
+    QString m_conexion;
+    QString m_tema;
+};
+
+} // namespace tarvisol::agenda

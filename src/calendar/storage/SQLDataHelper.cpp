@@ -1,0 +1,414 @@
+#include "calendar/storage/SQLDataHelper.h"
+
+#include "calendar/storage/AdicionalKovo.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/ModGlobal.h"
+
+namespace tarvisol::calendar {
+
+namespace {
+
+// A date-time to bind: an invalid one is stored as NULL.
+QVariant fechaSQL(const QDateTime &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant fechaSQL(const QDate &d)
+{
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+int entero(const db::Recordset &rs, const char *campo)
+{
+    return int(rs.Entero(QString::fromLatin1(campo)));
+}
+
+bool bandera(const db::Recordset &rs, const char *campo)
+{
+    return rs.Numero(QString::fromLatin1(campo)) != 0;
+}
+
+QString texto(const db::Recordset &rs, const char *campo)
+{
+    return rs.Texto(QString::fromLatin1(campo));
+}
+
+QDateTime fecha(const db::Recordset &rs, const char *campo)
+{
+    return rs.Fecha(QString::fromLatin1(campo));
+}
+
+// The occurrences' time of day is kept on the pattern's start date, so that
+// the stored value reads naturally; a pattern without start date uses the
+// day the date-time types count from.
+QDateTime horaDelPatron(const CalendarRecurrencePattern &p)
+{
+    const QDate dia = p.PatternStartDate.isValid() ? p.PatternStartDate : QDate(1899, 12, 30);
+    return QDateTime(dia, p.EventStartTime.isValid() ? p.EventStartTime : QTime(0, 0));
+}
+
+// Runs one statement of a write; true when it ran. The session's error list
+// is cleared first so that the caller reads this statement's errors.
+bool ejecuta(
+    db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores, int *filas = nullptr)
+{
+    s.Errors().Clear();
+    return s.Ejecutar(sql, valores, filas);
+}
+
+// Begins a transaction unless the caller has one open; the guard rolls back
+// the one it began unless told to commit.
+class Transaccion
+{
+public:
+    explicit Transaccion(db::ClsBaseDatos &s)
+        : m_s(s)
+    {
+        if (!s.EnTransaccion())
+            m_propia = s.IniciarTransaccion();
+        else
+            m_valida = true;
+        m_valida = m_valida || m_propia;
+    }
+    ~Transaccion()
+    {
+        if (m_propia && !m_confirmada)
+            m_s.DeshacerTransaccion();
+    }
+    bool valida() const { return m_valida; }
+    bool confirma()
+    {
+        m_confirmada = true;
+        return m_propia ? m_s.ConfirmarTransaccion() : true;
+    }
+
+private:
+    db::ClsBaseDatos &m_s;
+    bool m_propia = false;
+    bool m_valida = false;
+    bool m_confirmada = false;
+};
+
+QString listaAsignaciones(const QStringList &columnas)
+{
+    QStringList partes;
+    for (const QString &c : columnas)
+        partes << c + QStringLiteral(" = ?");
+    return partes.join(QStringLiteral(", "));
+}
+
+QString listaMarcas(int n)
+{
+    QStringList marcas;
+    for (int i = 0; i < n; ++i)
+        marcas << QStringLiteral("?");
+    return marcas.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// --- Events -------------------------------------------------------------
+
+std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(
+    const db::Recordset &rs, bool esExcepcion)
+{
+    if (rs.Eof())
+        return std::nullopt;
+
+    // Whoever reads a row leaves its links in the hand-over texts, as stored.
+    AdicionalKovo::gCuenta = texto(rs, "Cuenta");
+    AdicionalKovo::gMantenimiento = texto(rs, "Mantenimiento");
+    AdicionalKovo::gTC = texto(rs, "TC");
+    AdicionalKovo::gIdComprobante = texto(rs, "IdComprobante");
+
+    CalendarEvent e;
+    e.EventID = entero(rs, "EventID");
+    e.Subject = texto(rs, "Subject");
+    e.Location = texto(rs, "Location");
+    e.Body = texto(rs, "Body");
+    e.IsMeeting = bandera(rs, "IsMeeting");
+    e.IsPrivate = bandera(rs, "IsPrivate");
+    e.LabelID = entero(rs, "LabelID");
+    e.BusyStatus = entero(rs, "BusyStatus");
+    e.ImportanceLevel = entero(rs, "ImportanceLevel");
+    e.StartDateTime = fecha(rs, "StartDateTime");
+    e.EndDateTime = fecha(rs, "EndDateTime");
+    e.IsAllDayEvent = bandera(rs, "IsAllDayEvent");
+    e.IsReminder = bandera(rs, "IsReminder");
+    e.ReminderMinutesBeforeStart = entero(rs, "ReminderMinutesBeforeStart");
+    e.RemainderSoundFile = texto(rs, "RemainderSoundFile");
+    e.CustomProperties.loadFromText(texto(rs, "CustomPropertiesXMLData"));
+    e.CustomIcons.loadFromText(texto(rs, "CustomIconsIDs"));
+    e.ScheduleID = entero(rs, "ScheduleID");
+    e.Cuenta = AdicionalKovo::gCuenta;
+    e.Mantenimiento = AdicionalKovo::gMantenimiento;
+    e.TC = AdicionalKovo::gTC;
+    e.IdComprobante = AdicionalKovo::gIdComprobante;
+    e.NombreAgenda = texto(rs, "NombreAgenda");
+
+    const int estado = entero(rs, "RecurrenceState");
+    e.RecurrencePatternID = entero(rs, "RecurrencePatternID");
+    if (esExcepcion) {
+        e.RecurrenceState = EventRecurrence::Exception;
+        e.RExceptionStartTimeOrig = fecha(rs, "RExceptionStartTimeOrig");
+        e.RExceptionEndTimeOrig = fecha(rs, "RExceptionEndTimeOrig");
+        e.ISRecurrenceExceptionDeleted = bandera(rs, "ISRecurrenceExceptionDeleted");
+    } else {
+        e.RecurrenceState = estado == int(EventRecurrence::Master) ? EventRecurrence::Master
+            : estado == int(EventRecurrence::Exception)            ? EventRecurrence::Exception
+                                                                   : EventRecurrence::NotRecurring;
+        if (e.RecurrenceState == EventRecurrence::Exception) {
+            e.RExceptionStartTimeOrig = fecha(rs, "RExceptionStartTimeOrig");
+            e.RExceptionEndTimeOrig = fecha(rs, "RExceptionEndTimeOrig");
+            e.ISRecurrenceExceptionDeleted = bandera(rs, "ISRecurrenceExceptionDeleted");
+        }
+    }
+    // A deleted occurrence needs no times of its own: it stands where the
+    // occurrence it removes stood.
+    if (e.RecurrenceState == EventRecurrence::Exception && !e.StartDateTime.isValid()) {
+        e.StartDateTime = e.RExceptionStartTimeOrig;
+        e.EndDateTime = e.RExceptionEndTimeOrig;
+    }
+    if (!e.StartDateTime.isValid() || !e.EndDateTime.isValid())
+        return std::nullopt; // the calendar cannot place it
+    if (e.RecurrenceState == EventRecurrence::NotRecurring)
+        e.RecurrencePatternID = 0;
+    return e;
+}
+
+const QStringList &SQLDataHelper::ColumnasEvento()
+{
+    static const QStringList columnas { QStringLiteral("Subject"), QStringLiteral("Location"),
+        QStringLiteral("Body"), QStringLiteral("IsMeeting"), QStringLiteral("IsPrivate"),
+        QStringLiteral("LabelID"), QStringLiteral("BusyStatus"), QStringLiteral("ImportanceLevel"),
+        QStringLiteral("StartDateTime"), QStringLiteral("EndDateTime"),
+        QStringLiteral("IsAllDayEvent"), QStringLiteral("IsReminder"),
+        QStringLiteral("ReminderMinutesBeforeStart"), QStringLiteral("RemainderSoundFile"),
+        QStringLiteral("RecurrenceState"), QStringLiteral("RecurrencePatternID"),
+        QStringLiteral("RExceptionStartTimeOrig"), QStringLiteral("RExceptionEndTimeOrig"),
+        QStringLiteral("ISRecurrenceExceptionDeleted"), QStringLiteral("CustomPropertiesXMLData"),
+        QStringLiteral("CustomIconsIDs"), QStringLiteral("ScheduleID"),
+        QStringLiteral("Mantenimiento"), QStringLiteral("Cuenta"), QStringLiteral("TC"),
+        QStringLiteral("IdComprobante"), QStringLiteral("NombreAgenda") };
+    return columnas;
+}
+
+QVariantList SQLDataHelper::ValoresEvento(const CalendarEvent &e) const
+{
+    const bool conPatron = e.RecurrenceState == EventRecurrence::Master
+        || e.RecurrenceState == EventRecurrence::Exception;
+    return { e.Subject, e.Location, e.Body, e.IsMeeting ? 1 : 0, e.IsPrivate ? 1 : 0, e.LabelID,
+        e.BusyStatus, e.ImportanceLevel, fechaSQL(e.StartDateTime), fechaSQL(e.EndDateTime),
+        e.IsAllDayEvent ? 1 : 0, e.IsReminder ? 1 : 0, e.ReminderMinutesBeforeStart,
+        e.RemainderSoundFile, int(e.RecurrenceState), conPatron ? e.RecurrencePatternID : 0,
+        fechaSQL(e.RExceptionStartTimeOrig), fechaSQL(e.RExceptionEndTimeOrig),
+        e.ISRecurrenceExceptionDeleted ? 1 : 0, e.CustomProperties.saveToText(),
+        e.CustomIcons.saveToText(), e.ScheduleID,
+        ClsUtilidades::FormatoCodigo(e.Mantenimiento.trimmed(), 25), e.Cuenta.trimmed(),
+        e.TC.trimmed(), e.IdComprobante.trimmed(), NombreAgendaPara(e) };
+}
+
+QString SQLDataHelper::NombreAgendaPara(const CalendarEvent &evento) const
+{
+    if (!evento.NombreAgenda.trimmed().isEmpty())
+        return evento.NombreAgenda;
+    if (FiltroAgenda.contains(QLatin1String(AgendaGrupal)))
+        return QString::fromLatin1(AgendaGrupal);
+    return ModGlobal::AgendaActual;
+}
+
+bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &evento, int *nuevoId)
+{
+    Transaccion t(s);
+    if (!t.valida())
+        return false;
+    const QStringList &columnas = ColumnasEvento();
+    QVariantList valores = ValoresEvento(evento);
+    if (nuevoId) {
+        s.Errors().Clear();
+        const QVariant id = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarEvents (")
+                + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + listaMarcas(columnas.size()) + QStringLiteral(")"),
+            valores, QStringLiteral("EventID"));
+        if (!id.isValid() || id.isNull())
+            return false;
+        *nuevoId = id.toInt();
+    } else {
+        valores << evento.EventID;
+        int filas = 0;
+        if (!ejecuta(s,
+                QStringLiteral("UPDATE CalendarEvents SET ") + listaAsignaciones(columnas)
+                    + QStringLiteral(" WHERE EventID = ?"),
+                valores, &filas)
+            || filas != 1)
+            return false;
+    }
+    if (!MueveFechasComprobante(s, evento))
+        return false;
+    if (!t.confirma())
+        return false;
+    AdicionalKovo::InicializaAdic();
+    return true;
+}
+
+bool SQLDataHelper::MueveFechasComprobante(db::ClsBaseDatos &s, const CalendarEvent &evento)
+{
+    const QString tc = evento.TC.trimmed();
+    const QString id = evento.IdComprobante.trimmed();
+    if (tc.isEmpty() && id.isEmpty())
+        return true; // tied to no voucher
+    const QVariant inicio = fechaSQL(evento.StartDateTime);
+    const auto falla = [&s]() {
+        const QString texto = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
+                                                     : QStringLiteral("Error desconocido");
+        tarvisol::MsgBox(texto, vb::vbOKOnly);
+        return false;
+    };
+    if (!ejecuta(s,
+            QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTINICIO = ? "
+                           "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+            { inicio, inicio, tc, id }))
+        return falla();
+    if (!ejecuta(s,
+            QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAESTINICIO = ? "
+                           "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+            { inicio, tc, id }))
+        return falla();
+    return true;
+}
+
+// --- Patterns -----------------------------------------------------------
+
+std::optional<CalendarRecurrencePattern> SQLDataHelper::CreateRPatternFromRS(
+    const db::Recordset &rs, db::ClsBaseDatos &s)
+{
+    if (rs.Eof())
+        return std::nullopt;
+    CalendarRecurrencePattern p;
+    p.RecurrencePatternID = entero(rs, "RecurrencePatternID");
+    p.MasterEventID = entero(rs, "MasterEventID");
+    p.EventStartTime = fecha(rs, "EventStartTime").time();
+    p.EventDuration = entero(rs, "EventDuration");
+    p.PatternStartDate = fecha(rs, "PatternStartDate").date();
+    p.PatternEndMethod = entero(rs, "PatternEndMethod");
+    if (p.endMethod() == PatternEnd::ByDate)
+        p.PatternEndDate = fecha(rs, "PatternEndDate").date();
+    else if (p.endMethod() == PatternEnd::AfterOccurrences)
+        p.PatternEndAfterOccurrences = entero(rs, "PatternEndAfterOccurrences");
+    p.Options = RecurrenceOptions::fromOptionsData({ entero(rs, "OptionsData1"),
+        entero(rs, "OptionsData2"), entero(rs, "OptionsData3"), entero(rs, "OptionsData4") });
+    p.CustomProperties.loadFromText(texto(rs, "CustomPropertiesXMLData"));
+    if (!ReadRPatternExceptions(p, s))
+        return std::nullopt;
+    return p;
+}
+
+const QStringList &SQLDataHelper::ColumnasPatron()
+{
+    static const QStringList columnas { QStringLiteral("MasterEventID"),
+        QStringLiteral("EventStartTime"), QStringLiteral("EventDuration"),
+        QStringLiteral("PatternStartDate"), QStringLiteral("PatternEndMethod"),
+        QStringLiteral("PatternEndDate"), QStringLiteral("PatternEndAfterOccurrences"),
+        QStringLiteral("OptionsData1"), QStringLiteral("OptionsData2"),
+        QStringLiteral("OptionsData3"), QStringLiteral("OptionsData4"),
+        QStringLiteral("CustomPropertiesXMLData") };
+    return columnas;
+}
+
+QVariantList SQLDataHelper::ValoresPatron(const CalendarRecurrencePattern &p)
+{
+    const auto opciones = p.Options.toOptionsData();
+    return { p.MasterEventID, fechaSQL(horaDelPatron(p)), p.EventDuration,
+        fechaSQL(p.PatternStartDate), p.PatternEndMethod, fechaSQL(p.PatternEndDate),
+        p.PatternEndAfterOccurrences, opciones[0], opciones[1], opciones[2], opciones[3],
+        p.CustomProperties.saveToText() };
+}
+
+bool SQLDataHelper::ReadRPatternExceptions(CalendarRecurrencePattern &patron, db::ClsBaseDatos &s)
+{
+    s.Errors().Clear();
+    db::Recordset rs
+        = s.AbrirRecordset(QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
+                                          "AND RecurrencePatternID = ? ORDER BY EventID"),
+            { int(EventRecurrence::Exception), patron.RecurrencePatternID });
+    if (!rs.Abierto())
+        return false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (const auto e = CreateEventFromRS(rs, true))
+            patron.Exceptions.append(*e);
+    }
+    return true;
+}
+
+bool SQLDataHelper::PutRPatternToRS(
+    db::ClsBaseDatos &s, const CalendarRecurrencePattern &patron, int *nuevoId)
+{
+    const QStringList &columnas = ColumnasPatron();
+    QVariantList valores = ValoresPatron(patron);
+    s.Errors().Clear();
+    if (nuevoId) {
+        const QVariant id
+            = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarRecurrencePatterns (")
+                    + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                    + listaMarcas(columnas.size()) + QStringLiteral(")"),
+                valores, QStringLiteral("RecurrencePatternID"));
+        if (!id.isValid() || id.isNull())
+            return false;
+        *nuevoId = id.toInt();
+        return true;
+    }
+    valores << patron.RecurrencePatternID;
+    int filas = 0;
+    return s.Ejecutar(QStringLiteral("UPDATE CalendarRecurrencePatterns SET ")
+                   + listaAsignaciones(columnas) + QStringLiteral(" WHERE RecurrencePatternID = ?"),
+               valores, &filas)
+        && filas == 1;
+}
+
+// --- Queries ------------------------------------------------------------
+
+QString SQLDataHelper::condicionAgenda(QVariantList &valores) const
+{
+    if (FiltroAgenda.isEmpty())
+        return QString();
+    for (const QString &agenda : FiltroAgenda)
+        valores << agenda;
+    return QStringLiteral(" AND NombreAgenda IN (") + listaMarcas(FiltroAgenda.size())
+        + QStringLiteral(")");
+}
+
+QString SQLDataHelper::MakeRetrieveDayEventsSQL(const QDate &dia, QVariantList &valores) const
+{
+    // Whole days are compared: an event that ends at midnight still touches
+    // the day on which it ends.
+    valores = { int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
+        QDateTime(dia.addDays(1), QTime(0, 0)), QDateTime(dia, QTime(0, 0)) };
+    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (?, ?) "
+                          "AND StartDateTime < ? AND EndDateTime >= ?")
+        + condicionAgenda(valores) + QStringLiteral(" ORDER BY StartDateTime, EventID");
+}
+
+QString SQLDataHelper::MakeGetUpcomingEventsSQL(
+    const db::ClsBaseDatos &s, const QDateTime &desde, int minutos, QVariantList &valores) const
+{
+    // The reminder time of a row: its start less its reminder minutes.
+    const QString aviso = s.motor() == db::Motor::SQLite
+        ? QStringLiteral("datetime(StartDateTime, (-1 * ReminderMinutesBeforeStart) "
+                         "|| ' minutes')")
+        : QStringLiteral("(StartDateTime - ReminderMinutesBeforeStart * INTERVAL '1 minute')");
+    const QDateTime hasta = desde.addSecs(qint64(minutos) * 60);
+    valores = { int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
+        int(EventRecurrence::Master), int(EventRecurrence::Exception), hasta, hasta };
+    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (?, ?) "
+                          "AND (IsReminder <> 0 OR (RecurrenceState = ? AND "
+                          "RecurrencePatternID IN (SELECT RecurrencePatternID "
+                          "FROM CalendarEvents WHERE RecurrenceState = ? AND IsReminder <> 0 "
+                          "AND ")
+        + aviso + QStringLiteral(" <= ?))) AND ") + aviso + QStringLiteral(" <= ?")
+        + condicionAgenda(valores) + QStringLiteral(" ORDER BY StartDateTime, EventID");
+}
+
+} // namespace tarvisol::calendar

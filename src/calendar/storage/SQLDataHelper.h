@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/calendar/CalendarEvent.h"
+#include "platform/calendar/CalendarRecurrencePattern.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+namespace tarvisol::db {
+class ClsBaseDatos;
+class Recordset;
+} // namespace tarvisol::db
+
+namespace tarvisol::calendar {
+
+// The group agenda's name in CalendarEvents.NombreAgenda.
+inline constexpr const char *AgendaGrupal = "QUILLON";
+
+// Maps calendar events and recurrence patterns to rows of CalendarEvents and
+// CalendarRecurrencePatterns (with the program's columns Cuenta,
+// Mantenimiento, TC, IdComprobante and NombreAgenda) and back, and writes an
+// event together with the dates of the work order it is tied to.
+//
+// Every value reaches the database bound; the agenda filter is a list of
+// agenda names, never SQL text.
+class SQLDataHelper
+{
+public:
+    // The agendas on show (names as stored in NombreAgenda); empty shows every
+    // agenda. A provider copies its own filter in before each day query.
+    QStringList FiltroAgenda;
+
+    // --- Events ---------------------------------------------------------
+
+    // The event of the recordset's current row (not moved); nothing at the
+    // end or when the row has no valid start and end. An exception row
+    // (`esExcepcion`) also brings the times of the occurrence it replaces and
+    // its deleted flag. Every row read also leaves its links in AdicionalKovo.
+    static std::optional<CalendarEvent> CreateEventFromRS(
+        const db::Recordset &rs, bool esExcepcion);
+
+    // The columns an event writes, in order, and their values for `evento`
+    // (links trimmed, the maintenance code fitted to width 25, NombreAgenda by
+    // NombreAgendaPara).
+    static const QStringList &ColumnasEvento();
+    QVariantList ValoresEvento(const CalendarEvent &evento) const;
+
+    // The agenda a written event is filed under: its own when it has one (an
+    // event read from its row keeps its agenda when it is moved or changed);
+    // for a new event the group agenda when the filter names it, else the
+    // agenda on show (ModGlobal::AgendaActual).
+    QString NombreAgendaPara(const CalendarEvent &evento) const;
+
+    // Writes the event's row (a new row when `nuevoId` is given, which then
+    // receives the id the database assigned to that insert; else the row of
+    // evento.EventID) and moves the dates of the voucher it is tied to (see
+    // MueveFechasComprobante), all in one transaction: a failure anywhere
+    // leaves neither the row nor the voucher changed and returns false.
+    // Inside a transaction the caller opened, the statements join it and the
+    // caller commits or rolls back. Empties AdicionalKovo when it succeeds.
+    bool PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &evento, int *nuevoId = nullptr);
+
+    // The voucher's date and estimated start (V_MV_CPTE) and the estimated
+    // start of all its tasks (V_MV_CPTETAREAS) become the event's start, for
+    // the event's TC and IdComprobante (trimmed). Nothing to do for an event
+    // tied to no voucher. A failed statement shows the first error of the
+    // session in a message box and returns false.
+    static bool MueveFechasComprobante(db::ClsBaseDatos &s, const CalendarEvent &evento);
+
+    // --- Patterns -------------------------------------------------------
+
+    // The pattern of the recordset's current row with its exceptions read
+    // over `s`; nothing at the end or when the exceptions cannot be read.
+    static std::optional<CalendarRecurrencePattern> CreateRPatternFromRS(
+        const db::Recordset &rs, db::ClsBaseDatos &s);
+    static const QStringList &ColumnasPatron();
+    static QVariantList ValoresPatron(const CalendarRecurrencePattern &patron);
+    // Adds the pattern's stored exceptions (every agenda) to it.
+    static bool ReadRPatternExceptions(CalendarRecurrencePattern &patron, db::ClsBaseDatos &s);
+    // Writes a pattern row: a new one when `nuevoId` is given, else the row of
+    // patron.RecurrencePatternID. Exceptions are events and are not written.
+    static bool PutRPatternToRS(
+        db::ClsBaseDatos &s, const CalendarRecurrencePattern &patron, int *nuevoId = nullptr);
+
+    // --- Queries --------------------------------------------------------
+
+    // Ordinary events and masters whose start day is not after `dia` and
+    // whose end day is not before it, in the agendas of the filter. The
+    // values to bind go to `valores`.
+    QString MakeRetrieveDayEventsSQL(const QDate &dia, QVariantList &valores) const;
+    // Ordinary events and masters with a reminder, or masters with an
+    // exception whose reminder is due by `desde` + `minutos`, whose own
+    // reminder time is not after then, in the agendas of the filter.
+    QString MakeGetUpcomingEventsSQL(const db::ClsBaseDatos &s, const QDateTime &desde, int minutos,
+        QVariantList &valores) const;
+
+private:
+    // " AND NombreAgenda IN (?, ...)" for the filter, with its values.
+    QString condicionAgenda(QVariantList &valores) const;
+};
+
+} // namespace tarvisol::calendar

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QTreeWidget;
+class QWidget;
+
+// The per-user store of a window's control values and list layouts, in
+// TA_CONFIG_FORM: text boxes (QLineEdit), check boxes, option buttons
+// (QRadioButton), combo boxes and the columns of list views (QTreeWidget).
+namespace ModGlobal {
+
+// The place to prepare a window before its values are restored (nothing yet).
+void PreparaConfigFormulario(QWidget *formulario, const QString &sufijo);
+
+// Puts the stored values back into the window's controls (only those named
+// `nombre` when it is not empty). Setting a value raises the control's own
+// change signal, as a user's change would.
+void CargaConfigFormulario(
+    QWidget *formulario, const QString &sufijo = QString(), const QString &nombre = QString());
+
+// Replaces the window's stored values (only those of controls named `nombre`
+// when it is not empty) with the values its controls hold now.
+void GrabaConfigFormulario(
+    QWidget *formulario, const QString &sufijo = QString(), const QString &nombre = QString());
+
+// The stored width (twips) of a list's column, found by its caption; the
+// default when none is stored. A width wider than the list gives a third of it.
+int ObtieneAnchoColumna(
+    QWidget *formulario, const QString &lista, const QString &columna, int defecto);
+// The stored display position (1 for the first) of a list's column.
+int ObtienePosicionColumna(
+    QWidget *formulario, const QString &lista, const QString &columna, int defecto);
+
+// One column of a list as its set-up adds it.
+struct ColumnaLista
+{
+    QString titulo;
+    int anchoTwips = 1200;
+    bool anchoGuardado = true; // false: the default width is always used
+};
+
+// Rebuilds the columns of `lista` (a list of `formulario`): each with the
+// user's stored width (or its default), then each moved to the user's stored
+// display position (or its ordinal). Positions out of range are skipped.
+void ConfiguraColumnas(
+    QWidget *formulario, QTreeWidget *lista, const QList<ColumnaLista> &columnas);
+
+} // namespace ModGlobal

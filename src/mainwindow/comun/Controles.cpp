@@ -1,0 +1,50 @@
+#include "mainwindow/comun/Controles.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tarvisol::controles {
+
+bool EsArregloControles(const QWidget *w)
+{
+    return w && w->property("Index").isValid();
+}
+
+QString Nombre(const QWidget *w)
+{
+    if (!w)
+        return {};
+    const QString n = w->objectName();
+    if (!EsArregloControles(w))
+        return n;
+    const int corte = n.lastIndexOf(QLatin1Char('_'));
+    return corte > 0 ? n.left(corte) : n;
+}
+
+int Indice(const QWidget *w)
+{
+    return EsArregloControles(w) ? w->property("Index").toInt() : -1;
+}
+
+QString CampoDatos(const QWidget *w)
+{
+    return w ? w->property("DataField").toString() : QString();
+}
+
+QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre)
+{
+    QList<QWidget *> r;
+    if (!raiz)
+        return r;
+    const auto hijos = raiz->findChildren<QWidget *>();
+    for (QWidget *w : hijos)
+        if (EsArregloControles(w) && Nombre(w).compare(nombre, Qt::CaseInsensitive) == 0)
+            r.append(w);
+    std::sort(r.begin(), r.end(),
+        [](const QWidget *a, const QWidget *b) { return Indice(a) < Indice(b); });
+    return r;
+}
+
+} // namespace tarvisol::controles

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// How the windows mark their controls: a member of a control array is named
+// "<array>_<n>" and carries the dynamic property "Index"; a data-entry
+// control carries the field it is bound to in the property "DataField".
+namespace tarvisol::controles {
+
+bool EsArregloControles(const QWidget *w);
+// The control's name: the array's name for a member of an array.
+QString Nombre(const QWidget *w);
+int Indice(const QWidget *w);
+QString CampoDatos(const QWidget *w);
+
+// The members of the array `nombre` under `raiz`, ordered by their index.
+QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre);
+
+// Twips, the unit stored for sizes, and pixels (15 twips to a pixel).
+inline int APixeles(int twips)
+{
+    return twips / 15;
+}
+inline int ATwips(int pixeles)
+{
+    return pixeles * 15;
+}
+
+} // namespace tarvisol::controles

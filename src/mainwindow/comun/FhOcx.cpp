@@ -1,0 +1,181 @@
+#include "mainwindow/comun/FhOcx.h"
+
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+QString Regional(const QDate &d)
+{
+    QString formato = ModGlobal::Regional().FechaCorta;
+    if (formato.trimmed().isEmpty())
+        formato = QStringLiteral("dd/MM/yyyy");
+    return ModGlobal::FormateaFechaCorta(d, formato);
+}
+
+QString Armada(int dia, int mes, int anio)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(dia, 2, 10, QLatin1Char('0'))
+        .arg(mes, 2, 10, QLatin1Char('0'))
+        .arg(anio, 4, 10, QLatin1Char('0'));
+}
+
+const char *const kPeriodos[] = { "Fecha", "Semana Actual", "Semana Proxima", "Semana Pasada",
+    "Mes Actual", "A\u00f1o Actual", "Mes Pasado", "A\u00f1o pasado", "Todo" };
+
+} // namespace
+
+FhOcx::FhOcx(QWidget *parent)
+    : QWidget(parent)
+{
+    // Its boxes are its own: the host window's stored values leave them out.
+    setProperty("ControlCompuesto", true);
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    m_periodos = new QComboBox(this);
+    m_periodos->setObjectName(QStringLiteral("CmbComboFH"));
+    for (const char *p : kPeriodos)
+        m_periodos->addItem(QString::fromUtf8(p));
+    m_desde = new QLineEdit(this);
+    m_hasta = new QLineEdit(this);
+    int i = 0;
+    for (QLineEdit *e : { m_desde, m_hasta }) {
+        e->setObjectName(QStringLiteral("txtFechas_%1").arg(i));
+        e->setProperty("Index", i);
+        e->setProperty(
+            "DataField", i == 0 ? QStringLiteral("FECHA_DESDE") : QStringLiteral("FECHA_HASTA"));
+        e->setMaxLength(10);
+        e->installEventFilter(this);
+        ++i;
+    }
+    auto *hasta = new QLabel(QStringLiteral("Hasta"), this);
+    hasta->setObjectName(QStringLiteral("Label2"));
+    lay->addWidget(m_periodos, 1935);
+    lay->addWidget(m_desde, 1095);
+    lay->addWidget(hasta);
+    lay->addWidget(m_hasta, 1095);
+
+    EligePeriodo();
+    connect(m_periodos, &QComboBox::currentIndexChanged, this, &FhOcx::EligePeriodo);
+    m_desde->clear();
+    m_hasta->clear();
+    CopiaFechas();
+}
+
+bool FhOcx::CalculaPeriodo(const QString &periodo, const QDate &hoy, QString *desde, QString *hasta)
+{
+    const QString p = periodo.trimmed();
+    auto es = [&](const char *nombre) {
+        return p.compare(QString::fromUtf8(nombre), Qt::CaseInsensitive) == 0;
+    };
+    const int ds = hoy.dayOfWeek() % 7 + 1; // Sunday 1 .. Saturday 7
+    const QDate domingo = hoy.addDays(-(ds - 1));
+    if (es("Fecha")) {
+        *desde = *hasta = Regional(hoy);
+    } else if (es("Semana Actual")) {
+        *desde = Regional(domingo);
+        *hasta = Regional(domingo.addDays(6));
+    } else if (es("Semana Proxima")) {
+        *desde = Regional(domingo.addDays(7));
+        *hasta = Regional(domingo.addDays(13));
+    } else if (es("Semana Pasada")) {
+        *desde = Regional(hoy.addDays(-ds - 6));
+        *hasta = Regional(hoy.addDays(-ds));
+    } else if (es("Mes Actual") || es("Mes Pasado")) {
+        const QDate m = es("Mes Actual") ? hoy : hoy.addMonths(-1);
+        *desde = Armada(1, m.month(), m.year());
+        *hasta = Armada(m.daysInMonth(), m.month(), m.year());
+    } else if (es("A\u00f1o Actual") || es("A\u00f1o Pasado")) {
+        const int anio = hoy.year() - (es("A\u00f1o Actual") ? 0 : 1);
+        *desde = Armada(1, 1, anio);
+        *hasta = Armada(31, 12, anio);
+    } else if (es("Todo")) {
+        *desde = QStringLiteral("01/01/1980");
+        *hasta = QStringLiteral("01/01/2020");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void FhOcx::EligePeriodo()
+{
+    CalculaPeriodo(m_periodos->currentText(), QDate::currentDate(), &Fh_Desde, &Fh_Hasta);
+    m_desde->setText(Fh_Desde);
+    m_hasta->setText(Fh_Hasta);
+    PeriodoSeleccionado = m_periodos->currentText().trimmed();
+}
+
+void FhOcx::CopiaFechas()
+{
+    Fh_Desde = m_desde->text();
+    Fh_Hasta = m_hasta->text();
+}
+
+void FhOcx::CargarPeriodo(const QString &Periodo, const QString &FechaD, const QString &FechaH)
+{
+    if (!Periodo.isEmpty()) {
+        const int i = m_periodos->findText(Periodo.trimmed(), Qt::MatchFixedString);
+        if (i >= 0) {
+            if (i == m_periodos->currentIndex())
+                EligePeriodo();
+            else
+                m_periodos->setCurrentIndex(i);
+        }
+    }
+    if (ModGlobal::LeeFechaTexto(FechaD).isValid())
+        m_desde->setText(FechaD);
+    if (ModGlobal::LeeFechaTexto(FechaH).isValid())
+        m_hasta->setText(FechaH);
+}
+
+bool FhOcx::ValidaCaja(int indice)
+{
+    const QString texto = txtFechas(indice)->text().trimmed();
+    QString mensaje;
+    if (texto.isEmpty())
+        mensaje = QStringLiteral("Debe ingresar una fecha!!!");
+    else if (!ModGlobal::LeeFechaTexto(texto).isValid())
+        mensaje = QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!");
+    else if (indice == 1
+        && ModGlobal::LeeFechaTexto(m_desde->text()).date()
+            > ModGlobal::LeeFechaTexto(texto).date())
+        mensaje = QStringLiteral("La fecha hasta no puede ser menor a la fecha desde");
+    if (mensaje.isEmpty())
+        return true;
+    tarvisol::MsgBox(mensaje, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
+    return false;
+}
+
+bool FhOcx::eventFilter(QObject *objeto, QEvent *evento)
+{
+    auto *caja = qobject_cast<QLineEdit *>(objeto);
+    if (caja && (caja == m_desde || caja == m_hasta)) {
+        if (evento->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, caja, &QLineEdit::selectAll);
+        } else if (evento->type() == QEvent::FocusOut) {
+            CopiaFechas();
+        } else if (evento->type() == QEvent::KeyPress) {
+            auto *tecla = static_cast<QKeyEvent *>(evento);
+            if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+                if (ValidaCaja(caja == m_desde ? 0 : 1)) {
+                    focusNextChild();
+                    CopiaFechas();
+                }
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}

@@ -1,0 +1,399 @@
+#include "platform/calendar/CalendarControl.h"
+
+#include "platform/calendar/CalendarDataProvider.h"
+#include "platform/calendar/CalendarDayView.h"
+#include "platform/calendar/CalendarLayout.h"
+#include "platform/calendar/CalendarMonthView.h"
+#include "platform/calendar/CalendarRecurrence.h"
+
+#include <QSet>
+#include <QStackedLayout>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tarvisol::calendar {
+
+int CalendarViewOptions::qtFirstDayOfWeek() const
+{
+    // Sunday 1 .. Saturday 7 -> Monday 1 .. Sunday 7.
+    if (FirstDayOfWeek < 1 || FirstDayOfWeek > 7)
+        return 1;
+    return FirstDayOfWeek == 1 ? 7 : FirstDayOfWeek - 1;
+}
+
+bool sameViewEvent(const CalendarEvent &a, const CalendarEvent &b)
+{
+    const auto inSeries = [](const CalendarEvent &e) {
+        return e.RecurrenceState == EventRecurrence::Occurrence
+            || e.RecurrenceState == EventRecurrence::Exception;
+    };
+    if (inSeries(a) && inSeries(b))
+        return a.RecurrencePatternID == b.RecurrencePatternID
+            && a.RExceptionStartTimeOrig == b.RExceptionStartTimeOrig;
+    return a.EventID == b.EventID && a.RecurrenceState == b.RecurrenceState;
+}
+
+QPair<QDateTime, QDateTime> SeriesSpan(const CalendarRecurrencePattern &pattern)
+{
+    const QTime at = pattern.EventStartTime.isValid() ? pattern.EventStartTime : QTime(0, 0);
+    const qint64 length = qint64(qMax(0, pattern.EventDuration)) * 60;
+    const QDateTime start(pattern.PatternStartDate, at);
+    QDate last;
+    switch (pattern.endMethod()) {
+    case PatternEnd::ByDate:
+        last = pattern.PatternEndDate;
+        break;
+    case PatternEnd::AfterOccurrences: {
+        // Far enough for any count the editor allows, even yearly.
+        const QList<QDate> dates = patternDates(pattern, pattern.PatternStartDate.addYears(1000));
+        last = dates.isEmpty() ? pattern.PatternStartDate : dates.last();
+        break;
+    }
+    case PatternEnd::NoEnd:
+        last = QDate(9999, 12, 30);
+        break;
+    }
+    if (!last.isValid() || last < pattern.PatternStartDate)
+        last = pattern.PatternStartDate;
+    return { start, QDateTime(last, at).addSecs(length) };
+}
+
+CalendarControl::CalendarControl(QWidget *parent)
+    : QWidget(parent)
+    , m_labels(defaultLabels())
+    , m_anchor(QDate::currentDate())
+{
+    setObjectName(QStringLiteral("CalendarControl"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_dayView = new CalendarDayView(this);
+    m_monthView = new CalendarMonthView(this);
+    m_stack->addWidget(m_dayView);
+    m_stack->addWidget(m_monthView);
+    setFocusProxy(m_dayView);
+    updateDays();
+    showView();
+
+    // The current-time line and today's highlight follow the clock.
+    auto *clock = new QTimer(this);
+    clock->setInterval(60 * 1000);
+    connect(clock, &QTimer::timeout, this, &CalendarControl::Redraw);
+    clock->start();
+}
+
+CalendarControl::~CalendarControl() = default;
+
+void CalendarControl::SetDataProvider(CalendarDataProvider *provider)
+{
+    m_provider = provider;
+    Reload();
+}
+
+CalendarView *CalendarControl::ActiveView() const
+{
+    if (m_viewType == MonthView)
+        return m_monthView;
+    return m_dayView;
+}
+
+void CalendarControl::SetViewType(int viewType)
+{
+    if (viewType < DayView || viewType > MonthView)
+        return;
+    if (viewType == m_viewType)
+        return;
+    // Keep the day the user was looking at: the start of the selection when
+    // it is on view, else the anchor.
+    QDateTime begin;
+    if (ActiveView()->GetSelection(&begin, nullptr, nullptr) && m_days.contains(begin.date()))
+        m_anchor = begin.date();
+    m_viewType = viewType;
+    updateDays();
+    showView();
+    Reload();
+    emit ViewChanged();
+}
+
+void CalendarControl::SetViewOptions(const CalendarViewOptions &options)
+{
+    m_options = options;
+    m_options.TimeScale = qBound(1, m_options.TimeScale, 60);
+    m_options.WeeksCount = qBound(2, m_options.WeeksCount, 6);
+    updateDays();
+    Reload();
+    emit ViewChanged();
+}
+
+void CalendarControl::SetTimeScale(int minutes)
+{
+    if (minutes <= 0 || minutes > 60 || minutes == m_options.TimeScale)
+        return;
+    // Keep the same time at the top of the grid.
+    const QTime top = m_dayView->TopTime();
+    m_options.TimeScale = minutes;
+    m_dayView->ScrollToTime(top);
+    m_dayView->refresh();
+    Redraw();
+}
+
+void CalendarControl::SetLabels(const QList<CalendarLabel> &labels)
+{
+    m_labels = labels;
+    Redraw();
+}
+
+void CalendarControl::ShowDay(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    m_anchor = day;
+    const QList<QDate> before = m_days;
+    updateDays();
+    if (m_days != before) {
+        Reload();
+        emit ViewChanged();
+    } else {
+        Redraw();
+    }
+}
+
+void CalendarControl::ShowPrevious()
+{
+    switch (m_viewType) {
+    case DayView:
+        ShowDay(m_anchor.addDays(-1));
+        break;
+    case MonthView:
+        ShowDay(m_anchor.addMonths(-1));
+        break;
+    default:
+        ShowDay(m_anchor.addDays(-7));
+        break;
+    }
+}
+
+void CalendarControl::ShowNext()
+{
+    switch (m_viewType) {
+    case DayView:
+        ShowDay(m_anchor.addDays(1));
+        break;
+    case MonthView:
+        ShowDay(m_anchor.addMonths(1));
+        break;
+    default:
+        ShowDay(m_anchor.addDays(7));
+        break;
+    }
+}
+
+void CalendarControl::updateDays()
+{
+    m_days = layout::daysShown(layout::ViewKind(m_viewType), m_anchor, m_options.qtFirstDayOfWeek(),
+        m_options.WorkWeekMask, m_options.WeeksCount);
+}
+
+void CalendarControl::showView()
+{
+    CalendarView *view = ActiveView();
+    const bool hadFocus = m_stack->currentWidget() && m_stack->currentWidget()->hasFocus();
+    m_stack->setCurrentWidget(view);
+    setFocusProxy(view);
+    if (hadFocus)
+        view->setFocus();
+}
+
+void CalendarControl::Reload()
+{
+    m_events.clear();
+    if (m_provider && !m_days.isEmpty()) {
+        const QDateTime from(m_days.first(), QTime(0, 0));
+        const QDateTime to(m_days.last().addDays(1), QTime(0, 0));
+        QSet<int> seen;
+        QSet<int> expandedPatterns;
+        QList<CalendarEvent> looseExceptions;
+        for (const QDate &day : std::as_const(m_days)) {
+            for (const CalendarEvent &e : m_provider->RetrieveDayEvents(day)) {
+                if (seen.contains(e.EventID))
+                    continue;
+                seen.insert(e.EventID);
+                if (e.RecurrenceState == EventRecurrence::Master) {
+                    const std::optional<CalendarRecurrencePattern> pattern
+                        = m_provider->ReadRPattern(e.RecurrencePatternID);
+                    if (pattern) {
+                        m_events << occurrencesInRange(e, *pattern, from, to);
+                        expandedPatterns.insert(e.RecurrencePatternID);
+                    }
+                    continue;
+                }
+                if (e.RecurrenceState == EventRecurrence::Exception) {
+                    looseExceptions << e;
+                    continue;
+                }
+                m_events << e;
+            }
+        }
+        // An exception the day query gave directly is shown unless its series
+        // was expanded, which already placed it.
+        for (const CalendarEvent &e : std::as_const(looseExceptions)) {
+            if (!e.ISRecurrenceExceptionDeleted
+                && !expandedPatterns.contains(e.RecurrencePatternID))
+                m_events << e;
+        }
+        std::stable_sort(
+            m_events.begin(), m_events.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
+                if (a.StartDateTime != b.StartDateTime)
+                    return a.StartDateTime < b.StartDateTime;
+                return a.EndDateTime > b.EndDateTime;
+            });
+    }
+    m_dayView->refresh();
+    m_monthView->refresh();
+}
+
+void CalendarControl::Redraw()
+{
+    m_dayView->update();
+    m_monthView->update();
+}
+
+bool CalendarControl::StoreNewEvent(
+    const CalendarEvent &event, const CalendarRecurrencePattern *pattern, int *newEventId)
+{
+    if (!m_provider)
+        return false;
+    CalendarEvent stored = event;
+    if (pattern) {
+        stored.RecurrenceState = EventRecurrence::Master;
+        const auto span = SeriesSpan(*pattern);
+        stored.StartDateTime = span.first;
+        stored.EndDateTime = span.second;
+    }
+    int id = 0;
+    bool ok = m_provider->CreateEvent(stored, id);
+    if (ok && pattern) {
+        // A series: the master first, its pattern with the master's id, then
+        // the master again with the pattern's id.
+        CalendarRecurrencePattern p = *pattern;
+        p.MasterEventID = id;
+        int patternId = 0;
+        ok = m_provider->CreateRPattern(p, patternId);
+        if (ok) {
+            stored.EventID = id;
+            stored.RecurrencePatternID = patternId;
+            ok = m_provider->UpdateEvent(stored);
+        }
+    }
+    if (ok && newEventId)
+        *newEventId = id;
+    Reload();
+    return ok;
+}
+
+bool CalendarControl::ChangeEvent(
+    const CalendarEvent &event, const CalendarRecurrencePattern *pattern)
+{
+    if (!m_provider)
+        return false;
+    bool ok = false;
+    if (pattern
+        && (event.RecurrenceState == EventRecurrence::Master
+            || event.RecurrenceState == EventRecurrence::NotRecurring)) {
+        CalendarEvent master = event;
+        CalendarRecurrencePattern p = *pattern;
+        p.MasterEventID = master.EventID;
+        if (p.RecurrencePatternID == 0) {
+            int patternId = 0;
+            ok = m_provider->CreateRPattern(p, patternId);
+            p.RecurrencePatternID = patternId;
+        } else {
+            ok = m_provider->UpdateRPattern(p);
+        }
+        if (ok) {
+            master.RecurrenceState = EventRecurrence::Master;
+            master.RecurrencePatternID = p.RecurrencePatternID;
+            const auto span = SeriesSpan(p);
+            master.StartDateTime = span.first;
+            master.EndDateTime = span.second;
+            ok = m_provider->UpdateEvent(master);
+        }
+    } else if (event.RecurrenceState == EventRecurrence::Occurrence) {
+        // The occurrence keeps the times the pattern gave it as the original
+        // ones, so the series knows which occurrence this replaces.
+        CalendarEvent exception = event;
+        exception.RecurrenceState = EventRecurrence::Exception;
+        if (!exception.RExceptionStartTimeOrig.isValid()) {
+            exception.RExceptionStartTimeOrig = event.StartDateTime;
+            exception.RExceptionEndTimeOrig = event.EndDateTime;
+        }
+        int id = 0;
+        ok = m_provider->CreateEvent(exception, id);
+    } else {
+        ok = m_provider->UpdateEvent(event);
+    }
+    Reload();
+    return ok;
+}
+
+bool CalendarControl::RemoveEvent(const CalendarEvent &event)
+{
+    if (!m_provider)
+        return false;
+    bool ok = false;
+    switch (event.RecurrenceState) {
+    case EventRecurrence::Occurrence: {
+        CalendarEvent exception = event;
+        exception.RecurrenceState = EventRecurrence::Exception;
+        exception.ISRecurrenceExceptionDeleted = true;
+        if (!exception.RExceptionStartTimeOrig.isValid()) {
+            exception.RExceptionStartTimeOrig = event.StartDateTime;
+            exception.RExceptionEndTimeOrig = event.EndDateTime;
+        }
+        int id = 0;
+        ok = m_provider->CreateEvent(exception, id);
+        break;
+    }
+    case EventRecurrence::Exception: {
+        CalendarEvent exception = event;
+        exception.ISRecurrenceExceptionDeleted = true;
+        ok = m_provider->UpdateEvent(exception);
+        break;
+    }
+    case EventRecurrence::Master: {
+        // The whole series: its exceptions, the pattern and the master, so
+        // that no row of the series is left behind.
+        if (const auto pattern = m_provider->ReadRPattern(event.RecurrencePatternID)) {
+            for (const CalendarEvent &exception : pattern->Exceptions) {
+                if (exception.EventID != 0)
+                    m_provider->DeleteEvent(exception);
+            }
+            m_provider->DeleteRPattern(*pattern);
+        }
+        ok = m_provider->DeleteEvent(event);
+        break;
+    }
+    case EventRecurrence::NotRecurring:
+        ok = m_provider->DeleteEvent(event);
+        break;
+    }
+    Reload();
+    return ok;
+}
+
+QDateTime CalendarControl::Now() const
+{
+    return m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTime();
+}
+
+bool CalendarControl::checkEditOperation(int operation, const QList<ViewEvent> &events)
+{
+    EditOperationParams params;
+    params.Operation = operation;
+    params.ViewEvents = events;
+    bool cancel = false;
+    emit EditOperationCheck(params, cancel);
+    return !cancel;
+}
+
+} // namespace tarvisol::calendar

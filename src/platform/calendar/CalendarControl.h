@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform/calendar/CalendarRecurrencePattern.h"
+#include "platform/calendar/CalendarStyle.h"
+#include "platform/calendar/CalendarTypes.h"
+
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace tarvisol::calendar {
+
+class CalendarDataProvider;
+class CalendarView;
+class CalendarDayView;
+class CalendarMonthView;
+
+// The calendar control of the agenda: day, work-week, week and month views of
+// the events a data provider gives. It keeps no data of its own: Reload reads
+// the days shown through the provider (recurring masters are expanded into
+// their occurrences here), and every change the user makes with the mouse or
+// the keyboard is handed to the provider before the days are read again.
+//
+// The host reacts to the signals, which carry the names of the events it
+// handles; it can veto drags, deletions and in-place creation through
+// EditOperationCheck.
+class CalendarControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CalendarControl(QWidget *parent = nullptr);
+    ~CalendarControl() override;
+
+    // The storage. The control does not own it; nullptr shows no events.
+    void SetDataProvider(CalendarDataProvider *provider);
+    CalendarDataProvider *DataProvider() const { return m_provider; }
+
+    // Day, work week, week or month (CalendarViewType).
+    int ViewType() const { return m_viewType; }
+    void SetViewType(int viewType);
+
+    // The view on show.
+    CalendarView *ActiveView() const;
+    CalendarDayView *dayView() const { return m_dayView; }
+    CalendarMonthView *monthView() const { return m_monthView; }
+
+    const CalendarViewOptions &ViewOptions() const { return m_options; }
+    void SetViewOptions(const CalendarViewOptions &options);
+    // Minutes per row of the day views (5, 6, 10, 15, 30 or 60).
+    void SetTimeScale(int minutes);
+
+    const QList<CalendarLabel> &Labels() const { return m_labels; }
+    void SetLabels(const QList<CalendarLabel> &labels);
+
+    // The day the views are built around; the days shown follow from it and
+    // the view type.
+    QDate AnchorDate() const { return m_anchor; }
+    void ShowDay(const QDate &day);
+    // Moves the days shown one period (day, week or month) back or forward.
+    void ShowPrevious();
+    void ShowNext();
+    QList<QDate> DaysShown() const { return m_days; }
+
+    // Reads the days shown through the provider again and redraws.
+    void Reload();
+    void Redraw();
+
+    // The events of the days shown, occurrences of recurring events
+    // included, as last read; sorted by start.
+    const QList<CalendarEvent> &Events() const { return m_events; }
+
+    // Changes through the provider, each followed by a reload; false when the
+    // provider refused or there is none.
+    // A new event: stored as it is; with a pattern it is stored as the
+    // master of a series (event, pattern, then the event again with the
+    // pattern's id), its start and end stretched over the whole series so
+    // that every day of it finds the master.
+    bool StoreNewEvent(const CalendarEvent &event,
+        const CalendarRecurrencePattern *pattern = nullptr, int *newEventId = nullptr);
+    // A changed event. An occurrence becomes a new exception of its series
+    // (it keeps the start and end the pattern gave it as the original ones).
+    // With a pattern the event becomes or stays the master of that series:
+    // the pattern is stored (created when it has no id yet) and the master's
+    // span follows it.
+    bool ChangeEvent(
+        const CalendarEvent &event, const CalendarRecurrencePattern *pattern = nullptr);
+    // Removes an event. An occurrence is removed as a deleted exception, an
+    // exception is marked deleted, a master is removed with its pattern and
+    // exceptions.
+    bool RemoveEvent(const CalendarEvent &event);
+
+    // The event last cut or copied in any view.
+    const std::optional<CalendarEvent> &clipboardEvent() const { return m_clipboard; }
+    void setClipboardEvent(const CalendarEvent &event) { m_clipboard = event; }
+
+    // Today for the drawing (today's highlight and the current-time line);
+    // tests fix it.
+    void SetToday(const QDateTime &now)
+    {
+        m_fixedNow = now;
+        update();
+    }
+    QDateTime Now() const;
+
+    // Asks the host whether an operation may go ahead; true when not vetoed.
+    bool checkEditOperation(int operation, const QList<ViewEvent> &events);
+
+signals:
+    void DblClick();
+    void ContextMenuRequest(const QPoint &globalPos);
+    // Before a drag, a deletion with the Delete key or an in-place creation;
+    // setting `cancel` to true vetoes it.
+    void EditOperationCheck(const tarvisol::calendar::EditOperationParams &params, bool &cancel);
+    void SelectionChange(int kind);
+    void ViewChanged();
+    void MouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    // Once per time slot of a day view before it is drawn.
+    void DayCellDraw(tarvisol::calendar::DayCellParams &params);
+
+private:
+    void updateDays();
+    void showView();
+
+    CalendarDataProvider *m_provider = nullptr;
+    int m_viewType = WorkWeekView;
+    CalendarViewOptions m_options;
+    QList<CalendarLabel> m_labels;
+    QDate m_anchor;
+    QList<QDate> m_days;
+    QList<CalendarEvent> m_events;
+    QDateTime m_fixedNow;
+    std::optional<CalendarEvent> m_clipboard;
+
+    QStackedLayout *m_stack = nullptr;
+    CalendarDayView *m_dayView = nullptr;
+    CalendarMonthView *m_monthView = nullptr;
+};
+
+// The start and end a series' master is stored with: from the pattern's
+// first day to the end of its last occurrence (far in the future for a series
+// without end).
+QPair<QDateTime, QDateTime> SeriesSpan(const CalendarRecurrencePattern &pattern);
+
+// True when two events are the same thing on the calendar: the same stored
+// row, or the same occurrence of one series.
+bool sameViewEvent(const CalendarEvent &a, const CalendarEvent &b);
+
+} // namespace tarvisol::calendar

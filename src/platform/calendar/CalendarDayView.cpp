@@ -1,0 +1,600 @@
+#include "platform/calendar/CalendarDayView.h"
+
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarStyle.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace tarvisol::calendar {
+
+namespace {
+constexpr int kEventGap = 8; // room at the right of a column to click a free slot
+constexpr int kResizeHandle = 4; // pixels at the top and bottom edges that resize
+constexpr int kMaxAllDayLanes = 6;
+} // namespace
+
+CalendarDayView::CalendarDayView(CalendarControl *control)
+    : CalendarView(control)
+{
+    setObjectName(QStringLiteral("DayView"));
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("DayViewScrollBar"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { update(); });
+}
+
+int CalendarDayView::rowHeight() const
+{
+    const int lineHeight = fontMetrics().height();
+    const int scale = slotMinutes();
+    if (scale >= 60)
+        return qMax(40, 2 * lineHeight + 8);
+    if (scale >= 30)
+        return qMax(22, lineHeight + 6);
+    return qMax(18, lineHeight + 3);
+}
+
+bool CalendarDayView::inAllDayBand(const CalendarEvent &event)
+{
+    return event.IsAllDayEvent || event.durationMinutes() >= 24 * 60;
+}
+
+CalendarDayView::Geometry CalendarDayView::geometry() const
+{
+    Geometry g;
+    const QFontMetrics fm = fontMetrics();
+    g.headerHeight = fm.height() + 14;
+    g.scaleWidth = fm.horizontalAdvance(QStringLiteral("00:00")) + 22;
+    g.barHeight = fm.height() + 6;
+
+    const QList<QDate> days = m_control->DaysShown();
+    // Lanes of the all-day band.
+    QVector<layout::DaySpan> spans;
+    for (const CalendarEvent &e : eventsToPaint()) {
+        layout::DaySpan span;
+        if (inAllDayBand(e) && layout::spanOnDays(e.StartDateTime, e.EndDateTime, days, &span))
+            spans << span;
+    }
+    int lanes = 0;
+    for (int lane : layout::layoutLanes(spans))
+        lanes = qMax(lanes, lane + 1);
+    lanes = qBound(1, lanes, kMaxAllDayLanes);
+    g.allDayTop = g.headerHeight;
+    g.allDayHeight = lanes * (g.barHeight + 2) + 6;
+    g.gridTop = g.allDayTop + g.allDayHeight + 1;
+
+    const int right = width() - m_scroll->width();
+    g.columns = layout::dayColumns(
+        g.scaleWidth, 0, qMax(0, right - g.scaleWidth), height(), int(days.size()));
+    g.grid.slotMinutes = slotMinutes();
+    g.grid.rowHeight = rowHeight();
+    g.grid.top = g.gridTop - m_scroll->value();
+    g.gridArea = QRect(
+        g.scaleWidth, g.gridTop, qMax(0, right - g.scaleWidth), qMax(0, height() - g.gridTop));
+    return g;
+}
+
+void CalendarDayView::updateScrollBar()
+{
+    const Geometry g = geometry();
+    const int visible = qMax(0, height() - g.gridTop);
+    m_scroll->setGeometry(
+        width() - m_scroll->sizeHint().width(), g.gridTop, m_scroll->sizeHint().width(), visible);
+    m_scroll->setRange(0, qMax(0, g.grid.height() - visible));
+    m_scroll->setPageStep(visible);
+    m_scroll->setSingleStep(g.grid.rowHeight);
+}
+
+void CalendarDayView::ScrollToTime(const QTime &time)
+{
+    updateScrollBar();
+    layout::TimeGrid grid;
+    grid.slotMinutes = slotMinutes();
+    grid.rowHeight = rowHeight();
+    m_scroll->setValue(grid.yForMinutes(time.hour() * 60 + time.minute()));
+    m_scrolledOnce = true;
+}
+
+QTime CalendarDayView::TopTime() const
+{
+    layout::TimeGrid grid;
+    grid.slotMinutes = slotMinutes();
+    grid.rowHeight = rowHeight();
+    const int minutes = qMin(grid.minutesAt(m_scroll->value()), 24 * 60 - 1);
+    return QTime(0, 0).addSecs(minutes * 60);
+}
+
+int CalendarDayView::ScrollPosition() const
+{
+    return m_scroll->value();
+}
+
+void CalendarDayView::ensureSelectionVisible()
+{
+    if (!m_selCursor.isValid() || m_selAllDay)
+        return;
+    const Geometry g = geometry();
+    const QTime t = m_selCursor.time();
+    const int top = g.grid.yForMinutes(t.hour() * 60 + t.minute());
+    const int bottom = top + g.grid.rowHeight;
+    if (top < g.gridTop)
+        m_scroll->setValue(m_scroll->value() - (g.gridTop - top));
+    else if (bottom > height())
+        m_scroll->setValue(m_scroll->value() + (bottom - height()));
+}
+
+void CalendarDayView::refresh()
+{
+    updateScrollBar();
+    CalendarView::refresh();
+}
+
+void CalendarDayView::resizeEvent(QResizeEvent *e)
+{
+    CalendarView::resizeEvent(e);
+    updateScrollBar();
+}
+
+void CalendarDayView::showEvent(QShowEvent *e)
+{
+    CalendarView::showEvent(e);
+    if (!m_scrolledOnce) {
+        // Open on the start of the work day, with a little of the hour before.
+        const QTime start = m_control->ViewOptions().WorkDayStartTime;
+        ScrollToTime(start.addSecs(-30 * 60) > start ? QTime(0, 0) : start.addSecs(-30 * 60));
+    } else {
+        updateScrollBar();
+    }
+}
+
+void CalendarDayView::wheelEvent(QWheelEvent *e)
+{
+    const int steps = e->angleDelta().y() / 40;
+    m_scroll->setValue(m_scroll->value() - steps * m_scroll->singleStep());
+    e->accept();
+}
+
+void CalendarDayView::mouseMoveEvent(QMouseEvent *e)
+{
+    CalendarView::mouseMoveEvent(e);
+    if (!isDragging())
+        return;
+    // Dragging against the top or bottom edge scrolls the day on.
+    const Geometry g = geometry();
+    const int y = int(e->position().y());
+    const int edge = g.grid.rowHeight;
+    int step = 0;
+    if (y >= g.gridTop && y < g.gridTop + edge / 2)
+        step = -g.grid.rowHeight;
+    else if (y > height() - edge / 2)
+        step = g.grid.rowHeight;
+    if (step != 0 && m_scroll->value() + step >= m_scroll->minimum()
+        && m_scroll->value() + step <= m_scroll->maximum()) {
+        m_scroll->setValue(m_scroll->value() + step);
+        CalendarView::mouseMoveEvent(e);
+    }
+}
+
+QList<CalendarDayView::Placed> CalendarDayView::placeEvents(
+    const Geometry &g, const QList<CalendarEvent> &events) const
+{
+    QList<Placed> placed;
+    const QList<QDate> days = m_control->DaysShown();
+
+    // All-day band.
+    QVector<layout::DaySpan> spans;
+    QList<CalendarEvent> bandEvents;
+    for (const CalendarEvent &e : events) {
+        layout::DaySpan span;
+        if (inAllDayBand(e) && layout::spanOnDays(e.StartDateTime, e.EndDateTime, days, &span)) {
+            spans << span;
+            bandEvents << e;
+        }
+    }
+    const QVector<int> lanes = layout::layoutLanes(spans);
+    for (int i = 0; i < bandEvents.size(); ++i) {
+        if (lanes[i] >= kMaxAllDayLanes)
+            continue;
+        const QRect &a = g.columns[spans[i].first];
+        const QRect &b = g.columns[spans[i].last];
+        Placed p;
+        p.event = bandEvents[i];
+        p.day = days[spans[i].first];
+        p.allDay = true;
+        p.rect = QRect(a.left() + 2, g.allDayTop + 3 + lanes[i] * (g.barHeight + 2),
+            b.right() - a.left() - 4, g.barHeight);
+        placed << p;
+    }
+
+    // Timed events, column by column.
+    const int minMinutes = qMax(15, slotMinutes() / 2);
+    for (int d = 0; d < days.size(); ++d) {
+        QVector<layout::DayInterval> intervals;
+        QList<CalendarEvent> dayEvents;
+        for (const CalendarEvent &e : events) {
+            layout::DayInterval iv;
+            if (!inAllDayBand(e)
+                && layout::intervalOnDay(
+                    e.StartDateTime, e.EndDateTime, days[d], minMinutes, &iv)) {
+                intervals << iv;
+                dayEvents << e;
+            }
+        }
+        const QVector<layout::SideBySide> places = layout::layoutSideBySide(intervals);
+        for (int i = 0; i < dayEvents.size(); ++i) {
+            Placed p;
+            p.event = dayEvents[i];
+            p.day = days[d];
+            p.rect = layout::eventRect(g.columns[d], g.grid, intervals[i], places[i], kEventGap);
+            p.rect.adjust(1, 0, 0, 0);
+            p.startsHere = dayEvents[i].StartDateTime.date() == days[d];
+            const QDateTime &end = dayEvents[i].EndDateTime;
+            p.endsHere = end.date() == days[d]
+                || (end.date() == days[d].addDays(1) && end.time() == QTime(0, 0))
+                || end <= dayEvents[i].StartDateTime;
+            placed << p;
+        }
+    }
+    return placed;
+}
+
+HitTestInfo CalendarDayView::HitTest(const QPoint &pos) const
+{
+    HitTestInfo hit;
+    const Geometry g = geometry();
+    const QList<QDate> days = m_control->DaysShown();
+    if (pos.y() >= g.gridTop && pos.x() < g.scaleWidth && pos.x() >= 0) {
+        hit.HitCode = HitTimeScale;
+        const int minutes = g.grid.slotStart(g.grid.minutesAt(pos.y()));
+        if (!days.isEmpty())
+            hit.Time = QDateTime(days.first(), QTime(0, 0).addSecs(minutes * 60));
+        return hit;
+    }
+    const int col = layout::columnAt(g.columns, pos.x());
+    if (col < 0 || pos.y() < 0 || pos.y() >= height())
+        return hit;
+    hit.Day = days[col];
+    if (pos.y() < g.headerHeight) {
+        hit.HitCode = HitDayHeader;
+        return hit;
+    }
+
+    const QList<Placed> placed = placeEvents(g, eventsToPaint());
+    if (pos.y() < g.gridTop) {
+        hit.HitCode = HitAllDayArea;
+        hit.AllDay = true;
+        hit.Time = QDateTime(hit.Day, QTime(0, 0));
+        for (const Placed &p : placed) {
+            if (p.allDay && p.rect.contains(pos)) {
+                hit.HitCode |= HitEventBody;
+                hit.ViewEvent = ViewEvent { p.event, p.day };
+                break;
+            }
+        }
+        return hit;
+    }
+
+    hit.HitCode = HitDayViewCell;
+    const int minutes = g.grid.slotStart(g.grid.minutesAt(pos.y()));
+    hit.Time = QDateTime(hit.Day, QTime(0, 0).addSecs(qMin(minutes, 24 * 60 - 1) * 60));
+    // Topmost first: the events are painted in list order.
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+        const Placed &p = *it;
+        if (p.allDay || !p.rect.contains(pos))
+            continue;
+        hit.HitCode |= HitEventBody;
+        if (p.startsHere && pos.y() <= p.rect.top() + kResizeHandle)
+            hit.HitCode |= HitEventResizeBegin;
+        else if (p.endsHere && pos.y() >= p.rect.bottom() - kResizeHandle)
+            hit.HitCode |= HitEventResizeEnd;
+        hit.ViewEvent = ViewEvent { p.event, p.day };
+        break;
+    }
+    return hit;
+}
+
+QDateTime CalendarDayView::dragTimeAt(const QPoint &pos, bool *allDayArea) const
+{
+    const Geometry g = geometry();
+    const QList<QDate> days = m_control->DaysShown();
+    if (days.isEmpty())
+        return QDateTime();
+    int col = layout::columnAt(g.columns, pos.x());
+    if (col < 0)
+        col = pos.x() < g.scaleWidth ? 0 : int(days.size()) - 1;
+    const bool band = pos.y() < g.gridTop;
+    if (allDayArea)
+        *allDayArea = band;
+    if (band)
+        return QDateTime(days[col], QTime(0, 0));
+    // Below the last row a drag stays on the last slot of the day.
+    const int minutes
+        = qMin(g.grid.slotStart(g.grid.minutesAt(pos.y())), 24 * 60 - g.grid.slotMinutes);
+    return QDateTime(days[col], QTime(0, 0).addSecs(minutes * 60));
+}
+
+QRect CalendarDayView::SlotRect(const QDate &day, const QTime &time) const
+{
+    const Geometry g = geometry();
+    const int col = int(m_control->DaysShown().indexOf(day));
+    if (col < 0)
+        return QRect();
+    const int minutes = g.grid.slotStart(time.hour() * 60 + time.minute());
+    const int top = g.grid.yForMinutes(minutes);
+    return QRect(g.columns[col].left(), top, g.columns[col].width(),
+        g.grid.yForMinutes(minutes + g.grid.slotMinutes) - top);
+}
+
+QRect CalendarDayView::EventRect(const CalendarEvent &event) const
+{
+    const Geometry g = geometry();
+    for (const Placed &p : placeEvents(g, eventsToPaint())) {
+        if (sameViewEvent(p.event, event))
+            return p.rect;
+    }
+    return QRect();
+}
+
+QRect CalendarDayView::selectionRect() const
+{
+    if (!m_selBegin.isValid())
+        return QRect();
+    const Geometry g = geometry();
+    const QList<QDate> days = m_control->DaysShown();
+    const int first = int(days.indexOf(m_selBegin.date()));
+    if (first < 0)
+        return QRect();
+    if (m_selAllDay) {
+        int last = int(days.indexOf(m_selEnd.addSecs(-1).date()));
+        if (last < 0)
+            last = first;
+        return QRect(g.columns[first].left(), g.allDayTop + 2,
+            g.columns[last].right() - g.columns[first].left(), g.barHeight + 2);
+    }
+    const int top = g.grid.yForMinutes(m_selBegin.time().hour() * 60 + m_selBegin.time().minute());
+    int endMinutes = m_selEnd.date() > m_selBegin.date()
+        ? 24 * 60
+        : m_selEnd.time().hour() * 60 + m_selEnd.time().minute();
+    return QRect(g.columns[first].left(), top, g.columns[first].width() - kEventGap,
+        g.grid.yForMinutes(endMinutes) - top);
+}
+
+void CalendarDayView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const Geometry g = geometry();
+    const QList<Placed> placed = placeEvents(g, eventsToPaint());
+
+    p.fillRect(rect(), style::background());
+
+    p.save();
+    p.setClipRect(g.gridArea.adjusted(-g.scaleWidth, 0, 0, 0));
+    paintGrid(p, g);
+    paintTimeScale(p, g);
+    p.setClipRect(g.gridArea);
+    paintEvents(p, g, placed);
+    paintNowLine(p, g);
+    paintAddNewHint(p);
+    p.restore();
+
+    paintHeader(p, g);
+    paintAllDayBand(p, g, placed);
+
+    // Top-left corner and the line under the band.
+    p.fillRect(QRect(0, 0, g.scaleWidth, g.gridTop), style::headerBackground());
+    p.setPen(style::dayLine());
+    p.drawLine(0, g.gridTop - 1, width(), g.gridTop - 1);
+    p.drawLine(g.scaleWidth - 1, 0, g.scaleWidth - 1, height());
+    if (hasFocus()) {
+        p.setPen(QPen(style::accent().lighter(150), 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void CalendarDayView::paintHeader(QPainter &p, const Geometry &g) const
+{
+    const QList<QDate> days = m_control->DaysShown();
+    const QDate today = m_control->Now().date();
+    const QLocale loc = locale();
+    const QFontMetrics fm = fontMetrics();
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    for (int d = 0; d < days.size(); ++d) {
+        const QRect col = g.columns[d];
+        const QRect cell(col.left(), 0, col.width(), g.headerHeight);
+        const bool isToday = days[d] == today;
+        p.fillRect(cell, isToday ? style::todayTint() : style::headerBackground());
+        // The month is named where it changes, so a week across two months
+        // reads right.
+        QString number = QString::number(days[d].day());
+        if (days[d].day() == 1)
+            number += QLatin1Char(' ') + loc.monthName(days[d].month(), QLocale::ShortFormat);
+        const QString longText
+            = loc.dayName(days[d].dayOfWeek(), QLocale::LongFormat) + QLatin1Char(' ') + number;
+        const QString shortText
+            = loc.dayName(days[d].dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') + number;
+        QString text = longText;
+        if (days.size() == 1)
+            text = loc.toString(days[d], QLocale::LongFormat);
+        const int room = cell.width() - 10;
+        if (fm.horizontalAdvance(text) > room)
+            text = longText;
+        if (fm.horizontalAdvance(text) > room)
+            text = shortText;
+        if (fm.horizontalAdvance(text) > room)
+            text = QString::number(days[d].day());
+        p.setFont(isToday ? bold : font());
+        p.setPen(isToday ? style::accent() : style::headerText());
+        p.drawText(cell.adjusted(6, 0, -4, -2), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (isToday)
+            p.fillRect(QRect(cell.left(), cell.bottom() - 2, cell.width(), 3), style::accent());
+        p.setPen(style::dayLine());
+        p.drawLine(cell.right(), 0, cell.right(), g.gridTop);
+    }
+    p.setFont(font());
+    p.setPen(style::dayLine());
+    p.drawLine(g.scaleWidth, g.headerHeight - 1, width(), g.headerHeight - 1);
+}
+
+void CalendarDayView::paintAllDayBand(
+    QPainter &p, const Geometry &g, const QList<Placed> &placed) const
+{
+    const QList<QDate> days = m_control->DaysShown();
+    for (int d = 0; d < days.size(); ++d) {
+        const QRect col = g.columns[d];
+        QRect cell(col.left(), g.allDayTop, col.width() - 1, g.allDayHeight);
+        const QDateTime midnight(days[d], QTime(0, 0));
+        p.fillRect(
+            cell, selectionContains(midnight, true) ? style::selection() : style::allDayBand());
+    }
+    p.save();
+    p.setClipRect(QRect(g.scaleWidth, g.allDayTop, width(), g.allDayHeight));
+    for (const Placed &pl : placed) {
+        if (!pl.allDay)
+            continue;
+        EventPaintOptions o;
+        o.selected = isSelected(pl.event);
+        o.compact = true;
+        o.showTime = !pl.event.IsAllDayEvent;
+        if (o.showTime)
+            o.timeText = pl.event.StartDateTime.toString(QStringLiteral("dd/MM HH:mm"));
+        o.continuesBefore = pl.event.StartDateTime.date() < days.first();
+        const QDate lastDay = pl.event.EndDateTime.addSecs(-1).date();
+        o.continuesAfter = lastDay > days.last();
+        paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
+    }
+    p.restore();
+}
+
+void CalendarDayView::paintGrid(QPainter &p, const Geometry &g) const
+{
+    const QList<QDate> days = m_control->DaysShown();
+    const CalendarViewOptions &opt = m_control->ViewOptions();
+    const int workStart = opt.WorkDayStartTime.hour() * 60 + opt.WorkDayStartTime.minute();
+    const int workEnd = opt.WorkDayEndTime.hour() * 60 + opt.WorkDayEndTime.minute();
+    const int rows = g.grid.rowCount();
+    const int firstRow = g.grid.rowAt(g.gridTop);
+    const int lastRow = g.grid.rowAt(height());
+    const QDate today = m_control->Now().date();
+
+    for (int d = 0; d < days.size(); ++d) {
+        const QRect col = g.columns[d];
+        const bool workDay = opt.WorkWeekMask & layout::weekdayBit(days[d]);
+        for (int r = firstRow; r <= lastRow && r < rows; ++r) {
+            const int minutes = r * g.grid.slotMinutes;
+            const int top = g.grid.yForMinutes(minutes);
+            const int bottom = g.grid.yForMinutes(minutes + g.grid.slotMinutes);
+            const QRect cell(col.left(), top, col.width(), bottom - top);
+            DayCellParams params;
+            params.StartTime = QDateTime(days[d], QTime(0, 0).addSecs(minutes * 60));
+            params.EndTime = params.StartTime.addSecs(g.grid.slotMinutes * 60);
+            params.StateFlag = selectionContains(params.StartTime, false);
+            params.WorkTime = workDay && minutes >= workStart && minutes < workEnd;
+            QColor bg = params.WorkTime ? style::background() : style::offHours();
+            if (days[d] == today && params.WorkTime)
+                bg = style::todayTint().lighter(102);
+            if (params.StateFlag)
+                bg = style::selection();
+            params.BackgroundColor = bg;
+            emit m_control->DayCellDraw(params);
+            p.fillRect(cell, params.StateFlag ? style::selection() : params.BackgroundColor);
+            // Hour lines stronger than the lines inside the hour.
+            const bool hourLine = minutes % 60 == 0;
+            p.setPen(hourLine ? style::gridHour() : style::gridHalf());
+            p.drawLine(cell.left(), top, cell.right(), top);
+        }
+        p.setPen(style::dayLine());
+        p.drawLine(col.right(), g.gridTop, col.right(), height());
+    }
+}
+
+void CalendarDayView::paintNowLine(QPainter &p, const Geometry &g) const
+{
+    const QList<QDate> days = m_control->DaysShown();
+    // The current time across today's column.
+    const QDateTime now = m_control->Now();
+    const int todayCol = int(days.indexOf(now.date()));
+    if (todayCol >= 0) {
+        const int y = g.grid.yForMinutes(now.time().hour() * 60 + now.time().minute());
+        const QRect col = g.columns[todayCol];
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(style::nowLine(), 2));
+        p.drawLine(col.left(), y, col.right() - 1, y);
+        p.setBrush(style::nowLine());
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPoint(col.left() + 1, y), 4, 4);
+        p.restore();
+    }
+}
+
+void CalendarDayView::paintTimeScale(QPainter &p, const Geometry &g) const
+{
+    const QRect scale(0, g.gridTop, g.scaleWidth, height() - g.gridTop);
+    p.fillRect(scale, style::headerBackground());
+    QFont big = font();
+    big.setPointSizeF(font().pointSizeF() * 1.2);
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.8);
+    const QFontMetrics bfm(big);
+    const QFontMetrics sfm(small);
+    const int smallWidth = sfm.horizontalAdvance(QStringLiteral("00"));
+    const int rows = g.grid.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const int minutes = r * g.grid.slotMinutes;
+        const int top = g.grid.yForMinutes(minutes);
+        if (top > height() || g.grid.yForMinutes(minutes + 60) < g.gridTop - 40)
+            continue;
+        if (minutes % 60 == 0) {
+            p.setPen(style::gridHour());
+            p.drawLine(6, top, g.scaleWidth - 2, top);
+            const int hour = minutes / 60;
+            p.setFont(big);
+            p.setPen(style::headerText());
+            const QRect hourRect(0, top + 2, g.scaleWidth - smallWidth - 8, bfm.height());
+            p.drawText(hourRect, Qt::AlignRight | Qt::AlignTop, QString::number(hour));
+            p.setFont(small);
+            p.setPen(style::mutedText());
+            p.drawText(QRect(g.scaleWidth - smallWidth - 7, top + 3, smallWidth + 2, sfm.height()),
+                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("00"));
+        }
+    }
+    p.setFont(font());
+}
+
+void CalendarDayView::paintEvents(QPainter &p, const Geometry &g, const QList<Placed> &placed) const
+{
+    Q_UNUSED(g)
+    const QFontMetrics fm = fontMetrics();
+    for (const Placed &pl : placed) {
+        if (pl.allDay)
+            continue;
+        EventPaintOptions o;
+        o.selected = isSelected(pl.event);
+        // The week views follow the week settings; the day view has room.
+        const CalendarViewOptions &opt = m_control->ViewOptions();
+        const bool week = m_control->ViewType() != DayView;
+        const bool withEnd = !week || opt.WeekShowEndTime || (opt.TimeDisplayFlags & 8);
+        o.timeText = withEnd ? timeRangeText(pl.event.StartDateTime, pl.event.EndDateTime)
+                             : pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
+        o.alwaysShowTime = week && (opt.TimeDisplayFlags & (4 | 8));
+        o.compact = pl.rect.height() < 2 * fm.height() + 2;
+        paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
+        if (o.selected && (pl.rect.height() > 20)) {
+            // Handles on the edges that can be dragged.
+            p.save();
+            p.setPen(style::labelBorder(pl.event.LabelID, m_control->Labels()).darker(140));
+            p.setBrush(Qt::white);
+            const int cx = pl.rect.center().x();
+            if (pl.startsHere)
+                p.drawRect(QRect(cx - 3, pl.rect.top() - 2, 6, 4));
+            if (pl.endsHere)
+                p.drawRect(QRect(cx - 3, pl.rect.bottom() - 2, 6, 4));
+            p.restore();
+        }
+    }
+}
+
+} // namespace tarvisol::calendar

@@ -1,0 +1,335 @@
+#include "platform/calendar/CalendarStyle.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTextLayout>
+
+namespace tarvisol::calendar {
+
+QList<CalendarLabel> defaultLabels()
+{
+    return {
+        { 0, QStringLiteral("Ninguna"), QColor(0x5b, 0x86, 0xc9) },
+        { 1, QStringLiteral("Importante"), QColor(0xde, 0x4f, 0x47) },
+        { 2, QStringLiteral("Negocios"), QColor(0x3f, 0x78, 0xd0) },
+        { 3, QStringLiteral("Personal"), QColor(0x4f, 0x9f, 0x4a) },
+        { 4, QStringLiteral("Vacaciones"), QColor(0x8f, 0x98, 0xa3) },
+        { 5, QStringLiteral("Asistencia obligatoria"), QColor(0xee, 0x8a, 0x2f) },
+        { 6, QStringLiteral("Requiere viaje"), QColor(0x35, 0xa9, 0xc4) },
+        { 7, QStringLiteral("Requiere preparacion"), QColor(0x9c, 0x9a, 0x34) },
+        { 8, QStringLiteral("Cumpleanos"), QColor(0x95, 0x5c, 0xc6) },
+        { 9, QStringLiteral("Aniversario"), QColor(0x2a, 0x9d, 0x84) },
+        { 10, QStringLiteral("Llamada telefonica"), QColor(0xd9, 0xb3, 0x1c) },
+    };
+}
+
+namespace style {
+
+QColor background()
+{
+    return QColor(0xff, 0xff, 0xff);
+}
+QColor offHours()
+{
+    return QColor(0xf3, 0xf5, 0xf8);
+}
+QColor headerBackground()
+{
+    return QColor(0xf7, 0xf8, 0xfa);
+}
+QColor headerText()
+{
+    return QColor(0x33, 0x3d, 0x4a);
+}
+QColor gridHour()
+{
+    return QColor(0xd8, 0xdd, 0xe4);
+}
+QColor gridHalf()
+{
+    return QColor(0xec, 0xef, 0xf3);
+}
+QColor dayLine()
+{
+    return QColor(0xcf, 0xd5, 0xdd);
+}
+QColor allDayBand()
+{
+    return QColor(0xee, 0xf1, 0xf5);
+}
+QColor accent()
+{
+    return QColor(0x1f, 0x6f, 0xd1);
+}
+QColor selection()
+{
+    return QColor(0xcd, 0xe0, 0xfa);
+}
+QColor todayTint()
+{
+    return QColor(0xfd, 0xf7, 0xe3);
+}
+QColor nowLine()
+{
+    return QColor(0xe0, 0x3c, 0x31);
+}
+QColor otherMonth()
+{
+    return QColor(0xf4, 0xf5, 0xf7);
+}
+QColor mutedText()
+{
+    return QColor(0x6b, 0x75, 0x82);
+}
+
+static QColor labelBase(int labelId, const QList<CalendarLabel> &labels)
+{
+    for (const CalendarLabel &l : labels) {
+        if (l.LabelID == labelId && l.Color.isValid())
+            return l.Color;
+    }
+    return labels.isEmpty() ? QColor(0x5b, 0x86, 0xc9) : labels.first().Color;
+}
+
+static QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t),
+        float(a.greenF() * (1 - t) + b.greenF() * t), float(a.blueF() * (1 - t) + b.blueF() * t));
+}
+
+QColor labelFill(int labelId, const QList<CalendarLabel> &labels)
+{
+    return mix(labelBase(labelId, labels), Qt::white, 0.78);
+}
+
+QColor labelBorder(int labelId, const QList<CalendarLabel> &labels)
+{
+    return labelBase(labelId, labels).darker(125);
+}
+
+QColor busyColor(int busyStatus)
+{
+    switch (busyStatus) {
+    case BusyFree:
+        return QColor(0xff, 0xff, 0xff);
+    case BusyTentative:
+        return QColor(0x3f, 0x6f, 0xc6);
+    case BusyOutOfOffice:
+        return QColor(0x83, 0x3f, 0xa8);
+    case BusyBusy:
+    default:
+        return QColor(0x2f, 0x5f, 0xb8);
+    }
+}
+
+} // namespace style
+
+QString timeRangeText(const QDateTime &start, const QDateTime &end)
+{
+    const QString fmt = QStringLiteral("HH:mm");
+    if (!end.isValid() || end <= start)
+        return start.toString(fmt);
+    return start.toString(fmt) + QStringLiteral(" - ") + end.toString(fmt);
+}
+
+// Lays `text` out in lines of `width` inside `box` from `y` on, as many as fit;
+// the last line that fits is elided. Returns the y after the last line.
+static int drawWrapped(QPainter &p, const QString &text, const QRect &box, int y, int maxLines)
+{
+    const QFontMetrics fm(p.font());
+    QTextLayout layout(text, p.font());
+    QTextOption option;
+    // Long words (voucher numbers) break anywhere rather than run out of the box.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    while (lines < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        const bool lastRoom = (y + 2 * fm.height() > box.bottom() + 1) || lines + 1 == maxLines;
+        const QString part = text.mid(line.textStart(), line.textLength());
+        const bool more = line.textStart() + line.textLength() < text.length();
+        if (lastRoom && more) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            p.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft,
+                fm.elidedText(rest, Qt::ElideRight, box.width()));
+            y += fm.height();
+            ++lines;
+            break;
+        }
+        p.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft, part.trimmed());
+        y += fm.height();
+        ++lines;
+        if (y + fm.height() > box.bottom() + 1)
+            break;
+    }
+    layout.endLayout();
+    return y;
+}
+
+void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
+    const QList<CalendarLabel> &labels, const EventPaintOptions &options)
+{
+    if (rect.width() < 3 || rect.height() < 3)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 3, 3);
+
+    QColor fill = style::labelFill(event.LabelID, labels);
+    QColor border = style::labelBorder(event.LabelID, labels);
+    if (options.ghost) {
+        fill.setAlphaF(0.55f);
+        p.fillPath(shape, fill);
+        QPen pen(border, 1.5, Qt::DashLine);
+        p.setPen(pen);
+        p.drawPath(shape);
+        p.restore();
+        return;
+    }
+    if (options.selected) {
+        // A soft shadow lifts the selected event from the grid.
+        QPainterPath shadow;
+        shadow.addRoundedRect(box.translated(1.5, 1.5), 3, 3);
+        p.fillPath(shadow, QColor(0, 0, 0, 40));
+    }
+    p.fillPath(shape, fill);
+
+    // Busy-status stripe along the left edge.
+    const int stripe = rect.width() >= 24 ? 5 : 3;
+    const QRectF stripeRect(box.left(), box.top(), stripe, box.height());
+    p.save();
+    p.setClipPath(shape);
+    const QColor busy = style::busyColor(event.BusyStatus);
+    if (event.BusyStatus == BusyTentative) {
+        p.fillRect(stripeRect, Qt::white);
+        p.fillRect(stripeRect, QBrush(busy, Qt::BDiagPattern));
+    } else {
+        p.fillRect(stripeRect, busy);
+    }
+    p.setPen(QPen(border, 1));
+    p.drawLine(QPointF(stripeRect.right(), box.top()), QPointF(stripeRect.right(), box.bottom()));
+    p.restore();
+
+    p.setPen(QPen(options.selected ? border.darker(140) : border, options.selected ? 2 : 1));
+    p.drawPath(shape);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Arrows of a bar that goes on beyond what is shown.
+    int arrowLeft = 0;
+    int arrowRight = 0;
+    if (options.continuesBefore || options.continuesAfter) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(border);
+        const qreal cy = box.center().y();
+        const qreal h = qMin<qreal>(4, box.height() / 3);
+        if (options.continuesBefore) {
+            const qreal x = box.left() + stripe + 3;
+            p.drawPolygon(
+                QPolygonF({ QPointF(x, cy), QPointF(x + h, cy - h), QPointF(x + h, cy + h) }));
+            arrowLeft = int(h) + 4;
+        }
+        if (options.continuesAfter) {
+            const qreal x = box.right() - 3;
+            p.drawPolygon(
+                QPolygonF({ QPointF(x, cy), QPointF(x - h, cy - h), QPointF(x - h, cy + h) }));
+            arrowRight = int(h) + 4;
+        }
+        p.restore();
+    }
+
+    // Texts.
+    const QRect text = rect.adjusted(stripe + 4 + arrowLeft, 2, -4 - arrowRight, -1);
+    if (text.width() < 6) {
+        p.restore();
+        return;
+    }
+    p.setClipRect(text.adjusted(0, 0, 1, 1));
+    const QFont base = p.font();
+    QFont subjectFont = base;
+    subjectFont.setWeight(QFont::DemiBold);
+    QFont smallFont = base;
+    smallFont.setPointSizeF(base.pointSizeF() * 0.9);
+    const QFontMetrics fm(base);
+    const QColor textColor(0x1d, 0x27, 0x33);
+    const QColor muted = style::mutedText();
+
+    QString recurrenceMark;
+    if (event.isRecurring())
+        recurrenceMark = QString(QChar(0x21bb)); // clockwise arrow
+
+    int markWidth = 0;
+    if (!recurrenceMark.isEmpty()) {
+        markWidth = fm.horizontalAdvance(recurrenceMark) + 3;
+        p.setPen(border.darker(120));
+        p.setFont(base);
+        p.drawText(QRect(text.right() - markWidth + 3, text.top(), markWidth, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, recurrenceMark);
+    }
+    const QRect lineArea = text.adjusted(0, 0, -markWidth, 0);
+
+    const bool oneLine = options.compact || text.height() < 2 * fm.height();
+    QString subject = event.Subject.isEmpty() ? QStringLiteral("(sin asunto)") : event.Subject;
+    if (oneLine) {
+        int x = lineArea.left();
+        const int lineTop
+            = text.top() + qMax(0, (qMin(text.height(), fm.height() + 2) - fm.height()) / 2) - 1;
+        if (options.showTime && !options.timeText.isEmpty()) {
+            p.setFont(smallFont);
+            p.setPen(muted);
+            const QFontMetrics sfm(smallFont);
+            const int w = sfm.horizontalAdvance(options.timeText);
+            // The subject matters more than the time: show the time only
+            // when the subject keeps some room.
+            if (w + 70 < lineArea.width() || (options.alwaysShowTime && w < lineArea.width())) {
+                p.drawText(QRect(x, lineTop, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    options.timeText);
+                x += w + 5;
+            }
+        }
+        p.setFont(subjectFont);
+        p.setPen(textColor);
+        QString line = subject;
+        if (!event.Location.isEmpty())
+            line += QStringLiteral(" (") + event.Location + QLatin1Char(')');
+        const QFontMetrics bfm(subjectFont);
+        p.drawText(QRect(x, lineTop, lineArea.right() - x + 1, fm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            bfm.elidedText(line, Qt::ElideRight, lineArea.right() - x + 1));
+        p.restore();
+        return;
+    }
+
+    int y = text.top();
+    if (options.showTime && !options.timeText.isEmpty()
+        && (text.width() >= 70 || options.alwaysShowTime)) {
+        p.setFont(smallFont);
+        p.setPen(muted);
+        const QFontMetrics sfm(smallFont);
+        p.drawText(QRect(lineArea.left(), y, lineArea.width(), sfm.height()), Qt::AlignLeft,
+            sfm.elidedText(options.timeText, Qt::ElideRight, lineArea.width()));
+        y += sfm.height();
+    }
+    p.setFont(subjectFont);
+    p.setPen(textColor);
+    y = drawWrapped(p, subject, QRect(text.left(), y, text.width(), text.bottom() - y + 1), y, 4);
+    if (!event.Location.isEmpty() && y + fm.height() <= text.bottom() + 1) {
+        p.setFont(base);
+        p.setPen(muted);
+        drawWrapped(
+            p, event.Location, QRect(text.left(), y, text.width(), text.bottom() - y + 1), y, 2);
+    }
+    p.restore();
+}
+
+} // namespace tarvisol::calendar

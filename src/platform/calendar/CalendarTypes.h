@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/calendar/CalendarEvent.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QTime>
+#include <optional>
+
+// Values the calendar control hands to its host: what lies under the mouse,
+// the operation the user is about to make, the cell about to be drawn and
+// the view settings the host may change.
+namespace tarvisol::calendar {
+
+// The views of the control (CalendarControl::ViewType). Day, work week, week
+// and month carry the numbers the host's toolbar uses.
+enum CalendarViewType {
+    DayView = 0,
+    WorkWeekView = 1,
+    WeekView = 2,
+    MonthView = 3,
+};
+
+// What a point of a view is (HitTestInfo::HitCode). Flags can combine: an
+// event in the all-day band is AllDayArea | EventBody. 4096 is the time scale
+// of the day views, a number the host tests.
+enum CalendarHitCode {
+    HitNothing = 0,
+    HitDayViewCell = 1, // a time slot of a day view
+    HitAllDayArea = 2, // the all-day band of a day view
+    HitDayHeader = 4, // a day's caption
+    HitEventBody = 16, // inside an event
+    HitEventResizeBegin = 32, // the top edge of a timed event (drag to change its start)
+    HitEventResizeEnd = 64, // the bottom edge (drag to change its end)
+    HitMonthCell = 256, // a day cell of the month view
+    HitTimeScale = 4096, // the time scale at the left of a day view
+};
+
+// Edit operations the host may veto (EditOperationParams::Operation): 1 to 4
+// are the drags, 14 creating an event in place by typing into the selection.
+enum CalendarEditOperation {
+    EditDragCopy = 1,
+    EditDragMove = 2,
+    EditDragResizeBegin = 3,
+    EditDragResizeEnd = 4,
+    EditSubject = 5, // editing the subject in place (F2)
+    EditDeleteEvent = 9,
+    EditInPlaceCreateEvent = 14,
+};
+
+// The kind of change a SelectionChange reports.
+enum CalendarSelectionKind {
+    SelectionDays = 0,
+    SelectionEvents = 1,
+};
+
+// An event as a view shows it: the event (an occurrence of a series carries
+// its master's id and pattern) and the day it is drawn on.
+struct ViewEvent
+{
+    CalendarEvent Event;
+    QDate Day;
+};
+
+// What a point of the active view holds.
+struct HitTestInfo
+{
+    int HitCode = HitNothing;
+    // The event under the point; empty on free space, the time scale and the
+    // captions.
+    std::optional<tarvisol::calendar::ViewEvent> ViewEvent;
+    QDate Day; // the day under the point, when there is one
+    QDateTime Time; // the start of the slot under the point (day views)
+    bool AllDay = false;
+};
+
+// An operation the user is about to make; the host may cancel it.
+struct EditOperationParams
+{
+    int Operation = 0;
+    QList<tarvisol::calendar::ViewEvent> ViewEvents; // the events it works on
+};
+
+// One time slot of a day view about to be drawn; the host may change its
+// colour.
+struct DayCellParams
+{
+    QDateTime StartTime;
+    QDateTime EndTime;
+    bool StateFlag = false; // the cell is selected
+    bool WorkTime = false; // inside the work hours of a work day
+    QColor BackgroundColor;
+};
+
+// Settings of the views. Weekdays follow the host's numbering: Sunday 1 ..
+// Saturday 7 for FirstDayOfWeek, bits Sunday 1 .. Saturday 64 for the mask.
+struct CalendarViewOptions
+{
+    int WorkWeekMask = 2 | 4 | 8 | 16 | 32; // Monday to Friday
+    int FirstDayOfWeek = 2; // Monday
+    QTime WorkDayStartTime = QTime(8, 0);
+    QTime WorkDayEndTime = QTime(17, 0);
+    int TimeScale = 30; // minutes per row of the day views
+    int WeeksCount = 6; // weeks of the month view (2..6)
+
+    // How times are written on the events of the week and month views: the
+    // end time after the start; as a clock face (kept for the settings, the
+    // views write times as text); always, even when the box is narrow
+    // (TimeDisplayFlags: 1 month start, 2 month end, 4 week start, 8 week
+    // end).
+    bool WeekShowTimeAsClock = false;
+    bool WeekShowEndTime = true;
+    bool MonthShowTimeAsClock = false;
+    bool MonthShowEndTime = false;
+    bool MonthCompressWeekendDays = false; // kept for the settings
+    int TimeDisplayFlags = 0;
+    // Tool tips on the events.
+    bool TooltipEnabled = true;
+    // A hint drawn in a selected free slot, e.g. how to add an event.
+    QString AddNewText;
+
+    // FirstDayOfWeek in Qt's numbering (Monday 1 .. Sunday 7).
+    int qtFirstDayOfWeek() const;
+};
+
+} // namespace tarvisol::calendar

@@ -1,0 +1,331 @@
+#include "session/Ayudantes.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+namespace ClsUtilidades = tarvisol::ClsUtilidades;
+
+namespace ModGlobal {
+
+namespace {
+
+QDateTime sinMilisegundos(const QDateTime &f)
+{
+    QDateTime r = f;
+    r.setTime(QTime(f.time().hour(), f.time().minute(), f.time().second()));
+    return r;
+}
+
+// A whole number as "#####00": at least two digits, the sign in front.
+QString dosDigitos(qint64 n)
+{
+    const QString digitos = QString::number(std::llabs(n)).rightJustified(2, QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + digitos : digitos;
+}
+
+// Groups the digits of a whole-number text in threes.
+QString agrupaMiles(const QString &entero, const QString &separador)
+{
+    QString r;
+    const int n = entero.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            r += separador;
+        r += entero.at(i);
+    }
+    return r;
+}
+
+qint64 potencia10(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// The largest amount a currency value holds (four decimals in a 64-bit integer).
+constexpr double MaximoMoneda = 922337203685477.0;
+
+} // namespace
+
+bool ConvierteBooleano(const QString &texto, bool defecto)
+{
+    const QString t = texto.toUpper();
+    if (defecto) {
+        static const QStringList falsos = { QStringLiteral("FALSE"), QStringLiteral("FALSO"),
+            QStringLiteral("0"), QStringLiteral("NO"), QStringLiteral("N") };
+        return !falsos.contains(t);
+    }
+    static const QStringList ciertos = { QStringLiteral("TRUE"), QStringLiteral("VERDADERO"),
+        QStringLiteral("1"), QStringLiteral("SI"), QStringLiteral("S") };
+    return ciertos.contains(t);
+}
+
+QString ObtieneFormatoFecha()
+{
+    return QStringLiteral("dd/MM/yy");
+}
+QString ObtieneFormatoFechaHora()
+{
+    return QStringLiteral("dd/MM/yy HH:mm");
+}
+QString ObtieneFormatoHora()
+{
+    return QStringLiteral("HH:mm");
+}
+
+QString FechaSQL(const QDateTime &fecha)
+{
+    return fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString FechaSQL(const QDate &fecha)
+{
+    return FechaSQLDesde(fecha);
+}
+
+QString FechaSQLDesde(const QDate &dia)
+{
+    return FechaSQL(InicioDia(dia));
+}
+
+QString FechaSQLHasta(const QDate &dia)
+{
+    return FechaSQL(FinDia(dia));
+}
+
+QDateTime InicioDia(const QDate &dia)
+{
+    return QDateTime(dia, QTime(0, 0, 0));
+}
+
+QDateTime FinDia(const QDate &dia)
+{
+    return QDateTime(dia, QTime(23, 59, 59));
+}
+
+QDateTime LeeFechaTexto(const QString &texto)
+{
+    // yyyy-MM-dd [HH:mm[:ss[.zzz]]] and d/M/yy[yy] [H:mm[:ss]] ("/", "-" or "." between).
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"
+                                                       "(?:[ T](\\d{1,2}):(\\d{2})"
+                                                       "(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression local(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-]"
+                                                         "(\\d{4}|\\d{2})"
+                                                         "(?:\\s+(\\d{1,2}):(\\d{2})"
+                                                         "(?::(\\d{2}))?)?$"));
+    const QString t = texto.trimmed();
+    int dia = 0, mes = 0, anio = 0;
+    QRegularExpressionMatch m = iso.match(t);
+    if (m.hasMatch()) {
+        anio = m.captured(1).toInt();
+        mes = m.captured(2).toInt();
+        dia = m.captured(3).toInt();
+    } else {
+        m = local.match(t);
+        if (!m.hasMatch())
+            return {};
+        const bool mesPrimero = Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M'));
+        dia = m.captured(mesPrimero ? 2 : 1).toInt();
+        mes = m.captured(mesPrimero ? 1 : 2).toInt();
+        anio = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            anio += anio < 30 ? 2000 : 1900;
+    }
+    const QDate fecha(anio, mes, dia);
+    const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!fecha.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(fecha, hora);
+}
+
+QDateTime ObtieneFechaServidor()
+{
+    ClsBaseDatos &base = BaseDatos();
+    // Every failure here is passed over: the caller gets a date whatever happens.
+    const tarvisol::db::ErroresConexion errores = base.Errors();
+    const Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT ") + base.FechaAhoraSQL() + QStringLiteral(" AS fecha"));
+    QDateTime fecha;
+    if (rs.Abierto() && !rs.Eof())
+        fecha = rs.Fecha(QStringLiteral("fecha"));
+    base.Errors() = errores;
+    if (fecha.isValid())
+        return sinMilisegundos(fecha);
+    return FechaServidorDeRespaldo();
+}
+
+QDateTime FechaServidorDeRespaldo()
+{
+    if (UtilizarFechaDia) {
+        const QDateTime f = LeeFechaTexto(Cfg(QStringLiteral("FECHAOPERHASTA")));
+        if (f.isValid())
+            return f;
+    }
+    return sinMilisegundos(QDateTime::currentDateTime());
+}
+
+QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
+{
+    // -3 asks for the text as it is; below that there is no meaning to give.
+    if (decimales <= -3)
+        return importe;
+    int n = decimales;
+    if (n == -1)
+        n = int(std::nearbyint(ClsUtilidades::Val(CantidadDecimales)));
+    if (n == 0)
+        n = Regional().DigitosMoneda;
+    if (n == -2)
+        n = 0;
+    n = qBound(0, n, 15);
+
+    const double valor = ClsUtilidades::ConvierteAMoneda(importe);
+    bool negativo = false;
+    QString entero;
+    QString fraccion;
+    if (std::fabs(valor) < MaximoMoneda) {
+        // The amount as a currency value, then rounded half to even.
+        const qint64 escalado = std::llround(valor * 10000.0);
+        negativo = escalado < 0;
+        qint64 absoluto = std::llabs(escalado);
+        qint64 parteEntera;
+        qint64 parteFraccion;
+        if (n < 4) {
+            const qint64 divisor = potencia10(4 - n);
+            qint64 cociente = absoluto / divisor;
+            const qint64 resto = absoluto % divisor;
+            if (2 * resto > divisor || (2 * resto == divisor && (cociente % 2) != 0))
+                ++cociente;
+            parteEntera = cociente / potencia10(n);
+            parteFraccion = cociente % potencia10(n);
+        } else {
+            parteEntera = absoluto / 10000;
+            parteFraccion = (absoluto % 10000) * potencia10(n - 4);
+        }
+        negativo = negativo && (parteEntera != 0 || parteFraccion != 0);
+        entero = QString::number(parteEntera);
+        if (n > 0)
+            fraccion = QString::number(parteFraccion).rightJustified(n, QLatin1Char('0'));
+    } else {
+        negativo = valor < 0;
+        const QString t = QString::number(std::fabs(valor), 'f', n);
+        const int punto = t.indexOf(QLatin1Char('.'));
+        entero = punto < 0 ? t : t.left(punto);
+        fraccion = punto < 0 ? QString() : t.mid(punto + 1);
+    }
+
+    const ConfiguracionRegional &regional = Regional();
+    QString r = separadorMiles ? agrupaMiles(entero, regional.SimboloMiles) : entero;
+    if (n > 0)
+        r += regional.SimboloDecimal + fraccion;
+    return negativo ? QLatin1Char('-') + r : r;
+}
+
+QString ConvierteMinutosAHora(double minutos, int *horas, int *restoMinutos)
+{
+    QString separador = Cfg(QStringLiteral("SeparadorHora"));
+    if (separador.trimmed().isEmpty())
+        separador = QStringLiteral(":");
+
+    if (separador != QLatin1String(".")) {
+        const qint64 total = qint64(std::nearbyint(minutos));
+        const qint64 h = total / 60;
+        const qint64 m = total % 60;
+        if (horas)
+            *horas = int(h);
+        if (restoMinutos)
+            *restoMinutos = int(m);
+        return dosDigitos(h) + separador + dosDigitos(m);
+    }
+
+    // Hours with two decimals, "." always, no leading zero below one hour.
+    const qint64 centesimos = std::llround(minutos / 60.0 * 100.0);
+    const qint64 absoluto = std::llabs(centesimos);
+    const qint64 entero = absoluto / 100;
+    QString r = (entero == 0 ? QString() : QString::number(entero)) + QLatin1Char('.')
+        + QString::number(absoluto % 100).rightJustified(2, QLatin1Char('0'));
+    return centesimos < 0 ? QLatin1Char('-') + r : r;
+}
+
+QString ObtieneEstadoFinal()
+{
+    return BaseDatos().BuscaValor(QStringLiteral("v_ta_status"), QStringLiteral("F"),
+        QStringLiteral("codigoestado"), QStringLiteral("tipo"));
+}
+
+bool BuscaCuenta(QString &codigo, Recordset *rs, bool, bool *porCodigoOpcional)
+{
+    ClsBaseDatos &base = BaseDatos();
+    const QString texto = codigo;
+    auto consulta = [&](bool porOpcional) {
+        return base.AbrirRecordset(porOpcional
+                ? QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CodigoOpcional = ?")
+                : QStringLiteral("SELECT * FROM MA_CUENTAS WHERE Codigo = ?"),
+            { texto });
+    };
+    const bool primeroOpcional = porCodigoOpcional && *porCodigoOpcional;
+    Recordset r = consulta(primeroOpcional);
+    bool hallada = false;
+    if (!r.Eof()) {
+        hallada = true;
+        codigo = r.Texto(QStringLiteral("Codigo"));
+    } else if (primeroOpcional) {
+        // The text may be a main code after all; the caller's text and flag stay.
+        r = consulta(false);
+        hallada = !r.Eof();
+    } else {
+        r = consulta(true);
+        if (!r.Eof()) {
+            hallada = true;
+            if (porCodigoOpcional)
+                *porCodigoOpcional = true;
+            codigo = r.Texto(QStringLiteral("Codigo"));
+        }
+    }
+    if (rs)
+        *rs = r;
+    return hallada;
+}
+
+bool ExisteArchivo(const QString &ruta)
+{
+    if (ruta.isEmpty() || QFileInfo(ruta).isDir())
+        return false;
+    QFile f(ruta);
+    const bool ok = f.open(QIODevice::ReadOnly);
+    f.close();
+    return ok;
+}
+
+void AbreArchivoAsociado(const QString &ruta, bool)
+{
+    // The desktop opens a path, not a command line: blanks need no quotes,
+    // and quotes a caller put around the path are taken off.
+    QString r = ruta.trimmed();
+    if (r.size() >= 2 && r.startsWith(QLatin1Char('"')) && r.endsWith(QLatin1Char('"')))
+        r = r.mid(1, r.size() - 2);
+    tarvisol::ClsInfoSistema::AbreArchivo(QString(), r);
+}
+
+QString NombreEjecutable()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+} // namespace ModGlobal

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace tarvisol::db {
+class Recordset;
+}
+
+// Small helpers shared by every window: yes/no texts, dates in SQL and on
+// screen, the server's clock, amounts, minutes as hours, the final status,
+// accounts and files.
+namespace ModGlobal {
+
+// A yes/no text. With `defecto` true only "FALSE", "FALSO", "0", "NO" and "N"
+// are false; with it false only "TRUE", "VERDADERO", "1", "SI" and "S" are
+// true. Letter case is ignored, blanks are not.
+bool ConvierteBooleano(const QString &texto, bool defecto);
+
+// Date texts.
+//
+// Two kinds are kept apart. Texts shown to the user, stored in configuration
+// values and compared with texts read back are day first, with these Qt
+// masks: ObtieneFormatoFecha() "dd/MM/yy", ObtieneFormatoFechaHora()
+// "dd/MM/yy HH:mm", ObtieneFormatoHora() "HH:mm", FormatoFechaLarga
+// "dd/MM/yyyy" and FormatoFechaHoraLarga "dd/MM/yyyy HH:mm:ss".
+//
+// Dates that go into SQL are never day first: both engines read only the
+// 'yyyy-MM-dd HH:mm:ss' form. FechaSQL gives that text (for AgregaCampo with
+// the quote kind "'", or for a bound value); ClsBaseDatos::LiteralFecha gives
+// it quoted. A whole day runs from FechaSQLDesde (00:00:00) to FechaSQLHasta
+// (23:59:59); bound QDateTime values from InicioDia and FinDia are better still.
+QString ObtieneFormatoFecha();
+QString ObtieneFormatoFechaHora();
+QString ObtieneFormatoHora();
+inline constexpr const char *FormatoFechaLarga = "dd/MM/yyyy";
+inline constexpr const char *FormatoFechaHoraLarga = "dd/MM/yyyy HH:mm:ss";
+
+QString FechaSQL(const QDateTime &fecha);
+QString FechaSQL(const QDate &fecha);
+QString FechaSQLDesde(const QDate &dia);
+QString FechaSQLHasta(const QDate &dia);
+QDateTime InicioDia(const QDate &dia);
+QDateTime FinDia(const QDate &dia);
+
+// A text that means a date, as configuration values and typed fields hold
+// it: day first (month first when the regional short date starts with the
+// month), "/", "-" or "." between the parts, two- or four-digit year, an
+// optional time; the SQL form 'yyyy-MM-dd HH:mm:ss' is read too. Two-digit
+// years 00-29 are 2000-2029, 30-99 are 1930-1999. Invalid when no date.
+QDateTime LeeFechaTexto(const QString &texto);
+
+// The database server's date and time, whole seconds. When the server cannot
+// be asked, FechaServidorDeRespaldo().
+QDateTime ObtieneFechaServidor();
+// The configured operating date "FECHAOPERHASTA" while UtilizarFechaDia is on
+// and the key holds a date; else the workstation's clock.
+QDateTime FechaServidorDeRespaldo();
+
+// An amount text formatted with `decimales` decimals and the regional
+// symbols. -3 returns the text untouched; -1 takes CantidadDecimales; 0 (given
+// or configured) takes the regional currency digits; -2 means none. Rounds
+// half to even on the currency value (four decimals).
+QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles);
+
+// Minutes as an hours text: "hh" + separator + "mm" (separator from the key
+// "SeparadorHora", ":" when blank; at least two digits each) with the whole
+// hours and the remaining minutes in the outputs; or, with the separator ".",
+// the hours as a decimal number with two decimals (".50" for 30 minutes), the
+// outputs left alone.
+QString ConvierteMinutosAHora(double minutos, int *horas = nullptr, int *restoMinutos = nullptr);
+
+// The code of the status that finishes a work order (type "F"); blank when none.
+QString ObtieneEstadoFinal();
+
+// Finds an account of MA_CUENTAS by its code or, failing that, its optional
+// code (the other way round when *porCodigoOpcional is set). When found, the
+// code becomes the account's Codigo; a match on the optional code of a search
+// by code sets *porCodigoOpcional. `rs` receives the rows of the last query,
+// on the first row. `soloLectura` is kept for the callers' sake: rows are
+// always read, never updated through the result.
+bool BuscaCuenta(QString &codigo, tarvisol::db::Recordset *rs = nullptr, bool soloLectura = true,
+    bool *porCodigoOpcional = nullptr);
+
+// Whether the file can be opened for reading.
+bool ExisteArchivo(const QString &ruta);
+// Opens the file with the program associated with its type. `mostrar` is
+// kept for the callers: the desktop decides how the program's window shows.
+void AbreArchivoAsociado(const QString &ruta, bool mostrar = true);
+
+// The running program's executable name, without folder and extension.
+QString NombreEjecutable();
+
+} // namespace ModGlobal

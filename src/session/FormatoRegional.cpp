@@ -1,0 +1,328 @@
+#include "session/FormatoRegional.h"
+
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace ModGlobal {
+
+QString FormatoFechaSistema;
+
+namespace {
+
+// Decimals the locale gives a currency amount: counted on the formatted 1.
+int digitosMonedaDe(const QLocale &locale)
+{
+    const QString texto = locale.toCurrencyString(1.0);
+    const QString decimal = locale.decimalPoint();
+    const int uno = texto.indexOf(QLatin1Char('1'));
+    if (uno < 0 || texto.mid(uno + 1, decimal.size()) != decimal)
+        return 0;
+    int n = 0;
+    for (int i = uno + 1 + decimal.size(); i < texto.size() && texto.at(i).isDigit(); ++i)
+        ++n;
+    return n;
+}
+
+// The locale's time format without the time zone, which the program never shows.
+QString formatoHoraDe(const QLocale &locale)
+{
+    QString f = locale.timeFormat(QLocale::LongFormat);
+    f.remove(QLatin1Char('t'));
+    return f.trimmed();
+}
+
+} // namespace
+
+ConfiguracionRegional ConfiguracionRegional::DeLocale(const QLocale &locale)
+{
+    ConfiguracionRegional r;
+    r.SimboloDecimal = locale.decimalPoint();
+    r.SimboloMiles = locale.groupSeparator();
+    r.SimboloDecimalMoneda = r.SimboloDecimal;
+    r.SimboloMilesMoneda = r.SimboloMiles;
+    r.DigitosMoneda = digitosMonedaDe(locale);
+    r.DigitosNumero = r.DigitosMoneda;
+    r.FechaCorta = locale.dateFormat(QLocale::ShortFormat);
+    r.FormatoHora = formatoHoraDe(locale);
+    return r;
+}
+
+ConfiguracionRegional &Regional()
+{
+    static ConfiguracionRegional regional = ConfiguracionRegional::DeLocale();
+    return regional;
+}
+
+namespace {
+
+using tarvisol::MsgBox;
+namespace vb = tarvisol::vb;
+
+// INI keys of the kept settings.
+struct ClaveTexto
+{
+    const char *clave;
+    QString ConfiguracionRegional::*campo;
+};
+const ClaveTexto kClavesTexto[] = {
+    { "Regional_SimboloDecimal", &ConfiguracionRegional::SimboloDecimal },
+    { "Regional_SimboloMiles", &ConfiguracionRegional::SimboloMiles },
+    { "Regional_SimboloDecimalMoneda", &ConfiguracionRegional::SimboloDecimalMoneda },
+    { "Regional_SimboloMilesMoneda", &ConfiguracionRegional::SimboloMilesMoneda },
+    { "Regional_FechaCorta", &ConfiguracionRegional::FechaCorta },
+    { "Regional_FormatoHora", &ConfiguracionRegional::FormatoHora },
+};
+struct ClaveNumero
+{
+    const char *clave;
+    int ConfiguracionRegional::*campo;
+};
+const ClaveNumero kClavesNumero[] = {
+    { "Regional_DigitosMoneda", &ConfiguracionRegional::DigitosMoneda },
+    { "Regional_DigitosNumero", &ConfiguracionRegional::DigitosNumero },
+};
+const QString kSinValor = QStringLiteral("\x01");
+
+const char *const kCandidatas[] = {
+    "dd/MM/yy",
+    "dd/MM/yyyy",
+    "d/MM/yy",
+    "d/MM/yyyy",
+    "d/M/yy",
+    "d/M/yyyy",
+    "dd/MM/aa",
+    "dd/MM/aaaa",
+    "d/MM/aa",
+    "d/MM/aaaa",
+    "d/M/aa",
+    "d/M/aaaa",
+    "dd-MM-yy",
+    "dd-MM-yyyy",
+    "d-MM-yy",
+    "d-MM-yyyy",
+    "d-M-yy",
+    "d-M-yyyy",
+    "dd-MM-aa",
+    "dd-MM-aaaa",
+    "d-MM-aa",
+    "d-MM-aaaa",
+    "d-M-aa",
+    "d-M-aaaa",
+    "MM/dd/yy",
+    "MM/dd/yyyy",
+};
+
+const QString kSufijoPregunta
+    = QStringLiteral("\r\r\u00bfDesea que el sistema lo actualize automaticamente?");
+
+void Detener()
+{
+    MsgBox(
+        QStringLiteral("No podr\u00e1 ingresar al sistema hasta no corregir la configuraci\u00f3n"),
+        vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+}
+
+bool Iguales(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void LeeRegional()
+{
+    ConfiguracionRegional &r = Regional();
+    const QString archivo = QLatin1String(ArchivoIniPrograma);
+    for (const ClaveTexto &c : kClavesTexto) {
+        const QString v
+            = ArchivoIni().LeeValor(archivo, ClaveMaquina, QLatin1String(c.clave), kSinValor);
+        if (v != kSinValor)
+            r.*c.campo = v;
+    }
+    for (const ClaveNumero &c : kClavesNumero) {
+        const QString v
+            = ArchivoIni().LeeValor(archivo, ClaveMaquina, QLatin1String(c.clave), kSinValor);
+        bool ok = false;
+        const int n = v.trimmed().toInt(&ok);
+        if (ok)
+            r.*c.campo = n;
+    }
+}
+
+void GrabaRegional()
+{
+    const ConfiguracionRegional &r = Regional();
+    const QString archivo = QLatin1String(ArchivoIniPrograma);
+    for (const ClaveTexto &c : kClavesTexto)
+        ArchivoIni().GrabaValor(archivo, ClaveMaquina, QLatin1String(c.clave), r.*c.campo);
+    for (const ClaveNumero &c : kClavesNumero)
+        ArchivoIni().GrabaValor(
+            archivo, ClaveMaquina, QLatin1String(c.clave), QString::number(r.*c.campo));
+}
+
+void ReiniciaRegional()
+{
+    Regional() = ConfiguracionRegional::DeLocale();
+}
+
+QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
+{
+    static const QRegularExpression partes(QStringLiteral("d+|M+|y+"));
+    QString r;
+    int desde = 0;
+    for (auto it = partes.globalMatch(formato); it.hasNext();) {
+        const auto m = it.next();
+        r += formato.mid(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        const QString p = m.captured();
+        const QChar c = p.at(0);
+        QString v;
+        if (c == QLatin1Char('y'))
+            v = p.size() >= 3
+                ? QString::number(fecha.year())
+                : QStringLiteral("%1").arg(fecha.year() % 100, 2, 10, QLatin1Char('0'));
+        else if (p.size() >= 3)
+            v = QLocale::c().toString(fecha, p); // names of days and months
+        else
+            v = QStringLiteral("%1").arg(c == QLatin1Char('d') ? fecha.day() : fecha.month(),
+                p.size(), 10, QLatin1Char('0'));
+        r += v;
+    }
+    return r + formato.mid(desde);
+}
+
+bool ValidaFormatoFechaSQL(const QString &fecha)
+{
+    // The database reads date texts day first, whatever the settings say.
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})\\s*$"));
+    const auto m = re.match(fecha);
+    if (!m.hasMatch())
+        return false;
+    int anio = m.captured(4).toInt();
+    if (m.captured(4).size() == 2)
+        anio += anio < 30 ? 2000 : 1900;
+    return QDate(anio, m.captured(3).toInt(), m.captured(1).toInt()).isValid();
+}
+
+void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloConfigurado,
+    const QDate &hoy, const std::function<bool(const QString &)> &aceptaFecha)
+{
+    const auto acepta = aceptaFecha ? aceptaFecha : ValidaFormatoFechaSQL;
+
+    // The configured decimal symbol wins without asking.
+    const QString conf = simboloConfigurado;
+    if ((conf == QLatin1String(".") || conf == QLatin1String(","))
+        && !Iguales(conf, f.SimboloDecimal)) {
+        MsgBox(QStringLiteral("La puntuacion decimal configurada en Windows es distinta a la "
+                              "configurada en el sistema, se actualizar\u00e1 la configuracion de "
+                              "Windows"),
+            vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        const QString miles
+            = conf == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+        f.SimboloDecimalMoneda = conf;
+        f.SimboloDecimal = conf;
+        f.SimboloMiles = miles;
+        f.SimboloMilesMoneda = miles;
+    }
+
+    // What the later steps compare is what was read here; corrections are
+    // not read back (so a collision found here is reported even when fixed).
+    const QString decimalMoneda = f.SimboloDecimalMoneda;
+    const QString milesMoneda = f.SimboloMilesMoneda;
+    const QString milesNumeros = f.SimboloMiles;
+    const QString decimalNumeros = f.SimboloDecimal;
+    FormatoFechaSistema = f.FechaCorta;
+
+    if (!Iguales(milesMoneda, milesNumeros)) {
+        if (MsgBox(QStringLiteral("El separador de miles para n\u00fameros y para monedas es "
+                                  "diferente ")
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al Operador"))
+            != vb::vbYes) {
+            Detener();
+            return;
+        }
+        f.SimboloMilesMoneda = milesNumeros;
+    }
+    if (!Iguales(decimalMoneda, decimalNumeros)) {
+        if (MsgBox(QStringLiteral("El Separador decimal establecido para n\u00fameros y para "
+                                  "monedas es diferente")
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
+            != vb::vbYes) {
+            Detener();
+            return;
+        }
+        f.SimboloDecimalMoneda = decimalNumeros;
+    }
+    if (f.DigitosMoneda != f.DigitosNumero) {
+        if (MsgBox(QStringLiteral("La cantidad de D\u00edgitos decimales establecida para "
+                                  "n\u00fameros y para monedas es diferente")
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
+            != vb::vbYes) {
+            Detener();
+            return;
+        }
+        if (f.DigitosMoneda < f.DigitosNumero)
+            f.DigitosMoneda = f.DigitosNumero;
+        else
+            f.DigitosNumero = f.DigitosMoneda;
+    }
+    if (milesMoneda == decimalMoneda) {
+        MsgBox(QStringLiteral("El simbolo decimal debe ser diferente al separador de miles "
+                              "verifique la configuraci\u00f3n"),
+            vb::vbQuestion | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
+        Detener();
+        return;
+    }
+
+    // The first format whose text of today the database reads; the last
+    // candidate is taken untested.
+    for (int i = 0; i < int(std::size(kCandidatas)); ++i) {
+        FormatoFechaSistema = f.FechaCorta;
+        if (acepta(FormateaFechaCorta(hoy, FormatoFechaSistema)))
+            break;
+        f.FechaCorta = QLatin1String(kCandidatas[i]);
+    }
+    if (FormatoFechaSistema.compare(QLatin1String("MM/dd/yy"), Qt::CaseInsensitive) == 0
+        || FormatoFechaSistema.isEmpty()) {
+        MsgBox(
+            QStringLiteral("Atenci\u00f3n, se ha detectado que su configuraci\u00f3n de Fecha es ")
+                + FormatoFechaSistema
+                + QStringLiteral(" la mismo no es totalmente compatible con el sistema, se "
+                                 "recomienda que corrija el problema, utilizando un formato de "
+                                 "fecha espa\u00f1ol, o sea dd/MM/aa o dd/MM/aaaa "),
+            vb::vbOKOnly, QCoreApplication::applicationName());
+    }
+
+    const QString hora
+        = tarvisol::ClsUtilidades::QuitaCaracter(f.FormatoHora, QStringLiteral(".:"));
+    if (hora.compare(QLatin1String("HHMMSS"), Qt::CaseInsensitive) != 0) {
+        if (MsgBox(QStringLiteral("El formato de Fecha no es compatible con el Sistema")
+                    + kSufijoPregunta,
+                vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))
+            != vb::vbYes) {
+            Detener();
+            return;
+        }
+        f.FormatoHora = QStringLiteral("HH:mm:ss");
+    }
+}
+
+void ValidaConfiguracionRegional()
+{
+    LeeRegional();
+    ConfiguracionRegional &f = Regional();
+    VerificaFormatoRegional(f, Cfg(QStringLiteral("SimboloDecimal")), QDate::currentDate());
+    GrabaRegional();
+}
+
+} // namespace ModGlobal

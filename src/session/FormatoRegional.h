@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+
+namespace ModGlobal {
+
+// The workstation's regional settings as the program reads them: the symbols
+// amounts are written with and the date and time formats. Seeded from the
+// system locale; the operating system's own settings are never changed: the
+// regional check corrects these, with the user's consent, and what it
+// corrects is kept per workstation in the INI file for the next start.
+struct ConfiguracionRegional
+{
+    QString SimboloDecimal = QStringLiteral("."); // numbers
+    QString SimboloMiles = QStringLiteral(","); // numbers
+    QString SimboloDecimalMoneda = QStringLiteral("."); // currency
+    QString SimboloMilesMoneda = QStringLiteral(","); // currency
+    int DigitosMoneda = 2; // decimals of currency amounts
+    int DigitosNumero = 2; // decimals of numbers
+    QString FechaCorta = QStringLiteral("dd/MM/yyyy"); // short date format
+    QString FormatoHora = QStringLiteral("HH:mm:ss"); // time format
+
+    // The settings of a locale (the system's by default).
+    static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale::system());
+};
+
+// The program's regional settings, seeded from the system locale on first use.
+ConfiguracionRegional &Regional();
+
+// Reads the settings kept in the INI file (section ClaveMaquina) over the
+// ones in use; values never kept stay as they are.
+void LeeRegional();
+// Keeps the settings in use in the INI file.
+void GrabaRegional();
+// Back to the system locale's settings (for tests that start anew).
+void ReiniciaRegional();
+
+// The short date format as the last regional check read it.
+extern QString FormatoFechaSistema;
+
+// A date written with a short date format: d, dd, M, MM, MMM, MMMM, yy and
+// yyyy as usual; any other character is copied as it is.
+QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
+
+// True when the database reads `fecha` as a date in SQL text: day first,
+// then month and year (2 or 4 digits), separated by "/", "-" or ".".
+bool ValidaFormatoFechaSQL(const QString &fecha);
+
+// The regional check: makes the settings agree with the configured decimal
+// symbol and with each other, asking the user before each correction, and
+// settles a short date format the database reads. `aceptaFecha` decides which
+// date texts are read (ValidaFormatoFechaSQL unless given); `hoy` is the date
+// tried. Corrections stay in `r`.
+void VerificaFormatoRegional(ConfiguracionRegional &r, const QString &simboloConfigurado,
+    const QDate &hoy, const std::function<bool(const QString &)> &aceptaFecha = {});
+
+// The check on the settings in use (those kept in the INI file over the
+// system's), with the configured "SimboloDecimal"; what it corrects is kept.
+// The caller goes on whatever happens.
+void ValidaConfiguracionRegional();
+
+} // namespace ModGlobal

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/calendar/CalendarEvent.h"
+#include "platform/database/ClsBaseDatos.h"
+
+#include <QDateTime>
+
+namespace prueba {
+
+inline QDateTime momento(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+// An event with a value in every column, none of them a default.
+inline tarvisol::calendar::CalendarEvent eventoCompleto()
+{
+    using namespace tarvisol::calendar;
+    CalendarEvent e;
+    e.Subject = QStringLiteral("Visita técnica 'urgente'");
+    e.Location = QStringLiteral("Planta \"Norte\"");
+    e.Body = QStringLiteral("Línea 1\r\nLínea 2");
+    e.IsMeeting = true;
+    e.IsPrivate = true;
+    e.LabelID = 4;
+    e.BusyStatus = 2;
+    e.ImportanceLevel = 1;
+    e.StartDateTime = momento("2026-03-05T09:07:03");
+    e.EndDateTime = momento("2026-03-05T11:30:00");
+    e.IsAllDayEvent = true;
+    e.IsReminder = true;
+    e.ReminderMinutesBeforeStart = 15;
+    e.RemainderSoundFile = QStringLiteral("aviso.wav");
+    e.RecurrenceState = EventRecurrence::NotRecurring;
+    e.CustomProperties.set(QStringLiteral("Contacto"), QStringLiteral("Gómez & Cía"));
+    e.CustomIcons = { -1, 3 };
+    e.ScheduleID = 9;
+    e.Cuenta = QStringLiteral("  C0001 ");
+    e.Mantenimiento = QStringLiteral(" 12 ");
+    e.TC = QStringLiteral(" OT ");
+    e.IdComprobante = QStringLiteral(" 000100000001X ");
+    return e;
+}
+
+// A work order with two tasks on complements 0 and 1, dated 1 January.
+inline bool creaOrden(tarvisol::db::ClsBaseDatos &s, const QString &tc, const QString &id)
+{
+    const QDateTime antes = momento("2026-01-01T08:00:00");
+    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                     "FECHA, FECHAESTINICIO, CUENTA) VALUES (?, ?, 0, ?, ?, ?)"),
+               { tc, id, antes, antes, QStringLiteral("C0001") })
+        && s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, "
+                                     "IDCOMPLEMENTO, IDTAREA, FECHAESTINICIO) "
+                                     "VALUES (?, ?, 0, '   1', ?)"),
+            { tc, id, antes })
+        && s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, "
+                                     "IDCOMPLEMENTO, IDTAREA, FECHAESTINICIO) "
+                                     "VALUES (?, ?, 1, '   2', ?)"),
+            { tc, id, antes });
+}
+
+// The order's date, its estimated start and its tasks' estimated starts.
+inline QStringList fechasOrden(tarvisol::db::ClsBaseDatos &s, const QString &tc, const QString &id)
+{
+    QStringList r;
+    auto rs = s.AbrirRecordset(QStringLiteral("SELECT FECHA, FECHAESTINICIO FROM V_MV_CPTE "
+                                              "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+        { tc, id });
+    for (; !rs.Eof(); rs.MoveNext())
+        r << rs.Fecha(QStringLiteral("FECHA")).toString(Qt::ISODate)
+          << rs.Fecha(QStringLiteral("FECHAESTINICIO")).toString(Qt::ISODate);
+    rs = s.AbrirRecordset(
+        QStringLiteral("SELECT FECHAESTINICIO FROM V_MV_CPTETAREAS "
+                       "WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY IDCOMPLEMENTO"),
+        { tc, id });
+    for (; !rs.Eof(); rs.MoveNext())
+        r << rs.Fecha(QStringLiteral("FECHAESTINICIO")).toString(Qt::ISODate);
+    return r;
+}
+
+} // namespace prueba

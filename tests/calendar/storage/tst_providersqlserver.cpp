@@ -1,0 +1,337 @@
+#include "calendar/storage/FixtureCalendario.h"
+#include "calendar/storage/providerSQLServer.h"
+#include "platform/calendar/CalendarRecurrence.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::calendar;
+using prueba::momento;
+
+namespace {
+
+const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
+
+CalendarEvent evento(const char *asunto, const char *inicio, const char *fin, const char *agenda)
+{
+    CalendarEvent e;
+    e.Subject = QString::fromLatin1(asunto);
+    e.StartDateTime = momento(inicio);
+    e.EndDateTime = momento(fin);
+    e.NombreAgenda = QString::fromLatin1(agenda);
+    return e;
+}
+
+QStringList asuntos(const QList<CalendarEvent> &eventos)
+{
+    QStringList r;
+    for (const CalendarEvent &e : eventos)
+        r << e.Subject;
+    return r;
+}
+
+} // namespace
+
+class TstProviderSQLServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ModGlobal::AgendaActual = QStringLiteral("USR1"); }
+
+    void eventosDelDia_data() { prueba::motores_data(); }
+    void eventosDelDia();
+    void mesDeUnMaestroSemanal_data() { prueba::motores_data(); }
+    void mesDeUnMaestroSemanal();
+    void crearActualizarBorrar_data() { prueba::motores_data(); }
+    void crearActualizarBorrar();
+    void idsDeDosConexiones_data() { prueba::motores_data(); }
+    void idsDeDosConexiones();
+    void proveedorCerrado_data() { prueba::motores_data(); }
+    void proveedorCerrado();
+    void recordatoriosPendientes_data() { prueba::motores_data(); }
+    void recordatoriosPendientes();
+};
+
+// A day gives the ordinary events and masters that touch it, in the agendas
+// on show only; an event ending at midnight touches the day it ends on.
+void TstProviderSQLServer::eventosDelDia()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+
+    providerSQLServer p(&s);
+    QVERIFY(p.OpenDB(Conexion));
+    const CalendarEvent filas[] = {
+        evento("largo", "2025-12-31T10:00:00", "2026-01-02T10:00:00", "USR1"),
+        evento("hasta medianoche", "2025-12-31T22:00:00", "2026-01-01T00:00:00", "USR1"),
+        evento("grupal", "2026-01-01T08:00:00", "2026-01-01T09:00:00", "QUILLON"),
+        evento("propio", "2026-01-01T23:00:00", "2026-01-01T23:30:00", "USR1"),
+        evento("ajeno", "2026-01-01T12:00:00", "2026-01-01T13:00:00", "USR2"),
+        evento("ayer", "2025-12-31T08:00:00", "2025-12-31T23:59:59", "USR1"),
+        evento("manana", "2026-01-02T00:00:00", "2026-01-02T01:00:00", "USR1"),
+    };
+    for (const CalendarEvent &e : filas) {
+        int id = 0;
+        QVERIFY(p.CreateEvent(e, id));
+    }
+    // Exceptions are read with their pattern, never as a day's events.
+    CalendarEvent ex = evento("excepcion", "2026-01-01T10:00:00", "2026-01-01T11:00:00", "USR1");
+    ex.RecurrenceState = EventRecurrence::Exception;
+    ex.RecurrencePatternID = 1;
+    int id = 0;
+    QVERIFY(p.CreateEvent(ex, id));
+
+    const struct
+    {
+        QStringList filtro;
+        QStringList esperados;
+    } casos[] = {
+        { { "USR1", "QUILLON" }, { "largo", "hasta medianoche", "grupal", "propio" } },
+        { { "USR2" }, { "ajeno" } },
+        { {}, { "largo", "hasta medianoche", "grupal", "ajeno", "propio" } },
+    };
+    for (const auto &c : casos) {
+        p.FiltroAgenda = c.filtro;
+        QCOMPARE(asuntos(p.RetrieveDayEvents(QDate(2026, 1, 1))), c.esperados);
+        QVERIFY(p.RetrieveDayEvents(QDate(2026, 2, 1)).isEmpty());
+    }
+}
+
+// A master stored with a weekly pattern, one changed and one deleted
+// occurrence gives the month's occurrences the user expects.
+void TstProviderSQLServer::mesDeUnMaestroSemanal()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    providerSQLServer p(&s);
+    QVERIFY(p.OpenDB(Conexion));
+    p.FiltroAgenda = QStringList { QStringLiteral("USR1") };
+
+    // The three steps of a new recurring event.
+    CalendarEvent m = evento("semanal", "2026-03-03T09:00:00", "2026-03-03T10:00:00", "USR1");
+    m.RecurrenceState = EventRecurrence::Master;
+    int mid = 0;
+    QVERIFY(p.CreateEvent(m, mid));
+    CalendarRecurrencePattern pat;
+    pat.MasterEventID = mid;
+    pat.EventStartTime = QTime(9, 0);
+    pat.EventDuration = 60;
+    pat.PatternStartDate = QDate(2026, 3, 3);
+    pat.Options.Type = RecurrenceType::Weekly;
+    pat.Options.weekly.DayOfWeekMask = DayMask::Tuesday | DayMask::Thursday;
+    int pid = 0;
+    QVERIFY(p.CreateRPattern(pat, pid));
+    m.EventID = mid;
+    m.RecurrencePatternID = pid;
+    QVERIFY(p.UpdateEvent(m));
+
+    CalendarEvent cambiada = m;
+    cambiada.RecurrenceState = EventRecurrence::Occurrence;
+    cambiada.StartDateTime = momento("2026-03-12T09:00:00");
+    cambiada.EndDateTime = momento("2026-03-12T10:00:00");
+    cambiada.RExceptionStartTimeOrig = cambiada.StartDateTime;
+    cambiada.RExceptionEndTimeOrig = cambiada.EndDateTime;
+    cambiada.MakeException();
+    cambiada.StartDateTime = momento("2026-03-13T15:00:00");
+    cambiada.EndDateTime = momento("2026-03-13T16:00:00");
+    QVERIFY(p.CreateEvent(cambiada, cambiada.EventID));
+    CalendarEvent borrada = m;
+    borrada.RecurrenceState = EventRecurrence::Exception;
+    borrada.StartDateTime = borrada.RExceptionStartTimeOrig = momento("2026-03-24T09:00:00");
+    borrada.EndDateTime = borrada.RExceptionEndTimeOrig = momento("2026-03-24T10:00:00");
+    borrada.ISRecurrenceExceptionDeleted = true;
+    QVERIFY(p.CreateEvent(borrada, borrada.EventID));
+
+    // What the calendar does for March: the day gives the master, the
+    // master's pattern gives the occurrences.
+    const auto delDia = p.RetrieveDayEvents(QDate(2026, 3, 3));
+    QCOMPARE(delDia.size(), 1);
+    QCOMPARE(delDia.first().RecurrenceState, EventRecurrence::Master);
+    QCOMPARE(delDia.first().RecurrencePatternID, pid);
+    const auto leido = p.ReadRPattern(pid);
+    QVERIFY(leido);
+    QCOMPARE(leido->Exceptions.size(), 2);
+    QStringList mes;
+    for (const CalendarEvent &e : occurrencesInRange(delDia.first(), *leido,
+             momento("2026-03-01T00:00:00"), momento("2026-04-01T00:00:00")))
+        mes << e.StartDateTime.toString(QStringLiteral("dd HH:mm"));
+    QCOMPARE(mes,
+        (QStringList { "03 09:00", "05 09:00", "10 09:00", "13 15:00", "17 09:00", "19 09:00",
+            "26 09:00", "31 09:00" }));
+
+    // Deleting the pattern leaves the master and exceptions in place.
+    QVERIFY(p.DeleteRPattern(*leido));
+    QVERIFY(!p.ReadRPattern(pid));
+    QVERIFY(p.ReadEvent(mid));
+    QVERIFY(p.ReadEvent(borrada.EventID));
+}
+
+// Create gives the row's own id; update rewrites exactly that row and fails
+// for a missing one; delete removes only that row; a read by id ignores the
+// agendas on show.
+void TstProviderSQLServer::crearActualizarBorrar()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    providerSQLServer p(&s);
+    QVERIFY(p.OpenDB(Conexion));
+    p.FiltroAgenda = QStringList { QStringLiteral("USR1") };
+
+    int a = 0, c = 0;
+    QVERIFY(p.CreateEvent(evento("a", "2026-01-01T08:00:00", "2026-01-01T09:00:00", "USR2"), a));
+    QVERIFY(p.CreateEvent(evento("c", "2026-01-01T08:00:00", "2026-01-01T09:00:00", ""), c));
+    QVERIFY(a > 0 && c > 0 && a != c);
+    auto leido = p.ReadEvent(a);
+    QVERIFY(leido);
+    QCOMPARE(leido->Subject, QStringLiteral("a"));
+    QCOMPARE(p.ReadEvent(c)->NombreAgenda, QStringLiteral("USR1"));
+
+    leido->Subject = QStringLiteral("a2");
+    QVERIFY(p.UpdateEvent(*leido));
+    QCOMPARE(p.ReadEvent(a)->Subject, QStringLiteral("a2"));
+    QCOMPARE(p.ReadEvent(c)->Subject, QStringLiteral("c"));
+    CalendarEvent falta = *leido;
+    falta.EventID = a + c + 100;
+    QVERIFY(!p.UpdateEvent(falta));
+
+    QVERIFY(p.DeleteEvent(*leido));
+    QVERIFY(!p.ReadEvent(a));
+    QVERIFY(p.ReadEvent(c));
+}
+
+// Two workstations storing events at the same time each get the id of the
+// row they inserted.
+void TstProviderSQLServer::idsDeDosConexiones()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s1 = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s1));
+    auto s2 = b.otraConexion();
+    QVERIFY(s2 && s2->Conectado());
+    providerSQLServer p1(&s1), p2(s2.get());
+    QVERIFY(p1.OpenDB(Conexion));
+    QVERIFY(p2.OpenDB(Conexion));
+
+    QMap<int, QString> dados;
+    auto crea = [&](providerSQLServer &p, const QString &asunto) {
+        CalendarEvent e = evento("", "2026-01-01T08:00:00", "2026-01-01T09:00:00", "USR1");
+        e.Subject = asunto;
+        int id = 0;
+        QVERIFY(p.CreateEvent(e, id));
+        QVERIFY(!dados.contains(id));
+        dados.insert(id, asunto);
+    };
+    if (motor == QLatin1String("postgresql")) {
+        // The first workstation's insert is still uncommitted when the second
+        // one inserts and commits.
+        QVERIFY(s1.IniciarTransaccion());
+        crea(p1, QStringLiteral("uno"));
+        crea(p2, QStringLiteral("dos"));
+        QVERIFY(s1.ConfirmarTransaccion());
+    }
+    for (int i = 0; i < 4; ++i) {
+        crea(p1, QStringLiteral("p1-%1").arg(i));
+        crea(p2, QStringLiteral("p2-%1").arg(i));
+    }
+    for (auto it = dados.cbegin(); it != dados.cend(); ++it)
+        QCOMPARE(p1.ReadEvent(it.key())->Subject, it.value());
+}
+
+// A provider whose storage could not be opened says why, refuses changes and
+// shows nothing.
+void TstProviderSQLServer::proveedorCerrado()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    {
+        providerSQLServer abierto(&s);
+        QVERIFY(abierto.OpenDB(Conexion));
+        int id = 0;
+        QVERIFY(abierto.CreateEvent(
+            evento("x", "2026-01-01T08:00:00", "2026-01-01T09:00:00", "USR1"), id));
+    }
+    prueba::AvisosGuionados avisos;
+    providerSQLServer corto(&s);
+    QVERIFY(!corto.OpenDB(QStringLiteral("DSN=x")));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith("Cannot open SQL Server DB: "));
+
+    db::ClsBaseDatos sinConexion(QStringLiteral("calendario_sin_conexion"));
+    providerSQLServer p(&sinConexion);
+    QVERIFY(!p.OpenDB(Conexion));
+    QCOMPARE(avisos.mostrados.size(), 2);
+
+    int id = 0;
+    const CalendarEvent e = evento("y", "2026-01-01T08:00:00", "2026-01-01T09:00:00", "USR1");
+    QVERIFY(!corto.CreateEvent(e, id));
+    QVERIFY(!corto.UpdateEvent(e));
+    QVERIFY(!corto.DeleteEvent(e));
+    QVERIFY(corto.RetrieveDayEvents(QDate(2026, 1, 1)).isEmpty());
+    QVERIFY(!corto.ReadEvent(1));
+    QVERIFY(corto.GetUpcomingEvents(momento("2026-01-01T07:00:00"), 600).isEmpty());
+}
+
+// Due reminders: an event's reminder time (start less its minutes) is not
+// after the end of the period; a master counts when one of its exceptions has
+// a reminder due; agendas not on show are left out.
+void TstProviderSQLServer::recordatoriosPendientes()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    providerSQLServer p(&s);
+    QVERIFY(p.OpenDB(Conexion));
+    p.FiltroAgenda = QStringList { QStringLiteral("USR1") };
+
+    auto conAviso = [](const char *asunto, const char *inicio, int minutos, const char *agenda) {
+        CalendarEvent e = evento(asunto, inicio, inicio, agenda);
+        e.EndDateTime = e.StartDateTime.addSecs(3600);
+        e.IsReminder = minutos >= 0;
+        e.ReminderMinutesBeforeStart = qMax(0, minutos);
+        return e;
+    };
+    int id = 0;
+    QVERIFY(p.CreateEvent(conAviso("a las 10", "2026-03-05T10:00:00", 15, "USR1"), id));
+    QVERIFY(p.CreateEvent(conAviso("a las 12", "2026-03-05T12:00:00", 120, "USR1"), id));
+    QVERIFY(p.CreateEvent(conAviso("mas tarde", "2026-03-05T18:00:00", 15, "USR1"), id));
+    QVERIFY(p.CreateEvent(conAviso("sin aviso", "2026-03-05T09:00:00", -1, "USR1"), id));
+    QVERIFY(p.CreateEvent(conAviso("ajeno", "2026-03-05T10:00:00", 15, "USR2"), id));
+    CalendarEvent m = conAviso("maestro", "2026-03-01T09:00:00", -1, "USR1");
+    m.RecurrenceState = EventRecurrence::Master;
+    m.RecurrencePatternID = 77;
+    QVERIFY(p.CreateEvent(m, id));
+    CalendarEvent ex = conAviso("excepcion", "2026-03-05T10:30:00", 30, "USR1");
+    ex.RecurrenceState = EventRecurrence::Exception;
+    ex.RecurrencePatternID = 77;
+    QVERIFY(p.CreateEvent(ex, id));
+
+    QCOMPARE(asuntos(p.GetUpcomingEvents(momento("2026-03-05T09:30:00"), 15)),
+        QStringList { "a las 10" });
+    QCOMPARE(asuntos(p.GetUpcomingEvents(momento("2026-03-05T09:30:00"), 10)), (QStringList {}));
+    QCOMPARE(asuntos(p.GetUpcomingEvents(momento("2026-03-05T09:50:00"), 20)),
+        (QStringList { "maestro", "a las 10", "a las 12" }));
+}
+
+QTEST_GUILESS_MAIN(TstProviderSQLServer)
+#include "tst_providersqlserver.moc"

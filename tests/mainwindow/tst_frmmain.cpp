@@ -1,0 +1,226 @@
+#include "calendar/agenda/CalendarioAgenda.h"
+#include "mainwindow/comun/FhOcx.h"
+#include "mainwindow/frmMain.h"
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+
+namespace {
+
+QString Entrada(const QString &nombre, const QString &codigo)
+{
+    return nombre + QString(50, QLatin1Char(' ')) + codigo;
+}
+
+// Tables of the ERP database that other parts of the program own.
+void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
+{
+    const char *ddl[] = {
+        "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
+        "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
+        "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})",
+    };
+    // The base schema may hold them already.
+    for (const char *d : ddl) {
+        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
+        if (!s.ExisteTabla(tabla))
+            QVERIFY2(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))), qPrintable(QLatin1String(d)));
+    }
+    QVERIFY(s.Ejecutar("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE, USUARIOASOCIADO, "
+                       "OCULTARCLIENTE) VALUES ('   3', 'CARLA', NULL, 0), "
+                       "('   1', 'ANA', NULL, 0), ('  12', 'BETO', ?, 1)",
+        { usuario }));
+    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, MUESTRAIMPORTEOT) "
+                       "VALUES (?, 'RO286DA', 1)",
+        { usuario }));
+}
+
+int Contar(ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})
+{
+    auto rs = s.AbrirRecordset(sql, v);
+    return rs.Eof() ? -1 : int(rs.Numero(QStringLiteral("N")));
+}
+
+QStringList Marcados(const QListWidget *l)
+{
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->checkState() == Qt::Checked)
+            r << l->item(i)->text().right(4);
+    return r;
+}
+
+} // namespace
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        ModGlobal::ReiniciaProceso();
+        // Settings the regional check finds in order, whatever the machine's locale.
+        ModGlobal::ReiniciaRegional();
+        ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
+        r.SimboloDecimal = r.SimboloDecimalMoneda = QStringLiteral(",");
+        r.SimboloMiles = r.SimboloMilesMoneda = QStringLiteral(".");
+        r.DigitosMoneda = r.DigitosNumero = 2;
+        r.FechaCorta = QStringLiteral("dd/MM/yyyy");
+        r.FormatoHora = QStringLiteral("HH:mm:ss");
+        ClsBaseDatos::setCarpetaDatos(m_datos.path());
+        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
+        QFile::remove(
+            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
+    }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void abreYCierra_data() { prueba::motores_data(); }
+    // The window opens on a new database with its tabs, status bar and lists,
+    // creates today's slots once, and what closing stores the next open restores.
+    void abreYCierra()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QString conexion;
+        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        CreaMaestros(s, ModGlobal::UsuarioSesion);
+        if (QTest::currentTestFailed())
+            return;
+        const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
+        ModGlobal::ArchivoIni().GrabaValor(
+            archivo, ModGlobal::ClaveMaquina, Entrada("BETO", "  12"), "Verdadero");
+        prueba::AvisosGuionados avisos;
+        avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+        const QString usuario = ModGlobal::UsuarioSesion;
+        int filasAgenda = 0;
+        {
+            frmMain w;
+            w.show();
+            QVERIFY(w.Cargado());
+            QCOMPARE(w.windowTitle(), usuario);
+            QVERIFY(w.Calendario()->ProveedorAbierto());
+            QCOMPARE(w.Calendario()->m_eActiveDataProvider, 4);
+
+            QTabWidget *tabs = w.SSTabInforme();
+            QCOMPARE(tabs->count(), 9);
+            QCOMPARE(tabs->tabText(0), QStringLiteral("Ordenes de Trabajo"));
+            QCOMPARE(tabs->tabText(8), QStringLiteral("AGENDA"));
+            QList<int> visibles;
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    visibles << i;
+            QCOMPARE(visibles, (QList<int> { 0, 2, 4, 5, 8 }));
+            QCOMPARE(tabs->currentIndex(), 0);
+
+            auto panel = [&](const char *clave) {
+                auto *l = w.sbStatusBar()->findChild<QLabel *>(QLatin1String(clave));
+                return l ? l->text() : QStringLiteral("<sin panel>");
+            };
+            QCOMPARE(panel("SERVER"), "Srv: " + s.Servidor);
+            QCOMPARE(panel("USUARIO"), "Uid: " + s.Usuario);
+            QCOMPARE(panel("BASEDEDATOS"), "Db: " + s.BaseDeDatos);
+            QCOMPARE(panel("CAJA"), QStringLiteral("1 CAJA 1"));
+            QCOMPARE(panel("VERSION"), QStringLiteral("V.1.0.0"));
+            QCOMPARE(panel("MENSAJE"), QString());
+            QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM V_TA_CAJAS WHERE IDCAJAS = '   1'"), 1);
+
+            auto *lstTecnicos = w.findChild<QListWidget *>("LstTecnicos");
+            auto *lstTec = w.findChild<QListWidget *>("LstTec");
+            QVERIFY(lstTecnicos && lstTec);
+            QCOMPARE(lstTecnicos->count(), 3);
+            QCOMPARE(lstTecnicos->item(0)->text(), Entrada("ANA", "   1"));
+            QCOMPARE(Marcados(lstTecnicos), QStringList { "  12" });
+            QCOMPARE(Marcados(lstTec), QStringList { "  12" });
+            QCOMPARE(w.FnTecnicos(lstTecnicos), QStringLiteral("'  12'"));
+            QCOMPARE(w.TecnicoUsuario, QStringLiteral("  12"));
+            QVERIFY(w.OcultaCliente);
+            QVERIFY(w.findChild<QLabel *>("LblTotal")->isVisibleTo(&w));
+            QCOMPARE(w.findChild<QLineEdit *>("TxtFields_0")->text(), QStringLiteral("500"));
+            QCOMPARE(ModGlobal::Cfg("HorarioAtencionDesde"), QStringLiteral("9:00"));
+
+            const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
+            const QDateTime fin(QDate::currentDate(), QTime(23, 59, 59));
+            QCOMPARE(Contar(s,
+                         "SELECT COUNT(*) AS N FROM MV_AGENDA WHERE NOMBREAGENDA = 'QUILLON' "
+                         "AND FECHA BETWEEN ? AND ?",
+                         { hoy, fin }),
+                48);
+            filasAgenda = Contar(s, "SELECT COUNT(*) AS N FROM MV_AGENDA");
+            QCOMPARE(ModGlobal::AgendaActual, usuario);
+
+            // What the user leaves behind.
+            lstTec->item(2)->setCheckState(Qt::Checked);
+            w.findChild<QCheckBox *>("ChkMostrar")->setChecked(true);
+            w.findChild<QLineEdit *>("TxtFields_0")->setText("250");
+            w.findChild<FhOcx *>("FhOcx1")->CargarPeriodo("Mes Actual", "", "");
+            w.close();
+        }
+
+        QCOMPARE(ModGlobal::ArchivoIni().LeeValor(
+                     archivo, ModGlobal::ClaveMaquina, Entrada("CARLA", "   3")),
+            QStringLiteral("True"));
+        QCOMPARE(ModGlobal::ArchivoIni().LeeValor(
+                     archivo, ModGlobal::ClaveMaquina, Entrada("ANA", "   1")),
+            QStringLiteral("False"));
+        QCOMPARE(Contar(s,
+                     "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE FORMULARIO = 'frmMain' "
+                     "AND USUARIO = ? AND NOMBRE = 'ChkMostrar' AND VALOR = '1'",
+                     { usuario }),
+            1);
+        const QDate hoy = QDate::currentDate();
+        const QString desde
+            = QStringLiteral("01/%1/%2").arg(hoy.month(), 2, 10, QLatin1Char('0')).arg(hoy.year());
+        const QString hasta = QStringLiteral("%1/%2/%3")
+                                  .arg(hoy.daysInMonth())
+                                  .arg(hoy.month(), 2, 10, QLatin1Char('0'))
+                                  .arg(hoy.year());
+        QString periodo;
+        QCOMPARE(ModGlobal::Cfg("FILTROFECHA_" + s.Usuario, &periodo), desde + "@" + hasta);
+        QCOMPARE(periodo, QStringLiteral("Mes Actual"));
+
+        {
+            frmMain w;
+            w.show();
+            QVERIFY(w.Cargado());
+            QCOMPARE(Marcados(w.findChild<QListWidget *>("LstTecnicos")),
+                (QStringList { "  12", "   3" }));
+            QCOMPARE(
+                Marcados(w.findChild<QListWidget *>("LstTec")), (QStringList { "  12", "   3" }));
+            QVERIFY(w.findChild<QCheckBox *>("ChkMostrar")->isChecked());
+            QCOMPARE(w.findChild<QLineEdit *>("TxtFields_0")->text(), QStringLiteral("250"));
+            auto *fh = w.findChild<FhOcx *>("FhOcx1");
+            QCOMPARE(fh->PeriodoSeleccionado, QStringLiteral("Mes Actual"));
+            QCOMPARE(fh->txtFechas(0)->text(), desde);
+            QCOMPARE(fh->txtFechas(1)->text(), hasta);
+            QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM MV_AGENDA"), filasAgenda);
+            w.close();
+        }
+        QVERIFY2(avisos.mostrados.isEmpty(),
+            qPrintable(avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto));
+    }
+
+private:
+    QTemporaryDir m_datos;
+};
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmmain.moc"

@@ -1,0 +1,218 @@
+#include "mainwindow/comandos/AcopleGuardado.h"
+#include "mainwindow/comandos/AcopleTareas.h"
+#include "mainwindow/comandos/ComandosMain.h"
+#include "mainwindow/frmMain.h"
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+
+namespace {
+
+// Tables of the ERP database that other parts of the program own, as far as
+// the main window and its commands read them.
+void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
+{
+    auto tabla = [&](const char *nombre, const char *ddl) {
+        if (!s.ExisteTabla(QLatin1String(nombre)))
+            QVERIFY2(s.Ejecutar(s.AdaptarDDL(QLatin1String(ddl))), ddl);
+    };
+    tabla("V_TA_TECNICOS",
+        "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
+        "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})");
+    tabla("TA_USUARIOS", "CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)})");
+    tabla("V_TA_CAJAS", "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})");
+    tabla("V_TA_VENDEDORES",
+        "CREATE TABLE V_TA_VENDEDORES (IDVENDEDOR {TEXTO(4)}, NOMBRE {TEXTO(50)})");
+    for (const auto &[columna, tipo] : { std::pair { "MUESTRAIMPORTEOT", "{BIT}" },
+             std::pair { "SISTEMA", "{TEXTO(20)}" }, std::pair { "ESGRUPO", "{BIT}" },
+             std::pair { "PASSWORD", "{TEXTO(100)}" }, std::pair { "IDCAJA", "{TEXTO(4)}" } })
+        if (!s.ExisteCampo("TA_USUARIOS", columna))
+            QVERIFY(s.AgregaColumna("TA_USUARIOS", columna, tipo));
+    const QString clave = tarvisol::ClsUtilidades::EncriptaTexto("secreta");
+    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, MUESTRAIMPORTEOT, SISTEMA, ESGRUPO, "
+                       "PASSWORD, IDCAJA) VALUES (?, 1, 'RO286DA', 0, ?, '1'), "
+                       "('beto', 0, 'RO286DA', 0, ?, '7')",
+        { usuario, clave, clave }));
+    QVERIFY(s.Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'LUIS')"));
+}
+
+QString ladoGuardado(ClsBaseDatos &s)
+{
+    auto rs = s.AbrirRecordset("SELECT VALOR FROM TA_CONFIG_FORM WHERE USUARIO = ? AND "
+                               "FORMULARIO = 'FrmMain' AND PROPIEDAD = 'Acoplar'",
+        { tarvisol::mainwindow::AcopleGuardado::ClaveAcople() });
+    return rs.RecordCount() == 1 ? rs.Texto("VALOR")
+                                 : QStringLiteral("<%1 filas>").arg(rs.RecordCount());
+}
+
+// Acts on the next modal window as soon as it is open.
+void alAbrirse(QObject *dueno, std::function<void(QWidget *)> accionDialogo)
+{
+    auto *t = new QTimer(dueno);
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, dueno, [t, accionDialogo] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            t->stop();
+            t->deleteLater();
+            accionDialogo(m);
+        }
+    });
+    t->start();
+}
+
+QAction *accion(QWidget &w, const char *barra, const char *clave)
+{
+    for (QAction *a : w.findChild<QToolBar *>(barra)->actions())
+        if (a->objectName() == clave)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+// The commands wired into the main window, on a database of each engine.
+class TstFrmMainComandos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void comandosDeLaVentana_data() { prueba::motores_data(); }
+    void comandosDeLaVentana();
+
+private:
+    QTemporaryDir m_datos;
+};
+
+void TstFrmMainComandos::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::ReiniciaRegional();
+    ClsBaseDatos::setCarpetaDatos(m_datos.path());
+    tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
+    QFile::remove(tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
+}
+
+void TstFrmMainComandos::comandosDeLaVentana()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString usuario = ModGlobal::UsuarioSesion;
+    CreaMaestros(s, usuario);
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir programas;
+    ModGlobal::CarpetaPrograma = programas.path() + '/';
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(w.Cargado());
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTabWidget *tabs = w.SSTabInforme();
+
+        // The Operaciones menu is on the window's menu bar.
+        QStringList menus;
+        for (QAction *a : w.menuBar()->actions())
+            menus << a->text();
+        QVERIFY(menus.contains("&Operaciones"));
+
+        // Function keys of the task tab reach the task toolbar's buttons.
+        QStringList pulsados;
+        for (const char *k : { "Nuevo", "Borrar", "Guardar", "Buscar" })
+            connect(accion(w, "TBarTareas", k), &QAction::triggered, &w,
+                [&pulsados, k] { pulsados << k; });
+        accion(w, "TBarTareas", "Guardar")->setEnabled(false);
+        tabs->setCurrentIndex(frmMain::TabTareas);
+        QTest::keyClick(&w, Qt::Key_F3);
+        QTest::keyClick(&w, Qt::Key_F2);
+        QTest::keyClick(&w, Qt::Key_F10);
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        tabs->setCurrentIndex(frmMain::TabContactos);
+        QTest::keyClick(&w, Qt::Key_F3);
+        QCOMPARE(pulsados, (QStringList { "Nuevo", "Borrar", "Buscar" }));
+
+        // The salespeople are filled again at every visit of the requests tab.
+        auto *vendedores = w.findChild<QListWidget *>("LstVen");
+        tabs->setCurrentIndex(frmMain::TabSolicitudes);
+        QCOMPARE(vendedores->count(), 1);
+        QVERIFY(s.Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   2', 'ANA')"));
+        tabs->setCurrentIndex(frmMain::TabOrdenes);
+        tabs->setCurrentIndex(frmMain::TabSolicitudes);
+        QCOMPARE(vendedores->count(), 2);
+        QVERIFY(vendedores->selectedItems().isEmpty());
+
+        // The first resize docked the panel below and stored that side.
+        QCOMPARE(ladoGuardado(s), QStringLiteral("Abajo"));
+        QVERIFY(accion(w, "TBarTareas", "Abajo")->isChecked());
+        // Moving it stores the new side once.
+        accion(w, "TBarTareas", "Izquierda")->trigger();
+        QCOMPARE(ladoGuardado(s), QStringLiteral("Izquierda"));
+        QVERIFY(!accion(w, "TBarTareas", "Abajo")->isChecked());
+        QVERIFY(accion(w, "TBarTareas", "Izquierda")->isChecked());
+        // A click on the pressed button leaves it pressed.
+        accion(w, "TBarTareas", "Izquierda")->trigger();
+        QVERIFY(accion(w, "TBarTareas", "Izquierda")->isChecked());
+        w.resize(w.width() - 10, w.height() - 10);
+        QCOMPARE(ladoGuardado(s), QStringLiteral("Izquierda"));
+
+        // A cancelled change of user keeps everything.
+        auto *cmdUsuario = w.findChild<QPushButton *>("CmdUsuario");
+        alAbrirse(&w, [](QWidget *m) { m->close(); });
+        cmdUsuario->click();
+        QCOMPARE(ModGlobal::UsuarioSesion, usuario);
+        QCOMPARE(w.windowTitle(), usuario);
+
+        // Choosing beto with his password makes him the user, with his cash box.
+        alAbrirse(&w, [](QWidget *m) {
+            auto *lista = m->findChild<QListWidget *>("LstUsuarios");
+            const auto items = lista->findItems("beto", Qt::MatchExactly);
+            if (!items.isEmpty())
+                lista->setCurrentItem(items.first());
+            m->findChild<QLineEdit *>("txtContrasenia")->setText("secreta");
+            m->findChild<QPushButton *>("CmdAceptar")->click();
+        });
+        cmdUsuario->click();
+        QCOMPARE(ModGlobal::UsuarioSesion, QStringLiteral("beto"));
+        QCOMPARE(ModGlobal::Caja, QStringLiteral("   7"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("beto"));
+        ModGlobal::UsuarioSesion = usuario;
+        w.close();
+    }
+
+    // Reopening restores the side the user chose.
+    frmMain otra;
+    otra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&otra));
+    QVERIFY(accion(otra, "TBarTareas", "Izquierda")->isChecked());
+    QCOMPARE(otra.Acople()->Lado(), QStringLiteral("Izquierda"));
+    otra.close();
+}
+
+QTEST_MAIN(TstFrmMainComandos)
+#include "tst_frmmaincomandos.moc"

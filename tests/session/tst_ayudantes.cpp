@@ -1,0 +1,423 @@
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/CamposSQL.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
+#include "SesionGlobal.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+
+class TstAyudantes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void regionalDeLocale_data();
+    void regionalDeLocale();
+    void convierteBooleano_data();
+    void convierteBooleano();
+    void fmtMoneda_data();
+    void fmtMoneda();
+    void convierteMinutosAHora_data();
+    void convierteMinutosAHora();
+    void textosDeFecha();
+    void leeFechaTexto_data();
+    void leeFechaTexto();
+    void fechasSQLLasLeenAmbosMotores_data() { prueba::motores_data(); }
+    void fechasSQLLasLeenAmbosMotores();
+    void fechaServidor_data() { prueba::motores_data(); }
+    void fechaServidor();
+    void fechaDeRespaldo_data();
+    void fechaDeRespaldo();
+    void buscaCuenta_data();
+    void buscaCuenta();
+    void estadoFinal_data() { prueba::motores_data(); }
+    void estadoFinal();
+    void existeArchivo();
+
+private:
+    ModGlobal::ConfiguracionRegional m_regional;
+};
+
+void TstAyudantes::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::TablaConfiguracion.clear();
+    m_regional = ModGlobal::Regional();
+    ModGlobal::CantidadDecimales = QStringLiteral(" ");
+    ModGlobal::UtilizarFechaDia = false;
+}
+
+void TstAyudantes::cleanup()
+{
+    ModGlobal::Regional() = m_regional;
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstAyudantes::regionalDeLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("miles");
+    QTest::addColumn<int>("digitosMoneda");
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("hora");
+    QTest::newRow("C") << QLocale::c() << "." << "," << 2 << "d MMM yyyy" << "HH:mm:ss";
+    QTest::newRow("español de Argentina") << QLocale(QLocale::Spanish, QLocale::Argentina)
+        << "," << "." << 2 << "d/M/yy" << "HH:mm:ss";
+    QTest::newRow("japonés, moneda sin decimales") << QLocale(QLocale::Japanese, QLocale::Japan)
+        << "." << "," << 0 << "yyyy/MM/dd" << QString::fromUtf8("H時mm分ss秒");
+}
+
+// The regional settings are taken from the locale, the time format without its zone.
+void TstAyudantes::regionalDeLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, decimal);
+    QFETCH(QString, miles);
+    QFETCH(int, digitosMoneda);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, hora);
+    const auto r = ModGlobal::ConfiguracionRegional::DeLocale(locale);
+    QCOMPARE(r.SimboloDecimal, decimal);
+    QCOMPARE(r.SimboloMiles, miles);
+    QCOMPARE(r.SimboloDecimalMoneda, decimal);
+    QCOMPARE(r.SimboloMilesMoneda, miles);
+    QCOMPARE(r.DigitosMoneda, digitosMoneda);
+    QCOMPARE(r.FechaCorta, fechaCorta);
+    QCOMPARE(r.FormatoHora, hora);
+}
+
+void TstAyudantes::convierteBooleano_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("defecto");
+    QTest::addColumn<bool>("esperado");
+    QTest::newRow("si en minúsculas") << "si" << false << true;
+    QTest::newRow("SI con blanco delante") << " SI" << false << false;
+    QTest::newRow("S") << "S" << false << true;
+    QTest::newRow("verdadero") << "Verdadero" << false << true;
+    QTest::newRow("1") << "1" << false << true;
+    QTest::newRow("otra palabra, defecto falso") << "yes" << false << false;
+    QTest::newRow("vacío, defecto falso") << "" << false << false;
+    QTest::newRow("vacío, defecto cierto") << "" << true << true;
+    QTest::newRow("N, defecto cierto") << "N" << true << false;
+    QTest::newRow("falso") << "falso" << true << false;
+    QTest::newRow("False") << "False" << true << false;
+    QTest::newRow("0") << "0" << true << false;
+    QTest::newRow("NO con blanco detrás") << "NO " << true << true;
+    QTest::newRow("otra palabra, defecto cierto") << "quizá" << true << true;
+}
+
+// Only the words of the other answer change the default; blanks count.
+void TstAyudantes::convierteBooleano()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, defecto);
+    QFETCH(bool, esperado);
+    QCOMPARE(ModGlobal::ConvierteBooleano(texto, defecto), esperado);
+}
+
+void TstAyudantes::fmtMoneda_data()
+{
+    QTest::addColumn<QString>("importe");
+    QTest::addColumn<int>("decimales");
+    QTest::addColumn<bool>("miles");
+    QTest::addColumn<QString>("configurados");
+    QTest::addColumn<QString>("simbolos"); // decimal symbol, thousands symbol
+    QTest::addColumn<int>("digitosRegionales");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("dos decimales con miles") << "1234567.891" << 2 << true << " " << ".," << 2 << "1,234,567.89";
+    QTest::newRow("dos decimales sin miles") << "1234567.891" << 2 << false << " " << ".," << 2 << "1234567.89";
+    QTest::newRow("-2: sin decimales, redondeado") << "1234567.891" << -2 << true << " " << ".," << 2 << "1,234,568";
+    QTest::newRow("2.5 a par hacia abajo") << "2.5" << -2 << false << " " << ".," << 2 << "2";
+    QTest::newRow("3.5 a par hacia arriba") << "3.5" << -2 << false << " " << ".," << 2 << "4";
+    QTest::newRow("0.125 a par") << "0.125" << 2 << false << " " << ".," << 2 << "0.12";
+    QTest::newRow("0.135 a par") << "0.135" << 2 << false << " " << ".," << 2 << "0.14";
+    QTest::newRow("-3 devuelve el texto") << "no es número" << -3 << true << " " << ".," << 2 << "no es número";
+    QTest::newRow("0 toma los dígitos regionales") << "1234.5" << 0 << false << " " << ".," << 2 << "1234.50";
+    QTest::newRow("-1 toma los configurados") << "1234.5" << -1 << false << "3" << ".," << 2 << "1234.500";
+    QTest::newRow("-1 sin clave toma los regionales") << "1234.5" << -1 << false << " " << ".," << 2 << "1234.50";
+    QTest::newRow("-1 con 0 toma los regionales") << "1234.5" << -1 << false << "0" << ".," << 4 << "1234.5000";
+    QTest::newRow("regional sin decimales") << "999.7" << 0 << true << " " << ".," << 0 << "1,000";
+    QTest::newRow("coma decimal y punto de miles") << "1234567.891" << 2 << true << " " << ",." << 2 << "1.234.567,89";
+    QTest::newRow("importe escrito con coma") << "1234,5" << 2 << true << " " << ".," << 2 << "1,234.50";
+    QTest::newRow("negativo") << "-1234.567" << 2 << true << " " << ".," << 2 << "-1,234.57";
+    QTest::newRow("negativo que redondea a cero") << "-0.001" << 2 << true << " " << ".," << 2 << "0.00";
+    QTest::newRow("más decimales que la moneda") << "1.5" << 6 << false << " " << ".," << 2 << "1.500000";
+    QTest::newRow("texto que no es número") << "abc" << 2 << false << " " << ".," << 2 << "0.00";
+    QTest::newRow("menos de mil con miles") << "999" << 2 << true << " " << ".," << 2 << "999.00";
+}
+
+// Amounts are rounded half to even and written with the regional symbols.
+void TstAyudantes::fmtMoneda()
+{
+    QFETCH(QString, importe);
+    QFETCH(int, decimales);
+    QFETCH(bool, miles);
+    QFETCH(QString, configurados);
+    QFETCH(QString, simbolos);
+    QFETCH(int, digitosRegionales);
+    QFETCH(QString, esperado);
+    ModGlobal::CantidadDecimales = configurados;
+    ModGlobal::Regional().SimboloDecimal = simbolos.left(1);
+    ModGlobal::Regional().SimboloMiles = simbolos.mid(1, 1);
+    ModGlobal::Regional().DigitosMoneda = digitosRegionales;
+    QCOMPARE(ModGlobal::FmtMoneda(importe, decimales, miles), esperado);
+}
+
+void TstAyudantes::convierteMinutosAHora_data()
+{
+    QTest::addColumn<double>("minutos");
+    QTest::addColumn<QString>("separador"); // "" leaves the key out
+    QTest::addColumn<QString>("decimalRegional");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<int>("horas");  // -1: the output is not touched
+    QTest::addColumn<int>("resto");
+    QTest::newRow("90 sin clave") << 90.0 << "" << "." << "01:30" << 1 << 30;
+    QTest::newRow("6000 sin clave") << 6000.0 << "" << "." << "100:00" << 100 << 0;
+    QTest::newRow("5 sin clave") << 5.0 << "" << "." << "00:05" << 0 << 5;
+    QTest::newRow("90.5 redondea a par") << 90.5 << "" << "." << "01:30" << 1 << 30;
+    QTest::newRow("91.5 redondea a par") << 91.5 << "" << "." << "01:32" << 1 << 32;
+    QTest::newRow("clave en blanco") << 90.0 << "   " << "." << "01:30" << 1 << 30;
+    QTest::newRow("otro separador") << 90.0 << "h" << "." << "01h30" << 1 << 30;
+    QTest::newRow("punto, 90") << 90.0 << "." << "." << "1.50" << -1 << -1;
+    QTest::newRow("punto, 30") << 30.0 << "." << "." << ".50" << -1 << -1;
+    QTest::newRow("punto con coma regional") << 90.0 << "." << "," << "1.50" << -1 << -1;
+    QTest::newRow("punto, 125 horas") << 7500.0 << "." << "," << "125.00" << -1 << -1;
+}
+
+// Minutes become hours and minutes, or decimal hours with the separator ".".
+void TstAyudantes::convierteMinutosAHora()
+{
+    QFETCH(double, minutos);
+    QFETCH(QString, separador);
+    QFETCH(QString, decimalRegional);
+    QFETCH(QString, esperado);
+    QFETCH(int, horas);
+    QFETCH(int, resto);
+    prueba::BaseDePrueba b("sqlite");
+    REQUIERE_SESION_GLOBAL(b);
+    if (!separador.isEmpty())
+        ModGlobal::GrabaDfg("SeparadorHora", separador, QString(), false, "DATOS", false);
+    ModGlobal::Regional().SimboloDecimal = decimalRegional;
+    int h = -1;
+    int m = -1;
+    QCOMPARE(ModGlobal::ConvierteMinutosAHora(minutos, &h, &m), esperado);
+    QCOMPARE(h, horas);
+    QCOMPARE(m, resto);
+}
+
+// Texts shown and stored are day first; texts for SQL are the form both engines read.
+void TstAyudantes::textosDeFecha()
+{
+    const QDateTime f(QDate(2026, 3, 4), QTime(7, 8, 9));
+    QCOMPARE(f.toString(ModGlobal::ObtieneFormatoFecha()), QStringLiteral("04/03/26"));
+    QCOMPARE(f.toString(ModGlobal::ObtieneFormatoFechaHora()), QStringLiteral("04/03/26 07:08"));
+    QCOMPARE(f.toString(ModGlobal::ObtieneFormatoHora()), QStringLiteral("07:08"));
+    QCOMPARE(f.toString(ModGlobal::FormatoFechaLarga), QStringLiteral("04/03/2026"));
+    QCOMPARE(f.toString(ModGlobal::FormatoFechaHoraLarga), QStringLiteral("04/03/2026 07:08:09"));
+    QCOMPARE(ModGlobal::FechaSQL(f), QStringLiteral("2026-03-04 07:08:09"));
+    QCOMPARE(ModGlobal::FechaSQL(f.date()), QStringLiteral("2026-03-04 00:00:00"));
+    QCOMPARE(ModGlobal::FechaSQLDesde(f.date()), QStringLiteral("2026-03-04 00:00:00"));
+    QCOMPARE(ModGlobal::FechaSQLHasta(f.date()), QStringLiteral("2026-03-04 23:59:59"));
+    QCOMPARE(ClsBaseDatos::LiteralFecha(f), "'" + ModGlobal::FechaSQL(f) + "'");
+}
+
+void TstAyudantes::leeFechaTexto_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QDateTime>("esperada");
+    const QString dmy = "dd/MM/yyyy";
+    QTest::newRow("día primero") << "04/03/2026" << dmy << QDateTime(QDate(2026, 3, 4), QTime(0, 0));
+    QTest::newRow("año corto con hora") << "04/03/26 13:45" << dmy << QDateTime(QDate(2026, 3, 4), QTime(13, 45));
+    QTest::newRow("con segundos") << "04/03/2026 13:45:10" << dmy << QDateTime(QDate(2026, 3, 4), QTime(13, 45, 10));
+    QTest::newRow("guiones, un dígito") << "4-3-99" << dmy << QDateTime(QDate(1999, 3, 4), QTime(0, 0));
+    QTest::newRow("29 es 2029") << "31/12/29" << dmy << QDateTime(QDate(2029, 12, 31), QTime(0, 0));
+    QTest::newRow("30 es 1930") << "01/01/30" << dmy << QDateTime(QDate(1930, 1, 1), QTime(0, 0));
+    QTest::newRow("forma SQL") << "2026-03-04 13:45:10" << dmy << QDateTime(QDate(2026, 3, 4), QTime(13, 45, 10));
+    QTest::newRow("mes primero en la configuración regional") << "03/04/26" << "MM/dd/yy" << QDateTime(QDate(2026, 3, 4), QTime(0, 0));
+    QTest::newRow("blanco") << " " << dmy << QDateTime();
+    QTest::newRow("29 de febrero de año común") << "29/02/2025" << dmy << QDateTime();
+    QTest::newRow("mes 45") << "13/45/2026" << dmy << QDateTime();
+    QTest::newRow("hora 25") << "04/03/2026 25:00" << dmy << QDateTime();
+    QTest::newRow("texto") << "mañana" << dmy << QDateTime();
+}
+
+// Date texts of configuration values and typed fields are read day first.
+void TstAyudantes::leeFechaTexto()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QDateTime, esperada);
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    QCOMPARE(ModGlobal::LeeFechaTexto(texto), esperada);
+}
+
+// A date written through the field list and a day range in SQL text select
+// the same row on both engines.
+void TstAyudantes::fechasSQLLasLeenAmbosMotores()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QDateTime f(QDate(2026, 12, 31), QTime(23, 30, 0));
+    ModGlobal::AgregaCampo("Proceso", "prueba", "'", true);
+    ModGlobal::AgregaCampo("Fecha", ModGlobal::FechaSQL(f));
+    QStringList sentencias;
+    ModGlobal::ArmaSentenciaSQL(ModGlobal::Campos, sentencias, "AUX_ERR");
+    QVERIFY2(s.Ejecutar(sentencias.last()), qPrintable(sentencias.last()));
+    const Recordset rs = s.AbrirRecordset(
+        "SELECT Fecha FROM AUX_ERR WHERE Fecha BETWEEN '" + ModGlobal::FechaSQLDesde(f.date())
+        + "' AND '" + ModGlobal::FechaSQLHasta(f.date()) + "'");
+    QVERIFY(!rs.Eof());
+    QCOMPARE(rs.Fecha("Fecha"), f);
+    QVERIFY(s.AbrirRecordset("SELECT Fecha FROM AUX_ERR WHERE Fecha >= "
+                             + ClsBaseDatos::LiteralFecha(ModGlobal::InicioDia(f.date().addDays(1))))
+                .Eof());
+}
+
+// The server's clock in whole seconds; without a session, the workstation's.
+void TstAyudantes::fechaServidor()
+{
+    QFETCH(QString, motor);
+    const QDateTime sinSesion = ModGlobal::ObtieneFechaServidor();
+    QVERIFY(qAbs(sinSesion.secsTo(QDateTime::currentDateTime())) < 5);
+    QCOMPARE(ModGlobal::BaseDatos().Errors().Count(), 0);
+
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const QDateTime f = ModGlobal::ObtieneFechaServidor();
+    QVERIFY(f.isValid());
+    QCOMPARE(f.time().msec(), 0);
+    QVERIFY2(qAbs(f.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(f.toString()));
+}
+
+void TstAyudantes::fechaDeRespaldo_data()
+{
+    QTest::addColumn<bool>("fechaDia");
+    QTest::addColumn<QString>("valor"); // "" leaves the key out
+    QTest::addColumn<QDateTime>("esperada"); // invalid: the workstation's clock
+    QTest::newRow("fecha configurada") << true << "15/06/2025" << QDateTime(QDate(2025, 6, 15), QTime(0, 0));
+    QTest::newRow("fecha y hora configuradas") << true << "15/06/2025 10:30" << QDateTime(QDate(2025, 6, 15), QTime(10, 30));
+    QTest::newRow("clave faltante") << true << "" << QDateTime();
+    QTest::newRow("no es una fecha") << true << "ayer" << QDateTime();
+    QTest::newRow("opción apagada") << false << "15/06/2025" << QDateTime();
+}
+
+// When the server cannot be asked: the operating date while the option is
+// on and the key holds a date, else the workstation's clock.
+void TstAyudantes::fechaDeRespaldo()
+{
+    QFETCH(bool, fechaDia);
+    QFETCH(QString, valor);
+    QFETCH(QDateTime, esperada);
+    prueba::BaseDePrueba b("sqlite");
+    REQUIERE_SESION_GLOBAL(b);
+    if (!valor.isEmpty())
+        ModGlobal::GrabaDfg("FECHAOPERHASTA", valor);
+    ModGlobal::UtilizarFechaDia = fechaDia;
+    const QDateTime f = ModGlobal::FechaServidorDeRespaldo();
+    if (esperada.isValid())
+        QCOMPARE(f, esperada);
+    else
+        QVERIFY(qAbs(f.secsTo(QDateTime::currentDateTime())) < 5);
+}
+
+void TstAyudantes::buscaCuenta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("porOpcional");
+    QTest::addColumn<bool>("hallada");
+    QTest::addColumn<QString>("codigoDespues");
+    QTest::addColumn<bool>("opcionalDespues");
+    const QStringList motores = qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
+        ? QStringList{ "sqlite" } : QStringList{ "sqlite", "postgresql" };
+    for (const QString &m : motores) {
+        auto fila = [&](const char *nombre) { return &QTest::newRow(qPrintable(m + ": " + nombre)); };
+        *fila("código principal") << m << "C001" << false << true << "C001" << false;
+        *fila("código opcional buscando por principal") << m << "OPC9" << false << true << "C001" << true;
+        *fila("código principal buscando por opcional") << m << "C001" << true << true << "C001" << true;
+        *fila("código opcional buscando por opcional") << m << "OPC9" << true << true << "C001" << true;
+        *fila("en otra caja de letras") << m << "c001" << false << true << "C001" << false;
+        *fila("inexistente") << m << "NADA" << false << false << "NADA" << false;
+        *fila("con apóstrofo") << m << "O'X" << false << false << "O'X" << false;
+    }
+}
+
+// An account is found by its code or its optional code; the text becomes
+// the account's code and the result stays on the account's row.
+void TstAyudantes::buscaCuenta()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, codigo);
+    QFETCH(bool, porOpcional);
+    QFETCH(bool, hallada);
+    QFETCH(QString, codigoDespues);
+    QFETCH(bool, opcionalDespues);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar("INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion) "
+                       "VALUES ('C001', 'OPC9', 'Cliente uno')"));
+    QVERIFY(s.Ejecutar("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C002', 'Cliente dos')"));
+    Recordset rs;
+    QCOMPARE(ModGlobal::BuscaCuenta(codigo, &rs, true, &porOpcional), hallada);
+    QCOMPARE(codigo, codigoDespues);
+    QCOMPARE(porOpcional, opcionalDespues);
+    QCOMPARE(rs.Eof(), !hallada);
+    if (hallada)
+        QCOMPARE(rs.Texto("Descripcion"), QStringLiteral("Cliente uno"));
+    QCOMPARE(s.Errors().Count(), 0);
+}
+
+// The finishing status is the one of type "F"; none gives "".
+void TstAyudantes::estadoFinal()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QCOMPARE(ModGlobal::ObtieneEstadoFinal().trimmed(), QString());
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION, TIPO) "
+                       "VALUES ('   1', 'PENDIENTE', 'P')"));
+    QVERIFY(s.Ejecutar("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION, TIPO) "
+                       "VALUES ('   3', 'FINALIZADO', 'F')"));
+    QCOMPARE(ModGlobal::ObtieneEstadoFinal(), QStringLiteral("   3"));
+}
+
+// A file exists for the program when it can be opened for reading.
+void TstAyudantes::existeArchivo()
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("con blancos.txt");
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    QVERIFY(ModGlobal::ExisteArchivo(ruta));
+    QVERIFY(!ModGlobal::ExisteArchivo(dir.filePath("no.txt")));
+    QVERIFY(!ModGlobal::ExisteArchivo(dir.path()));
+    QVERIFY(!ModGlobal::ExisteArchivo(QString()));
+    if (geteuid() != 0) {
+        QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+        QVERIFY(!ModGlobal::ExisteArchivo(ruta));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstAyudantes)
+#include "tst_ayudantes.moc"

@@ -1,0 +1,192 @@
+#include "session/FormatoRegional.h"
+#include "support/AvisosGuionados.h"
+
+#include <QtTest>
+
+using namespace ModGlobal;
+namespace vb = tarvisol::vb;
+
+namespace {
+
+ConfiguracionRegional Espanol()
+{
+    ConfiguracionRegional f;
+    f.SimboloDecimal = f.SimboloDecimalMoneda = QStringLiteral(",");
+    f.SimboloMiles = f.SimboloMilesMoneda = QStringLiteral(".");
+    f.FormatoHora = QStringLiteral("HH:mm:ss");
+    f.FechaCorta = QStringLiteral("dd/MM/yyyy");
+    return f;
+}
+
+const QString kNoPodra = QStringLiteral("No podr\u00e1 ingresar al sistema hasta no corregir la "
+                                        "configuraci\u00f3n");
+
+} // namespace
+
+class tst_FormatoRegional : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decisiones_data()
+    {
+        QTest::addColumn<QString>("cambio"); // what differs from a Spanish set-up
+        QTest::addColumn<QString>("configurado"); // "SimboloDecimal"
+        QTest::addColumn<QList<int>>("respuestas");
+        QTest::addColumn<QStringList>("titulos"); // of the boxes shown, in order
+        QTest::addColumn<bool>("detenido");
+        QTest::addColumn<QString>("esperado"); // the formats afterwards, joined by "|"
+
+        const QString es = QStringLiteral("2|2|,|.|,|.|HH:mm:ss|dd/MM/yyyy");
+        QTest::newRow("todo coincide") << ""
+                                       << "," << QList<int> {} << QStringList {} << false << es;
+        QTest::newRow("simbolo configurado vacio no cambia nada")
+            << ""
+            << " " << QList<int> {} << QStringList {} << false << es;
+        QTest::newRow("simbolo configurado coma sobre punto: informa y corrige sin preguntar")
+            << "punto"
+            << "," << QList<int> {} << QStringList { "Aviso al Operador" } << false << es;
+        QTest::newRow("simbolo configurado punto")
+            << ""
+            << "." << QList<int> {} << QStringList { "Aviso al Operador" } << false
+            << "2|2|.|,|.|,|HH:mm:ss|dd/MM/yyyy";
+        QTest::newRow("decimal de moneda distinto, acepta")
+            << "decimalMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false << es;
+        QTest::newRow("decimal de moneda distinto, rechaza")
+            << "decimalMoneda"
+            << "" << QList<int> { vb::vbNo }
+            << QStringList { "Aviso al operador", "Aviso al operador!!!" } << true
+            << "2|2|,|.|;|.|HH:mm:ss|dd/MM/yyyy";
+        QTest::newRow("miles distintos, acepta")
+            << "milesMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al Operador" } << false << es;
+        QTest::newRow("digitos de moneda menores, acepta")
+            << "digitosMoneda"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false
+            << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
+        QTest::newRow("digitos de numeros menores, acepta")
+            << "digitosNumeros"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false
+            << "3|3|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
+        QTest::newRow("miles igual al decimal de moneda: avisa y se detiene")
+            << "colision"
+            << "" << QList<int> { vb::vbYes, vb::vbYes }
+            << QStringList { "Aviso al operador", "Aviso al operador", "Aviso al operador!!!" }
+            << true << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yyyy";
+        QTest::newRow("hora de un digito, acepta")
+            << "hora"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false << es;
+        QTest::newRow("hora de un digito, rechaza")
+            << "hora"
+            << "" << QList<int> { vb::vbNo }
+            << QStringList { "Aviso al operador", "Aviso al operador!!!" } << true
+            << "2|2|,|.|,|.|H:mm:ss|dd/MM/yyyy";
+        QTest::newRow("hora con puntos en minusculas")
+            << "horaPuntos"
+            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|hh.mm.ss|dd/MM/yyyy";
+        QTest::newRow("fecha que no se lee: primera candidata")
+            << "fechaLarga"
+            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
+    }
+    // Each difference is corrected only with the user's consent; a refusal stops the check.
+    void decisiones()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QString, configurado);
+        QFETCH(QList<int>, respuestas);
+        QFETCH(QStringList, titulos);
+        QFETCH(bool, detenido);
+        QFETCH(QString, esperado);
+
+        ConfiguracionRegional f = Espanol();
+        if (cambio == QLatin1String("punto")) {
+            f.SimboloDecimal = f.SimboloDecimalMoneda = QStringLiteral(".");
+            f.SimboloMiles = f.SimboloMilesMoneda = QStringLiteral(",");
+        } else if (cambio == QLatin1String("decimalMoneda")) {
+            f.SimboloDecimalMoneda = QStringLiteral(";");
+        } else if (cambio == QLatin1String("milesMoneda")) {
+            f.SimboloMilesMoneda = QStringLiteral(" ");
+        } else if (cambio == QLatin1String("digitosMoneda")) {
+            f.DigitosMoneda = 2;
+            f.DigitosNumero = 3;
+        } else if (cambio == QLatin1String("digitosNumeros")) {
+            f.DigitosMoneda = 3;
+            f.DigitosNumero = 2;
+        } else if (cambio == QLatin1String("colision")) {
+            // Currency "." both ways: the decimal symbol is corrected, then the
+            // collision as read still stops the check.
+            f.SimboloDecimalMoneda = QStringLiteral(".");
+            f.SimboloMilesMoneda = QStringLiteral(".");
+        } else if (cambio == QLatin1String("hora")) {
+            f.FormatoHora = QStringLiteral("H:mm:ss");
+        } else if (cambio == QLatin1String("horaPuntos")) {
+            f.FormatoHora = QStringLiteral("hh.mm.ss");
+        } else if (cambio == QLatin1String("fechaLarga")) {
+            f.FechaCorta = QStringLiteral("d MMM yyyy");
+        }
+
+        prueba::AvisosGuionados avisos;
+        for (int r : respuestas)
+            avisos.respuestas.enqueue(r);
+        VerificaFormatoRegional(f, configurado, QDate(2026, 12, 13));
+
+        QStringList vistos;
+        for (const auto &m : avisos.mostrados)
+            vistos << m.titulo;
+        QCOMPARE(vistos, titulos);
+        const bool seDetuvo
+            = !avisos.mostrados.isEmpty() && avisos.mostrados.last().texto == kNoPodra;
+        QCOMPARE(seDetuvo, detenido);
+        if (cambio != QLatin1String("colision")) {
+            const QStringList partes { QString::number(f.DigitosMoneda),
+                QString::number(f.DigitosNumero), f.SimboloDecimal, f.SimboloMiles,
+                f.SimboloDecimalMoneda, f.SimboloMilesMoneda, f.FormatoHora, f.FechaCorta };
+            QCOMPARE(partes.join(QLatin1Char('|')), esperado);
+        }
+    }
+
+    // A database that reads no date text: the user's format and 25 candidates
+    // are tried, the 26th is set untested and the "MM/dd/yy" warning follows.
+    void ningunaFechaAceptada()
+    {
+        prueba::AvisosGuionados avisos;
+        ConfiguracionRegional f = Espanol();
+        QStringList probados;
+        VerificaFormatoRegional(f, QString(), QDate(2026, 12, 13), [&](const QString &t) {
+            probados << t;
+            return false;
+        });
+        QCOMPARE(probados.size(), 26);
+        QCOMPARE(probados.first(), QStringLiteral("13/12/2026"));
+        QCOMPARE(probados.last(), QStringLiteral("12/13/26"));
+        QCOMPARE(f.FechaCorta, QStringLiteral("MM/dd/yyyy"));
+        QCOMPARE(FormatoFechaSistema, QStringLiteral("MM/dd/yy"));
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY(avisos.mostrados.first().texto.startsWith(
+            QStringLiteral("Atenci\u00f3n, se ha detectado que su configuraci\u00f3n de Fecha es "
+                           "MM/dd/yy la mismo")));
+    }
+
+    void fechaSQL_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("acepta");
+        QTest::newRow("dia primero, dos cifras de anio") << "13/12/26" << true;
+        QTest::newRow("guiones y cuatro cifras") << "3-2-2026" << true;
+        QTest::newRow("mes primero con dia mayor a 12") << "12/13/26" << false;
+        QTest::newRow("anio en letras") << "13/12/aa" << false;
+        QTest::newRow("nombre de mes") << "13 Dec 2026" << false;
+        QTest::newRow("29 de febrero no bisiesto") << "29/02/2025" << false;
+    }
+    // Date texts are read day first, as the program writes them into SQL.
+    void fechaSQL()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, acepta);
+        QCOMPARE(ValidaFormatoFechaSQL(texto), acepta);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FormatoRegional)
+#include "tst_formatoregional.moc"
