@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "uso: tarvisol-ejemplo ARCHIVO.sql\n");
         return 2;
     }
-    const QString archivo = QDir(db::ClsBaseDatos::CarpetaDatos()).filePath(QStringLiteral("tarvisol.db"));
+    const QString archivo
+        = QDir(db::ClsBaseDatos::CarpetaDatos()).filePath(QStringLiteral("tarvisol.db"));
     if (QFileInfo::exists(archivo))
         return 0;
     QFile datos(QString::fromLocal8Bit(argv[1]));

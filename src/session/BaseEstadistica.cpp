@@ -156,7 +156,8 @@ void CreaUsuarioBase(QString &baseDeDatos, QString &login, QString &clave,
     if (!principal.Conectado())
         return;
     // Names go into DDL, which takes no bound values: only plain identifiers.
-    if (!db::ClsBaseDatos::EsIdentificador(baseDeDatos) || !db::ClsBaseDatos::EsIdentificador(login))
+    if (!db::ClsBaseDatos::EsIdentificador(baseDeDatos)
+        || !db::ClsBaseDatos::EsIdentificador(login))
         return;
 
     const bool creada = !existeBase(baseDeDatos)

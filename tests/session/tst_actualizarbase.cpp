@@ -242,7 +242,8 @@ void TstActualizarBase::selloQueNoSeGrabaNoRepite()
     // Triggers hold ";" inside: they go to the connection whole.
     QSqlQuery q(s.baseQt());
     QVERIFY(q.exec("CREATE TRIGGER sin_sello BEFORE INSERT ON TA_CONFIGURACION "
-                       "WHEN upper(NEW.CLAVE) = 'FECHAUPDATE' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+                       "WHEN upper(NEW.CLAVE) = 'FECHAUPDATE' "
+                       "BEGIN SELECT RAISE(ABORT, 'no'); END"));
     QVERIFY(s.Ejecutar("CREATE TABLE VUELTAS (N INTEGER)"));
     QVERIFY(q.exec("CREATE TRIGGER vueltas AFTER INSERT ON TA_CONFIGURACION "
                        "WHEN upper(NEW.CLAVE) = 'CODIGOESTADODEFAULT' "

@@ -43,7 +43,9 @@ void TstBaseEstadistica::init()
     tarvisol::ClsArchivoIni::setCarpeta(m_dir.path());
     m_temporal = std::make_unique<QTemporaryDir>();
     qputenv("TEMP", m_temporal->path().toUtf8());
-    m_nombre = QStringLiteral("tst_est_%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
+    m_nombre = QStringLiteral("tst_est_%1_%2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(++contador);
     qputenv("TARVISOL_BASE_ESTADISTICA", m_nombre.toUtf8());
     qunsetenv("TARVISOL_CLAVE_ESTADISTICA");
 }
@@ -52,7 +54,8 @@ void TstBaseEstadistica::cleanup()
 {
     ModGlobal::ReiniciaProceso();
     if (m_limpieza && m_limpieza->Conectado()) {
-        m_limpieza->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
+        m_limpieza->Ejecutar(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
     }
     m_limpieza.reset();
     qunsetenv("TARVISOL_BASE_ESTADISTICA");
@@ -90,7 +93,8 @@ void TstBaseEstadistica::primerArranqueCreaLaBase()
     QVERIFY(ModGlobal::BaseEstadistica().Conectado());
     QVERIFY(ModGlobal::BaseEstadistica().ExisteTabla("TA_CONFIGURACION"));
     QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
-    QCOMPARE(ModGlobal::BaseEstadistica().BuscaValor("TA_CONFIGURACION", "TimeOut", "GRUPO", "CLAVE"),
+    QCOMPARE(ModGlobal::BaseEstadistica().BuscaValor("TA_CONFIGURACION", "TimeOut", "GRUPO",
+                                                     "CLAVE"),
              QStringLiteral("BaseDeDatos"));
     QCOMPARE(int(ModGlobal::TiempoEspera), 360);
     QCOMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), 360);

@@ -541,7 +541,8 @@ QString ClsBaseDatos::AdaptarDDL(const QString &ddl) const
 QString ClsBaseDatos::TipoPortable(const QString &tipoSqlServer)
 {
     static const QRegularExpression forma(
-        QStringLiteral("^\\s*([A-Za-z0-9]+)\\s*(?:\\(\\s*(\\w+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+        QStringLiteral("^\\s*([A-Za-z0-9]+)\\s*"
+                       "(?:\\(\\s*(\\w+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
     const auto m = forma.match(tipoSqlServer);
     if (!m.hasMatch())
         return tipoSqlServer;

@@ -1,3 +1,12 @@
--- The failed-statement rows live in the base schema's AUX_ERR; they are
--- looked for by date.
-CREATE INDEX IF NOT EXISTS IX_AUX_ERR_FECHA ON AUX_ERR (FECHA)
+-- Failed batches, one row each. The base schema holds the table on every
+-- database made by the program.
+CREATE TABLE IF NOT EXISTS AUX_ERR (
+    ID {ID},
+    Proceso {TEXTO(100)},
+    Fecha {FECHA},
+    Error {ENTERO},
+    Descripcion {TEXTO(250)},
+    SQL {MEMO},
+    PC {TEXTO(100)},
+    Usuario {TEXTO(100)}
+)
