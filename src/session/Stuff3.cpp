@@ -7,6 +7,7 @@
 #include "session/ModGlobal.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -40,6 +41,8 @@ QString carpetaTemporal()
     QString c = qEnvironmentVariable("TEMP").trimmed();
     if (c.isEmpty())
         c = ClsInfoSistema::CarpetaTemporal();
+    // A temporary folder named but not made yet is made, not reported.
+    QDir().mkpath(c);
     return ClsUtilidades::AgregaBarra(c);
 }
 
