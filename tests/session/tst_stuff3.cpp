@@ -34,6 +34,7 @@ private slots:
     void codigoDeAccesoEsUnaClave_data() { prueba::motores_data(); }
     void codigoDeAccesoEsUnaClave();
     void scriptInexistente();
+    void modoDirecto();
 
 private:
     // Opens the main session on `b` and returns it.
@@ -329,6 +330,24 @@ void TstStuff3::scriptInexistente()
     QCOMPARE(avisos.mostrados.size(), 2);
     QVERIFY(avisos.mostrados.at(0).texto.contains("no-esta.sql"));
     QVERIFY(avisos.mostrados.at(0).titulo.contains("Ejecutar"));
+}
+
+// Direct mode joins a statement's lines without separators, starts a new
+// statement at each "IF NOT EXISTS" line and drops "go" lines.
+void TstStuff3::modoDirecto()
+{
+    prueba::BaseDePrueba b("sqlite");
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QVERIFY(s.Ejecutar("CREATE TABLE D1 (A INTEGER)"));
+    const QString ruta = escribe("INSERT INTO D1 (A)\n VALUES (1)\ngo\n"
+                                 "IF NOT EXISTS (SELECT 1) SELECT 2\n");
+    prueba::AvisosGuionados avisos;
+    bool acceso = false;
+    stuff3::Ejecutar(ruta, nullptr, QString(), acceso, true);
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM D1").Valor(0).toInt(), 1);
+    QCOMPARE(avisos.mostrados.size(), 1); // the last statement's error
+    QVERIFY(!avisos.mostrados.at(0).texto.isEmpty());
 }
 
 QTEST_MAIN(TstStuff3)
