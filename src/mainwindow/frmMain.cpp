@@ -2,6 +2,8 @@
 #include "ui_frmMain.h"
 
 #include "calendar/agenda/CalendarioAgenda.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/DatePicker.h"
 #include "mainwindow/comun/ConfigFormulario.h"
 #include "mainwindow/comun/Controles.h"
 #include "mainwindow/comun/Tecnicos.h"
@@ -64,6 +66,8 @@ frmMain::frmMain(QWidget *parent)
 {
     ui->setupUi(this);
     ModGlobal::CreaPanelesBarraEstado(ui->sbStatusBar);
+    ui->wndDatePicker->AttachToCalendarControl(ui->CalendarControl);
+    m_calendario->setControl(ui->CalendarControl);
     CreaBarras();
     // Designed maximised; the size also holds where no window manager maximises.
     if (screen())
@@ -72,7 +76,8 @@ frmMain::frmMain(QWidget *parent)
 
     // Dates of the month pickers in the program's language.
     const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
-    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2, ui->wndDatePicker }) {
+    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2,
+             static_cast<QCalendarWidget *>(ui->wndDatePicker) }) {
         c->setLocale(espanol);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     }

@@ -1,5 +1,7 @@
 #include "notes/AgendaDiaria.h"
 
+#include "session/MenuExes.h"
+
 #include "mainwindow/comun/ConfigFormulario.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
@@ -9,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QProcess>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -146,7 +147,9 @@ void ClickAviso(bool marcado)
     const QString monitor = ArchivoMonitor();
     if (!QFileInfo::exists(monitor) || !marcado)
         return;
-    QProcess::startDetached(monitor, {});
+    // The monitor gets the session like every sibling program.
+    qint64 idTarea = 0;
+    ModGlobal::MenuExes(QStringLiteral("shell:tarvisol-monitor"), QString(), idTarea);
 }
 
 } // namespace tarvisol::notas

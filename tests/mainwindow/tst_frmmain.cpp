@@ -1,6 +1,8 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "mainwindow/comun/FhOcx.h"
 #include "mainwindow/frmMain.h"
+#include "calendar/storage/providerSQLServer.h"
+#include "platform/calendar/CalendarControl.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
@@ -119,6 +121,18 @@ private slots:
             QCOMPARE(w.windowTitle(), usuario);
             QVERIFY(w.Calendario()->ProveedorAbierto());
             QCOMPARE(w.Calendario()->m_eActiveDataProvider, 4);
+            // The calendar on the AGENDA tab reads through the opened provider.
+            auto *calendario = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
+            QVERIFY(calendario);
+            QCOMPARE(calendario->DataProvider(),
+                static_cast<tarvisol::calendar::CalendarDataProvider *>(w.Calendario()->Proveedor()));
+            const QDate dia = calendario->DaysShown().value(0);
+            QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, StartDateTime, EndDateTime, "
+                               "NombreAgenda) VALUES ('Visita', ?, ?, ?)",
+                { QDateTime(dia, QTime(9, 0)), QDateTime(dia, QTime(10, 0)), usuario }));
+            calendario->Reload();
+            QCOMPARE(calendario->Events().size(), 1);
+            QCOMPARE(calendario->Events().at(0).Subject, QStringLiteral("Visita"));
 
             QTabWidget *tabs = w.SSTabInforme();
             QCOMPARE(tabs->count(), 9);

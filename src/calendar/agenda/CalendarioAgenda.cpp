@@ -1,6 +1,7 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 
 #include "calendar/storage/providerSQLServer.h"
+#include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -30,6 +31,8 @@ bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strCon
 {
     if (eDataProviderType != ProveedorSQLServer)
         return false;
+    if (m_control)
+        m_control->SetDataProvider(nullptr);
     if (m_proveedor)
         m_proveedor->CloseDB();
     m_proveedor = std::make_unique<calendar::providerSQLServer>();
@@ -38,7 +41,12 @@ bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strCon
         m_proveedor->FiltroAgenda = QStringList { agenda };
     m_conexion = strConnectionString;
     m_eActiveDataProvider = eDataProviderType;
-    return m_proveedor->OpenDB(strConnectionString);
+    const bool abierto = m_proveedor->OpenDB(strConnectionString);
+    if (abierto && m_control) {
+        m_control->SetDataProvider(m_proveedor.get());
+        m_control->Reload();
+    }
+    return abierto;
 }
 
 bool CalendarioAgenda::ProveedorAbierto() const
@@ -49,6 +57,8 @@ bool CalendarioAgenda::ProveedorAbierto() const
 void CalendarioAgenda::GuardaYCierra()
 {
     // Every change is written when it is made; closing is all that is left.
+    if (m_control)
+        m_control->SetDataProvider(nullptr);
     if (m_proveedor)
         m_proveedor->CloseDB();
 }

@@ -8,6 +8,7 @@
 class QComboBox;
 
 namespace tarvisol::calendar {
+class CalendarControl;
 class providerSQLServer;
 }
 
@@ -38,7 +39,11 @@ public:
     // Opens the data provider of that type with the connection text, showing
     // the agendas of the current agenda choice (ModGlobal::AgendaActual), and
     // records the type. Only the program's own database provider (4) exists.
+    // The open provider is bound to `control` (when set) as its data provider
+    // and the calendar is repopulated.
     bool OpenProvider(int eDataProviderType, const QString &strConnectionString);
+    void setControl(calendar::CalendarControl *control) { m_control = control; }
+    calendar::CalendarControl *Control() const { return m_control; }
     bool ProveedorAbierto() const;
     calendar::providerSQLServer *Proveedor() const { return m_proveedor.get(); }
     QString CadenaConexion() const { return m_conexion; }
@@ -68,6 +73,7 @@ signals:
 
 private:
     std::unique_ptr<calendar::providerSQLServer> m_proveedor;
+    calendar::CalendarControl *m_control = nullptr;
     QString m_conexion;
     QString m_tema;
 };
