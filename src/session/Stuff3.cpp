@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 
@@ -340,7 +341,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
 
     if (erroresRegistrados && ModGlobal::ParametroAdicional != QLatin1String("Automatica")) {
         MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
-        ClsInfoSistema::AbreArchivo(QStringLiteral("open"), rutaResultado);
+        ModGlobal::AbreArchivoAsociado(rutaResultado, true);
     }
     return rutaResultado;
 }
