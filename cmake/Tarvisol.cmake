@@ -17,6 +17,13 @@ function(tarvisol_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
+    # A session opened as the program opens it creates the statistics
+    # database from the schema script in the program's folder: tests start
+    # sessions too, so the script sits beside each test as well.
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                ${PROJECT_SOURCE_DIR}/src/session/actualizacion/completojxe.sql
+                $<TARGET_FILE_DIR:${name}>)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()

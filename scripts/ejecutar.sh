@@ -5,4 +5,10 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 "$raiz/scripts/dependencias.sh"
 "$raiz/scripts/compilar.sh"
-exec "${TARVISOL_BUILD:-$raiz/build}/src/app/tarvisol" "$@"
+build="${TARVISOL_BUILD:-$raiz/build}"
+# Without arguments the program starts on the embedded database; the first
+# time, it gets the sample company (a database that exists is left alone).
+if [ $# -eq 0 ]; then
+    "$build/src/app/tarvisol-ejemplo" "$raiz/scripts/empresa-ejemplo.sql" || true
+fi
+exec "$build/src/app/tarvisol" "$@"

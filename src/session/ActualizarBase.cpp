@@ -1,9 +1,265 @@
 #include "session/ModTarvisol.h"
 
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/Stuff3.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+using namespace tarvisol;
+
 namespace ModTarvisol {
+
+namespace {
+
+const QString SelloActual = QStringLiteral("17/11/2014");
+
+struct Columna
+{
+    const char *tabla;
+    const char *columna;
+    const char *tipo;
+    const char *defecto; // SQL literal, nullptr for none
+};
+
+// The columns the program reads and writes on tables of the ERP database,
+// added where an older database lacks them. Types are SQL Server type texts;
+// the session maps them to each engine.
+const Columna Columnas[] = {
+    { "TA_CONFIGURACION", "ValorAux", "ntext", nullptr },
+    { "CONTROL_ACCESO", "NombreUsuario", "NVARCHAR(50)", nullptr },
+    { "V_TA_CAJAS", "IdCajas", "NVARCHAR(4)", nullptr },
+    { "V_TA_CAJAS", "UnidadNegocio", "NVARCHAR(4)", nullptr },
+    { "TA_USUARIOS", "UNegocio", "NVARCHAR(4)", nullptr },
+    { "V_TA_CPTE", "VENCEA", "DATETIME", nullptr },
+    { "V_TA_CPTE", "VENCEB", "DATETIME", nullptr },
+    { "V_TA_CPTE", "VENCEC", "DATETIME", nullptr },
+    { "V_TA_CPTE", "VENCEX", "DATETIME", nullptr },
+    { "V_TA_CPTE", "VENCEM", "DATETIME", nullptr },
+    { "V_TA_CPTE", "VENCER", "DATETIME", nullptr },
+    { "V_TA_CPTE", "EXTERNO", "BIT", "0" },
+    { "V_TA_TECNICOS", "OcultarCliente", "BIT", "0" },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA1", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA2", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA3", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA4", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA5", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA6", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "IDTAREACOMPLEMENTARIA7", "NVARCHAR(4)", nullptr },
+    { "V_TA_TAREAS", "PideFHPresentacion", "Bit", "0" },
+    { "V_TA_TAREAS", "PideFHEmision", "Bit", "0" },
+    { "V_TA_TAREAS", "PideNroExp", "Bit", "0" },
+    { "V_TA_TAREAS", "PideFHEntrega", "Bit", "0" },
+    { "V_TA_TAREAS", "CuentaContable", "NVARCHAR(15)", nullptr },
+    { "V_TA_TAREAS", "PideHs", "Bit", "0" },
+    { "V_TA_TAREAS", "PideKM", "Bit", "0" },
+    { "V_TA_TAREAS", "KM", "float", "0" },
+    { "V_TA_TAREAS", "HS", "float", "0" },
+    { "V_TA_TAREAS", "VALORHORA2", "MONEY", nullptr },
+    { "V_TA_TAREAS", "VALORHORA3", "MONEY", nullptr },
+    { "V_TA_TAREAS", "VALORHORA4", "MONEY", nullptr },
+    { "V_TA_TAREAS", "VALORHORA5", "MONEY", nullptr },
+    { "V_TA_TAREAS", "VALORHORA6", "MONEY", nullptr },
+    { "V_TA_TAREAS", "VALORHORA7", "MONEY", nullptr },
+    { "V_TA_TAREAS", "VALORHORA8", "MONEY", nullptr },
+    { "V_TA_TAREAS", "ADICIONAL", "NVARCHAR(50)", nullptr },
+    { "V_TA_TAREAS", "HabilitarPara", "nvarchar(4)", nullptr },
+    { "V_TA_TAREAS", "Segundos", "Int", "0" },
+    { "V_TA_TAREAS", "ValorCosto", "Money", "0" },
+    { "V_TA_TAREAS", "ComisionPorc", "float", "0" },
+    { "V_TA_TAREAS", "ComisionImporte", "float", "0" },
+    { "V_TA_TAREAS", "ComisionPorcDest", "float", "0" },
+    { "V_TA_TAREAS", "ComisionImporteDest", "float", "0" },
+    { "V_TA_TAREAS", "PorUd", "bit", "0" },
+    { "V_TA_TAREAS", "RetDomicilio", "bit", "0" },
+    { "V_TA_TAREAS", "Transmision", "Int", "0" },
+    { "V_MV_CPTE", "CodigoMant", "Nvarchar(25)", nullptr },
+    { "V_MV_CPTE", "Usuario", "Nvarchar(50)", nullptr },
+    { "V_MV_CPTE", "KM", "float", "0" },
+    { "V_MV_CPTE", "HS", "float", "0" },
+    { "V_MV_CPTE", "idreparto", "int", "0" },
+    { "V_MV_CPTE", "UNEGOCIO", "NVARCHAR(4)", nullptr },
+    { "V_MV_CPTE", "UNEGOCIO_DESTINO", "NVARCHAR(4)", nullptr },
+    { "V_MV_CPTE", "SUCURSAL", "NVARCHAR(4)", nullptr },
+    { "V_MV_CPTE", "NUMERO", "NVARCHAR(8)", nullptr },
+    { "V_MV_CPTE", "LETRA", "NVARCHAR(1)", nullptr },
+    { "V_MV_CPTE", "PRCOSTO", "NVARCHAR(13)", nullptr },
+    { "V_MV_CPTE", "PRVENTA", "NVARCHAR(13)", nullptr },
+    { "V_MV_CPTEINSUMOS", "SECUENCIA", "INT", nullptr },
+    { "V_MV_CPTE_OBSERV", "SECUENCIA", "INT", nullptr },
+    { "V_MV_CPTETAREAS", "SECUENCIA", "INT", nullptr },
+    { "V_MV_CPTETAREAS", "NroFactura", "nvarchar(13)", nullptr },
+    { "V_MV_CPTETAREAS", "FHPresentacion", "DATETIME", nullptr },
+    { "V_MV_CPTETAREAS", "FHEmision", "DATETIME", nullptr },
+    { "V_MV_CPTETAREAS", "NroExp", "NVARCHAR(50)", nullptr },
+    { "V_MV_CPTETAREAS", "FHEntrega", "DATETIME", nullptr },
+    { "V_MV_CPTETAREAS", "FechaEstInicio", "datetime", nullptr },
+    { "V_MV_CPTETAREAS", "FechaEstFin", "datetime", nullptr },
+    { "V_MV_CPTETAREAS", "FechaRealInicio", "datetime", nullptr },
+    { "V_MV_CPTETAREAS", "FechaRealFin", "datetime", nullptr },
+    { "V_MV_CPTETAREAS", "IdTecnico", "nvarchar(4)", nullptr },
+    { "V_MV_CPTETAREAS", "IdTecnico2", "nvarchar(4)", nullptr },
+    { "V_MV_CPTETAREAS", "Usuario", "NVarChar(100)", nullptr },
+    { "V_MV_CPTETAREAS", "Equipo", "NVarChar(100)", nullptr },
+    { "V_MV_CPTETAREAS", "Marca", "NVarChar(100)", nullptr },
+    { "V_MV_CPTETAREAS", "Modelo", "NVarChar(100)", nullptr },
+    { "V_MV_CPTETAREAS", "Parte", "NVarChar(100)", nullptr },
+    { "V_MV_CPTETAREAS", "Serie", "NVarChar(100)", nullptr },
+    { "V_MV_CPTETAREAS", "NoOficial", "bit", "0" },
+    { "V_MV_CPTETAREAS", "KM", "float", "0" },
+    { "V_MV_CPTETAREAS", "HS", "float", "0" },
+    { "V_MV_CPTETAREAS", "DescripcionAdicional", "ntext", "'null'" },
+    { "V_MV_CPTETAREAS", "AlicIVA", "Money", "0" },
+    { "V_MV_CPTETAREAS", "SubTarea", "bit", "0" },
+    { "V_MV_DIARIOS", "FHPresentacion", "DATETIME", nullptr },
+    { "V_MV_DIARIOS", "FHEmision", "DATETIME", nullptr },
+    { "V_MV_DIARIOS", "NroExp", "NVARCHAR(50)", nullptr },
+    { "V_MV_DIARIOS", "FHEntrega", "DATETIME", nullptr },
+    { "V_MV_DIARIOS", "Usuario", "NVarChar(100)", nullptr },
+    { "V_MV_DIARIOS", "IdTecnico2", "nvarchar(4)", nullptr },
+};
+
+// Added after the scripts, which create its table.
+const Columna ColumnaEstados = { "V_MV_STATUS", "Secuencia", "int", "0" };
+
+struct Script
+{
+    const char *archivo;
+    bool accesoConcedido;
+};
+
+const Script Scripts[] = {
+    { "V_TA_UNIDADNEGOCIO.sql", true },
+    { "SS_V_TA_CAJAS.sql", true },
+    { "SS_MA_CUENTAS.sql", true },
+    { "MV_AGENDASCOMPARTIDAS.sql", true },
+    { "MV_AGENDANOVEDADES.sql", true },
+    { "V_MA_MANTENIMIENTOS.sql", true },
+    { "TA_CONFIG_FORM.SQL", true },
+    { "V_TA_STATUS.SQL", true },
+    { "V_MV_CRONOGRAMA.SQL", true },
+    { "CreateTables_SQLServer.sql", true },
+    { "MV_ALERTA.sql", true },
+    { "AUX_ERR.sql", true },
+    { "V_OT_PENDIENTES_SEGUNTAREAS.sql", false },
+    { "V_OT_Pendientes.sql", false },
+    { "TA_CONFIG_IMP_CPTE.sql", false },
+    { "V_MA_EMAIL.sql", true },
+    { "V_MA_EMAILMOV.sql", false },
+    { "V_MV_STATUS.sql", false },
+    { "VT_CLIENTES.sql", false },
+    { "VT_PROVEEDORES.sql", false },
+    { "V_TA_TPV.sql", false },
+};
+
+struct Estado
+{
+    const char *codigo;
+    const char *descripcion;
+    const char *color;
+    const char *tipo;
+};
+
+const Estado Estados[] = {
+    { "   1", "PENDIENTE", "32896", "P" },
+    { "   2", "INICIADO", "4227327", "E" },
+    { "   3", "FINALIZADO", "32768", "F" },
+    { "   4", "ANULADO", "255", "A" },
+};
+
+void agrega(db::ClsBaseDatos &base, const Columna &c)
+{
+    base.AgregaColumna(QLatin1String(c.tabla), QLatin1String(c.columna), QLatin1String(c.tipo),
+                       c.defecto ? QLatin1String(c.defecto) : QString());
+    base.Conexion().Errors.Clear();
+}
+
+void ejecuta(db::ClsBaseDatos &base, const QString &sql, const QVariantList &valores = {})
+{
+    base.Ejecutar(sql, valores);
+    base.Conexion().Errors.Clear();
+}
+
+QString leeSello()
+{
+    return ClsUtilidades::ValorCampo(ModGlobal::Cfg(QStringLiteral("FECHAUPDATE")))
+        .toString()
+        .trimmed();
+}
+
+void actualiza(db::ClsBaseDatos &base)
+{
+    for (const Columna &c : Columnas)
+        agrega(base, c);
+
+    // Data fixes. The two cash-box fixes fill the columns just added; rows
+    // that already hold a value keep it, so running the upgrade again does
+    // not undo the business units set since.
+    ejecuta(base, QStringLiteral("UPDATE V_TA_TAREAS SET PideKM = 0, PideHs = 0, KM = 0, HS = 0 "
+                                 "where PideKM is null"));
+    ejecuta(base, QStringLiteral("update v_ta_cajas set UnidadNegocio = '   1' "
+                                 "where UnidadNegocio is null or UnidadNegocio = ''"));
+    ejecuta(base, QStringLiteral("update v_ta_cajas set idcajas = idcaja "
+                                 "where idcajas is null or idcajas = ''"));
+
+    const QString carpeta = ClsUtilidades::AgregaBarra(ModGlobal::CarpetaPrograma);
+    for (const Script &s : Scripts) {
+        bool acceso = s.accesoConcedido;
+        stuff3::Ejecutar(carpeta + QLatin1String(s.archivo), nullptr, QString(), acceso, false);
+        base.Conexion().Errors.Clear();
+    }
+
+    agrega(base, ColumnaEstados);
+
+    // A status code occurs once in the catalogue, whatever its constraints.
+    for (const Estado &e : Estados) {
+        ejecuta(base,
+                QStringLiteral(" INSERT INTO V_TA_STATUS(CODIGOESTADO,DESCRIPCION,COLOR,TIPO) "
+                               "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM V_TA_STATUS "
+                               "WHERE CODIGOESTADO = ?)"),
+                { QLatin1String(e.codigo), QLatin1String(e.descripcion), QLatin1String(e.color),
+                  QLatin1String(e.tipo), QLatin1String(e.codigo) });
+    }
+
+    if (!base.ExisteRegistro(QStringLiteral("TA_CONFIGURACION"),
+                             QStringLiteral("CodigoEstadoDefault"), QStringLiteral("CLAVE"))) {
+        ModGlobal::GrabaDfg(QStringLiteral("CodigoEstadoDefault"), QStringLiteral("   1"),
+                            QString(), false, QStringLiteral("DATOS"), true);
+    }
+    base.Conexion().Errors.Clear();
+
+    ModGlobal::GrabaDfg(QStringLiteral("FECHAUPDATE"), SelloActual, QString(), false,
+                        QStringLiteral("DATOS"), true);
+    base.Conexion().Errors.Clear();
+}
+
+} // namespace
 
 void ActualizarBase()
 {
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (!base.Conectado())
+        return;
+    // The upgrade runs at most once per start: a stamp that could not be
+    // written leaves the upgrade for the next start instead of repeating it.
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        const QString sello = leeSello();
+        if (sello.compare(SelloActual, Qt::CaseInsensitive) == 0)
+            return;
+        if (!sello.isEmpty() || vuelta > 0) {
+            // Another stamp (or one that would not stay written): nothing
+            // this version knows how to do.
+            return;
+        }
+        actualiza(base);
+    }
 }
 
 } // namespace ModTarvisol

@@ -1,6 +1,42 @@
 #pragma once
 
+#include <QString>
+
+namespace tarvisol::db { class ClsBaseDatos; }
+
+// The statistics database: a second database beside the main one (a second
+// file for SQLite, a second database on the same PostgreSQL server) with a
+// configuration table of its own, created on first use.
 namespace ModGlobal {
-// Opens the statistics session and sets the main session's time-out.
+
+// The statistics database's name: fixed for the program, so that every ERP
+// database of a server shares one; the environment variable
+// TARVISOL_BASE_ESTADISTICA may name another.
+QString NombreBaseEstadistica();
+// The statistics login (PostgreSQL) and its password: the environment
+// variable TARVISOL_CLAVE_ESTADISTICA, else the scrambled value of
+// "ClaveEstadistica" in the INI file's "BaseDeDatos" section, else the
+// program's default.
+QString UsuarioEstadistica();
+QString ClaveEstadistica();
+
+// Opens the statistics session (creating the database and its login when
+// missing) and sets TiempoEspera from its key "TimeOut" (group
+// "BaseDeDatos"; 0 means 360 seconds). Never stops the program: without
+// statistics the time-out stays 360.
 void ConectaBaseEstadistica();
+
+// Creates the statistics database with its schema script "completojxe.sql"
+// of the program folder and reopens the statistics session on it. False when
+// the script is missing, the login may not create databases (told to the
+// user once) or the session cannot be opened.
+bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
+                         const QString &login, const QString &clave);
+
+// Makes sure the statistics database exists and that `login` may work in it
+// without any administrator right. `sesion` null uses the main session and
+// is set to it.
+void CreaUsuarioBase(QString &baseDeDatos, QString &login, QString &clave,
+                     tarvisol::db::ClsBaseDatos *&sesion);
+
 } // namespace ModGlobal

@@ -50,7 +50,7 @@ void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
                        "PASSWORD, IDCAJA) VALUES (?, 1, 'RO286DA', 0, ?, '1'), "
                        "('beto', 0, 'RO286DA', 0, ?, '7')",
         { usuario, clave, clave }));
-    QVERIFY(s.Ejecutar("INSERT INTO V_TA_VENDEDORES VALUES ('   1', 'LUIS')"));
+    QVERIFY(s.Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'LUIS')"));
 }
 
 QString ladoGuardado(ClsBaseDatos &s)
@@ -161,7 +161,7 @@ void TstFrmMainComandos::comandosDeLaVentana()
         auto *vendedores = w.findChild<QListWidget *>("LstVen");
         tabs->setCurrentIndex(frmMain::TabSolicitudes);
         QCOMPARE(vendedores->count(), 1);
-        QVERIFY(s.Ejecutar("INSERT INTO V_TA_VENDEDORES VALUES ('   2', 'ANA')"));
+        QVERIFY(s.Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   2', 'ANA')"));
         tabs->setCurrentIndex(frmMain::TabOrdenes);
         tabs->setCurrentIndex(frmMain::TabSolicitudes);
         QCOMPARE(vendedores->count(), 2);

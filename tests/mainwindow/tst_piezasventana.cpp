@@ -107,6 +107,8 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
+        // A table without a key, so that two equal entries can be listed.
+        QVERIFY(s.Ejecutar("DROP TABLE IF EXISTS V_TA_TECNICOS"));
         QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, "
                                         "NOMBRE {TEXTO(50)})")));
         QVERIFY(s.Ejecutar("INSERT INTO V_TA_TECNICOS VALUES ('   1', 'ANA'), ('   1', 'ANA'), "
@@ -413,6 +415,8 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
+        // Day records as an older database holds them.
+        QVERIFY(s.Ejecutar("DROP TABLE IF EXISTS V_MV_DIARIOS"));
         QVERIFY(
             s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_MV_DIARIOS (ID {ID}, DETALLE {TEXTO(20)})")));
         QVERIFY(s.Ejecutar("INSERT INTO V_MV_DIARIOS (DETALLE) VALUES ('x')"));

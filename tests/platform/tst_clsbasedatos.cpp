@@ -24,6 +24,10 @@ private slots:
     void idsDeDosConexiones();
     void columnasYTablas_data() { prueba::motores_data(); }
     void columnasYTablas();
+    void tipoPortable_data();
+    void tipoPortable();
+    void columnasConTiposDelServidor_data() { prueba::motores_data(); }
+    void columnasConTiposDelServidor();
     void fechasIdaYVuelta_data() { prueba::motores_data(); }
     void fechasIdaYVuelta();
     void identificadoresRechazados_data() { prueba::motores_data(); }
@@ -215,6 +219,79 @@ void TstClsBaseDatos::columnasYTablas()
     QVERIFY(s.Ejecutar("INSERT INTO Clientes (Codigo) VALUES (1)"));
     QCOMPARE(s.BuscaValor("clientes", 1, "nombre", "codigo"), QStringLiteral("sin nombre"));
     QCOMPARE(s.BuscaValor("clientes", 2, "nombre", "codigo"), QString());
+}
+
+// SQL Server type texts of column additions map to the portable types.
+void TstClsBaseDatos::tipoPortable_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("portable");
+    QTest::newRow("ntext") << "ntext" << "{MEMO}";
+    QTest::newRow("nvarchar(max)") << "nvarchar(max)" << "{MEMO}";
+    QTest::newRow("NVARCHAR(50)") << "NVARCHAR(50)" << "{TEXTO(50)}";
+    QTest::newRow("Nvarchar(25)") << "Nvarchar(25)" << "{TEXTO(25)}";
+    QTest::newRow("NVarChar ( 100 )") << "NVarChar ( 100 )" << "{TEXTO(100)}";
+    QTest::newRow("char(4)") << "char(4)" << "{TEXTO(4)}";
+    QTest::newRow("DATETIME") << "DATETIME" << "{FECHA}";
+    QTest::newRow("datetime") << "datetime" << "{FECHA}";
+    QTest::newRow("money") << "money" << "{MONEDA}";
+    QTest::newRow("Money") << "Money" << "{MONEDA}";
+    QTest::newRow("BIT") << "BIT" << "{BIT}";
+    QTest::newRow("Bit") << "Bit" << "{BIT}";
+    QTest::newRow("int") << "int" << "{ENTERO}";
+    QTest::newRow("INT") << "INT" << "{ENTERO}";
+    QTest::newRow("bigint") << "bigint" << "{LARGO}";
+    QTest::newRow("float") << "float" << "{REAL}";
+    QTest::newRow("decimal(18,4)") << "decimal(18,4)" << "{DECIMAL(18,4)}";
+    QTest::newRow("NUMERIC(10, 2)") << "NUMERIC(10, 2)" << "{DECIMAL(10,2)}";
+    QTest::newRow("decimal(9)") << "decimal(9)" << "{DECIMAL(9,0)}";
+    QTest::newRow("image") << "image" << "{BLOB}";
+    QTest::newRow("portable stays") << "{TEXTO(50)}" << "{TEXTO(50)}";
+    QTest::newRow("unknown stays") << "xml" << "xml";
+    QTest::newRow("int(4) stays") << "int(4)" << "int(4)";
+}
+
+void TstClsBaseDatos::tipoPortable()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, portable);
+    QCOMPARE(ClsBaseDatos::TipoPortable(tipo), portable);
+}
+
+// Columns added with SQL Server type texts work on both engines: defaults,
+// case-insensitive text, dates checked, money exact.
+void TstClsBaseDatos::columnasConTiposDelServidor()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE Tareas (Codigo INTEGER)"));
+    QVERIFY(s.AgregaColumna("Tareas", "Nombre", "NVARCHAR(50)"));
+    QVERIFY(s.AgregaColumna("Tareas", "Texto", "ntext", "'null'"));
+    QVERIFY(s.AgregaColumna("Tareas", "Desde", "DATETIME"));
+    QVERIFY(s.AgregaColumna("Tareas", "Valor", "money"));
+    QVERIFY(s.AgregaColumna("Tareas", "PideKM", "Bit", "0"));
+    QVERIFY(s.AgregaColumna("Tareas", "KM", "float", "0"));
+    QVERIFY(s.AgregaColumna("Tareas", "Segundos", "Int", "0"));
+    QVERIFY(s.AgregaColumna("Tareas", "Tasa", "decimal(9,3)"));
+    QVERIFY2(s.Ejecutar("INSERT INTO Tareas (Codigo, Nombre, Desde, Valor, Tasa) "
+                        "VALUES (1, 'Pérez', ?, 12.3456, 1.5)",
+                        { QDateTime(QDate(2024, 2, 29), QTime(10, 30)) }),
+             qPrintable(s.Errors().Count() ? s.Errors().Item(0).Description : QString()));
+    Recordset rs = s.AbrirRecordset("SELECT * FROM Tareas WHERE Nombre = 'PÉREZ'");
+    QVERIFY(!rs.Eof());
+    QCOMPARE(rs.Texto("Texto"), QStringLiteral("null"));
+    QCOMPARE(rs.Entero("PideKM"), 0);
+    QCOMPARE(rs.Numero("KM"), 0.0);
+    QCOMPARE(rs.Entero("Segundos"), 0);
+    QCOMPARE(rs.Fecha("Desde"), QDateTime(QDate(2024, 2, 29), QTime(10, 30)));
+    QCOMPARE(rs.Numero("Valor"), 12.3456);
+    QCOMPARE(rs.Numero("Tasa"), 1.5);
+    // A text that is no date is refused, as the server does.
+    s.Errors().Clear();
+    QVERIFY(!s.Ejecutar("UPDATE Tareas SET Desde = 'mañana'"));
+    QCOMPARE(s.Errors().Item(0).NativeError, NativeError::FechaInvalida);
 }
 
 void TstClsBaseDatos::fechasIdaYVuelta()

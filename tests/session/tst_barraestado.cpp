@@ -39,8 +39,7 @@ private slots:
         QVERIFY(ModGlobal::IniciaSesion(
             false, b.parametroTexto().replace("@Caja=1", "@Caja=7"), conexion, 3));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, "
-                                        "DESCRIPCION {TEXTO(50)})")));
+        // V_TA_CAJAS comes with the base schema.
         QStatusBar barra;
         ModGlobal::CreaPanelesBarraEstado(&barra);
         auto panel

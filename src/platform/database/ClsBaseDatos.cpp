@@ -427,7 +427,10 @@ bool ClsBaseDatos::AgregaColumna(const QString &tabla, const QString &columna,
     }
     if (ExisteCampo(t, columna))
         return true;
-    QString sql = QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, columna, AdaptarDDL(tipoSQL));
+    // The column name goes through AdaptarDDL with its type: a date column
+    // gets its named checks on SQLite.
+    QString sql = QStringLiteral("ALTER TABLE %1 ADD ").arg(t)
+        + AdaptarDDL(columna + QLatin1Char(' ') + TipoPortable(tipoSQL));
     if (!valorDefecto.isEmpty())
         sql += QStringLiteral(" DEFAULT ") + valorDefecto;
     return Ejecutar(sql);
@@ -533,6 +536,63 @@ QString ClsBaseDatos::AdaptarDDL(const QString &ddl) const
     r.replace(QStringLiteral("{REAL}"), lite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION"));
     r.replace(QStringLiteral("{BLOB}"), lite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"));
     return r;
+}
+
+QString ClsBaseDatos::TipoPortable(const QString &tipoSqlServer)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^\\s*([A-Za-z0-9]+)\\s*"
+                       "(?:\\(\\s*(\\w+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    const auto m = forma.match(tipoSqlServer);
+    if (!m.hasMatch())
+        return tipoSqlServer;
+    const QString nombre = m.captured(1).toLower();
+    const QString largo = m.captured(2).toLower();
+    const QString escala = m.captured(3);
+    const bool sinLargo = largo.isEmpty();
+    bool esNumero = false;
+    const int n = largo.toInt(&esNumero);
+
+    if (nombre == QLatin1String("nvarchar") || nombre == QLatin1String("varchar")
+        || nombre == QLatin1String("nchar") || nombre == QLatin1String("char")) {
+        if (largo == QLatin1String("max"))
+            return QStringLiteral("{MEMO}");
+        if (sinLargo)
+            return QStringLiteral("{TEXTO(1)}");
+        if (esNumero && escala.isEmpty() && n > 0)
+            return QStringLiteral("{TEXTO(%1)}").arg(n);
+        return tipoSqlServer;
+    }
+    if (nombre == QLatin1String("decimal") || nombre == QLatin1String("numeric")) {
+        if (sinLargo)
+            return QStringLiteral("{DECIMAL(18,0)}");
+        if (!esNumero)
+            return tipoSqlServer;
+        return QStringLiteral("{DECIMAL(%1,%2)}").arg(n).arg(escala.isEmpty() ? 0 : escala.toInt());
+    }
+    if (nombre == QLatin1String("varbinary") || nombre == QLatin1String("binary"))
+        return QStringLiteral("{BLOB}");
+    if (!sinLargo && nombre != QLatin1String("float"))
+        return tipoSqlServer;
+
+    struct Par { const char *sqlServer; const char *portable; };
+    static const Par tabla[] = {
+        { "ntext", "{MEMO}" },       { "text", "{MEMO}" },
+        { "datetime", "{FECHA}" },   { "smalldatetime", "{FECHA}" },
+        { "datetime2", "{FECHA}" },  { "date", "{FECHA}" },
+        { "money", "{MONEDA}" },     { "smallmoney", "{MONEDA}" },
+        { "bit", "{BIT}" },
+        { "int", "{ENTERO}" },       { "integer", "{ENTERO}" },
+        { "smallint", "{ENTERO}" },  { "tinyint", "{ENTERO}" },
+        { "bigint", "{LARGO}" },
+        { "float", "{REAL}" },       { "real", "{REAL}" },
+        { "image", "{BLOB}" },
+    };
+    for (const Par &p : tabla) {
+        if (nombre == QLatin1String(p.sqlServer))
+            return QLatin1String(p.portable);
+    }
+    return tipoSqlServer;
 }
 
 QString ClsBaseDatos::FechaAhoraSQL() const

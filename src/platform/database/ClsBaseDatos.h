@@ -109,7 +109,9 @@ public:
     bool ExisteTabla(const QString &tabla);
     bool ExisteCampo(const QString &tabla, const QString &columna);
     // Adds the column when it is missing. `tipoSQL` may use the portable type
-    // names of AdaptarDDL. A failure stays in Errors.
+    // names of AdaptarDDL or a SQL Server type text ("NVARCHAR(50)", "money",
+    // ...; see TipoPortable). `valorDefecto` is an SQL literal written by the
+    // program. A failure stays in Errors.
     bool AgregaColumna(const QString &tabla, const QString &columna, const QString &tipoSQL,
                        const QString &valorDefecto = QString());
 
@@ -128,6 +130,12 @@ public:
     // {ID} identity primary key, {TEXTO(n)}, {MEMO}, {FECHA}, {MONEDA},
     // {DECIMAL(p,s)}, {ENTERO}, {LARGO}, {BIT}, {REAL}, {BLOB}.
     QString AdaptarDDL(const QString &ddl) const;
+    // The portable type name (as AdaptarDDL reads it) of a SQL Server type
+    // text, in any letter case: "ntext" {MEMO}, "NVARCHAR(n)" {TEXTO(n)},
+    // "DATETIME" {FECHA}, "money" {MONEDA}, "bit" {BIT}, "int" {ENTERO},
+    // "float" {REAL}, "decimal(p,s)" {DECIMAL(p,s)}, ... Any other text comes
+    // back unchanged.
+    static QString TipoPortable(const QString &tipoSqlServer);
     // SQL expression of the server's current local date and time.
     QString FechaAhoraSQL() const;
     // A date and time as an SQL literal both engines read ('yyyy-MM-dd hh:mm:ss').

@@ -51,6 +51,7 @@ long traducePostgreSQL(const QString &sqlState, const QString &mensaje)
         { "42P01", NativeError::ObjetoInexistente },
         { "42703", NativeError::ColumnaInexistente },
         { "42P07", NativeError::ObjetoExiste },
+        { "42P04", NativeError::ObjetoExiste }, // database
         { "42710", NativeError::ObjetoExiste },
         { "42723", NativeError::ObjetoExiste },
         { "42601", NativeError::Sintaxis },

@@ -1,0 +1,349 @@
+#include "session/Stuff3.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QWidget>
+
+using namespace tarvisol;
+
+namespace stuff3 {
+
+namespace {
+
+constexpr int CiclosMaximos = 20;
+const QString Crlf = QStringLiteral("\r\n");
+
+// Native errors that mean "already there" (or, 208, "not there yet"): a
+// script that is run again meets them and they are no fault.
+bool esErrorSinRegistro(long numero)
+{
+    switch (numero) {
+    case 208: case 1779: case 1781: case 1913: case 2714: case 2729:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString carpetaTemporal()
+{
+    QString c = qEnvironmentVariable("TEMP").trimmed();
+    if (c.isEmpty())
+        c = ClsInfoSistema::CarpetaTemporal();
+    // A temporary folder named but not made yet is made, not reported.
+    QDir().mkpath(c);
+    return ClsUtilidades::AgregaBarra(c);
+}
+
+QString asteriscos() { return QString(112, QLatin1Char('*')); }
+
+void turno() { QCoreApplication::processEvents(); }
+
+// Reads the script's lines. Scripts written on any system are read: UTF-8
+// (with or without its mark) or, when that does not decode, Latin-1.
+bool leeLineas(const QString &ruta, QStringList &lineas, QString &error)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("No se puede abrir el archivo ") + ruta + QStringLiteral(": ")
+            + f.errorString();
+        return false;
+    }
+    const QByteArray datos = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(datos);
+    if (utf8.hasError())
+        texto = QString::fromLatin1(datos);
+    static const QRegularExpression fin(QStringLiteral("\r\n|\r|\n"));
+    lineas = texto.split(fin);
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return true;
+}
+
+// A run-time error before the batches run: the operator chooses. True to
+// try again.
+int preguntaError(const QString &descripcion)
+{
+    ErrObject e;
+    e.Number = 75; // path/file access error
+    e.Description = descripcion;
+    e.Source = QStringLiteral("stuff3");
+    return ModGlobal::MuestraError(e, 18, QStringLiteral("Ejecutar"));
+}
+
+QString vistaCuentas(bool confidencial, db::ClsBaseDatos &base)
+{
+    if (!confidencial)
+        return QStringLiteral("CREATE VIEW SS_MA_CUENTAS  AS  SELECT *  FROM MA_CUENTAS");
+    // The accounts of the login's user group only.
+    const QString usuario = base.motor() == db::Motor::PostgreSQL
+        ? QStringLiteral("CURRENT_USER")
+        : base.ValorSQL(base.Usuario);
+    return QStringLiteral("CREATE VIEW SS_MA_CUENTAS  AS  SELECT MA_CUENTAS.*  FROM "
+                          "MA_CUENTAS_USUARIOS INNER JOIN  MA_CUENTAS ON   "
+                          "MA_CUENTAS_USUARIOS.Cuenta = MA_CUENTAS.CODIGO INNER   Join "
+                          "TA_USUARIOS ON  MA_CUENTAS_USUARIOS.GrupoUser = TA_USUARIOS.Grupo   "
+                          "Where (TA_USUARIOS.Nombre = ")
+        + usuario + QLatin1Char(')');
+}
+
+} // namespace
+
+QString CodigoAcceso()
+{
+    const QString v = ModGlobal::Cfg(QLatin1String(ClaveCodigoAcceso));
+    return v.trimmed().isEmpty() ? QLatin1String(CodigoAccesoPorDefecto) : v.trimmed();
+}
+
+bool EsLineaDestructiva(const QString &linea)
+{
+    // Every drop or truncate of the line is looked at, in any case and with
+    // any blanks between the words, so that neither capitals nor a harmless
+    // table named first on the line let another one through.
+    static const QRegularExpression orden(
+        QStringLiteral("\\b(drop|truncate)\\s+table\\s+(?:if\\s+exists\\s+)?([^\\s;,(]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    struct Libre { const char *orden; const char *tabla; };
+    static const Libre libres[] = {
+        { "truncate", "AC_VentasFormTStock" },
+        { "truncate", "MA_CUENTAS_SALDOS" },
+        { "drop", "#TTEmp" },
+    };
+    auto it = orden.globalMatch(linea);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QString tabla = m.captured(2);
+        if (tabla.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+            tabla = tabla.mid(4);
+        bool libre = false;
+        for (const Libre &l : libres) {
+            if (m.captured(1).compare(QLatin1String(l.orden), Qt::CaseInsensitive) == 0
+                && tabla.compare(QLatin1String(l.tabla), Qt::CaseInsensitive) == 0)
+                libre = true;
+        }
+        if (!libre)
+            return true;
+    }
+    return false;
+}
+
+QString ReemplazaMarcas(const QString &lote, const QDateTime &ahora, const QString &baseDeDatos)
+{
+    const QLocale local = QLocale::system();
+    const QDate hoy = ahora.date();
+    QString r = lote;
+    r.replace(QLatin1String("<DATE>"), local.toString(hoy, QLocale::ShortFormat));
+    r.replace(QLatin1String("<NOW>"), local.toString(ahora, QLocale::ShortFormat));
+    r.replace(QLatin1String("<DATE+YEAR>"), local.toString(hoy.addYears(1), QLocale::ShortFormat));
+    r.replace(QLatin1String("<DATE-YEAR>"), local.toString(hoy.addYears(-1), QLocale::ShortFormat));
+    r.replace(QLatin1String("<DATABASE>"), baseDeDatos.toUpper());
+    return r;
+}
+
+void MuestraEstado(const QString &texto, QWidget *ventana)
+{
+    if (!ventana)
+        return;
+    if (auto *estado = ventana->findChild<QLabel *>(QStringLiteral("picStatus"))) {
+        estado->setText(texto);
+        estado->repaint();
+    }
+}
+
+QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &filtro,
+                 bool &accesoConcedido, bool modoDirecto, db::ClsBaseDatos *sesion)
+{
+    if (rutaScript.isEmpty())
+        return QString();
+    db::ClsBaseDatos &base = sesion ? *sesion : ModGlobal::BaseDatos();
+
+    const QTime inicio = QTime::currentTime();
+    const QString rutaResultado = carpetaTemporal() + QStringLiteral("Script%1%2%3.TXT")
+                                                          .arg(inicio.hour())
+                                                          .arg(inicio.minute())
+                                                          .arg(inicio.second());
+    bool confidencial = false;
+    if (rutaScript.contains(QLatin1String("VISTAS")))
+        confidencial = ModGlobal::Cfg(QStringLiteral("SS_Confidencialidad")) == QLatin1String("SI");
+
+    QFile resultado(rutaResultado);
+    while (!resultado.open(QIODevice::Append | QIODevice::WriteOnly)) {
+        const int r = preguntaError(QStringLiteral("No se puede escribir el archivo ")
+                                    + rutaResultado + QStringLiteral(": ")
+                                    + resultado.errorString());
+        if (r == vb::vbAbort)
+            return QString();
+        if (r != vb::vbRetry)
+            break; // go on: errors are still counted and announced
+    }
+    QStringList lineas;
+    QString errorLectura;
+    while (!leeLineas(rutaScript, lineas, errorLectura)) {
+        if (preguntaError(errorLectura) != vb::vbRetry)
+            return resultado.isOpen() ? rutaResultado : QString();
+    }
+
+    QStringList lotes { QString() };
+    QString sentencia;         // direct mode: the statement gathered so far
+    bool primeraLinea = true;  // direct mode
+    bool mostrarErrores = true;
+
+    auto enviaDirecto = [&](const QString &texto) {
+        QString s = texto;
+        s.remove(QLatin1Char('\r'));
+        s.remove(QLatin1Char('\n'));
+        if (s.trimmed().isEmpty())
+            return;
+        base.Ejecutar(base.AdaptarDDL(s));
+        if (base.Conexion().Errors.Count() > 0) {
+            if (mostrarErrores) {
+                const int r = MsgBox(QStringLiteral("Ocurrio el siguiente error ")
+                                         + base.Conexion().Errors.Item(0).Description + Crlf
+                                         + QStringLiteral("- De continuar los errores, desea "
+                                                          "seguir visualizandolos?"),
+                                     vb::vbYesNo, QStringLiteral("Atencion"));
+                if (r == vb::vbNo)
+                    mostrarErrores = false;
+            }
+            MuestraEstado(QStringLiteral("Ejecutando... ERROR"), ventana);
+            base.Conexion().Errors.Clear();
+        }
+    };
+
+    for (QString linea : std::as_const(lineas)) {
+        QString recortada = linea.trimmed();
+        if (recortada.startsWith(QChar(0xFEFF)) || recortada.startsWith(QStringLiteral("ï»¿"))) {
+            recortada = recortada.mid(recortada.startsWith(QChar(0xFEFF)) ? 1 : 3).trimmed();
+            linea = recortada;
+        }
+        if (recortada.startsWith(QLatin1String("--")))
+            continue;
+        MuestraEstado(QStringLiteral("Analizando Script ") + QString::number(lotes.size() - 1),
+                      ventana);
+
+        if (!accesoConcedido && EsLineaDestructiva(linea)) {
+            bool aceptado = false;
+            const QString codigo = InputBox(QStringLiteral("Ingresa la Clave para permitir "
+                                                           "ejecutar este comando..")
+                                                + Crlf + linea,
+                                            QStringLiteral("Atencion"), QString(), &aceptado);
+            if (codigo != CodigoAcceso()) {
+                MsgBox(QStringLiteral("SE HA DETECTADO UN COMANDO DE ELIMINACION DE TABLA... NO "
+                                      "ESTA PERMITIDO LA EJECUCION DE ESTOS COMANDOS...")
+                           + Crlf + QStringLiteral("OPERACION ABORTADA!!!"),
+                       vb::vbCritical, QStringLiteral("ATENCION!"));
+                return resultado.isOpen() ? rutaResultado : QString();
+            }
+            accesoConcedido = true;
+        }
+
+        if (!modoDirecto) {
+            if (recortada == QLatin1String("GO") || recortada == QLatin1String("/"))
+                lotes.append(QString());
+            else if (!recortada.isEmpty())
+                lotes.last() += linea + Crlf;
+            turno();
+            continue;
+        }
+
+        if (recortada.startsWith(QLatin1String("go")))
+            continue;
+        if (linea.startsWith(QLatin1String("IF NOT EXISTS")) && !primeraLinea) {
+            enviaDirecto(sentencia);
+            sentencia = linea + Crlf;
+        } else if (!recortada.isEmpty()) {
+            sentencia += linea + Crlf;
+        }
+        primeraLinea = false;
+        turno();
+        MuestraEstado(QStringLiteral("Ejecutando... ")
+                          + ClsUtilidades::AlineaIzquierda(linea, 100),
+                      ventana);
+    }
+
+    if (modoDirecto) {
+        QString s = sentencia;
+        s.remove(QLatin1Char('\r'));
+        s.remove(QLatin1Char('\n'));
+        if (!s.trimmed().isEmpty())
+            base.Ejecutar(base.AdaptarDDL(s));
+        if (base.Conexion().Errors.Count() > 0) {
+            MsgBox(base.Conexion().Errors.Item(0).Description);
+            base.Conexion().Errors.Clear();
+        }
+        return resultado.isOpen() ? rutaResultado : QString();
+    }
+
+    // "SET NOCOUNT ON" has no meaning on these engines: row counts are never
+    // sent as result sets.
+    bool erroresRegistrados = false;
+    bool reintentar = false;
+    const bool vistas = rutaScript.contains(QLatin1String("VISTAS"))
+        || rutaScript.contains(QLatin1String("COMPLETO"));
+    const int ultimo = lotes.size() - 1;
+    for (int ciclo = 1; ciclo <= CiclosMaximos; ++ciclo) {
+        for (int i = 0; i <= ultimo; ++i) {
+            QString lote = ReemplazaMarcas(lotes.at(i), QDateTime::currentDateTime(),
+                                           base.BaseDeDatos);
+            turno();
+            if (!filtro.isEmpty() && !lote.contains(filtro))
+                continue;
+            if (vistas && lote.contains(QLatin1String("CREATE VIEW dbo.SS_MA_CUENTAS")))
+                lote = vistaCuentas(confidencial, base);
+            MuestraEstado(QStringLiteral("Ciclo: %1(%2 de %3)").arg(ciclo).arg(i).arg(ultimo),
+                          ventana);
+
+            const bool retenido = ciclo == 1 ? lote.contains(QLatin1String("FMT_ESTADISTICAFH"))
+                                             : lote.contains(QLatin1String("drop "));
+            if (!retenido && !lote.trimmed().isEmpty())
+                base.Ejecutar(base.AdaptarDDL(lote));
+
+            db::ErroresConexion &errores = base.Conexion().Errors;
+            if (errores.Count() > 0) {
+                const db::ErrorConexion &e = errores.Item(0);
+                if (!esErrorSinRegistro(e.NativeError)) {
+                    if (resultado.isOpen()) {
+                        const QString texto = asteriscos() + Crlf
+                            + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+                            + QStringLiteral(" - ")
+                            + QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)
+                            + Crlf + QStringLiteral("  Error ") + QString::number(e.NativeError)
+                            + QLatin1Char(' ') + e.Description + Crlf + asteriscos() + Crlf + lote
+                            + Crlf + asteriscos() + Crlf;
+                        resultado.write(texto.toUtf8());
+                    }
+                    erroresRegistrados = true;
+                }
+                if (!reintentar && e.NativeError == 208)
+                    reintentar = true;
+            }
+            errores.Clear();
+            turno();
+        }
+        if (!reintentar)
+            break;
+        reintentar = false;
+    }
+    resultado.close();
+
+    if (erroresRegistrados && ModGlobal::ParametroAdicional != QLatin1String("Automatica")) {
+        MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
+        ModGlobal::AbreArchivoAsociado(rutaResultado, true);
+    }
+    return rutaResultado;
+}
+
+} // namespace stuff3

@@ -1,0 +1,5 @@
+-- Customers, as the lookups read them.
+DROP VIEW IF EXISTS VT_CLIENTES
+GO
+CREATE VIEW VT_CLIENTES AS
+SELECT * FROM MA_CUENTAS

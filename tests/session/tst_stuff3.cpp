@@ -1,0 +1,354 @@
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/Stuff3.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+
+class TstStuff3 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void lineaDestructiva_data();
+    void lineaDestructiva();
+    void marcas();
+    void rutaVaciaNoHaceNada();
+    void separadoresYComentarios_data() { prueba::motores_data(); }
+    void separadoresYComentarios();
+    void reintentaMientrasFaltaUnObjeto_data() { prueba::motores_data(); }
+    void reintentaMientrasFaltaUnObjeto();
+    void loteFallidoQuedaEnElResultado_data() { prueba::motores_data(); }
+    void loteFallidoQuedaEnElResultado();
+    void objetoQueSiempreFaltaNoSeRegistra_data() { prueba::motores_data(); }
+    void objetoQueSiempreFaltaNoSeRegistra();
+    void codigoDeAcceso_data();
+    void codigoDeAcceso();
+    void codigoDeAccesoEsUnaClave_data() { prueba::motores_data(); }
+    void codigoDeAccesoEsUnaClave();
+    void scriptInexistente();
+    void modoDirecto();
+
+private:
+    // Opens the main session on `b` and returns it.
+    ClsBaseDatos &abre(prueba::BaseDePrueba &b);
+    QString escribe(const QString &texto);
+    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_temporal;
+    int m_archivos = 0;
+};
+
+void TstStuff3::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ClsBaseDatos::setCarpetaDatos(m_dir.path());
+    tarvisol::ClsArchivoIni::setCarpeta(m_dir.path());
+    // Result files are named by the clock's second: each test its own folder.
+    m_temporal = std::make_unique<QTemporaryDir>();
+    qputenv("TEMP", m_temporal->path().toUtf8());
+    ModGlobal::ParametroAdicional = QStringLiteral("Automatica");
+}
+
+void TstStuff3::cleanup()
+{
+    ModGlobal::ReiniciaProceso();
+}
+
+ClsBaseDatos &TstStuff3::abre(prueba::BaseDePrueba &b)
+{
+    QString conexion;
+    {
+        // A message while the session opens fails the test instead of waiting.
+        prueba::AvisosGuionados avisos;
+        ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+        for (const auto &m : avisos.mostrados)
+            qWarning() << "IniciaSesion:" << m.texto;
+    }
+    ModGlobal::ParametroAdicional = QStringLiteral("Automatica");
+    return ModGlobal::BaseDatos();
+}
+
+QString TstStuff3::escribe(const QString &texto)
+{
+    const QString ruta = m_dir.filePath(QStringLiteral("s%1.sql").arg(++m_archivos));
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(texto.toUtf8());
+    return ruta;
+}
+
+void TstStuff3::lineaDestructiva_data()
+{
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<bool>("destructiva");
+    QTest::newRow("capitals") << "DROP TABLE x" << true;
+    QTest::newRow("lower case") << "drop table x" << true;
+    QTest::newRow("mixed case") << "Drop Table x" << true;
+    QTest::newRow("blanks between") << "DROP \t TABLE x" << true;
+    QTest::newRow("if exists") << "DROP TABLE IF EXISTS x;" << true;
+    QTest::newRow("truncate") << "TRUNCATE TABLE x" << true;
+    QTest::newRow("free work table") << "truncate table MA_CUENTAS_SALDOS" << false;
+    QTest::newRow("free work table, capitals") << "TRUNCATE TABLE AC_VentasFormTStock" << false;
+    QTest::newRow("temporary table") << "DROP TABLE #TTEmp" << false;
+    QTest::newRow("free one hides another")
+        << "TRUNCATE TABLE MA_CUENTAS_SALDOS; drop table x" << true;
+    QTest::newRow("view") << "DROP VIEW v" << false;
+    QTest::newRow("word inside a name") << "SELECT backdrop table FROM t" << false;
+}
+
+// Drops and truncates ask for the code whatever their letter case.
+void TstStuff3::lineaDestructiva()
+{
+    QFETCH(QString, linea);
+    QFETCH(bool, destructiva);
+    QCOMPARE(stuff3::EsLineaDestructiva(linea), destructiva);
+}
+
+void TstStuff3::marcas()
+{
+    const QDateTime ahora(QDate(2024, 2, 29), QTime(9, 5, 7));
+    const QString r = stuff3::ReemplazaMarcas("<DATABASE>|<DATE>|<DATE+YEAR>|<DATE-YEAR>|<date>",
+                                              ahora, "erp");
+    const QStringList partes = r.split('|');
+    QCOMPARE(partes.at(0), QStringLiteral("ERP"));
+    const QLocale l = QLocale::system();
+    QCOMPARE(partes.at(1), l.toString(QDate(2024, 2, 29), QLocale::ShortFormat));
+    QCOMPARE(partes.at(2), l.toString(QDate(2025, 2, 28), QLocale::ShortFormat));
+    QCOMPARE(partes.at(3), l.toString(QDate(2023, 2, 28), QLocale::ShortFormat));
+    QCOMPARE(partes.at(4), QStringLiteral("<date>")); // letter case significant
+}
+
+void TstStuff3::rutaVaciaNoHaceNada()
+{
+    prueba::AvisosGuionados avisos;
+    bool acceso = false;
+    QCOMPARE(stuff3::Ejecutar(QString(), nullptr, QString(), acceso), QString());
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(QDir(m_temporal->path()).entryList({ "Script*" }).isEmpty());
+}
+
+// Batches split at "GO" and "/" lines (blanks around allowed); comment lines
+// are dropped; "go" in lower case and "GO;" are no separators.
+void TstStuff3::separadoresYComentarios()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QVERIFY(s.Conectado());
+    const QString ruta = escribe(
+        "\xEF\xBB\xBF-- a comment line\r\n"
+        "CREATE TABLE T1 (A {ENTERO})\r\n"
+        "  GO  \r\n"
+        "\r\n"
+        "INSERT INTO T1 (A) VALUES (1) -- a comment after code stays\n"
+        "/\n"
+        "   -- another comment\n"
+        "INSERT INTO T1 (A) VALUES (2)\n"
+        "GO\n"
+        "GO\n"
+        "INSERT INTO T1 (A) VALUES (3)\n"
+        "go\n"
+        "GO\n"
+        "INSERT INTO T1 (A) VALUES (4)\n");
+    bool acceso = false;
+    const QString resultado = stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
+    QVERIFY(!resultado.isEmpty());
+    QCOMPARE(s.BuscaValor("T1", 1, "A", "A"), QStringLiteral("1"));
+    QCOMPARE(s.BuscaValor("T1", 2, "A", "A"), QStringLiteral("2"));
+    QCOMPARE(s.BuscaValor("T1", 3, "A", "A"), QString()); // "go" spoiled its batch
+    QCOMPARE(s.BuscaValor("T1", 4, "A", "A"), QStringLiteral("4"));
+    QFile f(resultado);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    QVERIFY2(texto.count("  Error 102 ") == 1, qPrintable(texto));
+    QVERIFY(texto.contains("INSERT INTO T1 (A) VALUES (3)\r\ngo\r\n\r\n"));
+    QVERIFY(texto.startsWith(QString(112, '*') + "\r\n"));
+}
+
+// A batch that needs an object made by a later batch runs in the next cycle;
+// "drop " batches are not sent again; nothing is logged for the missing object.
+void TstStuff3::reintentaMientrasFaltaUnObjeto()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    const QString ruta = escribe(
+        "CREATE TABLE CICLOS (N {ENTERO})\nGO\n"
+        "INSERT INTO CICLOS (N) SELECT 5 FROM T2\nGO\n"
+        "CREATE TABLE T2 (A {ENTERO}); INSERT INTO T2 (A) VALUES (1)\nGO\n"
+        "INSERT INTO CICLOS (N) VALUES (1)\nGO\n"
+        "INSERT INTO CICLOS (N) VALUES (3) -- drop \nGO\n"
+        "INSERT INTO CICLOS (N) VALUES (2) -- FMT_ESTADISTICAFH\n");
+    prueba::AvisosGuionados avisos;
+    ModGlobal::ParametroAdicional.clear();
+    bool acceso = false;
+    const QString resultado = stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
+    auto cuenta = [&](int n) {
+        return s.AbrirRecordset("SELECT COUNT(*) FROM CICLOS WHERE N = ?", { n }).Valor(0).toInt();
+    };
+    QCOMPARE(cuenta(5), 1);
+    QCOMPARE(cuenta(1), 2);
+    QCOMPARE(cuenta(3), 1);
+    QCOMPARE(cuenta(2), 1);
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM T2").Valor(0).toInt(), 1);
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(QFileInfo(resultado).size(), 0);
+}
+
+// A batch failing with another error is logged once per cycle it is sent,
+// the run goes on, and the operator is told unless the run is automatic.
+void TstStuff3::loteFallidoQuedaEnElResultado()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    const QString ruta = escribe("CREATE TABLE T1 (A {ENTERO})\nGO\n"
+                                 "INSERT INTO T1 (A) SELECT A FROM T2\nGO\n"
+                                 "SELEC nada\nGO\n"
+                                 "CREATE TABLE T2 (A {ENTERO})\n");
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbOK;
+    bool acceso = false;
+    QString resultado = stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
+    QVERIFY(s.ExisteTabla("T2"));
+    QFile f(resultado);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    QVERIFY2(texto.count("  Error 102 ") == 2, qPrintable(texto));
+    QCOMPARE(texto.count("SELEC nada\r\n\r\n"), 2);
+    QVERIFY(avisos.mostrados.isEmpty()); // "Automatica"
+
+    ModGlobal::ParametroAdicional = QStringLiteral("automatica");
+    const QString otra = escribe("SELEC nada\n");
+    resultado = stuff3::Ejecutar(otra, nullptr, QString(), acceso);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).texto,
+             QStringLiteral("Se detectaron errores, consulte el archivo ") + resultado);
+}
+
+void TstStuff3::objetoQueSiempreFaltaNoSeRegistra()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QVERIFY(s.Ejecutar("CREATE TABLE CICLOS (N INTEGER)"));
+    const QString ruta = escribe("INSERT INTO CICLOS (N) VALUES (1)\nGO\nSELECT * FROM NO_ESTA\n");
+    bool acceso = false;
+    const QString resultado = stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM CICLOS").Valor(0).toInt(), 20);
+    QCOMPARE(QFileInfo(resultado).size(), 0);
+}
+
+void TstStuff3::codigoDeAcceso_data()
+{
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<bool>("concedido");
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<bool>("pregunta");
+    QTest::addColumn<bool>("enviado");
+    QTest::newRow("capitals, wrong code") << "DROP TABLE X" << false << "mork@" << true << false;
+    QTest::newRow("lower case, wrong code") << "drop table x" << false << "" << true << false;
+    QTest::newRow("lower case, right code") << "drop table x" << false << "MORK@" << true << true;
+    QTest::newRow("capitals, right code") << "DROP TABLE x" << false << "MORK@" << true << true;
+    QTest::newRow("access granted") << "DROP TABLE x" << true << "" << false << true;
+}
+
+// The code is asked for before any batch is sent; a wrong one sends nothing.
+void TstStuff3::codigoDeAcceso()
+{
+    QFETCH(QString, linea);
+    QFETCH(bool, concedido);
+    QFETCH(QString, respuesta);
+    QFETCH(bool, pregunta);
+    QFETCH(bool, enviado);
+    prueba::BaseDePrueba b("sqlite");
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QVERIFY(s.Ejecutar("CREATE TABLE X (A INTEGER)"));
+    QVERIFY(s.Ejecutar("CREATE TABLE Y (A INTEGER)"));
+    const QString ruta = escribe("INSERT INTO Y (A) VALUES (1)\nGO\n" + linea + "\n");
+    prueba::AvisosGuionados avisos;
+    avisos.textos.enqueue(respuesta);
+    bool acceso = concedido;
+    stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
+    QCOMPARE(!s.ExisteTabla("X"), enviado);
+    QCOMPARE(s.BuscaValor("Y", 1, "A", "A").isEmpty(), !enviado);
+    QCOMPARE(acceso, concedido || enviado);
+    if (!pregunta) {
+        QVERIFY(avisos.mostrados.isEmpty());
+        return;
+    }
+    QVERIFY(!avisos.mostrados.isEmpty());
+    QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Atencion"));
+    QCOMPARE(avisos.mostrados.at(0).texto,
+             "Ingresa la Clave para permitir ejecutar este comando..\r\n" + linea);
+    if (!enviado) {
+        QCOMPARE(avisos.mostrados.size(), 2);
+        QCOMPARE(avisos.mostrados.at(1).titulo, QStringLiteral("ATENCION!"));
+        QVERIFY(avisos.mostrados.at(1).texto.endsWith("OPERACION ABORTADA!!!"));
+    }
+}
+
+// The code comes from a configuration key when it is set.
+void TstStuff3::codigoDeAccesoEsUnaClave()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QCOMPARE(stuff3::CodigoAcceso(), QStringLiteral("MORK@"));
+    ModGlobal::GrabaDfg(stuff3::ClaveCodigoAcceso, "Otra#9");
+    QVERIFY(s.Ejecutar("CREATE TABLE X (A INTEGER)"));
+    const QString ruta = escribe("drop table x\n");
+    prueba::AvisosGuionados avisos;
+    avisos.textos << "MORK@" << "Otra#9";
+    bool acceso = false;
+    stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
+    QVERIFY(s.ExisteTabla("X"));
+    stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
+    QVERIFY(!s.ExisteTabla("X"));
+}
+
+// A script that cannot be read goes to the error dialog; Retry reads again.
+void TstStuff3::scriptInexistente()
+{
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbIgnore;
+    bool acceso = false;
+    stuff3::Ejecutar(m_dir.filePath("no-esta.sql"), nullptr, QString(), acceso);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(avisos.mostrados.at(0).texto.contains("no-esta.sql"));
+    QVERIFY(avisos.mostrados.at(0).titulo.contains("Ejecutar"));
+}
+
+// Direct mode joins a statement's lines without separators, starts a new
+// statement at each "IF NOT EXISTS" line and drops "go" lines.
+void TstStuff3::modoDirecto()
+{
+    prueba::BaseDePrueba b("sqlite");
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QVERIFY(s.Ejecutar("CREATE TABLE D1 (A INTEGER)"));
+    const QString ruta = escribe("INSERT INTO D1 (A)\n VALUES (1)\ngo\n"
+                                 "IF NOT EXISTS (SELECT 1) SELECT 2\n");
+    prueba::AvisosGuionados avisos;
+    bool acceso = false;
+    stuff3::Ejecutar(ruta, nullptr, QString(), acceso, true);
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM D1").Valor(0).toInt(), 1);
+    QCOMPARE(avisos.mostrados.size(), 1); // the last statement's error
+    QVERIFY(!avisos.mostrados.at(0).texto.isEmpty());
+}
+
+QTEST_MAIN(TstStuff3)
+#include "tst_stuff3.moc"
