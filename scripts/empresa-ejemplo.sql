@@ -117,3 +117,17 @@ INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO,
 INSERT INTO MV_ALERTA (CUENTA, ACTIVO, Mensaje, USUARIO) VALUES
     ('C0005', 1, 'Cliente con saldo vencido: consultar con administración antes de enviar técnicos.', 'supervisor');
 INSERT INTO MV_AGENDASCOMPARTIDAS (USUARIO, USUARIOCOMPARTIDO) VALUES ('ana', {USUARIO}), ({USUARIO}, 'ana');
+
+-- The user's agenda and the group agenda, with visits tied to work orders.
+INSERT INTO CalendarEvents (Subject, Location, Body, LabelID, BusyStatus, StartDateTime, EndDateTime,
+        IsAllDayEvent, NombreAgenda, TC, IdComprobante, Cuenta) VALUES
+    ('OT 0001-00000003 Mantenimiento preventivo', 'Hotel del Lago', 'Revisar tableros y luminarias.', 1, 2, {DIA 9 09:00}, {DIA 9 11:00}, 0, {USUARIO}, 'OT', '000100000003X', 'C0003'),
+    ('OT 0001-00000004 Visita técnica', 'Escuela N° 25', '', 1, 2, {DIA 12 08:30}, {DIA 12 09:30}, 0, {USUARIO}, 'OT', '000100000004X', 'C0004'),
+    ('Reunión de coordinación', 'Oficina', 'Planificación de la semana con los técnicos.', 3, 2, {DIA 14 08:00}, {DIA 14 09:00}, 0, 'QUILLON', '', '', ''),
+    ('OT 0001-00000005 Visita técnica', 'Supermercado El Trébol', 'Llevar escalera y multímetro.', 1, 2, {DIA 16 09:00}, {DIA 16 10:00}, 0, {USUARIO}, 'OT', '000100000005X', 'C0005'),
+    ('Presupuesto cámaras de frío', 'Supermercado El Trébol', '', 4, 1, {DIA 15 11:00}, {DIA 15 12:30}, 0, {USUARIO}, '', '', 'C0005'),
+    ('Capacitación de seguridad', 'Sala de reuniones', '', 6, 2, {DIA 17 15:00}, {DIA 17 17:30}, 0, 'QUILLON', '', '', ''),
+    ('Llamar a proveedor de repuestos', '', '', 8, 0, {DIA 18 11:30}, {DIA 18 12:00}, 0, {USUARIO}, '', '', ''),
+    ('OT 0001-00000006 Llamada de seguimiento', 'Estudio Contable Rossi', '', 1, 2, {DIA 20 10:00}, {DIA 20 10:15}, 0, {USUARIO}, 'OT', '000100000006X', 'C0006'),
+    ('Guardia técnica de fin de semana', '', '', 5, 2, {DIA 19 00:00}, {DIA 21 00:00}, 1, 'QUILLON', '', '', ''),
+    ('OT 0001-00000008 Visita técnica', 'Panadería La Espiga', '', 1, 2, {DIA 27 08:30}, {DIA 27 09:30}, 0, {USUARIO}, 'OT', '000100000008X', 'C0001');

@@ -11,6 +11,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
 
@@ -46,13 +47,40 @@ QString reemplaza(const QString &texto, const db::ClsBaseDatos &base)
     return r;
 }
 
+// Prints what the program would ask and takes the first answer.
+class AvisosEnTerminal : public Avisos
+{
+public:
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(texto));
+        switch (botones & 0x7) {
+        case vb::vbAbortRetryIgnore: return vb::vbIgnore;
+        case vb::vbYesNo:
+        case vb::vbYesNoCancel: return vb::vbYes;
+        case vb::vbRetryCancel: return vb::vbCancel;
+        default: return vb::vbOK;
+        }
+    }
+    QString InputBox(const QString &texto, const QString &, const QString &, bool *aceptado) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(texto));
+        *aceptado = false;
+        return QString();
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // A loader without windows: it must run where no display is open, and
+    // any message goes to the terminal with its default answer.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
-    QApplication::setOrganizationName(QStringLiteral("tarvisol"));
+    AvisosEnTerminal terminal;
+    instalarAvisos(&terminal);
     if (argc < 2) {
         std::fprintf(stderr, "uso: tarvisol-ejemplo ARCHIVO.sql\n");
         return 2;

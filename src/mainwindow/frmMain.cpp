@@ -25,6 +25,7 @@
 #include "workorders/lists/ListaOrdenes.h"
 
 #include <QCalendarWidget>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -81,6 +82,7 @@ frmMain::frmMain(QWidget *parent)
         c->setLocale(espanol);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     }
+    ui->CalendarControl->setLocale(espanol);
     ui->MSFGAgenda->horizontalHeader()->hide();
     ui->MSFGAgenda->verticalHeader()->hide();
     ui->MSFGAgenda->horizontalHeader()->setStretchLastSection(false);
@@ -134,8 +136,25 @@ void frmMain::CreaBarras()
     m_toolbar4 = new QToolBar(this);
     m_toolbar4->setObjectName(QStringLiteral("Toolbar4"));
     m_toolbar4->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const char *n : { "D\u00eda", "Semana Laboral", "Semana", "Mes" })
-        m_toolbar4->addAction(QString::fromUtf8(n));
+    // Buttons 1 to 4 choose the calendar's view, in the control's order
+    // (day, work week, week, month).
+    auto *vistas = new QActionGroup(m_toolbar4);
+    int vista = 0;
+    for (const char *n : { "D\u00eda", "Semana Laboral", "Semana", "Mes" }) {
+        QAction *a = m_toolbar4->addAction(QString::fromUtf8(n));
+        a->setCheckable(true);
+        a->setChecked(vista == ui->CalendarControl->ViewType());
+        vistas->addAction(a);
+        connect(a, &QAction::triggered, this,
+            [this, vista] { ui->CalendarControl->SetViewType(vista); });
+        ++vista;
+    }
+    connect(ui->CalendarControl, &tarvisol::calendar::CalendarControl::ViewChanged, this, [this] {
+        const QList<QAction *> botones = m_toolbar4->actions();
+        const int tipo = ui->CalendarControl->ViewType();
+        if (tipo >= 0 && tipo < botones.size())
+            botones.at(tipo)->setChecked(true);
+    });
     ui->LayToolbar4->addWidget(m_toolbar4);
 
     m_ssTab1 = new QTabBar(this);

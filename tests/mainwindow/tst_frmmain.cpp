@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -133,6 +134,14 @@ private slots:
             calendario->Reload();
             QCOMPARE(calendario->Events().size(), 1);
             QCOMPARE(calendario->Events().at(0).Subject, QStringLiteral("Visita"));
+            // The calendar toolbar's first four buttons choose the view.
+            auto *toolbar4 = w.findChild<QToolBar *>("Toolbar4");
+            QVERIFY(toolbar4);
+            toolbar4->actions().at(3)->trigger();
+            QCOMPARE(calendario->ViewType(), 3);
+            toolbar4->actions().at(0)->trigger();
+            QCOMPARE(calendario->ViewType(), 0);
+            QVERIFY(toolbar4->actions().at(0)->isChecked());
 
             QTabWidget *tabs = w.SSTabInforme();
             QCOMPARE(tabs->count(), 9);

@@ -125,8 +125,10 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
     QSqlDatabase db;
     if (m_motor == Motor::SQLite) {
         QString archivo = BaseDeDatos.trimmed();
-        if (archivo.isEmpty())
+        if (archivo.isEmpty()) {
             archivo = QStringLiteral("tarvisol.db");
+            BaseDeDatos = archivo;
+        }
         if (QFileInfo(archivo).isRelative())
             archivo = QDir(CarpetaDatos()).filePath(archivo);
         const QFileInfo fi(archivo);
