@@ -20,8 +20,8 @@ public:
         QString titulo;
     };
 
-    AvisosGuionados() { tarvisol::instalarAvisos(this); }
-    ~AvisosGuionados() override { tarvisol::instalarAvisos(nullptr); }
+    AvisosGuionados() : m_anterior(tarvisol::instalarAvisos(this)) { }
+    ~AvisosGuionados() override { tarvisol::instalarAvisos(m_anterior); }
 
     // Answers given in order; when none is left a message box gets
     // `respuestaPorDefecto` and an input box is cancelled.
@@ -42,6 +42,20 @@ public:
         *aceptado = !textos.isEmpty();
         return textos.isEmpty() ? QString() : textos.dequeue();
     }
+
+private:
+    tarvisol::Avisos *m_anterior = nullptr;
+};
+
+// What a test shows without answering it: a message box on screen would wait
+// for a click that never comes, so the box is reported and the cautious
+// answer given (leave, no, cancel).
+class AvisosSinRespuesta : public tarvisol::Avisos
+{
+public:
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override;
+    QString InputBox(const QString &texto, const QString &titulo, const QString &,
+                     bool *aceptado) override;
 };
 
 } // namespace prueba

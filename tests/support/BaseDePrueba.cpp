@@ -1,5 +1,7 @@
 #include "support/BaseDePrueba.h"
 
+#include "support/AvisosGuionados.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -118,5 +120,36 @@ QString BaseDePrueba::parametroTexto() const
     return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=%3;@Password=%4;@Caja=1")
         .arg(servidorTexto, base, usuario, clave);
 }
+
+int AvisosSinRespuesta::MsgBox(const QString &texto, int botones, const QString &titulo)
+{
+    qWarning("Mensaje sin respuesta en la prueba: %s: %s", qPrintable(titulo), qPrintable(texto));
+    switch (botones & 0x7) {
+    case tarvisol::vb::vbAbortRetryIgnore: return tarvisol::vb::vbAbort;
+    case tarvisol::vb::vbYesNo:
+    case tarvisol::vb::vbYesNoCancel: return tarvisol::vb::vbNo;
+    case tarvisol::vb::vbOKCancel:
+    case tarvisol::vb::vbRetryCancel: return tarvisol::vb::vbCancel;
+    default: return tarvisol::vb::vbOK;
+    }
+}
+
+QString AvisosSinRespuesta::InputBox(const QString &texto, const QString &titulo, const QString &,
+                                     bool *aceptado)
+{
+    qWarning("Pregunta sin respuesta en la prueba: %s: %s", qPrintable(titulo), qPrintable(texto));
+    *aceptado = false;
+    return QString();
+}
+
+namespace {
+// Every test program that uses the test databases gets it from the start.
+void instalaAvisosSinRespuesta()
+{
+    static AvisosSinRespuesta sinRespuesta;
+    tarvisol::instalarAvisos(&sinRespuesta);
+}
+Q_CONSTRUCTOR_FUNCTION(instalaAvisosSinRespuesta)
+} // namespace
 
 } // namespace prueba

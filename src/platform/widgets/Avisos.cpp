@@ -17,9 +17,11 @@ Avisos &avisos()
     return g_instalado ? *g_instalado : enPantalla;
 }
 
-void instalarAvisos(Avisos *a)
+Avisos *instalarAvisos(Avisos *a)
 {
+    Avisos *anterior = g_instalado;
     g_instalado = a;
+    return anterior;
 }
 
 int MsgBox(const QString &texto, int botones, const QString &titulo)

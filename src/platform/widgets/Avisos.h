@@ -50,8 +50,9 @@ public:
 
 // The installed implementation (message boxes on screen unless replaced).
 Avisos &avisos();
-// Installs another implementation (not owned); nullptr restores the default.
-void instalarAvisos(Avisos *a);
+// Installs another implementation (not owned) and returns the one it
+// replaces (nullptr for the default), so that it can be put back.
+Avisos *instalarAvisos(Avisos *a);
 
 int MsgBox(const QString &texto, int botones = vb::vbOKOnly, const QString &titulo = QString());
 QString InputBox(const QString &texto, const QString &titulo = QString(),
