@@ -105,6 +105,7 @@ frmMain::frmMain(QWidget *parent)
     connect(ui->ChkAviso, &QCheckBox::toggled, this,
         [](bool marcado) { tarvisol::notas::ClickAviso(marcado); });
     InstalaComandos();
+    InstalaAgenda();
 }
 
 frmMain::~frmMain() = default;

@@ -85,6 +85,13 @@ public:
     void CargarDia();
     void cargarListStatus() { }
 
+    // The calendar tab's agenda choice and sharing (frmMainAgenda.cpp).
+    QStringList FiltrarAgenda() const;
+    // "Cambiar Agenda": reopens the calendar storage on the chosen agenda.
+    void CambiarAgenda();
+    // "Compartir": chooses who may see the session user's agenda.
+    void CompartirAgenda();
+
     // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
     // unless V_MV_Diarios already has it.
     static void MantienePrioridad(tarvisol::db::ClsBaseDatos &base);
@@ -110,6 +117,7 @@ private:
     void CreaBarras();
     QWidget *CampoTop() const;
     void InstalaComandos();
+    void InstalaAgenda();
 
     std::unique_ptr<Ui::frmMain> ui;
     QToolBar *m_toolbar1 = nullptr;

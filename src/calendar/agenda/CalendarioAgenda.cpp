@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 
+#include "calendar/agenda/AgendasCompartidas.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -36,9 +37,14 @@ bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strCon
     if (m_proveedor)
         m_proveedor->CloseDB();
     m_proveedor = std::make_unique<calendar::providerSQLServer>();
-    const QString agenda = ModGlobal::AgendaActual.trimmed();
-    if (!agenda.isEmpty() && agenda.compare(QLatin1String("Todos"), Qt::CaseInsensitive) != 0)
-        m_proveedor->FiltroAgenda = QStringList { agenda };
+    if (m_cboAgendas) {
+        m_proveedor->FiltroAgenda = FiltrarAgenda();
+    } else {
+        const QString agenda = ModGlobal::AgendaActual.trimmed();
+        if (!agenda.isEmpty()
+            && agenda.compare(QLatin1String(AgendaTodos), Qt::CaseInsensitive) != 0)
+            m_proveedor->FiltroAgenda = QStringList { agenda };
+    }
     m_conexion = strConnectionString;
     m_eActiveDataProvider = eDataProviderType;
     const bool abierto = m_proveedor->OpenDB(strConnectionString);
@@ -47,6 +53,21 @@ bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strCon
         m_control->Reload();
     }
     return abierto;
+}
+
+QStringList CalendarioAgenda::FiltrarAgenda() const
+{
+    const int posicion = m_cboAgendas ? m_cboAgendas->currentIndex() : -1;
+    const QString texto = m_cboAgendas ? m_cboAgendas->currentText() : QString();
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    return agenda::FiltrarAgenda(base, posicion, texto, ModGlobal::UsuarioSesion, base.Usuario);
+}
+
+QString CalendarioAgenda::TituloAgenda(const QString &textoEntrada, const QString &usuarioBase)
+{
+    const bool personal
+        = textoEntrada.compare(QLatin1String("Agenda Personal"), Qt::CaseInsensitive) == 0;
+    return QStringLiteral("Agenda de ") + (personal ? usuarioBase : textoEntrada);
 }
 
 bool CalendarioAgenda::ProveedorAbierto() const
@@ -71,14 +92,8 @@ void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuar
     cboAgendas->addItems({ QStringLiteral("Agenda Grupal"), QStringLiteral("Agenda Personal"),
         QStringLiteral("Todos") });
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS"))) {
-        db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT USUARIO FROM MV_AGENDASCOMPARTIDAS WHERE USUARIOCOMPARTIDO = ? "
-                           "ORDER BY USUARIO"),
-            { usuario });
-        for (; !rs.Eof(); rs.MoveNext())
-            cboAgendas->addItem(rs.Texto(QStringLiteral("USUARIO")).trimmed());
-    }
+    if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS")))
+        cboAgendas->addItems(AgendasVisibles(base, usuario));
     cboAgendas->setCurrentIndex(1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,12 +38,21 @@ public:
     bool g_bUseBuiltInCalendarDialogs = false;
 
     // Opens the data provider of that type with the connection text, showing
-    // the agendas of the current agenda choice (ModGlobal::AgendaActual), and
-    // records the type. Only the program's own database provider (4) exists.
+    // the agendas of the entry chosen in the agenda chooser (FiltrarAgenda;
+    // without a chooser, those of ModGlobal::AgendaActual), and records the
+    // type. The agendas are fixed until the next opening. Only the program's own database provider (4) exists.
     // The open provider is bound to `control` (when set) as its data provider
     // and the calendar is repopulated.
     bool OpenProvider(int eDataProviderType, const QString &strConnectionString);
     void setControl(calendar::CalendarControl *control) { m_control = control; }
+    // The agenda chooser whose entry OpenProvider applies.
+    void setCboAgendas(QComboBox *cboAgendas) { m_cboAgendas = cboAgendas; }
+    // The agendas shown for the entry now chosen in the chooser, for the
+    // session user (ModGlobal::UsuarioSesion).
+    QStringList FiltrarAgenda() const;
+    // The caption of the calendar tab for the chooser's entry: "Agenda de "
+    // and the entry's text, or the database user for "Agenda Personal".
+    static QString TituloAgenda(const QString &textoEntrada, const QString &usuarioBase);
     calendar::CalendarControl *Control() const { return m_control; }
     bool ProveedorAbierto() const;
     calendar::providerSQLServer *Proveedor() const { return m_proveedor.get(); }
@@ -74,6 +84,7 @@ signals:
 private:
     std::unique_ptr<calendar::providerSQLServer> m_proveedor;
     calendar::CalendarControl *m_control = nullptr;
+    QComboBox *m_cboAgendas = nullptr;
     QString m_conexion;
     QString m_tema;
 };

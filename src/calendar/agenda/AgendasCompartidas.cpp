@@ -1,0 +1,122 @@
+#include "calendar/agenda/AgendasCompartidas.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+
+namespace tarvisol::agenda {
+
+namespace {
+
+QStringList Columna(db::Recordset rs, const QString &columna)
+{
+    QStringList r;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString v = rs.Texto(columna).trimmed();
+        if (!v.isEmpty() && !r.contains(v, Qt::CaseInsensitive))
+            r << v;
+    }
+    return r;
+}
+
+} // namespace
+
+QStringList AgendasVisibles(db::ClsBaseDatos &s, const QString &usuario, bool *ok)
+{
+    s.Errors().Clear();
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT USUARIO FROM MV_AGENDASCOMPARTIDAS WHERE USUARIOCOMPARTIDO = ? "
+                       "ORDER BY USUARIO"),
+        { usuario });
+    if (ok)
+        *ok = s.Errors().Count() == 0;
+    return Columna(rs, QStringLiteral("USUARIO"));
+}
+
+QStringList UsuariosCompartidos(db::ClsBaseDatos &s, const QString &usuario)
+{
+    return Columna(s.AbrirRecordset(QStringLiteral("SELECT USUARIOCOMPARTIDO FROM "
+                                                   "MV_AGENDASCOMPARTIDAS WHERE USUARIO = ? "
+                                                   "ORDER BY ID"),
+                       { usuario }),
+        QStringLiteral("USUARIOCOMPARTIDO"));
+}
+
+QStringList UsuariosElegibles(db::ClsBaseDatos &s, const QString &usuario)
+{
+    // A user has one row per program of the suite; he is offered once.
+    return Columna(s.AbrirRecordset(QStringLiteral("SELECT DISTINCT NOMBRE FROM TA_USUARIOS "
+                                                   "WHERE ESGRUPO = 0 AND NOMBRE <> ? "
+                                                   "ORDER BY NOMBRE"),
+                       { usuario }),
+        QStringLiteral("NOMBRE"));
+}
+
+QString AgendaElegida(int posicion, const QString &texto, const QString &usuarioSesion,
+    const QString &usuarioBase)
+{
+    switch (posicion) {
+    case EntradaGrupal:
+        return QString::fromLatin1(AgendaGrupal);
+    case EntradaPersonal:
+        return usuarioSesion.trimmed().isEmpty() ? usuarioBase : usuarioSesion;
+    case EntradaTodos:
+        return QString::fromLatin1(AgendaTodos);
+    default:
+        return texto;
+    }
+}
+
+QStringList FiltrarAgenda(db::ClsBaseDatos &s, int posicion, const QString &texto,
+    const QString &usuarioSesion, const QString &usuarioBase)
+{
+    const QString agenda = AgendaElegida(posicion, texto, usuarioSesion, usuarioBase);
+    if (agenda.compare(QLatin1String(AgendaTodos), Qt::CaseInsensitive) != 0)
+        return { agenda };
+    // A permission table that cannot be read shows the own and group agendas
+    // only, never every agenda.
+    QStringList agendas = AgendasVisibles(s, usuarioSesion);
+    agendas << usuarioSesion << QString::fromLatin1(AgendaGrupal);
+    return agendas;
+}
+
+bool GrabaAgendasCompartidas(db::ClsBaseDatos &s, const QString &usuario,
+    const QStringList &elegidos)
+{
+    s.Errors().Clear();
+    bool bien = s.IniciarTransaccion()
+        && s.Ejecutar(QStringLiteral("DELETE FROM MV_AGENDASCOMPARTIDAS WHERE USUARIO = ?"),
+            { usuario });
+    QStringList grabados;
+    for (const QString &nombre : elegidos) {
+        const QString n = nombre.trimmed();
+        if (!bien)
+            break;
+        if (n.isEmpty() || grabados.contains(n, Qt::CaseInsensitive))
+            continue;
+        bien = s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDASCOMPARTIDAS "
+                                         "(USUARIO, USUARIOCOMPARTIDO) VALUES (?, ?)"),
+            { usuario, n });
+        grabados << n;
+    }
+    if (bien && s.Errors().Count() == 0 && s.ConfirmarTransaccion())
+        return true;
+    const QString motivo = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
+                                                  : QStringLiteral("Error desconocido");
+    if (s.EnTransaccion())
+        s.DeshacerTransaccion();
+    tarvisol::MsgBox(motivo, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Atención"));
+    return false;
+}
+
+bool CompartirAgenda(db::ClsBaseDatos &s, const QString &usuario, const EligeUsuarios &elegir)
+{
+    if (!elegir)
+        return false;
+    const std::optional<QStringList> elegidos
+        = elegir(UsuariosElegibles(s, usuario), UsuariosCompartidos(s, usuario));
+    if (!elegidos)
+        return false;
+    return GrabaAgendasCompartidas(s, usuario, *elegidos);
+}
+
+} // namespace tarvisol::agenda
