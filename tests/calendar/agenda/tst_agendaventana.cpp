@@ -1,0 +1,143 @@
+#include "calendar/agenda/FrmCompartirAgenda.h"
+#include "mainwindow/frmMain.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+
+// The calendar tab of the real main window: the agenda chooser, "Cambiar
+// Agenda" and "Compartir".
+class tst_AgendaVentana : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::ReiniciaRegional();
+        ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
+        r.SimboloDecimal = r.SimboloDecimalMoneda = QStringLiteral(",");
+        r.SimboloMiles = r.SimboloMilesMoneda = QStringLiteral(".");
+        r.DigitosMoneda = r.DigitosNumero = 2;
+        r.FechaCorta = QStringLiteral("dd/MM/yyyy");
+        r.FormatoHora = QStringLiteral("HH:mm:ss");
+        ClsBaseDatos::setCarpetaDatos(m_datos.path());
+        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
+    }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void cambiarYCompartir_data() { prueba::motores_data(); }
+    void cambiarYCompartir();
+
+private:
+    QTemporaryDir m_datos;
+};
+
+void tst_AgendaVentana::cambiarYCompartir()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString usuario = ModGlobal::UsuarioSesion;
+    QVERIFY(!usuario.isEmpty());
+    for (const char *d : { "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
+                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
+             "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})" }) {
+        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
+        if (!s.ExisteTabla(tabla))
+            QVERIFY(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))));
+    }
+    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO) "
+                       "VALUES (?, 'RO286DA', 0), ('USR2', 'RO286DA', 0)",
+        { usuario }));
+    QVERIFY(s.Ejecutar("INSERT INTO MV_AGENDASCOMPARTIDAS (USUARIO, USUARIOCOMPARTIDO) "
+                       "VALUES ('USR2', ?)",
+        { usuario }));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    frmMain w;
+    w.show();
+    QVERIFY(w.Cargado());
+    auto *calendario = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
+    auto *cbo = w.findChild<QComboBox *>("cboAgendas");
+    auto *cambiar = w.findChild<QPushButton *>("Command1");
+    auto *titulo = w.findChild<QLabel *>("lblCaption");
+    QVERIFY(calendario && cbo && cambiar && titulo);
+    QCOMPARE(cambiar->text(), QStringLiteral("Cambiar Agenda"));
+    QCOMPARE(cbo->count(), 4);
+    QCOMPARE(cbo->itemText(3), QStringLiteral("USR2"));
+
+    const QDate dia = calendario->DaysShown().value(0);
+    for (const QString &agenda : { usuario, QStringLiteral("USR2"), QStringLiteral("QUILLON"),
+             QStringLiteral("OTRO") })
+        QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, StartDateTime, EndDateTime, "
+                           "NombreAgenda) VALUES (?, ?, ?, ?)",
+            { agenda, QDateTime(dia, QTime(9, 0)), QDateTime(dia, QTime(10, 0)), agenda }));
+    const auto muestra = [&] {
+        calendario->Reload();
+        QStringList r;
+        for (const auto &e : calendario->Events())
+            r << e.Subject;
+        r.sort();
+        return r;
+    };
+    QCOMPARE(muestra(), QStringList({ usuario }));
+
+    // Choosing alone changes the day agenda, not the calendar.
+    cbo->setCurrentIndex(2);
+    QCOMPARE(muestra(), QStringList({ usuario }));
+    cambiar->click();
+    QStringList todos { usuario, QStringLiteral("QUILLON"), QStringLiteral("USR2") };
+    todos.sort();
+    QCOMPARE(muestra(), todos);
+    QCOMPARE(titulo->text(), QStringLiteral("Agenda de Todos"));
+
+    cbo->setCurrentIndex(0);
+    cambiar->click();
+    QCOMPARE(muestra(), QStringList({ "QUILLON" }));
+    QCOMPARE(titulo->text(), QStringLiteral("Agenda de Agenda Grupal"));
+    cbo->setCurrentIndex(1);
+    cambiar->click();
+    QCOMPARE(titulo->text(), QStringLiteral("Agenda de ") + s.Usuario);
+
+    // "Compartir" offers USR2 unticked; ticking him writes the permission.
+    auto *compartir = w.findChild<QToolBar *>("Toolbar4")->findChild<QAction *>("Compartir");
+    QVERIFY(compartir);
+    QStringList ofrecidos;
+    QTimer::singleShot(0, [&] {
+        auto *v = qobject_cast<tarvisol::agenda::FrmCompartirAgenda *>(
+            QApplication::activeModalWidget());
+        QVERIFY(v);
+        ofrecidos = v->Seleccionados();
+        QVERIFY(v->Marca(QStringLiteral("USR2"), true));
+        v->findChild<QDialogButtonBox *>("Botones")->button(QDialogButtonBox::Ok)->click();
+    });
+    compartir->trigger();
+    QCOMPARE(ofrecidos, QStringList());
+    QCOMPARE(s.BuscaValor(QStringLiteral("MV_AGENDASCOMPARTIDAS"), usuario,
+                 QStringLiteral("USUARIOCOMPARTIDO"), QStringLiteral("USUARIO")),
+        QStringLiteral("USR2"));
+    QVERIFY(avisos.mostrados.isEmpty() || avisos.mostrados.last().titulo != "Atención");
+    w.close();
+}
+
+QTEST_MAIN(tst_AgendaVentana)
+#include "tst_agendaventana.moc"
