@@ -70,6 +70,16 @@ QString CalendarioAgenda::TituloAgenda(const QString &textoEntrada, const QStrin
     return QStringLiteral("Agenda de ") + (personal ? usuarioBase : textoEntrada);
 }
 
+void CalendarioAgenda::setToolTips_Mode(int modo)
+{
+    m_toolTipsMode = modo;
+    if (!m_control)
+        return;
+    calendar::CalendarViewOptions opciones = m_control->ViewOptions();
+    opciones.TooltipEnabled = modo < 2;
+    m_control->SetViewOptions(opciones);
+}
+
 bool CalendarioAgenda::ProveedorAbierto() const
 {
     return m_proveedor && m_proveedor->Abierto();

@@ -73,6 +73,12 @@ public:
     // value (a missing key reads as one blank) leaves the theme as it is.
     void RestauraTema(const QString &usuario);
 
+    // Tool tips of the calendar items: 0 standard, 1 custom (the item's own
+    // tool-tip text), 2 none. Setting it switches the control's tool tips.
+    int ToolTips_Mode() const { return m_toolTipsMode; }
+    void setToolTips_Mode(int modo);
+    bool ToolTipsPropios() const { return m_toolTipsMode == 1; }
+
     // Calendar options kept per user account ("AdvancedOptions").
     static bool LeeRecordatoriosHabilitados();
     static void GrabaRecordatoriosHabilitados(bool habilitados);
@@ -85,6 +91,7 @@ private:
     std::unique_ptr<calendar::providerSQLServer> m_proveedor;
     calendar::CalendarControl *m_control = nullptr;
     QComboBox *m_cboAgendas = nullptr;
+    int m_toolTipsMode = 0;
     QString m_conexion;
     QString m_tema;
 };

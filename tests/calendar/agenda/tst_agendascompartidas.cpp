@@ -84,6 +84,7 @@ private slots:
     void ventanaDeUsuarios();
     void titulo_data();
     void titulo();
+    void toolTips();
 
 private:
     // Opens the process session on a new database with the session user USR1.
@@ -328,6 +329,20 @@ void tst_AgendasCompartidas::titulo()
     QFETCH(QString, entrada);
     QFETCH(QString, esperado);
     QCOMPARE(agenda::CalendarioAgenda::TituloAgenda(entrada, QStringLiteral("BASEUSR")), esperado);
+}
+
+void tst_AgendasCompartidas::toolTips()
+{
+    calendar::CalendarControl control;
+    agenda::CalendarioAgenda cal;
+    cal.setControl(&control);
+    QCOMPARE(cal.ToolTips_Mode(), 0);
+    for (const int modo : { 2, 1, 0, 2 }) {
+        cal.setToolTips_Mode(modo);
+        QCOMPARE(cal.ToolTips_Mode(), modo);
+        QCOMPARE(control.ViewOptions().TooltipEnabled, modo < 2);
+        QCOMPARE(cal.ToolTipsPropios(), modo == 1);
+    }
 }
 
 QTEST_MAIN(tst_AgendasCompartidas)
