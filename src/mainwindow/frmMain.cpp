@@ -407,7 +407,9 @@ void frmMain::Obtienebancospropios(QString &resultado)
 
 bool frmMain::OpenProvider(int eDataProviderType, const QString &strConnectionString)
 {
-    return m_calendario->OpenProvider(eDataProviderType, strConnectionString);
+    const bool abierto = m_calendario->OpenProvider(eDataProviderType, strConnectionString);
+    ui->wndDatePicker->Redraw();
+    return abierto;
 }
 
 void frmMain::CargarAgendas()
