@@ -83,7 +83,9 @@ bool GrabaAgendasCompartidas(db::ClsBaseDatos &s, const QString &usuario,
     const QStringList &elegidos)
 {
     s.Errors().Clear();
-    bool bien = s.IniciarTransaccion()
+    // Inside a caller's transaction the rows join it; the caller ends it.
+    const bool propia = !s.EnTransaccion();
+    bool bien = (!propia || s.IniciarTransaccion())
         && s.Ejecutar(QStringLiteral("DELETE FROM MV_AGENDASCOMPARTIDAS WHERE USUARIO = ?"),
             { usuario });
     QStringList grabados;
@@ -98,11 +100,12 @@ bool GrabaAgendasCompartidas(db::ClsBaseDatos &s, const QString &usuario,
             { usuario, n });
         grabados << n;
     }
-    if (bien && s.Errors().Count() == 0 && s.ConfirmarTransaccion())
+    if (bien && s.Errors().Count() == 0 && (!propia || s.ConfirmarTransaccion()))
         return true;
     const QString motivo = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
                                                   : QStringLiteral("Error desconocido");
-    if (s.EnTransaccion())
+    // Only the transaction begun here is undone.
+    if (propia && s.EnTransaccion())
         s.DeshacerTransaccion();
     tarvisol::MsgBox(motivo, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Atención"));
     return false;

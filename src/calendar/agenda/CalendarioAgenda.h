@@ -40,7 +40,8 @@ public:
     // Opens the data provider of that type with the connection text, showing
     // the agendas of the entry chosen in the agenda chooser (FiltrarAgenda;
     // without a chooser, those of ModGlobal::AgendaActual), and records the
-    // type. The agendas are fixed until the next opening. Only the program's own database provider (4) exists.
+    // type. The agendas are fixed until the next opening. Only the program's
+    // own database provider (4) exists.
     // The open provider is bound to `control` (when set) as its data provider
     // and the calendar is repopulated.
     bool OpenProvider(int eDataProviderType, const QString &strConnectionString);

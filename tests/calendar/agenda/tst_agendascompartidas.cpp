@@ -301,7 +301,8 @@ void tst_AgendasCompartidas::ventanaDeUsuarios()
     // The modal chooser: OK gives the ticks, Cancel gives nothing.
     const auto pulsa = [](QDialogButtonBox::StandardButton boton) {
         QTimer::singleShot(0, [boton] {
-            auto *v = qobject_cast<agenda::FrmCompartirAgenda *>(QApplication::activeModalWidget());
+            auto *v = qobject_cast<agenda::FrmCompartirAgenda *>(
+                QApplication::activeModalWidget());
             QVERIFY(v);
             v->Marca(QStringLiteral("ANA"), true);
             v->findChild<QDialogButtonBox *>(QStringLiteral("Botones"))->button(boton)->click();
