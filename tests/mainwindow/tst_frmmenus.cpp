@@ -1,7 +1,6 @@
 #include "mainwindow/comun/FrmMenus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QSet>
 #include <QTimer>
@@ -105,6 +104,8 @@ QVector<Caso> Casos()
     auto fila = [&v](const char *nombre) { return Fila{QString::fromUtf8(nombre), {}, &v}; };
     const QString c = "Cancelar|";
     const QString cn = "Cancelar|~";
+
+    // clang-format off
 
     fila("MNU_EmergenteXII") << "MNU_EmergenteXII" << QStringList{
         "Editar Orden|EditarOrden", "Finalizar Orden|FinalizarOrden",
@@ -215,6 +216,7 @@ QVector<Caso> Casos()
     fila("MNU_EMERGENTE_COMANDA_RESERVAS") << "MNU_EMERGENTE_COMANDA_RESERVAS"
         << QStringList{"Confirmada|Confirmada", "Cancelada|Cancelada",
                        "Asginar Mesa|AsignarMesa"};
+    // clang-format on
     return v;
 }
 

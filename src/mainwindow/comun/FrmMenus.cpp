@@ -70,6 +70,8 @@ QVector<DefinicionMenu> ArmaMenus()
     const S c = QStringLiteral("Cancelar");
     QVector<DefinicionMenu> m;
 
+    // clang-format off
+
     // The menus that this program's own windows pop up.
     m.append({S("MNU_EmergenteXII"), {
         Clave(S("EmergenteXII_EditarOrden"), S("Editar Orden"), S("EditarOrden")),
@@ -379,6 +381,7 @@ QVector<DefinicionMenu> ArmaMenus()
         Clave(S("MNU_EMERGENTE_COMANDA_RESERVAS_AsignarMesa"), S("Asginar Mesa"),
               S("AsignarMesa")),
     }});
+    // clang-format on
     return m;
 }
 
@@ -428,13 +431,11 @@ FrmMenus &FrmMenus::Instancia()
 FrmMenus::FrmMenus()
 {
     setObjectName(QStringLiteral("FrmMenus"));
-    m_respuesta.clear();
     for (const DefinicionMenu &d : DefinicionMenus())
         CreaMenu(d.nombre, d.items, this);
 }
 
-QMenu *FrmMenus::CreaMenu(const QString &nombre, const QVector<ItemMenu> &items,
-                          QWidget *padre)
+QMenu *FrmMenus::CreaMenu(const QString &nombre, const QVector<ItemMenu> &items, QWidget *padre)
 {
     auto *menu = new QMenu(padre);
     menu->setObjectName(nombre);
@@ -523,8 +524,7 @@ QVector<QAction *> FrmMenus::Elementos(const QString &arreglo) const
     return elementos;
 }
 
-QAction *FrmMenus::AgregaElemento(const QString &arreglo, const QString &titulo,
-                                  const QString &tag)
+QAction *FrmMenus::AgregaElemento(const QString &arreglo, const QString &titulo, const QString &tag)
 {
     const QVector<QAction *> elementos = Elementos(arreglo);
     if (elementos.isEmpty())

@@ -15,9 +15,9 @@ namespace tarvisol {
 
 // What choosing an item does besides the optional call of FrmMenus::Salir.
 enum class AccionItem {
-    Clave,           // stores the item's fixed keyword (which may be empty)
-    Ninguna,         // no handler: the caller keeps reading what it set
-    Etiqueta,        // element of a list of like items: stores the element's tag
+    Clave, // stores the item's fixed keyword (which may be empty)
+    Ninguna, // no handler: the caller keeps reading what it set
+    Etiqueta, // element of a list of like items: stores the element's tag
     TituloRecortado, // element of a list of like items: stores its trimmed caption
 };
 
@@ -30,8 +30,8 @@ struct ItemMenu
     QString titulo;
     QString clave;
     AccionItem accion = AccionItem::Clave;
-    bool salir = false;         // calls FrmMenus::Salir after storing
-    bool marcado = false;       // shown with a check mark from the start
+    bool salir = false; // calls FrmMenus::Salir after storing
+    bool marcado = false; // shown with a check mark from the start
     bool marcaAlElegir = false; // choosing it sets its own check mark
     bool oculto = false;
     bool arreglo = false;
@@ -78,8 +78,8 @@ public:
     // The elements of a list of like items, element 0 first.
     QVector<QAction *> Elementos(const QString &arreglo) const;
     // Adds an element after the last one of the list; nullptr for an unknown list.
-    QAction *AgregaElemento(const QString &arreglo, const QString &titulo,
-                            const QString &tag = QString());
+    QAction *AgregaElemento(
+        const QString &arreglo, const QString &titulo, const QString &tag = QString());
 
     // The whole protocol: empties PRespuesta, pops the menu up at `pos` and returns
     // the keyword left by the chosen item ("" when dismissed or unknown).
