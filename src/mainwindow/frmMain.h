@@ -110,6 +110,8 @@ private:
     void CreaBarras();
     QWidget *CampoTop() const;
     void InstalaComandos();
+    // The event editor on the calendar's double click (frmMainEditor.cpp).
+    void ConectaEditorEventos();
 
     std::unique_ptr<Ui::frmMain> ui;
     QToolBar *m_toolbar1 = nullptr;
