@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 
 namespace tarvisol::agenda {
@@ -43,6 +44,9 @@ frmEditEvent::frmEditEvent(calendar::CalendarControl *control, QWidget *parent,
     , m_base(base)
 {
     ui->setupUi(this);
+    // A fixed dialog: it takes the size of what it shows (the markup frame
+    // lengthens it).
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
 
     ui->cmbStartTime->addItems(HorasInicio());

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -86,6 +87,8 @@ private slots:
     void fechasInvalidasYCancelar();
     void marcoRelacionado_data() { prueba::motores_data(); }
     void marcoRelacionado();
+    void listasDeHorasEnLaVentana();
+    void maestroYRemarcacion();
 };
 
 void TstFrmEditEvent::nuevoEvento_data()
@@ -390,6 +393,78 @@ void TstFrmEditEvent::marcoRelacionado()
         QVERIFY2(s.Conexion().Errors.isEmpty(), qPrintable(sql));
     }
     dlg.reject();
+}
+
+// Picking an end time leaves its bare time; leaving the start time refills
+// the end list (48 items however often) without touching the end text.
+void TstFrmEditEvent::listasDeHorasEnLaVentana()
+{
+    CalendarControl control;
+    control.ActiveView()->SetSelection(
+        momento("2026-03-05T10:30:00"), momento("2026-03-05T11:00:00"), false);
+    frmEditEvent dlg(&control);
+    dlg.NewEvent();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+
+    auto *inicio = hijo<QComboBox>(dlg, "cmbStartTime");
+    auto *fin = hijo<QComboBox>(dlg, "cmbEndTime");
+    QCOMPARE(inicio->count(), 47);
+    QCOMPARE(fin->count(), 48);
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbReminder")->count(), 17);
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbReminder")->currentText(), QStringLiteral("15 minutos"));
+
+    fin->setCurrentIndex(-1);
+    QVERIFY(QMetaObject::invokeMethod(fin, "activated", Q_ARG(int, 2)));
+    QCOMPARE(fin->currentText(), agenda::TextoHora(QTime(11, 30)));
+
+    for (int h : { 8, 9, 14 }) {
+        inicio->setFocus();
+        inicio->setEditText(agenda::TextoHora(QTime(h, 0)));
+        hijo<QLineEdit>(dlg, "txtSubject")->setFocus();
+        QCOMPARE(fin->count(), 48);
+        QCOMPARE(fin->itemText(2), agenda::TextoHora(QTime(h + 1, 0)) + QStringLiteral(" (1 hour)"));
+        QCOMPARE(fin->currentText(), agenda::TextoHora(QTime(11, 30)));
+    }
+    inicio->setFocus();
+    inicio->setEditText(QStringLiteral("nada"));
+    hijo<QLineEdit>(dlg, "txtSubject")->setFocus();
+    QCOMPARE(fin->count(), 0);
+    dlg.reject();
+}
+
+// A master's start and end are its pattern's: the editor hides them; the
+// markup frame opens with "Mas >>" and closes again.
+void TstFrmEditEvent::maestroYRemarcacion()
+{
+    CalendarControl control;
+    CalendarEvent e;
+    e.Subject = QStringLiteral("Serie");
+    e.RecurrenceState = EventRecurrence::Master;
+    e.StartDateTime = momento("2026-01-01T00:00:00");
+    e.EndDateTime = momento("2030-01-01T00:00:00");
+    e.CustomProperties.set(agenda::PropiedadRemarcacion, QStringLiteral("marca"));
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    frmEditEvent dlg(&control, nullptr, &b.sesion());
+    dlg.ModifyEvent(e);
+    for (const char *nombre : { "cmbStartDate", "cmbStartTime", "cmbEndDate", "cmbEndTime",
+             "chkAllDayEvent", "lblStartTime", "lblEndTime" })
+        QVERIFY2(hijo<QWidget>(dlg, nombre)->isHidden(), nombre);
+    QVERIFY(dlg.ValidateDates());
+
+    auto *mas = hijo<QPushButton>(dlg, "btnMore");
+    auto *marco = hijo<QWidget>(dlg, "fraMarkup");
+    QVERIFY(marco->isHidden());
+    mas->click();
+    QVERIFY(!marco->isHidden());
+    QCOMPARE(mas->text(), QStringLiteral("<< Mas"));
+    QCOMPARE(hijo<QPlainTextEdit>(dlg, "txtMarkupText")->toPlainText(), QStringLiteral("marca"));
+    mas->click();
+    QVERIFY(marco->isHidden());
+    QCOMPARE(mas->text(), QStringLiteral("Mas >>"));
+    QCOMPARE(agenda::ModalFormsRunningCounter, 1);
 }
 
 QTEST_MAIN(TstFrmEditEvent)
