@@ -36,8 +36,8 @@ std::optional<int> datoElegido(const QComboBox *combo)
 
 } // namespace
 
-frmEditEvent::frmEditEvent(calendar::CalendarControl *control, QWidget *parent,
-    db::ClsBaseDatos *base)
+frmEditEvent::frmEditEvent(
+    calendar::CalendarControl *control, QWidget *parent, db::ClsBaseDatos *base)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::frmEditEvent>())
     , m_control(control)
@@ -183,9 +183,9 @@ void frmEditEvent::PonCampos(const CamposEvento &c)
     FillEndTimeCombo();
     ui->cmbEndDate->setEditText(c.fechaFin);
     ui->cmbEndTime->setEditText(c.horaFin);
-    for (QWidget *w : std::initializer_list<QWidget *> { ui->lblStartTime, ui->lblEndTime,
-             ui->cmbStartDate, ui->cmbStartTime, ui->cmbEndDate, ui->cmbEndTime,
-             ui->chkAllDayEvent })
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { ui->lblStartTime, ui->lblEndTime, ui->cmbStartDate,
+            ui->cmbStartTime, ui->cmbEndDate, ui->cmbEndTime, ui->chkAllDayEvent })
         w->setVisible(c.fechasVisibles);
     if (c.fechasVisibles)
         chkAllDayEvent_Click();
@@ -265,8 +265,7 @@ void frmEditEvent::DatosCta()
 
 void frmEditEvent::DatosMant()
 {
-    ui->LblDescMant->setText(
-        Relacionado::DescripcionMantenimiento(base(), ui->TxtMant->text()));
+    ui->LblDescMant->setText(Relacionado::DescripcionMantenimiento(base(), ui->TxtMant->text()));
 }
 
 void frmEditEvent::cmdOk_Click()
@@ -325,8 +324,9 @@ void frmEditEvent::chkReminder_Click()
 {
     const bool si = ui->chkReminder->isChecked();
     ui->cmbReminder->setEnabled(si);
-    ui->cmbReminder->setStyleSheet(si ? QStringLiteral("QComboBox { background: rgb(255,255,255); }")
-                                      : QStringLiteral("QComboBox { background: rgb(210,210,210); }"));
+    ui->cmbReminder->setStyleSheet(si
+            ? QStringLiteral("QComboBox { background: rgb(255,255,255); }")
+            : QStringLiteral("QComboBox { background: rgb(210,210,210); }"));
 }
 
 void frmEditEvent::cmbLabel_Click()

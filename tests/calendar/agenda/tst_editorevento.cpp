@@ -105,7 +105,8 @@ void TstEditorEvento::listasDeHoras()
     QCOMPARE(fin.at(3),
         TextoHora(QTime(11, 0)) + QStringLiteral(" (") + QLocale().toString(1.5)
             + QStringLiteral(" hours)"));
-    QCOMPARE(fin.at(47), TextoHora(QTime(9, 0)) + QStringLiteral(" (") + QLocale().toString(23.5)
+    QCOMPARE(fin.at(47),
+        TextoHora(QTime(9, 0)) + QStringLiteral(" (") + QLocale().toString(23.5)
             + QStringLiteral(" hours)"));
     QCOMPARE(HoraDeItem(fin.at(2)), TextoHora(QTime(10, 30)));
     QCOMPARE(HoraDeItem(TextoHora(QTime(8, 0))), TextoHora(QTime(8, 0)));
@@ -121,9 +122,8 @@ void TstEditorEvento::fechasIdaYVuelta_data()
                            << momento("2026-03-05T11:00:00");
     QTest::newRow("todo el dia") << evento("2026-03-05T00:00:00", "2026-03-06T00:00:00", true)
                                  << "2026-03-05" << momento("2026-03-06T00:00:00");
-    QTest::newRow("dos dias enteros")
-        << evento("2026-12-31T00:00:00", "2027-01-02T00:00:00", true) << "2027-01-01"
-        << momento("2027-01-02T00:00:00");
+    QTest::newRow("dos dias enteros") << evento("2026-12-31T00:00:00", "2027-01-02T00:00:00", true)
+                                      << "2027-01-01" << momento("2027-01-02T00:00:00");
     CalendarEvent maestro = evento("2026-01-01T00:00:00", "2030-01-01T00:00:00");
     maestro.RecurrenceState = EventRecurrence::Master;
     QTest::newRow("maestro intacto") << maestro << "2030-01-01" << momento("2030-01-01T00:00:00");
@@ -162,8 +162,8 @@ void TstEditorEvento::recordatorio_data()
     QTest::addColumn<QString>("sonido");
     const QString fijo = ArchivoSonidoRecordatorio;
     QTest::newRow("1 minuto a 1 hora") << true << 1 << true << "1 Hora" << true << 60 << fijo;
-    QTest::newRow("marcado sin tocar la lista") << false << 0 << true << "15 minutos" << true << 15
-                                                << fijo;
+    QTest::newRow("marcado sin tocar la lista")
+        << false << 0 << true << "15 minutos" << true << 15 << fijo;
     QTest::newRow("45 se abre vacio") << true << 45 << true << "" << true << 0 << fijo;
     QTest::newRow("desmarcado") << true << 30 << false << "30 minutos" << false << 30 << fijo;
     QTest::newRow("nunca tuvo") << false << 0 << false << "15 minutos" << false << 0 << "previo";
@@ -202,8 +202,8 @@ void TstEditorEvento::remarcacion()
     QCOMPARE(c.remarcacion, QStringLiteral("antes"));
     c.remarcacion = QStringLiteral("  nuevo texto \n");
     EventoDesdeCampos(c, e);
-    QCOMPARE(e.CustomProperties.value(PropiedadRemarcacion).toString(),
-        QStringLiteral("nuevo texto"));
+    QCOMPARE(
+        e.CustomProperties.value(PropiedadRemarcacion).toString(), QStringLiteral("nuevo texto"));
     c.remarcacion = QStringLiteral("   ");
     EventoDesdeCampos(c, e);
     QVERIFY(!e.CustomProperties.contains(PropiedadRemarcacion));
@@ -218,8 +218,8 @@ void TstEditorEvento::validaFechas_data()
     QTest::newRow("hora inicio") << 1 << "25 horas" << int(CampoFecha::HoraInicio);
     QTest::newRow("fecha fin vacia") << 2 << "" << int(CampoFecha::FechaFin);
     QTest::newRow("hora fin") << 3 << "xx" << int(CampoFecha::HoraFin);
-    QTest::newRow("hora en la fecha") << 0 << TextoHora(QTime(9, 0))
-                                      << int(CampoFecha::FechaInicio);
+    QTest::newRow("hora en la fecha")
+        << 0 << TextoHora(QTime(9, 0)) << int(CampoFecha::FechaInicio);
 }
 
 // The first box without a date or time is named; a time typed in a date box

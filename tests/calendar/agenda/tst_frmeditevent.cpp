@@ -299,8 +299,8 @@ void TstFrmEditEvent::fechasInvalidasYCancelar()
     dlg.NewEvent();
     QVERIFY(hijo<QCheckBox>(dlg, "chkAllDayEvent")->isChecked());
     QVERIFY(hijo<QComboBox>(dlg, "cmbStartTime")->isHidden());
-    QCOMPARE(hijo<QComboBox>(dlg, "cmbEndDate")->currentText(),
-        agenda::TextoFecha(QDate(2026, 3, 5)));
+    QCOMPARE(
+        hijo<QComboBox>(dlg, "cmbEndDate")->currentText(), agenda::TextoFecha(QDate(2026, 3, 5)));
     hijo<QComboBox>(dlg, "cmbEndDate")->setEditText(QStringLiteral("mañana"));
     hijo<QPushButton>(dlg, "cmdOk")->click();
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -386,8 +386,8 @@ void TstFrmEditEvent::marcoRelacionado()
     QVERIFY(consultas.at(0).contains(QLatin1String("ma_cuentas")));
 
     // Every lookup text runs on the engine.
-    for (const QString &sql : { agenda::Relacionado::SqlCuentas,
-             agenda::Relacionado::SqlTiposComprobante }) {
+    for (const QString &sql :
+        { agenda::Relacionado::SqlCuentas, agenda::Relacionado::SqlTiposComprobante }) {
         s.Conexion().Errors.Clear();
         s.AbrirRecordset(sql);
         QVERIFY2(s.Conexion().Errors.isEmpty(), qPrintable(sql));
@@ -424,7 +424,8 @@ void TstFrmEditEvent::listasDeHorasEnLaVentana()
         inicio->setEditText(agenda::TextoHora(QTime(h, 0)));
         hijo<QLineEdit>(dlg, "txtSubject")->setFocus();
         QCOMPARE(fin->count(), 48);
-        QCOMPARE(fin->itemText(2), agenda::TextoHora(QTime(h + 1, 0)) + QStringLiteral(" (1 hour)"));
+        QCOMPARE(
+            fin->itemText(2), agenda::TextoHora(QTime(h + 1, 0)) + QStringLiteral(" (1 hour)"));
         QCOMPARE(fin->currentText(), agenda::TextoHora(QTime(11, 30)));
     }
     inicio->setFocus();
