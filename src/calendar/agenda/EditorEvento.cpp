@@ -171,7 +171,7 @@ QStringList HorasFin(const QString &horaInicio)
         else if (n == 2)
             sufijo = QStringLiteral(" (1 hour)");
         else
-            sufijo = QStringLiteral(" (") + QLocale().toString(n / 2.0) + QStringLiteral(" hours)");
+            sufijo = QStringLiteral(" (%1 hours)").arg(QLocale().toString(n / 2.0));
         r << TextoHora(inicio->addSecs(n * 30 * 60)) + sufijo;
     }
     return r;
