@@ -69,6 +69,7 @@ frmMain::frmMain(QWidget *parent)
     ModGlobal::CreaPanelesBarraEstado(ui->sbStatusBar);
     ui->wndDatePicker->AttachToCalendarControl(ui->CalendarControl);
     m_calendario->setControl(ui->CalendarControl);
+    ConectaEditorEventos();
     CreaBarras();
     // Designed maximised; the size also holds where no window manager maximises.
     if (screen())

@@ -118,6 +118,8 @@ private:
     QWidget *CampoTop() const;
     void InstalaComandos();
     void InstalaAgenda();
+    // The event editor on the calendar's double click (frmMainEditor.cpp).
+    void ConectaEditorEventos();
 
     std::unique_ptr<Ui::frmMain> ui;
     QToolBar *m_toolbar1 = nullptr;

@@ -1,0 +1,345 @@
+#include "calendar/agenda/EditorEvento.h"
+
+#include "calendar/storage/AdicionalKovo.h"
+#include "platform/database/ClsBaseDatos.h"
+
+#include <QComboBox>
+#include <QLocale>
+
+namespace tarvisol::agenda {
+
+using calendar::CalendarEvent;
+using calendar::EventRecurrence;
+
+const QString ArchivoSonidoRecordatorio
+    = QStringLiteral("/usr/share/tarvisol/sonidos/recordatorio.wav");
+const QString PropiedadRemarcacion = QStringLiteral("ztoMarkupText");
+
+namespace {
+
+struct Recordatorio
+{
+    const char *texto;
+    const char *textoMostrado; // as MinutesToReminderText writes it
+    int minutos;
+};
+
+const Recordatorio Recordatorios[] = {
+    { "0 Minutos", "0 Minutos", 0 },
+    { "1 Minuto", "1 Minuto", 1 },
+    { "5 minutos", "5 Minutos", 5 },
+    { "10 minutos", "10 Minutos", 10 },
+    { "15 minutos", "15 Minutos", 15 },
+    { "30 minutos", "30 Minutos", 30 },
+    { "1 Hora", "1 Hora", 60 },
+    { "2 Horas", "2 Horas", 120 },
+    { "4 Horas", "4 Horas", 240 },
+    { "8 Horas", "8 Horas", 480 },
+    { "0.5 Dia", "0.5 Dia", 720 },
+    { "1 Dia", "1 Dia", 1440 },
+    { "2 Dias", "2 Dias", 2880 },
+    { "3 Dias", "3 Dias", 4320 },
+    { "4 Dias", "4 Dias", 5760 },
+    { "1 Semana", "1 Semana", 10080 },
+    { "2 Semanas", "2 Semanas", 20160 },
+};
+
+QString formatoFecha()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+QString formatoHora()
+{
+    return QLocale().timeFormat(QLocale::ShortFormat);
+}
+
+} // namespace
+
+namespace Utils {
+
+QStringList TextosRecordatorio(bool sinCortos)
+{
+    QStringList r;
+    for (const Recordatorio &x : Recordatorios) {
+        if (sinCortos && x.minutos < 5)
+            continue;
+        r << QString::fromLatin1(x.texto);
+    }
+    return r;
+}
+
+void FillReminderCombo(QComboBox *combo, bool sinCortos)
+{
+    combo->addItems(TextosRecordatorio(sinCortos));
+}
+
+int ReminderTextToMinutes(const QString &texto)
+{
+    for (const Recordatorio &x : Recordatorios) {
+        if (texto.compare(QLatin1String(x.texto), Qt::CaseInsensitive) == 0)
+            return x.minutos;
+    }
+    return 0;
+}
+
+QString MinutesToReminderText(int minutos)
+{
+    for (const Recordatorio &x : Recordatorios) {
+        if (x.minutos == minutos)
+            return QString::fromLatin1(x.textoMostrado);
+    }
+    return QString();
+}
+
+} // namespace Utils
+
+QString TextoFecha(const QDate &fecha)
+{
+    return QLocale().toString(fecha, formatoFecha());
+}
+
+QString TextoHora(const QTime &hora)
+{
+    return QLocale().toString(hora, formatoHora());
+}
+
+std::optional<QDate> LeeFecha(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    QDate d = QLocale().toDate(t, formatoFecha());
+    if (!d.isValid())
+        d = QLocale().toDate(t, QLocale::ShortFormat);
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QTime> LeeHora(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    QTime h = QLocale().toTime(t, formatoHora());
+    if (!h.isValid())
+        h = QLocale().toTime(t, QLocale::LongFormat);
+    if (!h.isValid())
+        h = QTime::fromString(t, QStringLiteral("H:mm"));
+    if (!h.isValid())
+        h = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+    if (!h.isValid())
+        return std::nullopt;
+    return h;
+}
+
+bool IsDateValid(const QString &texto)
+{
+    return LeeFecha(texto).has_value() || LeeHora(texto).has_value();
+}
+
+QDateTime DateFromString(const QString &fecha, const QString &hora)
+{
+    const auto d = LeeFecha(fecha);
+    if (!d)
+        return QDateTime();
+    return QDateTime(*d, LeeHora(hora).value_or(QTime(0, 0)));
+}
+
+QStringList HorasInicio()
+{
+    QStringList r;
+    for (int n = 1; n < 48; ++n)
+        r << TextoHora(QTime(0, 0).addSecs(n * 30 * 60));
+    return r;
+}
+
+QStringList HorasFin(const QString &horaInicio)
+{
+    QStringList r;
+    const auto inicio = LeeHora(horaInicio);
+    if (!inicio)
+        return r;
+    for (int n = 0; n < 48; ++n) {
+        QString sufijo;
+        if (n == 0)
+            sufijo = QStringLiteral(" (0 minutes)");
+        else if (n == 1)
+            sufijo = QStringLiteral(" (30 minutes)");
+        else if (n == 2)
+            sufijo = QStringLiteral(" (1 hour)");
+        else
+            sufijo = QStringLiteral(" (%1 hours)").arg(QLocale().toString(n / 2.0));
+        r << TextoHora(inicio->addSecs(n * 30 * 60)) + sufijo;
+    }
+    return r;
+}
+
+QString HoraDeItem(const QString &item)
+{
+    const int p = item.indexOf(QLatin1Char('('));
+    if (p < 0)
+        return item;
+    return item.left(qMax(0, p - 1));
+}
+
+void SetStartEnd(CamposEvento &c, const QDateTime &inicio, const QDateTime &fin, bool todoElDia)
+{
+    QDate diaFin = fin.date();
+    if (todoElDia && fin.time() == QTime(0, 0))
+        diaFin = diaFin.addDays(-1);
+    c.fechaInicio = TextoFecha(inicio.date());
+    c.horaInicio = TextoHora(inicio.time());
+    c.fechaFin = TextoFecha(diaFin);
+    c.horaFin = TextoHora(fin.time());
+}
+
+CamposEvento CamposDesdeEvento(const CalendarEvent &e)
+{
+    CamposEvento c;
+    c.asunto = e.Subject;
+    c.cuerpo = e.Body;
+    c.ubicacion = e.Location;
+    c.todoElDia = e.IsAllDayEvent;
+    c.etiqueta = e.LabelID;
+    c.agenda = e.ScheduleID;
+    c.mostrarComo = e.BusyStatus;
+    c.privado = e.IsPrivate;
+    c.reunion = e.IsMeeting;
+    SetStartEnd(c, e.StartDateTime, e.EndDateTime, e.IsAllDayEvent);
+    c.fechasVisibles = e.RecurrenceState != EventRecurrence::Master;
+    c.recordar = e.IsReminder;
+    if (e.IsReminder)
+        c.recordatorio = Utils::MinutesToReminderText(e.ReminderMinutesBeforeStart);
+    c.remarcacion = e.CustomProperties.value(PropiedadRemarcacion).toString();
+    c.mantenimiento = AdicionalKovo::gMantenimiento.trimmed();
+    c.cuenta = AdicionalKovo::gCuenta.trimmed();
+    c.tc = AdicionalKovo::gTC.trimmed();
+    c.idComprobante = AdicionalKovo::gIdComprobante.trimmed();
+    return c;
+}
+
+CamposEvento CamposNuevoEvento(const QDateTime &inicio, const QDateTime &fin, bool todoElDia,
+    std::optional<int> primeraEtiqueta)
+{
+    CamposEvento c;
+    SetStartEnd(c, inicio, fin, todoElDia);
+    c.todoElDia = todoElDia;
+    c.asunto = QStringLiteral("Nuevo evento");
+    c.mostrarComo = todoElDia ? calendar::BusyFree : calendar::BusyBusy;
+    c.etiqueta = primeraEtiqueta;
+    c.recordar = false;
+    c.recordatorio = QStringLiteral("15 minutos");
+    return c;
+}
+
+CampoFecha ValidaFechas(const CamposEvento &c)
+{
+    if (!IsDateValid(c.fechaInicio))
+        return CampoFecha::FechaInicio;
+    if (!IsDateValid(c.horaInicio))
+        return CampoFecha::HoraInicio;
+    if (!IsDateValid(c.fechaFin))
+        return CampoFecha::FechaFin;
+    if (!IsDateValid(c.horaFin))
+        return CampoFecha::HoraFin;
+    // A time box may hold a date: the day must still come from a date text.
+    if (!LeeFecha(c.fechaInicio))
+        return CampoFecha::FechaInicio;
+    if (!LeeFecha(c.fechaFin))
+        return CampoFecha::FechaFin;
+    return CampoFecha::Ninguno;
+}
+
+void EventoDesdeCampos(const CamposEvento &c, CalendarEvent &e)
+{
+    QDateTime inicio = DateFromString(c.fechaInicio, c.horaInicio);
+    QDateTime fin = DateFromString(c.fechaFin, c.horaFin);
+    if (c.todoElDia && fin.time() == QTime(0, 0))
+        fin = fin.addDays(1);
+    if (e.RecurrenceState != EventRecurrence::Master && inicio.isValid() && fin.isValid()) {
+        e.StartDateTime = inicio;
+        e.EndDateTime = fin;
+    }
+
+    e.Subject = c.asunto;
+    e.Location = c.ubicacion;
+    e.Body = c.cuerpo;
+    e.IsAllDayEvent = c.todoElDia;
+
+    // No label or schedule chosen (the event's matched none): it keeps its own.
+    if (c.etiqueta)
+        e.LabelID = *c.etiqueta;
+    e.BusyStatus = c.mostrarComo;
+    if (c.agenda)
+        e.ScheduleID = *c.agenda;
+
+    AdicionalKovo::gCuenta = c.cuenta;
+    AdicionalKovo::gMantenimiento = c.mantenimiento;
+    AdicionalKovo::gTC = c.tc;
+    AdicionalKovo::gIdComprobante = c.idComprobante;
+    AdicionalKovo::AplicaA(e);
+
+    e.IsPrivate = c.privado;
+    e.IsMeeting = c.reunion;
+
+    if (c.recordar) {
+        e.IsReminder = true;
+        e.RemainderSoundFile = ArchivoSonidoRecordatorio;
+        e.ReminderMinutesBeforeStart = Utils::ReminderTextToMinutes(c.recordatorio);
+    } else if (e.IsReminder) {
+        e.IsReminder = false;
+        e.RemainderSoundFile = ArchivoSonidoRecordatorio;
+    }
+
+    const QString remarcacion = c.remarcacion.trimmed();
+    if (remarcacion.isEmpty())
+        e.CustomProperties.remove(PropiedadRemarcacion);
+    else
+        e.CustomProperties.set(PropiedadRemarcacion, remarcacion);
+}
+
+namespace Relacionado {
+
+const QString SqlMantenimientos
+    = QStringLiteral("select descripcion, codigo from V_MA_MANTENIMIENTOS order by descripcion");
+const QString SqlCuentas = QStringLiteral(
+    "select descripcion, codigo from ma_cuentas where tipovista = 'cl' or tipovista = 'pe' "
+    "or tipovista = 'bc' or tipovista = 'mu' or tipovista = 'cb' order by descripcion");
+// Voucher types: one row per code, whatever its books.
+const QString SqlTiposComprobante = QStringLiteral(
+    "select min(descripcion) as descripcion, codigo from V_TA_CPTE group by codigo "
+    "order by 1");
+
+void LeeRelacionados(db::ClsBaseDatos &base, int eventId)
+{
+    auto rs = base.AbrirRecordset(
+        QStringLiteral("select * from CalendarEvents where EventID = ?"), { eventId });
+    if (rs.Eof()) {
+        AdicionalKovo::InicializaAdic();
+    } else {
+        AdicionalKovo::gCuenta = rs.Texto(QStringLiteral("Cuenta"));
+        AdicionalKovo::gMantenimiento = rs.Texto(QStringLiteral("Mantenimiento"));
+        AdicionalKovo::gTC = rs.Texto(QStringLiteral("TC"));
+        AdicionalKovo::gIdComprobante = rs.Texto(QStringLiteral("IdComprobante"));
+    }
+    base.CerrarRecordset(rs);
+}
+
+QString DescripcionCuenta(db::ClsBaseDatos &base, const QString &codigo)
+{
+    return base.BuscaValor(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("descripcion"),
+        QStringLiteral("Codigo"));
+}
+
+QString DescripcionMantenimiento(db::ClsBaseDatos &base, const QString &codigo)
+{
+    return base.BuscaValor(QStringLiteral("V_MA_MANTENIMIENTOS"), codigo,
+        QStringLiteral("descripcion"), QStringLiteral("Codigo"));
+}
+
+} // namespace Relacionado
+
+} // namespace tarvisol::agenda

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/calendar/CalendarEvent.h"
+#include "platform/calendar/CalendarStyle.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+class QComboBox;
+
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
+namespace tarvisol::agenda {
+
+// Reminder texts of the event editor and the reminders window.
+namespace Utils {
+
+// The reminder texts, "0 Minutos" and "1 Minuto" first unless `sinCortos`.
+QStringList TextosRecordatorio(bool sinCortos);
+// Adds the reminder texts to the combo.
+void FillReminderCombo(QComboBox *combo, bool sinCortos);
+// The minutes of a reminder text (any letter case); 0 for any other text.
+int ReminderTextToMinutes(const QString &texto);
+// The reminder text of a number of minutes; empty when it has none.
+QString MinutesToReminderText(int minutos);
+
+} // namespace Utils
+
+// Dates and times as the editor shows and reads them: the regional short
+// formats, the year always with four digits so that a text shown reads back
+// to the same day.
+QString TextoFecha(const QDate &fecha);
+QString TextoHora(const QTime &hora);
+std::optional<QDate> LeeFecha(const QString &texto);
+std::optional<QTime> LeeHora(const QString &texto);
+// True when the text is a date or a time.
+bool IsDateValid(const QString &texto);
+// The day of the date text at the time of the time text (midnight when the
+// time text is no time); invalid when the date text is no date.
+QDateTime DateFromString(const QString &fecha, const QString &hora);
+
+// The start times offered: every half hour from 00:30 to 23:30 (47 texts).
+QStringList HorasInicio();
+// The end times offered for a start time text: 48 texts from the start on,
+// each with its distance (" (0 minutes)", " (30 minutes)", " (1 hour)",
+// " (1.5 hours)" ...); empty when the start text is no time.
+QStringList HorasFin(const QString &horaInicio);
+// The bare time of an end-time item: the text before " (" when it has one.
+QString HoraDeItem(const QString &item);
+
+// The fixed sound of the editor's reminders.
+extern const QString ArchivoSonidoRecordatorio;
+// The custom property that holds an event's markup text.
+extern const QString PropiedadRemarcacion;
+
+// The texts and states of the editor's boxes, apart from the window.
+struct CamposEvento
+{
+    QString asunto;
+    QString ubicacion;
+    QString cuerpo;
+    QString fechaInicio;
+    QString horaInicio;
+    QString fechaFin;
+    QString horaFin;
+    bool todoElDia = false;
+    // The start and end boxes are shown (not for a recurrence master).
+    bool fechasVisibles = true;
+    std::optional<int> etiqueta; // LabelID of the chosen label
+    int mostrarComo = 0; // BusyStatus
+    std::optional<int> agenda; // ScheduleID of the chosen schedule
+    bool privado = false;
+    bool reunion = false;
+    bool recordar = false;
+    QString recordatorio = QStringLiteral("15 minutos");
+    QString remarcacion;
+    // Related information: as typed in the boxes.
+    QString mantenimiento;
+    QString cuenta;
+    QString tc;
+    QString idComprobante;
+};
+
+// Which date or time box holds no date or time at OK.
+enum class CampoFecha { Ninguno = -1, FechaInicio, HoraInicio, FechaFin, HoraFin };
+
+// The start and end shown for an event: an all-day event ending at midnight
+// shows its last day as the end date.
+void SetStartEnd(CamposEvento &c, const QDateTime &inicio, const QDateTime &fin, bool todoElDia);
+
+// The boxes for an existing event; the related boxes from the four hand-over
+// texts of AdicionalKovo, trimmed.
+CamposEvento CamposDesdeEvento(const calendar::CalendarEvent &e);
+// The boxes for a new event over a selection.
+CamposEvento CamposNuevoEvento(const QDateTime &inicio, const QDateTime &fin, bool todoElDia,
+    std::optional<int> primeraEtiqueta);
+
+// The first box, in the order start date, start time, end date, end time,
+// that holds no date or time. Hidden time boxes of an all-day event count
+// too: OK must never read a time that is not one.
+CampoFecha ValidaFechas(const CamposEvento &c);
+
+// Writes the boxes into the event. The related boxes go to the four
+// hand-over texts as typed and from them into the event's own links, so the
+// event carries them to the storage. The dates must have passed ValidaFechas.
+void EventoDesdeCampos(const CamposEvento &c, calendar::CalendarEvent &e);
+
+// Related information of an event.
+namespace Relacionado {
+
+// Lookups (F5), the description first and the code second.
+extern const QString SqlMantenimientos;
+extern const QString SqlCuentas;
+extern const QString SqlTiposComprobante;
+
+// Fills the four hand-over texts from the stored row of the event, or
+// empties them when there is no such row.
+void LeeRelacionados(db::ClsBaseDatos &base, int eventId);
+// The descriptions of an account and of a maintenance code ("" when none).
+QString DescripcionCuenta(db::ClsBaseDatos &base, const QString &codigo);
+QString DescripcionMantenimiento(db::ClsBaseDatos &base, const QString &codigo);
+
+} // namespace Relacionado
+
+} // namespace tarvisol::agenda

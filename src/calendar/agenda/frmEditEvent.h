@@ -1,0 +1,99 @@
+#pragma once
+
+#include "calendar/agenda/EditorEvento.h"
+#include "platform/calendar/CalendarEvent.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class frmEditEvent;
+}
+
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
+namespace tarvisol::calendar {
+class CalendarControl;
+}
+
+namespace tarvisol::agenda {
+
+// Calendar dialogs open modally; while this is above 0 the reminders wait.
+extern int ModalFormsRunningCounter;
+
+// The event editor: creates an event on the calendar's selection or changes
+// an existing one, with its related account, maintenance code and voucher.
+// OK hands the event to the calendar (which stores it through its data
+// provider and reloads); Cancel stores nothing.
+class frmEditEvent : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `base` is the session the related values and descriptions are read on
+    // (ModGlobal::BaseDatos() when null).
+    explicit frmEditEvent(calendar::CalendarControl *control, QWidget *parent = nullptr,
+        db::ClsBaseDatos *base = nullptr);
+    ~frmEditEvent() override;
+
+    // A new event over the calendar's current selection.
+    void NewEvent();
+    // Editing an event of the calendar; an occurrence of a series becomes an
+    // exception of it.
+    void ModifyEvent(const calendar::CalendarEvent &evento);
+
+    const calendar::CalendarEvent &Evento() const { return m_pEvent; }
+    bool EsNuevo() const { return m_bNewEvent; }
+
+    // The boxes as they stand, and back.
+    CamposEvento Campos() const;
+    void PonCampos(const CamposEvento &c);
+
+    void UpdateControlsFromEvent();
+    void UpdateEventFromControls();
+    bool ValidateDates();
+    void FillEndTimeCombo();
+    void DatosCta();
+    void DatosMant();
+
+    // The recurrence editor: gets a copy of the event, gives back the event
+    // to go on with and whether the boxes must be refilled from it. Not set
+    // yet: the button then changes nothing.
+    std::function<void(calendar::CalendarEvent &maestro, bool &actualizarDesdeEvento)>
+        EditaRecurrencia;
+    // The custom-properties dialog on the event. Not set yet: does nothing.
+    std::function<void(calendar::CalendarEvent &evento)> EditaPropiedades;
+    // The lookup of an F5: runs the SQL text and gives the picked code.
+    // Defaults to the program's lookup window.
+    std::function<QString(const QString &sql)> Consulta;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void cmdOk_Click();
+    void btnRecurrence_Click();
+    void btnMore_Click();
+    void chkAllDayEvent_Click();
+    void chkReminder_Click();
+    void cmbLabel_Click();
+    void consultaF5(QLineEdit *caja);
+    db::ClsBaseDatos &base() const;
+
+    std::unique_ptr<Ui::frmEditEvent> ui;
+    calendar::CalendarControl *m_control;
+    db::ClsBaseDatos *m_base;
+    calendar::CalendarEvent m_pEvent;
+    bool m_bNewEvent = true;
+    // The event opened was an occurrence: OK stores it as a new exception
+    // of its series, never over the series' master.
+    bool m_deOcurrencia = false;
+};
+
+} // namespace tarvisol::agenda

@@ -1,0 +1,289 @@
+#include "calendar/agenda/EditorEvento.h"
+#include "calendar/storage/AdicionalKovo.h"
+
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::agenda;
+using calendar::CalendarEvent;
+using calendar::EventRecurrence;
+
+namespace {
+
+QDateTime momento(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+CalendarEvent evento(const char *inicio, const char *fin, bool todoElDia = false)
+{
+    CalendarEvent e;
+    e.EventID = 7;
+    e.Subject = QStringLiteral("Revisión");
+    e.StartDateTime = momento(inicio);
+    e.EndDateTime = momento(fin);
+    e.IsAllDayEvent = todoElDia;
+    return e;
+}
+
+} // namespace
+
+class TstEditorEvento : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { AdicionalKovo::InicializaAdic(); }
+
+    void textosRecordatorio_data();
+    void textosRecordatorio();
+    void listasDelEditor();
+    void listasDeHoras();
+    void fechasIdaYVuelta_data();
+    void fechasIdaYVuelta();
+    void recordatorio_data();
+    void recordatorio();
+    void remarcacion();
+    void validaFechas_data();
+    void validaFechas();
+    void relacionadosDelEvento();
+    void etiquetaSinCoincidencia();
+};
+
+void TstEditorEvento::textosRecordatorio_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("minutos");
+    QTest::addColumn<QString>("textoDeMinutos");
+    QTest::newRow("0") << "0 Minutos" << 0 << "0 Minutos";
+    QTest::newRow("1") << "1 Minuto" << 1 << "1 Minuto";
+    QTest::newRow("15 con M") << "15 minutos" << 15 << "15 Minutos";
+    QTest::newRow("mayusculas") << "1 HORA" << 60 << "1 Hora";
+    QTest::newRow("medio dia") << "0.5 Dia" << 720 << "0.5 Dia";
+    QTest::newRow("2 semanas") << "2 Semanas" << 20160 << "2 Semanas";
+    QTest::newRow("numero tecleado") << "45" << 0 << "0 Minutos";
+    QTest::newRow("vacio") << "" << 0 << "0 Minutos";
+}
+
+// Text to minutes ignores case and gives 0 outside the table; minutes to
+// text writes the table's own spelling.
+void TstEditorEvento::textosRecordatorio()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, minutos);
+    QFETCH(QString, textoDeMinutos);
+    QCOMPARE(Utils::ReminderTextToMinutes(texto), minutos);
+    QCOMPARE(Utils::MinutesToReminderText(minutos), textoDeMinutos);
+    QCOMPARE(Utils::MinutesToReminderText(45), QString());
+}
+
+void TstEditorEvento::listasDelEditor()
+{
+    const QStringList todos = Utils::TextosRecordatorio(false);
+    QCOMPARE(todos.size(), 17);
+    QCOMPARE(todos.first(), QStringLiteral("0 Minutos"));
+    QCOMPARE(todos.at(4), QStringLiteral("15 minutos"));
+    const QStringList largos = Utils::TextosRecordatorio(true);
+    QCOMPARE(largos.size(), 15);
+    QCOMPARE(largos.first(), QStringLiteral("5 minutos"));
+}
+
+// 47 start times without midnight; 48 end times counted from the start,
+// running past midnight; picking an item leaves its bare time.
+void TstEditorEvento::listasDeHoras()
+{
+    const QStringList inicio = HorasInicio();
+    QCOMPARE(inicio.size(), 47);
+    QCOMPARE(inicio.first(), TextoHora(QTime(0, 30)));
+    QCOMPARE(inicio.last(), TextoHora(QTime(23, 30)));
+
+    const QStringList fin = HorasFin(TextoHora(QTime(9, 30)));
+    QCOMPARE(fin.size(), 48);
+    QCOMPARE(fin.at(0), TextoHora(QTime(9, 30)) + QStringLiteral(" (0 minutes)"));
+    QCOMPARE(fin.at(1), TextoHora(QTime(10, 0)) + QStringLiteral(" (30 minutes)"));
+    QCOMPARE(fin.at(2), TextoHora(QTime(10, 30)) + QStringLiteral(" (1 hour)"));
+    QCOMPARE(fin.at(3),
+        TextoHora(QTime(11, 0)) + QStringLiteral(" (") + QLocale().toString(1.5)
+            + QStringLiteral(" hours)"));
+    QCOMPARE(fin.at(47),
+        TextoHora(QTime(9, 0)) + QStringLiteral(" (") + QLocale().toString(23.5)
+            + QStringLiteral(" hours)"));
+    QCOMPARE(HoraDeItem(fin.at(2)), TextoHora(QTime(10, 30)));
+    QCOMPARE(HoraDeItem(TextoHora(QTime(8, 0))), TextoHora(QTime(8, 0)));
+    QVERIFY(HorasFin(QStringLiteral("no es hora")).isEmpty());
+}
+
+void TstEditorEvento::fechasIdaYVuelta_data()
+{
+    QTest::addColumn<CalendarEvent>("e");
+    QTest::addColumn<QString>("fechaFinMostrada");
+    QTest::addColumn<QDateTime>("finGuardado");
+    QTest::newRow("horas") << evento("2026-03-05T09:30:00", "2026-03-05T11:00:00") << "2026-03-05"
+                           << momento("2026-03-05T11:00:00");
+    QTest::newRow("todo el dia") << evento("2026-03-05T00:00:00", "2026-03-06T00:00:00", true)
+                                 << "2026-03-05" << momento("2026-03-06T00:00:00");
+    QTest::newRow("dos dias enteros") << evento("2026-12-31T00:00:00", "2027-01-02T00:00:00", true)
+                                      << "2027-01-01" << momento("2027-01-02T00:00:00");
+    CalendarEvent maestro = evento("2026-01-01T00:00:00", "2030-01-01T00:00:00");
+    maestro.RecurrenceState = EventRecurrence::Master;
+    QTest::newRow("maestro intacto") << maestro << "2030-01-01" << momento("2030-01-01T00:00:00");
+}
+
+// The boxes show what the event holds (an all-day event its inclusive last
+// day) and OK writes the same times back; a master's times are its
+// pattern's and OK leaves them.
+void TstEditorEvento::fechasIdaYVuelta()
+{
+    QFETCH(CalendarEvent, e);
+    QFETCH(QString, fechaFinMostrada);
+    QFETCH(QDateTime, finGuardado);
+    CamposEvento c = CamposDesdeEvento(e);
+    QCOMPARE(c.fechaFin, TextoFecha(QDate::fromString(fechaFinMostrada, Qt::ISODate)));
+    QCOMPARE(c.fechasVisibles, e.RecurrenceState != EventRecurrence::Master);
+    QCOMPARE(ValidaFechas(c), CampoFecha::Ninguno);
+    if (e.RecurrenceState == EventRecurrence::Master) {
+        c.fechaInicio = TextoFecha(QDate(2026, 5, 5));
+        c.fechaFin = TextoFecha(QDate(2026, 5, 5));
+    }
+    CalendarEvent r = e;
+    EventoDesdeCampos(c, r);
+    QCOMPARE(r.StartDateTime, e.StartDateTime);
+    QCOMPARE(r.EndDateTime, finGuardado);
+}
+
+void TstEditorEvento::recordatorio_data()
+{
+    QTest::addColumn<bool>("tenia");
+    QTest::addColumn<int>("minutosAntes");
+    QTest::addColumn<bool>("marcado");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("queda");
+    QTest::addColumn<int>("minutos");
+    QTest::addColumn<QString>("sonido");
+    const QString fijo = ArchivoSonidoRecordatorio;
+    QTest::newRow("1 minuto a 1 hora") << true << 1 << true << "1 Hora" << true << 60 << fijo;
+    QTest::newRow("marcado sin tocar la lista")
+        << false << 0 << true << "15 minutos" << true << 15 << fijo;
+    QTest::newRow("45 se abre vacio") << true << 45 << true << "" << true << 0 << fijo;
+    QTest::newRow("desmarcado") << true << 30 << false << "30 minutos" << false << 30 << fijo;
+    QTest::newRow("nunca tuvo") << false << 0 << false << "15 minutos" << false << 0 << "previo";
+}
+
+void TstEditorEvento::recordatorio()
+{
+    QFETCH(bool, tenia);
+    QFETCH(int, minutosAntes);
+    QFETCH(bool, marcado);
+    QFETCH(QString, texto);
+    QFETCH(bool, queda);
+    QFETCH(int, minutos);
+    QFETCH(QString, sonido);
+    CalendarEvent e = evento("2026-03-05T09:30:00", "2026-03-05T11:00:00");
+    e.IsReminder = tenia;
+    e.ReminderMinutesBeforeStart = minutosAntes;
+    e.RemainderSoundFile = QStringLiteral("previo");
+    CamposEvento c = CamposDesdeEvento(e);
+    QCOMPARE(c.recordar, tenia);
+    if (tenia) // 45 minutes have no text: the box opens empty
+        QCOMPARE(c.recordatorio, Utils::MinutesToReminderText(minutosAntes));
+    c.recordar = marcado;
+    c.recordatorio = texto;
+    EventoDesdeCampos(c, e);
+    QCOMPARE(e.IsReminder, queda);
+    QCOMPARE(e.ReminderMinutesBeforeStart, minutos);
+    QCOMPARE(e.RemainderSoundFile, sonido);
+}
+
+void TstEditorEvento::remarcacion()
+{
+    CalendarEvent e = evento("2026-03-05T09:30:00", "2026-03-05T11:00:00");
+    e.CustomProperties.set(PropiedadRemarcacion, QStringLiteral("antes"));
+    CamposEvento c = CamposDesdeEvento(e);
+    QCOMPARE(c.remarcacion, QStringLiteral("antes"));
+    c.remarcacion = QStringLiteral("  nuevo texto \n");
+    EventoDesdeCampos(c, e);
+    QCOMPARE(
+        e.CustomProperties.value(PropiedadRemarcacion).toString(), QStringLiteral("nuevo texto"));
+    c.remarcacion = QStringLiteral("   ");
+    EventoDesdeCampos(c, e);
+    QVERIFY(!e.CustomProperties.contains(PropiedadRemarcacion));
+}
+
+void TstEditorEvento::validaFechas_data()
+{
+    QTest::addColumn<int>("caja");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("fallo");
+    QTest::newRow("fecha inicio") << 0 << "31/31/x" << int(CampoFecha::FechaInicio);
+    QTest::newRow("hora inicio") << 1 << "25 horas" << int(CampoFecha::HoraInicio);
+    QTest::newRow("fecha fin vacia") << 2 << "" << int(CampoFecha::FechaFin);
+    QTest::newRow("hora fin") << 3 << "xx" << int(CampoFecha::HoraFin);
+    QTest::newRow("hora en la fecha")
+        << 0 << TextoHora(QTime(9, 0)) << int(CampoFecha::FechaInicio);
+}
+
+// The first box without a date or time is named; a time typed in a date box
+// is refused as well, so OK never stores an invalid day.
+void TstEditorEvento::validaFechas()
+{
+    QFETCH(int, caja);
+    QFETCH(QString, texto);
+    QFETCH(int, fallo);
+    CamposEvento c = CamposDesdeEvento(evento("2026-03-05T09:30:00", "2026-03-05T11:00:00"));
+    QString *cajas[] = { &c.fechaInicio, &c.horaInicio, &c.fechaFin, &c.horaFin };
+    *cajas[caja] = texto;
+    QCOMPARE(int(ValidaFechas(c)), fallo);
+}
+
+// The boxes show the hand-over texts trimmed; OK puts the boxes as typed
+// into the texts and into the event's own links, whatever the event held.
+void TstEditorEvento::relacionadosDelEvento()
+{
+    AdicionalKovo::gCuenta = QStringLiteral("  C0001 ");
+    AdicionalKovo::gMantenimiento = QStringLiteral(" M1");
+    AdicionalKovo::gTC = QStringLiteral("OT  ");
+    AdicionalKovo::gIdComprobante = QStringLiteral(" 000100000001 ");
+    CalendarEvent e = evento("2026-03-05T09:30:00", "2026-03-05T11:00:00");
+    CamposEvento c = CamposDesdeEvento(e);
+    QCOMPARE(c.cuenta, QStringLiteral("C0001"));
+    QCOMPARE(c.mantenimiento, QStringLiteral("M1"));
+    QCOMPARE(c.tc, QStringLiteral("OT"));
+    QCOMPARE(c.idComprobante, QStringLiteral("000100000001"));
+
+    // A new event after that: its empty boxes win over the stale texts.
+    CalendarEvent nuevo;
+    nuevo.Cuenta = QStringLiteral("VIEJA");
+    CamposEvento n = CamposNuevoEvento(
+        momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false, 0);
+    QCOMPARE(n.asunto, QStringLiteral("Nuevo evento"));
+    QCOMPARE(n.mostrarComo, 2);
+    QVERIFY(!n.recordar);
+    QCOMPARE(n.recordatorio, QStringLiteral("15 minutos"));
+    n.tc = QStringLiteral("OT ");
+    EventoDesdeCampos(n, nuevo);
+    QCOMPARE(nuevo.Cuenta, QString());
+    QCOMPARE(nuevo.Mantenimiento, QString());
+    QCOMPARE(nuevo.TC, QStringLiteral("OT "));
+    QCOMPARE(AdicionalKovo::gTC, QStringLiteral("OT "));
+    QCOMPARE(AdicionalKovo::gCuenta, QString());
+}
+
+// A label (or schedule) that matched no item leaves the event's own.
+void TstEditorEvento::etiquetaSinCoincidencia()
+{
+    CalendarEvent e = evento("2026-03-05T09:30:00", "2026-03-05T11:00:00");
+    e.LabelID = 99;
+    e.ScheduleID = 4;
+    CamposEvento c = CamposDesdeEvento(e);
+    c.etiqueta.reset();
+    c.agenda.reset();
+    EventoDesdeCampos(c, e);
+    QCOMPARE(e.LabelID, 99);
+    QCOMPARE(e.ScheduleID, 4);
+    c.etiqueta = 3;
+    EventoDesdeCampos(c, e);
+    QCOMPARE(e.LabelID, 3);
+}
+
+QTEST_MAIN(TstEditorEvento)
+#include "tst_editorevento.moc"

@@ -1,0 +1,472 @@
+#include "calendar/agenda/frmEditEvent.h"
+#include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/providerSQLServer.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarView.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::calendar;
+using tarvisol::agenda::frmEditEvent;
+
+namespace {
+
+const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
+
+QDateTime momento(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+template <typename T> T *hijo(QWidget &w, const char *nombre)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(nombre));
+    if (!c)
+        qFatal("falta el control %s", nombre);
+    return c;
+}
+
+void teclea(QWidget &w, const char *nombre, const QString &texto)
+{
+    hijo<QLineEdit>(w, nombre)->setText(texto);
+}
+
+int filas(db::ClsBaseDatos &s)
+{
+    return s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM CalendarEvents"))
+        .Entero(QStringLiteral("N"));
+}
+
+// A calendar over the provider on one engine's database.
+struct Calendario
+{
+    explicit Calendario(db::ClsBaseDatos &s)
+        : proveedor(&s)
+    {
+        ok = esquema::ActualizaEsquema(s) && proveedor.OpenDB(Conexion);
+        control.SetDataProvider(&proveedor);
+        control.SetViewType(DayView);
+        control.ShowDay(QDate(2026, 3, 5));
+    }
+    providerSQLServer proveedor;
+    CalendarControl control;
+    bool ok = false;
+};
+
+} // namespace
+
+class TstFrmEditEvent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ModGlobal::AgendaActual = QStringLiteral("USR1");
+        AdicionalKovo::InicializaAdic();
+    }
+
+    void nuevoEvento_data();
+    void nuevoEvento();
+    void editarEvento_data() { prueba::motores_data(); }
+    void editarEvento();
+    void ocurrenciaNoPisaLaSerie_data() { prueba::motores_data(); }
+    void ocurrenciaNoPisaLaSerie();
+    void fechasInvalidasYCancelar_data() { prueba::motores_data(); }
+    void fechasInvalidasYCancelar();
+    void marcoRelacionado_data() { prueba::motores_data(); }
+    void marcoRelacionado();
+    void listasDeHorasEnLaVentana();
+    void maestroYRemarcacion();
+};
+
+void TstFrmEditEvent::nuevoEvento_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("numero");
+    const QString motores[] = { QStringLiteral("sqlite"), QStringLiteral("postgresql") };
+    for (const QString &m : motores) {
+        QTest::addRow("%s", qPrintable(m)) << m << QStringLiteral("000100000001");
+        QTest::addRow("%s apostrofo", qPrintable(m)) << m << QStringLiteral("1'); DROP --");
+    }
+}
+
+// A new event typed in the editor reaches the storage with its subject,
+// times, reminder, label and the four links as typed, never with the links
+// left over from an event read before; an apostrophe is just a character.
+void TstFrmEditEvent::nuevoEvento()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, numero);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.control.ActiveView()->SetSelection(
+        momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
+
+    // Values of another event read earlier still in the hand-over texts.
+    AdicionalKovo::gCuenta = QStringLiteral("VIEJA");
+    AdicionalKovo::gIdComprobante = QStringLiteral("999");
+
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.NewEvent();
+    QCOMPARE(hijo<QLineEdit>(dlg, "txtSubject")->text(), QStringLiteral("Nuevo evento"));
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbShowTimeAs")->currentIndex(), 2);
+    QVERIFY(!hijo<QComboBox>(dlg, "cmbReminder")->isEnabled());
+    QCOMPARE(hijo<QLineEdit>(dlg, "TxtCli")->text(), QString());
+    QCOMPARE(hijo<QLabel>(dlg, "LblDesCli")->text(), QStringLiteral("..."));
+
+    teclea(dlg, "txtSubject", QStringLiteral("Visita 'técnica'"));
+    hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(agenda::TextoHora(QTime(11, 30)));
+    hijo<QCheckBox>(dlg, "chkReminder")->click();
+    QVERIFY(hijo<QComboBox>(dlg, "cmbReminder")->isEnabled());
+    hijo<QComboBox>(dlg, "cmbReminder")->setCurrentText(QStringLiteral("1 Hora"));
+    auto *etiqueta = hijo<QComboBox>(dlg, "cmbLabel");
+    etiqueta->setCurrentIndex(etiqueta->findData(3));
+    teclea(dlg, "TxtMant", QStringLiteral("M-01"));
+    teclea(dlg, "TxtCli", QStringLiteral("C0001"));
+    teclea(dlg, "TxtTC", QStringLiteral("OT"));
+    teclea(dlg, "TxtIdComprobante", numero);
+    hijo<QPushButton>(dlg, "cmdOk")->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+    QCOMPARE(filas(s), 1);
+    const int id = s.AbrirRecordset(QStringLiteral("SELECT EventID FROM CalendarEvents"))
+                       .Entero(QStringLiteral("EventID"));
+    const auto e = cal.proveedor.ReadEvent(id);
+    QVERIFY(e);
+    QCOMPARE(e->Subject, QStringLiteral("Visita 'técnica'"));
+    QCOMPARE(e->StartDateTime, momento("2026-03-05T09:00:00"));
+    QCOMPARE(e->EndDateTime, momento("2026-03-05T11:30:00"));
+    QVERIFY(e->IsReminder);
+    QCOMPARE(e->ReminderMinutesBeforeStart, 60);
+    QCOMPARE(e->RemainderSoundFile, agenda::ArchivoSonidoRecordatorio);
+    QCOMPARE(e->LabelID, 3);
+    QCOMPARE(e->BusyStatus, 2);
+    QCOMPARE(e->Mantenimiento.trimmed(), QStringLiteral("M-01"));
+    QCOMPARE(e->Cuenta.trimmed(), QStringLiteral("C0001"));
+    QCOMPARE(e->TC.trimmed(), QStringLiteral("OT"));
+    QCOMPARE(e->IdComprobante.trimmed(), numero);
+    QCOMPARE(e->NombreAgenda, QStringLiteral("USR1"));
+    QVERIFY(s.ExisteTabla(QStringLiteral("CalendarEvents")));
+    // The calendar shows it after the reload.
+    QCOMPARE(cal.control.Events().size(), 1);
+}
+
+// Opening an event shows its row's links trimmed; OK changes that row and
+// no other, with the boxes as they stand.
+void TstFrmEditEvent::editarEvento()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    CalendarEvent e;
+    e.Subject = QStringLiteral("Mantenimiento mensual");
+    e.StartDateTime = momento("2026-03-05T14:00:00");
+    e.EndDateTime = momento("2026-03-05T15:00:00");
+    e.Cuenta = QStringLiteral("C0001");
+    e.TC = QStringLiteral("OT");
+    e.IdComprobante = QStringLiteral("000100000001");
+    e.IsReminder = true;
+    e.ReminderMinutesBeforeStart = 1;
+    int id = 0;
+    QVERIFY(cal.proveedor.CreateEvent(e, id));
+    CalendarEvent otro = e;
+    otro.Subject = QStringLiteral("Otro");
+    int idOtro = 0;
+    QVERIFY(cal.proveedor.CreateEvent(otro, idOtro));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET Cuenta = ' C0001 ' "
+                                      "WHERE EventID = ?"),
+        { id }));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) "
+                                      "VALUES ('C0001', 'Cliente Uno', 'cl')")));
+
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.ModifyEvent(*cal.proveedor.ReadEvent(id));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Mantenimiento mensual - Event"));
+    QCOMPARE(hijo<QLineEdit>(dlg, "TxtCli")->text(), QStringLiteral("C0001"));
+    QCOMPARE(hijo<QLabel>(dlg, "LblDesCli")->text(), QStringLiteral("Cliente Uno"));
+    QCOMPARE(hijo<QLineEdit>(dlg, "TxtTC")->text(), QStringLiteral("OT"));
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbReminder")->currentText(), QStringLiteral("1 Minuto"));
+    teclea(dlg, "txtSubject", QStringLiteral("Cambiado"));
+    teclea(dlg, "TxtCli", QStringLiteral("C0002"));
+    teclea(dlg, "TxtIdComprobante", QString());
+    hijo<QComboBox>(dlg, "cmbReminder")->setCurrentText(QStringLiteral("1 Hora"));
+    hijo<QPushButton>(dlg, "cmdOk")->click();
+
+    QCOMPARE(filas(s), 2);
+    const auto r = cal.proveedor.ReadEvent(id);
+    QCOMPARE(r->Subject, QStringLiteral("Cambiado"));
+    QCOMPARE(r->Cuenta.trimmed(), QStringLiteral("C0002"));
+    QCOMPARE(r->TC.trimmed(), QStringLiteral("OT"));
+    QCOMPARE(r->IdComprobante.trimmed(), QString());
+    QCOMPARE(r->ReminderMinutesBeforeStart, 60);
+    QCOMPARE(r->StartDateTime, e.StartDateTime);
+    QCOMPARE(r->EndDateTime, e.EndDateTime);
+    const auto o = cal.proveedor.ReadEvent(idOtro);
+    QCOMPARE(o->Subject, QStringLiteral("Otro"));
+    QCOMPARE(o->Cuenta.trimmed(), QStringLiteral("C0001"));
+
+    // An event whose row is gone opens with empty related boxes.
+    AdicionalKovo::gCuenta = QStringLiteral("VIEJA");
+    CalendarEvent sinFila = e;
+    sinFila.EventID = 4242;
+    frmEditEvent otroDlg(&cal.control, nullptr, &s);
+    otroDlg.ModifyEvent(sinFila);
+    QCOMPARE(hijo<QLineEdit>(otroDlg, "TxtCli")->text(), QString());
+    QCOMPARE(hijo<QLineEdit>(otroDlg, "TxtTC")->text(), QString());
+}
+
+// Changing one occurrence of a series stores a new exception; the series'
+// master row keeps its subject and times.
+void TstFrmEditEvent::ocurrenciaNoPisaLaSerie()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    CalendarEvent maestro;
+    maestro.Subject = QStringLiteral("Diario");
+    maestro.StartDateTime = momento("2026-03-02T09:00:00");
+    maestro.EndDateTime = momento("2026-03-02T10:00:00");
+    CalendarRecurrencePattern p;
+    p.PatternStartDate = QDate(2026, 3, 2);
+    p.EventStartTime = QTime(9, 0);
+    p.EventDuration = 60;
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 10;
+    int idMaestro = 0;
+    QVERIFY(cal.control.StoreNewEvent(maestro, &p, &idMaestro));
+    cal.control.ShowDay(QDate(2026, 3, 5));
+    cal.control.Reload();
+    std::optional<CalendarEvent> ocurrencia;
+    for (const CalendarEvent &e : cal.control.Events()) {
+        if (e.RecurrenceState == EventRecurrence::Occurrence
+            && e.StartDateTime.date() == QDate(2026, 3, 5))
+            ocurrencia = e;
+    }
+    QVERIFY(ocurrencia);
+    const auto antes = cal.proveedor.ReadEvent(idMaestro);
+
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.ModifyEvent(*ocurrencia);
+    QCOMPARE(dlg.Evento().RecurrenceState, EventRecurrence::Exception);
+    teclea(dlg, "txtSubject", QStringLiteral("Solo el jueves"));
+    hijo<QPushButton>(dlg, "cmdOk")->click();
+
+    const auto despues = cal.proveedor.ReadEvent(idMaestro);
+    QCOMPARE(despues->Subject, QStringLiteral("Diario"));
+    QCOMPARE(despues->StartDateTime, antes->StartDateTime);
+    QCOMPARE(despues->EndDateTime, antes->EndDateTime);
+    QCOMPARE(filas(s), 2);
+    auto rs = s.AbrirRecordset(
+        QStringLiteral("SELECT Subject FROM CalendarEvents WHERE EventID <> ?"), { idMaestro });
+    QCOMPARE(rs.Texto(QStringLiteral("Subject")), QStringLiteral("Solo el jueves"));
+}
+
+// A date box without a date keeps the window open and stores nothing;
+// Cancel stores nothing either.
+void TstFrmEditEvent::fechasInvalidasYCancelar()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.control.ActiveView()->SetSelection(
+        momento("2026-03-05T00:00:00"), momento("2026-03-06T00:00:00"), true);
+
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.NewEvent();
+    QVERIFY(hijo<QCheckBox>(dlg, "chkAllDayEvent")->isChecked());
+    QVERIFY(hijo<QComboBox>(dlg, "cmbStartTime")->isHidden());
+    QCOMPARE(
+        hijo<QComboBox>(dlg, "cmbEndDate")->currentText(), agenda::TextoFecha(QDate(2026, 3, 5)));
+    hijo<QComboBox>(dlg, "cmbEndDate")->setEditText(QStringLiteral("mañana"));
+    hijo<QPushButton>(dlg, "cmdOk")->click();
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.ValidateDates());
+    QCOMPARE(filas(s), 0);
+
+    // A hidden time box holding no time refuses OK too, without failing.
+    hijo<QComboBox>(dlg, "cmbEndDate")->setEditText(agenda::TextoFecha(QDate(2026, 3, 5)));
+    hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(QStringLiteral("xx"));
+    QVERIFY(!dlg.ValidateDates());
+    hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(agenda::TextoHora(QTime(0, 0)));
+
+    hijo<QPushButton>(dlg, "btnRecurrence")->click(); // no recurrence editor yet
+    hijo<QPushButton>(dlg, "cmdCancel")->click();
+    QCOMPARE(filas(s), 0);
+
+    // The same boxes accepted: an all-day day ends at the next midnight.
+    frmEditEvent otro(&cal.control, nullptr, &s);
+    otro.NewEvent();
+    hijo<QPushButton>(otro, "cmdOk")->click();
+    QCOMPARE(filas(s), 1);
+    const auto rs = s.AbrirRecordset(QStringLiteral("SELECT EventID FROM CalendarEvents"));
+    const auto e = cal.proveedor.ReadEvent(rs.Entero(QStringLiteral("EventID")));
+    QVERIFY(e->IsAllDayEvent);
+    QCOMPARE(e->StartDateTime, momento("2026-03-05T00:00:00"));
+    QCOMPARE(e->EndDateTime, momento("2026-03-06T00:00:00"));
+    QCOMPARE(e->BusyStatus, 0);
+}
+
+// Enter walks maintenance, account, type, number; F5 fills a box from the
+// lookup, trimmed, and refreshes its description; the type has none and the
+// number no lookup at all.
+void TstFrmEditEvent::marcoRelacionado()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) "
+                                      "VALUES ('C0001', 'Cliente Uno', 'cl')")));
+
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    QStringList consultas;
+    dlg.Consulta = [&consultas](const QString &sql) {
+        consultas << sql;
+        return QStringLiteral(" C0001 ");
+    };
+    dlg.NewEvent();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+
+    auto *mant = hijo<QLineEdit>(dlg, "TxtMant");
+    auto *cli = hijo<QLineEdit>(dlg, "TxtCli");
+    auto *tc = hijo<QLineEdit>(dlg, "TxtTC");
+    auto *numero = hijo<QLineEdit>(dlg, "TxtIdComprobante");
+    QCOMPARE(mant->maxLength(), 15);
+    QCOMPARE(cli->maxLength(), 15);
+    QCOMPARE(tc->maxLength(), 4);
+    QCOMPARE(numero->maxLength(), 13);
+
+    mant->setFocus();
+    QTest::keyClick(mant, Qt::Key_Return);
+    QVERIFY(cli->hasFocus());
+    QTest::keyClick(cli, Qt::Key_Return);
+    QVERIFY(tc->hasFocus());
+    QTest::keyClick(tc, Qt::Key_Return);
+    QVERIFY(numero->hasFocus());
+    QTest::keyClick(numero, Qt::Key_Return);
+    QVERIFY(numero->hasFocus());
+    QVERIFY(dlg.isVisible()); // Enter in the number does not press OK
+
+    QTest::keyClick(cli, Qt::Key_F5);
+    QCOMPARE(cli->text(), QStringLiteral("C0001"));
+    QCOMPARE(hijo<QLabel>(dlg, "LblDesCli")->text(), QStringLiteral("Cliente Uno"));
+    QTest::keyClick(tc, Qt::Key_F5);
+    QCOMPARE(tc->text(), QStringLiteral("C000"));
+    QTest::keyClick(numero, Qt::Key_F5);
+    QCOMPARE(numero->text(), QString());
+    QCOMPARE(consultas.size(), 2);
+    QVERIFY(consultas.at(0).contains(QLatin1String("ma_cuentas")));
+
+    // Every lookup text runs on the engine.
+    for (const QString &sql :
+        { agenda::Relacionado::SqlCuentas, agenda::Relacionado::SqlTiposComprobante }) {
+        s.Conexion().Errors.Clear();
+        s.AbrirRecordset(sql);
+        QVERIFY2(s.Conexion().Errors.isEmpty(), qPrintable(sql));
+    }
+    dlg.reject();
+}
+
+// Picking an end time leaves its bare time; leaving the start time refills
+// the end list (48 items however often) without touching the end text.
+void TstFrmEditEvent::listasDeHorasEnLaVentana()
+{
+    CalendarControl control;
+    control.ActiveView()->SetSelection(
+        momento("2026-03-05T10:30:00"), momento("2026-03-05T11:00:00"), false);
+    frmEditEvent dlg(&control);
+    dlg.NewEvent();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+
+    auto *inicio = hijo<QComboBox>(dlg, "cmbStartTime");
+    auto *fin = hijo<QComboBox>(dlg, "cmbEndTime");
+    QCOMPARE(inicio->count(), 47);
+    QCOMPARE(fin->count(), 48);
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbReminder")->count(), 17);
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbReminder")->currentText(), QStringLiteral("15 minutos"));
+
+    fin->setCurrentIndex(-1);
+    QVERIFY(QMetaObject::invokeMethod(fin, "activated", Q_ARG(int, 2)));
+    QCOMPARE(fin->currentText(), agenda::TextoHora(QTime(11, 30)));
+
+    for (int h : { 8, 9, 14 }) {
+        inicio->setFocus();
+        inicio->setEditText(agenda::TextoHora(QTime(h, 0)));
+        hijo<QLineEdit>(dlg, "txtSubject")->setFocus();
+        QCOMPARE(fin->count(), 48);
+        QCOMPARE(
+            fin->itemText(2), agenda::TextoHora(QTime(h + 1, 0)) + QStringLiteral(" (1 hour)"));
+        QCOMPARE(fin->currentText(), agenda::TextoHora(QTime(11, 30)));
+    }
+    inicio->setFocus();
+    inicio->setEditText(QStringLiteral("nada"));
+    hijo<QLineEdit>(dlg, "txtSubject")->setFocus();
+    QCOMPARE(fin->count(), 0);
+    dlg.reject();
+}
+
+// A master's start and end are its pattern's: the editor hides them; the
+// markup frame opens with "Mas >>" and closes again.
+void TstFrmEditEvent::maestroYRemarcacion()
+{
+    CalendarControl control;
+    CalendarEvent e;
+    e.Subject = QStringLiteral("Serie");
+    e.RecurrenceState = EventRecurrence::Master;
+    e.StartDateTime = momento("2026-01-01T00:00:00");
+    e.EndDateTime = momento("2030-01-01T00:00:00");
+    e.CustomProperties.set(agenda::PropiedadRemarcacion, QStringLiteral("marca"));
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    frmEditEvent dlg(&control, nullptr, &b.sesion());
+    dlg.ModifyEvent(e);
+    for (const char *nombre : { "cmbStartDate", "cmbStartTime", "cmbEndDate", "cmbEndTime",
+             "chkAllDayEvent", "lblStartTime", "lblEndTime" })
+        QVERIFY2(hijo<QWidget>(dlg, nombre)->isHidden(), nombre);
+    QVERIFY(dlg.ValidateDates());
+
+    auto *mas = hijo<QPushButton>(dlg, "btnMore");
+    auto *marco = hijo<QWidget>(dlg, "fraMarkup");
+    QVERIFY(marco->isHidden());
+    mas->click();
+    QVERIFY(!marco->isHidden());
+    QCOMPARE(mas->text(), QStringLiteral("<< Mas"));
+    QCOMPARE(hijo<QPlainTextEdit>(dlg, "txtMarkupText")->toPlainText(), QStringLiteral("marca"));
+    mas->click();
+    QVERIFY(marco->isHidden());
+    QCOMPARE(mas->text(), QStringLiteral("Mas >>"));
+    QCOMPARE(agenda::ModalFormsRunningCounter, 1);
+}
+
+QTEST_MAIN(TstFrmEditEvent)
+#include "tst_frmeditevent.moc"
