@@ -3,12 +3,17 @@
 #include "session/ModTarvisol.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QStringList>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
+    // A machine without a language of its own (the C locale) gets the
+    // program's: dates, numbers and names in Spanish.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));

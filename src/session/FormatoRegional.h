@@ -25,7 +25,7 @@ struct ConfiguracionRegional
     QString FormatoHora = QStringLiteral("HH:mm:ss"); // time format
 
     // The settings of a locale (the system's by default).
-    static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale::system());
+    static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale());
 };
 
 // The program's regional settings, seeded from the system locale on first use.

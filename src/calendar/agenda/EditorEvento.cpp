@@ -2,6 +2,7 @@
 
 #include "calendar/storage/AdicionalKovo.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 
 #include <QComboBox>
 #include <QLocale>
@@ -46,7 +47,8 @@ const Recordatorio Recordatorios[] = {
 
 QString formatoFecha()
 {
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    // The program's own regional date, as every date box of the program.
+    QString f = ModGlobal::Regional().FechaCorta;
     if (!f.contains(QLatin1String("yyyy")))
         f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return f;
