@@ -10,6 +10,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -77,17 +78,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        ModGlobal::ReiniciaProceso();
-        // Settings the regional check finds in order, whatever the machine's locale.
-        ModGlobal::ReiniciaRegional();
-        ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
-        r.SimboloDecimal = r.SimboloDecimalMoneda = QStringLiteral(",");
-        r.SimboloMiles = r.SimboloMilesMoneda = QStringLiteral(".");
-        r.DigitosMoneda = r.DigitosNumero = 2;
-        r.FechaCorta = QStringLiteral("dd/MM/yyyy");
-        r.FormatoHora = QStringLiteral("HH:mm:ss");
-        ClsBaseDatos::setCarpetaDatos(m_datos.path());
-        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
+        prueba::ReiniciaProcesoVentana(m_datos.path());
         QFile::remove(
             tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
     }
