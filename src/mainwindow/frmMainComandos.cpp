@@ -3,7 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
-#include "mainwindow/Frm_LoginV.h"
+#include "shared/Frm_LoginV.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "mainwindow/comandos/ComandosMain.h"
 #include "mainwindow/comandos/Reporte.h"

@@ -2,7 +2,7 @@
 
 #include "session/MenuExes.h"
 
-#include "mainwindow/comun/ConfigFormulario.h"
+#include "shared/ConfigFormulario.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"

@@ -1,6 +1,6 @@
 #include "session/ModGlobal.h"
 
-#include "mainwindow/catalogo/CatalogoConsultas.h"
+#include "platform/widgets/CatalogoConsultas.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"

@@ -1,6 +1,6 @@
-#include "mainwindow/catalogo/CatalogoConsultas.h"
+#include "platform/widgets/CatalogoConsultas.h"
 #include "mainwindow/comandos/ComandosMain.h"
-#include "mainwindow/comandos/ConsultaLike.h"
+#include "shared/ConsultaLike.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/ModGlobal.h"

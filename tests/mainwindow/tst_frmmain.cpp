@@ -1,5 +1,5 @@
 #include "calendar/agenda/CalendarioAgenda.h"
-#include "mainwindow/comun/FhOcx.h"
+#include "shared/FhOcx.h"
 #include "mainwindow/frmMain.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/comandos/ComandosMain.h"
 
-#include "mainwindow/comandos/ConsultaLike.h"
+#include "shared/ConsultaLike.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/MenuExes.h"

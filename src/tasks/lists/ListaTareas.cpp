@@ -1,7 +1,7 @@
 #include "tasks/lists/ListaTareas.h"
 
-#include "mainwindow/comun/ConfigFormulario.h"
-#include "mainwindow/comun/Tecnicos.h"
+#include "shared/ConfigFormulario.h"
+#include "shared/Tecnicos.h"
 
 #include <QTreeWidget>
 

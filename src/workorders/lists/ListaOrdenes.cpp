@@ -1,7 +1,7 @@
 #include "workorders/lists/ListaOrdenes.h"
 
-#include "mainwindow/comun/ConfigFormulario.h"
-#include "mainwindow/comun/Tecnicos.h"
+#include "shared/ConfigFormulario.h"
+#include "shared/Tecnicos.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/comun/FhOcx.h"
+#include "shared/FhOcx.h"
 
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"

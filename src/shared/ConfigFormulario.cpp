@@ -1,6 +1,6 @@
-#include "mainwindow/comun/ConfigFormulario.h"
+#include "shared/ConfigFormulario.h"
 
-#include "mainwindow/comun/Controles.h"
+#include "shared/Controles.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/Frm_LoginV.h"
+#include "shared/Frm_LoginV.h"
 #include "ui_Frm_LoginV.h"
 
 #include "platform/core/ClsUtilidades.h"

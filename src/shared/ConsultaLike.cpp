@@ -1,4 +1,4 @@
-#include "mainwindow/comandos/ConsultaLike.h"
+#include "shared/ConsultaLike.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"

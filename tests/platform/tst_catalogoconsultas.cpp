@@ -1,4 +1,4 @@
-#include "mainwindow/catalogo/CatalogoConsultas.h"
+#include "platform/widgets/CatalogoConsultas.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/catalogo/CatalogoConsultas.h"
+#include "platform/widgets/CatalogoConsultas.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "mainwindow/comun/FrmMenus.h"
+#include "shared/FrmMenus.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "mainwindow/comun/Controles.h"
+#include "shared/Controles.h"
 
 #include <QVariant>
 #include <QWidget>

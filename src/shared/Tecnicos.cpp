@@ -1,4 +1,4 @@
-#include "mainwindow/comun/Tecnicos.h"
+#include "shared/Tecnicos.h"
 
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
