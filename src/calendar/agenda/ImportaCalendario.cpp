@@ -22,8 +22,8 @@ bool MuestraError(db::ClsBaseDatos &s)
 
 } // namespace
 
-QString AsuntoOrden(const QString &nombre, const QString &sucursalCuenta,
-    const QString &comentarios)
+QString AsuntoOrden(
+    const QString &nombre, const QString &sucursalCuenta, const QString &comentarios)
 {
     QString asunto = nombre;
     if (sucursalCuenta != QLatin1String("0"))
@@ -64,10 +64,9 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
         }
         if (eventos.Eof()) {
             QString sinUso;
-            if (Rt_Agenda::InsertAgendaEvent(
-                    AsuntoOrden(ordenes.Texto(QStringLiteral("NOMBRE")),
-                        ordenes.Texto(QStringLiteral("SUCURSALCUENTA")),
-                        ordenes.Texto(QStringLiteral("COMENTARIOS"))),
+            if (Rt_Agenda::InsertAgendaEvent(AsuntoOrden(ordenes.Texto(QStringLiteral("NOMBRE")),
+                                                 ordenes.Texto(QStringLiteral("SUCURSALCUENTA")),
+                                                 ordenes.Texto(QStringLiteral("COMENTARIOS"))),
                     ordenes.Texto(QStringLiteral("COMENTARIOS")),
                     inicio.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)), agenda, tc,
                     id, ordenes.Texto(QStringLiteral("CODIGOMANT")),
@@ -104,9 +103,9 @@ ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
 {
     ResultadoImportacion r;
     s.Errors().Clear();
-    db::Recordset notas = s.AbrirRecordset(
-        QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOT (MENSAJE IS NULL) "
-                       "AND (NOTASDELDIA IS NULL) ORDER BY ID"));
+    db::Recordset notas
+        = s.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOT (MENSAJE IS NULL) "
+                                          "AND (NOTASDELDIA IS NULL) ORDER BY ID"));
     if (MuestraError(s)) {
         ++r.errores;
         return r;
@@ -119,11 +118,11 @@ ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
         const QVariant fecha = notas.Fecha(QStringLiteral("FECHA"));
         const QString agenda = notas.Texto(QStringLiteral("NOMBREAGENDA"));
         s.Errors().Clear();
-        const bool existe = !s.AbrirRecordset(
-                                  QStringLiteral("SELECT 1 FROM CalendarEvents "
-                                                 "WHERE NombreAgenda = ? AND StartDateTime = ?"),
-                                  { agenda, fecha })
-                                 .Eof();
+        const bool existe
+            = !s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents "
+                                               "WHERE NombreAgenda = ? AND StartDateTime = ?"),
+                    { agenda, fecha })
+                   .Eof();
         // The values the calendar's own rows carry are written with the row,
         // so events that were there before keep theirs.
         if (!existe && s.Errors().Count() == 0

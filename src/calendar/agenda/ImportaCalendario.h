@@ -19,8 +19,8 @@ struct ResultadoImportacion
 
 // The subject of a work order's event: the name, " /" and the customer's
 // branch unless it is "0", then " (", the trimmed comments and ")".
-QString AsuntoOrden(const QString &nombre, const QString &sucursalCuenta,
-    const QString &comentarios);
+QString AsuntoOrden(
+    const QString &nombre, const QString &sucursalCuenta, const QString &comentarios);
 
 // "Insertar Ordenes de Trabajo (Desde Fecha Actual)": every work order whose
 // estimated start is on or after `hoy` gets a calendar event in `agenda` at

@@ -55,7 +55,7 @@ bool InsertAgendaEvent(const QString &Subject, const QString &Body, const QStrin
     sql += QStringLiteral("0, ") + FinLinea;
     sql += QStringLiteral("0,'',0,0,0,0,") + FinLinea;
     sql += QStringLiteral("0,0,0,0,0,") + FinLinea;
-    sql += QStringLiteral("'',''," ) + FinLinea;
+    sql += QStringLiteral("'','',") + FinLinea;
     sql += L(TC) + QStringLiteral(", ") + FinLinea;
     sql += L(IdComprobante) + QStringLiteral(", ") + FinLinea;
     sql += L(mantenimiento) + QStringLiteral(", ") + FinLinea;

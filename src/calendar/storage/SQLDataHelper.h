@@ -124,7 +124,8 @@ private:
     // " AND NombreAgenda IN (?, ...)" for the filter, with its values.
     QString condicionAgenda(QVariantList &valores) const;
     // The masters of the window, as a subquery, with its values.
-    QString maestrosDeVentana(const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
+    QString maestrosDeVentana(
+        const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
 };
 
 } // namespace tarvisol::calendar

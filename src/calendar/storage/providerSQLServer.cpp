@@ -77,8 +77,8 @@ CalendarWindowData providerSQLServer::RetrieveWindow(const QDate &firstDay, cons
         return ventana;
     m_helper.FiltroAgenda = FiltroAgenda;
     QVariantList valores;
-    db::Recordset rs
-        = sesion().AbrirRecordset(m_helper.MakeRetrieveWindowSQL(firstDay, lastDay, valores), valores);
+    db::Recordset rs = sesion().AbrirRecordset(
+        m_helper.MakeRetrieveWindowSQL(firstDay, lastDay, valores), valores);
     bool conMaestros = false;
     for (; !rs.Eof(); rs.MoveNext()) {
         if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false)) {
@@ -89,7 +89,8 @@ CalendarWindowData providerSQLServer::RetrieveWindow(const QDate &firstDay, cons
     if (!conMaestros)
         return ventana;
 
-    rs = sesion().AbrirRecordset(m_helper.MakeWindowPatternsSQL(firstDay, lastDay, valores), valores);
+    rs = sesion().AbrirRecordset(
+        m_helper.MakeWindowPatternsSQL(firstDay, lastDay, valores), valores);
     for (; !rs.Eof(); rs.MoveNext()) {
         if (const auto p = SQLDataHelper::PatronDesdeFila(rs))
             ventana.Patterns.insert(p->RecurrencePatternID, *p);

@@ -201,14 +201,13 @@ qint64 occurrencesBefore(const CalendarRecurrencePattern &p, const QDate &day)
     case RecurrenceType::MonthlyDay:
     case RecurrenceType::MonthlyNth: {
         const bool nth = o.Type == RecurrenceType::MonthlyNth;
-        const qint64 k
-            = atLeastOne(nth ? o.monthlyNth.MonthInterval : o.monthlyDay.MonthInterval);
+        const qint64 k = atLeastOne(nth ? o.monthlyNth.MonthInterval : o.monthlyDay.MonthInterval);
         const QDate month0(start.year(), start.month(), 1);
         return onePerPeriod(start, day, monthsBetween(start, day), k, [&](qint64 i) {
             const QDate m = month0.addMonths(int(i));
             if (nth)
-                return nthDayOfKind(m.year(), m.month(), o.monthlyNth.WhichDay,
-                    o.monthlyNth.DayMask);
+                return nthDayOfKind(
+                    m.year(), m.month(), o.monthlyNth.WhichDay, o.monthlyNth.DayMask);
             return QDate(m.year(), m.month(), std::min(o.monthlyDay.DayOfMonth, m.daysInMonth()));
         });
     }

@@ -56,8 +56,9 @@ QString CalendarReminders::key(const CalendarReminder &r) const
 {
     // An occurrence is its series and its place in it; anything else its row.
     if (r.Event.RecurrenceState == EventRecurrence::Occurrence)
-        return QStringLiteral("%1|%2").arg(r.Event.EventID).arg(
-            r.Event.RExceptionStartTimeOrig.toString(Qt::ISODate));
+        return QStringLiteral("%1|%2")
+            .arg(r.Event.EventID)
+            .arg(r.Event.RExceptionStartTimeOrig.toString(Qt::ISODate));
     return QString::number(r.Event.EventID);
 }
 
@@ -111,8 +112,8 @@ QList<CalendarReminder> CalendarReminders::dueReminders() const
         }
         shown.append(r);
     }
-    std::stable_sort(shown.begin(), shown.end(),
-        [](const CalendarReminder &a, const CalendarReminder &b) {
+    std::stable_sort(
+        shown.begin(), shown.end(), [](const CalendarReminder &a, const CalendarReminder &b) {
             if (a.DueTime != b.DueTime)
                 return a.DueTime < b.DueTime;
             return a.Event.StartDateTime < b.Event.StartDateTime;

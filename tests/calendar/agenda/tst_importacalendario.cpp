@@ -26,8 +26,8 @@ bool orden(db::ClsBaseDatos &s, const char *id, const char *inicio, const char *
             QString::fromUtf8(comentarios) });
 }
 
-bool evento(db::ClsBaseDatos &s, const char *id, const char *inicio, const char *fin,
-    const char *agenda)
+bool evento(
+    db::ClsBaseDatos &s, const char *id, const char *inicio, const char *fin, const char *agenda)
 {
     return s.Ejecutar(QStringLiteral("INSERT INTO CalendarEvents (Subject, StartDateTime, "
                                      "EndDateTime, NombreAgenda, RecurrenceState, TC, "
@@ -75,9 +75,15 @@ void TstImportaCalendario::asunto_data()
     QTest::addColumn<QString>("sucursal");
     QTest::addColumn<QString>("comentarios");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("sucursal 0") << "0" << " revisar " << "Gómez (revisar)";
-    QTest::newRow("sucursal 2") << "2" << "revisar" << "Gómez /2 (revisar)";
-    QTest::newRow("sin comentarios") << "2" << "" << "Gómez /2 ()";
+    QTest::newRow("sucursal 0") << "0"
+                                << " revisar "
+                                << "Gómez (revisar)";
+    QTest::newRow("sucursal 2") << "2"
+                                << "revisar"
+                                << "Gómez /2 (revisar)";
+    QTest::newRow("sin comentarios") << "2"
+                                     << ""
+                                     << "Gómez /2 ()";
 }
 
 void TstImportaCalendario::asunto()
@@ -173,9 +179,9 @@ void TstImportaCalendario::notas()
     QCOMPARE(rs.Texto(QStringLiteral("Body")), QStringLiteral("cuerpo"));
     QCOMPARE(rs.Entero(QStringLiteral("LabelID")), 4LL);
     QCOMPARE(rs.Entero(QStringLiteral("IsReminder")), 1LL);
-    rs = s.AbrirRecordset(QStringLiteral(
-        "SELECT Location, Body, IsReminder, RecurrenceState FROM CalendarEvents "
-        "WHERE Subject = 'llamar'"));
+    rs = s.AbrirRecordset(
+        QStringLiteral("SELECT Location, Body, IsReminder, RecurrenceState FROM CalendarEvents "
+                       "WHERE Subject = 'llamar'"));
     QCOMPARE(rs.Texto(QStringLiteral("Location")), QString());
     QVERIFY(!rs.Valor(QStringLiteral("Body")).isNull());
     QCOMPARE(rs.Entero(QStringLiteral("IsReminder")), 0LL);

@@ -141,8 +141,7 @@ void TstReglasCalendario::fechasVista()
     const QLocale es(QLocale::Spanish, QLocale::Argentina);
     const QDate a(2026, 12, 14);
     const QDate b(2026, 12, 18);
-    QCOMPARE(TextoFechasVista({ a }, QStringLiteral("x"), es),
-        es.toString(a, QLocale::LongFormat));
+    QCOMPARE(TextoFechasVista({ a }, QStringLiteral("x"), es), es.toString(a, QLocale::LongFormat));
     QCOMPARE(TextoFechasVista({ a, a.addDays(1), b }, QStringLiteral("x"), es),
         es.toString(a, QLocale::LongFormat) + QStringLiteral(" - ")
             + es.toString(b, QLocale::LongFormat));

@@ -185,8 +185,8 @@ void TstVentanaCalendario::ventanaComoDiaADia()
         r.sort();
         return r;
     };
-    QCOMPARE(asuntosOrdenados(ventana),
-        (QStringList { "borde", "cruza", "dentro", "largo", "serie" }));
+    QCOMPARE(
+        asuntosOrdenados(ventana), (QStringList { "borde", "cruza", "dentro", "largo", "serie" }));
     QCOMPARE(asuntosOrdenados(ventana), asuntosOrdenados(diaADia));
     QCOMPARE(ventana.Patterns.size(), 1);
     // Only the exceptions that matter for these days came along.
@@ -197,8 +197,8 @@ void TstVentanaCalendario::ventanaComoDiaADia()
     for (const CalendarEvent &m : ventana.Events) {
         if (m.RecurrenceState != EventRecurrence::Master)
             continue;
-        QCOMPARE(vistos(occurrencesInRange(m, ventana.Patterns.value(m.RecurrencePatternID),
-                     desde, hasta)),
+        QCOMPARE(vistos(occurrencesInRange(
+                     m, ventana.Patterns.value(m.RecurrencePatternID), desde, hasta)),
             vistos(occurrencesInRange(
                 m, diaADia.Patterns.value(m.RecurrencePatternID), desde, hasta)));
     }
@@ -218,8 +218,8 @@ void TstVentanaCalendario::recargaCuestaLoMismo()
     QVERIFY(p.OpenDB(Conexion));
     p.FiltroAgenda = QStringList { QStringLiteral("USR1") };
     int id = 0;
-    QVERIFY(p.CreateEvent(evento("dentro", "2026-03-10T08:00:00", "2026-03-10T09:00:00", "USR1"),
-        id));
+    QVERIFY(
+        p.CreateEvent(evento("dentro", "2026-03-10T08:00:00", "2026-03-10T09:00:00", "USR1"), id));
     QVERIFY(creaSerie(p, QDate(2026, 3, 3), "USR1") > 0);
 
     CalendarControl control;
@@ -270,18 +270,16 @@ void TstVentanaCalendario::planUsaElIndice()
         qPrintable(conAgenda));
 
     SQLDataHelper todas; // every agenda
-    const QString sinFiltro
-        = plan(s, todas.MakeRetrieveWindowSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores),
-            valores);
+    const QString sinFiltro = plan(
+        s, todas.MakeRetrieveWindowSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores), valores);
     QVERIFY2(sinFiltro.contains(QLatin1String("IX_CalendarEvents_Fin"), Qt::CaseInsensitive),
         qPrintable(sinFiltro));
 
-    const QString excepciones
-        = plan(s, h.MakeWindowExceptionsSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores),
-            valores);
+    const QString excepciones = plan(
+        s, h.MakeWindowExceptionsSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores), valores);
     QVERIFY2(excepciones.contains(QLatin1String("IX_CalendarEvents_Patron"), Qt::CaseInsensitive)
-            || excepciones.contains(QLatin1String("IX_CalendarEvents_Ventana"),
-                Qt::CaseInsensitive),
+            || excepciones.contains(
+                QLatin1String("IX_CalendarEvents_Ventana"), Qt::CaseInsensitive),
         qPrintable(excepciones));
 }
 
@@ -295,13 +293,14 @@ void TstVentanaCalendario::fechasISO_data()
     QTest::newRow("con T") << QVariant(QStringLiteral("2026-03-05T09:07:03")) << d;
     QTest::newRow("con milisegundos")
         << QVariant(QStringLiteral("2026-03-05 09:07:03.250")) << d.addMSecs(250);
-    QTest::newRow("sin segundos")
-        << QVariant(QStringLiteral("2026-03-05 09:07")) << QDateTime(d.date(), QTime(9, 7));
-    QTest::newRow("solo fecha")
-        << QVariant(QStringLiteral("2026-03-05")) << QDateTime(d.date(), QTime(0, 0));
+    QTest::newRow("sin segundos") << QVariant(QStringLiteral("2026-03-05 09:07"))
+                                  << QDateTime(d.date(), QTime(9, 7));
+    QTest::newRow("solo fecha") << QVariant(QStringLiteral("2026-03-05"))
+                                << QDateTime(d.date(), QTime(0, 0));
     QTest::newRow("fecha y hora") << QVariant(d) << d;
     QTest::newRow("nulo") << QVariant() << QDateTime();
-    QTest::newRow("dia imposible") << QVariant(QStringLiteral("2026-02-30 10:00:00")) << QDateTime();
+    QTest::newRow("dia imposible")
+        << QVariant(QStringLiteral("2026-02-30 10:00:00")) << QDateTime();
     QTest::newRow("no es fecha") << QVariant(QStringLiteral("mañana")) << QDateTime();
 }
 

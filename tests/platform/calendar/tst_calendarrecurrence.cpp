@@ -98,8 +98,7 @@ qint64 cuentaDiaADia(const CalendarRecurrencePattern &p, const QDate &dia)
 // A pattern of any type with random options, starting in 2020..2023.
 CalendarRecurrencePattern patronAlAzar(QRandomGenerator &azar)
 {
-    auto p = patron(RecurrenceType(1 + azar.bounded(6)),
-        "2020-01-01");
+    auto p = patron(RecurrenceType(1 + azar.bounded(6)), "2020-01-01");
     p.PatternStartDate = p.PatternStartDate.addDays(azar.bounded(4 * 365));
     RecurrenceOptions &o = p.Options;
     o.daily.EveryWorkDay = azar.bounded(4) == 0;
@@ -355,9 +354,8 @@ void TstCalendarRecurrence::cuentaPorPeriodosComoDiaADia()
         for (int j = 0; j < 4; ++j) {
             const QDate dia = p.PatternStartDate.addDays(azar.bounded(900) - 30);
             QVERIFY2(occurrencesBefore(p, dia) == cuentaDiaADia(p, dia),
-                qPrintable(QStringLiteral("patron %1 dia %2")
-                               .arg(i)
-                               .arg(dia.toString(Qt::ISODate))));
+                qPrintable(
+                    QStringLiteral("patron %1 dia %2").arg(i).arg(dia.toString(Qt::ISODate))));
         }
         CalendarRecurrencePattern conCuenta = p;
         conCuenta.setEndMethod(PatternEnd::AfterOccurrences);

@@ -82,8 +82,8 @@ void TstCalendarReminders::vencidos()
     e.control.EnableReminders(true);
     QVERIFY(e.control.RemindersActive());
     QCOMPARE(asuntos(*e.control.Reminders()),
-        (QStringList { "pasado 15 09:00", "manana 17 09:00", "en 10 con 15 16 10:10",
-            "justo 16 10:15" }));
+        (QStringList {
+            "pasado 15 09:00", "manana 17 09:00", "en 10 con 15 16 10:10", "justo 16 10:15" }));
     QCOMPARE(avisos.size(), 2);
     QCOMPARE(avisos.at(0).at(0).toInt(), int(RemindersMonitoringStarted));
     QCOMPARE(avisos.at(1).at(0).toInt(), int(RemindersFire));
@@ -124,9 +124,12 @@ void TstCalendarReminders::posponer_data()
     QTest::addColumn<int>("minutos");
     QTest::addColumn<QString>("todaviaNo");
     QTest::addColumn<QString>("yaVuelve");
-    QTest::newRow("10 minutos") << 10 << "2026-12-16 10:09" << "2026-12-16 10:10";
-    QTest::newRow("0 es un minuto") << 0 << "2026-12-16 10:00" << "2026-12-16 10:01";
-    QTest::newRow("2 semanas") << 20160 << "2026-12-30 09:59" << "2026-12-30 10:00";
+    QTest::newRow("10 minutos") << 10 << "2026-12-16 10:09"
+                                << "2026-12-16 10:10";
+    QTest::newRow("0 es un minuto") << 0 << "2026-12-16 10:00"
+                                    << "2026-12-16 10:01";
+    QTest::newRow("2 semanas") << 20160 << "2026-12-30 09:59"
+                               << "2026-12-30 10:00";
 }
 
 void TstCalendarReminders::posponer()
