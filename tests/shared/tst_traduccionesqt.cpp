@@ -32,6 +32,20 @@ private slots:
             QMessageBox::StandardButton(boton));
         QCOMPARE(aviso.button(QMessageBox::StandardButton(boton))->text().remove('&'), texto);
     }
+
+    // What the user sees: a question of the program with Qt's own buttons.
+    void captura()
+    {
+        QVERIFY(tarvisol::CargaTraduccionesQt(QCoreApplication::instance()));
+        QMessageBox aviso(QMessageBox::Question, "Aviso al operador",
+            "\u00bfDesea guardar los cambios?",
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        aviso.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&aviso));
+        QVERIFY(QDir().mkpath(TARVISOL_CAPTURAS));
+        QVERIFY(aviso.grab().save(QDir(TARVISOL_CAPTURAS).filePath("aviso.png")));
+        aviso.close();
+    }
 };
 
 QTEST_MAIN(tst_TraduccionesQt)
