@@ -189,7 +189,10 @@ private slots:
         for (const auto &g : guardados) {
             ModGlobal::UsuarioSesion = QString::fromLatin1(g.usuario).toLower();
             Ventana v(QLatin1String(g.ventana));
+            // The whole window's values come in one statement.
+            const quint64 antes = s.SentenciasEjecutadas();
             ModGlobal::CargaConfigFormulario(&v.f);
+            QCOMPARE(s.SentenciasEjecutadas() - antes, quint64(1));
             QCOMPARE(v.Lee(), Esperado(QLatin1String(g.marca)));
         }
         ModGlobal::UsuarioSesion = QStringLiteral("CARLOS");
@@ -286,7 +289,9 @@ private slots:
         // Not laid out yet: the stored widths come back as they were.
         QVERIFY(!lista->isVisible());
         lista->resize(99, 50);
+        const quint64 antes = s.SentenciasEjecutadas();
         ModGlobal::ConfiguraColumnas(&f, lista, columnas);
+        QCOMPARE(s.SentenciasEjecutadas() - antes, quint64(1)); // one read per list
         QCOMPARE(lista->columnWidth(0), 120);
         QCOMPARE(lista->columnWidth(1), 400);
         QCOMPARE(lista->columnWidth(2), 30);
