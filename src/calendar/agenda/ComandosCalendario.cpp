@@ -501,6 +501,10 @@ void ComandosCalendario::mnuReminders_Click()
 
 void ComandosCalendario::remindersNotify(int accion, const calendar::CalendarReminder *recordatorio)
 {
+    // A notification that changes no list would load the window only to
+    // unload it at once.
+    if (accion < calendar::RemindersMonitoringStopped || accion > calendar::RemindersDismissedAll)
+        return;
     cargaRecordatorios()->OnReminders(accion, recordatorio);
     if (accion != calendar::RemindersFire)
         return;

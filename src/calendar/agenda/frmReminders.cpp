@@ -80,6 +80,7 @@ void frmReminders::RefreshRemindersList()
     lista->clear();
     lista->setColumnCount(2);
     lista->setHeaderLabels({ QString(), QString() });
+    lista->setHeaderHidden(true); // both headers are empty
     lista->setColumnWidth(0, AnchoColumna);
     lista->setColumnWidth(1, AnchoColumna);
     const calendar::CalendarReminders *recordatorios = m_control->Reminders();

@@ -41,7 +41,6 @@ public:
     // tests replace it.
     std::function<void(const calendar::CalendarEvent &, QWidget *)> AbrirEvento;
 
-    Ui::frmReminders *controles() const { return ui.get(); }
     // True once the window unloaded itself (an empty list, or closed): it is
     // deleted soon and a new one is made to show reminders again.
     bool Descargado() const { return m_descargado; }
