@@ -788,6 +788,13 @@ void ComandosCalendario::ActualizarBotonesEdicion()
     m_botones.at(7)->setEnabled(vista->CanPaste());
 }
 
+void ComandosCalendario::setLblDate(QLabel *etiqueta)
+{
+    // The days on show from the start, as every later change of view does.
+    m_lblDate = etiqueta;
+    viewChanged();
+}
+
 void ComandosCalendario::setLblCaption(QLabel *etiqueta)
 {
     // A click on the title shows tomorrow in the view on show.

@@ -90,7 +90,7 @@ public:
     void CreaBarra(QToolBar *barra);
     QToolBar *Toolbar4() const { return m_barra; }
     // The label that shows the dates on view, and the title label.
-    void setLblDate(QLabel *etiqueta) { m_lblDate = etiqueta; }
+    void setLblDate(QLabel *etiqueta);
     void setLblCaption(QLabel *etiqueta);
 
     // How a menu is popped up: returns once it closed with the chosen action

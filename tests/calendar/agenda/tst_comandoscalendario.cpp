@@ -215,10 +215,14 @@ void TstComandosCalendario::menusContextualesPorLugar_data()
     QTest::addColumn<int>("vista");
     QTest::addColumn<QString>("lugar");
     QTest::addColumn<QString>("menu");
-    QTest::newRow("evento") << int(WeekView) << "evento" << "mnuContexEditEvent";
-    QTest::newRow("escala de tiempo") << int(DayView) << "escala" << "mnuContextTimeScale";
-    QTest::newRow("celda libre") << int(WeekView) << "celda" << "mnuContextNewEvent";
-    QTest::newRow("celda del mes") << int(MonthView) << "mes" << "mnuContextNewEvent";
+    QTest::newRow("evento") << int(WeekView) << "evento"
+                            << "mnuContexEditEvent";
+    QTest::newRow("escala de tiempo") << int(DayView) << "escala"
+                                      << "mnuContextTimeScale";
+    QTest::newRow("celda libre") << int(WeekView) << "celda"
+                                 << "mnuContextNewEvent";
+    QTest::newRow("celda del mes") << int(MonthView) << "mes"
+                                   << "mnuContextNewEvent";
 }
 
 void TstComandosCalendario::menusContextualesPorLugar()
@@ -236,8 +240,7 @@ void TstComandosCalendario::menusContextualesPorLugar()
     else if (lugar == QLatin1String("celda"))
         pos = dia->SlotRect(QDate(2026, 12, 16), QTime(11, 0)).center();
     else
-        pos = e.control->monthView()->CellRect(QDate(2026, 12, 23)).bottomLeft()
-            + QPoint(10, -4);
+        pos = e.control->monthView()->CellRect(QDate(2026, 12, 23)).bottomLeft() + QPoint(10, -4);
     e.clicDerecho(pos);
     QCOMPARE(e.menuMostrado, menu);
     QCOMPARE(e.eventoDuranteMenu.has_value(), lugar == QLatin1String("evento"));
@@ -251,17 +254,28 @@ void TstComandosCalendario::comandos_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("llamada");
-    QTest::newRow("nuevo evento") << "mnuNewEvent" << "NuevoEvento";
-    QTest::newRow("nuevo evento de la escala") << "mnuNewEvent2" << "NuevoEvento";
-    QTest::newRow("zona horaria") << "mnuChangeTimeZone" << "ZonaHoraria";
-    QTest::newRow("importar notas") << "MnuMigrar" << "ImportarNotas";
-    QTest::newRow("imprimir") << "mnuPrintCalendar" << "Imprimir";
-    QTest::newRow("escala de 10 minutos") << "mnuTimeScale_4" << "";
-    QTest::newRow("texto propio") << "mnuCustomText" << "";
-    QTest::newRow("dibujo dinamico") << "mnuShowDynamicCustomization" << "";
-    QTest::newRow("markup") << "mnuEnableMarkup" << "";
-    QTest::newRow("derecha a izquierda") << "mnuRTL" << "";
-    QTest::newRow("barra de titulo") << "mnuShowTheme2007CaptionBar" << "";
+    QTest::newRow("nuevo evento") << "mnuNewEvent"
+                                  << "NuevoEvento";
+    QTest::newRow("nuevo evento de la escala") << "mnuNewEvent2"
+                                               << "NuevoEvento";
+    QTest::newRow("zona horaria") << "mnuChangeTimeZone"
+                                  << "ZonaHoraria";
+    QTest::newRow("importar notas") << "MnuMigrar"
+                                    << "ImportarNotas";
+    QTest::newRow("imprimir") << "mnuPrintCalendar"
+                              << "Imprimir";
+    QTest::newRow("escala de 10 minutos") << "mnuTimeScale_4"
+                                          << "";
+    QTest::newRow("texto propio") << "mnuCustomText"
+                                  << "";
+    QTest::newRow("dibujo dinamico") << "mnuShowDynamicCustomization"
+                                     << "";
+    QTest::newRow("markup") << "mnuEnableMarkup"
+                            << "";
+    QTest::newRow("derecha a izquierda") << "mnuRTL"
+                                         << "";
+    QTest::newRow("barra de titulo") << "mnuShowTheme2007CaptionBar"
+                                     << "";
 }
 
 void TstComandosCalendario::comandos()
@@ -338,7 +352,7 @@ void TstComandosCalendario::eliminar()
     CalendarEvent elegido;
     for (const CalendarEvent &x : e.control->Events()) {
         if (ocurrencia ? x.RecurrenceState == EventRecurrence::Occurrence
-                : x.EventID == e.idVisita) {
+                       : x.EventID == e.idVisita) {
             elegido = x;
             break;
         }
@@ -522,7 +536,8 @@ void TstComandosCalendario::temaGuardadoYRestaurado()
         ComandosCalendario c(&e.ventana, e.control, &agenda, {});
         c.RestauraTema(QStringLiteral("ana"));
         QVERIFY(c.Item(QStringLiteral("mnuEnableTheme2007Silver"))->isChecked());
-        QCOMPARE(e.control->VisualStyleFile().endsWith(QLatin1String("Office2007Silver.dll")), true);
+        QCOMPARE(
+            e.control->VisualStyleFile().endsWith(QLatin1String("Office2007Silver.dll")), true);
     }
     ModGlobal::GrabaDfg(QStringLiteral("THEMEMENU_AGENDA_ana"), QStringLiteral("xp"));
     {
@@ -554,8 +569,8 @@ void TstComandosCalendario::interruptorDeRecordatorios()
     CalendarioAgenda::GrabaRecordatoriosHabilitados(false);
     QVERIFY(!CalendarioAgenda::LeeRecordatoriosHabilitados());
     // As a new process finds it on disk.
-    QSettings enDisco(dir.filePath(QStringLiteral("Tarvisol/OpcionesCalendario.conf")),
-        QSettings::IniFormat);
+    QSettings enDisco(
+        dir.filePath(QStringLiteral("Tarvisol/OpcionesCalendario.conf")), QSettings::IniFormat);
     QCOMPARE(enDisco.allKeys(), QStringList { CalendarioAgenda::ClaveRecordatorios });
     QVERIFY(!enDisco.value(CalendarioAgenda::ClaveRecordatorios).toBool());
     CalendarioAgenda::GrabaRecordatoriosHabilitados(true);
@@ -604,14 +619,22 @@ void TstComandosCalendario::textosDeItems_data()
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("asunto") << 1 << "Visita" << "*Custom subject* Visita";
-    QTest::newRow("agenda") << 2 << "x" << "ScheduleID = 7";
-    QTest::newRow("cuerpo") << 65536 << "x" << "custom BODY text.";
-    QTest::newRow("cuenta") << 32 << "3" << "3 - 5";
-    QTest::newRow("dia del mes") << 8388608 << "x" << "16";
-    QTest::newRow("anio") << 524288 << "x" << "2026";
-    QTest::newRow("sin cambio") << 128 << "igual" << "igual";
-    QTest::newRow("tool tip") << 64 << "x" << "ID = [42]  \r\nA\r\n\r\nB";
+    QTest::newRow("asunto") << 1 << "Visita"
+                            << "*Custom subject* Visita";
+    QTest::newRow("agenda") << 2 << "x"
+                            << "ScheduleID = 7";
+    QTest::newRow("cuerpo") << 65536 << "x"
+                            << "custom BODY text.";
+    QTest::newRow("cuenta") << 32 << "3"
+                            << "3 - 5";
+    QTest::newRow("dia del mes") << 8388608 << "x"
+                                 << "16";
+    QTest::newRow("anio") << 524288 << "x"
+                          << "2026";
+    QTest::newRow("sin cambio") << 128 << "igual"
+                                << "igual";
+    QTest::newRow("tool tip") << 64 << "x"
+                              << "ID = [42]  \r\nA\r\n\r\nB";
 }
 
 void TstComandosCalendario::textosDeItems()

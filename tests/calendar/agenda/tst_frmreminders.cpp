@@ -7,8 +7,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QTreeWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace tarvisol::agenda;
@@ -32,8 +32,7 @@ CalendarEvent evento(const QString &subject, const QDateTime &start, int minutos
     return e;
 }
 
-template<typename T>
-T *control(const QWidget *w, const char *nombre)
+template <typename T> T *control(const QWidget *w, const char *nombre)
 {
     T *c = w->findChild<T *>(QLatin1String(nombre));
     Q_ASSERT(c);
@@ -71,8 +70,8 @@ struct Escena
         control->EnableReminders(true);
         ventana = new frmReminders(control, &duenio);
         ventana->AbrirEvento = [this](const CalendarEvent &e, QWidget *) { abiertos << e; };
-        QObject::connect(control, &CalendarControl::RemindersNotify, ventana.data(),
-            &frmReminders::OnReminders);
+        QObject::connect(
+            control, &CalendarControl::RemindersNotify, ventana.data(), &frmReminders::OnReminders);
         ventana->OnReminders(RemindersFire, nullptr);
     }
 };
@@ -138,11 +137,13 @@ void TstFrmReminders::posponerSugerido()
     e.abre();
     QCOMPARE(e.ventana->windowTitle(), QStringLiteral("1 Recuerde "));
     QCOMPARE(CTRL(e.ventana.data(), QLabel, txtDescription1)->text(), QStringLiteral("visita"));
-    QVERIFY(CTRL(e.ventana.data(), QLabel, txtDescription2)->text().startsWith(
-        QLatin1String("Start time:  ")));
+    QVERIFY(CTRL(e.ventana.data(), QLabel, txtDescription2)
+                ->text()
+                .startsWith(QLatin1String("Start time:  ")));
     QCOMPARE(CTRL(e.ventana.data(), QComboBox, cmbSnooze)->currentText(), sugerido);
     // The list of snooze times leaves the short ones out.
-    QCOMPARE(CTRL(e.ventana.data(), QComboBox, cmbSnooze)->itemText(0), QStringLiteral("5 minutos"));
+    QCOMPARE(
+        CTRL(e.ventana.data(), QComboBox, cmbSnooze)->itemText(0), QStringLiteral("5 minutos"));
     QCOMPARE(CTRL(e.ventana.data(), QComboBox, cmbSnooze)->count(), 15);
 }
 
@@ -157,11 +158,15 @@ void TstFrmReminders::sinSeleccion()
     QCOMPARE(CTRL(e.ventana.data(), QLabel, txtDescription2)->text(),
         QStringLiteral("0 recordatorios se seleccionados"));
     QVERIFY(CTRL(e.ventana.data(), QLabel, txtDescription1)->text().isEmpty());
-    for (QWidget *w : std::initializer_list<QWidget *> { CTRL(e.ventana.data(), QPushButton, btnDismiss),
-             CTRL(e.ventana.data(), QPushButton, btnDismissAll), CTRL(e.ventana.data(), QPushButton, btnOpenItem),
-             CTRL(e.ventana.data(), QPushButton, btnSnooze), CTRL(e.ventana.data(), QComboBox, cmbSnooze) })
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { CTRL(e.ventana.data(), QPushButton, btnDismiss),
+            CTRL(e.ventana.data(), QPushButton, btnDismissAll),
+            CTRL(e.ventana.data(), QPushButton, btnOpenItem),
+            CTRL(e.ventana.data(), QPushButton, btnSnooze),
+            CTRL(e.ventana.data(), QComboBox, cmbSnooze) })
         QVERIFY(!w->isEnabled());
-    QTest::mouseClick(CTRL(e.ventana.data(), QPushButton, btnDismiss), Qt::LeftButton); // disabled: nothing
+    QTest::mouseClick(
+        CTRL(e.ventana.data(), QPushButton, btnDismiss), Qt::LeftButton); // disabled: nothing
     QCOMPARE(e.control->Reminders()->Count(), 2);
 }
 
@@ -248,8 +253,8 @@ void TstFrmReminders::menuSinRecordatorios()
 void TstFrmReminders::captura()
 {
     Escena e;
-    e.proveedor.agrega(evento(QStringLiteral("Visita a Gómez e Hijos (revisar caldera)"),
-        dt("2026-12-16 11:30"), 120));
+    e.proveedor.agrega(evento(
+        QStringLiteral("Visita a Gómez e Hijos (revisar caldera)"), dt("2026-12-16 11:30"), 120));
     e.proveedor.agrega(evento(QStringLiteral("Llamar al proveedor"), dt("2026-12-16 09:57"), 15));
     e.abre();
     e.ventana->show();
