@@ -109,9 +109,8 @@ bool mide(const QString &motor, int puestos, int vueltas, QTextStream &out)
         for (const QString &n : p.numeros)
             distintos.insert(n);
     }
-    const qlonglong guardados = g.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"))
-                                    .Valor(0)
-                                    .toLongLong();
+    const qlonglong guardados
+        = g.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")).Valor(0).toLongLong();
     const qlonglong ultimo = g.AbrirRecordset(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"))
                                  .Valor(0)
                                  .toLongLong();

@@ -21,8 +21,8 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
 // Types whose proposal stands without any further test.
-const char *const TiposSinControl[] = { "OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM",
-    "TK", "TKFC", "FP", "VJ", "IR", "VS", "SI", "AJP", "AJN", "TRP" };
+const char *const TiposSinControl[] = { "OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK",
+    "TKFC", "FP", "VJ", "IR", "VS", "SI", "AJP", "AJN", "TRP" };
 const char *const TiposStock[] = { "AJP", "AJN", "VS", "IR" };
 
 bool enLista(const QString &tc, const char *const *lista, size_t n)
@@ -55,7 +55,9 @@ class Fallos
 {
 public:
     Fallos(ClsBaseDatos &s, bool avisar, const char *rutina)
-        : m_s(s), m_avisar(avisar), m_rutina(QLatin1String(rutina))
+        : m_s(s)
+        , m_avisar(avisar)
+        , m_rutina(QLatin1String(rutina))
     {
     }
 
@@ -75,8 +77,8 @@ public:
     }
 
     // A refusal the operator must act on.
-    QString aviso(const QString &texto, int botones = vb::vbOKOnly,
-        const QString &titulo = QString())
+    QString aviso(
+        const QString &texto, int botones = vb::vbOKOnly, const QString &titulo = QString())
     {
         if (m_avisar)
             MsgBox(texto, botones, titulo);
@@ -103,9 +105,10 @@ bool bloqueaTalonarios(ClsBaseDatos &s, const QString &codigo)
                                          "WHERE CODIGO = ? AND TALONARIO IS NULL"),
             { codigo });
     }
-    return s.AbrirRecordset(QStringLiteral("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? "
-                                           "ORDER BY TALONARIO FOR UPDATE"),
-                { codigo })
+    return s
+        .AbrirRecordset(QStringLiteral("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? "
+                                       "ORDER BY TALONARIO FOR UPDATE"),
+            { codigo })
         .Abierto();
 }
 
@@ -148,10 +151,10 @@ bool maximoComprobante(ClsBaseDatos &s, const char *tabla, const QString &tc,
 bool pasaElMaximo(ClsBaseDatos &s, const char *tabla, NumeroComprobante &n)
 {
     const QString tc = codigoTipo(n.TC);
-    const Recordset existe = s.AbrirRecordset(
-        QStringLiteral("SELECT 1 FROM %1 WHERE TC = ? AND IDCOMPROBANTE = ?")
-            .arg(QLatin1String(tabla)),
-        { tc, n.IdComprobante() });
+    const Recordset existe
+        = s.AbrirRecordset(QStringLiteral("SELECT 1 FROM %1 WHERE TC = ? AND IDCOMPROBANTE = ?")
+                               .arg(QLatin1String(tabla)),
+            { tc, n.IdComprobante() });
     if (!existe.Abierto())
         return false;
     if (existe.Eof())
@@ -225,8 +228,7 @@ bool compruebaExistentes(ClsBaseDatos &s, NumeroComprobante &n, bool viajesYStoc
         return pasaElMaximo(s, "V_MV_STOCK", n);
 
     const int antes = s.Errors().Count();
-    const bool asiento
-        = ExisteAsientoComprobante(s, n.TC, n.Sucursal, n.Numero, n.Letra, nullptr);
+    const bool asiento = ExisteAsientoComprobante(s, n.TC, n.Sucursal, n.Numero, n.Letra, nullptr);
     if (s.Errors().Count() > antes)
         return false;
     if (asiento)
@@ -254,7 +256,8 @@ QString textoDesborde(const QString &tc)
 
 // ------------------------------------------------------ TransaccionNumeracion
 
-TransaccionNumeracion::TransaccionNumeracion(ClsBaseDatos &s) : m_s(s)
+TransaccionNumeracion::TransaccionNumeracion(ClsBaseDatos &s)
+    : m_s(s)
 {
     if (s.EnTransaccion()) {
         m_abierta = true;
@@ -295,8 +298,8 @@ QString NumeroComprobante::Siguiente() const
 
 QString ObtieneTCNumeracion(ClsBaseDatos &s, const QString &tc)
 {
-    const QString alias = ModGlobal::LeeConfiguracion(s, QStringLiteral("NUM_") + tc.trimmed(),
-        nullptr, QStringLiteral("Cfg"))
+    const QString alias = ModGlobal::LeeConfiguracion(
+        s, QStringLiteral("NUM_") + tc.trimmed(), nullptr, QStringLiteral("Cfg"))
                               .trimmed();
     return alias.isEmpty() ? tc : alias;
 }
@@ -317,11 +320,10 @@ bool ExisteAsientoComprobante(ClsBaseDatos &s, const QString &tc, const QString 
     if (rs.Eof())
         return false;
     if (asiento) {
-        *asiento = QStringLiteral("%1 - %2")
-                       .arg(valor(rs.Texto(QStringLiteral("Mes_Operativo"))), 2, 10,
-                           QLatin1Char('0'))
-                       .arg(valor(rs.Texto(QStringLiteral("numero asiento"))), 6, 10,
-                           QLatin1Char('0'));
+        *asiento
+            = QStringLiteral("%1 - %2")
+                  .arg(valor(rs.Texto(QStringLiteral("Mes_Operativo"))), 2, 10, QLatin1Char('0'))
+                  .arg(valor(rs.Texto(QStringLiteral("numero asiento"))), 6, 10, QLatin1Char('0'));
     }
     return true;
 }
@@ -346,8 +348,8 @@ NumeroComprobante Obtener_Nro_Comprobante(ClsBaseDatos &s, const PedidoNumero &p
         n.mensaje = fallos.base();
         return n;
     }
-    const PropuestaTalonario t = Obtener_Nro_Comprobante_Contable(s, n.TCNumeracion,
-        pedido.Sucursal, pedido.Letra, QString(), pedido.Uneg, pedido.Usuario);
+    const PropuestaTalonario t = Obtener_Nro_Comprobante_Contable(
+        s, n.TCNumeracion, pedido.Sucursal, pedido.Letra, QString(), pedido.Uneg, pedido.Usuario);
     switch (t.resultado) {
     case PropuestaTalonario::Elegido:
         break;
@@ -401,8 +403,8 @@ NumeroComprobante Obtener_Nro_ComprobanteTanu(ClsBaseDatos &s, const PedidoNumer
     n.Numero = pedido.Numero;
     if (!n.Sucursal.isEmpty()) {
         QString maximo;
-        if (!maximoComprobante(s, "V_MV_CPTE", codigoTipo(n.TCNumeracion), n.Sucursal, n.Letra,
-                &maximo)) {
+        if (!maximoComprobante(
+                s, "V_MV_CPTE", codigoTipo(n.TCNumeracion), n.Sucursal, n.Letra, &maximo)) {
             n.mensaje = fallos.base();
             return n;
         }
@@ -457,15 +459,15 @@ RegistroNumero RegistraNumeroComprobante(ClsBaseDatos &s, const PedidoRegistro &
     QString letra = pedido.Letra;
     QString mensaje;
     int talonario = pedido.Talonario;
-    const bool valido = ValidaNumeracionTalonario(s, alias, pedido.Sucursal, pedido.Numero, letra,
-        mensaje, QString(), talonario);
+    const bool valido = ValidaNumeracionTalonario(
+        s, alias, pedido.Sucursal, pedido.Numero, letra, mensaje, QString(), talonario);
     if (!s.Errors().isEmpty()) {
         r.mensaje = fallos.base();
         return r;
     }
     if (!valido) {
-        r.mensaje = fallos.aviso(mensaje, vb::vbOKOnly | vb::vbExclamation,
-            QStringLiteral("Aviso al Operador"));
+        r.mensaje = fallos.aviso(
+            mensaje, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
         return r;
     }
     const QString l = LetraColumna(letra);
@@ -532,15 +534,16 @@ RegistroNumero RegistraNumeroComprobante(ClsBaseDatos &s, const PedidoRegistro &
     }
     // A book of V_TA_CPTE only moves forward.
     const QVariant guardado = libro.Valor(columnaUltimo);
-    const bool mueve = !enTalonarios || guardado.isNull()
-        || nuevo > valor(Recordset::ATexto(guardado));
+    const bool mueve
+        = !enTalonarios || guardado.isNull() || nuevo > valor(Recordset::ATexto(guardado));
 
     if (!pedido.GeneraSentencia) {
         if (mueve) {
             QDateTime ahora = QDateTime::currentDateTime();
             ahora.setTime(QTime(ahora.time().hour(), ahora.time().minute()));
             const QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ")
-                + columnaUltimo + QStringLiteral(" = ?, fechahora_modificacion = ? WHERE CODIGO = ? ")
+                + columnaUltimo
+                + QStringLiteral(" = ?, fechahora_modificacion = ? WHERE CODIGO = ? ")
                 + (enTalonarios ? QStringLiteral("AND TALONARIO = ?")
                                 : QStringLiteral("AND SISTEMA = ? AND TALONARIO = ?"));
             if (!s.Ejecutar(sql, QVariantList { nuevo, ahora } + clave)) {
@@ -561,8 +564,9 @@ RegistroNumero RegistraNumeroComprobante(ClsBaseDatos &s, const PedidoRegistro &
         r.Sentencias << sentencia;
         r.Movido = true;
     }
-    if (libro.Texto(QStringLiteral("SISTEMA")).trimmed().compare(QLatin1String("Contable"),
-            Qt::CaseInsensitive)
+    if (libro.Texto(QStringLiteral("SISTEMA"))
+                .trimmed()
+                .compare(QLatin1String("Contable"), Qt::CaseInsensitive)
             == 0
         || pedido.ForzarControl || es(codigo, "OC")) {
         const QString sentencia

@@ -86,12 +86,12 @@ private:
 // What the caller asks a number for.
 struct PedidoNumero
 {
-    QString TC;         // voucher type code; required
-    QString Sucursal;   // branch wanted, "" (user default), or "*" + branch (filter)
-    QString Letra;      // letter wanted, "" ("X"), or "*" + letter (filter)
-    QString Uneg;       // business unit of the books; "" any
+    QString TC; // voucher type code; required
+    QString Sucursal; // branch wanted, "" (user default), or "*" + branch (filter)
+    QString Letra; // letter wanted, "" ("X"), or "*" + letter (filter)
+    QString Uneg; // business unit of the books; "" any
     bool ValidarSiExiste = true; // move a number already in use in the type's table
-    QString Numero;     // customer variant only: kept when no branch is given
+    QString Numero; // customer variant only: kept when no branch is given
     QString Usuario = ModGlobal::UsuarioSesion; // whose default branch and letter
     bool avisar = true; // tell the operator about a failure
 };
@@ -100,14 +100,14 @@ struct PedidoNumero
 struct NumeroComprobante
 {
     bool ok = false;
-    QString mensaje;      // why not (as shown to the operator)
-    QString TC;           // the type, as the caller gave it
+    QString mensaje; // why not (as shown to the operator)
+    QString TC; // the type, as the caller gave it
     QString TCNumeracion; // the type whose books were used (the "NUM_" alias)
-    QString Sucursal;     // "0001"
-    QString Numero;       // "00000042"
-    QString Letra;        // "X"
+    QString Sucursal; // "0001"
+    QString Numero; // "00000042"
+    QString Letra; // "X"
     bool Modificanumeracion = true; // the book's flag
-    int Talonario = 0;    // the book the number came from; 0 for the customer variant
+    int Talonario = 0; // the book the number came from; 0 for the customer variant
 
     // The 13-character voucher number: branch, number, letter.
     QString IdComprobante() const { return Sucursal + Numero + Letra; }
@@ -152,14 +152,14 @@ bool ExisteAsientoComprobante(db::ClsBaseDatos &s, const QString &tc, const QStr
 struct PedidoRegistro
 {
     QString TC;
-    QString Sistema;     // the book's system, for books of TA_Comprobantes
+    QString Sistema; // the book's system, for books of TA_Comprobantes
     QString Sucursal;
-    QString Numero;      // the number used plus one: the book's new next number
+    QString Numero; // the number used plus one: the book's new next number
     QString Letra;
-    int Talonario = 0;   // the book the number came from (0: the one that holds it)
+    int Talonario = 0; // the book the number came from (0: the one that holds it)
     bool GeneraSentencia = false; // statements for the caller's batch instead of writing
-    QString SentenciaSQL;         // statement mode: the caller's text so far
-    bool ForzarControl = false;   // a control row whatever the book and type
+    QString SentenciaSQL; // statement mode: the caller's text so far
+    bool ForzarControl = false; // a control row whatever the book and type
     bool NoActualizaTalonario = false; // statement mode: no book statement
     bool avisar = true;
 
@@ -171,9 +171,9 @@ struct PedidoRegistro
 struct RegistroNumero
 {
     bool ok = false;
-    QString mensaje;     // why not (as shown to the operator)
-    QString Letra;       // the letter used ("X" for an empty one)
-    int Talonario = 0;   // the book registered in
+    QString mensaje; // why not (as shown to the operator)
+    QString Letra; // the letter used ("X" for an empty one)
+    int Talonario = 0; // the book registered in
     bool Movido = false; // the book's next number moved (or its statement was made)
     // Statement mode: the text for the caller's batch (the book statement and
     // the control row, each ending in ";" and CR LF), and the same statements

@@ -322,8 +322,8 @@ bool ValidaNumeracionTalonario(ClsBaseDatos &s, const QString &tc, const QString
     const double valor = ClsUtilidades::Val(numero);
 
     const int erroresAntes = s.Errors().Count();
-    const QString externo = s.BuscaValor(QStringLiteral("V_TA_CPTE"), codigo,
-        QStringLiteral("EXTERNO"), QStringLiteral("CODIGO"));
+    const QString externo = s.BuscaValor(
+        QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("EXTERNO"), QStringLiteral("CODIGO"));
     if (s.Errors().Count() > erroresAntes)
         return false;
     if (!externo.isEmpty() && ModGlobal::ConvierteBooleano(externo, true)) {
@@ -416,7 +416,8 @@ bool ValidaNumeracionTalonario(ClsBaseDatos &s, const QString &tc, const QString
             + libro.Texto(hastaCol) + QStringLiteral(") , Nro de Control: ") + control;
     }
     mensaje += CR + CR
-        + QStringLiteral("Verifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
+        + QStringLiteral(
+            "Verifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
     if (veredicto)
         mensaje.clear();
     return veredicto;

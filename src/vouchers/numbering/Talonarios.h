@@ -56,18 +56,18 @@ enum class VarianteTalonario { General, Cliente };
 struct PropuestaTalonario
 {
     enum Resultado {
-        Elegido,      // a book was chosen
+        Elegido, // a book was chosen
         SinTalonario, // the type has no book at all
-        Agotados,     // no book has room left (at least one is used up)
-        Vencidos,     // books with room, but none valid on the voucher's date
-        Error,        // the database failed; `mensaje` says why
+        Agotados, // no book has room left (at least one is used up)
+        Vencidos, // books with room, but none valid on the voucher's date
+        Error, // the database failed; `mensaje` says why
     };
     Resultado resultado = Error;
     QString mensaje; // the operator's message for every result but Elegido
     QString Sucursal; // the book's branch for the letter, "0000" form
-    QString Numero;   // the book's next number for the letter, "00000000" form
-    QString Letra;    // the letter used
-    QString Hasta;    // the book's upper bound for the letter
+    QString Numero; // the book's next number for the letter, "00000000" form
+    QString Letra; // the letter used
+    QString Hasta; // the book's upper bound for the letter
     bool Modificanumeracion = true;
     int Talonario = 0; // the chosen book's TALONARIO
 
@@ -87,9 +87,8 @@ struct PropuestaTalonario
 // the book does not carry it, and that letter goes on to the next books.
 // Only reads: the caller holds the books (see Numeracion.h).
 PropuestaTalonario Obtener_Nro_Comprobante_Contable(db::ClsBaseDatos &s, const QString &tc,
-    const QString &sucursal, const QString &letra, const QString &fechaCpte,
-    const QString &uneg, const QString &usuario,
-    VarianteTalonario variante = VarianteTalonario::General);
+    const QString &sucursal, const QString &letra, const QString &fechaCpte, const QString &uneg,
+    const QString &usuario, VarianteTalonario variante = VarianteTalonario::General);
 
 // Checks `numero` against the books of type `tc` (its numbering alias) for
 // the branch and letter. An empty letter becomes "X"; a letter that is not

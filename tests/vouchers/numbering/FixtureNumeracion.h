@@ -60,10 +60,10 @@ inline bool InsertaLibro(tarvisol::db::ClsBaseDatos &s, const Libro &l)
                                       "EXTERNO, SISTEMA, %1_SUC_DEFAULT, %1_NRO_DESDE, "
                                       "%1_NRO_HASTA, %1_ULTIMO_NRO, Vence%1")
                            .arg(x);
-    QVariantList valores = { l.codigo, l.talonario, l.letras,
-        l.unidad.isNull() ? QVariant() : QVariant(l.unidad), l.modifica, l.externo, l.sistema,
-        l.sucursal, l.desde, l.hasta, l.ultimo,
-        l.vence.isValid() ? QVariant(l.vence.startOfDay()) : QVariant() };
+    QVariantList valores
+        = { l.codigo, l.talonario, l.letras, l.unidad.isNull() ? QVariant() : QVariant(l.unidad),
+              l.modifica, l.externo, l.sistema, l.sucursal, l.desde, l.hasta, l.ultimo,
+              l.vence.isValid() ? QVariant(l.vence.startOfDay()) : QVariant() };
     if (x != QLatin1String("A") && l.sucursalA.isValid()) {
         columnas += QStringLiteral(", A_SUC_DEFAULT");
         valores << l.sucursalA;
@@ -96,8 +96,8 @@ inline bool InsertaUsuario(tarvisol::db::ClsBaseDatos &s, const QString &nombre,
         { nombre, sucot, letot });
 }
 
-inline bool InsertaComprobante(tarvisol::db::ClsBaseDatos &s, const char *tabla,
-    const QString &tc, const QString &idComprobante)
+inline bool InsertaComprobante(tarvisol::db::ClsBaseDatos &s, const char *tabla, const QString &tc,
+    const QString &idComprobante)
 {
     return s.Ejecutar(QStringLiteral("INSERT INTO %1 (TC, IDCOMPROBANTE) VALUES (?, ?)")
                           .arg(QLatin1String(tabla)),
@@ -114,8 +114,8 @@ inline qlonglong Ultimo(tarvisol::db::ClsBaseDatos &s, const QString &codigo, in
     return rs.Eof() ? -1 : rs.Valor(0).toLongLong();
 }
 
-inline qlonglong Cuenta(tarvisol::db::ClsBaseDatos &s, const QString &sql,
-    const QVariantList &valores = {})
+inline qlonglong Cuenta(
+    tarvisol::db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {})
 {
     return s.AbrirRecordset(sql, valores).Valor(0).toLongLong();
 }

@@ -160,8 +160,7 @@ const QList<CasoNumero> &casosNumero()
                     && prueba::InsertaComprobante(s, "MV_VIAJES", "VJ", "000100000005X");
             },
             "VJ", false, true, "00000005", 1 },
-        { "tipo sin libros: error",
-            [](ClsBaseDatos &) { return true; }, "OT", true, false,
+        { "tipo sin libros: error", [](ClsBaseDatos &) { return true; }, "OT", true, false,
             "No hay talonarios configurados para el comprobante OT", 0 },
         { "número de nueve dígitos: error",
             [](ClsBaseDatos &s) {
@@ -217,8 +216,8 @@ void tst_Numeracion::siguienteNumero_data()
     QTest::addColumn<int>("caso");
     for (const QString &m : prueba::motores()) {
         for (int i = 0; i < casosNumero().size(); ++i)
-            QTest::newRow(qPrintable(m + QStringLiteral(": ")
-                              + QString::fromUtf8(casosNumero().at(i).nombre)))
+            QTest::newRow(qPrintable(
+                m + QStringLiteral(": ") + QString::fromUtf8(casosNumero().at(i).nombre)))
                 << m << i;
     }
 }
@@ -327,10 +326,12 @@ void tst_Numeracion::varianteCliente_data()
             return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(nombre)))
                 << m;
         };
+        // clang-format off
         fila("sucursal sin órdenes") << "0003" << "" << "00000001";
         fila("la mayor orden de la sucursal y letra más uno") << "0002" << "" << "00000042";
         fila("sin sucursal ni número") << "" << "" << "00000001";
         fila("sin sucursal: el número pedido") << "" << "7" << "00000007";
+        // clang-format on
     }
 }
 
@@ -466,15 +467,17 @@ void tst_Numeracion::registroInmediato_data()
             return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(nombre)))
                 << m;
         };
+        // clang-format off
         fila("avanza") << "0001" << "6" << QVariant(5) << "PRODUCCIÓN" << true << 6LL << "";
         fila("no retrocede") << "1" << "6" << QVariant(10) << "PRODUCCIÓN" << true << 10LL << "";
         fila("guardado nulo") << "0001" << "6" << QVariant() << "PRODUCCIÓN" << true << 6LL << "";
-        fila("libro contable: sin fila de control") << "0001" << "6" << QVariant(5) << "Contable"
-                                                    << true << 6LL << "";
+        fila("libro contable: sin fila de control")
+            << "0001" << "6" << QVariant(5) << "Contable" << true << 6LL << "";
         fila("otra sucursal: error") << "0002" << "6" << QVariant(5) << "PRODUCCIÓN" << false
-                                     << 5LL << "La sucursal 0002 no es la del talonario 1";
+            << 5LL << "La sucursal 0002 no es la del talonario 1";
         fila("fuera del rango: error") << "0001" << "2000" << QVariant(5) << "PRODUCCIÓN"
-                                       << false << 5LL << "\rEl Número de comprobante (2000)";
+            << false << 5LL << "\rEl Número de comprobante (2000)";
+        // clang-format on
     }
 }
 
@@ -515,7 +518,8 @@ void tst_Numeracion::registroInmediato()
     QVERIFY(t.Confirmar());
     QCOMPARE(prueba::Ultimo(g, QStringLiteral("OT"), 1), queda);
     QCOMPARE(controles(g), 0);
-    const auto rs = g.AbrirRecordset(QStringLiteral("SELECT fechahora_modificacion FROM V_TA_CPTE"));
+    const auto rs
+        = g.AbrirRecordset(QStringLiteral("SELECT fechahora_modificacion FROM V_TA_CPTE"));
     QCOMPARE(rs.Fecha(QStringLiteral("fechahora_modificacion")).isValid(), hecho.Movido);
 }
 
@@ -612,8 +616,8 @@ void tst_Numeracion::transaccionFallidaDejaElLibro()
         long numeroError = 0;
         QString texto;
         QString errores;
-        ModGlobal::GActualizarDatoScript(lote, hayError, numeroError, false, false, texto,
-            errores, false);
+        ModGlobal::GActualizarDatoScript(
+            lote, hayError, numeroError, false, false, texto, errores, false);
         QVERIFY(hayError);
         QCOMPARE(numeroError, db::NativeError::ClaveDuplicada);
         // The caller gives up: its transaction goes back.

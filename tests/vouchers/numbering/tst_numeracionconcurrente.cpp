@@ -128,8 +128,8 @@ void tst_NumeracionConcurrente::puestosALaVez()
         qlonglong(Puestos * Vueltas));
     QCOMPARE(prueba::Ultimo(g, QStringLiteral("OT"), 1), 100 + Puestos * Vueltas);
     QVERIFY(distintos.contains(QStringLiteral("000100000100X")));
-    QVERIFY(distintos.contains(QStringLiteral("0001%1X").arg(99 + Puestos * Vueltas, 8, 10,
-        QLatin1Char('0'))));
+    QVERIFY(distintos.contains(
+        QStringLiteral("0001%1X").arg(99 + Puestos * Vueltas, 8, 10, QLatin1Char('0'))));
 }
 
 QTEST_MAIN(tst_NumeracionConcurrente)

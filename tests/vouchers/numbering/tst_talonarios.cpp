@@ -16,8 +16,8 @@ using prueba::Libro;
 
 namespace {
 
-Libro libro(int talonario, const char *letras, const char *letra, int sucursal,
-    qlonglong ultimo, qlonglong hasta, const char *codigo = "OT")
+Libro libro(int talonario, const char *letras, const char *letra, int sucursal, qlonglong ultimo,
+    qlonglong hasta, const char *codigo = "OT")
 {
     Libro l;
     l.codigo = QLatin1String(codigo);
@@ -87,39 +87,36 @@ const QList<CasoEleccion> &casosEleccion()
     static const QList<CasoEleccion> casos = {
         { "la sucursal del usuario filtra los libros",
             { libro(1, "A,B", "B", 1, 10, 100), libro(2, "A,B", "B", 2, 50, 100) },
-            usuario("0002", "B"), "OT", "", "", "", "", G, R::Elegido, "0002", "00000050", "B",
-            2 },
-        { "sucursal 0000 del usuario: ni sucursal ni letra",
-            { libro(1, "X,B", "X", 1, 5, 10) }, usuario("0000", "B"), "OT", "", "", "", "", G,
-            R::Elegido, "0001", "00000005", "X", 1 },
+            usuario("0002", "B"), "OT", "", "", "", "", G, R::Elegido, "0002", "00000050", "B", 2 },
+        { "sucursal 0000 del usuario: ni sucursal ni letra", { libro(1, "X,B", "X", 1, 5, 10) },
+            usuario("0000", "B"), "OT", "", "", "", "", G, R::Elegido, "0001", "00000005", "X", 1 },
         { "sin fila del usuario", { libro(1, "X", "X", 1, 5, 10) }, {}, "OT", "", "", "", "", G,
             R::Elegido, "0001", "00000005", "X", 1 },
         { "los defectos del usuario no valen para otros tipos",
             { libro(1, "X", "X", 1, 3, 10, "RM"), libro(2, "X", "X", 2, 50, 100, "RM") },
-            usuario("0002", "B"), "RM", "", "", "", "", G, R::Elegido, "0001", "00000003", "X",
-            1 },
+            usuario("0002", "B"), "RM", "", "", "", "", G, R::Elegido, "0001", "00000003", "X", 1 },
         { "una sucursal sin asterisco no elige el libro",
-            { libro(1, "X", "X", 1, 3, 10), libro(2, "X", "X", 2, 7, 10) }, {}, "OT", "0002",
-            "X", "", "", G, R::Elegido, "0001", "00000003", "X", 1 },
+            { libro(1, "X", "X", 1, 3, 10), libro(2, "X", "X", 2, 7, 10) }, {}, "OT", "0002", "X",
+            "", "", G, R::Elegido, "0001", "00000003", "X", 1 },
         { "filtro de sucursal que ningún libro tiene: se ven todos",
-            { libro(1, "X", "X", 1, 3, 10), libro(2, "X", "X", 2, 7, 10) }, {}, "OT", "*0005",
-            "X", "", "", G, R::Elegido, "0001", "00000003", "X", 1 },
+            { libro(1, "X", "X", 1, 3, 10), libro(2, "X", "X", 2, 7, 10) }, {}, "OT", "*0005", "X",
+            "", "", G, R::Elegido, "0001", "00000003", "X", 1 },
         { "filtro de sucursal y de letra: sólo cuenta la sucursal",
-            { libro(1, "B", "B", 1, 5, 10), libro(2, "A,B", "B", 2, 20, 30) }, {}, "OT",
-            "*0002", "*B", "", "", G, R::Elegido, "0002", "00000020", "B", 2 },
-        { "filtro de letra", { libro(1, "A", "A", 1, 5, 10), libro(2, "A,B", "B", 3, 8, 10) },
-            {}, "OT", "", "*B", "", "", G, R::Elegido, "0003", "00000008", "B", 2 },
+            { libro(1, "B", "B", 1, 5, 10), libro(2, "A,B", "B", 2, 20, 30) }, {}, "OT", "*0002",
+            "*B", "", "", G, R::Elegido, "0002", "00000020", "B", 2 },
+        { "filtro de letra", { libro(1, "A", "A", 1, 5, 10), libro(2, "A,B", "B", 3, 8, 10) }, {},
+            "OT", "", "*B", "", "", G, R::Elegido, "0003", "00000008", "B", 2 },
         { "la letra que el libro no tiene pasa a su primera letra y sigue así",
-            { libro(1, "A,C", "A", 1, 10, 10), libro(2, "A,B", "A", 2, 4, 10) }, {}, "OT", "",
-            "B", "", "", G, R::Elegido, "0002", "00000004", "A", 2 },
+            { libro(1, "A,C", "A", 1, 10, 10), libro(2, "A,B", "A", 2, 4, 10) }, {}, "OT", "", "B",
+            "", "", G, R::Elegido, "0002", "00000004", "A", 2 },
         { "primer libro lleno, el segundo tiene lugar",
-            { libro(1, "X", "X", 1, 10, 10), libro(2, "X", "X", 1, 11, 20) }, {}, "OT", "", "X",
-            "", "", G, R::Elegido, "0001", "00000011", "X", 2 },
+            { libro(1, "X", "X", 1, 10, 10), libro(2, "X", "X", 1, 11, 20) }, {}, "OT", "", "X", "",
+            "", G, R::Elegido, "0001", "00000011", "X", 2 },
         { "todos los libros llenos",
-            { libro(1, "X", "X", 1, 10, 10), libro(2, "X", "X", 1, 20, 20) }, {}, "OT", "", "X",
-            "", "", G, R::Agotados, "", "", "X", 0 },
-        { "número actual en cero da 00000001", { libro(1, "X", "X", 4, 0, 10) }, {}, "OT", "",
-            "", "", "", G, R::Elegido, "0004", "00000001", "X", 1 },
+            { libro(1, "X", "X", 1, 10, 10), libro(2, "X", "X", 1, 20, 20) }, {}, "OT", "", "X", "",
+            "", G, R::Agotados, "", "", "X", 0 },
+        { "número actual en cero da 00000001", { libro(1, "X", "X", 4, 0, 10) }, {}, "OT", "", "",
+            "", "", G, R::Elegido, "0004", "00000001", "X", 1 },
         { "con unidad: los libros de todas las unidades también",
             { conUnidad(libro(1, "X", "X", 1, 5, 10), "   1"),
                 conUnidad(libro(2, "X", "X", 2, 9, 10), "") },
@@ -147,8 +144,8 @@ const QList<CasoEleccion> &casosEleccion()
         { "sin fecha el vencimiento no excluye",
             { conVence(libro(1, "X", "X", 1, 3, 10), QDate(2024, 1, 1)) }, {}, "OT", "", "X", "",
             "", G, R::Elegido, "0001", "00000003", "X", 1 },
-        { "todos vencidos", { conVence(libro(1, "X", "X", 1, 3, 10), QDate(2024, 1, 1)) }, {},
-            "OT", "", "X", "2024-03-15", "", G, R::Vencidos, "", "", "X", 0 },
+        { "todos vencidos", { conVence(libro(1, "X", "X", 1, 3, 10), QDate(2024, 1, 1)) }, {}, "OT",
+            "", "X", "2024-03-15", "", G, R::Vencidos, "", "", "X", 0 },
     };
     return casos;
 }
@@ -182,13 +179,20 @@ void tst_Talonarios::letras_data()
 {
     QTest::addColumn<QString>("letra");
     QTest::addColumn<QString>("columna");
-    QTest::newRow("X") << "X" << "X_ULTIMO_NRO";
-    QTest::newRow("minúscula") << " m " << "M_ULTIMO_NRO";
-    QTest::newRow("vacía") << "" << "";
-    QTest::newRow("W") << "W" << "";
-    QTest::newRow("coma") << "," << "";
-    QTest::newRow("dos letras") << "A,B" << "";
-    QTest::newRow("inyección") << "X_ULTIMO_NRO = 0; --" << "";
+    QTest::newRow("X") << "X"
+                       << "X_ULTIMO_NRO";
+    QTest::newRow("minúscula") << " m "
+                               << "M_ULTIMO_NRO";
+    QTest::newRow("vacía") << ""
+                           << "";
+    QTest::newRow("W") << "W"
+                       << "";
+    QTest::newRow("coma") << ","
+                          << "";
+    QTest::newRow("dos letras") << "A,B"
+                                << "";
+    QTest::newRow("inyección") << "X_ULTIMO_NRO = 0; --"
+                               << "";
 }
 
 void tst_Talonarios::letras()
@@ -204,8 +208,8 @@ void tst_Talonarios::eleccion_data()
     QTest::addColumn<int>("caso");
     for (const QString &m : prueba::motores()) {
         for (int i = 0; i < casosEleccion().size(); ++i)
-            QTest::newRow(qPrintable(m + QStringLiteral(": ")
-                              + QString::fromUtf8(casosEleccion().at(i).nombre)))
+            QTest::newRow(qPrintable(
+                m + QStringLiteral(": ") + QString::fromUtf8(casosEleccion().at(i).nombre)))
                 << m << i;
     }
 }
@@ -223,8 +227,8 @@ void tst_Talonarios::eleccion()
     for (const Libro &l : c.libros)
         QVERIFY2(prueba::InsertaLibro(g, l), prueba::PrimerError(g).constData());
     if (c.usuario.hay)
-        QVERIFY(prueba::InsertaUsuario(g, QStringLiteral("USR1"), c.usuario.sucot,
-            c.usuario.letot));
+        QVERIFY(
+            prueba::InsertaUsuario(g, QStringLiteral("USR1"), c.usuario.sucot, c.usuario.letot));
 
     const PropuestaTalonario p = Obtener_Nro_Comprobante_Contable(g, QLatin1String(c.tc),
         QLatin1String(c.sucursal), QLatin1String(c.letra), QLatin1String(c.fecha),
@@ -250,9 +254,10 @@ void tst_Talonarios::mensajeDeLibrosUsados()
     const PropuestaTalonario p = Obtener_Nro_Comprobante_Contable(g, QStringLiteral("FC"),
         QStringLiteral("0001"), QStringLiteral("X"), QString(), QString(), QStringLiteral("USR1"));
     QCOMPARE(p.resultado, PropuestaTalonario::Agotados);
-    QCOMPARE(p.mensaje, QStringLiteral("Todos los talonarios del comprobante FC se encuentran "
-                                       "utilizados, debe dar de alta un nuevo talonario para el "
-                                       "comprobante FC"));
+    QCOMPARE(p.mensaje,
+        QStringLiteral("Todos los talonarios del comprobante FC se encuentran "
+                       "utilizados, debe dar de alta un nuevo talonario para el "
+                       "comprobante FC"));
 }
 
 void tst_Talonarios::validacion_data()
@@ -270,6 +275,7 @@ void tst_Talonarios::validacion_data()
     QTest::addColumn<QString>("mensaje");
     const QString verifique = QStringLiteral(
         "\r\rVerifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
+    // clang-format off
     for (const QString &m : prueba::motores()) {
         const auto fila = [&](const char *nombre) -> QTestData & {
             return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(nombre)))
@@ -319,6 +325,7 @@ void tst_Talonarios::validacion_data()
         fila("sin libro") << "ZZ" << "0001" << "5" << "X" << "" << 0 << false << "X" << 0
                            << "Debe configurar la numeracióN de Comprobantes";
     }
+    // clang-format on
 }
 
 // The check of a number against its book, with every message of the operator.
@@ -339,8 +346,8 @@ void tst_Talonarios::validacion()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &g = ModGlobal::BaseDatos();
-    QVERIFY(prueba::InsertaLibro(g,
-        conVence(conDesde(libro(1, "X", "X", 1, 6, 100), 1), QDate(2024, 1, 1))));
+    QVERIFY(prueba::InsertaLibro(
+        g, conVence(conDesde(libro(1, "X", "X", 1, 6, 100), 1), QDate(2024, 1, 1))));
     QVERIFY(prueba::InsertaLibro(g, conDesde(libro(2, "X", "X", 1, 60, 200), 50)));
     QVERIFY(prueba::InsertaLibro(g, conDesde(libro(3, "X", "X", 2, 5, 10), 5)));
     Libro libre = libro(1, "X", "X", 1, 0, 0, "LIB");
@@ -355,8 +362,8 @@ void tst_Talonarios::validacion()
     if (!valido)
         mensajeObtenido.clear();
     int libroObtenido = talonario;
-    const bool r = ValidaNumeracionTalonario(g, tc, sucursal, numero, letra, mensajeObtenido,
-        fecha, libroObtenido);
+    const bool r = ValidaNumeracionTalonario(
+        g, tc, sucursal, numero, letra, mensajeObtenido, fecha, libroObtenido);
     QVERIFY(g.Errors().isEmpty());
     QCOMPARE(r, valido);
     QCOMPARE(letra, letraFinal);
@@ -377,20 +384,20 @@ void tst_Talonarios::buscaRegistro()
     QVERIFY(prueba::InsertaUsuario(g, QStringLiteral("O'Neil"), "0004", "C"));
 
     db::Recordset rs;
-    QVERIFY(BuscaRegistro(g, QStringLiteral("TA_Usuarios"), QStringLiteral("ana"),
-        QStringLiteral("Nombre"), &rs));
+    QVERIFY(BuscaRegistro(
+        g, QStringLiteral("TA_Usuarios"), QStringLiteral("ana"), QStringLiteral("Nombre"), &rs));
     QCOMPARE(rs.Texto(QStringLiteral("sucot")), QStringLiteral("0003"));
     QVERIFY2(!BuscaRegistro(g, QStringLiteral("TA_Usuarios"), QStringLiteral("ana "),
                  QStringLiteral("Nombre"), &rs),
         "only the column is trimmed");
     QVERIFY(rs.Abierto() && rs.Eof());
-    QVERIFY(BuscaRegistro(g, QStringLiteral("TA_Usuarios"), QStringLiteral("O'Neil"),
-        QStringLiteral("Nombre")));
-    QVERIFY(BuscaRegistro(g, QStringLiteral("TA_Usuarios"), QString(), QString(), &rs,
-        ValorTexto, QStringLiteral("sucot = '0004'")));
+    QVERIFY(BuscaRegistro(
+        g, QStringLiteral("TA_Usuarios"), QStringLiteral("O'Neil"), QStringLiteral("Nombre")));
+    QVERIFY(BuscaRegistro(g, QStringLiteral("TA_Usuarios"), QString(), QString(), &rs, ValorTexto,
+        QStringLiteral("sucot = '0004'")));
     QCOMPARE(rs.Texto(QStringLiteral("letot")), QStringLiteral("C"));
-    QVERIFY(BuscaRegistro(g, QStringLiteral("TA_Usuarios"), QString(), QString(), &rs,
-        ValorTexto, QStringLiteral(" WHERE letot = 'B'")));
+    QVERIFY(BuscaRegistro(g, QStringLiteral("TA_Usuarios"), QString(), QString(), &rs, ValorTexto,
+        QStringLiteral(" WHERE letot = 'B'")));
     QCOMPARE(rs.Texto(QStringLiteral("sucot")), QStringLiteral("0003"));
     QVERIFY(!BuscaRegistro(g, QStringLiteral("TA_Usuarios; DROP TABLE TA_USUARIOS"),
         QStringLiteral("x"), QStringLiteral("Nombre"), nullptr, ValorTexto, QString(), false));
@@ -407,8 +414,8 @@ void tst_Talonarios::buscaRegistroPreguntaAnteUnError()
     ClsBaseDatos &g = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
     avisos.respuestas << vb::vbRetry << vb::vbIgnore;
-    QVERIFY(!BuscaRegistro(g, QStringLiteral("NO_EXISTE"), QStringLiteral("x"),
-        QStringLiteral("Nombre")));
+    QVERIFY(!BuscaRegistro(
+        g, QStringLiteral("NO_EXISTE"), QStringLiteral("x"), QStringLiteral("Nombre")));
     QCOMPARE(avisos.mostrados.size(), 2);
     QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Aviso al Operador"));
     QCOMPARE(avisos.mostrados.at(0).botones, vb::vbAbortRetryIgnore | vb::vbCritical);
