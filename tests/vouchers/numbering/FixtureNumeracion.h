@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "support/BaseDePrueba.h"
 
 #include <QDate>
 #include <QString>
@@ -10,16 +11,6 @@
 #include <QVariant>
 
 namespace prueba {
-
-// The engines of prueba::motores_data(), for tables that cross them with cases.
-inline QStringList motores()
-{
-    QStringList r { QStringLiteral("sqlite") };
-    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        || !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())
-        r << QStringLiteral("postgresql");
-    return r;
-}
 
 // The session's first error, for a failed check's message.
 inline QByteArray PrimerError(tarvisol::db::ClsBaseDatos &s)
