@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/agenda/OcurrenciaOSerie.h"
 #include "platform/database/Recordset.h"
 
 #include <QMainWindow>
@@ -97,6 +98,13 @@ public:
     // "Insertar Ordenes de Trabajo (Desde Fecha Actual)": the work orders from
     // today on into the calendar, which then shows them.
     void InsertarOrdenesEnCalendario();
+
+    // Opens an event of the calendar in the event editor (frmMainEditor.cpp).
+    // A recurring one first asks whether the event alone or its series is
+    // meant; `E` then holds the event that was edited.
+    void AbrirEvento(tarvisol::calendar::CalendarEvent &E);
+    // The occurrence-or-series question (the chooser window over this one).
+    tarvisol::agenda::PreguntaOcurrencia PreguntaOcurrencia;
 
     // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
     // unless V_MV_Diarios already has it.
