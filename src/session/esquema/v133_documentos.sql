@@ -15,3 +15,6 @@ CREATE INDEX IF NOT EXISTS IX_V_MV_CPTEDOC_CPTE ON V_MV_CPTEDOC (TC, IDCOMPROBAN
 -- The kind of an observation line: 'OC' marks the other concepts, which a
 -- work order made from another one takes with it.
 ALTER TABLE V_MV_CPTE_OBSERV ADD TIPO_OBS {TEXTO(2)};
+
+-- The customer's address on the order, listed with the schedules.
+ALTER TABLE V_MV_CPTE ADD DOMICILIO {TEXTO(100)};

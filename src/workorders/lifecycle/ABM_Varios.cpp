@@ -67,7 +67,8 @@ QStringList codigosLista(const QString &lista)
 }
 
 const QString OTInexistente = QStringLiteral("La Orden de Trabajo informada es inexistente!");
-const QString OTAnulada = QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!");
+const QString OTAnulada
+    = QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!");
 const QString OTFinalizada
     = QStringLiteral("La Orden de Trabajo informada fue finalizada, no se pueden cargar datos");
 
@@ -75,9 +76,9 @@ const QString OTFinalizada
 // has it all, else one line (CR LF in front) per missing item.
 QString requisitosTarea(ClsBaseDatos &base, const Recordset &tarea)
 {
-    const Recordset tipo = base.AbrirRecordset(
-        QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"),
-        { FormatoCodigo(tarea.Texto(QStringLiteral("IDTAREA")), 4) });
+    const Recordset tipo
+        = base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"),
+            { FormatoCodigo(tarea.Texto(QStringLiteral("IDTAREA")), 4) });
     if (tipo.Eof())
         return QString();
     struct Requisito
@@ -91,17 +92,15 @@ QString requisitosTarea(ClsBaseDatos &base, const Recordset &tarea)
         { "PIDEFHPRESENTACION", "FHPRESENTACION", true,
             "Debe completar la fecha de presentación de la tarea " },
         { "PIDEFHEMISION", "FHEMISION", true, "Debe completar la fecha de emisión de la tarea " },
-        { "PIDENROEXP", "NROEXP", false,
-            "Debe completar el número de expediente de la tarea " },
+        { "PIDENROEXP", "NROEXP", false, "Debe completar el número de expediente de la tarea " },
         { "PIDEFHENTREGA", "FHENTREGA", true, "Debe completar la fecha de entrega de la tarea " },
     };
     QString motivo;
     for (const Requisito &r : requisitos) {
         if (tipo.Numero(QLatin1String(r.bandera)) == 0)
             continue;
-        const bool falta = r.esFecha
-            ? !tarea.Fecha(QLatin1String(r.valor)).isValid()
-            : tarea.Texto(QLatin1String(r.valor)).trimmed().isEmpty();
+        const bool falta = r.esFecha ? !tarea.Fecha(QLatin1String(r.valor)).isValid()
+                                     : tarea.Texto(QLatin1String(r.valor)).trimmed().isEmpty();
         if (falta) {
             motivo += CRLF + QString::fromUtf8(r.texto) + tipo.Texto(QStringLiteral("IDTAREA"))
                 + QLatin1Char(' ') + tipo.Texto(QStringLiteral("DESCRIPCION"));
@@ -123,7 +122,8 @@ bool insertaDiario(ClsBaseDatos &base, const QVariantList &valores)
     for (int intento = 0; intento < 3; ++intento) {
         if (servidor && !base.Ejecutar(QStringLiteral("SAVEPOINT diario")))
             return false;
-        const QVariant id = base.InsertarDevolviendoId(insercion, valores, QStringLiteral("IdDiario"));
+        const QVariant id
+            = base.InsertarDevolviendoId(insercion, valores, QStringLiteral("IdDiario"));
         if (id.isValid() && !id.isNull())
             return !servidor || base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT diario"));
         if (!servidor || base.Errors().Count() == 0
@@ -132,9 +132,9 @@ bool insertaDiario(ClsBaseDatos &base, const QVariantList &valores)
         const tarvisol::db::ErroresConexion errores = base.Errors();
         base.Errors().Clear();
         if (!base.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT diario"))
-            || !base.Ejecutar(QStringLiteral(
-                "SELECT setval(pg_get_serial_sequence('v_mv_diarios', 'iddiario'), "
-                "(SELECT MAX(IdDiario) FROM V_MV_DIARIOS))"))) {
+            || !base.Ejecutar(
+                QStringLiteral("SELECT setval(pg_get_serial_sequence('v_mv_diarios', 'iddiario'), "
+                               "(SELECT MAX(IdDiario) FROM V_MV_DIARIOS))"))) {
             base.Errors() = errores;
             return false;
         }
@@ -144,8 +144,8 @@ bool insertaDiario(ClsBaseDatos &base, const QVariantList &valores)
 
 } // namespace
 
-QString ObtenerEstadoActual(const QString &tc, const QString &idComprobante,
-    const QString &idTarea, double secuencia)
+QString ObtenerEstadoActual(
+    const QString &tc, const QString &idComprobante, const QString &idTarea, double secuencia)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     const tarvisol::db::ErroresConexion errores = base.Errors();
@@ -228,13 +228,14 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
         return falla(Registro::Error, QStringLiteral("La fecha informada no es válida: ") + fecha,
             tarvisol::vb::vbOKOnly, QString());
     }
-    const QString unidad = FormatoCodigo(
-        ModGlobal::UnidadNegocio.trimmed().isEmpty() ? QStringLiteral("1") : ModGlobal::UnidadNegocio,
-        4);
-    const QString tecnico = FormatoCodigo(base.BuscaValor(QStringLiteral("V_TA_TECNICOS"),
-                                              ModGlobal::UsuarioSesion, QStringLiteral("IDTECNICO"),
-                                              QStringLiteral("usuarioasociado")),
-        4);
+    const QString unidad
+        = FormatoCodigo(ModGlobal::UnidadNegocio.trimmed().isEmpty() ? QStringLiteral("1")
+                                                                     : ModGlobal::UnidadNegocio,
+            4);
+    const QString tecnico
+        = FormatoCodigo(base.BuscaValor(QStringLiteral("V_TA_TECNICOS"), ModGlobal::UsuarioSesion,
+                            QStringLiteral("IDTECNICO"), QStringLiteral("usuarioasociado")),
+            4);
 
     double numero = nroMov;
     QString textoError;
@@ -275,17 +276,18 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
             break;
         numero = 0; // another workstation took it: the next free one
     }
-    return falla(Registro::Error, primeraDescripcion(textoError), tarvisol::vb::vbOKOnly, QString());
+    return falla(
+        Registro::Error, primeraDescripcion(textoError), tarvisol::vb::vbOKOnly, QString());
 }
 
-QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante,
-    const QString &idTarea, const QString &idEstado)
+QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, const QString &idTarea,
+    const QString &idEstado)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const QString lista = base.BuscaValor(QStringLiteral("V_TA_STATUS"), FormatoCodigo(idEstado, 4),
-                                  QStringLiteral("PosiblesEstadoPrevio"),
-                                  QStringLiteral("CODIGOESTADO"))
-                              .trimmed();
+    const QString lista
+        = base.BuscaValor(QStringLiteral("V_TA_STATUS"), FormatoCodigo(idEstado, 4),
+                  QStringLiteral("PosiblesEstadoPrevio"), QStringLiteral("CODIGOESTADO"))
+              .trimmed();
     if (lista.isEmpty())
         return QString();
     const Recordset rs = base.AbrirRecordset(
@@ -316,8 +318,7 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante,
 }
 
 bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
-    QString &motivo, const QString &idTarea, const QString &id, QString &fecha,
-    bool noMostrarAviso)
+    QString &motivo, const QString &idTarea, const QString &id, QString &fecha, bool noMostrarAviso)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     base.Errors().Clear();
@@ -430,7 +431,8 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
                     tareas.Numero(QStringLiteral("HORAS")),
                     tareas.Texto(QStringLiteral("USUARIO")) }))
             return fallaBase();
-        if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE ID = ?"),
+        if (!base.Ejecutar(
+                QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE ID = ?"),
                 { dia, tareas.Valor(QStringLiteral("ID")) }))
             return fallaBase();
     }
@@ -451,8 +453,9 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         QString observaciones;
         QString fechaEstado;
         QString porQue;
-        const Registro r = RegistrarEstado(nroMov, numero, QString(), ModGlobal::ObtieneEstadoFinal(),
-            QString(), observaciones, QStringLiteral("OT"), 0, fechaEstado, &porQue, false);
+        const Registro r
+            = RegistrarEstado(nroMov, numero, QString(), ModGlobal::ObtieneEstadoFinal(), QString(),
+                observaciones, QStringLiteral("OT"), 0, fechaEstado, &porQue, false);
         if (r == Registro::Registrado || r == Registro::SinEstado)
             return true;
         motivo = porQue;

@@ -8,8 +8,8 @@ namespace ABM_Varios {
 // The current status of a task line: the newest movement (by FECHAHORA) of
 // the task with that sequence, else of the task, else of any task of the
 // voucher; "" when there is none or the read fails.
-QString ObtenerEstadoActual(const QString &tc, const QString &idComprobante,
-    const QString &idTarea, double secuencia);
+QString ObtenerEstadoActual(
+    const QString &tc, const QString &idComprobante, const QString &idTarea, double secuencia);
 
 // The largest SECUENCIA of the voucher's rows in `tabla` plus one; 1 when it
 // has none, the read fails or the table is not one of the voucher tables.
@@ -19,9 +19,9 @@ double ObtenerProximaSecuencia(
 // What recording a movement came to.
 enum class Registro {
     Registrado, // the movement was added
-    SinEstado,  // blank status code: nothing to record, not a failure
+    SinEstado, // blank status code: nothing to record, not a failure
     Inexistente, // the status is not in the catalogue: nothing recorded
-    Error,      // the database refused it: nothing recorded
+    Error, // the database refused it: nothing recorded
 };
 
 // Adds one movement to V_MV_STATUS: number MAX+1 within the business unit
@@ -41,8 +41,8 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
 
 // The allowed-previous-status rule: "" when the task may change to
 // `idEstado`, otherwise the refusal text to show the user.
-QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante,
-    const QString &idTarea, const QString &idEstado);
+QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, const QString &idTarea,
+    const QString &idEstado);
 
 // Finishes the work of an order: every open task (empty `idTarea`), those of
 // one task code, or the one task row `id`; writes a worked-time row and the

@@ -63,8 +63,9 @@ bool GenerarRepeticiones(
     const QDateTime inicioCronograma = principal.Fecha(QStringLiteral("Fecha_Inicio"));
 
     if (!inicio && !conservarPendientes) {
-        if (!base.Ejecutar(QStringLiteral("DELETE FROM V_MV_CRONOGRAMA WHERE IdComprobanteOrigen = ? "
-                                          "AND IdComprobante = '0'"),
+        if (!base.Ejecutar(
+                QStringLiteral("DELETE FROM V_MV_CRONOGRAMA WHERE IdComprobanteOrigen = ? "
+                               "AND IdComprobante = '0'"),
                 { idComprobante }))
             return informa(base, error);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Upkeep of the maintenance schedules: the repetition rows of each schedule
 // and the work orders of the repetitions that fall due.
@@ -25,5 +26,26 @@ void ControlarCronogramas();
 // refused a statement, with its reason in `error` (shown when no `error`).
 bool GenerarRepeticiones(const QString &idComprobante, bool inicio,
     bool conservarPendientes = false, QString *error = nullptr);
+
+// What a generation run came to: the orders made and, per repetition that
+// failed, the reason.
+struct ResultadoGeneracion
+{
+    int generadas = 0;
+    QStringList errores;
+    bool ok() const { return errores.isEmpty(); }
+};
+
+// Makes the work orders of the schedule of origin `idComprobanteOrigen`
+// whose pending repetitions are due: dated from 01/01/2010 up to the limit
+// (the day `fechaLimite` names; when empty, the server's date plus
+// "OTDiasAnticipados" days, at 00:00), oldest first. Each order is a copy of
+// the origin (header, supplies, 'OC' observations, documents, tasks, one
+// calendar row), numbered from the work-order books and registered, written
+// in one transaction with the stamp of its repetition; a repetition another
+// workstation generated meanwhile is left alone. A limit that is no date
+// generates nothing and says so.
+ResultadoGeneracion GenerarOTsCronograma(
+    const QString &idComprobanteOrigen, const QString &fechaLimite);
 
 } // namespace TmrLqdcnOT

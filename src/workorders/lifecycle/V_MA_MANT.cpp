@@ -11,9 +11,9 @@
 
 #include <cmath>
 
-using tarvisol::ClsUtilidades::FormatoCodigo;
 using tarvisol::ciclo::Monto;
 using tarvisol::ciclo::TextoMonto;
+using tarvisol::ClsUtilidades::FormatoCodigo;
 using tarvisol::db::ClsBaseDatos;
 using tarvisol::db::Recordset;
 
@@ -64,9 +64,9 @@ QVariant valorSecuencia(const QString &texto)
     return qlonglong(v);
 }
 
-const QString ConsultaPeriodicos = QStringLiteral(
-    "SELECT * FROM MA_PROGRAMACION_MANTENIMIENTO WHERE TRIM(CODIGO) = ? "
-    "AND (COALESCE(TRIM(CADAHS), '') <> '' OR COALESCE(TRIM(CADAMES), '') <> '')");
+const QString ConsultaPeriodicos
+    = QStringLiteral("SELECT * FROM MA_PROGRAMACION_MANTENIMIENTO WHERE TRIM(CODIGO) = ? "
+                     "AND (COALESCE(TRIM(CADAHS), '') <> '' OR COALESCE(TRIM(CADAMES), '') <> '')");
 
 bool falla(ClsBaseDatos &base, QString *error, const QString &motivo = QString())
 {
@@ -99,8 +99,8 @@ QString HorasADias(const QString &horas)
     return QString::number(qlonglong(std::nearbyint(Monto(horas) / 24.0)));
 }
 
-bool MantenimientoVencido(const QString &horas, const QDateTime &fechaUltimo,
-    const QString &cadaHs, const QString &cadaMes, bool &porHoras, const QDate &hoy)
+bool MantenimientoVencido(const QString &horas, const QDateTime &fechaUltimo, const QString &cadaHs,
+    const QString &cadaMes, bool &porHoras, const QDate &hoy)
 {
     if (horas.trimmed().isEmpty() || !fechaUltimo.isValid()
         || (cadaHs.trimmed().isEmpty() && cadaMes.trimmed().isEmpty()))
@@ -130,10 +130,10 @@ QString BuscarSecuenciaMantenimiento(const QString &codigoEquipo, const QString 
     QString &mantenimiento, bool compararTipo, QString &secuenciaCoincidente, const QDate &hoy)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const QDateTime ultimo = tarvisol::ciclo::LeeFecha(base.BuscaValor(
-        TablaEquipos, codigoEquipo, QStringLiteral("FhUltimoMantenimiento"), QStringLiteral("CODIGO")));
-    const QString programa = base.BuscaValor(
-        TablaEquipos, codigoEquipo, QStringLiteral("IDMantenimiento"), QStringLiteral("CODIGO"))
+    const QDateTime ultimo = tarvisol::ciclo::LeeFecha(base.BuscaValor(TablaEquipos, codigoEquipo,
+        QStringLiteral("FhUltimoMantenimiento"), QStringLiteral("CODIGO")));
+    const QString programa = base.BuscaValor(TablaEquipos, codigoEquipo,
+                                     QStringLiteral("IDMantenimiento"), QStringLiteral("CODIGO"))
                                  .trimmed();
     Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT * FROM MA_PROGRAMACION_MANTENIMIENTO WHERE TRIM(CODIGO) = ? "
@@ -142,7 +142,8 @@ QString BuscarSecuenciaMantenimiento(const QString &codigoEquipo, const QString 
     for (; !rs.Eof(); rs.MoveNext()) {
         const Paso p(rs);
         bool coincide = false;
-        if (!p.hsDesde.isEmpty() && !p.hsHasta.isEmpty() && HorasEnRango(p.hsDesde, p.hsHasta, horas)) {
+        if (!p.hsDesde.isEmpty() && !p.hsHasta.isEmpty()
+            && HorasEnRango(p.hsDesde, p.hsHasta, horas)) {
             coincide = true;
         } else if (p.periodico()) {
             bool porHoras = false;
@@ -198,8 +199,8 @@ QString ProximaSecuenciaCiclica(const QString &idMantenimiento, const QString &s
                 rs = base.AbrirRecordset(ConsultaPeriodicos + QStringLiteral(" ORDER BY SECUENCIA"),
                     { idMantenimiento.trimmed() });
             } else {
-                rs = base.AbrirRecordset(ConsultaPeriodicos
-                        + QStringLiteral(" AND SECUENCIA > ? ORDER BY SECUENCIA"),
+                rs = base.AbrirRecordset(
+                    ConsultaPeriodicos + QStringLiteral(" AND SECUENCIA > ? ORDER BY SECUENCIA"),
                     { idMantenimiento.trimmed(), valorSecuencia(cursor) });
             }
             if (!rs.Eof()) {
@@ -257,8 +258,8 @@ bool CalcularProximosMantenimientos(
     QString tipo;
     QString horasHasta;
     auto calculaFecha = [&]() {
-        const int dias = ProximaSecuenciaCiclica(programa, paso, tipo, horas, cursor, horasHasta)
-                             .toInt();
+        const int dias
+            = ProximaSecuenciaCiclica(programa, paso, tipo, horas, cursor, horasHasta).toInt();
         if (!fechas[0].isValid()) {
             fechas[0] = fechaBase.addDays(dias);
             tipos[0] = tipo;
@@ -341,13 +342,13 @@ bool RegistrarHorasMantenimiento(const QString &codigoEquipo, const QString &fec
     if (coincidente.trimmed().isEmpty()) {
         QString tipoDescartado;
         QString sinUso;
-        alcanzado = BuscarSecuenciaMantenimiento(codigoEquipo, horas, tipoDescartado, false,
-            sinUso, dia);
+        alcanzado
+            = BuscarSecuenciaMantenimiento(codigoEquipo, horas, tipoDescartado, false, sinUso, dia);
     } else {
         alcanzado = TextoMonto(Monto(coincidente));
     }
-    const QVariant secuencia = alcanzado.trimmed().isEmpty() ? QVariant()
-                                                             : QVariant(valorSecuencia(alcanzado));
+    const QVariant secuencia
+        = alcanzado.trimmed().isEmpty() ? QVariant() : QVariant(valorSecuencia(alcanzado));
 
     tarvisol::ciclo::Transaccion t(base);
     if (!t.valida())
@@ -360,8 +361,8 @@ bool RegistrarHorasMantenimiento(const QString &codigoEquipo, const QString &fec
     } else {
         const QDateTime cuando = tarvisol::ciclo::LeeFecha(fecha);
         if (!cuando.isValid())
-            return falla(base, error,
-                QStringLiteral("La fecha del mantenimiento no es válida: ") + fecha);
+            return falla(
+                base, error, QStringLiteral("La fecha del mantenimiento no es válida: ") + fecha);
         ok = base.Ejecutar(QStringLiteral("UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, "
                                           "TUltMantenimiento = ?, FhUltimoMantenimiento = ?, "
                                           "UltimaSecuencia = ? WHERE CODIGO = ?"),

@@ -16,8 +16,7 @@ namespace V_MA_MANT {
 // `error`; without `error` the reason is shown. Runs in the caller's
 // transaction when there is one.
 bool RegistrarHorasMantenimiento(const QString &codigoEquipo, const QString &fecha,
-    qlonglong hsActuales, bool soloSecuencia, QString &tUltMantenimiento,
-    QString *error = nullptr);
+    qlonglong hsActuales, bool soloSecuencia, QString &tUltMantenimiento, QString *error = nullptr);
 
 // Stores the due dates and types of the next three maintenances of the
 // equipment (programme `idMantenimiento`, the equipment's own when empty).
@@ -32,8 +31,7 @@ bool CalcularProximosMantenimientos(
 // for "1"); with `compararTipo`, a step whose type equals the incoming one
 // also goes into `secuenciaCoincidente`.
 QString BuscarSecuenciaMantenimiento(const QString &codigoEquipo, const QString &horas,
-    QString &mantenimiento, bool compararTipo, QString &secuenciaCoincidente,
-    const QDate &hoy);
+    QString &mantenimiento, bool compararTipo, QString &secuenciaCoincidente, const QDate &hoy);
 
 // The days until step `secuencia` of the programme is due or, when there is
 // no such step, until the next periodic step after the cursor
@@ -46,8 +44,8 @@ QString ProximaSecuenciaCiclica(const QString &idMantenimiento, const QString &s
 // Whether a periodic step is due: `cadaHs` hours, or `cadaMes` months, have
 // gone by from the last maintenance to today (hour and month boundaries
 // counted as calendar boundaries). `porHoras` tells which period made it due.
-bool MantenimientoVencido(const QString &horas, const QDateTime &fechaUltimo,
-    const QString &cadaHs, const QString &cadaMes, bool &porHoras, const QDate &hoy);
+bool MantenimientoVencido(const QString &horas, const QDateTime &fechaUltimo, const QString &cadaHs,
+    const QString &cadaMes, bool &porHoras, const QDate &hoy);
 
 // `hsDesde` <= `horas` <= `hsHasta` as amounts; false when any is empty.
 bool HorasEnRango(const QString &hsDesde, const QString &hsHasta, const QString &horas);

@@ -84,15 +84,16 @@ inline qlonglong CreaTarea(tarvisol::db::ClsBaseDatos &s, const QString &numero,
 }
 
 // One whole number read with a query (-1 when it gives no row).
-inline qlonglong Cuenta(tarvisol::db::ClsBaseDatos &s, const QString &sql,
-    const QVariantList &valores = {})
+inline qlonglong Cuenta(
+    tarvisol::db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {})
 {
     const tarvisol::db::Recordset rs = s.AbrirRecordset(sql, valores);
     return rs.Eof() ? -1 : rs.Entero(rs.NombreCampo(0));
 }
 
 // One date read with a query of one bound value (invalid when no row).
-inline QDateTime CuentaFecha(tarvisol::db::ClsBaseDatos &s, const QString &sql, const QVariant &valor)
+inline QDateTime CuentaFecha(
+    tarvisol::db::ClsBaseDatos &s, const QString &sql, const QVariant &valor)
 {
     const tarvisol::db::Recordset rs = s.AbrirRecordset(sql, { valor });
     return rs.Eof() ? QDateTime() : rs.Fecha(rs.NombreCampo(0));
@@ -112,14 +113,17 @@ inline bool EjecutaCrudo(tarvisol::db::ClsBaseDatos &s, const QString &sql)
 inline bool FallaAlActualizarOrdenes(tarvisol::db::ClsBaseDatos &s)
 {
     if (s.motor() == tarvisol::db::Motor::SQLite) {
-        return EjecutaCrudo(s, QStringLiteral("CREATE TRIGGER falla_ot BEFORE UPDATE ON V_MV_CPTE "
-                                              "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END"));
+        return EjecutaCrudo(s,
+            QStringLiteral("CREATE TRIGGER falla_ot BEFORE UPDATE ON V_MV_CPTE "
+                           "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END"));
     }
-    return EjecutaCrudo(s, QStringLiteral("CREATE FUNCTION falla_ot() RETURNS trigger AS "
-                                          "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' "
-                                          "LANGUAGE plpgsql"))
-        && EjecutaCrudo(s, QStringLiteral("CREATE TRIGGER falla_ot BEFORE UPDATE ON V_MV_CPTE "
-                                          "FOR EACH ROW EXECUTE FUNCTION falla_ot()"));
+    return EjecutaCrudo(s,
+               QStringLiteral("CREATE FUNCTION falla_ot() RETURNS trigger AS "
+                              "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' "
+                              "LANGUAGE plpgsql"))
+        && EjecutaCrudo(s,
+            QStringLiteral("CREATE TRIGGER falla_ot BEFORE UPDATE ON V_MV_CPTE "
+                           "FOR EACH ROW EXECUTE FUNCTION falla_ot()"));
 }
 
 } // namespace prueba

@@ -47,7 +47,8 @@ QStringList Repeticiones(ClsBaseDatos &s, const QString &origen = OT)
         { origen });
     for (; !rs.Eof(); rs.MoveNext()) {
         r << rs.Texto(0) + QLatin1Char(' ')
-                + rs.Fecha(QStringLiteral("Fecha_Inicio")).toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                + rs.Fecha(QStringLiteral("Fecha_Inicio"))
+                      .toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                 + QLatin1Char(' ') + rs.Texto(2);
     }
     return r;
@@ -92,12 +93,12 @@ void TstCronogramas::sumaFrecuencia_data()
     QTest::addColumn<QDate>("esperada");
     QTest::newRow("días") << QDate(2026, 1, 30) << "D" << 3 << QDate(2026, 2, 2);
     QTest::newRow("semanas") << QDate(2026, 1, 30) << "S" << 2 << QDate(2026, 2, 13);
-    QTest::newRow("fin de enero a febrero bisiesto") << QDate(2024, 1, 31) << "M" << 1
-                                                      << QDate(2024, 2, 29);
+    QTest::newRow("fin de enero a febrero bisiesto")
+        << QDate(2024, 1, 31) << "M" << 1 << QDate(2024, 2, 29);
     QTest::newRow("fin de enero a febrero") << QDate(2023, 1, 31) << "m" << 1 << QDate(2023, 2, 28);
     QTest::newRow("31 a mes de 30") << QDate(2026, 3, 31) << "M" << 3 << QDate(2026, 6, 30);
-    QTest::newRow("29 de febrero un año después") << QDate(2024, 2, 29) << "A" << 1
-                                                  << QDate(2025, 2, 28);
+    QTest::newRow("29 de febrero un año después")
+        << QDate(2024, 2, 29) << "A" << 1 << QDate(2025, 2, 28);
     QTest::newRow("otra letra") << QDate(2026, 1, 1) << "X" << 1 << QDate();
 }
 
@@ -125,26 +126,24 @@ void TstCronogramas::repeticiones_data()
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
         *fila("mensual desde un 31") << m << momento("31/01/2011 08:30") << "M" << 1 << 3
-                                     << QStringList { "1 28/02/2011 08:30 0", "2 28/03/2011 08:30 0",
-                                            "3 28/04/2011 08:30 0" };
+                                     << QStringList { "1 28/02/2011 08:30 0",
+                                            "2 28/03/2011 08:30 0", "3 28/04/2011 08:30 0" };
         *fila("cada dos días") << m << momento("10/01/2026 17:45") << "D" << 2 << 3
                                << QStringList { "1 12/01/2026 17:45 0", "2 14/01/2026 17:45 0",
                                       "3 16/01/2026 17:45 0" };
-        *fila("semanal a medianoche") << m << momento("05/01/2026 00:00") << "s" << 1 << 2
-                                      << QStringList { "1 12/01/2026 00:00 0",
-                                             "2 19/01/2026 00:00 0" };
-        *fila("anual desde un 29 de febrero") << m << momento("29/02/2024 10:00") << "A" << 1 << 2
-                                              << QStringList { "1 28/02/2025 10:00 0",
-                                                     "2 28/02/2026 10:00 0" };
-        *fila("sin repeticiones se hace la primera") << m << momento("01/03/2026 09:00") << "M"
-                                                     << 1 << 0
-                                                     << QStringList { "1 01/04/2026 09:00 0" };
-        *fila("antes de 2010 nada") << m << momento("15/06/2009 09:00") << "M" << 1 << 5
-                                    << QStringList();
-        *fila("otra frecuencia nada") << m << momento("01/03/2026 09:00") << "X" << 1 << 5
-                                      << QStringList();
-        *fila("cada 0 nada") << m << momento("01/03/2026 09:00") << "M" << 0 << 5
-                             << QStringList();
+        *fila("semanal a medianoche")
+            << m << momento("05/01/2026 00:00") << "s" << 1 << 2
+            << QStringList { "1 12/01/2026 00:00 0", "2 19/01/2026 00:00 0" };
+        *fila("anual desde un 29 de febrero")
+            << m << momento("29/02/2024 10:00") << "A" << 1 << 2
+            << QStringList { "1 28/02/2025 10:00 0", "2 28/02/2026 10:00 0" };
+        *fila("sin repeticiones se hace la primera") << m << momento("01/03/2026 09:00") << "M" << 1
+                                                     << 0 << QStringList { "1 01/04/2026 09:00 0" };
+        *fila("antes de 2010 nada")
+            << m << momento("15/06/2009 09:00") << "M" << 1 << 5 << QStringList();
+        *fila("otra frecuencia nada")
+            << m << momento("01/03/2026 09:00") << "X" << 1 << 5 << QStringList();
+        *fila("cada 0 nada") << m << momento("01/03/2026 09:00") << "M" << 0 << 5 << QStringList();
     }
 }
 
@@ -168,9 +167,10 @@ void TstCronogramas::repeticiones()
     // Stored again, the schedule has the same rows.
     QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, false));
     QCOMPARE(Repeticiones(s), esperadas);
-    Recordset rs = s.AbrirRecordset(QStringLiteral(
-        "SELECT Cuenta, CodigoMant, Frecuencia, Cada, Repeticiones FROM V_MV_CRONOGRAMA "
-        "WHERE IdComprobanteOrigen = ?"),
+    Recordset rs = s.AbrirRecordset(
+        QStringLiteral(
+            "SELECT Cuenta, CodigoMant, Frecuencia, Cada, Repeticiones FROM V_MV_CRONOGRAMA "
+            "WHERE IdComprobanteOrigen = ?"),
         { OT });
     for (; !rs.Eof(); rs.MoveNext()) {
         QCOMPARE(rs.Texto(0), QStringLiteral("C0001"));
@@ -190,8 +190,9 @@ void TstCronogramas::muchasRepeticiones()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(Principal(s, OT, momento("01/01/2020 08:00"), QStringLiteral("D"), 1, 5000));
     QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, false));
-    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
-                                              "IdComprobanteOrigen = ?"),
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
+                                "IdComprobanteOrigen = ?"),
                  { OT }),
         999);
 }
@@ -211,9 +212,10 @@ void TstCronogramas::reconstruirConservaLasGeneradas()
     QCOMPARE(Repeticiones(s),
         QStringList({ "1 12/01/2026 08:00 000100000007X", "2 12/02/2026 08:00 0",
             "3 12/03/2026 08:00 0" }));
-    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
-                                              "IdComprobante = '000100000007X' AND Frecuencia = 'M' "
-                                              "AND Repeticiones = 3")),
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
+                                "IdComprobante = '000100000007X' AND Frecuencia = 'M' "
+                                "AND Repeticiones = 3")),
         1);
 
     // Kept pending rows keep a date the user moved.
@@ -242,8 +244,8 @@ void TstCronogramas::repeticionMovidaGuiaLasSiguientes()
         return QStringLiteral("%1 %2 09:00 0").arg(k).arg(d.toString(QStringLiteral("dd/MM/yyyy")));
     };
     QCOMPARE(Repeticiones(s),
-        QStringList({ texto(1, hoy.addDays(7)), texto(2, hoy.addDays(20)),
-            texto(3, hoy.addDays(27)) }));
+        QStringList(
+            { texto(1, hoy.addDays(7)), texto(2, hoy.addDays(20)), texto(3, hoy.addDays(27)) }));
 }
 
 // At start-up a schedule is extended up to one year ahead of the server's
@@ -289,8 +291,9 @@ void TstCronogramas::controlarCronogramas()
     QCOMPARE(Repeticiones(s).size(), 3);
     QCOMPARE(Repeticiones(s, sinOrden).size(), 0);
     const QString sello = hoy.toString(QStringLiteral("dd/MM/yy"));
-    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
-                                              "usuarios_si_fin = ?"),
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
+                                "usuarios_si_fin = ?"),
                  { sello }),
         2);
 }

@@ -20,9 +20,10 @@ const QString OT = QStringLiteral("000100000001X");
 bool Movimiento(ClsBaseDatos &s, int nroMov, const QString &idTarea, const QString &estado,
     const QDateTime &cuando, int secuencia = 1, const QString &unidad = QStringLiteral("   1"))
 {
-    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, "
-                                     "IDTAREA, IDESTADO, FECHAHORA, SECUENCIA) "
-                                     "VALUES (?, ?, 'OT', ?, ?, ?, ?, ?)"),
+    return s.Ejecutar(
+        QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, "
+                       "IDTAREA, IDESTADO, FECHAHORA, SECUENCIA) "
+                       "VALUES (?, ?, 'OT', ?, ?, ?, ?, ?)"),
         { nroMov, unidad, OT, idTarea, estado, cuando, secuencia });
 }
 
@@ -77,31 +78,52 @@ bool TstEstados::abre(prueba::BaseDePrueba &b)
 void TstEstados::estadoPrevio_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<QString>("lista");   // PosiblesEstadoPrevio of "   3"
-    QTest::addColumn<QString>("actual");  // the task's current status; "" none yet
+    QTest::addColumn<QString>("lista"); // PosiblesEstadoPrevio of "   3"
+    QTest::addColumn<QString>("actual"); // the task's current status; "" none yet
     QTest::addColumn<QString>("nuevo");
     QTest::addColumn<QString>("esperado");
 
-    const QString negado = QStringLiteral(
-        "Los Estados previos que admite el estado: \r\n   3 FINALIZADO\r\n\r\n"
-        "Son los siguiente: \r\n%1\r\n"
-        "El estado actual es:    1 PENDIENTE\r\n"
-        "Por lo tanto no es posible cambiar al estado especificado.\r\n"
-        "Por favor, verifique la información y vuelva a intentarlo.");
+    const QString negado
+        = QStringLiteral("Los Estados previos que admite el estado: \r\n   3 FINALIZADO\r\n\r\n"
+                         "Son los siguiente: \r\n%1\r\n"
+                         "El estado actual es:    1 PENDIENTE\r\n"
+                         "Por lo tanto no es posible cambiar al estado especificado.\r\n"
+                         "Por favor, verifique la información y vuelva a intentarlo.");
     for (const QString &m : prueba::Motores()) {
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
-        *fila("lista vacía admite todo") << m << "" << "   1" << "   3" << "";
-        *fila("sin movimientos admite todo") << m << "2|" << "" << "   3" << "";
-        *fila("el mismo estado siempre") << m << "2|" << "   3" << "3" << "";
-        *fila("actual en la lista") << m << "2|" << "   2" << "   3" << "";
-        *fila("último código sin barra") << m << "4|2" << "   2" << "   3" << "";
-        *fila("blancos alrededor del código") << m << " 4 | 2 |" << "   2" << "   3" << "";
-        *fila("actual fuera de la lista") << m << "2|" << "   1" << "   3"
-                                          << negado.arg(QStringLiteral("2 INICIADO\r\n"));
-        *fila("código sin fila en el catálogo") << m << "2|9|" << "   1" << "   3"
-            << negado.arg(QStringLiteral("2 INICIADO\r\n9 \r\n"));
+        *fila("lista vacía admite todo") << m << ""
+                                         << "   1"
+                                         << "   3"
+                                         << "";
+        *fila("sin movimientos admite todo") << m << "2|"
+                                             << ""
+                                             << "   3"
+                                             << "";
+        *fila("el mismo estado siempre") << m << "2|"
+                                         << "   3"
+                                         << "3"
+                                         << "";
+        *fila("actual en la lista") << m << "2|"
+                                    << "   2"
+                                    << "   3"
+                                    << "";
+        *fila("último código sin barra") << m << "4|2"
+                                         << "   2"
+                                         << "   3"
+                                         << "";
+        *fila("blancos alrededor del código") << m << " 4 | 2 |"
+                                              << "   2"
+                                              << "   3"
+                                              << "";
+        *fila("actual fuera de la lista") << m << "2|"
+                                          << "   1"
+                                          << "   3" << negado.arg(QStringLiteral("2 INICIADO\r\n"));
+        *fila("código sin fila en el catálogo")
+            << m << "2|9|"
+            << "   1"
+            << "   3" << negado.arg(QStringLiteral("2 INICIADO\r\n9 \r\n"));
     }
 }
 
@@ -138,8 +160,8 @@ void TstEstados::estadoPrevioMiraElUltimoNumero()
     const QDateTime ayer = QDateTime::currentDateTime().addDays(-1);
     QVERIFY(Movimiento(s, 1, QStringLiteral("   5"), QStringLiteral("   2"), ayer));
     QVERIFY(Movimiento(s, 2, QStringLiteral("   5"), QStringLiteral("   1"), ayer.addDays(-5)));
-    QVERIFY(!ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"), OT, QStringLiteral("   5"),
-        QStringLiteral("   3"))
+    QVERIFY(!ABM_Varios::ValidarEstadoPrevio(
+        QStringLiteral("OT"), OT, QStringLiteral("   5"), QStringLiteral("   3"))
                  .isEmpty());
     // The list and the task's reader use different orders.
     QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QStringLiteral("   5"), 0),
@@ -206,8 +228,7 @@ void TstEstados::registra()
     // The day given keeps its date and takes the server's time, in minutes.
     QCOMPARE(momentos.at(1).date(), QDate(2026, 3, 5));
     QCOMPARE(momentos.at(1).time().second(), 0);
-    QVERIFY(qAbs(momentos.at(1).time().secsTo(antes.time())) < 120
-        || antes.time() < QTime(0, 2));
+    QVERIFY(qAbs(momentos.at(1).time().secsTo(antes.time())) < 120 || antes.time() < QTime(0, 2));
     QCOMPARE(momentos.at(0).date(), antes.date());
 }
 
@@ -247,18 +268,26 @@ void TstEstados::registroRechazado_data()
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
-        *fila("estado en blanco") << m << "   " << "" << "" << false
-                                  << int(ABM_Varios::Registro::SinEstado) << "";
-        *fila("estado inexistente") << m << "9" << "" << "" << false
-            << int(ABM_Varios::Registro::Inexistente)
+        *fila("estado en blanco") << m << "   "
+                                  << ""
+                                  << "" << false << int(ABM_Varios::Registro::SinEstado) << "";
+        *fila("estado inexistente") << m << "9"
+                                    << ""
+                                    << "" << false << int(ABM_Varios::Registro::Inexistente)
+                                    << "Aviso al Usuario|El estado informado es inexistente!!!";
+        *fila("inexistente aun con observaciones")
+            << m << "9"
+            << "texto"
+            << "" << false << int(ABM_Varios::Registro::Inexistente)
             << "Aviso al Usuario|El estado informado es inexistente!!!";
-        *fila("inexistente aun con observaciones") << m << "9" << "texto" << "" << false
-            << int(ABM_Varios::Registro::Inexistente)
-            << "Aviso al Usuario|El estado informado es inexistente!!!";
-        *fila("fecha que no es fecha") << m << "1" << "" << "31/02/26" << false
-            << int(ABM_Varios::Registro::Error) << "|La fecha informada no es válida: 31/02/26";
-        *fila("la base lo rechaza") << m << "1" << "" << "" << true
-                                    << int(ABM_Varios::Registro::Error) << "|falla inyectada";
+        *fila("fecha que no es fecha") << m << "1"
+                                       << ""
+                                       << "31/02/26" << false << int(ABM_Varios::Registro::Error)
+                                       << "|La fecha informada no es válida: 31/02/26";
+        *fila("la base lo rechaza")
+            << m << "1"
+            << ""
+            << "" << true << int(ABM_Varios::Registro::Error) << "|falla inyectada";
     }
 }
 
@@ -277,16 +306,17 @@ void TstEstados::registroRechazado()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     if (fallaLaBase) {
         if (s.motor() == tarvisol::db::Motor::SQLite) {
-            QVERIFY(prueba::EjecutaCrudo(s, QStringLiteral(
-                "CREATE TRIGGER falla_estado BEFORE INSERT ON V_MV_STATUS "
-                "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END")));
+            QVERIFY(prueba::EjecutaCrudo(s,
+                QStringLiteral("CREATE TRIGGER falla_estado BEFORE INSERT ON V_MV_STATUS "
+                               "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END")));
         } else {
-            QVERIFY(prueba::EjecutaCrudo(s, QStringLiteral(
-                "CREATE FUNCTION falla_estado() RETURNS trigger AS "
-                "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' LANGUAGE plpgsql")));
-            QVERIFY(prueba::EjecutaCrudo(s, QStringLiteral(
-                "CREATE TRIGGER falla_estado BEFORE INSERT ON V_MV_STATUS "
-                "FOR EACH ROW EXECUTE FUNCTION falla_estado()")));
+            QVERIFY(prueba::EjecutaCrudo(s,
+                QStringLiteral(
+                    "CREATE FUNCTION falla_estado() RETURNS trigger AS "
+                    "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' LANGUAGE plpgsql")));
+            QVERIFY(prueba::EjecutaCrudo(s,
+                QStringLiteral("CREATE TRIGGER falla_estado BEFORE INSERT ON V_MV_STATUS "
+                               "FOR EACH ROW EXECUTE FUNCTION falla_estado()")));
         }
     }
     prueba::AvisosGuionados avisos;
@@ -324,14 +354,14 @@ void TstEstados::estadoActual()
     QVERIFY(Movimiento(s, 3, QStringLiteral("   6"), QStringLiteral("   4"), t0.addSecs(120), 1));
 
     auto actual = [](const char *tarea, double secuencia) {
-        return ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QLatin1String(tarea),
-            secuencia);
+        return ABM_Varios::ObtenerEstadoActual(
+            QStringLiteral("OT"), OT, QLatin1String(tarea), secuencia);
     };
     QCOMPARE(actual("   5", 2), QStringLiteral("   1"));
     QCOMPARE(actual("   5", 3), QStringLiteral("   2"));
     QCOMPARE(actual("   8", 1), QStringLiteral("   4"));
-    QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), QStringLiteral("otra"),
-                 QStringLiteral("   5"), 1),
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(
+                 QStringLiteral("OT"), QStringLiteral("otra"), QStringLiteral("   5"), 1),
         QString());
 }
 

@@ -95,10 +95,11 @@ bool TstFinalizacion::abre(prueba::BaseDePrueba &b)
 void TstFinalizacion::modos_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<QString>("previo");   // anulada, finalizada, 2hecha, requisitos, sintareas, nofinalizar
+    QTest::addColumn<QString>(
+        "previo"); // anulada, finalizada, 2hecha, requisitos, sintareas, nofinalizar
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("idTarea");
-    QTest::addColumn<QString>("fila");     // "", a (task 1), b (task 2), ajena (other order's)
+    QTest::addColumn<QString>("fila"); // "", a (task 1), b (task 2), ajena (other order's)
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("motivo");
     QTest::addColumn<QString>("finalizadas");
@@ -107,54 +108,72 @@ void TstFinalizacion::modos_data()
     QTest::addColumn<int>("movimientos");
     QTest::addColumn<int>("avisos");
 
-    const QString faltan = QStringLiteral(
-        "\r\nDebe completar la fecha de presentación de la tarea    2 Tipo dos"
-        "\r\nDebe completar el número de expediente de la tarea    2 Tipo dos");
+    const QString faltan
+        = QStringLiteral("\r\nDebe completar la fecha de presentación de la tarea    2 Tipo dos"
+                         "\r\nDebe completar el número de expediente de la tarea    2 Tipo dos");
     for (const QString &m : prueba::Motores()) {
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
-        *fila("orden entera") << m << "" << OT << "" << "" << true << "" << "1,2" << 2 << 1 << 1
-                              << 0;
-        *fila("orden entera con un id de fila") << m << "" << OT << "" << "b" << true << ""
+        *fila("orden entera") << m << "" << OT << ""
+                              << "" << true << ""
+                              << "1,2" << 2 << 1 << 1 << 0;
+        *fila("orden entera con un id de fila") << m << "" << OT << ""
+                                                << "b" << true << ""
                                                 << "1,2" << 2 << 1 << 1 << 0;
-        *fila("orden inexistente") << m << "" << OTRA.left(12) + "Z" << "" << "" << false
-            << "La Orden de Trabajo informada es inexistente!" << "" << 0 << 0 << 0 << 0;
-        *fila("orden anulada") << m << "anulada" << OT << "" << "" << false
-            << "La Orden de Trabajo informada fue anulada previamente!!!" << "" << 0 << 0 << 0
-            << 0;
-        *fila("orden anulada aun con fila") << m << "anulada" << OT << "1" << "a" << false
-            << "La Orden de Trabajo informada fue anulada previamente!!!" << "" << 0 << 0 << 0
-            << 0;
-        *fila("anulada y finalizada") << m << "anulada,finalizada" << OT << "" << "" << false
-            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos" << ""
-            << 0 << 1 << 0 << 0;
-        *fila("orden finalizada") << m << "finalizada" << OT << "1" << "" << false
-            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos" << ""
-            << 0 << 1 << 0 << 0;
-        *fila("orden finalizada con fila") << m << "finalizada" << OT << "1" << "a" << true << ""
+        *fila("orden inexistente") << m << "" << OTRA.left(12) + "Z"
+                                   << ""
+                                   << "" << false << "La Orden de Trabajo informada es inexistente!"
+                                   << "" << 0 << 0 << 0 << 0;
+        *fila("orden anulada") << m << "anulada" << OT << ""
+                               << "" << false
+                               << "La Orden de Trabajo informada fue anulada previamente!!!"
+                               << "" << 0 << 0 << 0 << 0;
+        *fila("orden anulada aun con fila")
+            << m << "anulada" << OT << "1"
+            << "a" << false << "La Orden de Trabajo informada fue anulada previamente!!!"
+            << "" << 0 << 0 << 0 << 0;
+        *fila("anulada y finalizada")
+            << m << "anulada,finalizada" << OT << ""
+            << "" << false
+            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos"
+            << "" << 0 << 1 << 0 << 0;
+        *fila("orden finalizada")
+            << m << "finalizada" << OT << "1"
+            << "" << false
+            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos"
+            << "" << 0 << 1 << 0 << 0;
+        *fila("orden finalizada con fila") << m << "finalizada" << OT << "1"
+                                           << "a" << true << ""
                                            << "1" << 1 << 1 << 0 << 0;
-        *fila("una de dos tareas") << m << "" << OT << "1" << "" << true << "" << "1" << 1 << 0
-                                   << 0 << 0;
-        *fila("una fila de dos") << m << "" << OT << "2" << "b" << true << "" << "2" << 1 << 0
-                                 << 0 << 0;
-        *fila("la última tarea cierra la orden") << m << "2hecha" << OT << "1" << "" << true << ""
+        *fila("una de dos tareas") << m << "" << OT << "1"
+                                   << "" << true << ""
+                                   << "1" << 1 << 0 << 0 << 0;
+        *fila("una fila de dos") << m << "" << OT << "2"
+                                 << "b" << true << ""
+                                 << "2" << 1 << 0 << 0 << 0;
+        *fila("la última tarea cierra la orden") << m << "2hecha" << OT << "1"
+                                                 << "" << true << ""
                                                  << "1,2" << 1 << 1 << 1 << 0;
         *fila("la última con OTNoFinalizarConTarea") << m << "2hecha,nofinalizar" << OT << "1"
-                                                     << "a" << true << "" << "1,2" << 1 << 0 << 1
-                                                     << 0;
-        *fila("falta un requisito") << m << "requisitos" << OT << "" << "" << false << faltan
-                                    << "1" << 1 << 0 << 0 << 0;
-        *fila("falta un requisito de la tarea") << m << "requisitos" << OT << "2" << "" << false
-                                                << faltan << "" << 0 << 0 << 0 << 0;
-        *fila("tarea ya finalizada avisa") << m << "2hecha" << OT << "" << "" << true << ""
+                                                     << "a" << true << ""
+                                                     << "1,2" << 1 << 0 << 1 << 0;
+        *fila("falta un requisito") << m << "requisitos" << OT << ""
+                                    << "" << false << faltan << "1" << 1 << 0 << 0 << 0;
+        *fila("falta un requisito de la tarea") << m << "requisitos" << OT << "2"
+                                                << "" << false << faltan << "" << 0 << 0 << 0 << 0;
+        *fila("tarea ya finalizada avisa") << m << "2hecha" << OT << ""
+                                           << "" << true << ""
                                            << "1,2" << 1 << 1 << 1 << 1;
-        *fila("ya finalizada sin aviso") << m << "2hecha,sinaviso" << OT << "" << "" << true << ""
+        *fila("ya finalizada sin aviso") << m << "2hecha,sinaviso" << OT << ""
+                                         << "" << true << ""
                                          << "1,2" << 1 << 1 << 1 << 0;
-        *fila("fila de otra orden no se toca") << m << "" << OT << "1" << "ajena" << true << ""
+        *fila("fila de otra orden no se toca") << m << "" << OT << "1"
+                                               << "ajena" << true << ""
                                                << "" << 0 << 0 << 0 << 0;
-        *fila("orden sin tareas") << m << "sintareas" << OT << "" << "" << true << "" << "" << 0
-                                  << 1 << 1 << 0;
+        *fila("orden sin tareas") << m << "sintareas" << OT << ""
+                                  << "" << true << ""
+                                  << "" << 0 << 1 << 1 << 0;
     }
 }
 
@@ -193,8 +212,9 @@ void TstFinalizacion::modos()
     }
     const qlonglong ajena = prueba::CreaTarea(s, OTRA, QStringLiteral("   1"));
     if (p.contains(QLatin1String("2hecha")))
-        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE ID = ?"),
-            { QDateTime(QDate(2026, 1, 20), QTime(0, 0)), bb }));
+        QVERIFY(
+            s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE ID = ?"),
+                { QDateTime(QDate(2026, 1, 20), QTime(0, 0)), bb }));
     if (p.contains(QLatin1String("requisitos")))
         QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_TA_TAREAS SET PideFHPresentacion = 1, "
                                           "PideNroExp = 1 WHERE IDTAREA = '   2'")));
@@ -203,9 +223,8 @@ void TstFinalizacion::modos()
     // The file number of blanks counts as missing.
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET NROEXP = '   '")));
 
-    const QMap<QString, qlonglong> filas
-        = { { QString(), 0 }, { QStringLiteral("a"), a }, { QStringLiteral("b"), bb },
-              { QStringLiteral("ajena"), ajena } };
+    const QMap<QString, qlonglong> filas = { { QString(), 0 }, { QStringLiteral("a"), a },
+        { QStringLiteral("b"), bb }, { QStringLiteral("ajena"), ajena } };
     const QString id = fila.isEmpty() ? QString() : QString::number(filas.value(fila));
 
     prueba::AvisosGuionados avisosMostrados;
@@ -226,8 +245,9 @@ void TstFinalizacion::modos()
             QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:20/01/2026"));
     }
     // The other order's task is never finished by a call on this order.
-    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = ? "
-                                              "AND FechaRealFin IS NULL"),
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = ? "
+                                "AND FechaRealFin IS NULL"),
                  { ajena }),
         1);
 }
@@ -249,8 +269,8 @@ void TstFinalizacion::filaDeTiempo()
                                       "VALUES (1, 'OT', 'previa'), (2, 'OT', 'previa')")));
     QString motivo;
     QString fecha;
-    QVERIFY(ABM_Varios::FinalizarOT(QStringLiteral("OT"), OT, QStringLiteral("0"), motivo,
-        QString(), QString(), fecha, false));
+    QVERIFY(ABM_Varios::FinalizarOT(
+        QStringLiteral("OT"), OT, QStringLiteral("0"), motivo, QString(), QString(), fecha, false));
     const QDateTime hoy = ModGlobal::ObtieneFechaServidor();
     QCOMPARE(fecha, hoy.toString(QStringLiteral("dd/MM/yy")));
 
@@ -300,8 +320,8 @@ void TstFinalizacion::fallaDeLaBaseNoDejaNada()
     prueba::AvisosGuionados avisos;
     QString motivo;
     QString fecha = QStringLiteral("10/02/26");
-    QVERIFY(!ABM_Varios::FinalizarOT(QStringLiteral("OT"), OT, QStringLiteral("0"), motivo, idTarea,
-        QString(), fecha, false));
+    QVERIFY(!ABM_Varios::FinalizarOT(
+        QStringLiteral("OT"), OT, QStringLiteral("0"), motivo, idTarea, QString(), fecha, false));
     QVERIFY2(motivo.contains(QLatin1String("falla inyectada")), qPrintable(motivo));
     const Estado e = LeeEstado(s);
     QCOMPARE(e.finalizadas, QString());
@@ -353,13 +373,15 @@ void TstFinalizacion::horasDelPlan()
     QVERIFY2(ABM_Varios::FinalizarOT(QStringLiteral("OT"), OT, QStringLiteral("0"), motivo,
                  QString(), QString(), fecha, false),
         qPrintable(motivo));
-    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT HsActuales FROM V_MA_MANTENIMIENTOS "
-                                              "WHERE CODIGO = ?"),
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT HsActuales FROM V_MA_MANTENIMIENTOS "
+                                "WHERE CODIGO = ?"),
                  { plan }),
         horasGrabadas);
     if (horasGrabadas != 100) {
-        QCOMPARE(prueba::CuentaFecha(s, QStringLiteral("SELECT FhUltimoMantenimiento FROM "
-                                                       "V_MA_MANTENIMIENTOS WHERE CODIGO = ?"),
+        QCOMPARE(prueba::CuentaFecha(s,
+                     QStringLiteral("SELECT FhUltimoMantenimiento FROM "
+                                    "V_MA_MANTENIMIENTOS WHERE CODIGO = ?"),
                      plan),
             QDateTime(QDate(2026, 2, 10), QTime(0, 0)));
     }

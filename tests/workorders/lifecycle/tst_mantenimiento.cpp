@@ -40,12 +40,18 @@ void TstMantenimiento::horasADias_data()
 {
     QTest::addColumn<QString>("horas");
     QTest::addColumn<QString>("dias");
-    QTest::newRow("2,5 días baja al par") << "60" << "2";
-    QTest::newRow("3,5 días sube al par") << "84" << "4";
-    QTest::newRow("1,5 días sube al par") << "36" << "2";
-    QTest::newRow("medio día baja a 0") << "12" << "0";
-    QTest::newRow("1,25 días") << "30" << "1";
-    QTest::newRow("vacío") << "" << "0";
+    QTest::newRow("2,5 días baja al par") << "60"
+                                          << "2";
+    QTest::newRow("3,5 días sube al par") << "84"
+                                          << "4";
+    QTest::newRow("1,5 días sube al par") << "36"
+                                          << "2";
+    QTest::newRow("medio día baja a 0") << "12"
+                                        << "0";
+    QTest::newRow("1,25 días") << "30"
+                               << "1";
+    QTest::newRow("vacío") << ""
+                           << "0";
 }
 
 void TstMantenimiento::horasADias()
@@ -61,11 +67,21 @@ void TstMantenimiento::horasEnRango_data()
     QTest::addColumn<QString>("hasta");
     QTest::addColumn<QString>("horas");
     QTest::addColumn<bool>("dentro");
-    QTest::newRow("el borde de abajo") << "100" << "200" << "100" << true;
-    QTest::newRow("el borde de arriba") << "100" << "200" << "200" << true;
-    QTest::newRow("por encima") << "100" << "200" << "250" << false;
-    QTest::newRow("sin desde") << "" << "200" << "150" << false;
-    QTest::newRow("sin horas") << "100" << "200" << "" << false;
+    QTest::newRow("el borde de abajo") << "100"
+                                       << "200"
+                                       << "100" << true;
+    QTest::newRow("el borde de arriba") << "100"
+                                        << "200"
+                                        << "200" << true;
+    QTest::newRow("por encima") << "100"
+                                << "200"
+                                << "250" << false;
+    QTest::newRow("sin desde") << ""
+                               << "200"
+                               << "150" << false;
+    QTest::newRow("sin horas") << "100"
+                               << "200"
+                               << "" << false;
 }
 
 void TstMantenimiento::horasEnRango()
@@ -87,12 +103,18 @@ void TstMantenimiento::vencido_data()
     QTest::addColumn<QString>("cadaMes");
     QTest::addColumn<bool>("vence");
     QTest::addColumn<int>("porHoras"); // 1 true, 0 false, -1 untouched
-    QTest::newRow("744 horas de 720") << "10" << 31 << "720" << "" << true << 1;
-    QTest::newRow("696 horas de 720") << "10" << 29 << "720" << "" << false << -1;
-    QTest::newRow("por meses aunque no por horas") << "10" << 70 << "100000" << "2" << true << 0;
-    QTest::newRow("sin periodos") << "10" << 400 << "" << "" << false << -1;
-    QTest::newRow("sin horas") << "" << 400 << "720" << "" << false << -1;
-    QTest::newRow("sin último mantenimiento") << "10" << -1 << "720" << "" << false << -1;
+    QTest::newRow("744 horas de 720") << "10" << 31 << "720"
+                                      << "" << true << 1;
+    QTest::newRow("696 horas de 720") << "10" << 29 << "720"
+                                      << "" << false << -1;
+    QTest::newRow("por meses aunque no por horas") << "10" << 70 << "100000"
+                                                   << "2" << true << 0;
+    QTest::newRow("sin periodos") << "10" << 400 << ""
+                                  << "" << false << -1;
+    QTest::newRow("sin horas") << "" << 400 << "720"
+                               << "" << false << -1;
+    QTest::newRow("sin último mantenimiento") << "10" << -1 << "720"
+                                              << "" << false << -1;
 }
 
 void TstMantenimiento::vencido()
@@ -129,8 +151,8 @@ void TstMantenimiento::proximos_data()
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("proximos"); // "yyyy-MM-dd type" separated by ";"
 
-    const QString rangos = QStringLiteral(
-        "1|0|249||||A;2|250|499||||B;3|500|749||||C;4|750|999||||D");
+    const QString rangos
+        = QStringLiteral("1|0|249||||A;2|250|499||||B;3|500|749||||C;4|750|999||||D");
     const QString periodicos = QStringLiteral("1||||250||Service 250;2|||||6|Semestral");
     const QString marcas = QStringLiteral("1|||100|||A100;2|||500|||A500;3|||1000|||A1000");
     for (const QString &m : prueba::Motores()) {
@@ -139,25 +161,32 @@ void TstMantenimiento::proximos_data()
         };
         // The range holding 300 hours is step 2; steps 3 and 4 follow from
         // their first hour, then step 3 again.
-        *fila("rangos de horas") << m << rangos << "" << 300 << "2" << "B"
+        *fila("rangos de horas") << m << rangos << "" << 300 << "2"
+                                 << "B"
                                  << "2026-03-22 C;2026-04-22 D;2026-05-13 C";
         // With "Aceite" the walk sees the step done only, and nothing periodic follows.
-        *fila("rangos con aceite") << m << rangos << "1" << 300 << "2" << "B"
+        *fila("rangos con aceite") << m << rangos << "1" << 300 << "2"
+                                   << "B"
                                    << "2026-03-11 B;2026-03-11 B;2026-03-11 B";
         // The 250-hour service is due; then the next periodic steps, from the start again.
-        *fila("periódicos") << m << periodicos << "" << 300 << "1" << "Service 250"
+        *fila("periódicos") << m << periodicos << "" << 300 << "1"
+                            << "Service 250"
                             << "2026-08-28 Semestral;2026-09-07 Service 250;"
                                "2026-09-17 Service 250";
         // Hour marks: the first passed mark matches; the walk takes the marks
         // still ahead, counting from the hours each one reaches.
-        *fila("marcas de horas") << m << marcas << "" << 300 << "1" << "A100"
+        *fila("marcas de horas") << m << marcas << "" << 300 << "1"
+                                 << "A100"
                                  << "2026-03-09 A500;2026-03-30 A1000;2026-03-30 A500";
         // A mark below the hours is passed over.
-        *fila("marca ya pasada") << m << marcas << "" << 600 << "1" << "A100"
+        *fila("marca ya pasada") << m << marcas << "" << 600 << "1"
+                                 << "A100"
                                  << "2026-03-18 A1000;2026-03-18 A1000;2026-03-18 A1000";
         // No step holds the hours: no step and the type as the caller gave it;
         // the walk still starts from the range's first hour.
-        *fila("ningún paso") << m << "1|0|100||||A" << "" << 300 << "" << ""
+        *fila("ningún paso") << m << "1|0|100||||A"
+                             << "" << 300 << ""
+                             << ""
                              << "2026-03-01 A;2026-03-01 A;2026-03-01 A";
     }
 }
@@ -175,9 +204,10 @@ void TstMantenimiento::proximos()
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     // The last maintenance long ago: every periodic step is due.
-    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_MANTENIMIENTOS (CODIGO, IDMantenimiento, "
-                                      "FhUltimoMantenimiento, Aceite) VALUES ('EQ1', ' P1 ', ?, ?)"),
-        { QDateTime::currentDateTime().addDays(-400), aceite }));
+    QVERIFY(
+        s.Ejecutar(QStringLiteral("INSERT INTO V_MA_MANTENIMIENTOS (CODIGO, IDMantenimiento, "
+                                  "FhUltimoMantenimiento, Aceite) VALUES ('EQ1', ' P1 ', ?, ?)"),
+            { QDateTime::currentDateTime().addDays(-400), aceite }));
     for (const QString &p : pasos.split(QLatin1Char(';'))) {
         const QStringList c = p.split(QLatin1Char('|'));
         QVariantList valores = { c.at(0).toInt() };
@@ -209,9 +239,9 @@ void TstMantenimiento::proximos()
         { "FHProximoMantenimiento3", "TProxMantenimiento3" } };
     for (const auto &c : columnas) {
         const QDate f = rs.Fecha(QLatin1String(c[0])).date();
-        leidos << (f.isValid() ? f.toString(Qt::ISODate) + QLatin1Char(' ')
-                           + rs.Texto(QLatin1String(c[1]))
-                               : QString());
+        leidos << (f.isValid()
+                ? f.toString(Qt::ISODate) + QLatin1Char(' ') + rs.Texto(QLatin1String(c[1]))
+                : QString());
     }
     QCOMPARE(leidos.join(QLatin1Char(';')), proximos);
 }
@@ -227,11 +257,12 @@ void TstMantenimiento::sinHorasNoCalcula()
                                       "HsActuales, FHProximoMantenimiento) "
                                       "VALUES ('EQ1', 'P1', 50, ?)"),
         { QDateTime(QDate(2026, 5, 1), QTime(0, 0)) }));
-    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_PROGRAMACION_MANTENIMIENTO (CODIGO, "
-                                      "SECUENCIA, ALAS, MANTENIMIENTO) VALUES ('P1', 1, '10', 'X')")));
+    QVERIFY(
+        s.Ejecutar(QStringLiteral("INSERT INTO MA_PROGRAMACION_MANTENIMIENTO (CODIGO, "
+                                  "SECUENCIA, ALAS, MANTENIMIENTO) VALUES ('P1', 1, '10', 'X')")));
     QString tipo;
-    QVERIFY(V_MA_MANT::RegistrarHorasMantenimiento(QStringLiteral("EQ1"), QStringLiteral("02/03/26"),
-        0, false, tipo));
+    QVERIFY(V_MA_MANT::RegistrarHorasMantenimiento(
+        QStringLiteral("EQ1"), QStringLiteral("02/03/26"), 0, false, tipo));
     Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_MANTENIMIENTOS"));
     QCOMPARE(rs.Texto(QStringLiteral("HsActuales")), QStringLiteral("0"));
     QCOMPARE(rs.Fecha(QStringLiteral("FHProximoMantenimiento")).date(), QDate(2026, 5, 1));
@@ -255,10 +286,10 @@ void TstMantenimiento::programaAnteriorSeConvierte()
                                       "SECUENCIA, TIPO, HSDESDE, HSHASTA, CADAHS, CADAMESES) "
                                       "VALUES ('P1', 1, 'Service', 0, 0, 250, 0), "
                                       "('P1', 2, 'Rango', 100, 200, 0, 6)")));
-    QVERIFY(s.Ejecutar(s.AdaptarDDL(QStringLiteral(
-        "CREATE TABLE V_MA_MANTENIMIENTOS (CODIGO {TEXTO(25)} NOT NULL PRIMARY KEY, "
-        "IDMantenimiento {TEXTO(25)}, HsActuales {ENTERO} DEFAULT 0, "
-        "FhUltimoMantenimiento {FECHA})"))));
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(
+        QStringLiteral("CREATE TABLE V_MA_MANTENIMIENTOS (CODIGO {TEXTO(25)} NOT NULL PRIMARY KEY, "
+                       "IDMantenimiento {TEXTO(25)}, HsActuales {ENTERO} DEFAULT 0, "
+                       "FhUltimoMantenimiento {FECHA})"))));
     QString paso;
     QVERIFY2(tarvisol::esquema::ActualizaEsquema(s, &paso),
         qPrintable(paso + QLatin1Char(' ') + tarvisol::ciclo::PrimerError(s)));
