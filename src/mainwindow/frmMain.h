@@ -117,6 +117,7 @@ private:
     void CreaBarras();
     QWidget *CampoTop() const;
     void InstalaComandos();
+    void InstalaBusquedas();
     void InstalaAgenda();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
