@@ -16,7 +16,8 @@ namespace {
 // Made per repetition; "" when it went well or there was nothing to make.
 QString GenerarOTDesdeCronograma(const QString &, qlonglong, bool *)
 {
-    return QStringLiteral("sin numeración");
+    return QStringLiteral("La generación de órdenes de trabajo desde los cronogramas no está "
+                          "disponible todavía.");
 }
 
 } // namespace
