@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/agenda/OcurrenciaOSerie.h"
 #include "platform/database/Recordset.h"
 
 #include <QMainWindow>
@@ -91,6 +92,13 @@ public:
     void CambiarAgenda();
     // "Compartir": chooses who may see the session user's agenda.
     void CompartirAgenda();
+
+    // Opens an event of the calendar in the event editor (frmMainEditor.cpp).
+    // A recurring one first asks whether the event alone or its series is
+    // meant; `E` then holds the event that was edited.
+    void AbrirEvento(tarvisol::calendar::CalendarEvent &E);
+    // The occurrence-or-series question (the chooser window over this one).
+    tarvisol::agenda::PreguntaOcurrencia PreguntaOcurrencia;
 
     // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
     // unless V_MV_Diarios already has it.
