@@ -7,6 +7,7 @@ paquetes=(
     libqt6sql6-mysql qt6-translations-l10n
     qt6-serialport-dev qt6-charts-dev libgl-dev
     qt6-translations-l10n libssl-dev
+    libxlsxwriter-dev unzip
     xvfb xauth fonts-dejavu-core
 )
 if [ "${1:-}" = "--pruebas" ]; then
