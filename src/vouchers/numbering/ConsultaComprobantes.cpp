@@ -172,8 +172,7 @@ QList<ColumnaConsulta> ColumnasConsulta(const QString &tc)
     if (es(tc, { "OC" })) {
         return { C { QStringLiteral("FECHA"), 13 }, C { QStringLiteral("PROVEEDOR"), 13 },
             C { QStringLiteral("COMPROBANTE"), 17 }, C { QStringLiteral("IMPORTE"), 9 },
-            C { QStringLiteral("COMENTARIOS"), 15 },
-            C { QStringLiteral("Inf. Recepción"), 15 } };
+            C { QStringLiteral("COMENTARIOS"), 15 }, C { QStringLiteral("Inf. Recepción"), 15 } };
     }
     return { C { QStringLiteral("FECHA"), 13 }, C { QStringLiteral("COMPROBANTE"), 15 },
         C { QStringLiteral("CUENTA"), 15 }, C { QStringLiteral("NOMBRE"), 21 },
@@ -210,31 +209,32 @@ SentenciaConsulta ArmaConsulta(PedidoConsulta &p)
     bool conTipo = true;
     bool conBusqueda = true;
     if (es(tc, { "RMC" }) && p.pendientes) {
-        sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, TC, IDCOMPROBANTE, ID, FECHA, Importe "
-                             "FROM C_RemitosPendientes WHERE TC = ?") + busqueda
-            + yFiltro(p.filtro) + orden;
+        sql = QStringLiteral(
+                  "SELECT CUENTA, ANULADA, Nombre, TC, IDCOMPROBANTE, ID, FECHA, Importe "
+                  "FROM C_RemitosPendientes WHERE TC = ?")
+            + busqueda + yFiltro(p.filtro) + orden;
     } else if (es(tc, { "RM" }) && p.pendientes) {
         if (conFiltro && p.usaRemitoContado) {
             sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
                                  "FECHA, Importe, '' AS OBSERVACIONES FROM V_RemitosPendientes "
-                                 "WHERE TC = ?") + busqueda
-                + yFiltro(p.filtro) + orden;
+                                 "WHERE TC = ?")
+                + busqueda + yFiltro(p.filtro) + orden;
         } else if (conFiltro) {
-            sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
-                                 "FECHA, Importe, OBSERVACIONES, FechaHora_Grabacion FROM V_MV_CPTE "
-                                 "WHERE COMPLEMENTARIO = 0 AND TC = ?") + busqueda
-                + yFiltro(p.filtro) + QStringLiteral(" AND FINALIZADA = 0 AND BLOQUEADA = 0")
-                + orden;
+            sql = QStringLiteral(
+                      "SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
+                      "FECHA, Importe, OBSERVACIONES, FechaHora_Grabacion FROM V_MV_CPTE "
+                      "WHERE COMPLEMENTARIO = 0 AND TC = ?")
+                + busqueda + yFiltro(p.filtro)
+                + QStringLiteral(" AND FINALIZADA = 0 AND BLOQUEADA = 0") + orden;
         } else if (p.usaRemitoContado && !p.entregaParcialRemito) {
             sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
-                                 "FECHA, Importe FROM V_RemitosPendientes WHERE TC = ?") + busqueda
-                + orden;
+                                 "FECHA, Importe FROM V_RemitosPendientes WHERE TC = ?")
+                + busqueda + orden;
         } else {
             sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
                                  "FECHA, Importe, Fechahora_grabacion, fechahora_modificacion FROM "
                                  "V_MV_CPTE WHERE COMPLEMENTARIO = 0 AND TC = ?")
-                + busqueda + QStringLiteral(" AND FINALIZADA = 0 AND BLOQUEADA = 0")
-                + orden;
+                + busqueda + QStringLiteral(" AND FINALIZADA = 0 AND BLOQUEADA = 0") + orden;
         }
     } else if (es(tc, { "T3" })) {
         sql = QStringLiteral(
@@ -252,34 +252,36 @@ SentenciaConsulta ArmaConsulta(PedidoConsulta &p)
     } else if (es(tc, { "OT" })) {
         sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, "
                              "IDCOMPLEMENTO, ID, FECHA, Importe, FechaHora_Grabacion, "
-                             "FechaHora_Modificacion FROM V_OT_Pendientes WHERE TC = ?") + busqueda
-            + yFiltro(p.filtro) + orden;
+                             "FechaHora_Modificacion FROM V_OT_Pendientes WHERE TC = ?")
+            + busqueda + yFiltro(p.filtro) + orden;
     } else if (es(tc, { "NP" }) && p.pendientes) {
         sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
                              "FECHA, Importe, FechaPreparacion, fechahora_grabacion, IdPalm, "
-                             "Observaciones, fechahora_modificacion FROM V_MV_CPTE WHERE TC = ?") + busqueda
-            + yFiltro(p.filtro) + QStringLiteral(" AND FINALIZADA = 0 AND ANULADA = 0") + orden;
+                             "Observaciones, fechahora_modificacion FROM V_MV_CPTE WHERE TC = ?")
+            + busqueda + yFiltro(p.filtro) + QStringLiteral(" AND FINALIZADA = 0 AND ANULADA = 0")
+            + orden;
     } else if (es(tc, { "PR" }) && p.pendientes) {
         if (conFiltro) {
             sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
                                  "FECHA, Importe, comentarios, Fechahora_grabacion, "
                                  "fechahora_modificacion FROM V_MV_CPTE WHERE TC = ?")
-                + busqueda + QStringLiteral(" AND APROBADO = 1")
-                + yFiltro(p.filtro) + QStringLiteral(" AND FINALIZADA = 0") + orden;
+                + busqueda + QStringLiteral(" AND APROBADO = 1") + yFiltro(p.filtro)
+                + QStringLiteral(" AND FINALIZADA = 0") + orden;
         } else {
             sql = QStringLiteral("SELECT CUENTA, ANULADA, Nombre, APROBADO, TC, IDCOMPROBANTE, ID, "
                                  "FECHA, Importe, comentarios FROM V_PR_PENDIENTES WHERE TC = ?")
-                + busqueda + QStringLiteral(" AND APROBADO = 1")
-                + orden;
+                + busqueda + QStringLiteral(" AND APROBADO = 1") + orden;
         }
     } else if (es(tc, { "OC" })) {
         sinWhere();
-        sql = QStringLiteral("SELECT FECHA, CUENTA, NOMBRE, ANULADA, APROBADO, TC, IDCOMPROBANTE, ID, "
-                             "Importe, comentarios, Garantia, (SELECT MIN(S.IDCOMPROBANTE) FROM "
-                             "V_MV_STOCK S WHERE S.TC = 'IR' AND S.TC_ORIGEN = 'OC' AND "
-                             "S.IDCOMPROBANTE_ORIGEN = C_MV_CPTE.IDCOMPROBANTE) AS INFRECEPCION "
-                             "FROM C_MV_CPTE WHERE TC = ?")
-            + busqueda + QStringLiteral(" AND (APROBADO = 1) AND (FINALIZADO = 0) AND (ANULADA = 0)")
+        sql = QStringLiteral(
+                  "SELECT FECHA, CUENTA, NOMBRE, ANULADA, APROBADO, TC, IDCOMPROBANTE, ID, "
+                  "Importe, comentarios, Garantia, (SELECT MIN(S.IDCOMPROBANTE) FROM "
+                  "V_MV_STOCK S WHERE S.TC = 'IR' AND S.TC_ORIGEN = 'OC' AND "
+                  "S.IDCOMPROBANTE_ORIGEN = C_MV_CPTE.IDCOMPROBANTE) AS INFRECEPCION "
+                  "FROM C_MV_CPTE WHERE TC = ?")
+            + busqueda
+            + QStringLiteral(" AND (APROBADO = 1) AND (FINALIZADO = 0) AND (ANULADA = 0)")
             + yFiltro(p.filtro) + orden;
     } else if (es(tc, { "FP" })) {
         sinWhere();
@@ -288,14 +290,15 @@ SentenciaConsulta ArmaConsulta(PedidoConsulta &p)
                              "V_MV_CPTE WHERE TC = ?")
             + yFiltro(p.filtro) + busqueda + QStringLiteral(" AND FINALIZADA = 0") + orden;
     } else {
-        const QString ordenOtros = QStringLiteral(" ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC");
+        const QString ordenOtros
+            = QStringLiteral(" ORDER BY IDCOMPROBANTE DESC, IDCOMPLEMENTO ASC");
         if (es(tc, { "RM" })) {
             sql = conFiltro ? QStringLiteral("SELECT * FROM V_MV_CPTE WHERE COMPLEMENTARIO = 0 AND "
-                                             "TC = ?") + busqueda
-                                  + yFiltro(p.filtro)
+                                             "TC = ?")
+                    + busqueda + yFiltro(p.filtro)
                             : QStringLiteral("SELECT * FROM V_MV_CPTE WHERE COMPLEMENTARIO = 0 AND "
                                              "BLOQUEADA = 0 AND TC = ?")
-                                  + busqueda;
+                    + busqueda;
         } else {
             sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ?") + busqueda
                 + yFiltro(p.filtro);
@@ -335,7 +338,8 @@ FilaConsulta ArmaFila(
         celdaImporte(f, rs, "Importe");
     } else if (esDeAsientos(tc)) {
         celdaFecha(f, rs, "Fecha");
-        celda(f, rs.Texto(QStringLiteral("Sucursal")) + rs.Texto(QStringLiteral("Numero"))
+        celda(f,
+            rs.Texto(QStringLiteral("Sucursal")) + rs.Texto(QStringLiteral("Numero"))
                 + rs.Texto(QStringLiteral("Letra")));
         celda(f, rs, "Cuenta");
         celda(f, proveedor ? proveedor(rs.Texto(QStringLiteral("Cuenta"))) : QString());
@@ -352,7 +356,8 @@ FilaConsulta ArmaFila(
         celdaImporte(f, rs, "Importe");
     } else if (es(tc, { "OC" })) {
         celdaFecha(f, rs, "Fecha");
-        celda(f, rs.Texto(QStringLiteral("Cuenta")) + QLatin1Char(' ')
+        celda(f,
+            rs.Texto(QStringLiteral("Cuenta")) + QLatin1Char(' ')
                 + rs.Texto(QStringLiteral("Nombre")));
         celda(f, rs, "IdComprobante");
         celdaImporte(f, rs, "Importe");

@@ -77,8 +77,8 @@ struct FilaConsulta
 // The name of a supplier account (for the types listed from the accounting
 // entries); the picker looks it up once per account.
 using NombreProveedor = std::function<QString(const QString &cuenta)>;
-FilaConsulta ArmaFila(const QString &tc, bool pendientes, const db::Recordset &rs,
-    const NombreProveedor &proveedor);
+FilaConsulta ArmaFila(
+    const QString &tc, bool pendientes, const db::Recordset &rs, const NombreProveedor &proveedor);
 
 // What the accept step hands back for the row taken (`celdas` of the
 // selected row) and, for "OC", the voucher numbers of the ticked rows, top

@@ -48,10 +48,10 @@ bool preparaComprobantes(ClsBaseDatos &s)
     fp41.finalizada = 1;
     Cpte fc50b = c("FC", "000100000050X", "Factura complemento");
     fc50b.complemento = 1;
-    const QList<Cpte> cptes = { ot1, ot2, ot3, ot4, c("RM", "000100000010X", "Remito"), rm11,
-        rm12, np20, np21, pr30, c("PR", "000100000031X", "Presupuesto"),
-        c("FP", "000100000040X", "FP abierta"), fp41, c("FC", "000100000050X", "Factura"), fc50b,
-        c("ZZ", "000100000060X", "Otro tipo") };
+    const QList<Cpte> cptes
+        = { ot1, ot2, ot3, ot4, c("RM", "000100000010X", "Remito"), rm11, rm12, np20, np21, pr30,
+              c("PR", "000100000031X", "Presupuesto"), c("FP", "000100000040X", "FP abierta"), fp41,
+              c("FC", "000100000050X", "Factura"), fc50b, c("ZZ", "000100000060X", "Otro tipo") };
     for (const Cpte &x : cptes) {
         if (!prueba::InsertaCpte(s, x))
             return false;
@@ -113,8 +113,8 @@ const QList<CasoSentencia> &casosSentencia()
         { "RM pendientes de contado", "RM/PENDIENTES", "", "", "", true, false, ids({ 11, 10 }) },
         { "RM pendientes de contado con entrega parcial", "RM/PENDIENTES", "", "", "", true, true,
             ids({ 10 }) },
-        { "RM pendientes de contado con condición", "RM/PENDIENTES", "CUENTA = 'C1'", "", "",
-            true, false, ids({ 11, 10 }) },
+        { "RM pendientes de contado con condición", "RM/PENDIENTES", "CUENTA = 'C1'", "", "", true,
+            false, ids({ 11, 10 }) },
         { "RM pendientes con condición", "RM/PENDIENTES", "CUENTA = 'C1'", "", "", false, false,
             ids({ 10 }) },
         { "RM sin pendientes", "RM", "", "", "", false, false, ids({ 12, 10 }) },
@@ -135,8 +135,8 @@ const QList<CasoSentencia> &casosSentencia()
             {} },
         { "factura de compra", "FCC", "", "compra", "", false, false, ids({ 70 }) },
         { "remitos de compra", "RMC", "", "", "", false, false, ids({ 81, 80 }) },
-        { "remitos de compra pendientes sin condición", "RM/PENDIENTES_COMPRAS", "", "", "",
-            false, false, ids({ 80 }) },
+        { "remitos de compra pendientes sin condición", "RM/PENDIENTES_COMPRAS", "", "", "", false,
+            false, ids({ 80 }) },
         { "órdenes de compra aprobadas y abiertas", "OC", "", "", "", false, false,
             ids({ 92, 90 }) },
         { "órdenes de compra con WHERE en la condición", "OC", "where CUENTA = 'P1'", "", "0090",
@@ -188,14 +188,22 @@ void tst_ConsultaComprobantes::selectores_data()
     QTest::addColumn<QString>("selector");
     QTest::addColumn<QString>("tc");
     QTest::addColumn<bool>("pendientes");
-    QTest::newRow("RM pendientes") << "rm/pendientes" << "RM" << true;
-    QTest::newRow("NP pendientes") << "NP/PENDIENTES" << "NP" << true;
-    QTest::newRow("OT pendientes") << "OT/PENDIENTES" << "OT" << true;
-    QTest::newRow("remitos de compra") << "RM/PENDIENTES_COMPRAS" << "RMC" << true;
-    QTest::newRow("PR pendientes") << "PR/PENDIENTES" << "PR" << true;
-    QTest::newRow("anticipos") << "FC/ANTICIPOS" << "FC" << false;
-    QTest::newRow("FP pendientes") << "FP/PENDIENTES" << "FP" << false;
-    QTest::newRow("código simple") << "OT" << "OT" << false;
+    QTest::newRow("RM pendientes") << "rm/pendientes"
+                                   << "RM" << true;
+    QTest::newRow("NP pendientes") << "NP/PENDIENTES"
+                                   << "NP" << true;
+    QTest::newRow("OT pendientes") << "OT/PENDIENTES"
+                                   << "OT" << true;
+    QTest::newRow("remitos de compra") << "RM/PENDIENTES_COMPRAS"
+                                       << "RMC" << true;
+    QTest::newRow("PR pendientes") << "PR/PENDIENTES"
+                                   << "PR" << true;
+    QTest::newRow("anticipos") << "FC/ANTICIPOS"
+                               << "FC" << false;
+    QTest::newRow("FP pendientes") << "FP/PENDIENTES"
+                                   << "FP" << false;
+    QTest::newRow("código simple") << "OT"
+                                   << "OT" << false;
 }
 
 // Selectors become their plain code, some with pending mode.
@@ -239,8 +247,8 @@ void tst_ConsultaComprobantes::sentencias_data()
     QTest::addColumn<int>("caso");
     for (const QString &m : prueba::motores()) {
         for (int i = 0; i < casosSentencia().size(); ++i)
-            QTest::newRow(qPrintable(m + QStringLiteral(": ")
-                              + QString::fromUtf8(casosSentencia().at(i).nombre)))
+            QTest::newRow(qPrintable(
+                m + QStringLiteral(": ") + QString::fromUtf8(casosSentencia().at(i).nombre)))
                 << m << i;
     }
 }
@@ -270,8 +278,8 @@ void tst_ConsultaComprobantes::sentencias()
     const SentenciaConsulta s = ArmaConsulta(p);
     QVERIFY2(!p.filtro.contains(QLatin1String("where"), Qt::CaseInsensitive), qPrintable(p.filtro));
     Recordset rs = g.AbrirRecordset(s.sql, s.valores);
-    QVERIFY2(rs.Abierto(), qPrintable(s.sql + QStringLiteral(": ")
-                              + QString::fromUtf8(prueba::PrimerError(g))));
+    QVERIFY2(rs.Abierto(),
+        qPrintable(s.sql + QStringLiteral(": ") + QString::fromUtf8(prueba::PrimerError(g))));
     QStringList obtenidos;
     for (; !rs.Eof(); rs.MoveNext()) {
         const FilaConsulta f = ArmaFila(t.tc, t.pendientes, rs, {});
@@ -289,37 +297,36 @@ void tst_ConsultaComprobantes::iconos_data()
     QTest::addColumn<QVariantList>("valores");
     QTest::addColumn<QString>("imagen");
     const QStringList cpte = { "TC", "ANULADA", "APROBADO", "FechaPreparacion" };
-    QTest::newRow("OT") << "OT" << false << cpte << QVariantList { "OT", 0, 0, QVariant() }
-                        << "OT";
+    QTest::newRow("OT") << "OT" << false << cpte << QVariantList { "OT", 0, 0, QVariant() } << "OT";
     QTest::newRow("OT aprobada") << "OT" << false << cpte << QVariantList { "OT", 0, 1, QVariant() }
                                  << "Aprobado";
-    QTest::newRow("OT anulada y aprobada") << "OT" << false << cpte
-                                           << QVariantList { "OT", 1, 1, QVariant() } << "Anulado";
-    QTest::newRow("nulos son falsos") << "FC" << false << cpte
-                                      << QVariantList { "FC", QVariant(), QVariant(), QVariant() }
-                                      << "FC";
-    QTest::newRow("RM sin imagen propia") << "RM" << false << cpte
-                                          << QVariantList { "RM", 0, 0, QVariant() } << "Generico";
+    QTest::newRow("OT anulada y aprobada")
+        << "OT" << false << cpte << QVariantList { "OT", 1, 1, QVariant() } << "Anulado";
+    QTest::newRow("nulos son falsos")
+        << "FC" << false << cpte << QVariantList { "FC", QVariant(), QVariant(), QVariant() }
+        << "FC";
+    QTest::newRow("RM sin imagen propia")
+        << "RM" << false << cpte << QVariantList { "RM", 0, 0, QVariant() } << "Generico";
     QTest::newRow("NP pendiente preparado")
         << "NP" << true << cpte << QVariantList { "NP", 1, 0, "2024-05-11 09:30:00" } << "Aprobado";
     QTest::newRow("NP preparado fuera de pendientes")
         << "NP" << false << cpte << QVariantList { "NP", 0, 0, "2024-05-11 09:30:00" }
         << "Generico";
-    QTest::newRow("PR anulado") << "PR" << false << cpte
-                                << QVariantList { "PR", 1, 1, QVariant() } << "Anulado";
-    QTest::newRow("PR aprobado no cambia") << "PR" << false << cpte
-                                           << QVariantList { "PR", 0, 1, QVariant() } << "PR";
-    QTest::newRow("compra anulada") << "FCC" << false << cpte
-                                    << QVariantList { "FCC", 1, 0, QVariant() } << "Anulado";
+    QTest::newRow("PR anulado") << "PR" << false << cpte << QVariantList { "PR", 1, 1, QVariant() }
+                                << "Anulado";
+    QTest::newRow("PR aprobado no cambia")
+        << "PR" << false << cpte << QVariantList { "PR", 0, 1, QVariant() } << "PR";
+    QTest::newRow("compra anulada")
+        << "FCC" << false << cpte << QVariantList { "FCC", 1, 0, QVariant() } << "Anulado";
     const QStringList oc = { "ANULADA", "Garantia" };
     QTest::newRow("OC") << "OC" << false << oc << QVariantList { 0, 0 } << "OC";
     QTest::newRow("OC con garantía") << "OC" << false << oc << QVariantList { 0, 1 } << "OCG";
-    QTest::newRow("OC anulada con garantía") << "OC" << false << oc << QVariantList { 1, 1 }
-                                             << "Anulado";
+    QTest::newRow("OC anulada con garantía")
+        << "OC" << false << oc << QVariantList { 1, 1 } << "Anulado";
     QTest::newRow("terceros") << "T3" << false << cpte << QVariantList { "T3", 1, 1, QVariant() }
                               << "T3";
-    QTest::newRow("desde asientos") << "NCPE" << false << cpte
-                                    << QVariantList { "NCPE", 1, 1, QVariant() } << "Generico";
+    QTest::newRow("desde asientos")
+        << "NCPE" << false << cpte << QVariantList { "NCPE", 1, 1, QVariant() } << "Generico";
 }
 
 // The icon of a row: the type's own, then cancelled, approved and the
@@ -338,8 +345,8 @@ void tst_ConsultaComprobantes::iconos()
 // formatted, the supplier's name looked up.
 void tst_ConsultaComprobantes::celdas()
 {
-    const Recordset ot = fila({ "FECHA", "FechaHora_Grabacion", "IDCOMPROBANTE", "IDCOMPLEMENTO",
-                                  "Nombre", "Importe" },
+    const Recordset ot = fila(
+        { "FECHA", "FechaHora_Grabacion", "IDCOMPROBANTE", "IDCOMPLEMENTO", "Nombre", "Importe" },
         { "2024-05-10 00:00:00", "2024-05-12 08:05:00", "000100000001X", 0, "Cliente", 1500.5 });
     const FilaConsulta f = ArmaFila(QStringLiteral("OT"), false, ot, {});
     QCOMPARE(f.celdas.mid(0, 5),
@@ -347,28 +354,27 @@ void tst_ConsultaComprobantes::celdas()
     QCOMPARE(f.ordenes.at(0), QStringLiteral("2024-05-12 08:05:00"));
     QVERIFY2(f.celdas.at(5).startsWith(QLatin1String("1500")), qPrintable(f.celdas.at(5)));
 
-    const Recordset sinGrabacion = fila({ "FECHA", "FechaHora_Grabacion" },
-        { "2024-05-10 00:00:00", QVariant() });
+    const Recordset sinGrabacion
+        = fila({ "FECHA", "FechaHora_Grabacion" }, { "2024-05-10 00:00:00", QVariant() });
     QCOMPARE(ArmaFila(QStringLiteral("RM"), false, sinGrabacion, {}).celdas.at(0),
         QStringLiteral("10/05/2024"));
 
-    const Recordset asiento = fila({ "FECHA", "SUCURSAL", "NUMERO", "LETRA", "CUENTA", "Detalle",
-                                       "Importe" },
-        { QVariant(), "0001", "00000100", "X", "P1", "Det", 10 });
+    const Recordset asiento
+        = fila({ "FECHA", "SUCURSAL", "NUMERO", "LETRA", "CUENTA", "Detalle", "Importe" },
+            { QVariant(), "0001", "00000100", "X", "P1", "Det", 10 });
     QStringList consultadas;
-    const FilaConsulta a = ArmaFila(QStringLiteral("NDPR"), false, asiento,
-        [&consultadas](const QString &cuenta) {
-            consultadas << cuenta;
-            return QStringLiteral("Proveedor Uno");
-        });
-    QCOMPARE(a.celdas.mid(0, 5),
-        QStringList({ "", "000100000100X", "P1", "Proveedor Uno", "Det" }));
+    const FilaConsulta a
+        = ArmaFila(QStringLiteral("NDPR"), false, asiento, [&consultadas](const QString &cuenta) {
+              consultadas << cuenta;
+              return QStringLiteral("Proveedor Uno");
+          });
+    QCOMPARE(
+        a.celdas.mid(0, 5), QStringList({ "", "000100000100X", "P1", "Proveedor Uno", "Det" }));
     QCOMPARE(consultadas, QStringList { "P1" });
 
-    const Recordset oc = fila({ "FECHA", "CUENTA", "NOMBRE", "IDCOMPROBANTE", "Importe",
-                                  "comentarios", "INFRECEPCION" },
-        { "2024-06-01 00:00:00", "P1", "Proveedor", "000100000090X", 250, "com",
-            "000100000005X" });
+    const Recordset oc = fila(
+        { "FECHA", "CUENTA", "NOMBRE", "IDCOMPROBANTE", "Importe", "comentarios", "INFRECEPCION" },
+        { "2024-06-01 00:00:00", "P1", "Proveedor", "000100000090X", 250, "com", "000100000005X" });
     const FilaConsulta o = ArmaFila(QStringLiteral("OC"), false, oc, {});
     QCOMPARE(o.celdas.at(1), QStringLiteral("P1 Proveedor"));
     QCOMPARE(o.celdas.at(2), QStringLiteral("000100000090X"));
@@ -382,15 +388,20 @@ void tst_ConsultaComprobantes::eleccion_data()
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("complemento");
     QTest::addColumn<QString>("proveedor");
-    QTest::newRow("OT") << "ot" << QStringList() << "c2" << "c3" << QString();
-    QTest::newRow("NCFP") << "NCFP" << QStringList() << "c2" << "c3" << QString();
+    QTest::newRow("OT") << "ot" << QStringList() << "c2"
+                        << "c3" << QString();
+    QTest::newRow("NCFP") << "NCFP" << QStringList() << "c2"
+                          << "c3" << QString();
     QTest::newRow("compra") << "NCCP" << QStringList() << "c2" << QString() << "c3";
     QTest::newRow("desde asientos") << "NDPR" << QStringList() << "c2" << QString() << "c3";
-    QTest::newRow("PR") << "PR" << QStringList() << "c2" << "0" << QString();
-    QTest::newRow("T3") << "T3" << QStringList() << "c1" << "0" << QString();
-    QTest::newRow("OC sin marcas") << "OC" << QStringList() << "c3" << "0" << QString();
-    QTest::newRow("OC marcadas") << "OC" << QStringList { "a", "b", "c" } << "a,b,c" << "0"
-                                 << QString();
+    QTest::newRow("PR") << "PR" << QStringList() << "c2"
+                        << "0" << QString();
+    QTest::newRow("T3") << "T3" << QStringList() << "c1"
+                        << "0" << QString();
+    QTest::newRow("OC sin marcas") << "OC" << QStringList() << "c3"
+                                   << "0" << QString();
+    QTest::newRow("OC marcadas") << "OC" << QStringList { "a", "b", "c" } << "a,b,c"
+                                 << "0" << QString();
     QTest::newRow("otro tipo") << "ZZ" << QStringList() << "c2" << QString() << QString();
 }
 

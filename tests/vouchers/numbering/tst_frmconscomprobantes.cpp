@@ -281,8 +281,8 @@ void tst_FrmConsComprobantes::sinEleccion_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("como");
     for (const QString &m : prueba::motores()) {
-        for (const char *como : { "Cancelar", "cierre", "Aceptar sin fila", "doble clic vacío",
-                 "Enter sin fila" })
+        for (const char *como :
+            { "Cancelar", "cierre", "Aceptar sin fila", "doble clic vacío", "Enter sin fila" })
             QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(como)))
                 << m << QString::fromLatin1(como);
     }
@@ -312,8 +312,8 @@ void tst_FrmConsComprobantes::sinEleccion()
         } else if (como == QLatin1String("Aceptar sin fila")) {
             QTest::mouseClick(boton(v, "CmdAceptar"), Qt::LeftButton);
         } else if (como == QLatin1String("doble clic vacío")) {
-            QTest::mouseDClick(l->viewport(), Qt::LeftButton, {},
-                QPoint(10, l->viewport()->height() - 5));
+            QTest::mouseDClick(
+                l->viewport(), Qt::LeftButton, {}, QPoint(10, l->viewport()->height() - 5));
         } else {
             QTest::keyClick(l, Qt::Key_Return);
         }
@@ -351,7 +351,7 @@ void tst_FrmConsComprobantes::ordenesDeCompraVarias()
     {
         QList<int> marcadas;
         int seleccionada; // -1: none
-        int ordenarPor;   // -1: as listed
+        int ordenarPor; // -1: as listed
         QString esperado;
     };
     const QList<Paso> pasos = {
@@ -368,8 +368,8 @@ void tst_FrmConsComprobantes::ordenesDeCompraVarias()
             QTreeWidget *l = lista(v);
             QCOMPARE(l->topLevelItemCount(), 4);
             QCOMPARE(filaDe(l, 2, ot(91))->text(5), QStringLiteral("000100000007X"));
-            QCOMPARE(filaDe(l, 2, ot(92))->data(0, Qt::UserRole + 1).toString(),
-                QStringLiteral("OCG"));
+            QCOMPARE(
+                filaDe(l, 2, ot(92))->data(0, Qt::UserRole + 1).toString(), QStringLiteral("OCG"));
             for (int n : paso.marcadas)
                 filaDe(l, 2, ot(n))->setCheckState(0, Qt::Checked);
             if (paso.ordenarPor >= 0) {
