@@ -3,9 +3,9 @@
 set -euo pipefail
 paquetes=(
     cmake ninja-build g++ ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql
+    qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev
     qt6-serialport-dev qt6-charts-dev libgl-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
     paquetes+=(postgresql postgresql-contrib)

@@ -8,6 +8,7 @@ raiz="$(cd "$(dirname "$0")/.." && pwd)"
 pgdir="$(mktemp -d /tmp/tarvisol-pg.XXXXXX)"
 trap '"$raiz/scripts/pg-prueba.sh" stop "$pgdir"' EXIT
 eval "$("$raiz/scripts/pg-prueba.sh" start "$pgdir")"
-export TARVISOL_TEST_REQUIERE_PG=1
+# The server and its log are required: a test that needs them fails without them.
+export TARVISOL_TEST_REQUIERE_PG=1 TARVISOL_TEST_REQUIERE_PGLOG=1
 cd "${TARVISOL_BUILD:-$raiz/build}"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
