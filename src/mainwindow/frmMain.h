@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/agenda/OcurrenciaOSerie.h"
 #include "platform/database/Recordset.h"
 
 #include <QMainWindow>
@@ -21,7 +22,8 @@ class ClsBaseDatos;
 }
 namespace tarvisol::agenda {
 class CalendarioAgenda;
-}
+class ComandosCalendario;
+} // namespace tarvisol::agenda
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -63,6 +65,8 @@ public:
     tarvisol::db::Recordset RsAgenda;
     PrintRichText *ImpresorRichText() const { return m_impresor.get(); }
     tarvisol::agenda::CalendarioAgenda *Calendario() const { return m_calendario; }
+    // The calendar menu, context menus, toolbar and control events.
+    tarvisol::agenda::ComandosCalendario *ComandosCalendario() const { return m_comandosCalendario; }
 
     // Technician lists.
     void CargarTecnicos(QListWidget *lst);
@@ -91,6 +95,16 @@ public:
     void CambiarAgenda();
     // "Compartir": chooses who may see the session user's agenda.
     void CompartirAgenda();
+    // "Insertar Ordenes de Trabajo (Desde Fecha Actual)": the work orders from
+    // today on into the calendar, which then shows them.
+    void InsertarOrdenesEnCalendario();
+
+    // Opens an event of the calendar in the event editor (frmMainEditor.cpp).
+    // A recurring one first asks whether the event alone or its series is
+    // meant; `E` then holds the event that was edited.
+    void AbrirEvento(tarvisol::calendar::CalendarEvent &E);
+    // The occurrence-or-series question (the chooser window over this one).
+    tarvisol::agenda::PreguntaOcurrencia PreguntaOcurrencia;
 
     // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
     // unless V_MV_Diarios already has it.
@@ -117,6 +131,7 @@ private:
     void CreaBarras();
     QWidget *CampoTop() const;
     void InstalaComandos();
+    void InstalaBusquedas();
     void InstalaAgenda();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
@@ -127,6 +142,7 @@ private:
     QToolBar *m_toolbar4 = nullptr;
     QTabBar *m_ssTab1 = nullptr;
     tarvisol::agenda::CalendarioAgenda *m_calendario;
+    tarvisol::agenda::ComandosCalendario *m_comandosCalendario = nullptr;
     std::unique_ptr<PrintRichText> m_impresor;
     bool m_cargado = false;
     bool m_descargado = false;
