@@ -13,7 +13,9 @@ endfunction()
 # One QtTest executable and one ctest each; windows run on the offscreen platform.
 function(tarvisol_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    # Each test program keeps its temporary files in a folder of its own.
+    add_executable(${name} ${ARG_SOURCES}
+        ${PROJECT_SOURCE_DIR}/tests/support/CarpetaTemporalPropia.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})

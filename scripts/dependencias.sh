@@ -5,6 +5,7 @@ paquetes=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql
     qt6-serialport-dev qt6-charts-dev libgl-dev
+    qt6-translations-l10n libssl-dev
     xvfb xauth fonts-dejavu-core
 )
 if [ "${1:-}" = "--pruebas" ]; then

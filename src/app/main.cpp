@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "shared/TraduccionesQt.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
+    tarvisol::CargaTraduccionesQt(&app);
     // A machine without a language of its own (the C locale) gets the
     // program's: dates, numbers and names in Spanish.
     if (QLocale::system().language() == QLocale::C)

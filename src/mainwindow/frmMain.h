@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/agenda/OcurrenciaOSerie.h"
 #include "platform/database/Recordset.h"
 
 #include <QMainWindow>
@@ -92,6 +93,13 @@ public:
     // "Compartir": chooses who may see the session user's agenda.
     void CompartirAgenda();
 
+    // Opens an event of the calendar in the event editor (frmMainEditor.cpp).
+    // A recurring one first asks whether the event alone or its series is
+    // meant; `E` then holds the event that was edited.
+    void AbrirEvento(tarvisol::calendar::CalendarEvent &E);
+    // The occurrence-or-series question (the chooser window over this one).
+    tarvisol::agenda::PreguntaOcurrencia PreguntaOcurrencia;
+
     // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas
     // unless V_MV_Diarios already has it.
     static void MantienePrioridad(tarvisol::db::ClsBaseDatos &base);
@@ -117,6 +125,7 @@ private:
     void CreaBarras();
     QWidget *CampoTop() const;
     void InstalaComandos();
+    void InstalaBusquedas();
     void InstalaAgenda();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();

@@ -3,6 +3,8 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "calendar/agenda/CalendarioAgenda.h"
+#include "shared/FrmBuscar.h"
 #include "shared/Frm_LoginV.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "mainwindow/comandos/ComandosMain.h"
@@ -11,6 +13,7 @@
 #include "session/ModGlobal.h"
 
 #include <QApplication>
+#include <QToolBar>
 
 using namespace tarvisol::mainwindow;
 
@@ -29,8 +32,30 @@ void frmMain::InstalaComandos()
         login.exec();
         return ResultadoLogin { login.Cancelar, login.Usuario };
     };
+    a.ReabrirAgenda = [this] {
+        OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
+            QStringLiteral("Provider=Custom;DSN=") + ModGlobal::BaseDatos().BaseDeDatos);
+        ui->lblCaption->setText(tarvisol::agenda::CalendarioAgenda::TituloAgenda(
+            ui->cboAgendas->currentText(), ModGlobal::UsuarioSesion));
+    };
     m_comandos = new ComandosMain(this, ui->SSTabInforme, a);
+    InstalaBusquedas();
     m_acople = new AcopleTareas(this, ModGlobal::BaseDatos());
+}
+
+void frmMain::InstalaBusquedas()
+{
+    // Find in list: the work-order list from its export toolbar, the task
+    // list from the task toolbar's "Buscar" (added with the task buttons).
+    QAction *buscar = m_toolbar1->addAction(
+        QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("Buscar"));
+    buscar->setObjectName(QStringLiteral("BUSCAR"));
+    buscar->setToolTip(QStringLiteral("Buscar texto"));
+    connect(buscar, &QAction::triggered, this, [this] { FrmBuscar::Muestra(ui->lvwDB, this); });
+    connect(m_tbarTareas, &QToolBar::actionTriggered, this, [this](QAction *accion) {
+        if (accion->objectName() == QLatin1String("Buscar"))
+            FrmBuscar::Muestra(ui->LvwDiario, this);
+    });
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

@@ -1,15 +1,17 @@
 #include "shared/ConfigFormulario.h"
 
-#include "shared/Controles.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -27,6 +29,9 @@ QString Clave(const QString &texto, int ancho)
 {
     return tarvisol::ClsUtilidades::AlineaIzquierda(texto, ancho).trimmed();
 }
+
+// The class name of the paged data grid, recognised without linking it.
+constexpr char kClaseGrilla[] = "JxDbGrid";
 
 struct Fila
 {
@@ -49,17 +54,27 @@ QString TipoControl(const QWidget *w)
         return QStringLiteral("ComboBox");
     if (qobject_cast<const QTreeWidget *>(w))
         return QStringLiteral("ListView");
+    if (w->inherits(kClaseGrilla))
+        return QLatin1String(kClaseGrilla);
     return {};
 }
 
-// The second key of a control's single value.
+// The second key of a control's single value. Members of a control array
+// each get a key of their own, even when they share a field or have none.
 QString CampoControl(const QWidget *w, const QString &tipo)
 {
-    if (tipo == QLatin1String("TextBox") || tipo == QLatin1String("ComboBox"))
-        return ctl::CampoDatos(w);
-    if (ctl::EsArregloControles(w))
+    const bool arreglo = ctl::EsArregloControles(w);
+    if (tipo == QLatin1String("TextBox") || tipo == QLatin1String("ComboBox")) {
+        const QString campo = ctl::CampoDatos(w);
+        return arreglo ? QStringLiteral("%1(%2)").arg(campo).arg(ctl::Indice(w)) : campo;
+    }
+    if (arreglo)
         return QString::number(ctl::Indice(w));
-    return tipo == QLatin1String("OptionButton") ? ctl::Nombre(w) : ctl::CampoDatos(w);
+    if (tipo == QLatin1String("OptionButton"))
+        return ctl::Nombre(w);
+    if (tipo == QLatin1String("CheckBox"))
+        return ctl::CampoDatos(w);
+    return {};
 }
 
 int ValorCasilla(const QCheckBox *c)
@@ -86,12 +101,12 @@ bool EsClaveExcluida(const QWidget *w)
         || campo.left(2).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
 }
 
-// The inner controls of a compound control (one marked "ControlCompuesto")
-// belong to it, not to the window.
+// The inner controls of a compound control (one marked "ControlCompuesto", or
+// a paged data grid) belong to it, not to the window.
 bool DentroDeCompuesto(const QWidget *w, const QWidget *formulario)
 {
     for (const QWidget *p = w->parentWidget(); p && p != formulario; p = p->parentWidget())
-        if (p->property("ControlCompuesto").toBool())
+        if (p->property("ControlCompuesto").toBool() || p->inherits(kClaseGrilla))
             return true;
     return false;
 }
@@ -134,6 +149,9 @@ QList<Fila> FilasControl(QWidget *w)
         for (int i = 0; i < l->columnCount(); ++i)
             filas.append({ tipo, nombre, QStringLiteral("ColPosition"), h->text(i),
                 QString::number(l->header()->visualIndex(i) + 1) });
+    } else if (tipo == QLatin1String(kClaseGrilla)) {
+        for (const char *p : { "PageSize", "CamposSel" })
+            filas.append({ tipo, nombre, QLatin1String(p), QString(), w->property(p).toString() });
     }
     return filas;
 }
@@ -143,24 +161,66 @@ QString ClaveUsuario(const QString &sufijo)
     return sufijo.contains(QLatin1Char('@')) ? QString() : UsuarioSesion;
 }
 
-bool BuscaFila(const QString &formulario, const QString &usuario, const QString &tipo,
-    const QString &nombre, const QString &campo, const QString &propiedad, QString *valor,
-    int anchoFormulario = 100)
+// The stored rows of one window and user, the earliest row of each key kept,
+// as the database compares keys: without regard to case.
+class FilasGuardadas
 {
-    ClsBaseDatos &base = BaseDatos();
-    tarvisol::db::Recordset rs = base.AbrirRecordset(
-        QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? "
-                       "AND TIPOOBJETO = ? AND NOMBRE = ? AND DATAFIELD = ? AND PROPIEDAD = ? "
-                       "ORDER BY ID LIMIT 1"),
-        { Clave(formulario, anchoFormulario), Clave(usuario, 50), Clave(tipo, 50),
-            Clave(nombre, 50), Clave(campo, 50), Clave(propiedad, 50) });
-    if (rs.Eof())
-        return false;
-    *valor = rs.Texto(QStringLiteral("VALOR"));
-    return true;
+public:
+    // Rows must come in the order of their ID: the first one of a key stays.
+    void AgregaSiFalta(const QString &tipo, const QString &nombre, const QString &campo,
+        const QString &propiedad, const QString &valor)
+    {
+        const QString k = ClaveFila(tipo, nombre, campo, propiedad);
+        if (!m_valores.contains(k))
+            m_valores.insert(k, valor);
+    }
+    bool Busca(const QString &tipo, const QString &nombre, const QString &campo,
+        const QString &propiedad, QString *valor) const
+    {
+        const auto i = m_valores.constFind(ClaveFila(tipo, nombre, campo, propiedad));
+        if (i == m_valores.cend())
+            return false;
+        *valor = i.value();
+        return true;
+    }
+
+private:
+    static QString ClaveFila(
+        const QString &tipo, const QString &nombre, const QString &campo, const QString &propiedad)
+    {
+        const QChar sep(0x1f);
+        return (Clave(tipo, 50) + sep + Clave(nombre, 50) + sep + Clave(campo, 50) + sep
+            + Clave(propiedad, 50))
+            .toCaseFolded();
+    }
+    QHash<QString, QString> m_valores;
+};
+
+// Reads the rows of one window and user (only those of control `nombre` when
+// it is not empty; only those of type `tipo` when that is not empty).
+FilasGuardadas LeeFilas(const QString &formulario, int anchoFormulario, const QString &usuario,
+    const QString &nombre, const QString &tipo = QString())
+{
+    QString sql = QStringLiteral("SELECT TIPOOBJETO, NOMBRE, DATAFIELD, PROPIEDAD, VALOR "
+                                 "FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?");
+    QVariantList valores { Clave(formulario, anchoFormulario), Clave(usuario, 50) };
+    if (!nombre.isEmpty()) {
+        sql += QStringLiteral(" AND NOMBRE = ?");
+        valores << Clave(nombre, 50);
+    }
+    if (!tipo.isEmpty()) {
+        sql += QStringLiteral(" AND TIPOOBJETO = ?");
+        valores << Clave(tipo, 50);
+    }
+    sql += QStringLiteral(" ORDER BY ID");
+    FilasGuardadas filas;
+    tarvisol::db::Recordset rs = BaseDatos().AbrirRecordset(sql, valores);
+    for (; !rs.Eof(); rs.MoveNext())
+        filas.AgregaSiFalta(rs.Texto(0), rs.Texto(1), rs.Texto(2), rs.Texto(3), rs.Texto(4));
+    return filas;
 }
 
-void Aplica(QWidget *w, const QString &valor)
+void Aplica(QWidget *w, const QString &propiedad, const QString &valor)
 {
     const QString v = valor.trimmed();
     if (auto *t = qobject_cast<QLineEdit *>(w)) {
@@ -182,6 +242,9 @@ void Aplica(QWidget *w, const QString &valor)
         const int n = int(tarvisol::ClsUtilidades::Val(v));
         if (n >= -1 && n < cb->count())
             cb->setCurrentIndex(n);
+    } else if (w->inherits(kClaseGrilla)) {
+        // A value the grid cannot take leaves it as it was.
+        w->setProperty(propiedad.toLatin1().constData(), v);
     }
 }
 
@@ -192,6 +255,28 @@ QWidget *BuscaControl(QWidget *formulario, const QString &nombre)
         if (ctl::Nombre(w).compare(nombre, Qt::CaseInsensitive) == 0)
             return w;
     return nullptr;
+}
+
+// The width a stored column width is held to: the list's own, or the screen's
+// while the list has not been laid out (a list on a tab never shown yet still
+// has the toolkit's first, tiny size).
+int AnchoListaTwips(const QWidget *lista)
+{
+    if (lista->isVisible() || !lista->screen())
+        return ctl::ATwips(lista->width());
+    return ctl::ATwips(qMax(lista->width(), lista->screen()->availableGeometry().width()));
+}
+
+int AnchoAcotado(const QWidget *lista, const QString &valor)
+{
+    int ancho = int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
+    const int anchoLista = AnchoListaTwips(lista);
+    if (ancho > anchoLista) {
+        ancho = int(std::lround(anchoLista / 3.0));
+        if (ancho < 1)
+            ancho = 10;
+    }
+    return ancho;
 }
 
 } // namespace
@@ -205,29 +290,42 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     ClsBaseDatos &base = BaseDatos();
     const QString form = formulario->objectName() + sufijo;
     const QString usuario = ClaveUsuario(sufijo);
-    if (nombre.isEmpty())
-        base.Ejecutar(
+    // The delete and the inserts stand or fall together; inside a caller's
+    // transaction they are part of it.
+    const bool propia = !base.EnTransaccion();
+    if (propia && !base.IniciarTransaccion())
+        return;
+    bool bien = nombre.isEmpty()
+        ? base.Ejecutar(
             QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?"),
-            { Clave(form, 100), Clave(usuario, 50) });
-    else
-        base.Ejecutar(
-            QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? "
-                           "AND NOMBRE = ?"),
+            { Clave(form, 100), Clave(usuario, 50) })
+        : base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND "
+                                       "USUARIO = ? AND NOMBRE = ?"),
             { Clave(form, 100), Clave(usuario, 50), Clave(nombre, 50) });
     const auto hijos = Controles(formulario);
     for (QWidget *w : hijos) {
+        if (!bien)
+            break;
         const QList<Fila> filas = FilasControl(w);
         for (const Fila &f : filas) {
             if (!nombre.isEmpty() && f.tipo.compare(nombre, Qt::CaseInsensitive) != 0
                 && f.nombre.compare(nombre, Qt::CaseInsensitive) != 0)
                 continue;
-            base.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, "
-                                         "TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            bien = base.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, "
+                                                "TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) "
+                                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 { Clave(form, 100), Clave(usuario, 50), Clave(f.tipo, 50), Clave(f.nombre, 50),
                     Clave(f.propiedad, 50), Clave(f.campo, 50), f.valor });
+            if (!bien)
+                break;
         }
     }
+    if (!propia)
+        return;
+    if (bien)
+        base.ConfirmarTransaccion();
+    else
+        base.DeshacerTransaccion();
 }
 
 void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)
@@ -236,7 +334,7 @@ void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
         return;
     PreparaConfigFormulario(formulario, sufijo);
     const QString form = formulario->objectName() + sufijo;
-    const QString usuario = ClaveUsuario(sufijo);
+    const FilasGuardadas guardadas = LeeFilas(form, 100, ClaveUsuario(sufijo), nombre);
     const auto hijos = Controles(formulario);
     for (QWidget *w : hijos) {
         const QString tipo = TipoControl(w);
@@ -247,8 +345,8 @@ void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
         const QList<Fila> filas = FilasControl(w);
         for (const Fila &f : filas) {
             QString valor;
-            if (BuscaFila(form, usuario, f.tipo, f.nombre, f.campo, f.propiedad, &valor))
-                Aplica(w, valor);
+            if (guardadas.Busca(f.tipo, f.nombre, f.campo, f.propiedad, &valor))
+                Aplica(w, f.propiedad, valor);
         }
     }
 }
@@ -264,8 +362,9 @@ bool LeeColumna(QWidget *formulario, const QString &lista, const QString &column
         return false;
     if (control)
         *control = w;
-    return BuscaFila(formulario->objectName(), UsuarioSesion, TipoControl(w), ctl::Nombre(w),
-        columna, propiedad, valor, 50);
+    const FilasGuardadas filas
+        = LeeFilas(formulario->objectName(), 50, UsuarioSesion, ctl::Nombre(w), TipoControl(w));
+    return filas.Busca(TipoControl(w), ctl::Nombre(w), columna, propiedad, valor);
 }
 
 } // namespace
@@ -277,14 +376,7 @@ int ObtieneAnchoColumna(
     QString valor;
     if (!LeeColumna(formulario, lista, columna, QStringLiteral("ColWidth"), &valor, &w))
         return defecto;
-    int ancho = int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
-    const int anchoLista = ctl::ATwips(w->width());
-    if (ancho > anchoLista) {
-        ancho = int(std::lround(anchoLista / 3.0));
-        if (ancho < 1)
-            ancho = 10;
-    }
-    return ancho;
+    return AnchoAcotado(w, valor);
 }
 
 int ObtienePosicionColumna(
@@ -307,18 +399,29 @@ void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista, const QList<Colu
     lista->setColumnCount(int(titulos.size()));
     lista->setHeaderLabels(titulos);
     QHeaderView *cabecera = lista->header();
+    const QString tipo = TipoControl(lista);
+    const QString nombre = ctl::Nombre(lista);
+    // The list is at hand: its rows are read once, not looked up per column.
+    const FilasGuardadas guardadas = formulario
+        ? LeeFilas(formulario->objectName(), 50, UsuarioSesion, nombre, tipo)
+        : FilasGuardadas();
     // Widths first, then positions, as the user left them.
     for (int i = 0; i < columnas.size(); ++i) {
         const ColumnaLista &c = columnas.at(i);
-        const int twips = c.anchoGuardado
-            ? ObtieneAnchoColumna(formulario, lista->objectName(), c.titulo, c.anchoTwips)
-            : c.anchoTwips;
+        QString valor;
+        int twips = c.anchoTwips;
+        if (c.anchoGuardado
+            && guardadas.Busca(tipo, nombre, c.titulo, QStringLiteral("ColWidth"), &valor))
+            twips = AnchoAcotado(lista, valor);
         lista->setColumnWidth(i, ctl::APixeles(twips));
         cabecera->setSectionHidden(i, twips <= 0);
     }
     for (int i = 0; i < columnas.size(); ++i) {
-        const int posicion
-            = ObtienePosicionColumna(formulario, lista->objectName(), columnas.at(i).titulo, i + 1);
+        QString valor;
+        int posicion = i + 1;
+        if (guardadas.Busca(
+                tipo, nombre, columnas.at(i).titulo, QStringLiteral("ColPosition"), &valor))
+            posicion = int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
         if (posicion >= 1 && posicion <= columnas.size())
             cabecera->moveSection(cabecera->visualIndex(i), posicion - 1);
     }

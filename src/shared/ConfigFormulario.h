@@ -8,7 +8,9 @@ class QWidget;
 
 // The per-user store of a window's control values and list layouts, in
 // TA_CONFIG_FORM: text boxes (QLineEdit), check boxes, option buttons
-// (QRadioButton), combo boxes and the columns of list views (QTreeWidget).
+// (QRadioButton), combo boxes, the columns of list views (QTreeWidget) and the
+// page size and chosen fields of paged data grids (a widget of the class
+// "JxDbGrid" with the properties "PageSize" and "CamposSel").
 namespace ModGlobal {
 
 // The place to prepare a window before its values are restored (nothing yet).
@@ -16,17 +18,20 @@ void PreparaConfigFormulario(QWidget *formulario, const QString &sufijo);
 
 // Puts the stored values back into the window's controls (only those named
 // `nombre` when it is not empty). Setting a value raises the control's own
-// change signal, as a user's change would.
+// change signal, as a user's change would. All the window's rows are read in
+// one statement.
 void CargaConfigFormulario(
     QWidget *formulario, const QString &sufijo = QString(), const QString &nombre = QString());
 
 // Replaces the window's stored values (only those of controls named `nombre`
-// when it is not empty) with the values its controls hold now.
+// when it is not empty) with the values its controls hold now, in one
+// transaction: when any row cannot be written the earlier layout stays.
 void GrabaConfigFormulario(
     QWidget *formulario, const QString &sufijo = QString(), const QString &nombre = QString());
 
 // The stored width (twips) of a list's column, found by its caption; the
-// default when none is stored. A width wider than the list gives a third of it.
+// default when none is stored. A width wider than the list gives a third of
+// it; a list not laid out yet is as wide as its screen.
 int ObtieneAnchoColumna(
     QWidget *formulario, const QString &lista, const QString &columna, int defecto);
 // The stored display position (1 for the first) of a list's column.
@@ -43,7 +48,8 @@ struct ColumnaLista
 
 // Rebuilds the columns of `lista` (a list of `formulario`): each with the
 // user's stored width (or its default), then each moved to the user's stored
-// display position (or its ordinal). Positions out of range are skipped.
+// display position (or its ordinal). Positions out of range are skipped. The
+// list's rows are read in one statement.
 void ConfiguraColumnas(
     QWidget *formulario, QTreeWidget *lista, const QList<ColumnaLista> &columnas);
 

@@ -79,7 +79,7 @@ bool FhOcx::CalculaPeriodo(const QString &periodo, const QDate &hoy, QString *de
     auto es = [&](const char *nombre) {
         return p.compare(QString::fromUtf8(nombre), Qt::CaseInsensitive) == 0;
     };
-    const int ds = hoy.dayOfWeek() % 7 + 1; // Sunday 1 .. Saturday 7
+    const int ds = fDiaSem(hoy).toInt(); // Sunday 1 .. Saturday 7
     const QDate domingo = hoy.addDays(-(ds - 1));
     if (es("Fecha")) {
         *desde = *hasta = Regional(hoy);
@@ -95,14 +95,15 @@ bool FhOcx::CalculaPeriodo(const QString &periodo, const QDate &hoy, QString *de
     } else if (es("Mes Actual") || es("Mes Pasado")) {
         const QDate m = es("Mes Actual") ? hoy : hoy.addMonths(-1);
         *desde = Armada(1, m.month(), m.year());
-        *hasta = Armada(m.daysInMonth(), m.month(), m.year());
+        *hasta = Armada(fUltimoDiaDelMes(QString::number(m.month()), QString::number(m.year())),
+            m.month(), m.year());
     } else if (es("A\u00f1o Actual") || es("A\u00f1o Pasado")) {
         const int anio = hoy.year() - (es("A\u00f1o Actual") ? 0 : 1);
         *desde = Armada(1, 1, anio);
         *hasta = Armada(31, 12, anio);
     } else if (es("Todo")) {
         *desde = QStringLiteral("01/01/1980");
-        *hasta = QStringLiteral("01/01/2020");
+        *hasta = QLatin1String(FinTodo);
     } else {
         return false;
     }
@@ -138,6 +139,43 @@ void FhOcx::CargarPeriodo(const QString &Periodo, const QString &FechaD, const Q
         m_desde->setText(FechaD);
     if (ModGlobal::LeeFechaTexto(FechaH).isValid())
         m_hasta->setText(FechaH);
+    // The host reads the range from the texts: they follow what is shown.
+    CopiaFechas();
+}
+
+void FhOcx::DefineColorFondo(long color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window,
+        color == 0
+            ? QPalette().color(QPalette::Button)
+            : QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+QString FhOcx::fDiaSem(const QVariant &fecha)
+{
+    QDate d;
+    if (fecha.typeId() == QMetaType::QDate)
+        d = fecha.toDate();
+    else if (fecha.typeId() == QMetaType::QDateTime)
+        d = fecha.toDateTime().date();
+    else
+        d = ModGlobal::LeeFechaTexto(fecha.toString()).date();
+    if (!d.isValid())
+        return {};
+    return QString::number(d.dayOfWeek() % 7 + 1);
+}
+
+int FhOcx::fUltimoDiaDelMes(const QString &Mes, const QString &Anio)
+{
+    bool mesBien = false, anioBien = false;
+    const QDate primero(Anio.trimmed().toInt(&anioBien), Mes.trimmed().toInt(&mesBien), 1);
+    if (!mesBien || !anioBien || !primero.isValid())
+        return 0;
+    // The day before the first of the following month.
+    return primero.addMonths(1).addDays(-1).day();
 }
 
 bool FhOcx::ValidaCaja(int indice)
@@ -168,6 +206,11 @@ bool FhOcx::eventFilter(QObject *objeto, QEvent *evento)
             CopiaFechas();
         } else if (evento->type() == QEvent::KeyPress) {
             auto *tecla = static_cast<QKeyEvent *>(evento);
+            // A date box takes digits and the date separators only.
+            const QString texto = tecla->text();
+            if (texto.size() == 1 && texto.at(0).isPrint() && !texto.at(0).isDigit()
+                && !QStringLiteral("/-.").contains(texto.at(0)))
+                return true;
             if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
                 if (ValidaCaja(caja == m_desde ? 0 : 1)) {
                     focusNextChild();

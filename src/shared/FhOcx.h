@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QVariant>
 #include <QWidget>
 
 class QComboBox;
@@ -18,9 +19,17 @@ public:
     QString Fh_Hasta;
     QString PeriodoSeleccionado;
 
+    // The end of the period "Todo": the same open end the range's readers
+    // use for an empty bound, so that "everything" reaches past today.
+    static constexpr const char *FinTodo = "01/01/2200";
+
     // Selects the period (when not empty) as a user's choice would, then shows
-    // each date that is a valid date in its box; the texts above stay.
+    // each date that is a valid date in its box and takes it as the range.
     void CargarPeriodo(const QString &Periodo, const QString &FechaD, const QString &FechaH);
+
+    // The background colour, as the program stores colours (0x00BBGGRR); 0
+    // stands for the colour of button faces.
+    void DefineColorFondo(long color);
 
     QComboBox *CmbComboFH() const { return m_periodos; }
     QLineEdit *txtFechas(int indice) const { return indice == 0 ? m_desde : m_hasta; }
@@ -30,6 +39,11 @@ public:
     // periods "dd/mm/yyyy".
     static bool CalculaPeriodo(
         const QString &periodo, const QDate &hoy, QString *desde, QString *hasta);
+    // The day of the week of a date as text, Sunday "1" to Saturday "7"; ""
+    // when the value is not a date.
+    static QString fDiaSem(const QVariant &fecha);
+    // The last day of a month (28 to 31); 0 when the texts are no month and year.
+    static int fUltimoDiaDelMes(const QString &Mes, const QString &Anio);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -6,6 +6,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/BarraEstado.h"
 #include "session/ModGlobal.h"
+#include "shared/ClaveUsuario.h"
 
 namespace {
 // The code of this program in the suite's user table.
@@ -18,6 +19,7 @@ Frm_LoginV::Frm_LoginV(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &Frm_LoginV::Aceptar);
     connect(ui->txtContrasenia, &QLineEdit::returnPressed, this, &Frm_LoginV::Aceptar);
     connect(ui->CmdCancelar, &QPushButton::clicked, this, &Frm_LoginV::reject);
@@ -37,45 +39,63 @@ void Frm_LoginV::Cargar()
     ui->LstUsuarios->clear();
     tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral(
-            "SELECT * FROM TA_USUARIOS WHERE SISTEMA = ? AND ESGRUPO = 0 ORDER BY NOMBRE"),
+            "SELECT NOMBRE FROM TA_USUARIOS WHERE SISTEMA = ? AND ESGRUPO = 0 ORDER BY NOMBRE"),
         { kSistema });
     for (; !rs.Eof(); rs.MoveNext())
-        ui->LstUsuarios->addItem(rs.Texto(QStringLiteral("Nombre")));
+        ui->LstUsuarios->addItem(rs.Texto(0));
     if (ui->LstUsuarios->count() > 0)
         ui->LstUsuarios->setCurrentRow(0);
 }
 
+QString Frm_LoginV::TomaClave()
+{
+    QString clave = ui->txtContrasenia->text();
+    // Setting a new text also drops the box's undo history of the typing.
+    ui->txtContrasenia->setText(QString());
+    return clave;
+}
+
 void Frm_LoginV::Aceptar()
 {
+    QString tecleada = TomaClave();
     const QListWidgetItem *elegido = ui->LstUsuarios->currentItem();
     const QString nombre = elegido ? elegido->text().trimmed() : QString();
     if (nombre.isEmpty()) {
+        tarvisol::claves::BorraTexto(tecleada);
         tarvisol::MsgBox(QStringLiteral("No ha seleccionado un Usuario"), tarvisol::vb::vbCritical,
             QStringLiteral("Contrase\u00f1as"));
         return;
     }
-    tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ? AND SISTEMA = ?"),
-        { elegido->text(), kSistema });
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    tarvisol::db::Recordset rs
+        = base.AbrirRecordset(QStringLiteral("SELECT ID, NOMBRE, PASSWORD, IDCAJA FROM TA_USUARIOS "
+                                             "WHERE NOMBRE = ? AND SISTEMA = ? ORDER BY ID"),
+            { elegido->text(), kSistema });
     bool pasa = false;
     QString guardada;
     if (!rs.Eof()) {
-        Usuario = rs.Texto(QStringLiteral("Nombre")).trimmed();
-        guardada = tarvisol::ClsUtilidades::DesencriptaTexto(rs.Texto(QStringLiteral("Password")));
-        pasa = NoPideContra
-            || guardada.compare(ui->txtContrasenia->text(), Qt::CaseInsensitive) == 0;
+        Usuario = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
+        guardada = rs.Texto(QStringLiteral("PASSWORD"));
+        pasa = NoPideContra || tarvisol::claves::ClaveCorrecta(tecleada, guardada);
         Cancelar = false;
     }
+    // An old scrambled password that was just typed right becomes a hash.
+    QString nueva;
+    if (pasa && !NoPideContra && !tarvisol::claves::EsHash(guardada))
+        nueva = tarvisol::claves::HashClave(tecleada);
+    tarvisol::claves::BorraTexto(tecleada);
     if (!pasa) {
         OK = false;
         tarvisol::MsgBox(QStringLiteral("Clave Incorrecta"), tarvisol::vb::vbInformation,
             QStringLiteral("Atenci\u00f3n"));
         return;
     }
+    if (!nueva.isEmpty())
+        base.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"),
+            { nueva, rs.Valor(QStringLiteral("ID")) });
     OK = true;
     ModGlobal::UsuarioSesion = Usuario.trimmed();
     ModGlobal::Caja = tarvisol::ClsUtilidades::FormatoCodigo(rs.Texto(QStringLiteral("IDCAJA")), 4);
-    Clave = NoPideContra ? guardada : ui->txtContrasenia->text().trimmed();
     accept();
 }
 
@@ -83,5 +103,6 @@ void Frm_LoginV::reject()
 {
     Cancelar = true;
     OK = false;
+    ui->txtContrasenia->setText(QString());
     QDialog::reject();
 }

@@ -110,6 +110,7 @@ struct Ventana
         a.InicializaFiltroNovedades = anota("InicializaFiltroNovedades");
         a.InsertarOrdenes = anota("InsertarOrdenes");
         a.MostrarConfig = anota("MostrarConfig");
+        a.ReabrirAgenda = anota("ReabrirAgenda");
         a.Login = [this] {
             hecho << "Login";
             if (!login.Cancelar)
@@ -335,7 +336,8 @@ void TstComandosMain::otrosItemsDelMenu()
     QVERIFY(!v.w.isVisible());
 }
 
-// A cancelled change keeps user, cash box and caption; the agendas reload either way.
+// A cancelled change keeps user, cash box, caption and agendas; a change
+// reloads the agenda list, the day agenda and the calendar for the new user.
 void TstComandosMain::cambioDeUsuario_data()
 {
     QTest::addColumn<bool>("cancela");
@@ -352,13 +354,14 @@ void TstComandosMain::cambioDeUsuario()
     v.login = { cancela, "beto" };
     v.w.findChild<QPushButton *>("CmdUsuario")->click();
     if (cancela) {
-        QCOMPARE(v.hecho, (QStringList { "Login", "CargarAgendas" }));
+        QCOMPARE(v.hecho, (QStringList { "Login" }));
         QCOMPARE(ModGlobal::UsuarioSesion, QStringLiteral("ana"));
         QCOMPARE(ModGlobal::Caja, QStringLiteral("   1"));
         QCOMPARE(v.w.windowTitle(), QStringLiteral("ana"));
         QVERIFY(!v.w.findChild<QRadioButton *>("OptTipoAgenda_1")->isChecked());
     } else {
-        QCOMPARE(v.hecho, (QStringList { "Login", "CargarDia", "CargarAgendas" }));
+        QCOMPARE(v.hecho,
+            (QStringList { "Login", "CargarAgendas", "CargarDia", "ReabrirAgenda" }));
         QCOMPARE(ModGlobal::UsuarioSesion, QStringLiteral("beto"));
         QCOMPARE(ModGlobal::Caja, QStringLiteral("   9"));
         QCOMPARE(v.w.windowTitle(), QStringLiteral("beto"));

@@ -380,10 +380,7 @@ void TstConsultaLike::buscaLoQueDice_data()
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<QString>("busqueda");
     QTest::addColumn<QStringList>("claves");
-    const QStringList motores = qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        ? QStringList { "sqlite" }
-        : QStringList { "sqlite", "postgresql" };
-    for (const QString &m : motores) {
+    for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *nombre) {
             return &(QTest::newRow(qPrintable(m + ": " + nombre)) << m);
         };

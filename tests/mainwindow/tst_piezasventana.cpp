@@ -1,25 +1,16 @@
-#include "shared/Frm_LoginV.h"
 #include "platform/widgets/CatalogoConsultas.h"
-#include "shared/ConfigFormulario.h"
-#include "shared/FhOcx.h"
 #include "shared/Tecnicos.h"
 #include "mainwindow/frmMain.h"
 #include "notes/AgendaDiaria.h"
 #include "platform/core/ClsArchivoIni.h"
-#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
-#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
-#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "workorders/lists/ListaOrdenes.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -39,8 +30,8 @@ int Contar(ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})
 
 } // namespace
 
-// The pieces of the main window that hold rules of their own: technician
-// lists, the stored control values, the date-range periods, the day slots and
+// The pieces of the main window that hold rules of their own: the lookup
+// catalogue at start, technician lists, the day slots, the work-order list and
 // the priority column upkeep.
 class tst_PiezasVentana : public QObject
 {
@@ -84,6 +75,22 @@ private slots:
         QFile::remove(ruta);
         QVERIFY(abre(b));
         QCOMPARE(QFileInfo(ruta).size(), 13222);
+    }
+
+    void catalogoEnCarpetaNueva_data() { prueba::motores_data(); }
+    // On a new machine the data folder does not exist yet when the database
+    // lives elsewhere (an absolute file, a server): the start-up makes it.
+    void catalogoEnCarpetaNueva()
+    {
+        QFETCH(QString, motor);
+        const QString carpeta = QDir(m_datos.path()).filePath(motor + "/nueva");
+        ClsBaseDatos::setCarpetaDatos(carpeta);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(!QFileInfo::exists(carpeta));
+        QVERIFY(abre(b));
+        QCOMPARE(ModGlobal::RutaCatalogoConsultas(), QDir(carpeta).filePath("consultas.jxw"));
+        QCOMPARE(QFileInfo(ModGlobal::RutaCatalogoConsultas()).size(), 13222);
     }
 
     void seleccionRecordada_data()
@@ -167,132 +174,6 @@ private slots:
             r == QLatin1String("'111','222'") || r == QLatin1String("'222','111'"), qPrintable(r));
     }
 
-    void valoresDeControles_data() { prueba::motores_data(); }
-    // Stored values come back trimmed, keys excluded or kept as the rules say,
-    // and a column wider than its list comes back as a third of the list.
-    void valoresDeControles()
-    {
-        QFETCH(QString, motor);
-        prueba::BaseDePrueba b(motor);
-        REQUIERE_BASE(b);
-        QVERIFY(abre(b));
-        ClsBaseDatos &s = ModGlobal::BaseDatos();
-
-        auto arma = [](QWidget &f) {
-            f.setObjectName("frmPrueba");
-            auto *lay = new QVBoxLayout(&f);
-            auto caja = [&](const char *nombre, int indice, const char *campo) {
-                auto *e = new QLineEdit(&f);
-                e->setObjectName(QLatin1String(nombre));
-                e->setProperty("Index", indice);
-                e->setProperty("DataField", QLatin1String(campo));
-                lay->addWidget(e);
-                return e;
-            };
-            caja("Txtfields_0", 0, "IDTecnico");
-            caja("Txtfields_5", 5, "IDTecnico");
-            caja("Txtfields_6", 6, "Cliente");
-            auto *plantilla = new QComboBox(&f);
-            plantilla->setObjectName("CboPlantilla");
-            plantilla->addItems({ "a", "b", "c" });
-            lay->addWidget(plantilla);
-            auto *lista = new QTreeWidget(&f);
-            lista->setObjectName("LvwLista");
-            lista->setFixedWidth(300);
-            lay->addWidget(lista);
-            auto *fh = new FhOcx(&f);
-            fh->setObjectName("FhOcx1");
-            lay->addWidget(fh);
-        };
-        {
-            QWidget f;
-            arma(f);
-            f.findChild<QLineEdit *>("Txtfields_0")->setText("  1");
-            f.findChild<QLineEdit *>("Txtfields_5")->setText("  12");
-            f.findChild<QLineEdit *>("Txtfields_6")->setText(" O'Brien ");
-            f.findChild<QComboBox *>("CboPlantilla")->setCurrentIndex(2);
-            auto *lista = f.findChild<QTreeWidget *>("LvwLista");
-            lista->setHeaderLabels({ "Uno", "Dos" });
-            lista->setColumnWidth(0, 1000);
-            lista->setColumnWidth(1, 40);
-            ModGlobal::GrabaConfigFormulario(&f);
-        }
-        QCOMPARE(
-            Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE = 'Txtfields'"), 2);
-        QCOMPARE(
-            Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE LIKE 'txtFechas%'"),
-            0);
-
-        QWidget f;
-        arma(f);
-        ModGlobal::CargaConfigFormulario(&f);
-        QCOMPARE(f.findChild<QLineEdit *>("Txtfields_0")->text(), QString());
-        QCOMPARE(f.findChild<QLineEdit *>("Txtfields_5")->text(), QStringLiteral("12"));
-        QCOMPARE(f.findChild<QLineEdit *>("Txtfields_6")->text(), QStringLiteral("O'Brien"));
-        QCOMPARE(f.findChild<QComboBox *>("CboPlantilla")->currentIndex(), 0);
-        QCOMPARE(ModGlobal::ObtieneAnchoColumna(&f, "lvwlista", "Uno", 7), 1500);
-        QCOMPARE(ModGlobal::ObtieneAnchoColumna(&f, "LvwLista", "Dos", 7), 600);
-        QCOMPARE(ModGlobal::ObtieneAnchoColumna(&f, "LvwLista", "Tres", 7), 7);
-        QCOMPARE(ModGlobal::ObtienePosicionColumna(&f, "LvwLista", "Dos", 9), 2);
-        QCOMPARE(ModGlobal::ObtienePosicionColumna(&f, "Ninguna", "Dos", 9), 9);
-    }
-
-    void periodos_data()
-    {
-        QTest::addColumn<QString>("periodo");
-        QTest::addColumn<QDate>("hoy");
-        QTest::addColumn<QString>("desde");
-        QTest::addColumn<QString>("hasta");
-        const QDate domingo(2026, 12, 13), sabado(2026, 12, 19);
-        QTest::newRow("semana actual en domingo") << "Semana Actual" << domingo << "13/12/2026"
-                                                  << "19/12/2026";
-        QTest::newRow("semana pasada en domingo") << "Semana Pasada" << domingo << "06/12/2026"
-                                                  << "12/12/2026";
-        QTest::newRow("semana proxima en domingo") << "Semana Proxima" << domingo << "20/12/2026"
-                                                   << "26/12/2026";
-        QTest::newRow("semana actual en sabado") << "semana actual" << sabado << "13/12/2026"
-                                                 << "19/12/2026";
-        QTest::newRow("mes actual bisiesto") << "Mes Actual" << QDate(2024, 2, 10) << "01/02/2024"
-                                             << "29/02/2024";
-        QTest::newRow("mes pasado en enero") << "Mes Pasado" << QDate(2026, 1, 15) << "01/12/2025"
-                                             << "31/12/2025";
-        QTest::newRow("mes pasado un 31 de marzo")
-            << "Mes Pasado" << QDate(2026, 3, 31) << "01/02/2026"
-            << "28/02/2026";
-        QTest::newRow("anio pasado") << "A\u00f1o pasado" << QDate(2026, 5, 5) << "01/01/2025"
-                                     << "31/12/2025";
-        QTest::newRow("todo") << "Todo" << QDate(2030, 1, 1) << "01/01/1980"
-                              << "01/01/2020";
-    }
-    // Periods run from today; weeks from Sunday to Saturday.
-    void periodos()
-    {
-        QFETCH(QString, periodo);
-        QFETCH(QDate, hoy);
-        QFETCH(QString, desde);
-        QFETCH(QString, hasta);
-        ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
-        QString d, h;
-        QVERIFY(FhOcx::CalculaPeriodo(periodo, hoy, &d, &h));
-        QCOMPARE(d, desde);
-        QCOMPARE(h, hasta);
-    }
-
-    // Loading a period takes the dates that are dates and ignores the others.
-    void cargarPeriodo()
-    {
-        FhOcx fh;
-        QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Fecha"));
-        QVERIFY(fh.Fh_Desde.isEmpty());
-        fh.CargarPeriodo(" ", "no es fecha", "05/03/2026");
-        QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Fecha"));
-        QCOMPARE(fh.txtFechas(0)->text(), QString());
-        QCOMPARE(fh.txtFechas(1)->text(), QStringLiteral("05/03/2026"));
-        fh.CargarPeriodo("todo", "", "");
-        QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Todo"));
-        QCOMPARE(fh.Fh_Hasta, QStringLiteral("01/01/2020"));
-    }
-
     void franjasDelDia_data()
     {
         QTest::addColumn<QString>("minutos"); // "<none>": no key
@@ -319,53 +200,6 @@ private slots:
         QCOMPARE(tarvisol::notas::JX_CREARAGENDA(s, dia, m), 0);
         QCOMPARE(tarvisol::notas::JX_CREARAGENDA(s, dia, m, "ANA"), franjas);
         QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM MV_AGENDA"), 2 * franjas);
-    }
-
-    void cambioDeUsuario_data()
-    {
-        QTest::addColumn<QString>("tecleada");
-        QTest::addColumn<bool>("sinClave");
-        QTest::addColumn<bool>("acepta");
-        QTest::newRow("otra caja de letras") << "SeCreTo" << false << true;
-        QTest::newRow("blanco de mas") << "secreto " << false << false;
-        QTest::newRow("sin pedir clave") << "cualquiera" << true << true;
-    }
-    // Only users of this program are listed; the password is compared without
-    // regard to case; success makes the user and the cash box the session's.
-    void cambioDeUsuario()
-    {
-        QFETCH(QString, tecleada);
-        QFETCH(bool, sinClave);
-        QFETCH(bool, acepta);
-        prueba::BaseDePrueba b(QStringLiteral("sqlite"));
-        REQUIERE_BASE(b);
-        QVERIFY(abre(b));
-        ClsBaseDatos &s = ModGlobal::BaseDatos();
-        const QString clave = tarvisol::ClsUtilidades::EncriptaTexto("secreto");
-        QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, PASSWORD, IDCAJA) "
-                           "VALUES ('PEDRO', 'RO286DA', 0, ?, '3'), "
-                           "('GRUPO', 'RO286DA', 1, ?, '1'), ('OTRO', 'XX', 0, ?, '1')",
-            { clave, clave, clave }));
-        const QString antes = ModGlobal::UsuarioSesion;
-        prueba::AvisosGuionados avisos;
-        Frm_LoginV f;
-        f.NoPideContra = sinClave;
-        f.Cargar();
-        auto *lista = f.findChild<QListWidget *>("LstUsuarios");
-        QCOMPARE(lista->count(), 1);
-        f.findChild<QLineEdit *>("txtContrasenia")->setText(tecleada);
-        f.Aceptar();
-        QCOMPARE(f.OK, acepta);
-        QCOMPARE(f.Usuario, QStringLiteral("PEDRO"));
-        QCOMPARE(ModGlobal::UsuarioSesion, acepta ? QStringLiteral("PEDRO") : antes);
-        if (acepta) {
-            QCOMPARE(ModGlobal::Caja, QStringLiteral("   3"));
-            QCOMPARE(f.Clave, sinClave ? QStringLiteral("secreto") : tecleada.trimmed());
-            QVERIFY(avisos.mostrados.isEmpty());
-        } else {
-            QCOMPARE(avisos.mostrados.size(), 1);
-            QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Clave Incorrecta"));
-        }
     }
 
     void listaDeOrdenes_data() { prueba::motores_data(); }

@@ -29,11 +29,12 @@ private:
     }
 
 private slots:
-    // A new catalogue holds the eleven defaults, byte for byte.
+    // A new catalogue holds the eleven defaults, byte for byte, also in a
+    // folder that does not exist yet.
     void nuevoCatalogoExacto()
     {
         QTemporaryDir dir;
-        const QString ruta = dir.filePath(QStringLiteral("consultas.jxw"));
+        const QString ruta = dir.filePath(QStringLiteral("nueva/carpeta/consultas.jxw"));
         QVERIFY(GeneraCatalogoConsultas(ruta));
         const QByteArray bytes = Lee(ruta);
         QCOMPARE(bytes.size(), 13222);

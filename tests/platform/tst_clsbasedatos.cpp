@@ -58,7 +58,7 @@ void TstClsBaseDatos::erroresTraducidos_data()
         { "fecha inválida", "UPDATE HIJO SET FECHA = 'no es fecha'", 241 },
         { "fecha fuera de rango", "UPDATE HIJO SET FECHA = '2026-13-45'", 242 },
     };
-    for (const QString &motor : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
+    for (const QString &motor : prueba::motores()) {
         for (const Caso &c : casos)
             QTest::newRow(qPrintable(motor + QLatin1Char(' ') + QLatin1String(c.nombre)))
                 << motor << QString::fromLatin1(c.sql) << c.numero;
@@ -70,9 +70,6 @@ void TstClsBaseDatos::erroresTraducidos()
     QFETCH(QString, motor);
     QFETCH(QString, sentencia);
     QFETCH(int, numero);
-    if (motor == QLatin1String("postgresql") && qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        && qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())
-        QSKIP("sin servidor PostgreSQL");
     BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ClsBaseDatos &s = b.sesion();
@@ -344,8 +341,7 @@ void TstClsBaseDatos::conexionFallida()
         QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::FalloConexion));
         QVERIFY(!s.Ejecutar("SELECT 1"));
     }
-    if (qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
-        return;
+    REQUIERE_POSTGRES();
     BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos s;

@@ -345,9 +345,7 @@ void TstAyudantes::buscaCuenta_data()
     QTest::addColumn<bool>("hallada");
     QTest::addColumn<QString>("codigoDespues");
     QTest::addColumn<bool>("opcionalDespues");
-    const QStringList motores = qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        ? QStringList{ "sqlite" } : QStringList{ "sqlite", "postgresql" };
-    for (const QString &m : motores) {
+    for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *nombre) { return &QTest::newRow(qPrintable(m + ": " + nombre)); };
         *fila("código principal") << m << "C001" << false << true << "C001" << false;
         *fila("código opcional buscando por principal") << m << "OPC9" << false << true << "C001" << true;

@@ -114,11 +114,7 @@ void TstBaseEstadistica::tiempoDeEspera_data()
     QTest::addColumn<QString>("valor");
     QTest::addColumn<int>("segundos");
     QTest::addColumn<QString>("guardado");
-    QStringList motores { "sqlite" };
-    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        || !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())
-        motores << "postgresql";
-    for (const QString &m : motores) {
+    for (const QString &m : prueba::motores()) {
         const QByteArray p = m.toLatin1() + ": ";
         QTest::newRow(p + "120") << m << "120" << 120 << "120";
         QTest::newRow(p + "not a number") << m << "abc" << 360 << "0";

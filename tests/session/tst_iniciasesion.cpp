@@ -100,8 +100,7 @@ void TstIniciaSesion::lineaDeComandoVaciaUsaLaBaseEmbebida()
 // The password may come from the environment instead of the command line.
 void TstIniciaSesion::claveDesdeElEntorno()
 {
-    if (qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
-        QSKIP("sin servidor PostgreSQL");
+    REQUIERE_POSTGRES();
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
     QString texto = b.parametroTexto();
@@ -127,8 +126,7 @@ void TstIniciaSesion::sinConexionNoHaySesion()
     QFETCH(bool, requierePg);
     std::unique_ptr<prueba::BaseDePrueba> b;
     if (requierePg) {
-        if (qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
-            QSKIP("sin servidor PostgreSQL");
+        REQUIERE_POSTGRES();
         b = std::make_unique<prueba::BaseDePrueba>("postgresql");
         REQUIERE_BASE(*b);
         texto = b->parametroTexto().replace("@Password=" + b->clave, "@Password=mala");

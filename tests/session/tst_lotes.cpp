@@ -97,9 +97,7 @@ void TstLotes::loteFallidoNoDejaNada_data()
     QTest::addColumn<bool>("tolerado");
     const QString duplicada = "INSERT INTO PADRE (CODIGO) VALUES ('PREVIA')";
     const QString referencia = "INSERT INTO HIJA (ID, CODIGO) VALUES (9, 'NO_HAY')";
-    const QStringList motores = qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        ? QStringList{ "sqlite" } : QStringList{ "sqlite", "postgresql" };
-    for (const QString &m : motores) {
+    for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *n) { return &QTest::newRow(qPrintable(m + ": " + n)); };
         *fila("clave duplicada") << m << duplicada << false << false << true << 2627L << false;
         *fila("clave duplicada, sin mensaje") << m << duplicada << false << false << false << 2627L << false;

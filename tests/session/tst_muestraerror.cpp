@@ -140,13 +140,15 @@ void TstMuestraError::carpetaDelLog()
     QFETCH(QByteArray, tmp);
     QFETCH(bool, enTmp);
     QTemporaryDir sistema;
+    const QByteArray tmpdirAntes = qgetenv("TMPDIR");
     qputenv("TMPDIR", sistema.path().toUtf8());
     temp.isEmpty() ? qunsetenv("TEMP") : qputenv("TEMP", temp);
     const QByteArray rutaTmp = tmp == "TMP" ? m_dir->path().toUtf8() : tmp;
     tmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", rutaTmp);
     const QString esperada = (enTmp ? m_dir->path() : sistema.path()) + "/JXERR.LOG";
-    QCOMPARE(ModGlobal::RutaLogErrores(), esperada);
-    qunsetenv("TMPDIR");
+    const QString ruta = ModGlobal::RutaLogErrores();
+    qputenv("TMPDIR", tmpdirAntes);
+    QCOMPARE(ruta, esperada);
 }
 
 void TstMuestraError::logNoEscribibleNoImpideElDialogo()

@@ -156,9 +156,7 @@ void TstParametrosGenerales::unidadDeNegocio_data()
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("unidadPrevia");
     QTest::addColumn<QString>("esperada");
-    const QStringList motores = qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        ? QStringList{ "sqlite" } : QStringList{ "sqlite", "postgresql" };
-    for (const QString &m : motores) {
+    for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *n) { return &QTest::newRow(qPrintable(m + ": " + n)); };
         *fila("usuario con unidad") << m << "ANA" << "" << "   2";
         *fila("usuario con apóstrofo") << m << "O'Brien" << "" << "   3";

@@ -49,9 +49,7 @@ void TstRegistroAcceso::filaDelAcceso_data()
     QTest::addColumn<QString>("formulario");
     QTest::addColumn<QString>("tarea");
     const QString ejecutable = ModGlobal::NombreEjecutable().toUpper();
-    const QStringList motores = qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        ? QStringList{ "sqlite" } : QStringList{ "sqlite", "postgresql" };
-    for (const QString &m : motores) {
+    for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *n) { return &QTest::newRow(qPrintable(m + ": " + n)); };
         *fila("usuario con derecho") << m << "ana" << "Tarvisol" << "TARVISOL" << "AGENDA DE SERVICIOS";
         *fila("usuario sin derecho") << m << "luis" << "Tarvisol" << "TARVISOL" << "";

@@ -19,8 +19,6 @@ namespace {
 
 QAtomicInt g_contador;
 
-bool hayPostgres() { return !qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty(); }
-
 // Runs one statement on the server's maintenance database.
 bool administra(const QString &sql)
 {
@@ -49,12 +47,43 @@ bool administra(const QString &sql)
 
 } // namespace
 
+bool hayPostgres()
+{
+    return !qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty();
+}
+
+bool requierePostgres()
+{
+    return !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty();
+}
+
+QStringList motores()
+{
+    return { QStringLiteral("sqlite"), QStringLiteral("postgresql") };
+}
+
 void motores_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    if (hayPostgres() || !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())
-        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    for (const QString &m : motores())
+        QTest::newRow(qPrintable(m)) << m;
+}
+
+QString razonParaOmitir(const QString &motor)
+{
+    if (motor != QLatin1String("postgresql") || hayPostgres() || requierePostgres())
+        return QString();
+    return QStringLiteral("Sin servidor PostgreSQL de prueba (TARVISOL_TEST_PGHOST no está "
+                          "definida; scripts/pruebas.sh lo arranca)");
+}
+
+QString faltaBase(const QString &motor)
+{
+    QString m = QStringLiteral("No hay base de datos de prueba para ") + motor;
+    if (motor == QLatin1String("postgresql") && !hayPostgres())
+        m += QStringLiteral(": se requiere el servidor PostgreSQL de prueba "
+                            "(TARVISOL_TEST_REQUIERE_PG) y TARVISOL_TEST_PGHOST no está definida");
+    return m;
 }
 
 BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)

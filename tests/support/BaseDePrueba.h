@@ -8,10 +8,23 @@
 
 namespace prueba {
 
-// Adds the column "motor" and one row per database engine the tests run on:
-// "sqlite" always, "postgresql" when the environment names a server (the
-// test command always does; there its absence fails the test).
+// The database engines every database test runs on, "sqlite" and
+// "postgresql": the one list of the tests. A PostgreSQL row without a server
+// (TARVISOL_TEST_PGHOST unset) is skipped with its reason, and fails when
+// TARVISOL_TEST_REQUIERE_PG says that the server is required (the test
+// command always does).
+QStringList motores();
+// Adds the column "motor" and one row per engine of motores().
 void motores_data();
+// The environment names a PostgreSQL server for the tests.
+bool hayPostgres();
+// The environment requires that server: its absence fails the test.
+bool requierePostgres();
+// Why a database on `motor` may be missing without failing the test (empty
+// when its absence is a failure).
+QString razonParaOmitir(const QString &motor);
+// The failure message when no database on `motor` could be had.
+QString faltaBase(const QString &motor);
 
 // A new, empty database on one engine, dropped when the object goes.
 class BaseDePrueba
@@ -44,9 +57,26 @@ private:
 
 } // namespace prueba
 
-// Skips the row when no database could be had, fails when one was required.
+// Skips the row when no database could be had and none was required, fails
+// otherwise.
 #define REQUIERE_BASE(b)                                                                    \
     do {                                                                                   \
-        if (!(b).valida())                                                                  \
-            QFAIL(qPrintable(QStringLiteral("No hay base de datos de prueba para ") + (b).motor)); \
+        if (!(b).valida()) {                                                                \
+            const QString razon_ = prueba::razonParaOmitir((b).motor);                       \
+            if (!razon_.isEmpty())                                                          \
+                QSKIP(qPrintable(razon_));                                                  \
+            QFAIL(qPrintable(prueba::faltaBase((b).motor)));                                \
+        }                                                                                  \
+    } while (false)
+
+// For a test of PostgreSQL alone: skips without a server unless one is
+// required, then fails.
+#define REQUIERE_POSTGRES()                                                                 \
+    do {                                                                                   \
+        if (!prueba::hayPostgres()) {                                                       \
+            const QString razon_ = prueba::razonParaOmitir(QStringLiteral("postgresql"));    \
+            if (!razon_.isEmpty())                                                          \
+                QSKIP(qPrintable(razon_));                                                  \
+            QFAIL("Se requiere el servidor PostgreSQL de prueba (TARVISOL_TEST_PGHOST)");   \
+        }                                                                                  \
     } while (false)

@@ -48,10 +48,9 @@ bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strCon
     m_conexion = strConnectionString;
     m_eActiveDataProvider = eDataProviderType;
     const bool abierto = m_proveedor->OpenDB(strConnectionString);
-    if (abierto && m_control) {
+    // Binding the provider reads the days on show: once.
+    if (abierto && m_control)
         m_control->SetDataProvider(m_proveedor.get());
-        m_control->Reload();
-    }
     return abierto;
 }
 

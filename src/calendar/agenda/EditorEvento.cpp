@@ -4,7 +4,6 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 
-#include <QComboBox>
 #include <QLocale>
 
 namespace tarvisol::agenda {
@@ -17,33 +16,6 @@ const QString ArchivoSonidoRecordatorio
 const QString PropiedadRemarcacion = QStringLiteral("ztoMarkupText");
 
 namespace {
-
-struct Recordatorio
-{
-    const char *texto;
-    const char *textoMostrado; // as MinutesToReminderText writes it
-    int minutos;
-};
-
-const Recordatorio Recordatorios[] = {
-    { "0 Minutos", "0 Minutos", 0 },
-    { "1 Minuto", "1 Minuto", 1 },
-    { "5 minutos", "5 Minutos", 5 },
-    { "10 minutos", "10 Minutos", 10 },
-    { "15 minutos", "15 Minutos", 15 },
-    { "30 minutos", "30 Minutos", 30 },
-    { "1 Hora", "1 Hora", 60 },
-    { "2 Horas", "2 Horas", 120 },
-    { "4 Horas", "4 Horas", 240 },
-    { "8 Horas", "8 Horas", 480 },
-    { "0.5 Dia", "0.5 Dia", 720 },
-    { "1 Dia", "1 Dia", 1440 },
-    { "2 Dias", "2 Dias", 2880 },
-    { "3 Dias", "3 Dias", 4320 },
-    { "4 Dias", "4 Dias", 5760 },
-    { "1 Semana", "1 Semana", 10080 },
-    { "2 Semanas", "2 Semanas", 20160 },
-};
 
 QString formatoFecha()
 {
@@ -60,44 +32,6 @@ QString formatoHora()
 }
 
 } // namespace
-
-namespace Utils {
-
-QStringList TextosRecordatorio(bool sinCortos)
-{
-    QStringList r;
-    for (const Recordatorio &x : Recordatorios) {
-        if (sinCortos && x.minutos < 5)
-            continue;
-        r << QString::fromLatin1(x.texto);
-    }
-    return r;
-}
-
-void FillReminderCombo(QComboBox *combo, bool sinCortos)
-{
-    combo->addItems(TextosRecordatorio(sinCortos));
-}
-
-int ReminderTextToMinutes(const QString &texto)
-{
-    for (const Recordatorio &x : Recordatorios) {
-        if (texto.compare(QLatin1String(x.texto), Qt::CaseInsensitive) == 0)
-            return x.minutos;
-    }
-    return 0;
-}
-
-QString MinutesToReminderText(int minutos)
-{
-    for (const Recordatorio &x : Recordatorios) {
-        if (x.minutos == minutos)
-            return QString::fromLatin1(x.textoMostrado);
-    }
-    return QString();
-}
-
-} // namespace Utils
 
 QString TextoFecha(const QDate &fecha)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/agenda/Utils.h"
 #include "platform/calendar/CalendarEvent.h"
 #include "platform/calendar/CalendarStyle.h"
 
@@ -11,27 +12,11 @@
 
 #include <optional>
 
-class QComboBox;
-
 namespace tarvisol::db {
 class ClsBaseDatos;
 }
 
 namespace tarvisol::agenda {
-
-// Reminder texts of the event editor and the reminders window.
-namespace Utils {
-
-// The reminder texts, "0 Minutos" and "1 Minuto" first unless `sinCortos`.
-QStringList TextosRecordatorio(bool sinCortos);
-// Adds the reminder texts to the combo.
-void FillReminderCombo(QComboBox *combo, bool sinCortos);
-// The minutes of a reminder text (any letter case); 0 for any other text.
-int ReminderTextToMinutes(const QString &texto);
-// The reminder text of a number of minutes; empty when it has none.
-QString MinutesToReminderText(int minutos);
-
-} // namespace Utils
 
 // Dates and times as the editor shows and reads them: the regional short
 // formats, the year always with four digits so that a text shown reads back

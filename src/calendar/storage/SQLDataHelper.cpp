@@ -6,6 +6,8 @@
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 
+#include <algorithm>
+
 namespace tarvisol::calendar {
 
 namespace {
@@ -38,7 +40,22 @@ QString texto(const db::Recordset &rs, const char *campo)
 
 QDateTime fecha(const db::Recordset &rs, const char *campo)
 {
-    return rs.Fecha(QString::fromLatin1(campo));
+    return SQLDataHelper::LeeFecha(rs.Valor(QString::fromLatin1(campo)));
+}
+
+// The number of `n` digits at `i` of the text, or -1.
+int digitos(const QString &t, int i, int n)
+{
+    if (i + n > t.size())
+        return -1;
+    int v = 0;
+    for (int k = i; k < i + n; ++k) {
+        const ushort c = t.at(k).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
 }
 
 // The occurrences' time of day is kept on the pattern's start date, so that
@@ -285,6 +302,14 @@ bool SQLDataHelper::MueveFechasComprobante(db::ClsBaseDatos &s, const CalendarEv
 std::optional<CalendarRecurrencePattern> SQLDataHelper::CreateRPatternFromRS(
     const db::Recordset &rs, db::ClsBaseDatos &s)
 {
+    std::optional<CalendarRecurrencePattern> p = PatronDesdeFila(rs);
+    if (!p || !ReadRPatternExceptions(*p, s))
+        return std::nullopt;
+    return p;
+}
+
+std::optional<CalendarRecurrencePattern> SQLDataHelper::PatronDesdeFila(const db::Recordset &rs)
+{
     if (rs.Eof())
         return std::nullopt;
     CalendarRecurrencePattern p;
@@ -301,8 +326,6 @@ std::optional<CalendarRecurrencePattern> SQLDataHelper::CreateRPatternFromRS(
     p.Options = RecurrenceOptions::fromOptionsData({ entero(rs, "OptionsData1"),
         entero(rs, "OptionsData2"), entero(rs, "OptionsData3"), entero(rs, "OptionsData4") });
     p.CustomProperties.loadFromText(texto(rs, "CustomPropertiesXMLData"));
-    if (!ReadRPatternExceptions(p, s))
-        return std::nullopt;
     return p;
 }
 
@@ -409,6 +432,95 @@ QString SQLDataHelper::MakeGetUpcomingEventsSQL(
                           "AND ")
         + aviso + QStringLiteral(" <= ?))) AND ") + aviso + QStringLiteral(" <= ?")
         + condicionAgenda(valores) + QStringLiteral(" ORDER BY StartDateTime, EventID");
+}
+
+QString SQLDataHelper::maestrosDeVentana(
+    const QDate &primero, const QDate &ultimo, QVariantList &valores) const
+{
+    valores << int(EventRecurrence::Master) << QDateTime(primero, QTime(0, 0))
+            << QDateTime(ultimo.addDays(1), QTime(0, 0));
+    return QStringLiteral("SELECT RecurrencePatternID FROM CalendarEvents "
+                          "WHERE RecurrenceState = ? AND EndDateTime >= ? AND StartDateTime < ?")
+        + condicionAgenda(valores);
+}
+
+QString SQLDataHelper::MakeRetrieveWindowSQL(
+    const QDate &primero, const QDate &ultimo, QVariantList &valores) const
+{
+    // As the day query over every day shown: a row touches the days when it
+    // ends on or after the first midnight and starts before the one after
+    // the last day. The end comes first so that the index on the end skips
+    // every event that ended before the days shown; the control sorts.
+    valores = { int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
+        QDateTime(primero, QTime(0, 0)), QDateTime(ultimo.addDays(1), QTime(0, 0)) };
+    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (?, ?) "
+                          "AND EndDateTime >= ? AND StartDateTime < ?")
+        + condicionAgenda(valores);
+}
+
+QString SQLDataHelper::MakeWindowPatternsSQL(
+    const QDate &primero, const QDate &ultimo, QVariantList &valores) const
+{
+    valores.clear();
+    return QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID IN (")
+        + maestrosDeVentana(primero, ultimo, valores) + QStringLiteral(")");
+}
+
+QString SQLDataHelper::MakeWindowExceptionsSQL(
+    const QDate &primero, const QDate &ultimo, QVariantList &valores) const
+{
+    const QDateTime desde(primero, QTime(0, 0));
+    const QDateTime hasta(ultimo.addDays(1), QTime(0, 0));
+    valores = { int(EventRecurrence::Exception) };
+    const QString maestros = maestrosDeVentana(primero, ultimo, valores);
+    valores << hasta << desde << hasta << desde;
+    // The occurrence an exception replaces lies in the days (it must not be
+    // shown there), or the exception itself does.
+    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
+                          "AND RecurrencePatternID IN (")
+        + maestros
+        + QStringLiteral(") AND ((RExceptionStartTimeOrig < ? AND RExceptionEndTimeOrig >= ?) "
+                         "OR (StartDateTime < ? AND EndDateTime >= ?)) ORDER BY EventID");
+}
+
+QDateTime SQLDataHelper::LeeFecha(const QVariant &valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return QDateTime();
+    if (valor.typeId() == QMetaType::QDateTime)
+        return valor.toDateTime();
+    if (valor.typeId() == QMetaType::QString) {
+        const QString t = valor.toString();
+        // yyyy-MM-dd, then " HH:mm[:ss[.zzz]]" or "T..."
+        const int y = digitos(t, 0, 4), mo = digitos(t, 5, 2), d = digitos(t, 8, 2);
+        if (y >= 0 && mo >= 0 && d >= 0 && t.at(4) == QLatin1Char('-')
+            && t.at(7) == QLatin1Char('-')) {
+            int h = 0, mi = 0, se = 0, ms = 0;
+            bool forma = t.size() == 10;
+            if (t.size() >= 16 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T'))
+                && t.at(13) == QLatin1Char(':')) {
+                h = digitos(t, 11, 2);
+                mi = digitos(t, 14, 2);
+                forma = h >= 0 && mi >= 0;
+                if (forma && t.size() > 16) {
+                    se = t.at(16) == QLatin1Char(':') ? digitos(t, 17, 2) : -1;
+                    forma = se >= 0 && (t.size() == 19 || t.at(19) == QLatin1Char('.'));
+                    if (forma && t.size() > 19) {
+                        const int cifras = std::min<int>(3, int(t.size()) - 20);
+                        ms = cifras > 0 ? digitos(t, 20, cifras) : -1;
+                        for (int k = cifras; k < 3 && ms >= 0; ++k)
+                            ms *= 10;
+                        forma = ms >= 0;
+                    }
+                }
+            }
+            const QDate dia(y, mo, d);
+            const QTime hora(h, mi, se, ms);
+            if (forma && dia.isValid() && hora.isValid())
+                return QDateTime(dia, hora);
+        }
+    }
+    return db::Recordset::AFecha(valor);
 }
 
 } // namespace tarvisol::calendar

@@ -77,6 +77,9 @@ public:
     // over `s`; nothing at the end or when the exceptions cannot be read.
     static std::optional<CalendarRecurrencePattern> CreateRPatternFromRS(
         const db::Recordset &rs, db::ClsBaseDatos &s);
+    // The pattern of the recordset's current row alone, without exceptions;
+    // nothing at the end.
+    static std::optional<CalendarRecurrencePattern> PatronDesdeFila(const db::Recordset &rs);
     static const QStringList &ColumnasPatron();
     static QVariantList ValoresPatron(const CalendarRecurrencePattern &patron);
     // Adds the pattern's stored exceptions (every agenda) to it.
@@ -98,9 +101,31 @@ public:
     QString MakeGetUpcomingEventsSQL(const db::ClsBaseDatos &s, const QDateTime &desde, int minutos,
         QVariantList &valores) const;
 
+    // The days from `primero` to `ultimo` read at once, in three queries of
+    // the agendas of the filter: the ordinary events and masters that touch
+    // them; the patterns of those masters; the exceptions of those patterns
+    // that replace an occurrence of these days or fall in them. Each query is
+    // bounded by the days (the events' end and start, an index follows them),
+    // not by what the table holds before or after.
+    QString MakeRetrieveWindowSQL(
+        const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
+    QString MakeWindowPatternsSQL(
+        const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
+    QString MakeWindowExceptionsSQL(
+        const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
+
+    // A stored date-time: a date-time value as it is, a text in the ISO form
+    // the database keeps ("yyyy-MM-dd HH:mm:ss", a "T" or milliseconds
+    // allowed) read digit by digit, without looking up the time zone for each
+    // value; any other text as the recordset reads it.
+    static QDateTime LeeFecha(const QVariant &valor);
+
 private:
     // " AND NombreAgenda IN (?, ...)" for the filter, with its values.
     QString condicionAgenda(QVariantList &valores) const;
+    // The masters of the window, as a subquery, with its values.
+    QString maestrosDeVentana(
+        const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
 };
 
 } // namespace tarvisol::calendar

@@ -70,6 +70,43 @@ QList<CalendarEvent> providerSQLServer::RetrieveDayEvents(const QDate &day)
     return eventos;
 }
 
+CalendarWindowData providerSQLServer::RetrieveWindow(const QDate &firstDay, const QDate &lastDay)
+{
+    CalendarWindowData ventana;
+    if (!m_abierto || !firstDay.isValid() || !lastDay.isValid() || lastDay < firstDay)
+        return ventana;
+    m_helper.FiltroAgenda = FiltroAgenda;
+    QVariantList valores;
+    db::Recordset rs = sesion().AbrirRecordset(
+        m_helper.MakeRetrieveWindowSQL(firstDay, lastDay, valores), valores);
+    bool conMaestros = false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false)) {
+            ventana.Events.append(*e);
+            conMaestros = conMaestros || e->RecurrenceState == EventRecurrence::Master;
+        }
+    }
+    if (!conMaestros)
+        return ventana;
+
+    rs = sesion().AbrirRecordset(
+        m_helper.MakeWindowPatternsSQL(firstDay, lastDay, valores), valores);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (const auto p = SQLDataHelper::PatronDesdeFila(rs))
+            ventana.Patterns.insert(p->RecurrencePatternID, *p);
+    }
+    rs = sesion().AbrirRecordset(
+        m_helper.MakeWindowExceptionsSQL(firstDay, lastDay, valores), valores);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, true)) {
+            auto patron = ventana.Patterns.find(e->RecurrencePatternID);
+            if (patron != ventana.Patterns.end())
+                patron->Exceptions.append(*e);
+        }
+    }
+    return ventana;
+}
+
 std::optional<CalendarEvent> providerSQLServer::ReadEvent(int eventId)
 {
     if (!m_abierto)

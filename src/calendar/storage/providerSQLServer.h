@@ -42,6 +42,8 @@ public:
     static QString GetDSN(const QString &conexion);
 
     QList<CalendarEvent> RetrieveDayEvents(const QDate &day) override;
+    // At most three queries, whatever the number of days and rows.
+    CalendarWindowData RetrieveWindow(const QDate &firstDay, const QDate &lastDay) override;
     std::optional<CalendarEvent> ReadEvent(int eventId) override;
     std::optional<CalendarRecurrencePattern> ReadRPattern(int patternId) override;
     bool CreateEvent(const CalendarEvent &event, int &newEventId) override;

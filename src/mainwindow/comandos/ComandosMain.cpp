@@ -404,17 +404,22 @@ bool ComandosMain::eventFilter(QObject *objeto, QEvent *evento)
 void ComandosMain::CambiaUsuario()
 {
     const ResultadoLogin r = m_acciones.Login ? m_acciones.Login() : ResultadoLogin();
-    if (!r.Cancelar) {
-        ModGlobal::UsuarioSesion = r.Usuario;
-        m_ventana->setWindowTitle(r.Usuario);
-        auto *personal = m_ventana->findChild<QRadioButton *>(QStringLiteral("OptTipoAgenda_1"));
-        if (personal)
-            personal->setChecked(true);
-        if (m_acciones.CargarDia)
-            m_acciones.CargarDia();
-    }
+    // A cancelled change leaves every agenda on show as it was.
+    if (r.Cancelar)
+        return;
+    ModGlobal::UsuarioSesion = r.Usuario;
+    m_ventana->setWindowTitle(r.Usuario);
+    auto *personal = m_ventana->findChild<QRadioButton *>(QStringLiteral("OptTipoAgenda_1"));
+    if (personal)
+        personal->setChecked(true);
+    // The agenda list, the day agenda and the calendar all become the new
+    // user's: the previous user's personal agenda must not stay on screen.
     if (m_acciones.CargarAgendas)
         m_acciones.CargarAgendas();
+    if (m_acciones.CargarDia)
+        m_acciones.CargarDia();
+    if (m_acciones.ReabrirAgenda)
+        m_acciones.ReabrirAgenda();
 }
 
 void ComandosMain::MostrarCorreo()

@@ -79,6 +79,9 @@ struct AccionesVentana
     std::function<void()> MostrarConfig; // the work-order settings window, modeless
     std::function<void()> MostrarCorreo; // the automatic e-mail events window, modal
     std::function<ResultadoLogin()> Login; // the user-change window, modal
+    // Opens the calendar again with the agenda filter of the user and agenda
+    // now chosen.
+    std::function<void()> ReabrirAgenda;
 };
 
 // The lookup of the focused field: a text box whose "Tag" names a table gets

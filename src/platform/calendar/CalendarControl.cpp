@@ -5,6 +5,7 @@
 #include "platform/calendar/CalendarLayout.h"
 #include "platform/calendar/CalendarMonthView.h"
 #include "platform/calendar/CalendarRecurrence.h"
+#include "platform/calendar/CalendarReminders.h"
 
 #include <QSet>
 #include <QStackedLayout>
@@ -38,25 +39,15 @@ QPair<QDateTime, QDateTime> SeriesSpan(const CalendarRecurrencePattern &pattern)
 {
     const QTime at = pattern.EventStartTime.isValid() ? pattern.EventStartTime : QTime(0, 0);
     const qint64 length = qint64(qMax(0, pattern.EventDuration)) * 60;
-    const QDateTime start(pattern.PatternStartDate, at);
-    QDate last;
-    switch (pattern.endMethod()) {
-    case PatternEnd::ByDate:
-        last = pattern.PatternEndDate;
-        break;
-    case PatternEnd::AfterOccurrences: {
-        // Far enough for any count the editor allows, even yearly.
-        const QList<QDate> dates = patternDates(pattern, pattern.PatternStartDate.addYears(1000));
-        last = dates.isEmpty() ? pattern.PatternStartDate : dates.last();
-        break;
-    }
-    case PatternEnd::NoEnd:
+    const QDateTime start = occurrenceStart(pattern.PatternStartDate, at);
+    // A series without end, or whose count runs past any calendar, is kept
+    // open to the far future.
+    QDate last = lastOccurrenceDate(pattern);
+    if (!last.isValid() && pattern.PatternStartDate.isValid())
         last = QDate(9999, 12, 30);
-        break;
-    }
     if (!last.isValid() || last < pattern.PatternStartDate)
         last = pattern.PatternStartDate;
-    return { start, QDateTime(last, at).addSecs(length) };
+    return { start, occurrenceStart(last, at).addSecs(length) };
 }
 
 CalendarControl::CalendarControl(QWidget *parent)
@@ -80,6 +71,9 @@ CalendarControl::CalendarControl(QWidget *parent)
     clock->setInterval(60 * 1000);
     connect(clock, &QTimer::timeout, this, &CalendarControl::Redraw);
     clock->start();
+
+    m_reminders = new CalendarReminders(this);
+    connect(m_reminders, &CalendarReminders::Notify, this, &CalendarControl::RemindersNotify);
 }
 
 CalendarControl::~CalendarControl() = default;
@@ -88,6 +82,20 @@ void CalendarControl::SetDataProvider(CalendarDataProvider *provider)
 {
     m_provider = provider;
     Reload();
+    // Another storage may have other reminders due; asked once the caller's
+    // work is done.
+    if (m_reminders->Active())
+        QTimer::singleShot(0, m_reminders, &CalendarReminders::Check);
+}
+
+bool CalendarControl::RemindersActive() const
+{
+    return m_reminders->Active();
+}
+
+void CalendarControl::EnableReminders(bool on)
+{
+    m_reminders->Enable(on);
 }
 
 CalendarView *CalendarControl::ActiveView() const
@@ -210,31 +218,28 @@ void CalendarControl::Reload()
     if (m_provider && !m_days.isEmpty()) {
         const QDateTime from(m_days.first(), QTime(0, 0));
         const QDateTime to(m_days.last().addDays(1), QTime(0, 0));
-        QSet<int> seen;
+        // The days shown are read at once; masters become their occurrences
+        // of these days only.
+        const CalendarWindowData window = m_provider->RetrieveWindow(m_days.first(), m_days.last());
         QSet<int> expandedPatterns;
         QList<CalendarEvent> looseExceptions;
-        for (const QDate &day : std::as_const(m_days)) {
-            for (const CalendarEvent &e : m_provider->RetrieveDayEvents(day)) {
-                if (seen.contains(e.EventID))
-                    continue;
-                seen.insert(e.EventID);
-                if (e.RecurrenceState == EventRecurrence::Master) {
-                    const std::optional<CalendarRecurrencePattern> pattern
-                        = m_provider->ReadRPattern(e.RecurrencePatternID);
-                    if (pattern) {
-                        m_events << occurrencesInRange(e, *pattern, from, to);
-                        expandedPatterns.insert(e.RecurrencePatternID);
-                    }
-                    continue;
+        for (const CalendarEvent &e : window.Events) {
+            if (e.RecurrenceState == EventRecurrence::Master) {
+                const auto pattern = window.Patterns.constFind(e.RecurrencePatternID);
+                if (pattern != window.Patterns.constEnd()
+                    && !expandedPatterns.contains(e.RecurrencePatternID)) {
+                    m_events << occurrencesInRange(e, *pattern, from, to);
+                    expandedPatterns.insert(e.RecurrencePatternID);
                 }
-                if (e.RecurrenceState == EventRecurrence::Exception) {
-                    looseExceptions << e;
-                    continue;
-                }
-                m_events << e;
+                continue;
             }
+            if (e.RecurrenceState == EventRecurrence::Exception) {
+                looseExceptions << e;
+                continue;
+            }
+            m_events << e;
         }
-        // An exception the day query gave directly is shown unless its series
+        // An exception the storage gave directly is shown unless its series
         // was expanded, which already placed it.
         for (const CalendarEvent &e : std::as_const(looseExceptions)) {
             if (!e.ISRecurrenceExceptionDeleted

@@ -11,6 +11,8 @@ class QStackedLayout;
 namespace tarvisol::calendar {
 
 class CalendarDataProvider;
+class CalendarReminders;
+struct CalendarReminder;
 class CalendarView;
 class CalendarDayView;
 class CalendarMonthView;
@@ -106,6 +108,12 @@ public:
     // Asks the host whether an operation may go ahead; true when not vetoed.
     bool checkEditOperation(int operation, const QList<ViewEvent> &events);
 
+    // The reminders of the events on show (off at first); their changes come
+    // as RemindersNotify.
+    CalendarReminders *Reminders() const { return m_reminders; }
+    bool RemindersActive() const;
+    void EnableReminders(bool on);
+
 signals:
     void DblClick();
     void ContextMenuRequest(const QPoint &globalPos);
@@ -117,6 +125,9 @@ signals:
     void MouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
     // Once per time slot of a day view before it is drawn.
     void DayCellDraw(tarvisol::calendar::DayCellParams &params);
+    // The reminders changed (action as CalendarRemindersAction); `reminder`
+    // is the one concerned, nullptr for the whole list.
+    void RemindersNotify(int action, const tarvisol::calendar::CalendarReminder *reminder);
 
 private:
     void updateDays();
@@ -131,6 +142,7 @@ private:
     QList<CalendarEvent> m_events;
     QDateTime m_fixedNow;
     std::optional<CalendarEvent> m_clipboard;
+    CalendarReminders *m_reminders = nullptr;
 
     QStackedLayout *m_stack = nullptr;
     CalendarDayView *m_dayView = nullptr;

@@ -5,10 +5,21 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <optional>
 
 namespace tarvisol::calendar {
+
+// What the control needs to show a range of days: the ordinary events and
+// recurrence masters that touch it, and the patterns of those masters, each
+// with at least the exceptions that matter for the range (those that replace
+// an occurrence of the range or fall in it themselves).
+struct CalendarWindowData
+{
+    QList<CalendarEvent> Events;
+    QHash<int, CalendarRecurrencePattern> Patterns; // by RecurrencePatternID
+};
 
 // What the calendar control asks of its storage. The control keeps no data of
 // its own: it reads every day, event and pattern through these calls and
@@ -37,6 +48,12 @@ public:
     // The ordinary events and recurrence masters whose days touch `day` (start
     // day on or before it, end day on or after it) in the agendas on show.
     virtual QList<CalendarEvent> RetrieveDayEvents(const QDate &day) = 0;
+
+    // Everything the days from `firstDay` to `lastDay` show, read at once: the
+    // control reads its days through this call. This default asks day by day
+    // and pattern by pattern; a storage that can read a range in a few
+    // queries answers it itself, so that the cost follows the days shown.
+    virtual CalendarWindowData RetrieveWindow(const QDate &firstDay, const QDate &lastDay);
 
     // The stored event with that id, whatever its agenda; nothing when there
     // is none.

@@ -265,6 +265,7 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         || esSentencia(sql, "ROLLBACK"))
         return DeshacerTransaccion();
 
+    ++m_sentencias;
     QSqlQuery q(baseQt());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

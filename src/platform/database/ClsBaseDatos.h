@@ -151,6 +151,11 @@ public:
     // Resolves the "@Admin_" prefix of table names.
     static QString ResuelveTabla(const QString &tabla);
 
+    // The statements this session has sent to its database since it was
+    // created (beginning, committing and rolling back transactions aside):
+    // tests measure the cost of an operation by this count, never by time.
+    quint64 SentenciasEjecutadas() const { return m_sentencias; }
+
     // The Qt connection, for models and views that read through Qt SQL.
     QSqlDatabase baseQt() const;
     QString nombreConexion() const { return m_nombreConexion; }
@@ -169,6 +174,7 @@ private:
     QString m_rutaArchivo;
     bool m_conectado = false;
     bool m_enTransaccion = false;
+    quint64 m_sentencias = 0;
     ConexionBD m_conexion;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace ModGlobal {
@@ -73,6 +74,10 @@ QByteArray CodificaRegistroConsulta(const RegistroConsulta &registro)
 
 bool GeneraCatalogoConsultas(const QString &ruta)
 {
+    // On a new machine the data folder may not exist yet (the database can
+    // live elsewhere, or on a server).
+    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+        return false;
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadWrite))
         return false;

@@ -24,8 +24,8 @@ struct RegistroConsulta
 // Full path of the lookup catalogue "consultas.jxw" in the program's data folder.
 QString RutaCatalogoConsultas();
 
-// Appends the eleven default lookups to the catalogue at `ruta` (created when
-// absent), each one past the last complete record. Returns false when the file
+// Appends the eleven default lookups to the catalogue at `ruta` (created, with
+// its folder, when absent), each one past the last complete record. Returns false when the file
 // cannot be opened or written; the records written so far stay.
 bool GeneraCatalogoConsultas(const QString &ruta);
 // The same at RutaCatalogoConsultas(); the start-up calls it only when no file exists.

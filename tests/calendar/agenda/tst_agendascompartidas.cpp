@@ -129,10 +129,10 @@ void tst_AgendasCompartidas::filtro_data()
         { "nombre con comilla", 5, "O'BRIEN", "USR1", { "O'BRIEN" } },
         { "sin entrada", -1, "", "USR1", { "" } },
     };
-    for (const char *motor : { "sqlite", "postgresql" })
+    for (const QString &motor : prueba::motores())
         for (const Caso &c : casos)
-            QTest::addRow("%s %s", motor, c.nombre)
-                << QString::fromLatin1(motor) << c.posicion << QString::fromUtf8(c.texto)
+            QTest::addRow("%s %s", qPrintable(motor), c.nombre)
+                << motor << c.posicion << QString::fromUtf8(c.texto)
                 << QString::fromUtf8(c.usuario) << c.esperado;
 }
 

@@ -1,6 +1,9 @@
 #include "calendar/agenda/FrmCompartirAgenda.h"
+#include "calendar/agenda/frmEditEvent.h"
+#include "calendar/agenda/frmOccurrenceSeriesChooser.h"
 #include "mainwindow/frmMain.h"
 #include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarView.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
@@ -13,10 +16,30 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
+
+namespace {
+
+// Runs `f` on the modal window of type T as soon as it is up (the events a
+// mouse click sends may run a timer before the window opens). Gives up
+// after a few seconds, so that a window that never comes fails the test.
+template <typename T> void alAparecer(std::function<void(T *)> f, int intentos = 300)
+{
+    QTimer::singleShot(10, [f, intentos] {
+        auto *v = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (v)
+            f(v);
+        else if (intentos > 0)
+            alAparecer<T>(f, intentos - 1);
+    });
+}
+
+} // namespace
 
 // The calendar tab of the real main window: the agenda chooser, "Cambiar
 // Agenda" and "Compartir".
@@ -26,14 +49,13 @@ class tst_AgendaVentana : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        prueba::ReiniciaProcesoVentana(m_datos.path());
-    }
+    void init() { prueba::ReiniciaProcesoVentana(m_datos.path()); }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
     void cambiarYCompartir_data() { prueba::motores_data(); }
     void cambiarYCompartir();
+    void dobleClicEnOcurrencia_data() { prueba::motores_data(); }
+    void dobleClicEnOcurrencia();
 
 private:
     QTemporaryDir m_datos;
@@ -78,8 +100,8 @@ void tst_AgendaVentana::cambiarYCompartir()
     QCOMPARE(cbo->itemText(3), QStringLiteral("USR2"));
 
     const QDate dia = calendario->DaysShown().value(0);
-    for (const QString &agenda : { usuario, QStringLiteral("USR2"), QStringLiteral("QUILLON"),
-             QStringLiteral("OTRO") })
+    for (const QString &agenda :
+        { usuario, QStringLiteral("USR2"), QStringLiteral("QUILLON"), QStringLiteral("OTRO") })
         QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, StartDateTime, EndDateTime, "
                            "NombreAgenda) VALUES (?, ?, ?, ?)",
             { agenda, QDateTime(dia, QTime(9, 0)), QDateTime(dia, QTime(10, 0)), agenda }));
@@ -128,6 +150,75 @@ void tst_AgendaVentana::cambiarYCompartir()
                  QStringLiteral("USUARIOCOMPARTIDO"), QStringLiteral("USUARIO")),
         QStringLiteral("USR2"));
     QVERIFY(avisos.mostrados.isEmpty() || avisos.mostrados.last().titulo != "Atención");
+    w.close();
+}
+
+// A double click on an occurrence of a series asks whether to open that
+// occurrence or the series, and the editor opens on what was chosen.
+void tst_AgendaVentana::dobleClicEnOcurrencia()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    frmMain w;
+    w.show();
+    QVERIFY(w.Cargado());
+    auto *calendario = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
+    QVERIFY(calendario);
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabAgenda);
+    calendario->SetViewType(tarvisol::calendar::DayView);
+    const QDate dia = calendario->DaysShown().value(0);
+
+    using namespace tarvisol::calendar;
+    CalendarEvent maestro;
+    maestro.Subject = QStringLiteral("Ronda diaria");
+    CalendarRecurrencePattern p;
+    p.EventStartTime = QTime(9, 0);
+    p.EventDuration = 60;
+    p.PatternStartDate = dia.addDays(-3);
+    p.Options.Type = RecurrenceType::Daily;
+    int idMaestro = 0;
+    QVERIFY(calendario->StoreNewEvent(maestro, &p, &idMaestro));
+    QCOMPARE(calendario->Events().size(), 1);
+    const CalendarEvent ocurrencia = calendario->Events().first();
+    QCOMPARE(ocurrencia.RecurrenceState, EventRecurrence::Occurrence);
+
+    for (const bool serie : { true, false }) {
+        CalendarEvent abierto;
+        QString preguntado;
+        alAparecer<tarvisol::agenda::frmOccurrenceSeriesChooser>(
+            [&](tarvisol::agenda::frmOccurrenceSeriesChooser *v) {
+                QVERIFY(QTest::qWaitForWindowExposed(v));
+                preguntado = v->findChild<QLabel *>("txtAction")->text();
+                auto *opcion = v->findChild<QRadioButton *>(serie ? "optSeries" : "optOccurrence");
+                QTest::mouseClick(opcion, Qt::LeftButton, {}, QPoint(8, opcion->height() / 2));
+                alAparecer<tarvisol::agenda::frmEditEvent>(
+                    [&](tarvisol::agenda::frmEditEvent *editor) {
+                        abierto = editor->Evento();
+                        editor->reject();
+                    });
+                QTest::mouseClick(v->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+            });
+        CalendarView *vista = calendario->ActiveView();
+        const QRect r = vista->EventRect(ocurrencia);
+        QVERIFY(r.isValid());
+        // Never a double click on free time: that would open a new event.
+        QVERIFY(vista->HitTest(r.center()).ViewEvent.has_value());
+        QTest::mouseDClick(vista, Qt::LeftButton, {}, r.center());
+        QCOMPARE(preguntado, QStringLiteral("Quiere abrir solo este evento o la serie?"));
+        if (serie) {
+            QCOMPARE(abierto.RecurrenceState, EventRecurrence::Master);
+            QCOMPARE(abierto.EventID, idMaestro);
+        } else {
+            QCOMPARE(abierto.RecurrenceState, EventRecurrence::Exception);
+            QCOMPARE(abierto.RExceptionStartTimeOrig, QDateTime(dia, QTime(9, 0)));
+        }
+    }
     w.close();
 }
 

@@ -95,8 +95,7 @@ void TstFrmEditEvent::nuevoEvento_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("numero");
-    const QString motores[] = { QStringLiteral("sqlite"), QStringLiteral("postgresql") };
-    for (const QString &m : motores) {
+    for (const QString &m : prueba::motores()) {
         QTest::addRow("%s", qPrintable(m)) << m << QStringLiteral("000100000001");
         QTest::addRow("%s apostrofo", qPrintable(m)) << m << QStringLiteral("1'); DROP --");
     }

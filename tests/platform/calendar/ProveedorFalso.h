@@ -155,7 +155,29 @@ public:
         return patrones.remove(pattern.RecurrencePatternID) > 0;
     }
 
-    QList<CalendarEvent> GetUpcomingEvents(const QDateTime &, int) override { return {}; }
+    // Like the SQL storage: ordinary events and masters with a reminder (or a
+    // master with an exception that has one) whose reminder time is due by
+    // then.
+    QList<CalendarEvent> GetUpcomingEvents(const QDateTime &from, int periodMinutes) override
+    {
+        using tarvisol::calendar::EventRecurrence;
+        llamadas << QStringLiteral("GetUpcomingEvents");
+        const QDateTime until = from.addSecs(qint64(periodMinutes) * 60);
+        QList<CalendarEvent> out;
+        for (const CalendarEvent &e : std::as_const(eventos)) {
+            if (e.RecurrenceState == EventRecurrence::Exception)
+                continue;
+            bool reminds = e.IsReminder;
+            for (const CalendarEvent &x : std::as_const(eventos))
+                reminds = reminds
+                    || (e.RecurrenceState == EventRecurrence::Master
+                        && x.RecurrenceState == EventRecurrence::Exception
+                        && x.RecurrencePatternID == e.RecurrencePatternID && x.IsReminder);
+            if (reminds && e.StartDateTime.addSecs(-60 * e.ReminderMinutesBeforeStart) <= until)
+                out << e;
+        }
+        return out;
+    }
 
     // The calls that change something, in order.
     QStringList cambios() const

@@ -1,6 +1,9 @@
 #include "platform/calendar/CalendarRecurrence.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <ctime>
 
 using namespace tarvisol::calendar;
 
@@ -58,6 +61,63 @@ QStringList dias(const QList<QDate> &fechas)
     return r;
 }
 
+// Sets the local time zone for the life of the object (TZ), then restores it.
+class ZonaHoraria
+{
+public:
+    explicit ZonaHoraria(const char *zona)
+        : m_antes(qgetenv("TZ"))
+        , m_habia(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaHoraria()
+    {
+        if (m_habia)
+            qputenv("TZ", m_antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_antes;
+    bool m_habia;
+};
+
+// The occurrences before a day counted the slow way, day by day.
+qint64 cuentaDiaADia(const CalendarRecurrencePattern &p, const QDate &dia)
+{
+    qint64 n = 0;
+    for (QDate d = p.PatternStartDate; d < dia; d = d.addDays(1))
+        n += patternOccursOn(p, d) ? 1 : 0;
+    return n;
+}
+
+// A pattern of any type with random options, starting in 2020..2023.
+CalendarRecurrencePattern patronAlAzar(QRandomGenerator &azar)
+{
+    auto p = patron(RecurrenceType(1 + azar.bounded(6)), "2020-01-01");
+    p.PatternStartDate = p.PatternStartDate.addDays(azar.bounded(4 * 365));
+    RecurrenceOptions &o = p.Options;
+    o.daily.EveryWorkDay = azar.bounded(4) == 0;
+    o.daily.DayInterval = azar.bounded(12);
+    o.weekly.WeekInterval = azar.bounded(5);
+    o.weekly.DayOfWeekMask = azar.bounded(128);
+    o.monthlyDay.MonthInterval = azar.bounded(5);
+    o.monthlyDay.DayOfMonth = azar.bounded(33);
+    o.monthlyNth.MonthInterval = azar.bounded(5);
+    o.monthlyNth.WhichDay = azar.bounded(6);
+    o.monthlyNth.DayMask = azar.bounded(128);
+    o.yearlyDay.MonthOfYear = azar.bounded(14);
+    o.yearlyDay.DayOfMonth = azar.bounded(33);
+    o.yearlyNth.WhichDay = azar.bounded(6);
+    o.yearlyNth.DayMask = azar.bounded(128);
+    o.yearlyNth.MonthOfYear = azar.bounded(14);
+    return p;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(CalendarRecurrencePattern)
@@ -72,6 +132,12 @@ private slots:
     void excepcionesReemplazanYBorran();
     void ocurrenciaQueCruzaElInicioDelRango();
     void ocurrenciaLlevaLosDatosDelMaestro();
+    void cuentaPorPeriodosComoDiaADia();
+    void cambioDeHora_data();
+    void cambioDeHora();
+    void cuentaNegativaEsSerieVacia();
+    void candidatosNoDependenDelInicio_data();
+    void candidatosNoDependenDelInicio();
 };
 
 // Every recurrence type and end method gives the dates a user would expect.
@@ -275,6 +341,171 @@ void TstCalendarRecurrence::ocurrenciaLlevaLosDatosDelMaestro()
     o.MakeException();
     QCOMPARE(o.RecurrenceState, EventRecurrence::Exception);
     QCOMPARE(o.RExceptionStartTimeOrig, momento("2026-03-05T10:00:00"));
+}
+
+// The count of occurrences before a day, worked out period by period, and the
+// last date of a series ended by a count agree with walking the days one by
+// one, for patterns of every type with random options.
+void TstCalendarRecurrence::cuentaPorPeriodosComoDiaADia()
+{
+    QRandomGenerator azar(20260329);
+    for (int i = 0; i < 600; ++i) {
+        const CalendarRecurrencePattern p = patronAlAzar(azar);
+        for (int j = 0; j < 4; ++j) {
+            const QDate dia = p.PatternStartDate.addDays(azar.bounded(900) - 30);
+            QVERIFY2(occurrencesBefore(p, dia) == cuentaDiaADia(p, dia),
+                qPrintable(
+                    QStringLiteral("patron %1 dia %2").arg(i).arg(dia.toString(Qt::ISODate))));
+        }
+        CalendarRecurrencePattern conCuenta = p;
+        conCuenta.setEndMethod(PatternEnd::AfterOccurrences);
+        conCuenta.PatternEndAfterOccurrences = 1 + azar.bounded(40);
+        const QList<QDate> fechas
+            = patternDates(conCuenta, conCuenta.PatternStartDate.addYears(60));
+        const QDate ultima = lastOccurrenceDate(conCuenta);
+        if (fechas.size() < conCuenta.PatternEndAfterOccurrences) {
+            // Options that give no date at all keep the series open.
+            QVERIFY2(fechas.isEmpty() && !ultima.isValid(), qPrintable(QString::number(i)));
+        } else {
+            QVERIFY2(ultima == fechas.last(), qPrintable(QString::number(i)));
+        }
+    }
+}
+
+// Where the clocks move forward an occurrence whose time does not exist that
+// day shows at the first valid time after the gap (and still counts); where
+// they move back, the repeated time gives one occurrence, not two or none.
+void TstCalendarRecurrence::cambioDeHora_data()
+{
+    QTest::addColumn<CalendarRecurrencePattern>("p");
+    QTest::addColumn<QDateTime>("desde");
+    QTest::addColumn<QDateTime>("hasta");
+    QTest::addColumn<QStringList>("esperadas");
+
+    const QDateTime marzo = momento("2026-03-01T00:00:00");
+    const QDateTime abril = momento("2026-04-01T00:00:00");
+
+    auto p = patron(RecurrenceType::Daily, "2026-03-28");
+    p.EventStartTime = QTime(2, 30);
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 3;
+    QTest::newRow("diario 02:30 por cuenta")
+        << p << marzo << abril
+        << QStringList { "2026-03-28 02:30", "2026-03-29 03:00", "2026-03-30 02:30" };
+
+    p = patron(RecurrenceType::Weekly, "2026-03-01");
+    p.EventStartTime = QTime(2, 15);
+    p.Options.weekly.DayOfWeekMask = DayMask::Sunday;
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 5;
+    QTest::newRow("semanal domingo 02:15 por cuenta")
+        << p << marzo << abril
+        << QStringList { "2026-03-01 02:15", "2026-03-08 02:15", "2026-03-15 02:15",
+               "2026-03-22 02:15", "2026-03-29 03:00" };
+
+    p = patron(RecurrenceType::MonthlyNth, "2026-01-01");
+    p.EventStartTime = QTime(2, 0);
+    p.Options.monthlyNth.WhichDay = OrdinalLast;
+    p.Options.monthlyNth.DayMask = DayMask::Sunday;
+    QTest::newRow("mensual ultimo domingo 02:00")
+        << p << momento("2026-02-01T00:00:00") << abril
+        << QStringList { "2026-02-22 02:00", "2026-03-29 03:00" };
+
+    p = patron(RecurrenceType::YearlyNth, "2020-01-01");
+    p.EventStartTime = QTime(2, 0);
+    p.Options.yearlyNth.WhichDay = OrdinalLast;
+    p.Options.yearlyNth.DayMask = DayMask::Sunday;
+    p.Options.yearlyNth.MonthOfYear = 3;
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 7;
+    QTest::newRow("anual ultimo domingo de marzo 02:00")
+        << p << momento("2024-01-01T00:00:00") << momento("2030-01-01T00:00:00")
+        << QStringList { "2024-03-31 03:00", "2025-03-30 03:00", "2026-03-29 03:00" };
+
+    p = patron(RecurrenceType::Daily, "2026-10-24");
+    p.EventStartTime = QTime(2, 30);
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 3;
+    QTest::newRow("diario 02:30 al atrasar la hora")
+        << p << momento("2026-10-01T00:00:00") << momento("2026-11-01T00:00:00")
+        << QStringList { "2026-10-24 02:30", "2026-10-25 02:30", "2026-10-26 02:30" };
+}
+
+void TstCalendarRecurrence::cambioDeHora()
+{
+    QFETCH(CalendarRecurrencePattern, p);
+    QFETCH(QDateTime, desde);
+    QFETCH(QDateTime, hasta);
+    QFETCH(QStringList, esperadas);
+    const ZonaHoraria madrid("Europe/Madrid");
+    // The fixture's moments were made before the zone changed: make them again.
+    const QDateTime d(desde.date(), desde.time());
+    const QDateTime h(hasta.date(), hasta.time());
+    const auto eventos = occurrencesInRange(maestro(p), p, d, h);
+    QCOMPARE(dias(eventos), esperadas);
+    for (const CalendarEvent &e : eventos) {
+        QVERIFY(e.StartDateTime.isValid());
+        QCOMPARE(e.StartDateTime.secsTo(e.EndDateTime), qint64(p.EventDuration) * 60);
+    }
+}
+
+// A negative count, as a count of 0, gives a series without occurrences,
+// never one without end.
+void TstCalendarRecurrence::cuentaNegativaEsSerieVacia()
+{
+    for (const int cuenta : { 0, -1, -5 }) {
+        auto p = patron(RecurrenceType::Daily, "2026-03-02");
+        p.setEndMethod(PatternEnd::AfterOccurrences);
+        p.PatternEndAfterOccurrences = cuenta;
+        QVERIFY(patternDates(p, fecha("2026-12-31")).isEmpty());
+        QVERIFY(occurrencesInRange(
+            maestro(p), p, momento("2026-03-01T00:00:00"), momento("2026-04-01T00:00:00"))
+                    .isEmpty());
+        QCOMPARE(lastOccurrenceDate(p), p.PatternStartDate);
+    }
+}
+
+// Expanding a series for a month examines the days of that month, whether the
+// series began last week or ten years ago, also when a count ends it.
+void TstCalendarRecurrence::candidatosNoDependenDelInicio_data()
+{
+    QTest::addColumn<CalendarRecurrencePattern>("p");
+    auto p = patron(RecurrenceType::Daily, "2026-03-02");
+    QTest::newRow("diario") << p;
+    p = patron(RecurrenceType::Weekly, "2026-03-02");
+    p.Options.weekly.DayOfWeekMask = DayMask::Monday | DayMask::Thursday;
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 5000;
+    QTest::newRow("semanal por cuenta") << p;
+    p = patron(RecurrenceType::MonthlyNth, "2026-03-02");
+    p.Options.monthlyNth.WhichDay = 2;
+    p.Options.monthlyNth.DayMask = DayMask::Tuesday;
+    QTest::newRow("segundo martes") << p;
+    p = patron(RecurrenceType::YearlyDay, "2026-03-02");
+    p.Options.yearlyDay.MonthOfYear = 3;
+    p.Options.yearlyDay.DayOfMonth = 20;
+    p.setEndMethod(PatternEnd::ByDate);
+    p.PatternEndDate = fecha("2040-01-01");
+    QTest::newRow("anual por fecha") << p;
+}
+
+void TstCalendarRecurrence::candidatosNoDependenDelInicio()
+{
+    QFETCH(CalendarRecurrencePattern, p);
+    const QDateTime desde = momento("2026-03-09T00:00:00");
+    const QDateTime hasta = momento("2026-04-20T00:00:00"); // a month view: 6 weeks
+    CalendarRecurrencePattern viejo = p;
+    viejo.PatternStartDate = p.PatternStartDate.addYears(-10);
+
+    RecurrenceStats reciente;
+    RecurrenceStats antiguo;
+    const auto a = occurrencesInRange(maestro(p), p, desde, hasta, &reciente);
+    const auto b = occurrencesInRange(maestro(viejo), viejo, desde, hasta, &antiguo);
+    QVERIFY(!a.isEmpty());
+    QVERIFY(!b.isEmpty());
+    QVERIFY2(antiguo.candidates <= reciente.candidates,
+        qPrintable(QStringLiteral("%1 > %2").arg(antiguo.candidates).arg(reciente.candidates)));
+    QVERIFY(antiguo.candidates <= desde.daysTo(hasta) + 1);
 }
 
 QTEST_GUILESS_MAIN(TstCalendarRecurrence)

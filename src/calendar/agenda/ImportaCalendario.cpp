@@ -1,0 +1,149 @@
+#include "calendar/agenda/ImportaCalendario.h"
+
+#include "calendar/storage/Rt_Agenda.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+
+#include <QCoreApplication>
+
+namespace tarvisol::agenda {
+
+namespace {
+
+// Shows the first error the session holds; true when there was one.
+bool MuestraError(db::ClsBaseDatos &s)
+{
+    if (s.Errors().Count() == 0)
+        return false;
+    tarvisol::MsgBox(s.Errors().Item(0).Description, vb::vbOKOnly);
+    return true;
+}
+
+} // namespace
+
+QString AsuntoOrden(
+    const QString &nombre, const QString &sucursalCuenta, const QString &comentarios)
+{
+    QString asunto = nombre;
+    if (sucursalCuenta != QLatin1String("0"))
+        asunto += QStringLiteral(" /") + sucursalCuenta;
+    return asunto + QStringLiteral(" (") + comentarios.trimmed() + QStringLiteral(")");
+}
+
+ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const QString &agenda)
+{
+    ResultadoImportacion r;
+    s.Errors().Clear();
+    db::Recordset ordenes = s.AbrirRecordset(
+        QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'OT' AND FECHAESTINICIO >= ? "
+                       "ORDER BY FECHAESTINICIO"),
+        { QDateTime(hoy, QTime(0, 0)) });
+    if (MuestraError(s)) {
+        ++r.errores;
+        return r;
+    }
+    for (; !ordenes.Eof(); ordenes.MoveNext()) {
+        const QString tc = ordenes.Texto(QStringLiteral("TC"));
+        const QString id = ordenes.Texto(QStringLiteral("IDCOMPROBANTE"));
+        const QDateTime estimado = ordenes.Fecha(QStringLiteral("FECHAESTINICIO"));
+        if (!estimado.isValid())
+            continue;
+        // An order planned for a day without a time of day is seen at 10:00.
+        const bool sinHora = estimado.time().hour() == 0 && estimado.time().minute() == 0;
+        const QDateTime inicio = sinHora ? QDateTime(estimado.date(), QTime(10, 0)) : estimado;
+
+        s.Errors().Clear();
+        const db::Recordset eventos = s.AbrirRecordset(
+            QStringLiteral("SELECT EventID, StartDateTime, EndDateTime FROM CalendarEvents "
+                           "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+            { tc, id });
+        if (MuestraError(s)) {
+            ++r.errores;
+            continue;
+        }
+        if (eventos.Eof()) {
+            QString sinUso;
+            if (Rt_Agenda::InsertAgendaEvent(AsuntoOrden(ordenes.Texto(QStringLiteral("NOMBRE")),
+                                                 ordenes.Texto(QStringLiteral("SUCURSALCUENTA")),
+                                                 ordenes.Texto(QStringLiteral("COMENTARIOS"))),
+                    ordenes.Texto(QStringLiteral("COMENTARIOS")),
+                    inicio.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)), agenda, tc,
+                    id, ordenes.Texto(QStringLiteral("CODIGOMANT")),
+                    ordenes.Texto(QStringLiteral("CUENTA")), false, sinUso, &s))
+                ++r.insertados;
+            else
+                ++r.errores;
+            continue;
+        }
+        // The order's events that do not start at its estimated start move
+        // there; each keeps its length.
+        db::Recordset ev = eventos;
+        for (; !ev.Eof(); ev.MoveNext()) {
+            const QDateTime comienzo = ev.Fecha(QStringLiteral("StartDateTime"));
+            if (comienzo == estimado)
+                continue;
+            const QDateTime fin = ev.Fecha(QStringLiteral("EndDateTime"));
+            const qint64 largo = comienzo.isValid() && fin.isValid() ? comienzo.secsTo(fin) : 0;
+            s.Errors().Clear();
+            if (comienzo == inicio)
+                continue; // already there
+            if (s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET StartDateTime = ?, "
+                                          "EndDateTime = ? WHERE EventID = ?"),
+                    { inicio, inicio.addSecs(largo), ev.Valor(QStringLiteral("EventID")) }))
+                ++r.movidos;
+            if (MuestraError(s))
+                ++r.errores;
+        }
+    }
+    return r;
+}
+
+ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
+{
+    ResultadoImportacion r;
+    s.Errors().Clear();
+    db::Recordset notas
+        = s.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOT (MENSAJE IS NULL) "
+                                          "AND (NOTASDELDIA IS NULL) ORDER BY ID"));
+    if (MuestraError(s)) {
+        ++r.errores;
+        return r;
+    }
+    if (notas.Eof()) {
+        tarvisol::MsgBox(QStringLiteral("No hay datos para importar"), vb::vbOKOnly);
+        return r;
+    }
+    for (; !notas.Eof(); notas.MoveNext()) {
+        const QVariant fecha = notas.Fecha(QStringLiteral("FECHA"));
+        const QString agenda = notas.Texto(QStringLiteral("NOMBREAGENDA"));
+        s.Errors().Clear();
+        const bool existe
+            = !s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents "
+                                               "WHERE NombreAgenda = ? AND StartDateTime = ?"),
+                    { agenda, fecha })
+                   .Eof();
+        // The values the calendar's own rows carry are written with the row,
+        // so events that were there before keep theirs.
+        if (!existe && s.Errors().Count() == 0
+            && s.Ejecutar(
+                QStringLiteral("INSERT INTO CalendarEvents (StartDateTime, EndDateTime, Subject, "
+                               "NombreAgenda, RecurrenceState, Location, Body, BusyStatus, "
+                               "ImportanceLevel, LabelID, ScheduleID, RecurrencePatternID, "
+                               "ISRecurrenceExceptionDeleted, IsAllDayEvent, IsMeeting, "
+                               "IsPrivate, IsReminder, ReminderMinutesBeforeStart, "
+                               "RemainderSoundFile, CustomPropertiesXMLData, CustomIconsIDs) "
+                               "VALUES (?, ?, ?, ?, 0, '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                               "'0', '', '')"),
+                { fecha, fecha, notas.Texto(QStringLiteral("MENSAJE")), agenda }))
+            ++r.insertados;
+        if (MuestraError(s))
+            ++r.errores;
+        // The window repaints during a long import; the user's input waits.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    tarvisol::MsgBox(QStringLiteral("Proceso finalizado"), vb::vbOKOnly);
+    return r;
+}
+
+} // namespace tarvisol::agenda

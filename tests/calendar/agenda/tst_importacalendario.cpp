@@ -1,0 +1,209 @@
+#include "calendar/agenda/ImportaCalendario.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::agenda;
+
+namespace {
+
+QDateTime momento(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+bool orden(db::ClsBaseDatos &s, const char *id, const char *inicio, const char *sucursal,
+    const char *comentarios)
+{
+    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                     "FECHAESTINICIO, NOMBRE, SUCURSALCUENTA, COMENTARIOS, "
+                                     "CODIGOMANT, CUENTA) VALUES ('OT', ?, 0, ?, 'Gómez', ?, ?, "
+                                     "'M1', 'C0001')"),
+        { QString::fromLatin1(id), momento(inicio), QString::fromLatin1(sucursal),
+            QString::fromUtf8(comentarios) });
+}
+
+bool evento(
+    db::ClsBaseDatos &s, const char *id, const char *inicio, const char *fin, const char *agenda)
+{
+    return s.Ejecutar(QStringLiteral("INSERT INTO CalendarEvents (Subject, StartDateTime, "
+                                     "EndDateTime, NombreAgenda, RecurrenceState, TC, "
+                                     "IdComprobante) VALUES ('previo', ?, ?, ?, 0, 'OT', ?)"),
+        { momento(inicio), momento(fin), QString::fromLatin1(agenda), QString::fromLatin1(id) });
+}
+
+// "id agenda start end subject" of every event, by id then start.
+QStringList eventos(db::ClsBaseDatos &s)
+{
+    QStringList r;
+    auto rs = s.AbrirRecordset(QStringLiteral(
+        "SELECT * FROM CalendarEvents ORDER BY IdComprobante, StartDateTime, NombreAgenda"));
+    for (; !rs.Eof(); rs.MoveNext())
+        r << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(rs.Texto(QStringLiteral("IdComprobante")),
+                     rs.Texto(QStringLiteral("NombreAgenda")),
+                     rs.Fecha(QStringLiteral("StartDateTime")).toString(QStringLiteral("dd HH:mm")),
+                     rs.Fecha(QStringLiteral("EndDateTime")).toString(QStringLiteral("dd HH:mm")),
+                     rs.Texto(QStringLiteral("Subject")));
+    return r;
+}
+
+} // namespace
+
+class TstImportaCalendario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void asunto_data();
+    void asunto();
+    void ordenes_data() { prueba::motores_data(); }
+    void ordenes();
+    void notas_data() { prueba::motores_data(); }
+    void notas();
+    void sinNotas_data() { prueba::motores_data(); }
+    void sinNotas();
+};
+
+// The subject names the customer, the branch unless it is "0" and the
+// trimmed comments.
+void TstImportaCalendario::asunto_data()
+{
+    QTest::addColumn<QString>("sucursal");
+    QTest::addColumn<QString>("comentarios");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("sucursal 0") << "0"
+                                << " revisar "
+                                << "Gómez (revisar)";
+    QTest::newRow("sucursal 2") << "2"
+                                << "revisar"
+                                << "Gómez /2 (revisar)";
+    QTest::newRow("sin comentarios") << "2"
+                                     << ""
+                                     << "Gómez /2 ()";
+}
+
+void TstImportaCalendario::asunto()
+{
+    QFETCH(QString, sucursal);
+    QFETCH(QString, comentarios);
+    QFETCH(QString, esperado);
+    QCOMPARE(AsuntoOrden(QStringLiteral("Gómez"), sucursal, comentarios), esperado);
+}
+
+// Orders from today on get one event each, at 10:00 when planned without a
+// time of day; an order that has events (in any agenda) gets none, and those
+// not at its start move there with their length; older orders are left
+// alone. A second run changes nothing.
+void TstImportaCalendario::ordenes()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    s.Usuario = QStringLiteral("ana");
+    prueba::AvisosGuionados avisos;
+
+    QVERIFY(orden(s, "000100000001X", "2026-03-10T00:00:00", "0", "sin hora"));
+    QVERIFY(orden(s, "000100000002X", "2026-03-11T14:30:00", "2", "con hora"));
+    QVERIFY(orden(s, "000100000003X", "2026-03-12T08:00:00", "0", "movida"));
+    QVERIFY(orden(s, "000100000004X", "2026-03-01T09:00:00", "0", "vieja"));
+    // Order 3 already has two events, in two agendas, of one and two hours.
+    QVERIFY(evento(s, "000100000003X", "2026-03-09T15:00:00", "2026-03-09T16:00:00", "USR1"));
+    QVERIFY(evento(s, "000100000003X", "2026-03-20T10:00:00", "2026-03-20T12:00:00", "QUILLON"));
+
+    const QDate hoy(2026, 3, 5);
+    const ResultadoImportacion r = ImportaOrdenes(s, hoy, QStringLiteral("USR1"));
+    QCOMPARE(r.insertados, 2);
+    QCOMPARE(r.movidos, 2);
+    QCOMPARE(r.errores, 0);
+    const QStringList despues = eventos(s);
+    QCOMPARE(despues,
+        (QStringList { "000100000001X USR1 10 10:00 10 10:00 Gómez (sin hora)",
+            "000100000002X USR1 11 14:30 11 14:30 Gómez /2 (con hora)",
+            "000100000003X QUILLON 12 08:00 12 10:00 previo",
+            "000100000003X USR1 12 08:00 12 09:00 previo" }));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    const ResultadoImportacion otra = ImportaOrdenes(s, hoy, QStringLiteral("USR1"));
+    QCOMPARE(otra.insertados, 0);
+    QCOMPARE(otra.movidos, 0);
+    QCOMPARE(eventos(s), despues);
+}
+
+// Each message of the old day agenda becomes an event of its agenda at its
+// time, once: a second note at the same time of the same agenda, an agenda
+// that already has an event then, and a second run add nothing; events that
+// were there keep their values.
+void TstImportaCalendario::notas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    prueba::AvisosGuionados avisos;
+
+    const auto nota = [&s](const char *fecha, const char *agenda, const QVariant &mensaje,
+                          const QVariant &notasDelDia) {
+        return s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE, "
+                                         "NOTASDELDIA) VALUES (?, ?, ?, ?)"),
+            { momento(fecha), QString::fromLatin1(agenda), mensaje, notasDelDia });
+    };
+    QVERIFY(nota("2025-06-02T09:00:00", "USR1", QStringLiteral("llamar"), QVariant()));
+    QVERIFY(nota("2025-06-02T09:00:00", "USR1", QStringLiteral("repetida"), QVariant()));
+    QVERIFY(nota("2025-06-02T09:00:00", "USR2", QStringLiteral("otra agenda"), QVariant()));
+    QVERIFY(nota("2025-06-02T10:00:00", "USR1", QVariant(), QVariant())); // an empty slot
+    QVERIFY(nota("2025-06-02T11:00:00", "USR1", QStringLiteral("nota"), QStringLiteral("x")));
+    QVERIFY(nota("2025-06-03T08:30:00", "USR1", QStringLiteral("ocupado"), QVariant()));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO CalendarEvents (Subject, Body, StartDateTime, "
+                                      "EndDateTime, NombreAgenda, LabelID, IsReminder) "
+                                      "VALUES ('previo', 'cuerpo', ?, ?, 'USR1', 4, 1)"),
+        { momento("2025-06-03T08:30:00"), momento("2025-06-03T09:00:00") }));
+
+    const ResultadoImportacion r = ImportaNotasAnteriores(s);
+    QCOMPARE(r.insertados, 2);
+    QCOMPARE(r.errores, 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Proceso finalizado"));
+    const QStringList despues = eventos(s);
+    QCOMPARE(despues,
+        (QStringList { " USR1 02 09:00 02 09:00 llamar", " USR2 02 09:00 02 09:00 otra agenda",
+            " USR1 03 08:30 03 09:00 previo" }));
+    auto rs = s.AbrirRecordset(QStringLiteral(
+        "SELECT Body, LabelID, IsReminder FROM CalendarEvents WHERE Subject = 'previo'"));
+    QCOMPARE(rs.Texto(QStringLiteral("Body")), QStringLiteral("cuerpo"));
+    QCOMPARE(rs.Entero(QStringLiteral("LabelID")), 4LL);
+    QCOMPARE(rs.Entero(QStringLiteral("IsReminder")), 1LL);
+    rs = s.AbrirRecordset(
+        QStringLiteral("SELECT Location, Body, IsReminder, RecurrenceState FROM CalendarEvents "
+                       "WHERE Subject = 'llamar'"));
+    QCOMPARE(rs.Texto(QStringLiteral("Location")), QString());
+    QVERIFY(!rs.Valor(QStringLiteral("Body")).isNull());
+    QCOMPARE(rs.Entero(QStringLiteral("IsReminder")), 0LL);
+
+    QCOMPARE(ImportaNotasAnteriores(s).insertados, 0);
+    QCOMPARE(eventos(s), despues);
+}
+
+// Without old notes the import only says so.
+void TstImportaCalendario::sinNotas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    prueba::AvisosGuionados avisos;
+    QCOMPARE(ImportaNotasAnteriores(s).insertados, 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("No hay datos para importar"));
+    QVERIFY(eventos(s).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstImportaCalendario)
+#include "tst_importacalendario.moc"

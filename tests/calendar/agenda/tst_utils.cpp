@@ -1,0 +1,212 @@
+#include "calendar/agenda/Utils.h"
+#include "support/AvisosGuionados.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace tarvisol::agenda;
+
+class TstUtils : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseDuration_data();
+    void parseDuration();
+    void formatDuration_data();
+    void formatDuration();
+    void formatoLeidoDeVuelta_data();
+    void formatoLeidoDeVuelta();
+    void textosRecordatorio_data();
+    void textosRecordatorio();
+    void listaDeRecordatorios();
+    void casillas();
+    void anchoDeLista();
+    void errorDelSistema();
+};
+
+void TstUtils::parseDuration_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("leido");
+    QTest::addColumn<int>("minutos");
+    QTest::newRow("numero solo") << "90" << true << 90;
+    QTest::newRow("minutos del recordatorio") << "15 minutos" << true << 15;
+    QTest::newRow("sin blanco") << "15minutos" << true << 15;
+    QTest::newRow("horas con punto") << "1.5 h" << true << 90;
+    QTest::newRow("coma corta el numero") << "1,5 horas" << true << 60;
+    QTest::newRow("dias") << "2 Dias" << true << 2880;
+    QTest::newRow("medio dia") << "0.5 Dia" << true << 720;
+    QTest::newRow("semana en castellano") << "1 Semana" << true << 10080;
+    QTest::newRow("semanas en ingles") << "2 weeks" << true << 20160;
+    QTest::newRow("mayusculas") << "  3 HORAS  " << true << 180;
+    QTest::newRow("otra letra son minutos") << "7x" << true << 7;
+    QTest::newRow("mitad al par hacia abajo") << "2.5" << true << 2;
+    QTest::newRow("mitad al par hacia arriba") << "3.5" << true << 4;
+    QTest::newRow("negativo") << "-30 m" << true << -30;
+    QTest::newRow("signo solo") << "-" << true << 0;
+    QTest::newRow("signo y unidad") << "- h" << true << 0;
+    QTest::newRow("segundo punto corta") << "1.5.3 h" << true << 90;
+    QTest::newRow("unidad sola") << "h" << false << 0;
+    QTest::newRow("palabra") << "abc" << false << 0;
+    QTest::newRow("vacio") << "" << false << 0;
+    QTest::newRow("blancos") << "   " << false << 0;
+    QTest::newRow("desborde se acota") << "99999999999w" << true << INT_MAX;
+}
+
+// The leading number times the unit of the first letter after it; a text
+// that does not start with a number gives false and 0.
+void TstUtils::parseDuration()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, leido);
+    QFETCH(int, minutos);
+    int m = 12345;
+    QCOMPARE(Utils::ParseDuration(texto, m), leido);
+    QCOMPARE(m, minutos);
+}
+
+void TstUtils::formatDuration_data()
+{
+    QTest::addColumn<int>("minutos");
+    QTest::addColumn<bool>("aproximado");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cero") << 0 << false << "0 minute";
+    QTest::newRow("un minuto") << 1 << false << "1 minute";
+    QTest::newRow("90 exactos") << 90 << false << "90 minutes";
+    QTest::newRow("dos horas") << 120 << false << "2 hours";
+    QTest::newRow("un dia") << 1440 << false << "1 day";
+    QTest::newRow("una semana") << 10080 << false << "1 week";
+    QTest::newRow("dos semanas") << 20160 << false << "2 weeks";
+    QTest::newRow("dia y medio exacto") << 2160 << false << "36 hours";
+    QTest::newRow("90 aprox") << 90 << true << "2 hours";
+    QTest::newRow("150 aprox al par") << 150 << true << "2 hours";
+    QTest::newRow("30 aprox") << 30 << true << "30 minutes";
+    QTest::newRow("31 aprox") << 31 << true << "1 hour";
+    QTest::newRow("medio dia aprox") << 720 << true << "12 hours";
+    QTest::newRow("tres dias y medio aprox") << 5040 << true << "4 days";
+    QTest::newRow("vencido") << -30 << true << "-30 minute";
+}
+
+void TstUtils::formatDuration()
+{
+    QFETCH(int, minutos);
+    QFETCH(bool, aproximado);
+    QFETCH(QString, texto);
+    QCOMPARE(Utils::FormatDuration(minutos, aproximado), texto);
+}
+
+void TstUtils::formatoLeidoDeVuelta_data()
+{
+    QTest::addColumn<int>("minutos");
+    for (int m : { 1, 45, 90, 120, 1440, 4320, 10080, 30240 })
+        QTest::addRow("%d", m) << m;
+}
+
+// What FormatDuration writes exactly, ParseDuration reads back (the snooze
+// list shows one and reads the other).
+void TstUtils::formatoLeidoDeVuelta()
+{
+    QFETCH(int, minutos);
+    int leido = -1;
+    QVERIFY(Utils::ParseDuration(Utils::FormatDuration(minutos, false), leido));
+    QCOMPARE(leido, minutos);
+}
+
+void TstUtils::textosRecordatorio_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("minutos");
+    QTest::addColumn<QString>("textoDeMinutos");
+    QTest::newRow("cero") << "0 Minutos" << 0 << "0 Minutos";
+    QTest::newRow("uno") << "1 Minuto" << 1 << "1 Minuto";
+    QTest::newRow("minutos con m") << "5 minutos" << 5 << "5 Minutos";
+    QTest::newRow("mayusculas") << "1 HORA" << 60 << "1 Hora";
+    QTest::newRow("medio dia") << "0.5 Dia" << 720 << "0.5 Dia";
+    QTest::newRow("2 semanas") << "2 Semanas" << 20160 << "2 Semanas";
+}
+
+// The reminder list both ways: any letter case in, the list's spelling out
+// (with a capital M for the minutes).
+void TstUtils::textosRecordatorio()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, minutos);
+    QFETCH(QString, textoDeMinutos);
+    QCOMPARE(Utils::ReminderTextToMinutes(texto), minutos);
+    QCOMPARE(Utils::MinutesToReminderText(minutos), textoDeMinutos);
+    QCOMPARE(Utils::ReminderTextToMinutes(textoDeMinutos), minutos);
+}
+
+// The combo is appended to, not cleared; without the two shortest choices
+// the list starts at five minutes.
+void TstUtils::listaDeRecordatorios()
+{
+    QComboBox combo;
+    Utils::FillReminderCombo(&combo, true);
+    QCOMPARE(combo.count(), 15);
+    QCOMPARE(combo.itemText(0), QStringLiteral("5 minutos"));
+    Utils::FillReminderCombo(&combo, false);
+    QCOMPARE(combo.count(), 32);
+    QCOMPARE(combo.itemText(15), QStringLiteral("0 Minutos"));
+    QCOMPARE(combo.itemText(31), QStringLiteral("2 Semanas"));
+    QCOMPARE(Utils::ReminderTextToMinutes(QStringLiteral("45")), 0);
+    QCOMPARE(Utils::MinutesToReminderText(45), QString());
+}
+
+void TstUtils::casillas()
+{
+    QCOMPARE(Utils::BoolToCheck(true), 1);
+    QCOMPARE(Utils::BoolToCheck(false), 0);
+    QCOMPARE(Utils::CheckToBool(0), false);
+    QCOMPARE(Utils::CheckToBool(1), true);
+    QCOMPARE(Utils::CheckToBool(2), true); // greyed
+}
+
+// The longest item by characters (the first of equal ones) sets the
+// scrolling width; another kind of control is told and left alone.
+void TstUtils::anchoDeLista()
+{
+    prueba::AvisosGuionados avisos;
+    QLineEdit caja;
+    QCOMPARE(Utils::mListBoxAdjustHScroll(&caja), 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("mListBoxAdjustHScroll: Invalid argument value for ctlControl."));
+
+    QListWidget vacia;
+    QCOMPARE(Utils::mListBoxAdjustHScroll(&vacia), 0);
+
+    QListWidget lista;
+    lista.addItems({ QStringLiteral("ab"), QStringLiteral("xy") });
+    QCOMPARE(Utils::mListBoxAdjustHScroll(&lista),
+        Utils::mlStringLenInControl(&lista, QStringLiteral("ab")) + 4);
+    QCOMPARE(lista.textElideMode(), Qt::ElideNone);
+
+    QComboBox combo;
+    combo.addItems({ QStringLiteral("corto"), QStringLiteral("un texto bastante largo") });
+    const int ancho = Utils::mListBoxAdjustHScroll(&combo);
+    QCOMPARE(ancho, Utils::mlStringLenInControl(&combo, combo.itemText(1)) + 4);
+    QCOMPARE(combo.view()->minimumWidth(), ancho);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(Utils::mlStringLenInControl(nullptr, QStringLiteral("x")), 0);
+}
+
+void TstUtils::errorDelSistema()
+{
+    QCOMPARE(Utils::TextoErrorSistema(QStringLiteral("abrir"), 2),
+        QStringLiteral("WinAPI (abrir): ") + QString::fromLocal8Bit(std::strerror(2)));
+    QCOMPARE(Utils::TextoErrorSistema(QStringLiteral("abrir"), 99999),
+        QStringLiteral("WinAPI (abrir): 99999 - No description exists for this error number."));
+    prueba::AvisosGuionados avisos;
+    Utils::WinApiErrorText(QStringLiteral("medir"), 2);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(QStringLiteral("WinAPI (medir): ")));
+}
+
+QTEST_MAIN(TstUtils)
+#include "tst_utils.moc"

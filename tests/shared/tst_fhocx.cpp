@@ -1,0 +1,184 @@
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "shared/FhOcx.h"
+#include "support/AvisosGuionados.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+// The date-range control: its periods, its two date boxes and their checks.
+class tst_FhOcx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ModGlobal::ReiniciaRegional();
+        ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    }
+
+    void periodos_data()
+    {
+        QTest::addColumn<QString>("periodo");
+        QTest::addColumn<QDate>("hoy");
+        QTest::addColumn<QString>("desde");
+        QTest::addColumn<QString>("hasta");
+        const QDate domingo(2026, 12, 13), sabado(2026, 12, 19);
+        QTest::newRow("fecha") << "Fecha" << sabado << "19/12/2026"
+                               << "19/12/2026";
+        QTest::newRow("semana actual en domingo") << "Semana Actual" << domingo << "13/12/2026"
+                                                  << "19/12/2026";
+        QTest::newRow("semana pasada en domingo") << "Semana Pasada" << domingo << "06/12/2026"
+                                                  << "12/12/2026";
+        QTest::newRow("semana proxima en domingo") << "Semana Proxima" << domingo << "20/12/2026"
+                                                   << "26/12/2026";
+        QTest::newRow("semana actual en sabado") << "semana actual" << sabado << "13/12/2026"
+                                                 << "19/12/2026";
+        QTest::newRow("mes actual bisiesto") << "Mes Actual" << QDate(2024, 2, 10) << "01/02/2024"
+                                             << "29/02/2024";
+        QTest::newRow("mes actual de 30 dias")
+            << " mes actual " << QDate(2026, 4, 30) << "01/04/2026"
+            << "30/04/2026";
+        QTest::newRow("mes pasado en enero") << "Mes Pasado" << QDate(2026, 1, 15) << "01/12/2025"
+                                             << "31/12/2025";
+        QTest::newRow("mes pasado un 31 de marzo")
+            << "Mes Pasado" << QDate(2026, 3, 31) << "01/02/2026"
+            << "28/02/2026";
+        QTest::newRow("anio actual") << "A\u00f1o Actual" << QDate(2026, 5, 5) << "01/01/2026"
+                                     << "31/12/2026";
+        QTest::newRow("anio pasado") << "A\u00f1o pasado" << QDate(2026, 5, 5) << "01/01/2025"
+                                     << "31/12/2025";
+        QTest::newRow("todo llega mas alla de hoy")
+            << "Todo" << QDate(2030, 1, 1) << "01/01/1980" << FhOcx::FinTodo;
+    }
+    // Periods run from today; weeks from Sunday to Saturday; "Todo" has no
+    // end in the past.
+    void periodos()
+    {
+        QFETCH(QString, periodo);
+        QFETCH(QDate, hoy);
+        QFETCH(QString, desde);
+        QFETCH(QString, hasta);
+        QString d, h;
+        QVERIFY(FhOcx::CalculaPeriodo(periodo, hoy, &d, &h));
+        QCOMPARE(d, desde);
+        QCOMPARE(h, hasta);
+        QVERIFY(!FhOcx::CalculaPeriodo("Quincena", hoy, &d, &h));
+    }
+
+    void ayudantes_data()
+    {
+        QTest::addColumn<QVariant>("fecha");
+        QTest::addColumn<QString>("dia");
+        QTest::newRow("domingo") << QVariant(QDate(2026, 12, 13)) << "1";
+        QTest::newRow("sabado en texto") << QVariant("19/12/2026") << "7";
+        QTest::newRow("no es fecha") << QVariant("mañana") << "";
+        QTest::newRow("dia inexistente") << QVariant("31/02/2014") << "";
+    }
+    // Weekdays count from Sunday; the last day of a month is the day before
+    // the next month's first.
+    void ayudantes()
+    {
+        QFETCH(QVariant, fecha);
+        QFETCH(QString, dia);
+        QCOMPARE(FhOcx::fDiaSem(fecha), dia);
+        QCOMPARE(FhOcx::fUltimoDiaDelMes("2", "2016"), 29);
+        QCOMPARE(FhOcx::fUltimoDiaDelMes("12", "2025"), 31);
+        QCOMPARE(FhOcx::fUltimoDiaDelMes("trece", "2025"), 0);
+    }
+
+    // A new control shows "Fecha" with empty boxes; loading a stored range
+    // takes the dates that are dates, and the range follows what is shown.
+    void cargarPeriodo()
+    {
+        FhOcx fh;
+        QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Fecha"));
+        QVERIFY(fh.Fh_Desde.isEmpty());
+        QVERIFY(fh.txtFechas(0)->text().isEmpty());
+        fh.CargarPeriodo(" ", "no es fecha", "05/03/2026");
+        QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Fecha"));
+        QCOMPARE(fh.txtFechas(0)->text(), QString());
+        QCOMPARE(fh.txtFechas(1)->text(), QStringLiteral("05/03/2026"));
+        QCOMPARE(fh.Fh_Hasta, QStringLiteral("05/03/2026"));
+        fh.CargarPeriodo("todo", "02/01/2020", "");
+        QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Todo"));
+        QCOMPARE(fh.Fh_Desde, QStringLiteral("02/01/2020"));
+        QCOMPARE(fh.Fh_Hasta, QLatin1String(FhOcx::FinTodo));
+    }
+
+    void enter_data()
+    {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("desde");
+        QTest::addColumn<QString>("hasta");
+        QTest::addColumn<QString>("mensaje"); // "" when the box passes
+        QTest::newRow("vacia") << 0 << "  "
+                               << ""
+                               << "Debe ingresar una fecha!!!";
+        QTest::newRow("dia inexistente") << 1 << "01/01/2014"
+                                         << "31/02/2014"
+                                         << "Debe ingresar un formato de fecha v\u00e1lido!!!";
+        QTest::newRow("hasta antes que desde")
+            << 1 << "05/03/2026"
+            << "04/03/2026"
+            << "La fecha hasta no puede ser menor a la fecha desde";
+        QTest::newRow("fechas iguales") << 1 << "05/03/2026"
+                                        << "05/03/2026"
+                                        << "";
+        QTest::newRow("desde posterior, en la caja desde") << 0 << "06/03/2026"
+                                                           << "05/03/2026"
+                                                           << "";
+        QTest::newRow("desde que no es fecha") << 1 << "ayer"
+                                               << "05/03/2026"
+                                               << "";
+    }
+    // Enter checks its box: a date, a real one, and in the to-box not before
+    // the from-box; a box that passes hands on the focus and sets the range.
+    void enter()
+    {
+        QFETCH(int, caja);
+        QFETCH(QString, desde);
+        QFETCH(QString, hasta);
+        QFETCH(QString, mensaje);
+        prueba::AvisosGuionados avisos;
+        QWidget w;
+        auto *lay = new QVBoxLayout(&w);
+        auto *fh = new FhOcx(&w);
+        auto *otra = new QLineEdit(&w);
+        lay->addWidget(fh);
+        lay->addWidget(otra);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        fh->txtFechas(0)->setText(desde);
+        fh->txtFechas(1)->setText(hasta);
+        QLineEdit *e = fh->txtFechas(caja);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        if (mensaje.isEmpty()) {
+            QVERIFY(avisos.mostrados.isEmpty());
+            QVERIFY(!e->hasFocus());
+            QCOMPARE(fh->Fh_Desde, desde);
+            QCOMPARE(fh->Fh_Hasta, hasta);
+        } else {
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QCOMPARE(avisos.mostrados.first().texto, mensaje);
+            QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
+            QVERIFY(e->hasFocus());
+            QVERIFY(fh->Fh_Desde.isEmpty());
+        }
+    }
+
+    // A date box takes only what a date is written with.
+    void teclas()
+    {
+        FhOcx fh;
+        QTest::keyClicks(fh.txtFechas(0), "1a2/x3-4.5 ");
+        QCOMPARE(fh.txtFechas(0)->text(), QStringLiteral("12/3-4.5"));
+    }
+};
+
+QTEST_MAIN(tst_FhOcx)
+#include "tst_fhocx.moc"
