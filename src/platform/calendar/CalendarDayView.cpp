@@ -597,7 +597,7 @@ void CalendarDayView::paintTimeScale(QPainter &p, const Geometry &g) const
                         { QStringLiteral("index"), hour } });
                 const auto &s = theme->PartGroup1.Scale;
                 line = theme->DayView.TimeScale.LineColor;
-                hourColour = s.Text1.Color;
+                hourColour = theme->DayView.TimeScale.TimeTextBigBase.Color;
                 minuteColour = s.Text2.Color;
                 minutesShown = s.Flag;
                 big.setBold(s.Text1.Font.bold());

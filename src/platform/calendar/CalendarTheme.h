@@ -81,7 +81,7 @@ public:
         {
             CalendarTextStyle Caption; // the corner above the time scale
             QColor LineColor; // lines of the time scale
-            CalendarTextStyle TimeTextBigBase; // the hours in the time scale
+            CalendarTextStyle TimeTextBigBase; // the colour of the hours
         } TimeScale;
     } DayView;
 
@@ -91,7 +91,7 @@ public:
         {
             QColor Color; // ground of the time scale
             bool Flag = true; // the minutes are written beside the hours
-            CalendarTextStyle Text1; // hours of rows that start an hour
+            CalendarTextStyle Text1; // the weight of the hours
             CalendarTextStyle Text2; // minutes beside the hours
             CalendarTextStyle Text3; // times of rows inside the hour
         } Scale;

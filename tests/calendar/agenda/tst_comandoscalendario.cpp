@@ -160,6 +160,7 @@ private slots:
     void textosDeItems_data();
     void textosDeItems();
     void partesDelTema();
+    void capturaEjemplos();
 };
 
 // The menu holds its items in order, with their shortcuts; the advanced
@@ -680,6 +681,39 @@ void TstComandosCalendario::partesDelTema()
     sinColor.EventID = 6;
     dibujo::ParteDelTema(64, QVariant::fromValue(sinColor), t, 30, QTime());
     QCOMPARE(t.PartGroup1.Cells.EventColours.StyleB.Color, QColor(255, 200, 0));
+}
+
+// The three example switches and the markup on, for looking at.
+void TstComandosCalendario::capturaEjemplos()
+{
+    Escena e;
+    CalendarEvent privado = evento("Privado con aviso", "2026-12-16 11:00", "2026-12-16 12:30");
+    privado.IsPrivate = true;
+    privado.IsReminder = true;
+    e.proveedor.agrega(privado);
+    CalendarEvent marcado = evento("Con markup", "2026-12-17 09:00", "2026-12-17 11:00");
+    marcado.Body = QStringLiteral("Cuerpo del evento");
+    marcado.CustomProperties.set(QStringLiteral("ztoMarkupTemplate"),
+        QStringLiteral("<StackPanel><TextBlock><Bold>/Calendar/Events/Event/Subject</Bold>"
+                       "</TextBlock><TextBlock><Italic>/Calendar/Events/Event/Body</Italic>"
+                       "</TextBlock></StackPanel>"));
+    e.proveedor.agrega(marcado);
+    e.control->Reload();
+    for (const char *item :
+        { "mnuCustomIcons", "mnuShowDynamicCustomization", "mnuEnableMarkup" })
+        e.comandos->Item(QLatin1String(item))->trigger();
+    QVERIFY(e.control->MarkupEnabled());
+    e.barra->hide();
+    e.fechas->hide();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.ventana));
+    const QImage imagen = e.control->grab().toImage();
+    // The custom icons are drawn: the reminder's bell on the private event.
+    QVERIFY(!e.control->ThemeOffice2007()->CustomIcons.isEmpty());
+    const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(carpeta));
+    QVERIFY(imagen.save(carpeta + QStringLiteral("/ejemplos-dibujo.png")));
+    e.comandos->Item(QStringLiteral("mnuCustomText"))->trigger();
+    QVERIFY(e.control->grab().save(carpeta + QStringLiteral("/ejemplos-texto.png")));
 }
 
 QTEST_MAIN(TstComandosCalendario)

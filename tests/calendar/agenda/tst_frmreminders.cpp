@@ -3,6 +3,7 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
 #include "platform/calendar/ProveedorFalso.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -252,6 +253,8 @@ void TstFrmReminders::menuSinRecordatorios()
 // What the user sees, kept for looking at.
 void TstFrmReminders::captura()
 {
+    QTemporaryDir datos;
+    prueba::ReiniciaProcesoVentana(datos.path()); // the program's regional formats
     Escena e;
     e.proveedor.agrega(evento(
         QStringLiteral("Visita a Gómez e Hijos (revisar caldera)"), dt("2026-12-16 11:30"), 120));
