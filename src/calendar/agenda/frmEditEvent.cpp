@@ -1,6 +1,7 @@
 #include "calendar/agenda/frmEditEvent.h"
 #include "ui_frmEditEvent.h"
 
+#include "calendar/agenda/frmCustomEventProperties.h"
 #include "calendar/storage/AdicionalKovo.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarView.h"
@@ -63,6 +64,11 @@ frmEditEvent::frmEditEvent(
     ui->fraMarkup->hide();
     chkReminder_Click();
 
+    EditaPropiedades = [this](CalendarEvent &evento) {
+        frmCustomEventProperties propiedades(this);
+        propiedades.SetEvent(&evento);
+        propiedades.exec();
+    };
     Consulta = [](const QString &sql) {
         ClsConsultas &c = ModGlobal::Consultas();
         c.ColumnaClave = QStringLiteral("Codigo");

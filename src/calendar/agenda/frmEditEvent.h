@@ -67,7 +67,7 @@ public:
     // yet: the button then changes nothing.
     std::function<void(calendar::CalendarEvent &maestro, bool &actualizarDesdeEvento)>
         EditaRecurrencia;
-    // The custom-properties dialog on the event. Not set yet: does nothing.
+    // The custom-properties dialog on the event (frmCustomEventProperties).
     std::function<void(calendar::CalendarEvent &evento)> EditaPropiedades;
     // The lookup of an F5: runs the SQL text and gives the picked code.
     // Defaults to the program's lookup window.
