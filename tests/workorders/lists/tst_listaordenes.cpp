@@ -169,16 +169,15 @@ private slots:
             double total;
         };
         const QStringList p = { clave("000100000001X"), clave("000200000002X") };
+        const QStringList todas = { clave("000100000001X"), clave("000100000003X"),
+            clave("000100000004X"), clave("000200000002X"), clave("000300000005X") };
         const Caso casos[] = {
             { "pendientes", 0, "", "", "", "", "", {}, p, 300 },
             { "finalizadas", 1, "", "", "", "", "", {}, { clave("000100000003X") }, 300 },
             // Invoiced, finished or not; the order applied twice counts once.
             { "facturadas", 3, "", "", "", "", "", {},
                 { clave("000100000004X"), clave("000300000005X") }, 900 },
-            { "todas", 2, "", "", "", "", "", {},
-                { clave("000100000001X"), clave("000100000003X"), clave("000100000004X"),
-                    clave("000200000002X"), clave("000300000005X") },
-                1500 },
+            { "todas", 2, "", "", "", "", "", {}, todas, 1500 },
             // An order that starts late on the last day is in the range.
             { "ultimo dia entero", 2, "15/03/2026", "15/03/2026", "", "", "", {},
                 { clave("000200000002X") }, 200 },
@@ -192,7 +191,7 @@ private slots:
             { "cliente con apostrofe", 2, "", "", "O'Brien", "", "", {}, {}, 0 },
             { "matricula", 0, "", "", "", "BBB222", "", {}, { clave("000200000002X") }, 200 },
             { "top", 2, "", "", "", "", "2", {}, {}, -1 },
-            { "top sin numero", 2, "", "", "", "", "x", {}, {}, 1500 },
+            { "top sin numero", 2, "", "", "", "", "x", {}, todas, 1500 },
             { "tecnicos", 0, "", "", "", "", "", { "   2" }, { clave("000200000002X") }, 200 },
         };
         for (const QString &motor : prueba::motores())
