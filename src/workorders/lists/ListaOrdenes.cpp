@@ -9,6 +9,7 @@
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QHeaderView>
@@ -100,12 +101,6 @@ QString textoImporte(double v)
 QString textoNumero(const QVariant &v)
 {
     return db::Recordset::ATexto(v).rightJustified(15, QLatin1Char(' '));
-}
-
-QString textoFecha(const db::Recordset &rs, const char *campo)
-{
-    const QDateTime f = rs.Fecha(QLatin1String(campo));
-    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString unidadFrecuencia(const QString &f)
@@ -454,6 +449,50 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     const QHash<QString, EstadoCatalogo> catalogo = leeCatalogoEstados();
     const QString estadoBuscado = f.codigoEstado.trimmed();
 
+    // Columns found once by name, not per row.
+    const int k_AP_IDCPTE = rs.IndiceCampo(QStringLiteral("AP_IDCPTE"));
+    const int k_AP_TC = rs.IndiceCampo(QStringLiteral("AP_TC"));
+    const int k_CADA = rs.IndiceCampo(QStringLiteral("CADA"));
+    const int k_CODIGOMANT = rs.IndiceCampo(QStringLiteral("CODIGOMANT"));
+    const int k_COMENTARIOS = rs.IndiceCampo(QStringLiteral("COMENTARIOS"));
+    const int k_COMPROBANTEORIGEN = rs.IndiceCampo(QStringLiteral("COMPROBANTEORIGEN"));
+    const int k_CUENTA = rs.IndiceCampo(QStringLiteral("CUENTA"));
+    const int k_DESCMANT = rs.IndiceCampo(QStringLiteral("DESCMANT"));
+    const int k_DOMICILIO = rs.IndiceCampo(QStringLiteral("DOMICILIO"));
+    const int k_ESTADOACTUAL = rs.IndiceCampo(QStringLiteral("ESTADOACTUAL"));
+    const int k_FECHA = rs.IndiceCampo(QStringLiteral("FECHA"));
+    const int k_FECHAESTFIN = rs.IndiceCampo(QStringLiteral("FECHAESTFIN"));
+    const int k_FECHAESTINICIO = rs.IndiceCampo(QStringLiteral("FECHAESTINICIO"));
+    const int k_FINALIZADA = rs.IndiceCampo(QStringLiteral("FINALIZADA"));
+    const int k_FRECUENCIA = rs.IndiceCampo(QStringLiteral("FRECUENCIA"));
+    const int k_IDCOMPLEMENTO = rs.IndiceCampo(QStringLiteral("IDCOMPLEMENTO"));
+    const int k_IDCOMPROBANTE = rs.IndiceCampo(QStringLiteral("IDCOMPROBANTE"));
+    const int k_IDCOMPROBANTEORIGEN = rs.IndiceCampo(QStringLiteral("IDCOMPROBANTEORIGEN"));
+    const int k_IMPORTE = rs.IndiceCampo(QStringLiteral("IMPORTE"));
+    const int k_IMPORTEPRC = rs.IndiceCampo(QStringLiteral("IMPORTEPRC"));
+    const int k_IMPORTEPRV = rs.IndiceCampo(QStringLiteral("IMPORTEPRV"));
+    const int k_LOCALIDAD = rs.IndiceCampo(QStringLiteral("LOCALIDAD"));
+    const int k_MATRICULA = rs.IndiceCampo(QStringLiteral("MATRICULA"));
+    const int k_NOMBRE = rs.IndiceCampo(QStringLiteral("NOMBRE"));
+    const int k_NOMBRETECNICO = rs.IndiceCampo(QStringLiteral("NOMBRETECNICO"));
+    const int k_PRCOSTO = rs.IndiceCampo(QStringLiteral("PRCOSTO"));
+    const int k_PRINCIPAL = rs.IndiceCampo(QStringLiteral("PRINCIPAL"));
+    const int k_PRVENTA = rs.IndiceCampo(QStringLiteral("PRVENTA"));
+    const int k_REPETICIONES = rs.IndiceCampo(QStringLiteral("REPETICIONES"));
+    const int k_SERIE = rs.IndiceCampo(QStringLiteral("SERIE"));
+    const int k_SUCURSALCUENTA = rs.IndiceCampo(QStringLiteral("SUCURSALCUENTA"));
+    const int k_TC = rs.IndiceCampo(QStringLiteral("TC"));
+    const int k_TCORIGEN = rs.IndiceCampo(QStringLiteral("TCORIGEN"));
+    const int k_TIENECRONO = rs.IndiceCampo(QStringLiteral("TIENECRONO"));
+    const int k_TOTAL_REPETICIONES = rs.IndiceCampo(QStringLiteral("TOTAL_REPETICIONES"));
+    const int k_USUARIO = rs.IndiceCampo(QStringLiteral("USUARIO"));
+    auto valor = [&](int i) { return i >= 0 ? rs.Valor(i) : QVariant(); };
+    auto campo = [&](int i) { return i >= 0 ? rs.Texto(i) : QString(); };
+    auto numero = [&](int i) { return valor(i).toDouble(); };
+    auto fecha = [&](int i) {
+        const QDateTime f = db::Recordset::AFecha(valor(i));
+        return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
     QSet<QString> claves;
     QString ultimoGrupo;
     bool primero = true;
@@ -462,15 +501,15 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         ++fila;
         if (!sigue())
             return r;
-        const QString tc = rs.Texto(QStringLiteral("TC"));
-        const QString comprobante = rs.Texto(QStringLiteral("IDCOMPROBANTE"));
-        const QString texto = comprobante + QLatin1Char(' ') + rs.Texto(QStringLiteral("IDCOMPLEMENTO"));
+        const QString tc = campo(k_TC);
+        const QString comprobante = campo(k_IDCOMPROBANTE);
+        const QString texto = comprobante + QLatin1Char(' ') + campo(k_IDCOMPLEMENTO);
         const QString clave = tc.rightJustified(4, QLatin1Char(' ')) + texto;
-        const QString grupo = rs.Texto(QStringLiteral("CUENTA")) + QLatin1Char('/')
-            + rs.Texto(QStringLiteral("SUCURSALCUENTA"));
-        const QString aplicacion = (rs.Texto(QStringLiteral("AP_TC")) + QLatin1Char(' ')
-            + rs.Texto(QStringLiteral("AP_IDCPTE"))).trimmed();
-        int icono = rs.Numero(QStringLiteral("FINALIZADA")) != 0 ? 3 : 1;
+        const QString grupo = campo(k_CUENTA) + QLatin1Char('/')
+            + campo(k_SUCURSALCUENTA);
+        const QString aplicacion = (campo(k_AP_TC) + QLatin1Char(' ')
+            + campo(k_AP_IDCPTE)).trimmed();
+        int icono = numero(k_FINALIZADA) != 0 ? 3 : 1;
         if (!aplicacion.isEmpty())
             icono = 2;
 
@@ -498,19 +537,19 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         QStringList &t = o.textos;
         t = QVector<QString>(ColEspaciador).toList();
         t[ColOrden] = texto;
-        t[ColAsunto] = rs.Texto(QStringLiteral("COMENTARIOS"));
-        t[ColCliente] = f.ocultaCliente ? QStringLiteral("...") : rs.Texto(QStringLiteral("NOMBRE"));
-        t[ColMaquina] = rs.Texto(QStringLiteral("CODIGOMANT"));
-        t[ColDescMaquina] = rs.Texto(QStringLiteral("DESCMANT"));
-        t[ColFechaCarga] = textoFecha(rs, "FECHA");
-        t[ColFechaInicio] = textoFecha(rs, "FECHAESTINICIO");
-        t[ColFechaFin] = textoFecha(rs, "FECHAESTFIN");
-        t[ColResponsable] = rs.Texto(QStringLiteral("NOMBRETECNICO"));
+        t[ColAsunto] = campo(k_COMENTARIOS);
+        t[ColCliente] = f.ocultaCliente ? QStringLiteral("...") : campo(k_NOMBRE);
+        t[ColMaquina] = campo(k_CODIGOMANT);
+        t[ColDescMaquina] = campo(k_DESCMANT);
+        t[ColFechaCarga] = fecha(k_FECHA);
+        t[ColFechaInicio] = fecha(k_FECHAESTINICIO);
+        t[ColFechaFin] = fecha(k_FECHAESTFIN);
+        t[ColResponsable] = campo(k_NOMBRETECNICO);
         t[ColEstado] = icono == 1 ? QStringLiteral("Pendiente")
             : icono == 2          ? QStringLiteral("Facturada en ") + aplicacion
                                   : QStringLiteral("Finalizada");
 
-        const QString estado = rs.Texto(QStringLiteral("ESTADOACTUAL"));
+        const QString estado = campo(k_ESTADOACTUAL);
         t[ColCodigoEstado] = estado;
         bool pasaEstado = false;
         if (!estado.trimmed().isEmpty()) {
@@ -540,41 +579,41 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
             o.color = colorDeNumero(32768);
         }
 
-        t[ColSerie] = rs.Texto(QStringLiteral("SERIE"));
-        const QString prCosto = rs.Texto(QStringLiteral("PRCOSTO"));
-        const QString prVenta = rs.Texto(QStringLiteral("PRVENTA"));
+        t[ColSerie] = campo(k_SERIE);
+        const QString prCosto = campo(k_PRCOSTO);
+        const QString prVenta = campo(k_PRVENTA);
         if (f.muestraImportes) {
-            o.importe = rs.Numero(QStringLiteral("IMPORTE"));
+            o.importe = numero(k_IMPORTE);
             t[ColImporte] = textoImporte(o.importe);
             t[ColPRCosto] = prCosto;
             t[ColImportePRC] = prCosto.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))
-                : textoNumero(rs.Valor(QStringLiteral("IMPORTEPRC")));
+                : textoNumero(valor(k_IMPORTEPRC));
             t[ColPRVenta] = prVenta;
             t[ColImportePRV] = prVenta.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))
-                : textoNumero(rs.Valor(QStringLiteral("IMPORTEPRV")));
+                : textoNumero(valor(k_IMPORTEPRV));
         }
-        t[ColDomicilio] = rs.Texto(QStringLiteral("DOMICILIO")) + QLatin1Char(' ')
-            + rs.Texto(QStringLiteral("LOCALIDAD"));
+        t[ColDomicilio] = campo(k_DOMICILIO) + QLatin1Char(' ')
+            + campo(k_LOCALIDAD);
         if (f.agrupar) {
-            t[ColOrigen] = rs.Texto(QStringLiteral("IDCOMPROBANTEORIGEN"));
-            const double repeticiones = rs.Numero(QStringLiteral("REPETICIONES"));
-            if (repeticiones == 0 || rs.Numero(QStringLiteral("TIENECRONO")) == 0) {
+            t[ColOrigen] = campo(k_IDCOMPROBANTEORIGEN);
+            const double repeticiones = numero(k_REPETICIONES);
+            if (repeticiones == 0 || numero(k_TIENECRONO) == 0) {
                 t[ColRepeticion] = QStringLiteral("Sin repeticiones");
             } else {
-                t[ColRepeticion] = rs.Texto(QStringLiteral("TOTAL_REPETICIONES"))
-                    + QStringLiteral(" de ") + rs.Texto(QStringLiteral("REPETICIONES"))
-                    + QStringLiteral(" Cada ") + rs.Texto(QStringLiteral("CADA"))
-                    + QLatin1Char(' ') + unidadFrecuencia(rs.Texto(QStringLiteral("FRECUENCIA")));
-                o.repeticionNegrita = rs.Numero(QStringLiteral("PRINCIPAL")) != 0;
+                t[ColRepeticion] = campo(k_TOTAL_REPETICIONES)
+                    + QStringLiteral(" de ") + campo(k_REPETICIONES)
+                    + QStringLiteral(" Cada ") + campo(k_CADA)
+                    + QLatin1Char(' ') + unidadFrecuencia(campo(k_FRECUENCIA));
+                o.repeticionNegrita = numero(k_PRINCIPAL) != 0;
             }
         } else {
-            t[ColOrigen] = rs.Texto(QStringLiteral("TCORIGEN")) + QLatin1Char(' ')
-                + rs.Texto(QStringLiteral("COMPROBANTEORIGEN"));
+            t[ColOrigen] = campo(k_TCORIGEN) + QLatin1Char(' ')
+                + campo(k_COMPROBANTEORIGEN);
         }
-        t[ColUsuario] = rs.Texto(QStringLiteral("USUARIO"));
-        t[ColMatricula] = rs.Texto(QStringLiteral("MATRICULA"));
+        t[ColUsuario] = campo(k_USUARIO);
+        t[ColMatricula] = campo(k_MATRICULA);
 
         claves.insert(clave);
         r.total += o.importe;
@@ -686,12 +725,19 @@ int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTot
         return -1;
     if (lblTotal)
         lblTotal->clear();
+    // The progress window shows only when the load lasts: a short one ends
+    // before anyone could want to stop it.
     ClsProgreso &progreso = ModGlobal::Progreso();
-    progreso.Muestra(QStringLiteral("Cargando Datos"), 1);
     const QString espere = QStringLiteral("Espere por Favor...");
+    QElapsedTimer reloj;
+    reloj.start();
     int detener = 0;
-    progreso.Avanza(detener, QString(), espere);
     auto avanza = [&] {
+        if (!progreso.Abierta()) {
+            if (reloj.elapsed() < EsperaProgresoMs)
+                return true;
+            progreso.Muestra(QStringLiteral("Cargando Datos"), 1);
+        }
         progreso.Avanza(detener, QString(), espere);
         return detener == 0;
     };

@@ -147,9 +147,10 @@ ResultadoOrdenes LeeOrdenes(
 void LlenaLista(QTreeWidget *lvwDB, const ResultadoOrdenes &r, const FiltroOrdenes &filtro,
     QLabel *lblTotal = nullptr);
 
-// The whole load with the progress window "Cargando Datos", which can stop
-// it: the rows listed so far stay and the total stays empty. Returns the
-// orders listed, -1 when the statement failed.
+// The whole load. Past EsperaProgresoMs it shows the progress window
+// "Cargando Datos", which can stop it: the rows listed so far stay and the
+// total stays empty. Returns the orders listed, -1 when the statement failed.
+inline constexpr int EsperaProgresoMs = 400;
 int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTotal = nullptr);
 
 // The total label's text: "Total:" and the amount with two decimals, right-aligned in 15.

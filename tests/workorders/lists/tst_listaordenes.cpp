@@ -414,6 +414,29 @@ private slots:
         QVERIFY(conPocas <= 2);
     }
 
+    void detenida_data() { prueba::motores_data(); }
+    // Stopped from the progress window: the rows read so far are listed and
+    // the total stays empty.
+    void detenida()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        FiltroOrdenes f;
+        f.estado = 2;
+        int pasos = 0;
+        const ResultadoOrdenes r = LeeOrdenes(f, [&] { return ++pasos < 5; });
+        QVERIFY(r.detenida);
+        QVERIFY(r.ordenes > 0 && r.ordenes < 5);
+        QTreeWidget lista;
+        InicializaListV(nullptr, &lista, true);
+        QLabel total;
+        LlenaLista(&lista, r, f, &total);
+        QCOMPARE(lista.topLevelItemCount(), r.filas.size());
+        QVERIFY(total.text().isEmpty());
+    }
+
     void criterios_data()
     {
         QTest::addColumn<QString>("titulo");
