@@ -96,6 +96,8 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
 
     std::vector<double> sql;
     std::vector<double> carga;
+    std::vector<double> lectura;
+    std::vector<double> llenado;
     for (int i = 0; i < vueltas; ++i) {
         reloj.restart();
         consultaDesnuda(base, f);
@@ -103,6 +105,13 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
         reloj.restart();
         ordenes::CargaOrdenes(&lista, f, &total);
         carga.push_back(reloj.nsecsElapsed() / 1e6);
+        // The two halves of a load: reading the rows, filling the list.
+        reloj.restart();
+        const ordenes::ResultadoOrdenes r = ordenes::LeeOrdenes(f);
+        lectura.push_back(reloj.nsecsElapsed() / 1e6);
+        reloj.restart();
+        ordenes::LlenaLista(&lista, r, f, &total);
+        llenado.push_back(reloj.nsecsElapsed() / 1e6);
     }
     auto sentencias = [&](const QString &top) {
         ordenes::FiltroOrdenes t = f;
@@ -116,7 +125,7 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
 
     const double mSql = mediana(sql);
     const double mCarga = mediana(carga);
-    out << QStringLiteral("| %1 | %2 | %3 s | %4 | %5 ms | %6 ms | %7 | %8; %9 |\n")
+    out << QStringLiteral("| %1 | %2 | %3 s | %4 | %5 ms | %6 ms (%10 + %11) | %7 | %8; %9 |\n")
                .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
                                                     : QStringLiteral("PostgreSQL"))
                .arg(cuantas)
@@ -126,7 +135,9 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
                .arg(mSql, 0, 'f', 1)
                .arg(mCarga, 0, 'f', 1)
                .arg(mSql > 0 ? mCarga / mSql : 0, 0, 'f', 2)
-               .arg(s500, s5000);
+               .arg(s500, s5000)
+               .arg(mediana(lectura), 0, 'f', 1)
+               .arg(mediana(llenado), 0, 'f', 1);
     out.flush();
     return filasLista >= 0;
 }
@@ -143,7 +154,7 @@ int main(int argc, char **argv)
     const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
     QTextStream out(stdout);
     out << "| engine | orders | generation | rows listed | bare SQL (median) | list load "
-           "(median) | ratio | statements per load |\n|---|---|---|---|---|---|---|---|\n";
+           "(median: read + fill) | ratio | statements per load |\n|---|---|---|---|---|---|---|---|\n";
     out.flush();
     bool bien = mide(QStringLiteral("sqlite"), cuantas, vueltas, out);
     if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())

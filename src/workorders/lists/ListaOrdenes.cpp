@@ -489,8 +489,18 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     auto valor = [&](int i) { return i >= 0 ? rs.Valor(i) : QVariant(); };
     auto campo = [&](int i) { return i >= 0 ? rs.Texto(i) : QString(); };
     auto numero = [&](int i) { return valor(i).toDouble(); };
+    // Dates stored as text are cut, not parsed: converting them through the
+    // local time zone costs a system call each.
     auto fecha = [&](int i) {
-        const QDateTime f = db::Recordset::AFecha(valor(i));
+        const QVariant v = valor(i);
+        if (v.isNull())
+            return QString();
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-'))
+                return s.mid(8, 2) + QLatin1Char('/') + s.mid(5, 2) + QLatin1Char('/') + s.left(4);
+        }
+        const QDateTime f = db::Recordset::AFecha(v);
         return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     };
     QSet<QString> claves;
@@ -651,6 +661,17 @@ void LlenaLista(
         iconoEstado(4) };
     QList<QTreeWidgetItem *> items;
     items.reserve(r.filas.size());
+    // One font and one brush per style, shared by every cell that shows it.
+    QFont negrita = lvwDB->font();
+    negrita.setBold(true);
+    QHash<QRgb, QBrush> pinceles;
+    auto pincel = [&](const QColor &color) {
+        auto it = pinceles.find(color.rgba());
+        if (it == pinceles.end())
+            it = pinceles.insert(color.rgba(), QBrush(color));
+        return *it;
+    };
+    const QBrush negro(Qt::black);
     for (const FilaOrden &o : r.filas) {
         auto *item = new QTreeWidgetItem(QStringList(o.textos));
         item->setData(0, Qt::UserRole, o.clave);
@@ -659,28 +680,23 @@ void LlenaLista(
         if (o.icono >= 1 && o.icono <= 4)
             item->setIcon(0, iconos[o.icono]);
         if (o.negrita || o.color.isValid()) {
+            const QBrush color = pincel(o.color);
             for (int c = 0; c < ColEspaciador; ++c) {
-                QFont fuente = lvwDB->font();
-                fuente.setBold(o.negrita);
-                item->setFont(c, fuente);
+                if (o.negrita)
+                    item->setFont(c, negrita);
                 if (o.color.isValid())
-                    item->setForeground(c, o.color);
+                    item->setForeground(c, color);
             }
         }
         if (o.repeticionNegrita) {
-            for (int c = ColAsunto; c <= ColOrigen; ++c) {
-                QFont fuente = item->font(c);
-                fuente.setBold(true);
-                item->setFont(c, fuente);
-            }
+            for (int c = ColAsunto; c <= ColOrigen; ++c)
+                item->setFont(c, negrita);
         }
         if (o.estadoNegrita) {
-            QFont fuente = item->font(ColCodigoEstado);
-            fuente.setBold(true);
-            item->setFont(ColCodigoEstado, fuente);
-            item->setForeground(ColCodigoEstado, o.estadoColor);
+            item->setFont(ColCodigoEstado, negrita);
+            item->setForeground(ColCodigoEstado, pincel(o.estadoColor));
         } else if (!o.cabecera && !o.textos.value(ColCodigoEstado).trimmed().isEmpty()) {
-            item->setForeground(ColCodigoEstado, QColor(Qt::black));
+            item->setForeground(ColCodigoEstado, negro);
         }
         items.append(item);
     }
