@@ -113,6 +113,10 @@ INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO,
     (1, '   2', 'OT', '000100000005X', '', '   1', {DIA 14 11:00}, 'carlos', 'C0005', 0, '   4'),
     (2, '   2', 'OT', '000100000007X', '', '   1', {DIA 21 09:00}, 'carlos', 'C0003', 0, '   3');
 
+-- The second order was invoiced.
+INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IDCOMPLEMENTO_ORIGEN) VALUES
+    ('FC', '000100000012A', 0, 'OT', '000100000002X', 0);
+
 -- An account alert and a shared agenda.
 INSERT INTO MV_ALERTA (CUENTA, ACTIVO, Mensaje, USUARIO) VALUES
     ('C0005', 1, 'Cliente con saldo vencido: consultar con administración antes de enviar técnicos.', 'supervisor');

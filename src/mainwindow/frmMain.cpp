@@ -92,6 +92,19 @@ frmMain::frmMain(QWidget *parent)
     // Change handlers run on every change of value, from the user or from code.
     connect(ui->ChkVerTodas, &QCheckBox::toggled, this,
         [this](bool marcado) { ui->LstTecnicos->setEnabled(!marcado); });
+    connect(ui->chkTodas, &QCheckBox::toggled, this,
+        [this](bool marcado) { ui->LstVen->setEnabled(!marcado); });
+    connect(ui->CmdRefresh, &QPushButton::clicked, this, &frmMain::ClickRefresh);
+    connect(ui->CmdRestaurar, &QPushButton::clicked, this, [this] {
+        tarvisol::ordenes::RestauraColumnas(ui->lvwDB, ui->LblTotal->isVisibleTo(this));
+    });
+    for (int i = 0; i < 4; ++i) {
+        if (auto *r = findChild<QRadioButton *>(QStringLiteral("OptOrdenes_%1").arg(i)))
+            connect(r, &QRadioButton::clicked, this, [this] { CargarListV(false); });
+    }
+    ui->lvwDB->header()->setSectionsClickable(true);
+    connect(ui->lvwDB->header(), &QHeaderView::sectionClicked, this, &frmMain::ClickColumnaOT);
+    ui->lvwDB->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(ui->OptTipoAgenda_0, &QRadioButton::toggled, this, [this](bool si) {
         if (si)
             CargarDia();
@@ -413,6 +426,9 @@ void frmMain::CargarListV(bool PrimeraVez)
     if (!ModGlobal::ModuloOrdenDeTrabajo)
         return;
     InicializaListV();
+    if (OrdenColumna.trimmed().isEmpty())
+        OrdenColumna = ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+            ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"));
     tarvisol::ordenes::FiltroOrdenes filtro;
     if (!ui->ChkVerTodas->isChecked()) {
         FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(false, ui->LstTecnicos);
@@ -420,14 +436,66 @@ void frmMain::CargarListV(bool PrimeraVez)
         if (!FiltroTecnicos.trimmed().isEmpty())
             filtro.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTecnicos);
     }
-    const QList<QWidget *> opciones = ctl::Arreglo(this, QStringLiteral("OptOrdenes"));
-    for (QWidget *o : opciones)
-        if (auto *r = qobject_cast<QRadioButton *>(o); r && r->isChecked())
-            filtro.estado = ctl::Indice(r);
+    // The first option chosen, tested in the order pending, finished, invoiced.
+    filtro.estado = 2;
+    for (int i : { 0, 1, 3 }) {
+        if (auto *r = findChild<QRadioButton *>(QStringLiteral("OptOrdenes_%1").arg(i));
+            r && r->isChecked()) {
+            filtro.estado = i;
+            break;
+        }
+    }
+    filtro.fechaDesde = CampoOT("FechaDesdeot");
+    filtro.fechaHasta = CampoOT("FechaHastaot");
+    filtro.cliente = CampoOT("Clienteot");
+    filtro.matricula = CampoOT("MatriculaOT");
+    filtro.top = CampoOT("TOP");
+    filtro.contenido = CampoOT("Contenidoot");
+    filtro.agrupar = ui->ChkAgruparCliente->isChecked();
+    filtro.codigoEstado = ui->TXTSTATUS->text();
     filtro.ocultaCliente = OcultaCliente;
-    if (auto *top = qobject_cast<QLineEdit *>(CampoTop()))
-        filtro.top = int(Val(top->text()));
-    tarvisol::ordenes::CargaOrdenes(ui->lvwDB, filtro);
+    filtro.muestraImportes = ui->LblTotal->isVisibleTo(this);
+    filtro.ordenColumna = OrdenColumna;
+    tarvisol::ordenes::CargaOrdenes(ui->lvwDB, filtro, ui->LblTotal);
+}
+
+QString frmMain::CampoOT(const char *dataField) const
+{
+    const QList<QWidget *> campos = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QLatin1String(dataField), campos);
+    const auto *caja = i >= 0 ? qobject_cast<QLineEdit *>(campos.at(i)) : nullptr;
+    return caja ? caja->text() : QString();
+}
+
+int frmMain::IndiceColumnaOT(const QString &Caption) const
+{
+    return tarvisol::ordenes::IndiceColumna(ui->lvwDB, Caption);
+}
+
+int frmMain::IndiceColumnaNP(const QString &Caption) const
+{
+    return tarvisol::ordenes::IndiceColumna(ui->LvwNP, Caption);
+}
+
+void frmMain::ClickColumnaOT(int columna)
+{
+    bool recarga = false;
+    OrdenColumna = tarvisol::ordenes::CriterioDeColumna(
+        ui->lvwDB->headerItem()->text(columna), OrdenColumna, &recarga);
+    if (!recarga) {
+        ui->lvwDB->sortItems(columna, Qt::AscendingOrder);
+        ui->lvwDB->setSortingEnabled(true);
+        return;
+    }
+    ui->lvwDB->setSortingEnabled(false);
+    CargarListV(false);
+}
+
+void frmMain::ClickRefresh()
+{
+    GrabaColumnas();
+    ModGlobal::GrabaConfigFormulario(this, QString(), QString());
+    CargarListV(false);
 }
 
 void frmMain::GrabaColumnas()
@@ -443,26 +511,11 @@ void frmMain::GrabaColumnas()
     graba("Proveedores", ui->ChkOpciones_1);
     graba("Tecnicos", ui->ChkOpciones_2);
     graba("Contactos", ui->ChkOpciones_3);
-    graba("MostrarNPTodas", ui->chkTodas);
-    ModGlobal::ArchivoIni().GrabaValor(
-        archivo, ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"), OrdenColumna);
-    ModGlobal::ArchivoIni().GrabaValor(
-        archivo, ModGlobal::ClaveMaquina, QStringLiteral("NPColumnOrder"), OrdenColumna);
     ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina,
-        QStringLiteral("ConsInforme_WindState"), QString::number(isMaximized() ? 2 : 0));
+        QStringLiteral("ConsInforme_WindState"), QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0));
 
-    // Each column's width (twips) and display position, keyed by its caption.
-    auto columnas = [&](const QTreeWidget *lista, const char *anchos, const char *posiciones) {
-        const QTreeWidgetItem *cabecera = lista->headerItem();
-        for (int i = 0; i < lista->columnCount(); ++i) {
-            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(anchos), cabecera->text(i),
-                QString::number(ctl::ATwips(lista->columnWidth(i))));
-            ModGlobal::ArchivoIni().GrabaValor(archivo, QLatin1String(posiciones),
-                cabecera->text(i), QString::number(lista->header()->visualIndex(i) + 1));
-        }
-    };
-    columnas(ui->lvwDB, "LongDiario", "PosDiario");
-    columnas(ui->LvwNP, "NPLongDiario", "NPPosDiario");
+    tarvisol::ordenes::GrabaListasIni(ui->lvwDB, ui->LstTecnicos, OrdenColumna,
+        ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);
 }
 
 void frmMain::CargarVendedores(QListWidget *lst)

@@ -79,6 +79,13 @@ public:
     void InicializaListV();
     void CargarListV(bool PrimeraVez);
     void GrabaColumnas();
+    // The 1-based index of a list column by its caption (trimmed, any case); 0 when none.
+    int IndiceColumnaOT(const QString &Caption) const;
+    int IndiceColumnaNP(const QString &Caption) const;
+    // Saves the layouts, then reloads the work-order list.
+    void ClickRefresh();
+    // A click on a header of the work-order list: sorts it or reloads it.
+    void ClickColumnaOT(int columna);
     void CargarVendedores(QListWidget *lst);
     void CargarNP();
     void InicializaListTareas();
@@ -130,6 +137,8 @@ private:
     void Unload();
     void CreaBarras();
     QWidget *CampoTop() const;
+    // The text of the work-order tab's box with this DataField.
+    QString CampoOT(const char *dataField) const;
     void InstalaComandos();
     void InstalaBusquedas();
     void InstalaAgenda();
