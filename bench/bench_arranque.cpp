@@ -130,7 +130,9 @@ bool corre(const QString &motor, int ordenes, int eventos, int vueltas, QTextStr
     oc.eventos = eventos;
     QElapsedTimer reloj;
     reloj.start();
-    if (!g.MaestrosOrdenes(oo) || !g.Ordenes(oo) || !g.Usuarios(oc) || !g.Calendario(oc)) {
+    // No orders (0) leaves the work-order tables empty.
+    const bool conOrdenes = ordenes <= 0 || (g.MaestrosOrdenes(oo) && g.Ordenes(oo));
+    if (!conOrdenes || !g.Usuarios(oc) || !g.Calendario(oc)) {
         out << motor << ": " << g.Error() << "\n";
         return false;
     }
@@ -188,8 +190,12 @@ bool corre(const QString &motor, int ordenes, int eventos, int vueltas, QTextStr
                .arg(cargada ? QStringLiteral("loaded") : QStringLiteral("NOT loaded"))
                .arg(avisos.mostrados.size())
                .arg(medida::memoriaMB("VmHWM"), 0, 'f', 0);
+    QStringList textos;
     for (const auto &m : std::as_const(avisos.mostrados))
-        out << "  message: " << m.texto.left(120) << "\n";
+        if (!textos.contains(m.texto))
+            textos << m.texto;
+    for (const QString &t : std::as_const(textos).mid(0, 5))
+        out << "  message: " << t.left(120) << "\n";
     out.flush();
     ModGlobal::ReiniciaProceso();
     return cargada;

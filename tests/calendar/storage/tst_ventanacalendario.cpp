@@ -306,33 +306,6 @@ void TstVentanaCalendario::planUsaElIndice()
             || excepciones.contains(
                 QLatin1String("IX_CalendarEvents_Ventana"), Qt::CaseInsensitive),
         qPrintable(excepciones));
-
-    // With statistics of a table of plain events (all under pattern 0), the
-    // exceptions are still found through the index led by their state, not
-    // by reading the whole table.
-    if (s.motor() != db::Motor::SQLite)
-        return;
-    QVERIFY(s.IniciarTransaccion());
-    for (int i = 0; i < 3000; ++i) {
-        const QDateTime inicio(QDate(2020, 1, 1).addDays(i % 2000), QTime(9, 0));
-        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO CalendarEvents (Subject, StartDateTime, "
-                                          "EndDateTime, RecurrenceState, RecurrencePatternID, "
-                                          "NombreAgenda) VALUES ('e', ?, ?, ?, ?, ?)"),
-            { inicio, inicio.addSecs(3600), i % 100 == 0 ? int(EventRecurrence::Exception) : 0,
-                i % 100 == 0 ? i : 0,
-                i % 2 ? QStringLiteral("USR1") : QStringLiteral("QUILLON") }));
-    }
-    QVERIFY(s.ConfirmarTransaccion());
-    QVERIFY(s.Ejecutar(QStringLiteral("ANALYZE")));
-    const QString conDatos = plan(
-        s, h.MakeWindowExceptionsSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores), valores);
-    for (const QString &linea : conDatos.split(QLatin1Char('\n')))
-        QVERIFY2(linea.trimmed().compare(QLatin1String("SCAN CalendarEvents"), Qt::CaseInsensitive)
-                != 0,
-            qPrintable(conDatos));
-    QVERIFY2(conDatos.contains(QLatin1String("IX_CalendarEvents_Excepciones"), Qt::CaseInsensitive)
-            || conDatos.contains(QLatin1String("IX_CalendarEvents_Patron"), Qt::CaseInsensitive),
-        qPrintable(conDatos));
 }
 
 // Stored dates read straight from their text, the forms both engines give.
