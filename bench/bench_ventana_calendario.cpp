@@ -207,6 +207,10 @@ bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
         muestraPlan(s, QStringLiteral("exceptions"), sql, v, out);
         sql = h.MakeGetUpcomingEventsSQL(s, QDateTime::currentDateTime(), 0, v);
         muestraPlan(s, QStringLiteral("reminders"), sql, v, out);
+        muestraPlan(s, QStringLiteral("exceptions of one pattern"),
+            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
+                           "AND RecurrencePatternID = ? ORDER BY EventID"),
+            { int(calendar::EventRecurrence::Exception), 7 }, out);
     }
 
     calendar::providerSQLServer proveedor(&s);
