@@ -66,6 +66,23 @@ struct OpcionesOrdenes
     int dias = 2000; // days over which the starts spread
 };
 
+// What the calendar generator makes: users who share their agendas and the
+// events of their agendas and of the group agenda over some years, a share
+// of them recurring series (some started years ago) with exceptions.
+struct OpcionesCalendario
+{
+    int usuarios = 50;
+    int compartidasPorUsuario = 4; // other users' agendas each user may see
+    int eventos = 200000; // every row of CalendarEvents: masters and exceptions too
+    int porMilMaestros = 10; // recurrence masters per thousand events (1%)
+    int excepcionesPorMaestro = 4; // changed or deleted occurrences of each series
+    int porcentajeGrupal = 10; // events of the group agenda
+    int porcentajeAvisos = 30; // events near `hoy` that keep a pending reminder
+    int eventosPorTransaccion = 20000;
+    QDate hoy = QDate::currentDate(); // the events run up to half a year after it
+    int anios = 5; // years of history before that
+};
+
 // Generates the rows of a benchmark on an open session whose schema exists.
 // Each family of rows has a method of its own; later families (calendar,
 // users, agendas) are added beside them.
@@ -80,6 +97,18 @@ public:
     // their task lines, status movements and applying vouchers ("FC").
     bool Ordenes(const OpcionesOrdenes &o);
 
+    // Users (TA_USUARIOS) USR01.., each letting the next users see his agenda
+    // (MV_AGENDASCOMPARTIDAS); technicians already generated are tied to the
+    // user of their number.
+    bool Usuarios(const OpcionesCalendario &o);
+    // Calendar events of the users' agendas and of the group agenda: plain
+    // events, recurrence masters with their patterns, and exceptions (moved
+    // and deleted occurrences) of those series.
+    bool Calendario(const OpcionesCalendario &o);
+
+    // Refreshes the planner's statistics of the generated tables.
+    void Analiza();
+
     QString Error() const { return m_error; }
     qint64 FilasEscritas() const { return m_filas; }
 
@@ -88,6 +117,10 @@ public:
     // The code of the n-th technician and of the n-th status (from 1).
     static QString CodigoTecnico(int n);
     static QString CodigoEstado(int n);
+    // The name of the n-th generated user (from 1).
+    static QString Usuario(int n);
+    // The users whose agendas the n-th user may see, by name.
+    static QStringList AgendasCompartidasCon(int n, const OpcionesCalendario &o);
 
 protected:
     // Runs `paso` inside a transaction; commits when it returns true.

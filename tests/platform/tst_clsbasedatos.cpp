@@ -1,4 +1,5 @@
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "support/BaseDePrueba.h"
 
 #include <QtTest>
@@ -38,6 +39,8 @@ private slots:
     void fechasIdaYVuelta();
     void identificadoresRechazados_data() { prueba::motores_data(); }
     void identificadoresRechazados();
+    void observadorDeSentencias_data() { prueba::motores_data(); }
+    void observadorDeSentencias();
     void conexionFallida();
     void divideSentencias_data();
     void divideSentencias();
@@ -332,6 +335,37 @@ void TstClsBaseDatos::identificadoresRechazados()
     QVERIFY(s.Errors().Count() > 0);
     QVERIFY(!s.AgregaColumna("T", "B INTEGER; DROP TABLE T", "INTEGER"));
     QVERIFY(s.ExisteTabla("T"));
+}
+
+// The observer hears each counted statement once, with its values as the
+// engine gets them; the transaction's own statements are not counted.
+void TstClsBaseDatos::observadorDeSentencias()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE T (A INTEGER, F VARCHAR(30))")));
+    QStringList oidas;
+    QList<QVariantList> valores;
+    setObservadorSentencias(s, [&](const QString &sql, const QVariantList &v) {
+        oidas << sql;
+        valores << v;
+    });
+    const quint64 antes = s.SentenciasEjecutadas();
+    QVERIFY(s.IniciarTransaccion());
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO T (A, F) VALUES (?, ?)"),
+        { true, QDateTime(QDate(2026, 3, 1), QTime(9, 5)) }));
+    QVERIFY(s.ConfirmarTransaccion());
+    QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT A FROM T")).Eof());
+    QCOMPARE(oidas, QStringList({ QStringLiteral("INSERT INTO T (A, F) VALUES (?, ?)"),
+                        QStringLiteral("SELECT A FROM T") }));
+    QCOMPARE(s.SentenciasEjecutadas() - antes, quint64(oidas.size()));
+    QCOMPARE(valores.at(0), QVariantList({ 1, QStringLiteral("2026-03-01 09:05:00") }));
+    QVERIFY(valores.at(1).isEmpty());
+    setObservadorSentencias(s, {});
+    QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM T")));
+    QCOMPARE(oidas.size(), 2);
 }
 
 void TstClsBaseDatos::conexionFallida()

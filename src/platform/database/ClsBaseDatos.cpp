@@ -2,10 +2,13 @@
 
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
+#include "platform/database/ObservadorSentencias.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,17 +23,55 @@ namespace {
 QAtomicInt g_contadorConexiones;
 QString g_carpetaDatos;
 
-bool esSentencia(const QString &sql, const char *palabras)
+// The observers of the sessions that have one (benchmarks only).
+QMutex g_mutexObservadores;
+QHash<const ClsBaseDatos *, ObservadorSentencias> g_observadores;
+QAtomicInt g_hayObservadores;
+
+ObservadorSentencias observadorDe(const ClsBaseDatos *sesion)
 {
+    if (g_hayObservadores.loadRelaxed() == 0)
+        return {};
+    QMutexLocker cerrojo(&g_mutexObservadores);
+    return g_observadores.value(sesion);
+}
+
+// The statement in upper case with its blanks collapsed, when it may be one
+// of the transaction words the session handles itself; empty otherwise, so
+// that ordinary statements (long SELECTs above all) are not rewritten.
+QString palabrasDeTransaccion(const QString &sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    if (i == sql.size())
+        return QString();
+    const QChar c = sql.at(i).toUpper();
+    if (c != QLatin1Char('B') && c != QLatin1Char('C') && c != QLatin1Char('R'))
+        return QString();
+    for (int k = i; k < sql.size(); ++k) {
+        const QChar x = sql.at(k);
+        if (!x.isLetter() && !x.isSpace() && x != QLatin1Char(';'))
+            return QString();
+    }
     static const QRegularExpression blancos(QStringLiteral("\\s+"));
     QString s = sql.trimmed();
     if (s.endsWith(QLatin1Char(';')))
         s.chop(1);
-    s = s.trimmed().toUpper().replace(blancos, QStringLiteral(" "));
-    return s == QLatin1String(palabras);
+    return s.trimmed().toUpper().replace(blancos, QStringLiteral(" "));
 }
 
 } // namespace
+
+void setObservadorSentencias(const ClsBaseDatos &sesion, ObservadorSentencias observador)
+{
+    QMutexLocker cerrojo(&g_mutexObservadores);
+    if (observador)
+        g_observadores.insert(&sesion, std::move(observador));
+    else
+        g_observadores.remove(&sesion);
+    g_hayObservadores.storeRelaxed(int(g_observadores.size()));
+}
 
 // ---------------------------------------------------------------- ConexionBD
 
@@ -76,6 +117,9 @@ ClsBaseDatos::ClsBaseDatos(const QString &nombreConexion) : m_conexion(this)
 ClsBaseDatos::~ClsBaseDatos()
 {
     Desconectar();
+    // A session made later at the same address must not inherit the observer.
+    if (g_hayObservadores.loadRelaxed() != 0)
+        setObservadorSentencias(*this, {});
 }
 
 bool ClsBaseDatos::EsServidorEmbebido(const QString &servidor)
@@ -373,17 +417,24 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
                             QStringLiteral("La conexión con la base de datos no está abierta"));
         return false;
     }
-    if (esSentencia(sql, "BEGIN TRANSACTION") || esSentencia(sql, "BEGIN TRAN")
-        || esSentencia(sql, "BEGIN"))
+    const QString palabras = palabrasDeTransaccion(sql);
+    if (palabras == QLatin1String("BEGIN TRANSACTION") || palabras == QLatin1String("BEGIN TRAN")
+        || palabras == QLatin1String("BEGIN"))
         return IniciarTransaccion();
-    if (esSentencia(sql, "COMMIT TRANSACTION") || esSentencia(sql, "COMMIT TRAN")
-        || esSentencia(sql, "COMMIT"))
+    if (palabras == QLatin1String("COMMIT TRANSACTION")
+        || palabras == QLatin1String("COMMIT TRAN") || palabras == QLatin1String("COMMIT"))
         return ConfirmarTransaccion();
-    if (esSentencia(sql, "ROLLBACK TRANSACTION") || esSentencia(sql, "ROLLBACK TRAN")
-        || esSentencia(sql, "ROLLBACK"))
+    if (palabras == QLatin1String("ROLLBACK TRANSACTION")
+        || palabras == QLatin1String("ROLLBACK TRAN") || palabras == QLatin1String("ROLLBACK"))
         return DeshacerTransaccion();
 
     ++m_sentencias;
+    if (const ObservadorSentencias observador = observadorDe(this)) {
+        QVariantList comoSeEnvian;
+        for (const QVariant &v : valores)
+            comoSeEnvian << valorParaMotor(v);
+        observador(sql, comoSeEnvian);
+    }
     QSqlQuery q(baseQt());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

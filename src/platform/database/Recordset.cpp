@@ -19,8 +19,16 @@ void Recordset::Cerrar()
 
 int Recordset::IndiceCampo(const QString &campo) const
 {
+    // Readers ask for every field of every row by name: the name as the
+    // engine gave it is found by a plain comparison, and only names of the
+    // same length are compared without regard to case.
     for (int i = 0; i < m_campos.size(); ++i) {
-        if (m_campos.at(i).compare(campo, Qt::CaseInsensitive) == 0)
+        if (m_campos.at(i) == campo)
+            return i;
+    }
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const QString &c = m_campos.at(i);
+        if (c.size() == campo.size() && c.compare(campo, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
