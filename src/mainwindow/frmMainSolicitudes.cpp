@@ -15,6 +15,7 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
 
@@ -96,6 +97,12 @@ void frmMain::InstalaSolicitudes()
             ExportaPagina(true, false);
         }
     });
+    // Only the ticked work orders, to the spreadsheet for printing.
+    auto *seleccionadas = new QPushButton(QStringLiteral("Imprimir Seleccionadas"), this);
+    seleccionadas->setObjectName(QStringLiteral("CmdImprimirSelOT"));
+    ui->LayToolbar1->addWidget(seleccionadas);
+    connect(seleccionadas, &QPushButton::clicked, this,
+        [this] { ModExportarExcel::ExportarListView(ui->lvwDB, true, true); });
     for (QAction *a : m_toolbar1->actions()) {
         if (a->objectName().compare(QLatin1String("excel"), Qt::CaseInsensitive) == 0)
             a->setToolTip(QStringLiteral("Exportar a EXCEL"));

@@ -56,13 +56,20 @@ ListaHtml DeLista(const QTreeWidget *lista)
     ListaHtml l;
     if (!lista)
         return l;
+    // A hidden column (the amounts of a user who may not see them) never
+    // leaves the program.
+    QList<int> columnas;
+    for (int c = 0; c < lista->columnCount(); ++c) {
+        if (!lista->isColumnHidden(c) && lista->columnWidth(c) > 0)
+            columnas << c;
+    }
     const QTreeWidgetItem *cabecera = lista->headerItem();
-    for (int c = 0; c < lista->columnCount(); ++c)
+    for (int c : columnas)
         l.titulos << cabecera->text(c);
     for (int i = 0; i < lista->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = lista->topLevelItem(i);
         QStringList fila;
-        for (int c = 0; c < lista->columnCount(); ++c)
+        for (int c : columnas)
             fila << item->text(c);
         l.filas << fila;
     }

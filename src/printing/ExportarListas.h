@@ -9,11 +9,12 @@
 class QTreeWidget;
 
 // Export of the work lists (work orders, work requests) as they show: an
-// HTML page of every column by index, or a spreadsheet of the visible
+// HTML page of the shown columns by index, or a spreadsheet of the visible
 // columns by display position.
 namespace ModExportarExcel {
 
-// A list as the HTML page takes it: captions and cell texts by column index.
+// A list as the HTML page takes it: captions and cell texts by column index,
+// hidden columns (width 0) left out.
 struct ListaHtml
 {
     QStringList titulos;

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -131,7 +132,10 @@ void TstSolicitudesVentana::pestanaDeSolicitudes()
     w.resize(1200, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *total = w.findChild<QLabel *>("LblTotal");
+    const QString totalAntes = total->text();
     w.SSTabInforme()->setCurrentIndex(frmMain::TabSolicitudes);
+    QCOMPARE(total->text(), totalAntes); // the work orders' total is theirs
     auto *lista = w.findChild<QTreeWidget *>("LvwNP");
     QCOMPARE(lista->topLevelItemCount(), 2); // the pending ones
     QCOMPARE(lista->topLevelItem(0)->text(0), QStringLiteral("000100000007X 0"));

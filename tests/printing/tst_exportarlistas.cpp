@@ -32,7 +32,7 @@ void llena(QTreeWidget &lista)
     lista.setColumnHidden(2, true);
     auto *a = new QTreeWidgetItem(&lista, QStringList { "A<B & \"C\"", "", "10,50" });
     a->setCheckState(0, Qt::Checked);
-    auto *b = new QTreeWidgetItem(&lista, QStringList { "Peña 'uno'", "  ", "x>y</TD>" });
+    auto *b = new QTreeWidgetItem(&lista, QStringList { "Peña 'uno' > 2", "  ", "x>y</TD>" });
     b->setCheckState(0, Qt::Unchecked);
 }
 
@@ -54,8 +54,8 @@ private slots:
     void archivoQueNoSePuedeEscribir();
 };
 
-// The page of a small list, byte for byte: every column by index (the hidden
-// one too), texts escaped, CR LF line ends.
+// The page of a small list, byte for byte: the shown columns by index (the
+// hidden amount never), texts escaped, CR LF line ends.
 void TstExportarListas::paginaComoElArchivoDeReferencia()
 {
     QTreeWidget lista;
@@ -149,7 +149,7 @@ void TstExportarListas::libroDeLaLista()
     QCOMPARE(c.value("B1").valor, QStringLiteral("Cliente"));
     QCOMPARE(c.value("B2").valor, QStringLiteral("A<B & \"C\""));
     QVERIFY(!c.contains("C1") && !c.contains("C2"));
-    QCOMPARE(c.value("B3").valor, soloTildados ? QString() : QStringLiteral("Peña 'uno'"));
+    QCOMPARE(c.value("B3").valor, soloTildados ? QString() : QStringLiteral("Peña 'uno' > 2"));
 }
 
 // A page that cannot be written says why.

@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace tarvisol::solicitudes {
 
 namespace {
@@ -121,9 +123,14 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
             MsgBox(texto, vb::vbCritical | vb::vbOKOnly, TituloAviso);
         return r;
     };
+    // Held from the choice of the number until the commit; a failure undoes
+    // it before the operator is told, so no lock waits on a message box.
+    std::optional<numeracion::TransaccionNumeracion> transaccion;
     auto falla = [&]() {
         r.estado = Generacion::Fallida;
         r.mensaje = primerError(s);
+        if (transaccion)
+            transaccion->Deshacer();
         r.orden.clear();
         r.ordenOficial.clear();
         r.ordenNoOficial.clear();
@@ -178,8 +185,8 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         + fechaServidor(s).toString(ModGlobal::ObtieneFormatoFechaHora());
 
     using namespace tarvisol::numeracion;
-    TransaccionNumeracion transaccion(s);
-    if (!transaccion.Abierta())
+    transaccion.emplace(s);
+    if (!transaccion->Abierta())
         return falla();
     PedidoNumero pedido;
     pedido.TC = QStringLiteral("OT");
@@ -258,7 +265,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     const RegistroNumero registrado = RegistraNumeroComprobante(s, registro);
     if (!registrado.ok && s.Errors().Count() > 0)
         return falla();
-    if (!transaccion.Confirmar())
+    if (!transaccion->Confirmar())
         return falla();
 
     r.estado = Generacion::Generada;

@@ -7,7 +7,9 @@
 #include "support/AvisosGuionados.h"
 #include "workorders/requests/GeneracionSolicitud.h"
 
+#include <QFile>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -49,6 +51,8 @@ private slots:
     void finalizarSolicitud_data();
     void finalizarSolicitud();
     void parametros();
+    void comandosDelMenu_data();
+    void comandosDelMenu();
 };
 
 void TstGeneracionSolicitud::init()
@@ -317,6 +321,56 @@ void TstGeneracionSolicitud::parametros()
     QCOMPARE(ParametroModificarSolicitud(NP),
         QStringLiteral("@ParametroAdicional=@Opcion:FrmMVStrabajo/Modificacion|@NroComprobante="
                        "000100000007X|"));
+}
+
+// The pop-up's keywords, in any letter case: the entry program gets the
+// request or a new one, the print callback runs, an unknown word does nothing.
+void TstGeneracionSolicitud::comandosDelMenu_data()
+{
+    QTest::addColumn<QString>("palabra");
+    QTest::addColumn<bool>("conocida");
+    QTest::addColumn<QString>("adicional"); // handed to the entry program; "" none
+    QTest::addColumn<bool>("imprime");
+    QTest::newRow("modificar") << "np_finalizar" << true
+                               << ParametroModificarSolicitud(NP) << false;
+    QTest::newRow("nueva") << "NP_CANCELAR" << true << ParametroNuevaSolicitud() << false;
+    QTest::newRow("imprimir") << "IMPRIMIRSOLICITUD" << true << "" << true;
+    QTest::newRow("menu cerrado") << "" << false << "" << false;
+    QTest::newRow("otra palabra") << "EliminarOrdenes" << false << "" << false;
+}
+
+void TstGeneracionSolicitud::comandosDelMenu()
+{
+    QFETCH(QString, palabra);
+    QFETCH(bool, conocida);
+    QFETCH(QString, adicional);
+    QFETCH(bool, imprime);
+    QTemporaryDir carpeta;
+    ModGlobal::CarpetaPrograma = carpeta.path() + QLatin1Char('/');
+    QVERIFY(QFile::copy(QStringLiteral(AYUDANTE_ECO), carpeta.filePath("V_MV_OT_TANU")));
+    const QString salida = carpeta.filePath("eco.txt");
+    qputenv("TARVISOL_ECO_SALIDA", salida.toLocal8Bit());
+    ModGlobal::BaseDatos().Clave = QStringLiteral("s3cr3t");
+
+    prueba::AvisosGuionados avisos;
+    bool impreso = false;
+    QCOMPARE(EjecutaComandoSolicitud(palabra, NP, "0", ModGlobal::BaseDatos(),
+                 [&] { impreso = true; }),
+        conocida);
+    QCOMPARE(impreso, imprime);
+    QVERIFY(avisos.mostrados.isEmpty());
+    if (adicional.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(!QFile::exists(salida));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(salida); }, 10000));
+        QFile f(salida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString eco = QString::fromLocal8Bit(f.readAll());
+        QVERIFY2(eco.contains("; @ParametroAdicional=" + adicional + ";"), qPrintable(eco));
+        QVERIFY(!eco.section("ENV:", 0, 0).contains("s3cr3t"));
+    }
+    qunsetenv("TARVISOL_ECO_SALIDA");
 }
 
 QTEST_MAIN(TstGeneracionSolicitud)
