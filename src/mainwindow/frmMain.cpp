@@ -523,11 +523,6 @@ void frmMain::CargarVendedores(QListWidget *lst)
     tarvisol::ordenes::CargarVendedores(lst);
 }
 
-void frmMain::CargarNP()
-{
-    ui->LvwNP->clear();
-}
-
 void frmMain::InicializaListTareas()
 {
     const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class PrintRichText;
@@ -88,6 +89,11 @@ public:
     void ClickColumnaOT(int columna);
     void CargarVendedores(QListWidget *lst);
     void CargarNP();
+    // The HTML pages of the two work lists; `titulo` receives the page's title.
+    void ExportarOTHtml(const QString &ruta, QString &titulo);
+    void ExportarNPHtml(const QString &ruta, QString &titulo);
+    // The file name of an export ("" cancels); by default the save dialog.
+    std::function<QString(const QString &filtro)> PideArchivoExportacion;
     void InicializaListTareas();
     void CargarListTareas(bool Restaurar);
     void ConfigurarBotonesTareas();
@@ -141,12 +147,17 @@ private:
     QString CampoOT(const char *dataField) const;
     void InstalaComandos();
     void InstalaBusquedas();
+    void InstalaSolicitudes();
+    // The save sequence of the HTML page of a work list (or the same page
+    // under a spreadsheet name).
+    void ExportaPagina(bool ordenes, bool planilla);
     void InstalaAgenda();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
 
     std::unique_ptr<Ui::frmMain> ui;
     QToolBar *m_toolbar1 = nullptr;
+    QToolBar *m_toolbar2 = nullptr;
     QToolBar *m_tbarTareas = nullptr;
     QToolBar *m_toolbar4 = nullptr;
     QTabBar *m_ssTab1 = nullptr;

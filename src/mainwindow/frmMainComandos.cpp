@@ -41,6 +41,7 @@ void frmMain::InstalaComandos()
     };
     m_comandos = new ComandosMain(this, ui->SSTabInforme, a);
     InstalaBusquedas();
+    InstalaSolicitudes();
     m_acople = new AcopleTareas(this, ModGlobal::BaseDatos());
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "printing/ModExportarExcel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTreeWidget;
+
+// Export of the work lists (work orders, work requests) as they show: an
+// HTML page of the shown columns by index, or a spreadsheet of the visible
+// columns by display position.
+namespace ModExportarExcel {
+
+// A list as the HTML page takes it: captions and cell texts by column index,
+// hidden columns (width 0) left out.
+struct ListaHtml
+{
+    QStringList titulos;
+    QList<QStringList> filas;
+};
+ListaHtml DeLista(const QTreeWidget *lista);
+
+// The grid of a list for the spreadsheet: columns in display order, rows in
+// list order; with `soloTildados` only the ticked items.
+Grilla DeListaParaLibro(const QTreeWidget *lista, bool soloTildados);
+
+// Non-breaking spaces: "&nbsp" for 1, else n times "&nbsp;" ("" for n <= 0).
+QString EspaciosHtml(int n);
+
+// The page's lines (each ended by CR LF when written). Captions and cells are
+// trimmed; an empty cell is "&nbsp". Every text from the list or the title is
+// escaped, and characters outside ASCII go as character references, so the
+// page reads the same in any code page.
+QStringList PaginaHtml(
+    const ListaHtml &lista, const QString &titulo, const QString &carpetaPrograma);
+
+// Writes the page to `ruta`, replacing any file of that name. False, with the
+// reason in `error`, when it cannot be written.
+bool EscribeHtml(const QString &ruta, const ListaHtml &lista, const QString &titulo,
+    const QString &carpetaPrograma, QString *error = nullptr);
+
+// The titles of the two pages from the caption of the chosen option.
+QString TituloOrdenes(const QString &opcion);
+QString TituloSolicitudes(const QString &opcion);
+
+// The file name the save dialog gave, with `extension` appended unless it
+// already ends in ".htm" or ".xls" (any letter case).
+QString NombreConExtension(const QString &nombre, const QString &extension);
+
+// Writes the list's visible columns (wider than 50 twips) to a new workbook
+// in the temporary folder and opens it; with `soloTildados` only the ticked
+// items. Returns the file's path ("" when it could not be written, after
+// telling the user). `vistaPrevia` is kept for the callers: the desktop's
+// spreadsheet program shows the file.
+QString ExportarListView(const QTreeWidget *lista, bool vistaPrevia, bool soloTildados);
+
+} // namespace ModExportarExcel

@@ -1,0 +1,429 @@
+#include "workorders/commands/ComandosOrdenes.h"
+
+#include "calendar/storage/Rt_Agenda.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/MenuExes.h"
+#include "session/ModGlobal.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/FrmFechas.h"
+#include "workorders/lifecycle/FrmOTOrigen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace tarvisol::ordenes {
+
+namespace {
+
+using db::ClsBaseDatos;
+using db::Recordset;
+
+const QString TituloOperador = QStringLiteral("Aviso al operador!");
+const QString Continuar = QStringLiteral("\r\n-Esta seguro de Continuar...?");
+
+bool esOT(const QString &tc)
+{
+    return tc.trimmed().compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0;
+}
+
+QString primerError(ClsBaseDatos &s)
+{
+    return s.Errors().Count() > 0 ? s.Errors().Item(0).Description
+                                  : QStringLiteral("Error de la base de datos");
+}
+
+// The order's header ("" fields when it is gone).
+Recordset leeCabecera(ClsBaseDatos &s, const ClaveOrden &c, const QString &cuenta = QString())
+{
+    QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ? "
+                                 "AND IDCOMPLEMENTO = ?");
+    QVariantList valores { c.tc, c.idComprobante, int(ClsUtilidades::Val(c.idComplemento)) };
+    if (!cuenta.isNull()) {
+        sql += QStringLiteral(" AND CUENTA = ?");
+        valores << cuenta;
+    }
+    return s.AbrirRecordset(sql, valores);
+}
+
+// Runs the statements of one order in a transaction of its own.
+// `error` receives the database's first error when it fails.
+bool enTransaccion(
+    ClsBaseDatos &s, const QList<QPair<QString, QVariantList>> &sentencias, QString *error)
+{
+    s.Errors().Clear();
+    if (!s.IniciarTransaccion()) {
+        *error = primerError(s);
+        return false;
+    }
+    for (const auto &[sql, valores] : sentencias) {
+        if (!s.Ejecutar(sql, valores)) {
+            *error = primerError(s);
+            s.DeshacerTransaccion();
+            return false;
+        }
+    }
+    if (s.ConfirmarTransaccion())
+        return true;
+    *error = primerError(s);
+    s.DeshacerTransaccion();
+    return false;
+}
+
+void finDelProceso(const ResultadoProceso &r)
+{
+    if (r.fallidas.isEmpty()) {
+        MsgBox(QStringLiteral("Proceso Finalizado"));
+        return;
+    }
+    MsgBox(QStringLiteral("El proceso terminó con errores: ") + QString::number(r.fallidas.size())
+            + QStringLiteral(" orden(es) no se pudieron procesar:\n")
+            + r.fallidas.join(QLatin1Char('\n')),
+        vb::vbExclamation, TituloOperador);
+}
+
+} // namespace
+
+ClaveOrden DivideClave(const QString &clave)
+{
+    return { clave.left(4).trimmed(), clave.mid(4, 13), clave.mid(17).trimmed() };
+}
+
+QStringList ClavesTildadas(const QTreeWidget *lista)
+{
+    QStringList r;
+    for (int i = 0; lista && i < lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lista->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            r << item->data(0, Qt::UserRole).toString();
+    }
+    return r;
+}
+
+QString ClaveSeleccionada(const QTreeWidget *lista)
+{
+    const QTreeWidgetItem *item = lista ? lista->currentItem() : nullptr;
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+ResultadoProceso EliminarOrdenes(const QStringList &claves)
+{
+    ResultadoProceso r;
+    if (MsgBox(QStringLiteral("Atencion, este proceso eliminará fisicamente las ordenes de trabajo "
+                              "marcadas con un tilde (solo si estan pendientes, no elimina las "
+                              "finalizadas o facturadas)")
+                + Continuar,
+            vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, TituloOperador)
+        != vb::vbYes)
+        return r;
+    r.confirmado = true;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    for (const QString &clave : claves) {
+        const ClaveOrden c = DivideClave(clave);
+        const Recordset cabecera = leeCabecera(s, c);
+        if (!cabecera.Abierto()) {
+            r.fallidas << clave.trimmed() + QStringLiteral(": ") + primerError(s);
+            continue;
+        }
+        if (cabecera.Eof())
+            continue; // deleted meanwhile
+        const QVariant finalizada = cabecera.Valor(QStringLiteral("FINALIZADA"));
+        if (finalizada.isNull() || cabecera.Numero(QStringLiteral("FINALIZADA")) != 0) {
+            MsgBox(QStringLiteral("El comprobante ") + c.tc + QLatin1Char(' ') + clave
+                    + QStringLiteral(" esta finalizada, no se puede eliminar!"),
+                vb::vbInformation | vb::vbOKOnly, TituloOperador);
+            r.rechazadas << c.idComprobante;
+            continue;
+        }
+        // An order another voucher applies (its invoice) is kept as well.
+        if (!s.AbrirRecordset(QStringLiteral("SELECT 1 FROM MV_APLICACION WHERE TCO_ORIGEN = ? "
+                                             "AND IDComprobante_Origen = ?"),
+                  { c.tc, c.idComprobante })
+                 .Eof()) {
+            MsgBox(QStringLiteral("El comprobante ") + c.tc + QLatin1Char(' ') + clave
+                    + QStringLiteral(" esta facturada, no se puede eliminar!"),
+                vb::vbInformation | vb::vbOKOnly, TituloOperador);
+            r.rechazadas << c.idComprobante;
+            continue;
+        }
+
+        const QVariantList v { c.tc, c.idComprobante, int(ClsUtilidades::Val(c.idComplemento)) };
+        QList<QPair<QString, QVariantList>> sentencias;
+        for (const char *tabla : { "V_MV_CPTEINSUMOS", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+                 "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS", "V_MV_CPTEENCOMISION", "V_MV_CPTE" }) {
+            sentencias.append({ QStringLiteral("DELETE FROM ") + QLatin1String(tabla)
+                    + QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
+                v });
+        }
+        if (esOT(c.tc)) {
+            sentencias.append({ QStringLiteral("DELETE FROM V_MV_CRONOGRAMA WHERE IDCOMPROBANTE = ?"),
+                { c.idComprobante } });
+        }
+        QString error;
+        if (enTransaccion(s, sentencias, &error)) {
+            r.hechas << c.idComprobante;
+        } else {
+            const QString texto = c.tc + QLatin1Char(' ') + c.idComprobante + QStringLiteral(": ")
+                + error;
+            MsgBox(QStringLiteral("No se pudo eliminar el comprobante ") + texto,
+                vb::vbCritical | vb::vbOKOnly, TituloOperador);
+            r.fallidas << texto;
+        }
+    }
+    finDelProceso(r);
+    return r;
+}
+
+ResultadoProceso FinalizarOrdenes(const QStringList &claves)
+{
+    ResultadoProceso r;
+    if (MsgBox(QStringLiteral("Atencion, este proceso FINALIZA las ordenes de trabajo marcadas "
+                              "con un tilde")
+                + Continuar,
+            vb::vbYesNo | vb::vbQuestion | 0, TituloOperador)
+        != vb::vbYes)
+        return r;
+    r.confirmado = true;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    for (const QString &clave : claves) {
+        const ClaveOrden c = DivideClave(clave);
+        if (leeCabecera(s, c).Eof())
+            continue;
+        QString motivo;
+        QString fecha;
+        if (ABM_Varios::FinalizarOT(
+                c.tc, c.idComprobante, c.idComplemento, motivo, QString(), QString(), fecha, false)) {
+            r.hechas << c.idComprobante;
+        } else {
+            MsgBox(motivo + QLatin1Char(' ') + c.tc + QLatin1Char(' ') + c.idComprobante);
+            r.rechazadas << c.idComprobante;
+        }
+    }
+    MsgBox(QStringLiteral("Proceso Finalizado"));
+    return r;
+}
+
+VentanaOrigen VentanaOrigenModal(QWidget *padre)
+{
+    return [padre](DatosOrigen &d) {
+        ciclo::FrmOTOrigen ventana(padre);
+        ventana.txtFields(0)->setText(d.sucursal);
+        ventana.txtFields(1)->setText(d.numero);
+        ventana.txtFields(2)->setText(d.letra);
+        ventana.txtFields(3)->setText(d.cuenta);
+        ventana.lbldesc()->setText(d.descripcion);
+        ventana.exec();
+        d.sucursal = ventana.txtFields(0)->text();
+        d.numero = ventana.txtFields(1)->text();
+        d.letra = ventana.txtFields(2)->text();
+        d.cuenta = ventana.txtFields(3)->text();
+        return ventana.Aceptar;
+    };
+}
+
+ResultadoProceso CambiarOrigen(
+    const QString &claveSeleccionada, const QStringList &claves, const VentanaOrigen &ventana)
+{
+    ResultadoProceso r;
+    if (MsgBox(QStringLiteral("Atencion, este proceso se utiliza para corregir el comprobante "
+                              "origen de las OT Seleccionadas, (En el caso de OT generadas "
+                              "automaticamente por cronograma)")
+                + Continuar,
+            vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, TituloOperador)
+        != vb::vbYes)
+        return r;
+    r.confirmado = true;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    // The proposal: the selected order's account and its oldest order.
+    DatosOrigen datos;
+    const Recordset cabecera = leeCabecera(s, DivideClave(claveSeleccionada));
+    if (!cabecera.Eof()) {
+        datos.cuenta = cabecera.Texto(QStringLiteral("CUENTA"));
+        QString codigo = datos.cuenta;
+        Recordset cuenta;
+        if (ModGlobal::BuscaCuenta(codigo, &cuenta) && !cuenta.Eof())
+            datos.descripcion = cuenta.Texto(QStringLiteral("Descripcion"));
+        const Recordset primera = s.AbrirRecordset(
+            QStringLiteral("SELECT SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE WHERE TC = 'OT' "
+                           "AND ANULADA = 0 AND CUENTA = ? AND SUCURSALCUENTA = ? "
+                           "ORDER BY FECHA ASC, IDCOMPROBANTE ASC LIMIT 1"),
+            { datos.cuenta, cabecera.Texto(QStringLiteral("SUCURSALCUENTA")) });
+        if (!primera.Eof()) {
+            datos.sucursal = primera.Texto(QStringLiteral("SUCURSAL"));
+            datos.numero = primera.Texto(QStringLiteral("NUMERO"));
+            datos.letra = primera.Texto(QStringLiteral("LETRA"));
+        }
+    }
+
+    if (ventana && ventana(datos)) {
+        const QString origen = datos.sucursal + datos.numero + datos.letra.toUpper();
+        const QString cuenta = datos.cuenta.trimmed();
+        for (const QString &clave : claves) {
+            const ClaveOrden c = DivideClave(clave);
+            if (leeCabecera(s, c, cuenta).Eof()) {
+                r.rechazadas << c.idComprobante; // another account's, or gone
+                continue;
+            }
+            QList<QPair<QString, QVariantList>> sentencias {
+                { QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = 'OT', COMPROBANTEORIGEN = ? "
+                                 "WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
+                    { origen, c.tc, c.idComprobante, int(ClsUtilidades::Val(c.idComplemento)) } },
+            };
+            if (esOT(c.tc)) {
+                sentencias.append({ QStringLiteral("UPDATE V_MV_CRONOGRAMA SET "
+                                                   "IDCOMPROBANTEORIGEN = ? WHERE IDCOMPROBANTE = ?"),
+                    { origen, c.idComprobante } });
+            }
+            QString error;
+            if (enTransaccion(s, sentencias, &error)) {
+                r.hechas << c.idComprobante;
+            } else {
+                const QString texto = c.tc + QLatin1Char(' ') + c.idComprobante
+                    + QStringLiteral(": ") + error;
+                MsgBox(QStringLiteral("No se pudo cambiar el origen del comprobante ") + texto,
+                    vb::vbCritical | vb::vbOKOnly, TituloOperador);
+                r.fallidas << texto;
+            }
+        }
+    }
+    finDelProceso(r);
+    return r;
+}
+
+VentanaFechas VentanaFechasModal(QWidget *padre)
+{
+    return [padre](QString &fecha, QString &hora) {
+        ciclo::FrmFechas ventana(padre);
+        ventana.FhFecha = fecha;
+        ventana.FhHora = hora;
+        ventana.exec();
+        fecha = ventana.FhFecha;
+        hora = ventana.FhHora;
+        return ventana.Aceptar;
+    };
+}
+
+bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
+{
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const ClaveOrden c = DivideClave(clave);
+    const Recordset cabecera = leeCabecera(s, c);
+    if (cabecera.Eof())
+        return false;
+    if (cabecera.Valor(QStringLiteral("FINALIZADA")).isNull()
+        || cabecera.Numero(QStringLiteral("FINALIZADA")) != 0) {
+        MsgBox(QStringLiteral("Este comprobante se encuentra finalizado, no se puede modificar"),
+            vb::vbInformation | vb::vbOKOnly, QStringLiteral("Atencion"));
+        return false;
+    }
+    const QDateTime inicio = cabecera.Fecha(QStringLiteral("FECHAESTINICIO"));
+    QString fecha = inicio.isValid() ? inicio.toString(ModGlobal::ObtieneFormatoFecha()) : QString();
+    QString hora = inicio.isValid() ? inicio.toString(ModGlobal::ObtieneFormatoHora()) : QString();
+    if (!ventana || !ventana(fecha, hora))
+        return false;
+
+    const QDateTime dia = ModGlobal::LeeFechaTexto(fecha);
+    const QDateTime momento = hora.trimmed().isEmpty()
+        ? dia
+        : ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + hora.trimmed());
+    if (!dia.isValid() || !momento.isValid()) {
+        MsgBox(QStringLiteral("La fecha u hora ingresada no es válida"), vb::vbOKOnly);
+        return false;
+    }
+    const QDateTime soloDia = dia.date().startOfDay();
+
+    s.Errors().Clear();
+    if (!s.IniciarTransaccion()) {
+        MsgBox(primerError(s), vb::vbOKOnly);
+        return false;
+    }
+    auto falla = [&]() {
+        const QString texto = primerError(s);
+        s.DeshacerTransaccion();
+        MsgBox(texto, vb::vbOKOnly);
+        return false;
+    };
+    if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTINICIO = ?, "
+                                   "FECHAESTFIN = ? WHERE TC = ? AND IDCOMPROBANTE = ? "
+                                   "AND IDCOMPLEMENTO = ?"),
+            { soloDia, momento, soloDia, c.tc, c.idComprobante,
+                int(ClsUtilidades::Val(c.idComplemento)) }))
+        return falla();
+    if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET FECHA_INICIO = ? "
+                                   "WHERE IDCOMPROBANTE = ?"),
+            { momento, c.idComprobante }))
+        return falla();
+    if (!s.Ejecutar(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' "
+                                   "AND IDCOMPROBANTE = ?"),
+            { c.idComprobante }))
+        return falla();
+    if (ModGlobal::Cfg(QStringLiteral("OTAgendar")).compare(QLatin1String("SI"), Qt::CaseInsensitive)
+        == 0) {
+        const QString horaEvento = hora.trimmed().isEmpty() ? QStringLiteral("10:00:00") : hora;
+        const QString comentarios = cabecera.Texto(QStringLiteral("COMENTARIOS"));
+        QString sql;
+        // Built only, so that a refusal can still undo the whole change.
+        if (!Rt_Agenda::InsertAgendaEvent(cabecera.Texto(QStringLiteral("NOMBRE"))
+                    + QStringLiteral(" /") + cabecera.Texto(QStringLiteral("SUCURSALCUENTA"))
+                    + QStringLiteral(" (") + comentarios + QLatin1Char(')'),
+                // No agenda named: the event goes to the session user's agenda.
+                comentarios, fecha + QLatin1Char(' ') + horaEvento, QString(),
+                QStringLiteral("OT"), c.idComprobante, cabecera.Texto(QStringLiteral("CODIGOMANT")),
+                cabecera.Texto(QStringLiteral("CUENTA")), true, sql, &s)
+            || !s.Ejecutar(sql))
+            return falla();
+    }
+    if (!s.ConfirmarTransaccion())
+        return falla();
+    return true;
+}
+
+QString ParametroNuevaOrden()
+{
+    return QStringLiteral("@ParametroAdicional=@Opcion:frmmvotrabajo|@NroComprobante=|");
+}
+
+QString ParametroEditarOrden(const QString &clave)
+{
+    return QStringLiteral("@Opcion:frmmvotrabajo/modificacion|@NroComprobante") + clave.mid(4)
+        + QLatin1Char('|');
+}
+
+QString ParametroTareasDiarias(
+    const QString &clave, QString &tecnicoUsuario, const QString &filtroTecnicos)
+{
+    if (tecnicoUsuario.trimmed().isEmpty())
+        tecnicoUsuario = filtroTecnicos;
+    QString orden = clave.mid(4);
+    orden.remove(QLatin1Char(' '));
+    QString tecnico = tecnicoUsuario;
+    tecnico.remove(QLatin1Char('\''));
+    return orden + tecnico.trimmed();
+}
+
+void NuevaOrden()
+{
+    qint64 id = 0;
+    ModGlobal::MenuExes(QLatin1String(ProgramaOrdenes), ParametroNuevaOrden(), id);
+}
+
+void EditarOrden(const QString &clave)
+{
+    qint64 id = 0;
+    ModGlobal::MenuExes(QLatin1String(ProgramaOrdenes), ParametroEditarOrden(clave), id);
+}
+
+void CargarTareasDiarias(
+    const QString &clave, QString &tecnicoUsuario, const QString &filtroTecnicos)
+{
+    qint64 id = 0;
+    ModGlobal::MenuExes(QLatin1String(ProgramaDiarios),
+        ParametroTareasDiarias(clave, tecnicoUsuario, filtroTecnicos), id);
+}
+
+} // namespace tarvisol::ordenes

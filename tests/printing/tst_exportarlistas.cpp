@@ -1,0 +1,165 @@
+#include "LeeLibro.h"
+
+#include "printing/ExportarListas.h"
+#include "support/AvisosGuionados.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+class Abridor : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abre(const QUrl &url) { abiertos << url; }
+};
+
+// A list with texts that HTML would take for markup, a hidden amount column
+// and a second row that is not ticked.
+void llena(QTreeWidget &lista)
+{
+    lista.setColumnCount(3);
+    lista.setHeaderLabels({ " Cliente ", "Asunto", "Importe" });
+    lista.setColumnWidth(0, 120);
+    lista.setColumnWidth(1, 90);
+    lista.setColumnHidden(2, true);
+    auto *a = new QTreeWidgetItem(&lista, QStringList { "A<B & \"C\"", "", "10,50" });
+    a->setCheckState(0, Qt::Checked);
+    auto *b = new QTreeWidgetItem(&lista, QStringList { "Peña 'uno' > 2", "  ", "x>y</TD>" });
+    b->setCheckState(0, Qt::Unchecked);
+}
+
+} // namespace
+
+class TstExportarListas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paginaComoElArchivoDeReferencia();
+    void espacios_data();
+    void espacios();
+    void extension_data();
+    void extension();
+    void titulos();
+    void libroDeLaLista_data();
+    void libroDeLaLista();
+    void archivoQueNoSePuedeEscribir();
+};
+
+// The page of a small list, byte for byte: the shown columns by index (the
+// hidden amount never), texts escaped, CR LF line ends.
+void TstExportarListas::paginaComoElArchivoDeReferencia()
+{
+    QTreeWidget lista;
+    llena(lista);
+    lista.header()->moveSection(1, 0); // a dragged column keeps its index on the page
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("lista.htm");
+    QVERIFY(ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(&lista),
+        ModExportarExcel::TituloOrdenes("&Pendientes"), "/opt/tarvisol"));
+    QFile escrito(ruta);
+    QFile referencia(QFINDTESTDATA("datos/lista-ordenes.htm"));
+    QVERIFY(escrito.open(QIODevice::ReadOnly));
+    QVERIFY(referencia.open(QIODevice::ReadOnly));
+    QCOMPARE(escrito.readAll(), referencia.readAll());
+}
+
+void TstExportarListas::espacios_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("uno sin punto y coma") << 1 << "&nbsp";
+    QTest::newRow("ninguno") << 0 << "";
+    QTest::newRow("negativo") << -2 << "";
+    QTest::newRow("tres") << 3 << "&nbsp;&nbsp;&nbsp;";
+}
+
+void TstExportarListas::espacios()
+{
+    QFETCH(int, n);
+    QFETCH(QString, texto);
+    QCOMPARE(ModExportarExcel::EspaciosHtml(n), texto);
+}
+
+void TstExportarListas::extension_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("resultado");
+    QTest::newRow("sin extension") << "/t/lista" << ".htm" << "/t/lista.htm";
+    QTest::newRow("htm en mayusculas") << "/t/LISTA.HTM" << ".htm" << "/t/LISTA.HTM";
+    QTest::newRow("html") << "/t/lista.html" << ".htm" << "/t/lista.html.htm";
+    QTest::newRow("xls para el boton html") << "/t/lista.xls" << ".htm" << "/t/lista.xls";
+    QTest::newRow("planilla sin extension") << "/t/np" << ".xls" << "/t/np.xls";
+}
+
+void TstExportarListas::extension()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QString, extension);
+    QFETCH(QString, resultado);
+    QCOMPARE(ModExportarExcel::NombreConExtension(nombre, extension), resultado);
+}
+
+void TstExportarListas::titulos()
+{
+    QCOMPARE(ModExportarExcel::TituloOrdenes("&Finalizadas"), QStringLiteral("Ordenes de Trabajo (Finalizadas)"));
+    QCOMPARE(ModExportarExcel::TituloSolicitudes("&Todas"), QStringLiteral("Notas de Pedido(Todas)"));
+}
+
+// The spreadsheet of a list: visible columns in display order, the hidden
+// amount never; all rows or only the ticked ones.
+void TstExportarListas::libroDeLaLista_data()
+{
+    QTest::addColumn<bool>("soloTildados");
+    QTest::newRow("todas las filas") << false;
+    QTest::newRow("solo tildadas") << true;
+}
+
+void TstExportarListas::libroDeLaLista()
+{
+    QFETCH(bool, soloTildados);
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    Abridor abridor;
+    QDesktopServices::setUrlHandler("file", &abridor, "abre");
+
+    QTreeWidget lista;
+    llena(lista);
+    lista.header()->moveSection(1, 0);
+    prueba::AvisosGuionados avisos;
+    const QString ruta = ModExportarExcel::ExportarListView(&lista, true, soloTildados);
+    QDesktopServices::unsetUrlHandler("file");
+    qputenv("TMPDIR", antes);
+
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(ruta.endsWith(".xlsx"));
+    QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(ruta) }));
+    const auto c = prueba::LeeHoja(ruta);
+    QCOMPARE(c.value("A1").valor, QStringLiteral("Asunto"));
+    QCOMPARE(c.value("B1").valor, QStringLiteral("Cliente"));
+    QCOMPARE(c.value("B2").valor, QStringLiteral("A<B & \"C\""));
+    QVERIFY(!c.contains("C1") && !c.contains("C2"));
+    QCOMPARE(c.value("B3").valor, soloTildados ? QString() : QStringLiteral("Peña 'uno' > 2"));
+}
+
+// A page that cannot be written says why.
+void TstExportarListas::archivoQueNoSePuedeEscribir()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!ModExportarExcel::EscribeHtml(dir.filePath("no/existe/lista.htm"), {}, "t", "/", &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_MAIN(TstExportarListas)
+#include "tst_exportarlistas.moc"

@@ -1,0 +1,465 @@
+#include "workorders/lifecycle/FixtureCiclo.h"
+#include "workorders/requests/FixtureSolicitudes.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
+#include "session/MenuExes.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "workorders/commands/ComandosOrdenes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+using namespace tarvisol::ordenes;
+namespace vb = tarvisol::vb;
+
+namespace {
+
+const QString A = QStringLiteral("000100000001X");
+const QString B = QStringLiteral("000100000002X");
+const QString C = QStringLiteral("000100000003X");
+const QString D = QStringLiteral("000100000004X");
+
+QString clave(const QString &numero, int complemento = 0)
+{
+    return QStringLiteral("  OT") + numero + QLatin1Char(' ') + QString::number(complemento);
+}
+
+// An order with a row in each of its tables and its own schedule row.
+bool ordenCompleta(ClsBaseDatos &s, const QString &numero, bool finalizada = false,
+    const QString &cuenta = QStringLiteral("C0001"))
+{
+    prueba::Orden o;
+    o.numero = numero;
+    o.finalizada = finalizada;
+    o.cuenta = cuenta;
+    if (!prueba::CreaOrden(s, o) || prueba::CreaTarea(s, numero, "   1") == 0)
+        return false;
+    for (const char *t : { "V_MV_CPTEINSUMOS", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+             "V_MV_CPTETERCEROS", "V_MV_CPTEENCOMISION" }) {
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO %1 (TC, IDCOMPROBANTE, IDCOMPLEMENTO) "
+                                       "VALUES ('OT', ?, 0)")
+                            .arg(QLatin1String(t)),
+                { numero }))
+            return false;
+    }
+    return s.Ejecutar("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, IdComprobanteOrigen, "
+                      "Principal, Fecha_Inicio) VALUES (?, ?, 1, ?)",
+        { numero, numero, QDateTime(QDate(2026, 1, 15), QTime(8, 30)) });
+}
+
+// The rows an order has in each of its tables, schedule included.
+QString filas(ClsBaseDatos &s, const QString &numero)
+{
+    QStringList r;
+    for (const char *t : { "V_MV_CPTEINSUMOS", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+             "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS", "V_MV_CPTEENCOMISION", "V_MV_CPTE",
+             "V_MV_CRONOGRAMA" }) {
+        r << QString::number(prueba::Numero(s,
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDCOMPROBANTE = ?").arg(QLatin1String(t)),
+            { numero }));
+    }
+    return r.join(QLatin1Char(','));
+}
+
+const QString Completa = QStringLiteral("1,1,1,1,1,1,1,1");
+const QString Nada = QStringLiteral("0,0,0,0,0,0,0,0");
+
+QStringList textos(const prueba::AvisosGuionados &a)
+{
+    QStringList r;
+    for (const auto &m : a.mostrados)
+        r << m.texto;
+    return r;
+}
+
+} // namespace
+
+class TstComandosOrdenes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void claves();
+    void eliminar_data() { prueba::motores_data(); }
+    void eliminar();
+    void eliminarFallaDeshaceLaOrden_data() { prueba::motores_data(); }
+    void eliminarFallaDeshaceLaOrden();
+    void eliminarSinConfirmar_data() { prueba::motores_data(); }
+    void eliminarSinConfirmar();
+    void finalizarRechazada_data() { prueba::motores_data(); }
+    void finalizarRechazada();
+    void cambiarFechas_data();
+    void cambiarFechas();
+    void cambiarFechasFallaNoDejaNada_data() { prueba::motores_data(); }
+    void cambiarFechasFallaNoDejaNada();
+    void cambiarOrigen_data() { prueba::motores_data(); }
+    void cambiarOrigen();
+    void parametrosEntrega();
+    void entregaSinClave_data();
+    void entregaSinClave();
+};
+
+void TstComandosOrdenes::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+}
+
+// The key of a list row cut into type, number and complement; the ticked and
+// the current rows of a list.
+void TstComandosOrdenes::claves()
+{
+    const ClaveOrden c = DivideClave(QStringLiteral("  OT000100000001X 12"));
+    QCOMPARE(c.tc, QStringLiteral("OT"));
+    QCOMPARE(c.idComprobante, A);
+    QCOMPARE(c.idComplemento, QStringLiteral("12"));
+
+    QTreeWidget lista;
+    for (const QString &n : { A, B, C }) {
+        auto *i = new QTreeWidgetItem(&lista, QStringList { n });
+        i->setData(0, Qt::UserRole, clave(n));
+        i->setCheckState(0, n == B ? Qt::Unchecked : Qt::Checked);
+    }
+    QCOMPARE(ClavesTildadas(&lista), QStringList({ clave(A), clave(C) }));
+    QCOMPARE(ClaveSeleccionada(&lista), QString());
+    lista.setCurrentItem(lista.topLevelItem(1));
+    QCOMPARE(ClaveSeleccionada(&lista), clave(B));
+}
+
+// Three ticked orders, the second finished, plus one invoiced and one gone:
+// the first and third go with all their rows; the schedule rows that only
+// name them as origin stay.
+void TstComandosOrdenes::eliminar()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(ordenCompleta(s, A));
+    QVERIFY(ordenCompleta(s, B, true));
+    QVERIFY(ordenCompleta(s, C));
+    QVERIFY(ordenCompleta(s, D));
+    QVERIFY(s.Ejecutar("INSERT INTO MV_APLICACION (TC, IDComprobante, TCO_ORIGEN, "
+                       "IDComprobante_Origen) VALUES ('FA', '000200000001A', 'OT', ?)", { D }));
+    QVERIFY(s.Ejecutar("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, IdComprobanteOrigen) "
+                       "VALUES ('000100000009X', ?)", { A }));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbYes;
+    const ResultadoProceso r = EliminarOrdenes(
+        { clave(A), clave(B), clave("000100000077X"), clave(C), clave(D) });
+    QVERIFY(r.recargar());
+    QCOMPARE(r.hechas, QStringList({ A, C }));
+    QCOMPARE(r.rechazadas, QStringList({ B, D }));
+    QCOMPARE(filas(s, A), Nada);
+    QCOMPARE(filas(s, C), Nada);
+    QCOMPARE(filas(s, B), Completa);
+    QCOMPARE(filas(s, D), Completa);
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE IdComprobanteOrigen = ?", { A }), 1LL);
+
+    QCOMPARE(textos(avisos),
+        QStringList({ "Atencion, este proceso eliminará fisicamente las ordenes de trabajo "
+                      "marcadas con un tilde (solo si estan pendientes, no elimina las "
+                      "finalizadas o facturadas)\r\n-Esta seguro de Continuar...?",
+            "El comprobante OT " + clave(B) + " esta finalizada, no se puede eliminar!",
+            "El comprobante OT " + clave(D) + " esta facturada, no se puede eliminar!",
+            "Proceso Finalizado" }));
+    QCOMPARE(avisos.mostrados.first().botones, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2);
+    QCOMPARE(avisos.mostrados.at(1).titulo, QStringLiteral("Aviso al operador!"));
+}
+
+// A statement that fails undoes that order's rows only; the failure is told
+// and the end does not say that all went well.
+void TstComandosOrdenes::eliminarFallaDeshaceLaOrden()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(ordenCompleta(s, A));
+    QVERIFY(prueba::FallaEn(s, "V_MV_CPTE", "DELETE"));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbYes;
+    const ResultadoProceso r = EliminarOrdenes({ clave(A) });
+    QCOMPARE(r.fallidas.size(), 1);
+    QCOMPARE(filas(s, A), Completa);
+    QVERIFY(!s.EnTransaccion());
+    const QStringList t = textos(avisos);
+    QCOMPARE(t.size(), 3);
+    QVERIFY2(t.at(1).startsWith("No se pudo eliminar el comprobante OT " + A) && t.at(1).contains("falla inyectada"),
+        qPrintable(t.at(1)));
+    QVERIFY(!t.contains("Proceso Finalizado"));
+    QVERIFY(t.last().startsWith("El proceso terminó con errores"));
+}
+
+void TstComandosOrdenes::eliminarSinConfirmar()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(ordenCompleta(s, A));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbNo;
+    QVERIFY(!EliminarOrdenes({ clave(A) }).recargar());
+    QCOMPARE(filas(s, A), Completa);
+    QCOMPARE(avisos.mostrados.size(), 1);
+}
+
+// The finishing service's refusal is told with the type and the number.
+void TstComandosOrdenes::finalizarRechazada()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::SiembraEstados(s));
+    QVERIFY(ordenCompleta(s, A, true));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbYes;
+    const ResultadoProceso r = FinalizarOrdenes({ clave(A), clave("000100000077X") });
+    QCOMPARE(r.rechazadas, QStringList { A });
+    const QStringList t = textos(avisos);
+    QCOMPARE(t.size(), 3);
+    QVERIFY(t.first().startsWith("Atencion, este proceso FINALIZA"));
+    QVERIFY2(t.at(1).endsWith(" OT " + A) && t.at(1).size() > A.size() + 4, qPrintable(t.at(1)));
+    QCOMPARE(t.last(), QStringLiteral("Proceso Finalizado"));
+}
+
+// The new date and time of an order in its header, its schedule and its
+// calendar: old events go from every agenda, a new one only when asked.
+void TstComandosOrdenes::cambiarFechas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("agendar"); // "(falta)" no key
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<QDateTime>("inicio");
+    QTest::addColumn<QDateTime>("evento"); // invalid: no new event
+    const QDate dia(2026, 4, 20);
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QLatin1Char(':') + QLatin1String(nombre))) << m;
+        };
+        fila("agendar si en minusculas") << "si" << "14:30" << QDateTime(dia, QTime(14, 30))
+                                         << QDateTime(dia, QTime(14, 30));
+        fila("agendar NO") << "NO" << "14:30" << QDateTime(dia, QTime(14, 30)) << QDateTime();
+        fila("sin clave") << "(falta)" << "14:30" << QDateTime(dia, QTime(14, 30)) << QDateTime();
+        fila("hora vacia: evento a las 10") << "SI" << "" << dia.startOfDay()
+                                            << QDateTime(dia, QTime(10, 0));
+    }
+}
+
+void TstComandosOrdenes::cambiarFechas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, agendar);
+    QFETCH(QString, hora);
+    QFETCH(QDateTime, inicio);
+    QFETCH(QDateTime, evento);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(ordenCompleta(s, A));
+    if (agendar != QLatin1String("(falta)"))
+        QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTAgendar', ?)", { agendar }));
+    for (const auto &[agenda, numero] : { std::pair { "ana", A }, { "pedro", A }, { "ana", B } }) {
+        QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, NombreAgenda, TC, IdComprobante, "
+                           "StartDateTime) VALUES ('viejo', ?, 'OT', ?, ?)",
+            { QString::fromLatin1(agenda), numero, QDateTime(QDate(2026, 1, 15), QTime(8, 30)) }));
+    }
+
+    prueba::AvisosGuionados avisos;
+    QString propuesta;
+    const bool hecho = CambiarFechas(clave(A), [&](QString &fecha, QString &h) {
+        propuesta = fecha + QLatin1Char(' ') + h;
+        fecha = QStringLiteral("20/04/26");
+        h = hora;
+        return true;
+    });
+    QVERIFY(hecho);
+    QCOMPARE(propuesta, QStringLiteral("15/01/26 08:30"));
+    QVERIFY(avisos.mostrados.isEmpty());
+    const tarvisol::db::Recordset o
+        = s.AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A });
+    QCOMPARE(o.Fecha("FECHA"), inicio.date().startOfDay());
+    QCOMPARE(o.Fecha("FECHAESTINICIO"), inicio);
+    QCOMPARE(o.Fecha("FECHAESTFIN"), inicio.date().startOfDay());
+    QCOMPARE(prueba::CuentaFecha(s, "SELECT Fecha_Inicio FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?", A),
+        inicio);
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM CalendarEvents WHERE IdComprobante = ?", { B }), 1LL);
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM CalendarEvents WHERE IdComprobante = ?", { A }),
+        evento.isValid() ? 1LL : 0LL);
+    if (evento.isValid()) {
+        const tarvisol::db::Recordset e
+            = s.AbrirRecordset("SELECT * FROM CalendarEvents WHERE IdComprobante = ?", { A });
+        QCOMPARE(e.Fecha("StartDateTime"), evento);
+        QCOMPARE(e.Texto("Subject"), QStringLiteral("Cliente de C0001 /   0 (Service mensual)"));
+        QCOMPARE(e.Texto("TC"), QStringLiteral("OT"));
+        QCOMPARE(e.Texto("Cuenta"), QStringLiteral("C0001"));
+    }
+}
+
+// A failing statement undoes the whole change: dates and calendar as before.
+void TstComandosOrdenes::cambiarFechasFallaNoDejaNada()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(ordenCompleta(s, A));
+    QVERIFY(ordenCompleta(s, B, true));
+    QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, TC, IdComprobante) VALUES ('viejo', 'OT', ?)", { A }));
+    QVERIFY(prueba::FallaEn(s, "V_MV_CRONOGRAMA", "UPDATE"));
+
+    prueba::AvisosGuionados avisos;
+    auto ventana = [](QString &fecha, QString &hora) {
+        fecha = QStringLiteral("20/04/26");
+        hora = QStringLiteral("14:30");
+        return true;
+    };
+    QVERIFY(!CambiarFechas(clave(A), ventana));
+    QVERIFY(!s.EnTransaccion());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.contains("falla inyectada"));
+    QCOMPARE(prueba::CuentaFecha(s, "SELECT FECHAESTINICIO FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", A),
+        QDateTime(QDate(2026, 1, 15), QTime(8, 30)));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM CalendarEvents WHERE IdComprobante = ?", { A }), 1LL);
+
+    // A finished order is refused before the window.
+    avisos.mostrados.clear();
+    bool mostrada = false;
+    QVERIFY(!CambiarFechas(clave(B), [&](QString &, QString &) { return mostrada = true; }));
+    QVERIFY(!mostrada);
+    QCOMPARE(textos(avisos), QStringList { "Este comprobante se encuentra finalizado, no se puede modificar" });
+}
+
+// The origin typed in the window goes to the ticked orders of its account,
+// header and schedule, the letter in upper case; another account's order
+// stays as it was; a cancelled window writes nothing.
+void TstComandosOrdenes::cambiarOrigen()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(ordenCompleta(s, A));
+    QVERIFY(ordenCompleta(s, B));
+    QVERIFY(ordenCompleta(s, C, false, QStringLiteral("C0002")));
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET FECHA = ? WHERE IDCOMPROBANTE = ?",
+        { QDateTime(QDate(2025, 6, 1), QTime()), B }));
+
+    for (const bool acepta : { false, true }) {
+        prueba::AvisosGuionados avisos;
+        avisos.respuestas << vb::vbYes;
+        DatosOrigen propuesta;
+        const ResultadoProceso r = CambiarOrigen(clave(A), { clave(A), clave(C) }, [&](DatosOrigen &d) {
+            propuesta = d;
+            d.sucursal = QStringLiteral("0001");
+            d.numero = QStringLiteral("00000002");
+            d.letra = QStringLiteral("x");
+            return acepta;
+        });
+        QCOMPARE(propuesta.cuenta, QStringLiteral("C0001"));
+        QCOMPARE(propuesta.sucursal + propuesta.numero + propuesta.letra, B); // the oldest
+        QCOMPARE(textos(avisos).last(), QStringLiteral("Proceso Finalizado"));
+        QCOMPARE(r.hechas, acepta ? QStringList { A } : QStringList());
+        QCOMPARE(prueba::Texto(s, "SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A }),
+            acepta ? B : QString());
+        QCOMPARE(prueba::Texto(s, "SELECT IdComprobanteOrigen FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?", { A }),
+            acepta ? B : A);
+    }
+    QCOMPARE(prueba::Texto(s, "SELECT TCORIGEN FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A }), QStringLiteral("OT"));
+    QCOMPARE(prueba::Texto(s, "SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { C }), QString());
+    QCOMPARE(prueba::Texto(s, "SELECT IdComprobanteOrigen FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?", { C }), C);
+}
+
+// The additional parameters of the three hand-overs.
+void TstComandosOrdenes::parametrosEntrega()
+{
+    QCOMPARE(ParametroNuevaOrden(),
+        QStringLiteral("@ParametroAdicional=@Opcion:frmmvotrabajo|@NroComprobante=|"));
+    QCOMPARE(ParametroEditarOrden(clave(A, 12)),
+        QStringLiteral("@Opcion:frmmvotrabajo/modificacion|@NroComprobante000100000001X 12|"));
+
+    QString tecnico = QStringLiteral("   7");
+    QCOMPARE(ParametroTareasDiarias(clave(A, 12), tecnico, "'   1'"), A + "127");
+    QCOMPARE(tecnico, QStringLiteral("   7"));
+    // A user without technician takes the filter text for the rest of the session.
+    tecnico = QStringLiteral("  ");
+    QCOMPARE(ParametroTareasDiarias(clave(A), tecnico, "'   1','  12'"), A + "01,  12");
+    QCOMPARE(tecnico, QStringLiteral("'   1','  12'"));
+}
+
+// The sibling programs get the session and the parameter text among their
+// arguments, and the password only in their environment.
+void TstComandosOrdenes::entregaSinClave_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QString>("adicional");
+    QTest::newRow("nueva orden") << "NuevaOrden" << "V_MV_OT_TANU"
+                                 << "@ParametroAdicional=@Opcion:frmmvotrabajo|@NroComprobante=|";
+    QTest::newRow("editar orden") << "EditarOrden" << "V_MV_OT_TANU"
+                                  << "@Opcion:frmmvotrabajo/modificacion|@NroComprobante000100000001X 0|";
+    QTest::newRow("tareas diarias") << "CargarTareasDiarias" << "V_MV_DIARIOS"
+                                    << "000100000001X07";
+}
+
+void TstComandosOrdenes::entregaSinClave()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, programa);
+    QFETCH(QString, adicional);
+    QTemporaryDir carpeta;
+    ModGlobal::CarpetaPrograma = carpeta.path() + QLatin1Char('/');
+    QVERIFY(QFile::copy(QStringLiteral(AYUDANTE_ECO), carpeta.filePath(programa)));
+    const QString salida = carpeta.filePath("eco.txt");
+    qputenv("TARVISOL_ECO_SALIDA", salida.toLocal8Bit());
+    auto &base = ModGlobal::BaseDatos();
+    base.Servidor = QStringLiteral("db.ejemplo");
+    base.BaseDeDatos = QStringLiteral("ERP");
+    base.Usuario = QStringLiteral("juan");
+    base.Clave = QStringLiteral("s3cr3t");
+
+    prueba::AvisosGuionados avisos;
+    QString tecnico = QStringLiteral("   7");
+    if (comando == QLatin1String("NuevaOrden"))
+        NuevaOrden();
+    else if (comando == QLatin1String("EditarOrden"))
+        EditarOrden(clave(A));
+    else
+        CargarTareasDiarias(clave(A), tecnico, QString());
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(salida); }, 10000));
+    QFile f(salida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringList argumentos;
+    QString entorno;
+    for (const QString &l : QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (l.startsWith("ARG:"))
+            argumentos << l.mid(4);
+        else if (l.startsWith("ENV:"))
+            entorno = l.mid(4);
+    }
+    qunsetenv("TARVISOL_ECO_SALIDA");
+    QCOMPARE(argumentos.size(), 1);
+    QCOMPARE(argumentos.first(), ModGlobal::ParametroTextoHijo(adicional));
+    QVERIFY(argumentos.first().contains("; @ParametroAdicional=" + adicional + ";"));
+    QVERIFY(!argumentos.first().contains("s3cr3t"));
+    QCOMPARE(entorno, QStringLiteral("s3cr3t"));
+}
+
+QTEST_MAIN(TstComandosOrdenes)
+#include "tst_comandosordenes.moc"

@@ -1,0 +1,377 @@
+#include "FixtureSolicitudes.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "workorders/requests/GeneracionSolicitud.h"
+
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+using namespace tarvisol::solicitudes;
+
+Q_DECLARE_METATYPE(tarvisol::solicitudes::Generacion)
+
+namespace {
+
+const QString NP = QStringLiteral("000100000007X");
+
+// Rows of work orders in each table a generation writes.
+QString filasDeOrdenes(ClsBaseDatos &s)
+{
+    QStringList r;
+    for (const char *t : { "V_MV_CPTE", "V_MV_CPTETAREAS", "V_MV_CPTEINSUMOS", "V_MV_CPTE_OBSERV",
+             "V_MV_CPTEDOC" }) {
+        r << QString::number(prueba::Numero(s,
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TC = 'OT'").arg(QLatin1String(t))));
+    }
+    return r.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class TstGeneracionSolicitud : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void escenarios_data();
+    void escenarios();
+    void dosPuestosALaVez_data() { prueba::motores_data(); }
+    void dosPuestosALaVez();
+    void finalizarSolicitud_data();
+    void finalizarSolicitud();
+    void parametros();
+    void comandosDelMenu_data();
+    void comandosDelMenu();
+};
+
+void TstGeneracionSolicitud::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+}
+
+// What a generation does for each kind of request: the branch by its tasks,
+// the refusals, the move past a number already in use and a failure that
+// leaves nothing behind.
+void TstGeneracionSolicitud::escenarios_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QVariantList>("tareas"); // NoOficial of each task
+    QTest::addColumn<QString>("preparacion");
+    QTest::addColumn<Generacion>("estado");
+    QTest::addColumn<QString>("orden");
+    QTest::addColumn<int>("tareasCopiadas");
+    QTest::addColumn<QString>("mensaje");
+
+    const QString exito = QStringLiteral("OT Generada correctamente.\nSe han generado 1 Ordenes "
+                                         "de Trabajo. \n");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QLatin1Char(':') + QLatin1String(nombre))) << m;
+        };
+        fila("oficiales y no oficiales: rama 0001 con todas")
+            << QVariantList { 0, 1, QVariant() } << "" << Generacion::Generada << "000100000001X"
+            << 3 << exito + "000100000001X\n";
+        fila("solo no oficiales: rama 0003")
+            << QVariantList { 1, 1 } << "" << Generacion::Generada << "000300000001X" << 2
+            << exito + "\n000300000001X";
+        fila("sigue a la ultima orden de la rama y letra")
+            << QVariantList { 0 } << "ordenes" << Generacion::Generada << "000100000005X" << 1
+            << exito + "000100000005X\n";
+        fila("numero ocupado: pasa la mayor de la rama en cualquier letra")
+            << QVariantList { 0 } << "ocupado" << Generacion::Generada << "000100000010X" << 1
+            << exito + "000100000010X\n";
+        fila("sin tareas: rechazada") << QVariantList {} << "" << Generacion::Rechazada << ""
+                                      << 0 << QString::fromLatin1(MensajeSinTareas);
+        fila("finalizada: rechazada") << QVariantList { 0 } << "finalizada"
+                                      << Generacion::Rechazada << "" << 0
+                                      << QString::fromLatin1(MensajeFinalizada);
+        fila("anulada: rechazada") << QVariantList { 0 } << "anulada" << Generacion::Rechazada
+                                   << "" << 0 << QString::fromLatin1(MensajeAnulada);
+        fila("falla de la base: no queda nada")
+            << QVariantList { 0, 1 } << "falla" << Generacion::Fallida << "" << 0
+            << "falla inyectada";
+    }
+}
+
+void TstGeneracionSolicitud::escenarios()
+{
+    QFETCH(QString, motor);
+    QFETCH(QVariantList, tareas);
+    QFETCH(QString, preparacion);
+    QFETCH(Generacion, estado);
+    QFETCH(QString, orden);
+    QFETCH(int, tareasCopiadas);
+    QFETCH(QString, mensaje);
+
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    prueba::Solicitud n;
+    n.finalizada = preparacion == QLatin1String("finalizada") ? 1 : 0;
+    n.anulada = preparacion == QLatin1String("anulada") ? 1 : 0;
+    QVERIFY(prueba::CreaSolicitud(s, n));
+    QVERIFY(prueba::CreaRenglones(s, NP));
+    for (int i = 0; i < tareas.size(); ++i)
+        QVERIFY(prueba::CreaTareaSolicitud(s, NP, QString::number(i + 1).rightJustified(4), tareas[i]));
+    // Another request's task is never copied.
+    QVERIFY(prueba::CreaTareaSolicitud(s, QStringLiteral("000100000099X"), "   9", 0));
+
+    auto otraOrden = [&](const QString &numero) {
+        prueba::Solicitud o;
+        o.numero = numero;
+        return prueba::CreaSolicitud(s, o)
+            && s.Ejecutar("UPDATE V_MV_CPTE SET TC = 'OT' WHERE IDCOMPROBANTE = ?", { numero });
+    };
+    if (preparacion == QLatin1String("ordenes")) {
+        QVERIFY(otraOrden("000100000004X"));
+        QVERIFY(otraOrden("000300000009X"));
+    } else if (preparacion == QLatin1String("ocupado")) {
+        // The work orders are numbered from the requests' numbers.
+        QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NUM_OT', 'NP')"));
+        QVERIFY(otraOrden("000100000008X"));
+        QVERIFY(otraOrden("000100000009A"));
+    } else if (preparacion == QLatin1String("falla")) {
+        QVERIFY(prueba::FallaEn(s, "V_MV_CPTETAREAS", "INSERT"));
+    }
+    const QString antes = filasDeOrdenes(s);
+    const qlonglong finalizadaAntes
+        = prueba::Numero(s, "SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = ?", { NP });
+
+    prueba::AvisosGuionados avisos;
+    const ResultadoGeneracion r = GenerarOTDesdeSolicitud(s, NP, QStringLiteral("0"));
+    QCOMPARE(r.estado, estado);
+    QCOMPARE(r.orden, orden);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(mensaje),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(!s.EnTransaccion());
+
+    const qlonglong finalizada
+        = prueba::Numero(s, "SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = ?", { NP });
+    if (estado != Generacion::Generada) {
+        QCOMPARE(filasDeOrdenes(s), antes);
+        QCOMPARE(finalizada, finalizadaAntes);
+        return;
+    }
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
+    QCOMPARE(finalizada, 1LL);
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE TC = 'OT' AND IDCOMPROBANTE = ?", { orden }),
+        qlonglong(tareasCopiadas));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDARTICULO = 'FILTRO-1'", { orden }), 1LL);
+    QCOMPARE(prueba::Texto(s, "SELECT OBSERVACION FROM V_MV_CPTE_OBSERV WHERE TC = 'OT' AND IDCOMPROBANTE = ?", { orden }),
+        QStringLiteral("Llevar escalera"));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE_OBSERV WHERE TC = 'OT' AND IDCOMPROBANTE = ?", { orden }), 1LL);
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTEDOC WHERE TC = 'OT' AND IDCOMPROBANTE = ?", { orden }), 1LL);
+
+    const tarvisol::db::Recordset ot = s.AbrirRecordset(
+        "SELECT * FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?", { orden });
+    QVERIFY(!ot.Eof());
+    QCOMPARE(ot.Texto("TCORIGEN"), QStringLiteral("NP"));
+    QCOMPARE(ot.Texto("COMPROBANTEORIGEN"), NP);
+    QCOMPARE(ot.Texto("SUCURSAL") + ot.Texto("NUMERO") + ot.Texto("LETRA"), orden);
+    QVERIFY(ot.Texto("USUARIO").startsWith(QLatin1String("Automatico ")));
+    QCOMPARE(ot.Numero("FINALIZADA"), 0.0);
+    QCOMPARE(ot.Fecha("FECHA"), n.inicio.date().startOfDay());
+    QCOMPARE(ot.Fecha("FECHAESTINICIO"), n.inicio);
+    QCOMPARE(ot.Fecha("FECHAESTFIN"), n.inicio);
+    QCOMPARE(ot.Numero("IMPORTE"), 1500.5);
+    QCOMPARE(ot.Texto("CUENTA"), QStringLiteral("C0001"));
+    QCOMPARE(ot.Texto("MATRICULA"), QStringLiteral("AB 123"));
+}
+
+namespace {
+
+// A second workstation: its own connection, made and used on its own thread.
+class Puesto : public QThread
+{
+public:
+    Puesto(const prueba::BaseDePrueba &b, QString solicitud) : m_b(b), m_solicitud(std::move(solicitud)) {}
+    ResultadoGeneracion resultado;
+    QSemaphore listo;
+
+protected:
+    void run() override
+    {
+        ClsBaseDatos s(QStringLiteral("puesto2"));
+        m_b.configura(s);
+        if (!s.Conectar(false)) {
+            listo.release();
+            return;
+        }
+        listo.release();
+        OpcionesGeneracion o;
+        o.avisar = false;
+        resultado = GenerarOTDesdeSolicitud(s, m_solicitud, QStringLiteral("0"), o);
+        s.Desconectar();
+    }
+
+private:
+    const prueba::BaseDePrueba &m_b;
+    QString m_solicitud;
+};
+
+} // namespace
+
+// Two workstations generating at the same moment: the second waits for the
+// first one's number to be stored and takes the next one.
+void TstGeneracionSolicitud::dosPuestosALaVez()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString otra = QStringLiteral("000100000008X");
+    for (const QString &numero : { NP, otra }) {
+        prueba::Solicitud n;
+        n.numero = numero;
+        QVERIFY(prueba::CreaSolicitud(s, n));
+        QVERIFY(prueba::CreaTareaSolicitud(s, numero, "   1", 0));
+    }
+
+    Puesto segundo(b, otra);
+    OpcionesGeneracion o;
+    o.avisar = false;
+    // Once the first has its number, the second starts and is given time to
+    // reach the numbering before the first stores its order.
+    o.trasNumerar = [&](const QString &) {
+        segundo.start();
+        segundo.listo.acquire();
+        QThread::msleep(700);
+    };
+    const ResultadoGeneracion primero = GenerarOTDesdeSolicitud(s, NP, QStringLiteral("0"), o);
+    QVERIFY(segundo.wait(60000));
+    QCOMPARE(primero.estado, Generacion::Generada);
+    QCOMPARE(segundo.resultado.estado, Generacion::Generada);
+    QCOMPARE(primero.orden, QStringLiteral("000100000001X"));
+    QCOMPARE(segundo.resultado.orden, QStringLiteral("000100000002X"));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'OT'"), 2LL);
+}
+
+// Finishing a request: refusals in their order and the update of a pending one.
+void TstGeneracionSolicitud::finalizarSolicitud_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("finalizada");
+    QTest::addColumn<int>("anulada");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<bool>("resultado");
+    QTest::addColumn<QString>("mensaje");
+    const QString anulada = QStringLiteral(
+        "La nota de pedido seleccionada fue previamente anulada.\nImposible Finalizar.");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QLatin1Char(':') + QLatin1String(nombre))) << m;
+        };
+        fila("pendiente") << 0 << 0 << NP << true << "";
+        fila("anulada y finalizada: manda la anulacion") << 1 << 1 << NP << false << anulada;
+        fila("finalizada") << 1 << 0 << NP << false
+                           << "La nota de pedido seleccionada ya está finalizada.\n"
+                              "Imposible volver a finalizar.";
+        fila("inexistente") << 0 << 0 << "000100000077X" << false << anulada;
+    }
+}
+
+void TstGeneracionSolicitud::finalizarSolicitud()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, finalizada);
+    QFETCH(int, anulada);
+    QFETCH(QString, numero);
+    QFETCH(bool, resultado);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::Solicitud n;
+    n.finalizada = finalizada;
+    n.anulada = anulada;
+    QVERIFY(prueba::CreaSolicitud(s, n));
+
+    QString texto = QStringLiteral("sin tocar");
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    QCOMPARE(FinalizarSolicitud(s, numero, texto), resultado);
+    QCOMPARE(texto, resultado ? QStringLiteral("sin tocar") : mensaje);
+    const tarvisol::db::Recordset rs
+        = s.AbrirRecordset("SELECT FINALIZADA, FECHAFINALIZACION FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { NP });
+    QCOMPARE(rs.Entero("FINALIZADA"), qlonglong(resultado ? 1 : finalizada));
+    if (resultado) {
+        QVERIFY(rs.Fecha("FECHAFINALIZACION") >= antes.addSecs(-1));
+        QVERIFY(rs.Fecha("FECHAFINALIZACION") <= QDateTime::currentDateTime().addSecs(1));
+    }
+}
+
+// The texts handed to the work-order entry program.
+void TstGeneracionSolicitud::parametros()
+{
+    QCOMPARE(ParametroNuevaSolicitud(),
+        QStringLiteral("@ParametroAdicional=@Opcion:frmmvstrabajo|@NroComprobante=|"));
+    QCOMPARE(ParametroModificarSolicitud(NP),
+        QStringLiteral("@ParametroAdicional=@Opcion:FrmMVStrabajo/Modificacion|@NroComprobante="
+                       "000100000007X|"));
+}
+
+// The pop-up's keywords, in any letter case: the entry program gets the
+// request or a new one, the print callback runs, an unknown word does nothing.
+void TstGeneracionSolicitud::comandosDelMenu_data()
+{
+    QTest::addColumn<QString>("palabra");
+    QTest::addColumn<bool>("conocida");
+    QTest::addColumn<QString>("adicional"); // handed to the entry program; "" none
+    QTest::addColumn<bool>("imprime");
+    QTest::newRow("modificar") << "np_finalizar" << true
+                               << ParametroModificarSolicitud(NP) << false;
+    QTest::newRow("nueva") << "NP_CANCELAR" << true << ParametroNuevaSolicitud() << false;
+    QTest::newRow("imprimir") << "IMPRIMIRSOLICITUD" << true << "" << true;
+    QTest::newRow("menu cerrado") << "" << false << "" << false;
+    QTest::newRow("otra palabra") << "EliminarOrdenes" << false << "" << false;
+}
+
+void TstGeneracionSolicitud::comandosDelMenu()
+{
+    QFETCH(QString, palabra);
+    QFETCH(bool, conocida);
+    QFETCH(QString, adicional);
+    QFETCH(bool, imprime);
+    QTemporaryDir carpeta;
+    ModGlobal::CarpetaPrograma = carpeta.path() + QLatin1Char('/');
+    QVERIFY(QFile::copy(QStringLiteral(AYUDANTE_ECO), carpeta.filePath("V_MV_OT_TANU")));
+    const QString salida = carpeta.filePath("eco.txt");
+    qputenv("TARVISOL_ECO_SALIDA", salida.toLocal8Bit());
+    ModGlobal::BaseDatos().Clave = QStringLiteral("s3cr3t");
+
+    prueba::AvisosGuionados avisos;
+    bool impreso = false;
+    QCOMPARE(EjecutaComandoSolicitud(palabra, NP, "0", ModGlobal::BaseDatos(),
+                 [&] { impreso = true; }),
+        conocida);
+    QCOMPARE(impreso, imprime);
+    QVERIFY(avisos.mostrados.isEmpty());
+    if (adicional.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(!QFile::exists(salida));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(salida); }, 10000));
+        QFile f(salida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString eco = QString::fromLocal8Bit(f.readAll());
+        QVERIFY2(eco.contains("; @ParametroAdicional=" + adicional + ";"), qPrintable(eco));
+        QVERIFY(!eco.section("ENV:", 0, 0).contains("s3cr3t"));
+    }
+    qunsetenv("TARVISOL_ECO_SALIDA");
+}
+
+QTEST_MAIN(TstGeneracionSolicitud)
+#include "tst_generacionsolicitud.moc"
