@@ -92,8 +92,8 @@ void frmReminders::RefreshRemindersList()
         const calendar::CalendarEvent &evento = recordatorios->Item(i).Event;
         // Held within the shared formatter's range (some 4,000 years).
         constexpr qint64 tope = std::numeric_limits<int>::max();
-        const int m = int(
-            qBound(-tope, evento.StartDateTime.toSecsSinceEpoch() / 60 - ahora, tope));
+        const int m
+            = int(qBound(-tope, evento.StartDateTime.toSecsSinceEpoch() / 60 - ahora, tope));
         const QString falta = m > 0 ? Utils::FormatDuration(m, true)
                                     : Utils::FormatDuration(-m, true) + QStringLiteral(" overdue");
         lista->addTopLevelItem(new QTreeWidgetItem({ evento.Subject, falta }));

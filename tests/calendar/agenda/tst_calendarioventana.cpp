@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
+#include "calendar/agenda/frmEditEvent.h"
 #include "mainwindow/frmMain.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -8,6 +9,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -17,6 +19,43 @@
 using tarvisol::agenda::CalendarioAgenda;
 using tarvisol::calendar::CalendarControl;
 using tarvisol::db::ClsBaseDatos;
+
+namespace {
+
+// The tables of other subsystems the main window reads at load.
+bool preparaBase(ClsBaseDatos &s)
+{
+    for (const char *d : { "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
+                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
+             "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})" }) {
+        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
+        if (!s.ExisteTabla(tabla) && !s.Ejecutar(s.AdaptarDDL(QLatin1String(d))))
+            return false;
+    }
+    return true;
+}
+
+// Triggers `accion` and gives the class of the modal window it opened (closed
+// at once, as by its close button), with the calendar dialogs counted while
+// it was up; empty when none opened.
+QString ventanaModalDe(QAction *accion, int *modales = nullptr)
+{
+    QString clase;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            clase = QString::fromLatin1(w->metaObject()->className())
+                        .section(QLatin1String("::"), -1);
+            if (modales)
+                *modales = tarvisol::agenda::ModalFormsRunningCounter;
+            w->close();
+        }
+    });
+    accion->trigger();
+    QCoreApplication::processEvents(); // the closer, when nothing opened
+    return clase;
+}
+
+} // namespace
 
 // The calendar commands in the real main window: the "Calendario" menu, the
 // calendar toolbar, the reminders switch across a restart and the import of
@@ -36,6 +75,8 @@ private slots:
 
     void menuBarraEInterruptor_data() { prueba::motores_data(); }
     void menuBarraEInterruptor();
+    void comandosAbrenSusVentanas_data() { prueba::motores_data(); }
+    void comandosAbrenSusVentanas();
 
 private:
     QTemporaryDir m_datos;
@@ -49,13 +90,7 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
     QString conexion;
     QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    for (const char *d : { "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
-             "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})" }) {
-        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
-        if (!s.ExisteTabla(tabla))
-            QVERIFY(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))));
-    }
+    QVERIFY(preparaBase(s));
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
     CalendarioAgenda::GrabaRecordatoriosHabilitados(false);
@@ -110,6 +145,78 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
     }
     // The next start reads what the close wrote.
     QVERIFY(CalendarioAgenda::LeeRecordatoriosHabilitados());
+}
+
+// In the real window each calendar command reaches its own window: the
+// storage chooser, the label editor (modeless), the view settings, the
+// resources manager, the event editor, the agenda search and the agenda
+// sharing; the calendar dialogs count as modal while up and no longer after.
+// Printing and the time zone are not in the program yet: their items wait.
+void tst_CalendarioVentana::comandosAbrenSusVentanas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(preparaBase(ModGlobal::BaseDatos()));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    frmMain w;
+    w.show();
+    QVERIFY(w.Cargado());
+    const auto accion = [&w](const char *nombre) {
+        QAction *a = w.findChild<QAction *>(QLatin1String(nombre));
+        if (!a)
+            qWarning("sin %s", nombre);
+        return a;
+    };
+
+    const struct
+    {
+        const char *item;
+        const char *ventana;
+        bool cuentaComoModal;
+    } casos[] = {
+        { "mnuOpenDataProvider", "frmCalendarDataChooser", false },
+        { "mnuSettings", "frmSettings", true },
+        { "mnuResourcesManager", "frmResourcesManager", true },
+        { "mnuNewEvent", "frmEditEvent", true },
+        { "mnuNewEvent2", "frmEditEvent", true },
+        { "Buscar", "FrmBuscarAg", false },
+        { "Compartir", "FrmCompartirAgenda", false },
+    };
+    for (const auto &c : casos) {
+        QAction *a = accion(c.item);
+        QVERIFY(a);
+        QVERIFY2(a->isEnabled(), c.item);
+        int modales = -1;
+        QCOMPARE(ventanaModalDe(a, &modales), QLatin1String(c.ventana));
+        if (c.cuentaComoModal)
+            QVERIFY2(modales > 0, c.item);
+        QCOMPARE(tarvisol::agenda::ModalFormsRunningCounter, 0);
+    }
+    // The storage chooser cancelled leaves the calendar's storage open.
+    QVERIFY(w.findChild<CalendarControl *>("CalendarControl")->DataProvider());
+
+    // The label editor is modeless and has no owner.
+    accion("MnuEtiquetas")->trigger();
+    QWidget *etiquetas = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        if (QString::fromLatin1(t->metaObject()->className())
+                .endsWith(QLatin1String("FrmEtiquetas"))
+            && t->isVisible())
+            etiquetas = t;
+    }
+    QVERIFY(etiquetas);
+    QVERIFY(!etiquetas->parentWidget());
+    QVERIFY(!QApplication::activeModalWidget());
+    etiquetas->close();
+
+    for (const char *n : { "mnuPageSetup", "mnuPrintCalendar", "mnuPrintPreview",
+             "mnuChangeTimeZone", "mnuAdvancedOptions" })
+        QVERIFY2(!accion(n)->isEnabled(), n);
 }
 
 QTEST_MAIN(tst_CalendarioVentana)
