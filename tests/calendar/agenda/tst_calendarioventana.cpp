@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QtTest>
 
@@ -77,6 +79,8 @@ private slots:
     void menuBarraEInterruptor();
     void comandosAbrenSusVentanas_data() { prueba::motores_data(); }
     void comandosAbrenSusVentanas();
+    void capturaTemas_data() { prueba::motores_data(); }
+    void capturaTemas();
 
 private:
     QTemporaryDir m_datos;
@@ -217,6 +221,81 @@ void tst_CalendarioVentana::comandosAbrenSusVentanas()
     for (const char *n : { "mnuPageSetup", "mnuPrintCalendar", "mnuPrintPreview",
              "mnuChangeTimeZone", "mnuAdvancedOptions" })
         QVERIFY2(!accion(n)->isEnabled(), n);
+}
+
+// The calendar tab of the real window in each theme chosen from the menu,
+// kept for looking at: the toolbar, the dates label, the lunch shade of the
+// working days and a few events of the week.
+void tst_CalendarioVentana::capturaTemas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaBase(s));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    const QDate lunes = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    const struct
+    {
+        int dia;
+        QTime inicio;
+        int minutos;
+        const char *asunto;
+        int etiqueta;
+    } eventos[] = {
+        { 0, QTime(9, 0), 90, "OT 0001-00004512 Mantenimiento Hotel Mirador", 1 },
+        { 1, QTime(10, 30), 60, "Llamar al proveedor de repuestos", 3 },
+        { 2, QTime(8, 0), 240, "Instalación de aire acondicionado", 4 },
+        { 3, QTime(15, 0), 150, "Capacitación de seguridad", 6 },
+        { 4, QTime(16, 0), 60, "Cierre de mes", 2 },
+    };
+    for (const auto &e : eventos) {
+        const QDateTime inicio(lunes.addDays(e.dia), e.inicio);
+        QVERIFY(s.Ejecutar(
+            QStringLiteral("INSERT INTO CalendarEvents (StartDateTime, EndDateTime, Subject, "
+                           "NombreAgenda, RecurrenceState, Location, Body, BusyStatus, "
+                           "ImportanceLevel, LabelID, ScheduleID, RecurrencePatternID, "
+                           "ISRecurrenceExceptionDeleted, IsAllDayEvent, IsMeeting, IsPrivate, "
+                           "IsReminder, ReminderMinutesBeforeStart, RemainderSoundFile, "
+                           "CustomPropertiesXMLData, CustomIconsIDs) VALUES (?, ?, ?, ?, 0, '', "
+                           "'', 2, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '0', '', '')"),
+            { inicio, inicio.addSecs(e.minutos * 60), QString::fromUtf8(e.asunto), s.Usuario,
+                e.etiqueta }));
+    }
+
+    frmMain w;
+    w.resize(1280, 860);
+    w.show();
+    QVERIFY(w.Cargado());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *calendario = w.findChild<CalendarControl *>("CalendarControl");
+    ModGlobal::AgendaActual = s.Usuario;
+    w.findChild<QPushButton *>("Command1")->click(); // "Cambiar Agenda"
+    calendario->SetViewType(tarvisol::calendar::WorkWeekView);
+    calendario->ShowDay(lunes);
+    QVERIFY(calendario->Events().size() >= 5);
+    // The calendar tab: the page that holds the control and its toolbar.
+    QWidget *pagina = calendario->parentWidget();
+    while (pagina->parentWidget() && !qobject_cast<QStackedWidget *>(pagina->parentWidget()))
+        pagina = pagina->parentWidget();
+    const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(carpeta));
+    const char *temas[] = { "mnuEnableTheme2000", "mnuEnableThemeXP", "mnuEnableTheme2003",
+        "mnuEnableTheme2007", "mnuEnableTheme2007Silver", "mnuEnableTheme2007Black" };
+    for (const char *tema : temas) {
+        QAction *item = w.findChild<QAction *>(QLatin1String(tema));
+        QVERIFY(item);
+        item->trigger();
+        for (const char *otro : temas)
+            QCOMPARE(w.findChild<QAction *>(QLatin1String(otro))->isChecked(), otro == tema);
+        QCoreApplication::processEvents();
+        QVERIFY(pagina->grab().save(
+            carpeta + QStringLiteral("/ventana-%1-%2.png").arg(QLatin1String(tema + 9), motor)));
+    }
 }
 
 QTEST_MAIN(tst_CalendarioVentana)
