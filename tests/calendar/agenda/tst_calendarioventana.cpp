@@ -155,7 +155,6 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
 // storage chooser, the label editor (modeless), the view settings, the
 // resources manager, the event editor, the agenda search and the agenda
 // sharing; the calendar dialogs count as modal while up and no longer after.
-// Printing and the time zone are not in the program yet: their items wait.
 void tst_CalendarioVentana::comandosAbrenSusVentanas()
 {
     QFETCH(QString, motor);
@@ -218,9 +217,8 @@ void tst_CalendarioVentana::comandosAbrenSusVentanas()
     QVERIFY(!QApplication::activeModalWidget());
     etiquetas->close();
 
-    for (const char *n : { "mnuPageSetup", "mnuPrintCalendar", "mnuPrintPreview",
-             "mnuChangeTimeZone", "mnuAdvancedOptions" })
-        QVERIFY2(!accion(n)->isEnabled(), n);
+    // Nothing opens the advanced options.
+    QVERIFY(!accion("mnuAdvancedOptions")->isEnabled());
 }
 
 // The calendar tab of the real window in each theme chosen from the menu,
