@@ -83,16 +83,15 @@ void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)
         frmResourcesManager d(recursos.get(), ventana);
         d.exec();
         if (frmResourcesManager::Cancelled)
-            return;
+            return false;
         if (!archivo.isEmpty()) {
             QDir().mkpath(QFileInfo(archivo).absolutePath());
             recursos->SaveCfg(archivo);
         }
-        if (control) {
+        // The command reloads and redraws the calendar after an OK.
+        if (control)
             control->SetResources(recursos->ResourcesToShow());
-            control->Reload();
-            control->Redraw();
-        }
+        return true;
     };
 }
 

@@ -1,6 +1,7 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 
 #include "calendar/agenda/AgendasCompartidas.h"
+#include "calendar/storage/providerMySQL.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -30,28 +31,38 @@ CalendarioAgenda::~CalendarioAgenda() = default;
 
 bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strConnectionString)
 {
-    if (eDataProviderType != ProveedorSQLServer)
+    if (eDataProviderType != ProveedorSQLServer && eDataProviderType != ProveedorMySQL)
         return false;
     if (m_control)
         m_control->SetDataProvider(nullptr);
     if (m_proveedor)
         m_proveedor->CloseDB();
-    m_proveedor = std::make_unique<calendar::providerSQLServer>();
-    if (m_cboAgendas) {
-        m_proveedor->FiltroAgenda = FiltrarAgenda();
-    } else {
-        const QString agenda = ModGlobal::AgendaActual.trimmed();
-        if (!agenda.isEmpty()
-            && agenda.compare(QLatin1String(AgendaTodos), Qt::CaseInsensitive) != 0)
-            m_proveedor->FiltroAgenda = QStringList { agenda };
-    }
+    m_proveedorMySQL.reset();
     m_conexion = strConnectionString;
     m_eActiveDataProvider = eDataProviderType;
-    const bool abierto = m_proveedor->OpenDB(strConnectionString);
+    calendar::CalendarDataProvider *abierto = nullptr;
+    if (eDataProviderType == ProveedorMySQL) {
+        // Another database: every agenda on it, no filter.
+        m_proveedorMySQL = std::make_unique<calendar::providerMySQL>();
+        if (m_proveedorMySQL->OpenDB(strConnectionString))
+            abierto = m_proveedorMySQL.get();
+    } else {
+        m_proveedor = std::make_unique<calendar::providerSQLServer>();
+        if (m_cboAgendas) {
+            m_proveedor->FiltroAgenda = FiltrarAgenda();
+        } else {
+            const QString agenda = ModGlobal::AgendaActual.trimmed();
+            if (!agenda.isEmpty()
+                && agenda.compare(QLatin1String(AgendaTodos), Qt::CaseInsensitive) != 0)
+                m_proveedor->FiltroAgenda = QStringList { agenda };
+        }
+        if (m_proveedor->OpenDB(strConnectionString))
+            abierto = m_proveedor.get();
+    }
     // Binding the provider reads the days on show: once.
     if (abierto && m_control)
-        m_control->SetDataProvider(m_proveedor.get());
-    return abierto;
+        m_control->SetDataProvider(abierto);
+    return abierto != nullptr;
 }
 
 QStringList CalendarioAgenda::FiltrarAgenda() const
@@ -85,6 +96,8 @@ void CalendarioAgenda::setToolTips_Mode(int modo)
 
 bool CalendarioAgenda::ProveedorAbierto() const
 {
+    if (m_eActiveDataProvider == ProveedorMySQL)
+        return m_proveedorMySQL && m_proveedorMySQL->Abierto();
     return m_proveedor && m_proveedor->Abierto();
 }
 
@@ -95,6 +108,8 @@ void CalendarioAgenda::GuardaYCierra()
         m_control->SetDataProvider(nullptr);
     if (m_proveedor)
         m_proveedor->CloseDB();
+    if (m_proveedorMySQL)
+        m_proveedorMySQL->CloseDB();
 }
 
 void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuario)

@@ -11,6 +11,7 @@ class QComboBox;
 namespace tarvisol::calendar {
 class CalendarControl;
 class providerSQLServer;
+class providerMySQL;
 }
 
 namespace tarvisol::agenda {
@@ -40,8 +41,8 @@ public:
     // Opens the data provider of that type with the connection text, showing
     // the agendas of the entry chosen in the agenda chooser (FiltrarAgenda;
     // without a chooser, those of ModGlobal::AgendaActual), and records the
-    // type. The agendas are fixed until the next opening. Only the program's
-    // own database provider (4) exists.
+    // type. The agendas are fixed until the next opening. The program's own
+    // database (4) and a MySQL calendar (5, every agenda) can be opened.
     // The open provider is bound to `control` (when set) as its data provider
     // and the calendar is repopulated.
     bool OpenProvider(int eDataProviderType, const QString &strConnectionString);
@@ -91,6 +92,7 @@ signals:
 
 private:
     std::unique_ptr<calendar::providerSQLServer> m_proveedor;
+    std::unique_ptr<calendar::providerMySQL> m_proveedorMySQL;
     calendar::CalendarControl *m_control = nullptr;
     QComboBox *m_cboAgendas = nullptr;
     int m_toolTipsMode = 0;

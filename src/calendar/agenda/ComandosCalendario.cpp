@@ -3,6 +3,7 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/DibujoCalendario.h"
 #include "calendar/agenda/ReglasCalendario.h"
+#include "calendar/agenda/frmEditEvent.h"
 #include "calendar/agenda/frmReminders.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
@@ -459,8 +460,13 @@ void ComandosCalendario::mnuResourcesManager_Click()
 {
     if (HayDialogoModal() || !m_acciones.AdministradorRecursos)
         return;
-    conModal(m_acciones.AdministradorRecursos);
+    bool aceptado = false;
+    conModal([this, &aceptado] { aceptado = m_acciones.AdministradorRecursos(); });
+    // A cancelled manager leaves the calendar as it was.
+    if (!aceptado)
+        return;
     m_control->Reload();
+    m_control->Redraw();
 }
 
 frmReminders *ComandosCalendario::Recordatorios() const

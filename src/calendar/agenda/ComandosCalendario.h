@@ -50,7 +50,8 @@ struct AccionesCalendario
     std::function<void()> Imprimir;
     std::function<void()> VistaPrevia;
     std::function<void()> Opciones; // view settings, modal
-    std::function<void()> AdministradorRecursos; // modal
+    // The resources manager, modal; true when closed with OK.
+    std::function<bool()> AdministradorRecursos;
     std::function<void()> ZonaHoraria; // modal
     std::function<void()> ImportarNotas;
     // Agenda search from a date in an agenda; the date chosen, or invalid.
@@ -76,9 +77,9 @@ public:
     bool DisableDragging_ForRecurrenceEvents = false;
     bool DisableInPlaceCreateEvents_ForSaSu = false;
     bool g_bUseBuiltInCalendarDialogs = false;
-    // Calendar dialogs shown modally now; the reminders window and the
-    // resources manager wait while any is (or while any modal window is).
-    int ModalFormsRunningCounter = 0;
+    // True while a calendar dialog is shown modally (ModalFormsRunningCounter,
+    // which the dialogs and the commands that open them count) or any other
+    // modal window is: the reminders window and the resources manager wait.
     bool HayDialogoModal() const;
 
     // The "Calendario" menu and the context menus by name (mnuCalendar,

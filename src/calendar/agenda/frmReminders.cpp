@@ -2,96 +2,18 @@
 #include "ui_frmReminders.h"
 
 #include "calendar/agenda/EditorEvento.h"
+#include "calendar/agenda/Utils.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
 
-#include <cmath>
+#include <limits>
 
 namespace tarvisol::agenda {
 
 namespace {
 constexpr int AnchoColumna = 200; // 3000 twips
 }
-
-// Durations as this window writes and reads them: a count and the largest
-// unit ("2 hours"), or the unit that divides exactly ("90 minutes"); and the
-// minutes of a typed snooze time ("30 minutos", "0.5 Dia", "1 Semana").
-namespace duracion {
-
-namespace {
-
-struct Unidad
-{
-    qint64 minutos;
-    const char *nombre;
-};
-const Unidad Unidades[]
-    = { { 10080, " week" }, { 1440, " day" }, { 60, " hour" }, { 1, " minute" } };
-
-QString conUnidad(qint64 cuenta, const char *unidad)
-{
-    return QString::number(cuenta) + QLatin1String(unidad)
-        + (cuenta > 1 ? QStringLiteral("s") : QString());
-}
-
-} // namespace
-
-QString FormatDuration(qint64 minutos, bool mayor)
-{
-    for (const Unidad &u : Unidades) {
-        if (u.minutos == 1)
-            break;
-        if (mayor) {
-            const auto cuenta = qint64(std::nearbyint(double(minutos) / double(u.minutos)));
-            if (cuenta >= 1)
-                return conUnidad(cuenta, u.nombre);
-        } else if (minutos > 0 && minutos % u.minutos == 0) {
-            return conUnidad(minutos / u.minutos, u.nombre);
-        }
-    }
-    return conUnidad(minutos, " minute");
-}
-
-bool ParseDuration(const QString &texto, int &minutos)
-{
-    minutos = 0;
-    const QString t = texto.trimmed();
-    int fin = 0;
-    while (fin < t.size() && QStringLiteral("-+.,0123456789").contains(t.at(fin)))
-        ++fin;
-    // The number as far as it reads with a point for decimals.
-    const QString numero = t.left(fin);
-    double valor = 0;
-    bool hay = false;
-    for (int largo = int(numero.size()); largo > 0 && !hay; --largo)
-        valor = numero.left(largo).toDouble(&hay);
-    if (!hay)
-        return false;
-    const QString resto = t.mid(fin).trimmed();
-    double unidad = 1;
-    if (!resto.isEmpty()) {
-        switch (resto.at(0).toLower().unicode()) {
-        case 'h':
-            unidad = 60;
-            break;
-        case 'd':
-            unidad = 1440;
-            break;
-        case 'w':
-        case 's':
-            unidad = 10080;
-            break;
-        default:
-            break;
-        }
-    }
-    minutos = int(std::nearbyint(valor * unidad));
-    return true;
-}
-
-} // namespace duracion
-
 
 frmReminders::frmReminders(calendar::CalendarControl *control, QWidget *owner)
     : QDialog(owner)
@@ -168,9 +90,12 @@ void frmReminders::RefreshRemindersList()
     const qint64 ahora = m_control->Now().toSecsSinceEpoch() / 60;
     for (int i = 0; i < recordatorios->Count(); ++i) {
         const calendar::CalendarEvent &evento = recordatorios->Item(i).Event;
-        const qint64 m = evento.StartDateTime.toSecsSinceEpoch() / 60 - ahora;
-        const QString falta = m > 0 ? duracion::FormatDuration(m, true)
-                                    : duracion::FormatDuration(-m, true) + QStringLiteral(" overdue");
+        // Held within the shared formatter's range (some 4,000 years).
+        constexpr qint64 tope = std::numeric_limits<int>::max();
+        const int m
+            = int(qBound(-tope, evento.StartDateTime.toSecsSinceEpoch() / 60 - ahora, tope));
+        const QString falta = m > 0 ? Utils::FormatDuration(m, true)
+                                    : Utils::FormatDuration(-m, true) + QStringLiteral(" overdue");
         lista->addTopLevelItem(new QTreeWidgetItem({ evento.Subject, falta }));
     }
     if (lista->topLevelItemCount() > 0)
@@ -206,7 +131,7 @@ void frmReminders::UpdateReminderButtons()
             + TextoFecha(r.Event.StartDateTime.date()) + QLatin1Char(' ')
             + TextoHora(r.Event.StartDateTime.time()));
         ui->cmbSnooze->setEditText(r.MinutesBeforeStart > 4
-                ? duracion::FormatDuration(r.MinutesBeforeStart, false)
+                ? Utils::FormatDuration(r.MinutesBeforeStart, false)
                 : QStringLiteral("5 minutes"));
     }
     setWindowTitle(QString::number(filas) + QStringLiteral(" Recuerde ")
@@ -241,7 +166,7 @@ void frmReminders::btnSnooze_Click()
     if (fila < 0)
         return;
     int minutos = 0;
-    duracion::ParseDuration(ui->cmbSnooze->currentText(), minutos);
+    Utils::ParseDuration(ui->cmbSnooze->currentText(), minutos);
     m_control->Reminders()->Snooze(fila, minutos);
 }
 

@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
+#include "calendar/agenda/frmEditEvent.h"
 #include "mainwindow/frmMain.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -8,15 +9,55 @@
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QtTest>
 
 using tarvisol::agenda::CalendarioAgenda;
 using tarvisol::calendar::CalendarControl;
 using tarvisol::db::ClsBaseDatos;
+
+namespace {
+
+// The tables of other subsystems the main window reads at load.
+bool preparaBase(ClsBaseDatos &s)
+{
+    for (const char *d : { "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
+                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
+             "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})" }) {
+        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
+        if (!s.ExisteTabla(tabla) && !s.Ejecutar(s.AdaptarDDL(QLatin1String(d))))
+            return false;
+    }
+    return true;
+}
+
+// Triggers `accion` and gives the class of the modal window it opened (closed
+// at once, as by its close button), with the calendar dialogs counted while
+// it was up; empty when none opened.
+QString ventanaModalDe(QAction *accion, int *modales = nullptr)
+{
+    QString clase;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            clase = QString::fromLatin1(w->metaObject()->className())
+                        .section(QLatin1String("::"), -1);
+            if (modales)
+                *modales = tarvisol::agenda::ModalFormsRunningCounter;
+            w->close();
+        }
+    });
+    accion->trigger();
+    QCoreApplication::processEvents(); // the closer, when nothing opened
+    return clase;
+}
+
+} // namespace
 
 // The calendar commands in the real main window: the "Calendario" menu, the
 // calendar toolbar, the reminders switch across a restart and the import of
@@ -36,6 +77,10 @@ private slots:
 
     void menuBarraEInterruptor_data() { prueba::motores_data(); }
     void menuBarraEInterruptor();
+    void comandosAbrenSusVentanas_data() { prueba::motores_data(); }
+    void comandosAbrenSusVentanas();
+    void capturaTemas_data() { prueba::motores_data(); }
+    void capturaTemas();
 
 private:
     QTemporaryDir m_datos;
@@ -49,13 +94,7 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
     QString conexion;
     QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    for (const char *d : { "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
-             "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})" }) {
-        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
-        if (!s.ExisteTabla(tabla))
-            QVERIFY(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))));
-    }
+    QVERIFY(preparaBase(s));
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
     CalendarioAgenda::GrabaRecordatoriosHabilitados(false);
@@ -110,6 +149,151 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
     }
     // The next start reads what the close wrote.
     QVERIFY(CalendarioAgenda::LeeRecordatoriosHabilitados());
+}
+
+// In the real window each calendar command reaches its own window: the
+// storage chooser, the label editor (modeless), the view settings, the
+// resources manager, the event editor, the agenda search and the agenda
+// sharing; the calendar dialogs count as modal while up and no longer after.
+void tst_CalendarioVentana::comandosAbrenSusVentanas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(preparaBase(ModGlobal::BaseDatos()));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    frmMain w;
+    w.show();
+    QVERIFY(w.Cargado());
+    const auto accion = [&w](const char *nombre) {
+        QAction *a = w.findChild<QAction *>(QLatin1String(nombre));
+        if (!a)
+            qWarning("sin %s", nombre);
+        return a;
+    };
+
+    const struct
+    {
+        const char *item;
+        const char *ventana;
+        bool cuentaComoModal;
+    } casos[] = {
+        { "mnuOpenDataProvider", "frmCalendarDataChooser", false },
+        { "mnuSettings", "frmSettings", true },
+        { "mnuResourcesManager", "frmResourcesManager", true },
+        { "mnuNewEvent", "frmEditEvent", true },
+        { "mnuNewEvent2", "frmEditEvent", true },
+        { "Buscar", "FrmBuscarAg", false },
+        { "Compartir", "FrmCompartirAgenda", false },
+    };
+    for (const auto &c : casos) {
+        QAction *a = accion(c.item);
+        QVERIFY(a);
+        QVERIFY2(a->isEnabled(), c.item);
+        int modales = -1;
+        QCOMPARE(ventanaModalDe(a, &modales), QLatin1String(c.ventana));
+        if (c.cuentaComoModal)
+            QVERIFY2(modales > 0, c.item);
+        QCOMPARE(tarvisol::agenda::ModalFormsRunningCounter, 0);
+    }
+    // The storage chooser cancelled leaves the calendar's storage open.
+    QVERIFY(w.findChild<CalendarControl *>("CalendarControl")->DataProvider());
+
+    // The label editor is modeless and has no owner.
+    accion("MnuEtiquetas")->trigger();
+    QWidget *etiquetas = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        if (QString::fromLatin1(t->metaObject()->className())
+                .endsWith(QLatin1String("FrmEtiquetas"))
+            && t->isVisible())
+            etiquetas = t;
+    }
+    QVERIFY(etiquetas);
+    QVERIFY(!etiquetas->parentWidget());
+    QVERIFY(!QApplication::activeModalWidget());
+    etiquetas->close();
+
+    // Nothing opens the advanced options.
+    QVERIFY(!accion("mnuAdvancedOptions")->isEnabled());
+}
+
+// The calendar tab of the real window in each theme chosen from the menu,
+// kept for looking at: the toolbar, the dates label, the lunch shade of the
+// working days and a few events of the week.
+void tst_CalendarioVentana::capturaTemas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaBase(s));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    const QDate lunes = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    const struct
+    {
+        int dia;
+        QTime inicio;
+        int minutos;
+        const char *asunto;
+        int etiqueta;
+    } eventos[] = {
+        { 0, QTime(9, 0), 90, "OT 0001-00004512 Mantenimiento Hotel Mirador", 1 },
+        { 1, QTime(10, 30), 60, "Llamar al proveedor de repuestos", 3 },
+        { 2, QTime(8, 0), 240, "Instalación de aire acondicionado", 4 },
+        { 3, QTime(15, 0), 150, "Capacitación de seguridad", 6 },
+        { 4, QTime(16, 0), 60, "Cierre de mes", 2 },
+    };
+    for (const auto &e : eventos) {
+        const QDateTime inicio(lunes.addDays(e.dia), e.inicio);
+        QVERIFY(s.Ejecutar(
+            QStringLiteral("INSERT INTO CalendarEvents (StartDateTime, EndDateTime, Subject, "
+                           "NombreAgenda, RecurrenceState, Location, Body, BusyStatus, "
+                           "ImportanceLevel, LabelID, ScheduleID, RecurrencePatternID, "
+                           "ISRecurrenceExceptionDeleted, IsAllDayEvent, IsMeeting, IsPrivate, "
+                           "IsReminder, ReminderMinutesBeforeStart, RemainderSoundFile, "
+                           "CustomPropertiesXMLData, CustomIconsIDs) VALUES (?, ?, ?, ?, 0, '', "
+                           "'', 2, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '0', '', '')"),
+            { inicio, inicio.addSecs(e.minutos * 60), QString::fromUtf8(e.asunto), s.Usuario,
+                e.etiqueta }));
+    }
+
+    frmMain w;
+    w.resize(1280, 860);
+    w.show();
+    QVERIFY(w.Cargado());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *calendario = w.findChild<CalendarControl *>("CalendarControl");
+    ModGlobal::AgendaActual = s.Usuario;
+    w.findChild<QPushButton *>("Command1")->click(); // "Cambiar Agenda"
+    calendario->SetViewType(tarvisol::calendar::WorkWeekView);
+    calendario->ShowDay(lunes);
+    QVERIFY(calendario->Events().size() >= 5);
+    // The calendar tab: the page that holds the control and its toolbar.
+    QWidget *pagina = calendario->parentWidget();
+    while (pagina->parentWidget() && !qobject_cast<QStackedWidget *>(pagina->parentWidget()))
+        pagina = pagina->parentWidget();
+    const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(carpeta));
+    const char *temas[] = { "mnuEnableTheme2000", "mnuEnableThemeXP", "mnuEnableTheme2003",
+        "mnuEnableTheme2007", "mnuEnableTheme2007Silver", "mnuEnableTheme2007Black" };
+    for (const char *tema : temas) {
+        QAction *item = w.findChild<QAction *>(QLatin1String(tema));
+        QVERIFY(item);
+        item->trigger();
+        for (const char *otro : temas)
+            QCOMPARE(w.findChild<QAction *>(QLatin1String(otro))->isChecked(), otro == tema);
+        QCoreApplication::processEvents();
+        QVERIFY(pagina->grab().save(
+            carpeta + QStringLiteral("/ventana-%1-%2.png").arg(QLatin1String(tema + 9), motor)));
+    }
 }
 
 QTEST_MAIN(tst_CalendarioVentana)

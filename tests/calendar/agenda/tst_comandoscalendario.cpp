@@ -1,6 +1,7 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
 #include "calendar/agenda/DibujoCalendario.h"
+#include "calendar/agenda/frmEditEvent.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarDayView.h"
 #include "platform/calendar/CalendarMonthView.h"
@@ -82,14 +83,14 @@ struct Escena
         const auto registra = [this](const char *nombre) {
             return [this, nombre] {
                 llamadas << QString::fromLatin1(nombre);
-                modalesDurante = comandos->ModalFormsRunningCounter;
+                modalesDurante = agenda::ModalFormsRunningCounter;
             };
         };
         a.NuevoEvento = registra("NuevoEvento");
         a.AbrirEvento = [this](CalendarEvent &e) {
             llamadas << QStringLiteral("AbrirEvento");
             abiertos << e;
-            modalesDurante = comandos->ModalFormsRunningCounter;
+            modalesDurante = agenda::ModalFormsRunningCounter;
         };
         a.EventoAEliminar = [this](const CalendarEvent &) {
             llamadas << QStringLiteral("Pregunta");
@@ -147,6 +148,8 @@ private slots:
     void comandos();
     void eliminar_data();
     void eliminar();
+    void administradorDeRecursos_data();
+    void administradorDeRecursos();
     void barraDeHerramientas();
     void busquedaYTitulo();
     void vetosYAlmuerzoEnElControl();
@@ -292,7 +295,7 @@ void TstComandosCalendario::comandos()
         QCOMPARE(e.llamadas, QStringList { llamada });
         if (llamada != QLatin1String("ImportarNotas") && llamada != QLatin1String("Imprimir"))
             QCOMPARE(e.modalesDurante, 1);
-        QCOMPARE(e.comandos->ModalFormsRunningCounter, 0);
+        QCOMPARE(agenda::ModalFormsRunningCounter, 0);
         return;
     }
     // Switches of the display never write into the calendar.
@@ -324,6 +327,49 @@ void TstComandosCalendario::comandos()
         a->trigger();
         QVERIFY(!e.control->ShowCaptionBar());
     }
+}
+
+// The resources manager is not opened while a calendar dialog is; closed
+// with OK the calendar reads its days again, cancelled it is left alone.
+void TstComandosCalendario::administradorDeRecursos_data()
+{
+    QTest::addColumn<bool>("conModal");
+    QTest::addColumn<bool>("acepta");
+    QTest::addColumn<bool>("abierto");
+    QTest::addColumn<bool>("relee");
+    QTest::newRow("aceptado") << false << true << true << true;
+    QTest::newRow("cancelado") << false << false << true << false;
+    QTest::newRow("con un dialogo abierto") << true << true << false << false;
+}
+
+void TstComandosCalendario::administradorDeRecursos()
+{
+    QFETCH(bool, conModal);
+    QFETCH(bool, acepta);
+    QFETCH(bool, abierto);
+    QFETCH(bool, relee);
+    Escena e;
+    bool llamado = false;
+    int modales = -1;
+    AccionesCalendario a;
+    a.AdministradorRecursos = [&] {
+        llamado = true;
+        modales = agenda::ModalFormsRunningCounter;
+        return acepta;
+    };
+    ComandosCalendario comandos(&e.ventana, e.control, nullptr, a);
+    QAction *item = comandos.Item(QStringLiteral("mnuResourcesManager"));
+    QVERIFY(item->isEnabled());
+    e.proveedor.olvidaLlamadas();
+    if (conModal)
+        ++agenda::ModalFormsRunningCounter;
+    item->trigger();
+    if (conModal)
+        --agenda::ModalFormsRunningCounter;
+    QCOMPARE(llamado, abierto);
+    if (abierto)
+        QCOMPARE(modales, 1);
+    QCOMPARE(!e.proveedor.llamadas.isEmpty(), relee);
 }
 
 // Deleting follows one rule from the menu and from the Delete key: a single
@@ -699,8 +745,7 @@ void TstComandosCalendario::capturaEjemplos()
                        "</TextBlock></StackPanel>"));
     e.proveedor.agrega(marcado);
     e.control->Reload();
-    for (const char *item :
-        { "mnuCustomIcons", "mnuShowDynamicCustomization", "mnuEnableMarkup" })
+    for (const char *item : { "mnuCustomIcons", "mnuShowDynamicCustomization", "mnuEnableMarkup" })
         e.comandos->Item(QLatin1String(item))->trigger();
     QVERIFY(e.control->MarkupEnabled());
     e.barra->hide();
