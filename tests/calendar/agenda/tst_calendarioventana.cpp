@@ -203,7 +203,8 @@ void tst_CalendarioVentana::comandosAbrenSusVentanas()
     // The storage chooser cancelled leaves the calendar's storage open.
     QVERIFY(w.findChild<CalendarControl *>("CalendarControl")->DataProvider());
 
-    // The label editor is modeless and has no owner.
+    // The label editor is a modeless window of its own; it keeps the main
+    // window as owner so that it closes with the program.
     accion("MnuEtiquetas")->trigger();
     QWidget *etiquetas = nullptr;
     for (QWidget *t : QApplication::topLevelWidgets()) {
@@ -213,7 +214,7 @@ void tst_CalendarioVentana::comandosAbrenSusVentanas()
             etiquetas = t;
     }
     QVERIFY(etiquetas);
-    QVERIFY(!etiquetas->parentWidget());
+    QVERIFY(etiquetas->isWindow());
     QVERIFY(!QApplication::activeModalWidget());
     etiquetas->close();
 
