@@ -92,8 +92,7 @@ private slots:
         QFETCH(QString, motor);
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         CreaMaestros(s, ModGlobal::UsuarioSesion);
         if (QTest::currentTestFailed())

@@ -1,3 +1,4 @@
+#include "mainwindow/AyudasVentana.h"
 #include "mainwindow/comandos/AcopleGuardado.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "mainwindow/comandos/ComandosMain.h"
@@ -9,6 +10,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QAction>
 #include <QFile>
@@ -22,6 +24,9 @@
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
+
+using prueba::accion;
+using prueba::alAbrirse;
 
 namespace {
 
@@ -62,29 +67,6 @@ QString ladoGuardado(ClsBaseDatos &s)
                                  : QStringLiteral("<%1 filas>").arg(rs.RecordCount());
 }
 
-// Acts on the next modal window as soon as it is open.
-void alAbrirse(QObject *dueno, std::function<void(QWidget *)> accionDialogo)
-{
-    auto *t = new QTimer(dueno);
-    t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, dueno, [t, accionDialogo] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            accionDialogo(m);
-        }
-    });
-    t->start();
-}
-
-QAction *accion(QWidget &w, const char *barra, const char *clave)
-{
-    for (QAction *a : w.findChild<QToolBar *>(barra)->actions())
-        if (a->objectName() == clave)
-            return a;
-    return nullptr;
-}
-
 } // namespace
 
 // The commands wired into the main window, on a database of each engine.
@@ -117,8 +99,7 @@ void TstFrmMainComandos::comandosDeLaVentana()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QString conexion;
-    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const QString usuario = ModGlobal::UsuarioSesion;
     CreaMaestros(s, usuario);
