@@ -38,11 +38,8 @@ void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
         if (!s.ExisteTabla(QLatin1String(nombre)))
             QVERIFY2(s.Ejecutar(s.AdaptarDDL(QLatin1String(ddl))), ddl);
     };
-    tabla("V_TA_TECNICOS",
-        "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-        "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})");
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
     tabla("TA_USUARIOS", "CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)})");
-    tabla("V_TA_CAJAS", "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})");
     tabla("V_TA_VENDEDORES",
         "CREATE TABLE V_TA_VENDEDORES (IDVENDEDOR {TEXTO(4)}, NOMBRE {TEXTO(50)})");
     for (const auto &[columna, tipo] : { std::pair { "MUESTRAIMPORTEOT", "{BIT}" },
@@ -87,10 +84,8 @@ private:
 
 void TstFrmMainComandos::init()
 {
-    ModGlobal::ReiniciaProceso();
+    prueba::ReiniciaProcesoEn(m_datos.path());
     ModGlobal::ReiniciaRegional();
-    ClsBaseDatos::setCarpetaDatos(m_datos.path());
-    tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
     QFile::remove(tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
 }
 

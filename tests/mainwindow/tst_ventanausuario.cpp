@@ -34,13 +34,7 @@ namespace {
 
 void creaMaestros(ClsBaseDatos &s)
 {
-    for (const char *d : { "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
-             "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})" }) {
-        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
-        if (!s.ExisteTabla(tabla))
-            QVERIFY(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))));
-    }
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
 }
 
 } // namespace
