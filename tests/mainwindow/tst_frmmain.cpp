@@ -33,17 +33,7 @@ QString Entrada(const QString &nombre, const QString &codigo)
 // Tables of the ERP database that other parts of the program own.
 void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
 {
-    const char *ddl[] = {
-        "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-        "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
-        "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})",
-    };
-    // The base schema may hold them already.
-    for (const char *d : ddl) {
-        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
-        if (!s.ExisteTabla(tabla))
-            QVERIFY2(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))), qPrintable(QLatin1String(d)));
-    }
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
     QVERIFY(s.Ejecutar("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE, USUARIOASOCIADO, "
                        "OCULTARCLIENTE) VALUES ('   3', 'CARLA', NULL, 0), "
                        "('   1', 'ANA', NULL, 0), ('  12', 'BETO', ?, 1)",
@@ -92,8 +82,7 @@ private slots:
         QFETCH(QString, motor);
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         CreaMaestros(s, ModGlobal::UsuarioSesion);
         if (QTest::currentTestFailed())

@@ -1,3 +1,4 @@
+#include "mainwindow/AyudasVentana.h"
 #include "mainwindow/comandos/AcopleGuardado.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "mainwindow/comandos/ComandosMain.h"
@@ -9,6 +10,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,6 +25,9 @@
 
 using tarvisol::db::ClsBaseDatos;
 
+using prueba::accion;
+using prueba::alAbrirse;
+
 namespace {
 
 // Tables of the ERP database that other parts of the program own, as far as
@@ -33,11 +38,8 @@ void CreaMaestros(ClsBaseDatos &s, const QString &usuario)
         if (!s.ExisteTabla(QLatin1String(nombre)))
             QVERIFY2(s.Ejecutar(s.AdaptarDDL(QLatin1String(ddl))), ddl);
     };
-    tabla("V_TA_TECNICOS",
-        "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-        "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})");
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
     tabla("TA_USUARIOS", "CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)})");
-    tabla("V_TA_CAJAS", "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})");
     tabla("V_TA_VENDEDORES",
         "CREATE TABLE V_TA_VENDEDORES (IDVENDEDOR {TEXTO(4)}, NOMBRE {TEXTO(50)})");
     for (const auto &[columna, tipo] : { std::pair { "MUESTRAIMPORTEOT", "{BIT}" },
@@ -62,29 +64,6 @@ QString ladoGuardado(ClsBaseDatos &s)
                                  : QStringLiteral("<%1 filas>").arg(rs.RecordCount());
 }
 
-// Acts on the next modal window as soon as it is open.
-void alAbrirse(QObject *dueno, std::function<void(QWidget *)> accionDialogo)
-{
-    auto *t = new QTimer(dueno);
-    t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, dueno, [t, accionDialogo] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            accionDialogo(m);
-        }
-    });
-    t->start();
-}
-
-QAction *accion(QWidget &w, const char *barra, const char *clave)
-{
-    for (QAction *a : w.findChild<QToolBar *>(barra)->actions())
-        if (a->objectName() == clave)
-            return a;
-    return nullptr;
-}
-
 } // namespace
 
 // The commands wired into the main window, on a database of each engine.
@@ -105,10 +84,8 @@ private:
 
 void TstFrmMainComandos::init()
 {
-    ModGlobal::ReiniciaProceso();
+    prueba::ReiniciaProcesoEn(m_datos.path());
     ModGlobal::ReiniciaRegional();
-    ClsBaseDatos::setCarpetaDatos(m_datos.path());
-    tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
     QFile::remove(tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
 }
 
@@ -117,8 +94,7 @@ void TstFrmMainComandos::comandosDeLaVentana()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QString conexion;
-    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const QString usuario = ModGlobal::UsuarioSesion;
     CreaMaestros(s, usuario);

@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/storage/providerSQLServer.h"
+#include "mainwindow/AyudasVentana.h"
 #include "mainwindow/frmMain.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/core/ClsUtilidades.h"
@@ -26,40 +27,14 @@
 
 using tarvisol::db::ClsBaseDatos;
 
-namespace {
+using prueba::accion;
+using prueba::alAbrirse;
 
-// Acts on the next modal window as soon as it is open.
-void alAbrirse(QObject *dueno, std::function<void(QWidget *)> accionDialogo)
-{
-    auto *t = new QTimer(dueno);
-    t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, dueno, [t, accionDialogo] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            accionDialogo(m);
-        }
-    });
-    t->start();
-}
+namespace {
 
 void creaMaestros(ClsBaseDatos &s)
 {
-    for (const char *d : { "CREATE TABLE V_TA_TECNICOS (IDTECNICO {TEXTO(4)}, NOMBRE {TEXTO(50)}, "
-                           "USUARIOASOCIADO {TEXTO(50)}, OCULTARCLIENTE {BIT})",
-             "CREATE TABLE V_TA_CAJAS (IDCAJAS {TEXTO(4)}, DESCRIPCION {TEXTO(50)})" }) {
-        const QString tabla = QString::fromLatin1(d).section(QLatin1Char(' '), 2, 2);
-        if (!s.ExisteTabla(tabla))
-            QVERIFY(s.Ejecutar(s.AdaptarDDL(QLatin1String(d))));
-    }
-}
-
-QAction *accion(QWidget &w, const char *barra, const char *clave)
-{
-    for (QAction *a : w.findChild<QToolBar *>(barra)->actions())
-        if (a->objectName() == QLatin1String(clave))
-            return a;
-    return nullptr;
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
 }
 
 } // namespace
@@ -91,8 +66,7 @@ void tst_VentanaUsuario::cambioDeUsuario()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QString conexion;
-    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const QString usuario = ModGlobal::UsuarioSesion;
     creaMaestros(s);
@@ -171,8 +145,7 @@ void tst_VentanaUsuario::anchosTrasReinicios()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QString conexion;
-    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
     creaMaestros(ModGlobal::BaseDatos());
     if (QTest::currentTestFailed())
         return;

@@ -3,6 +3,7 @@
 #include "session/BarraEstado.h"
 #include "session/ModGlobal.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -19,12 +20,7 @@ private:
     QTemporaryDir m_datos;
 
 private slots:
-    void init()
-    {
-        ModGlobal::ReiniciaProceso();
-        ClsBaseDatos::setCarpetaDatos(m_datos.path());
-        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
-    }
+    void init() { prueba::ReiniciaProcesoEn(m_datos.path()); }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
     void cajaNueva_data() { prueba::motores_data(); }
@@ -35,9 +31,7 @@ private slots:
         QFETCH(QString, motor);
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(
-            false, b.parametroTexto().replace("@Caja=1", "@Caja=7"), conexion, 3));
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto().replace("@Caja=1", "@Caja=7")));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         // V_TA_CAJAS comes with the base schema.
         QStatusBar barra;

@@ -4,6 +4,7 @@
 #include "shared/ConfigFormulario.h"
 #include "shared/FhOcx.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,19 +143,10 @@ class tst_ConfigFormulario : public QObject
 private:
     QTemporaryDir m_datos;
 
-    void abre(prueba::BaseDePrueba &b)
-    {
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
-    }
+    void abre(prueba::BaseDePrueba &b) { QVERIFY(prueba::IniciaSesion(b.parametroTexto())); }
 
 private slots:
-    void init()
-    {
-        ModGlobal::ReiniciaProceso();
-        ClsBaseDatos::setCarpetaDatos(m_datos.path());
-        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
-    }
+    void init() { prueba::ReiniciaProcesoEn(m_datos.path()); }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
     void porUsuarioYVentana_data() { prueba::motores_data(); }

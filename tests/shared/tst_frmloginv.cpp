@@ -7,6 +7,7 @@
 #include "shared/TraduccionesQt.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,12 +27,7 @@ private:
 
 private slots:
     void initTestCase() { tarvisol::CargaTraduccionesQt(QCoreApplication::instance()); }
-    void init()
-    {
-        ModGlobal::ReiniciaProceso();
-        ClsBaseDatos::setCarpetaDatos(m_datos.path());
-        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
-    }
+    void init() { prueba::ReiniciaProcesoEn(m_datos.path()); }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
     void claves_data()
@@ -86,8 +82,7 @@ private slots:
         QFETCH(QString, motor);
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         const QString vieja = tarvisol::ClsUtilidades::EncriptaTexto("Secreto");
         QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, PASSWORD, IDCAJA) "
@@ -179,8 +174,7 @@ private slots:
         QFETCH(QString, motor);
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         QVERIFY(s.Ejecutar("DELETE FROM TA_USUARIOS"));
         prueba::AvisosGuionados avisos;
@@ -212,8 +206,7 @@ private slots:
     {
         prueba::BaseDePrueba b(QStringLiteral("sqlite"));
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
         QVERIFY(ModGlobal::BaseDatos().Ejecutar(
             "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO) VALUES "
             "('ana', 'RO286DA', 0), ('carlos', 'RO286DA', 0), ('supervisor', 'RO286DA', 0)"));

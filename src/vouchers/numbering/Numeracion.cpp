@@ -328,26 +328,52 @@ bool ExisteAsientoComprobante(ClsBaseDatos &s, const QString &tc, const QString 
     return true;
 }
 
-NumeroComprobante Obtener_Nro_Comprobante(ClsBaseDatos &s, const PedidoNumero &pedido)
+namespace {
+
+// What both ways of numbering do first: the request is sound, a transaction
+// is open, the type's numbering is known and locked with `bloquea`. On a
+// failure the message is in `n` and the result is false.
+bool comienzaPedido(ClsBaseDatos &s, const PedidoNumero &pedido,
+    bool (*bloquea)(ClsBaseDatos &, const QString &), Fallos &fallos, NumeroComprobante &n)
 {
-    NumeroComprobante n;
     n.TC = pedido.TC;
-    Fallos fallos(s, pedido.avisar, "Obtener_Nro_Comprobante");
     if (pedido.TC.trimmed().isEmpty()) {
         n.mensaje = QStringLiteral("No se indicó el tipo de comprobante");
-        return n;
+        return false;
     }
     if (!s.EnTransaccion()) {
         n.mensaje = SinTransaccion;
-        return n;
+        return false;
     }
     s.Errors().Clear();
 
     n.TCNumeracion = ObtieneTCNumeracion(s, pedido.TC);
-    if (!bloqueaTalonarios(s, codigoTipo(n.TCNumeracion))) {
+    if (!bloquea(s, codigoTipo(n.TCNumeracion))) {
         n.mensaje = fallos.base();
+        return false;
+    }
+    return true;
+}
+
+// The last check of both: a number past the highest the book holds.
+NumeroComprobante terminaPedido(NumeroComprobante &n, Fallos &fallos)
+{
+    if (valor(n.Numero) > NumeroMaximo) {
+        n.mensaje = fallos.aviso(textoDesborde(n.TC));
         return n;
     }
+    n.ok = true;
+    return n;
+}
+
+} // namespace
+
+NumeroComprobante Obtener_Nro_Comprobante(ClsBaseDatos &s, const PedidoNumero &pedido)
+{
+    NumeroComprobante n;
+    Fallos fallos(s, pedido.avisar, "Obtener_Nro_Comprobante");
+    if (!comienzaPedido(s, pedido, bloqueaTalonarios, fallos, n))
+        return n;
     const PropuestaTalonario t = Obtener_Nro_Comprobante_Contable(
         s, n.TCNumeracion, pedido.Sucursal, pedido.Letra, QString(), pedido.Uneg, pedido.Usuario);
     switch (t.resultado) {
@@ -370,34 +396,15 @@ NumeroComprobante Obtener_Nro_Comprobante(ClsBaseDatos &s, const PedidoNumero &p
         n.mensaje = fallos.base();
         return n;
     }
-    if (valor(n.Numero) > NumeroMaximo) {
-        n.mensaje = fallos.aviso(textoDesborde(n.TC));
-        return n;
-    }
-    n.ok = true;
-    return n;
+    return terminaPedido(n, fallos);
 }
 
 NumeroComprobante Obtener_Nro_ComprobanteTanu(ClsBaseDatos &s, const PedidoNumero &pedido)
 {
     NumeroComprobante n;
-    n.TC = pedido.TC;
     Fallos fallos(s, pedido.avisar, "Obtener_Nro_Comprobante");
-    if (pedido.TC.trimmed().isEmpty()) {
-        n.mensaje = QStringLiteral("No se indicó el tipo de comprobante");
+    if (!comienzaPedido(s, pedido, bloqueaTipo, fallos, n))
         return n;
-    }
-    if (!s.EnTransaccion()) {
-        n.mensaje = SinTransaccion;
-        return n;
-    }
-    s.Errors().Clear();
-
-    n.TCNumeracion = ObtieneTCNumeracion(s, pedido.TC);
-    if (!bloqueaTipo(s, codigoTipo(n.TCNumeracion))) {
-        n.mensaje = fallos.base();
-        return n;
-    }
     n.Sucursal = pedido.Sucursal;
     n.Letra = pedido.Letra;
     n.Numero = pedido.Numero;
@@ -416,12 +423,7 @@ NumeroComprobante Obtener_Nro_ComprobanteTanu(ClsBaseDatos &s, const PedidoNumer
         n.mensaje = fallos.base();
         return n;
     }
-    if (valor(n.Numero) > NumeroMaximo) {
-        n.mensaje = fallos.aviso(textoDesborde(n.TC));
-        return n;
-    }
-    n.ok = true;
-    return n;
+    return terminaPedido(n, fallos);
 }
 
 // ------------------------------------------------------------ Registration

@@ -53,6 +53,14 @@ QTreeWidgetItem *filaDe(QTreeWidget *l, int c, const QString &texto)
     return nullptr;
 }
 
+// A click on the header of column `c`, as a user sorts the list.
+void clicCabecera(QTreeWidget *l, int c)
+{
+    QHeaderView *cabecera = l->header();
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {},
+        QPoint(cabecera->sectionViewportPosition(c) + 5, cabecera->height() / 2));
+}
+
 QString ot(int n)
 {
     return QStringLiteral("0001%1X").arg(n, 8, 10, QLatin1Char('0'));
@@ -87,6 +95,30 @@ void captura(QWidget &v, const char *nombre)
     const QString carpeta = qEnvironmentVariable("TARVISOL_CAPTURAS");
     if (!carpeta.isEmpty())
         v.grab().save(carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".png"));
+}
+
+// Loads the open work orders into `v`, as the task editor's lookup asks.
+void cargaOrdenesAbiertas(FrmConsComprobantes &v)
+{
+    v.TC = QStringLiteral("OT");
+    v.Filtro = QStringLiteral(" (FINALIZADA = 0)");
+    v.ConsultaCptes();
+}
+
+// What the lookup hands back; each text starts as `antes`, so a test sees
+// whether the lookup overwrote it.
+struct Eleccion
+{
+    QString respuesta;
+    QString complemento;
+    QString proveedor;
+};
+
+Eleccion consulta(const QString &tc, const QString &filtro, const QString &antes = QString())
+{
+    Eleccion e { antes, antes, antes };
+    ClsCmnCptes().ConsultaComprobante(tc, e.respuesta, filtro, e.complemento, e.proveedor);
+    return e;
 }
 
 struct Mostrar
@@ -156,16 +188,13 @@ void tst_FrmConsComprobantes::eligeUnaOrdenAbierta()
         QVERIFY(!v.isVisible());
         QCOMPARE(l->topLevelItemCount(), 0);
     });
-    QString respuesta = QStringLiteral("antes");
-    QString complemento = QStringLiteral("antes");
-    QString proveedor = QStringLiteral("antes");
-    ClsCmnCptes().ConsultaComprobante(QStringLiteral("OT"), respuesta,
-        QStringLiteral(" (FINALIZADA = 0)"), complemento, proveedor);
+    const Eleccion e = consulta(
+        QStringLiteral("OT"), QStringLiteral(" (FINALIZADA = 0)"), QStringLiteral("antes"));
     QCOMPARE(vistas, QStringList({ ot(6), ot(5), ot(4), ot(2), ot(1) }));
     QCOMPARE(iconos, QStringList({ "OT", "OT", "Aprobado", "OT", "OT" }));
-    QCOMPARE(respuesta, ot(5));
-    QCOMPARE(complemento, QStringLiteral("1"));
-    QCOMPARE(proveedor, QString());
+    QCOMPARE(e.respuesta, ot(5));
+    QCOMPARE(e.complemento, QStringLiteral("1"));
+    QCOMPARE(e.proveedor, QString());
 }
 
 // The typed texts search as they are: an apostrophe or a "%" is a character
@@ -179,9 +208,7 @@ void tst_FrmConsComprobantes::buscaPorNombreYNumero()
     ClsBaseDatos &g = ModGlobal::BaseDatos();
     QVERIFY(ordenes(g, 6));
     FrmConsComprobantes v;
-    v.TC = QStringLiteral("OT");
-    v.Filtro = QStringLiteral(" (FINALIZADA = 0)");
-    v.ConsultaCptes();
+    cargaOrdenesAbiertas(v);
     QTreeWidget *l = lista(v);
     QCOMPARE(l->topLevelItemCount(), 5);
 
@@ -254,17 +281,11 @@ void tst_FrmConsComprobantes::ordenPorColumna()
     ClsBaseDatos &g = ModGlobal::BaseDatos();
     QVERIFY(ordenes(g, 12));
     FrmConsComprobantes v;
-    v.TC = QStringLiteral("OT");
-    v.Filtro = QStringLiteral(" (FINALIZADA = 0)");
-    v.ConsultaCptes();
+    cargaOrdenesAbiertas(v);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     QTreeWidget *l = lista(v);
-    QHeaderView *cabecera = l->header();
-    const auto clic = [&](int c) {
-        QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {},
-            QPoint(cabecera->sectionViewportPosition(c) + 5, cabecera->height() / 2));
-    };
+    const auto clic = [&](int c) { clicCabecera(l, c); };
     clic(5); // IMPORTE: the first click flips ascending to descending
     QCOMPARE(l->topLevelItem(0)->text(1), ot(12));
     QCOMPARE(l->topLevelItem(l->topLevelItemCount() - 1)->text(1), ot(1));
@@ -322,14 +343,10 @@ void tst_FrmConsComprobantes::sinEleccion()
         }
         QTRY_VERIFY(!v.isVisible());
     });
-    QString respuesta = QStringLiteral("antes");
-    QString complemento = QStringLiteral("antes");
-    QString proveedor = QStringLiteral("antes");
-    ClsCmnCptes().ConsultaComprobante(
-        QStringLiteral("OT"), respuesta, QString(), complemento, proveedor);
-    QCOMPARE(respuesta, QString());
-    QCOMPARE(complemento, QString());
-    QCOMPARE(proveedor, QString());
+    const Eleccion e = consulta(QStringLiteral("OT"), QString(), QStringLiteral("antes"));
+    QCOMPARE(e.respuesta, QString());
+    QCOMPARE(e.complemento, QString());
+    QCOMPARE(e.proveedor, QString());
 }
 
 // Purchase orders are picked several at a time by their check boxes, in the
@@ -376,11 +393,8 @@ void tst_FrmConsComprobantes::ordenesDeCompraVarias()
             for (int n : paso.marcadas)
                 filaDe(l, 2, ot(n))->setCheckState(0, Qt::Checked);
             if (paso.ordenarPor >= 0) {
-                QHeaderView *c = l->header();
-                QTest::mouseClick(c->viewport(), Qt::LeftButton, {},
-                    QPoint(c->sectionViewportPosition(paso.ordenarPor) + 5, c->height() / 2));
-                QTest::mouseClick(c->viewport(), Qt::LeftButton, {},
-                    QPoint(c->sectionViewportPosition(paso.ordenarPor) + 5, c->height() / 2));
+                clicCabecera(l, paso.ordenarPor);
+                clicCabecera(l, paso.ordenarPor);
             }
             if (paso.seleccionada >= 0)
                 l->setCurrentItem(filaDe(l, 2, ot(paso.seleccionada)));
@@ -390,13 +404,9 @@ void tst_FrmConsComprobantes::ordenesDeCompraVarias()
             }
             QTest::mouseClick(boton(v, "CmdAceptar"), Qt::LeftButton);
         });
-        QString respuesta;
-        QString complemento;
-        QString proveedor;
-        ClsCmnCptes().ConsultaComprobante(
-            QStringLiteral("OC"), respuesta, QString(), complemento, proveedor);
-        QCOMPARE(respuesta, paso.esperado);
-        QCOMPARE(complemento, paso.seleccionada >= 0 ? QStringLiteral("0") : QString());
+        const Eleccion e = consulta(QStringLiteral("OC"), QString());
+        QCOMPARE(e.respuesta, paso.esperado);
+        QCOMPARE(e.complemento, paso.seleccionada >= 0 ? QStringLiteral("0") : QString());
     }
 }
 
@@ -412,9 +422,7 @@ void tst_FrmConsComprobantes::masFilasAlLlegarAlFinal()
     QVERIFY(ordenes(g, 45));
     FrmConsComprobantes v;
     v.FilasPorPagina = 20;
-    v.TC = QStringLiteral("OT");
-    v.Filtro = QStringLiteral(" (FINALIZADA = 0)");
-    v.ConsultaCptes();
+    cargaOrdenesAbiertas(v);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     QTreeWidget *l = lista(v);
@@ -466,9 +474,7 @@ void tst_FrmConsComprobantes::nadaMientrasCarga()
     const prueba::CierraSesionGlobal cierra;
     QVERIFY(ordenes(ModGlobal::BaseDatos(), 3));
     FrmConsComprobantes v;
-    v.TC = QStringLiteral("OT");
-    v.Filtro = QStringLiteral(" (FINALIZADA = 0)");
-    v.ConsultaCptes();
+    cargaOrdenesAbiertas(v);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     QTreeWidget *l = lista(v);
