@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "platform/widgets/ClsProgreso.h"
 #include "session/BaseEstadistica.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
@@ -42,6 +43,7 @@ std::unique_ptr<db::ClsBaseDatos> g_baseRemota;
 std::unique_ptr<ClsArchivoIni> g_archivoIni;
 std::unique_ptr<ClsConsultas> g_consultas;
 std::unique_ptr<ClsReportes> g_reportes;
+std::unique_ptr<ClsProgreso> g_progreso;
 QString g_lineaComando;
 
 template<typename T>
@@ -60,6 +62,7 @@ db::ClsBaseDatos &BaseRemota() { return creaAlUsar(g_baseRemota); }
 ClsArchivoIni &ArchivoIni() { return creaAlUsar(g_archivoIni); }
 ClsConsultas &Consultas() { return creaAlUsar(g_consultas); }
 ClsReportes &Reportes() { return creaAlUsar(g_reportes); }
+ClsProgreso &Progreso() { return creaAlUsar(g_progreso); }
 
 QString LineaComando() { return g_lineaComando; }
 void setLineaComando(const QString &texto) { g_lineaComando = texto; }
@@ -71,6 +74,7 @@ void ReiniciaProceso()
     g_baseRemota.reset();
     g_consultas.reset();
     g_reportes.reset();
+    g_progreso.reset();
     ClaveMaquina.clear();
     EstiloBarras = 1;
     ParametroAdicional.clear();

@@ -10,6 +10,7 @@ namespace tarvisol {
 namespace db { class ClsBaseDatos; }
 class ClsArchivoIni;
 class ClsConsultas;
+class ClsProgreso;
 class ClsReportes;
 } // namespace tarvisol
 
@@ -40,6 +41,8 @@ tarvisol::db::ClsBaseDatos &BaseRemota();
 tarvisol::ClsArchivoIni &ArchivoIni();
 tarvisol::ClsConsultas &Consultas();
 tarvisol::ClsReportes &Reportes();
+// The progress window of long tasks (closed until a task opens it).
+tarvisol::ClsProgreso &Progreso();
 
 // The items of a session parameter text.
 struct ParametrosSesion
