@@ -3,11 +3,14 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/Configuracion.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableWidget>
 
 #include <xlsxwriter.h>
@@ -164,9 +167,47 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     return true;
 }
 
-QString ExportarGrilla(
-    const QTableWidget *grilla, bool, const QString &titulo1, const QString &titulo2, bool)
+namespace {
+
+// Whether the user takes the office suite of the configuration ("USAEXCEL"
+// set and not "SI") rather than the spreadsheet program.
+bool PrefiereOtraSuite(bool forzarExcel)
 {
+    if (forzarExcel)
+        return false;
+    const QString usaExcel = ModGlobal::Cfg(QStringLiteral("USAEXCEL")).trimmed();
+    if (usaExcel.isEmpty() || usaExcel.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0)
+        return false;
+    return tarvisol::MsgBox(
+               QStringLiteral("Su configuración actual indica que abrira el reporte en formato "
+                              "Open Office.\r\n¿Desea abrir el reporte en Open Office[Aceptar] "
+                              "o en Excel[Cancelar]?"),
+               tarvisol::vb::vbInformation | tarvisol::vb::vbOKCancel,
+               QStringLiteral("Aviso al Operador"))
+        == tarvisol::vb::vbOK;
+}
+
+bool AbreLibro(const QString &ruta, bool otraSuite)
+{
+    if (otraSuite) {
+        // The office suite's own spreadsheet, when it is installed; the
+        // file goes as one argument, never through a shell.
+        for (const char *programa : { "libreoffice", "soffice", "localc" }) {
+            const QString ejecutable = QStandardPaths::findExecutable(QLatin1String(programa));
+            if (!ejecutable.isEmpty()
+                && QProcess::startDetached(ejecutable, { QStringLiteral("--calc"), ruta }))
+                return true;
+        }
+    }
+    return tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta) > 32;
+}
+
+} // namespace
+
+QString ExportarGrilla(const QTableWidget *grilla, bool, const QString &titulo1,
+    const QString &titulo2, bool forzarExcel)
+{
+    const bool otraSuite = PrefiereOtraSuite(forzarExcel);
     const QDir carpeta(tarvisol::ClsInfoSistema::CarpetaTemporal());
     const QString base
         = QStringLiteral("PL") + QTime::currentTime().toString(QStringLiteral("Hmmss"));
@@ -180,7 +221,7 @@ QString ExportarGrilla(
         tarvisol::MsgBox(error, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
         return QString();
     }
-    tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta);
+    AbreLibro(ruta, otraSuite);
     return ruta;
 }
 

@@ -7,12 +7,15 @@
 
 class QTableWidget;
 
-// Export of the program's grids to a spreadsheet file (.xlsx), opened with
-// the program the desktop associates with it.
+// Export of the program's lists and grids to a spreadsheet file (.xlsx),
+// opened with the spreadsheet program of the desktop. Any list can go out:
+// fill a Grilla (column titles, widths, rows of cell texts) and write it with
+// EscribeLibro, or hand a QTableWidget to ExportarGrilla.
 namespace ModExportarExcel {
 
-// A grid as it is exported: the column captions, their widths in twips and
-// the cell texts row by row (without the caption row).
+// A list as it is exported: the column captions, their widths in twips (a
+// column of 50 or less stays out) and the cell texts row by row (without the
+// caption row); a row shorter than the captions has empty cells at its end.
 struct Grilla
 {
     QStringList titulos;
@@ -35,10 +38,13 @@ Grilla DeTabla(const QTableWidget *tabla);
 bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titulo1,
     const QString &titulo2, const QDateTime &fechaServidor, QString *error = nullptr);
 
-// Exports the grid to a new workbook in the temporary folder and opens it.
-// `vistaPrevia` and `forzarExcel` are kept for the callers: the desktop's
-// spreadsheet program shows the file, whatever the office suite. Returns the
-// file's path ("" when it could not be written, after telling the user).
+// Exports the grid to a new workbook in the temporary folder and opens it
+// (opening it is the preview: `vistaPrevia` is kept for the callers). Unless
+// `forzarExcel`, a configuration "USAEXCEL" set and not "SI" first asks
+// whether the office suite is wanted: OK opens the workbook in its
+// spreadsheet (LibreOffice Calc, when installed), Cancel with the desktop's
+// spreadsheet program. Returns the file's path ("" when it could not be
+// written, after telling the user).
 QString ExportarGrilla(const QTableWidget *grilla, bool vistaPrevia, const QString &titulo1,
     const QString &titulo2, bool forzarExcel);
 

@@ -1,6 +1,9 @@
 #include "printing/LeeLibro.h"
 #include "printing/ModExportarExcel.h"
+#include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/BaseDePrueba.h"
 #include "support/AvisosGuionados.h"
 
 #include <QDesktopServices>
@@ -50,10 +53,13 @@ class TstModExportarExcel : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
     void conTitulos();
     void sinTitulos();
     void carpetaInexistente();
     void desdeLaGrilla();
+    void suiteDeOficina_data();
+    void suiteDeOficina();
 };
 
 // Titles in red with the date at the last column, the caption row, then the
@@ -144,6 +150,95 @@ void TstModExportarExcel::desdeLaGrilla()
     QCOMPARE(c.value("B1").valor, QStringLiteral("NOMBRE"));
     QCOMPARE(c.value("A2").valor + c.value("B2").valor, QStringLiteral("C0001Uno"));
     QCOMPARE(c.value("A3").valor, QStringLiteral("C0002"));
+}
+
+void TstModExportarExcel::suiteDeOficina_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("usaExcel");
+    QTest::addColumn<bool>("forzar");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("pregunta");
+    QTest::addColumn<bool>("enLaSuite");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&m](const char *caso) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), caso) << m;
+        };
+        fila("sin clave") << QString() << false << 0 << false << false;
+        fila("SI") << QStringLiteral("SI") << false << 0 << false << false;
+        fila("si") << QStringLiteral("si") << false << 0 << false << false;
+        fila("NO, Aceptar") << QStringLiteral("NO") << false << int(tarvisol::vb::vbOK) << true
+                            << true;
+        fila("NO, Cancelar") << QStringLiteral("NO") << false << int(tarvisol::vb::vbCancel)
+                             << true << false;
+        fila("NO, forzada") << QStringLiteral("NO") << true << 0 << false << false;
+    }
+}
+
+// A configuration for the other office suite asks first, unless the caller
+// forces the spreadsheet: OK opens the workbook in the suite's spreadsheet,
+// Cancel with the desktop's program.
+void TstModExportarExcel::suiteDeOficina()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, usaExcel);
+    QFETCH(bool, forzar);
+    QFETCH(int, respuesta);
+    QFETCH(bool, pregunta);
+    QFETCH(bool, enLaSuite);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    if (!usaExcel.isEmpty())
+        ModGlobal::GrabaDfg(QStringLiteral("USAEXCEL"), usaExcel);
+
+    // A stand-in for the suite that tells the arguments it was given.
+    QTemporaryDir dir;
+    const QString suite = dir.filePath("libreoffice");
+    QFile guion(suite);
+    QVERIFY(guion.open(QIODevice::WriteOnly));
+    guion.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && "
+                "mv \"$0.args.tmp\" \"$0.args\"\n");
+    guion.close();
+    QVERIFY(guion.setPermissions(guion.permissions() | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    Abridor abridor;
+    QDesktopServices::setUrlHandler("file", &abridor, "abre");
+
+    QTableWidget t(1, 1);
+    t.setHorizontalHeaderLabels({ "CUENTA" });
+    t.setItem(0, 0, new QTableWidgetItem("C0001"));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    const QString ruta = ModExportarExcel::ExportarGrilla(&t, true, QString(), QString(), forzar);
+    QDesktopServices::unsetUrlHandler("file");
+    qputenv("PATH", path);
+    qputenv("TMPDIR", tmp);
+
+    QVERIFY(!ruta.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), pregunta ? 1 : 0);
+    if (pregunta) {
+        QCOMPARE(avisos.mostrados.first().texto,
+            QStringLiteral("Su configuración actual indica que abrira el reporte en formato Open "
+                           "Office.\r\n¿Desea abrir el reporte en Open Office[Aceptar] o en "
+                           "Excel[Cancelar]?"));
+        QCOMPARE(avisos.mostrados.first().botones,
+            int(tarvisol::vb::vbInformation | tarvisol::vb::vbOKCancel));
+        QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
+    }
+    if (enLaSuite) {
+        QVERIFY(abridor.abiertos.isEmpty());
+        QTRY_VERIFY(QFileInfo::exists(suite + ".args"));
+        QFile args(suite + ".args");
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()), "--calc\n" + ruta + "\n");
+    } else {
+        QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(ruta) }));
+        QVERIFY(!QFileInfo::exists(suite + ".args"));
+    }
+    QCOMPARE(prueba::LeeHoja(ruta).value("A2").valor, QStringLiteral("C0001"));
 }
 
 QTEST_MAIN(TstModExportarExcel)

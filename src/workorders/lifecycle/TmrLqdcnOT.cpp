@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -132,6 +133,8 @@ void ControlarCronogramas()
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (!base.ExisteTabla(QStringLiteral("v_mv_cronograma")))
         return;
+    tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
+    progreso.Muestra(QStringLiteral("Control Cronogramas de mantenimiento"), 1);
     // Each principal row with whether its origin order exists (an annulled
     // one counts): one read for all of them.
     Recordset rs = base.AbrirRecordset(QStringLiteral(
@@ -140,24 +143,37 @@ void ControlarCronogramas()
         "FROM V_MV_CRONOGRAMA c WHERE c.Principal = 1 ORDER BY c.Cuenta, c.IdComprobante"));
     const QString hoy
         = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
-    for (; !rs.Eof(); rs.MoveNext()) {
+    const QString total = QString::number(rs.RecordCount());
+    for (int posicion = 1; !rs.Eof(); rs.MoveNext(), ++posicion) {
         const QString numero = rs.Texto(QStringLiteral("IdComprobante"));
         if (rs.Numero(QStringLiteral("existe")) != 0) {
             QString error;
             while (!GenerarRepeticiones(numero, true, false, &error)) {
+                // The error is told with the progress window out of the way;
+                // it comes back when the control goes on.
+                progreso.Cierra();
                 const int respuesta = ModGlobal::MuestraError(
                     { tarvisol::db::NativeError::Desconocido, error, QString() }, 18,
                     QStringLiteral("ControlarCronogramas"));
-                if (respuesta == tarvisol::vb::vbRetry)
-                    continue;
+                if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
+                    return;
+                progreso.Muestra(QStringLiteral("Control Cronogramas de mantenimiento"), 1);
                 if (respuesta == tarvisol::vb::vbIgnore)
                     break;
+            }
+            int detener = 0;
+            progreso.Avanza(detener, numero, QStringLiteral("Controlando cronogramas"),
+                QString::number(posicion) + QStringLiteral(" de ") + total);
+            if (detener != 0) {
+                // Stopped by the user: this row is not stamped.
+                progreso.Cierra();
                 return;
             }
         }
         base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET usuarios_si_fin = ? WHERE ID = ?"),
             { hoy, rs.Valor(QStringLiteral("ID")) });
     }
+    progreso.Cierra();
 }
 
 } // namespace TmrLqdcnOT

@@ -10,7 +10,9 @@ namespace TmrLqdcnOT {
 // The start-up control: extends the repetition rows of every schedule whose
 // origin order exists up to one year ahead of the server's clock, and stamps
 // each principal row with the server's date ("dd/MM/yy" in usuarios_si_fin).
-// Creates no work order.
+// Creates no work order. Runs under the progress window "Control
+// Cronogramas de mantenimiento"; its cancel button ends the control after the
+// schedule being rebuilt, which is then left unstamped.
 void ControlarCronogramas();
 
 // Rebuilds the repetition rows of the schedule whose principal row belongs

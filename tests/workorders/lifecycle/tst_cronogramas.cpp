@@ -1,6 +1,7 @@
 #include "FixtureCiclo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -8,6 +9,8 @@
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -83,6 +86,8 @@ private slots:
     void arranqueHastaUnAnio();
     void controlarCronogramas_data() { prueba::motores_data(); }
     void controlarCronogramas();
+    void controlarSeDetiene_data() { prueba::motores_data(); }
+    void controlarSeDetiene();
 };
 
 void TstCronogramas::sumaFrecuencia_data()
@@ -288,6 +293,7 @@ void TstCronogramas::controlarCronogramas()
     prueba::AvisosGuionados avisos;
     TmrLqdcnOT::ControlarCronogramas();
     QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!ModGlobal::Progreso().Abierta());
     QCOMPARE(Repeticiones(s).size(), 3);
     QCOMPARE(Repeticiones(s, sinOrden).size(), 0);
     const QString sello = hoy.toString(QStringLiteral("dd/MM/yy"));
@@ -298,5 +304,45 @@ void TstCronogramas::controlarCronogramas()
         2);
 }
 
-QTEST_GUILESS_MAIN(TstCronogramas)
+// The cancel button of the progress window stops the control after the
+// schedule it is rebuilding: that one keeps its rows but no stamp, the next
+// ones are not reached.
+void TstCronogramas::controlarSeDetiene()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    const QString otra = QStringLiteral("000100000002X");
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    prueba::Orden segunda;
+    segunda.numero = otra;
+    QVERIFY(prueba::CreaOrden(s, segunda));
+    QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
+    QVERIFY(Principal(s, otra, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
+
+    // Pressed as soon as the window is up, before the first step.
+    QString titulo;
+    QTimer::singleShot(0, this, [&titulo] {
+        QWidget *v = ModGlobal::Progreso().Ventana();
+        QVERIFY(v);
+        titulo = v->windowTitle();
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("cmdCancelar")),
+            Qt::LeftButton);
+    });
+    prueba::AvisosGuionados avisos;
+    TmrLqdcnOT::ControlarCronogramas();
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(titulo, QStringLiteral("Control Cronogramas de mantenimiento"));
+    QVERIFY(!ModGlobal::Progreso().Abierta());
+    QCOMPARE(Repeticiones(s).size(), 3);
+    QCOMPARE(Repeticiones(s, otra).size(), 0);
+    QCOMPARE(prueba::LeeEntero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
+                                "usuarios_si_fin IS NOT NULL")),
+        0);
+}
+
+QTEST_MAIN(TstCronogramas)
 #include "tst_cronogramas.moc"
