@@ -11,6 +11,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,24 +23,6 @@
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
-
-namespace {
-
-// Runs `f` on the modal window of type T as soon as it is up (the events a
-// mouse click sends may run a timer before the window opens). Gives up
-// after a few seconds, so that a window that never comes fails the test.
-template <typename T> void alAparecer(std::function<void(T *)> f, int intentos = 300)
-{
-    QTimer::singleShot(10, [f, intentos] {
-        auto *v = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (v)
-            f(v);
-        else if (intentos > 0)
-            alAparecer<T>(f, intentos - 1);
-    });
-}
-
-} // namespace
 
 // The calendar tab of the real main window: the agenda chooser, "Cambiar
 // Agenda" and "Compartir".
@@ -191,13 +174,13 @@ void tst_AgendaVentana::dobleClicEnOcurrencia()
     for (const bool serie : { true, false }) {
         CalendarEvent abierto;
         QString preguntado;
-        alAparecer<tarvisol::agenda::frmOccurrenceSeriesChooser>(
+        prueba::alAparecer<tarvisol::agenda::frmOccurrenceSeriesChooser>(
             [&](tarvisol::agenda::frmOccurrenceSeriesChooser *v) {
                 QVERIFY(QTest::qWaitForWindowExposed(v));
                 preguntado = v->findChild<QLabel *>("txtAction")->text();
                 auto *opcion = v->findChild<QRadioButton *>(serie ? "optSeries" : "optOccurrence");
                 QTest::mouseClick(opcion, Qt::LeftButton, {}, QPoint(8, opcion->height() / 2));
-                alAparecer<tarvisol::agenda::frmEditEvent>(
+                prueba::alAparecer<tarvisol::agenda::frmEditEvent>(
                     [&](tarvisol::agenda::frmEditEvent *editor) {
                         abierto = editor->Evento();
                         editor->reject();

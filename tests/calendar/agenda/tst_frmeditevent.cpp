@@ -1,4 +1,5 @@
 #include "calendar/agenda/frmEditEvent.h"
+#include "calendar/agenda/frmEditRecurrence.h"
 #include "calendar/storage/AdicionalKovo.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
@@ -7,6 +8,7 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +76,7 @@ private slots:
     void init()
     {
         ModGlobal::AgendaActual = QStringLiteral("USR1");
+        ModGlobal::UsuarioSesion = QStringLiteral("USR1");
         AdicionalKovo::InicializaAdic();
     }
 
@@ -312,7 +315,11 @@ void TstFrmEditEvent::fechasInvalidasYCancelar()
     QVERIFY(!dlg.ValidateDates());
     hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(agenda::TextoHora(QTime(0, 0)));
 
-    hijo<QPushButton>(dlg, "btnRecurrence")->click(); // no recurrence editor yet
+    // The recurrence editor cancelled, then the event editor: nothing stored.
+    prueba::alAparecer<agenda::frmEditRecurrence>(
+        [](agenda::frmEditRecurrence *v) { hijo<QPushButton>(*v, "btnCancel")->click(); });
+    hijo<QPushButton>(dlg, "btnRecurrence")->click();
+    QCOMPARE(dlg.Evento().RecurrenceState, EventRecurrence::NotRecurring);
     hijo<QPushButton>(dlg, "cmdCancel")->click();
     QCOMPARE(filas(s), 0);
 

@@ -2,10 +2,31 @@
 
 #include "platform/calendar/CalendarEvent.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
 
 #include <QDateTime>
 
 namespace prueba {
+
+// Works as another user while it lives: the calendar lets a user write only
+// his own agenda and the group agenda, so rows of other agendas are made as
+// their owners.
+class ComoUsuario
+{
+public:
+    explicit ComoUsuario(const QString &usuario)
+        : m_anterior(ModGlobal::UsuarioSesion)
+    {
+        if (!usuario.trimmed().isEmpty())
+            ModGlobal::UsuarioSesion = usuario;
+    }
+    ~ComoUsuario() { ModGlobal::UsuarioSesion = m_anterior; }
+    ComoUsuario(const ComoUsuario &) = delete;
+    ComoUsuario &operator=(const ComoUsuario &) = delete;
+
+private:
+    QString m_anterior;
+};
 
 inline QDateTime momento(const char *iso)
 {
