@@ -338,8 +338,10 @@ void QuitaRecurrencia(CalendarEvent &maestro, const CalendarRecurrencePattern &p
         maestro.StartDateTime = calendar::occurrenceStart(dia, patron.EventStartTime);
         maestro.EndDateTime = maestro.StartDateTime.addSecs(qint64(patron.EventDuration) * 60);
     }
+    // It keeps the id of the pattern it had: the calendar removes that
+    // pattern and its exceptions when the event is stored.
     maestro.RecurrenceState = EventRecurrence::NotRecurring;
-    maestro.RecurrencePatternID = 0;
+    maestro.RecurrencePatternID = patron.RecurrencePatternID;
 }
 
 std::optional<Carga> CargaRecurrencia(const CalendarEvent &evento,

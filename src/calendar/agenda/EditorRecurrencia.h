@@ -113,6 +113,8 @@ calendar::CalendarRecurrencePattern PatronNuevo(const calendar::CalendarEvent &e
 
 // Takes the recurrence away from a master: it becomes a single event at the
 // first occurrence of the pattern (start date and time, for its duration).
+// It keeps the pattern's id in RecurrencePatternID, so that the calendar
+// deletes that pattern and its exceptions when it stores the event.
 void QuitaRecurrencia(
     calendar::CalendarEvent &maestro, const calendar::CalendarRecurrencePattern &patron);
 

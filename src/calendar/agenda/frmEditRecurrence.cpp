@@ -33,6 +33,10 @@ frmEditRecurrence::frmEditRecurrence(calendar::CalendarControl *control, QWidget
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->btnCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Filled before the end time follows them: filling must not write the
+    // pattern's start time.
+    ui->cmbEventStartTime->addItems(recurrencia::HorasInicio());
+    ui->cmbEventDuration->addItems(recurrencia::Duraciones());
 
     connect(ui->btnOK, &QPushButton::clicked, this, &frmEditRecurrence::btnOK_Click);
     connect(ui->btnCancel, &QPushButton::clicked, this, &frmEditRecurrence::btnCancel_Click);
@@ -89,10 +93,6 @@ bool frmEditRecurrence::Load()
     ShowRecurrencePage(1);
     ponFin(FinRango::SinFin);
     ui->btnRemoveRecurrence->setEnabled(!m_nuevaRecurrencia);
-    if (ui->cmbEventStartTime->count() == 0)
-        ui->cmbEventStartTime->addItems(recurrencia::HorasInicio());
-    if (ui->cmbEventDuration->count() == 0)
-        ui->cmbEventDuration->addItems(recurrencia::Duraciones());
     FillMonthlyCombos();
     FillYearlyCombos();
     UpdateControlsFromPattern();
