@@ -6,6 +6,7 @@ paquetes=(
     qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql
     qt6-serialport-dev qt6-charts-dev libgl-dev
     qt6-translations-l10n libssl-dev
+    libxlsxwriter-dev unzip
     xvfb xauth fonts-dejavu-core
 )
 if [ "${1:-}" = "--pruebas" ]; then

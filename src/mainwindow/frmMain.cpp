@@ -2,6 +2,7 @@
 #include "ui_frmMain.h"
 
 #include "calendar/agenda/CalendarioAgenda.h"
+#include "calendar/agenda/ComandosCalendario.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/DatePicker.h"
 #include "shared/ConfigFormulario.h"
@@ -137,26 +138,7 @@ void frmMain::CreaBarras()
 
     m_toolbar4 = new QToolBar(this);
     m_toolbar4->setObjectName(QStringLiteral("Toolbar4"));
-    m_toolbar4->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // Buttons 1 to 4 choose the calendar's view, in the control's order
-    // (day, work week, week, month).
-    auto *vistas = new QActionGroup(m_toolbar4);
-    int vista = 0;
-    for (const char *n : { "D\u00eda", "Semana Laboral", "Semana", "Mes" }) {
-        QAction *a = m_toolbar4->addAction(QString::fromUtf8(n));
-        a->setCheckable(true);
-        a->setChecked(vista == ui->CalendarControl->ViewType());
-        vistas->addAction(a);
-        connect(a, &QAction::triggered, this,
-            [this, vista] { ui->CalendarControl->SetViewType(vista); });
-        ++vista;
-    }
-    connect(ui->CalendarControl, &tarvisol::calendar::CalendarControl::ViewChanged, this, [this] {
-        const QList<QAction *> botones = m_toolbar4->actions();
-        const int tipo = ui->CalendarControl->ViewType();
-        if (tipo >= 0 && tipo < botones.size())
-            botones.at(tipo)->setChecked(true);
-    });
+    m_toolbar4->setIconSize(QSize(20, 20));
     ui->LayToolbar4->addWidget(m_toolbar4);
 
     m_ssTab1 = new QTabBar(this);
@@ -213,6 +195,7 @@ void frmMain::Load()
         QStringLiteral("Provider=Custom;DSN=") + base.BaseDeDatos);
     cal.RecordatoriosHabilitados
         = tarvisol::agenda::CalendarioAgenda::LeeRecordatoriosHabilitados();
+    ui->CalendarControl->EnableReminders(cal.RecordatoriosHabilitados);
     ui->wndDatePicker->setSelectedDate(QDate::currentDate());
     TmrLqdcnOT::ControlarCronogramas();
     CargarTBAgenda();
@@ -371,7 +354,8 @@ void frmMain::Unload()
     m_descargado = true;
     m_calendario->GuardaYCierra();
     tarvisol::agenda::CalendarioAgenda::GrabaRecordatoriosHabilitados(
-        m_calendario->RecordatoriosHabilitados);
+        ui->CalendarControl->RemindersActive());
+    m_comandosCalendario->DescargaRecordatorios();
 
     // Both lists hold the same entries; the task tab's selection is the one kept.
     const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);

@@ -22,7 +22,8 @@ class ClsBaseDatos;
 }
 namespace tarvisol::agenda {
 class CalendarioAgenda;
-}
+class ComandosCalendario;
+} // namespace tarvisol::agenda
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -64,6 +65,8 @@ public:
     tarvisol::db::Recordset RsAgenda;
     PrintRichText *ImpresorRichText() const { return m_impresor.get(); }
     tarvisol::agenda::CalendarioAgenda *Calendario() const { return m_calendario; }
+    // The calendar menu, context menus, toolbar and control events.
+    tarvisol::agenda::ComandosCalendario *ComandosCalendario() const { return m_comandosCalendario; }
 
     // Technician lists.
     void CargarTecnicos(QListWidget *lst);
@@ -92,6 +95,9 @@ public:
     void CambiarAgenda();
     // "Compartir": chooses who may see the session user's agenda.
     void CompartirAgenda();
+    // "Insertar Ordenes de Trabajo (Desde Fecha Actual)": the work orders from
+    // today on into the calendar, which then shows them.
+    void InsertarOrdenesEnCalendario();
 
     // Opens an event of the calendar in the event editor (frmMainEditor.cpp).
     // A recurring one first asks whether the event alone or its series is
@@ -136,6 +142,7 @@ private:
     QToolBar *m_toolbar4 = nullptr;
     QTabBar *m_ssTab1 = nullptr;
     tarvisol::agenda::CalendarioAgenda *m_calendario;
+    tarvisol::agenda::ComandosCalendario *m_comandosCalendario = nullptr;
     std::unique_ptr<PrintRichText> m_impresor;
     bool m_cargado = false;
     bool m_descargado = false;

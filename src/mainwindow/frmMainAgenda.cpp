@@ -4,10 +4,16 @@
 
 #include "calendar/agenda/AgendasCompartidas.h"
 #include "calendar/agenda/CalendarioAgenda.h"
+#include "calendar/agenda/ComandosCalendario.h"
 #include "calendar/agenda/FrmCompartirAgenda.h"
+#include "calendar/agenda/ImportaCalendario.h"
+#include "calendar/agenda/frmEditEvent.h"
+#include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
+#include <QMenuBar>
 #include <QToolBar>
 
 void frmMain::InstalaAgenda()
@@ -16,9 +22,34 @@ void frmMain::InstalaAgenda()
     // reloads only the day agenda, "Cambiar Agenda" applies it to the calendar.
     m_calendario->setCboAgendas(ui->cboAgendas);
     connect(ui->Command1, &QPushButton::clicked, this, &frmMain::CambiarAgenda);
-    QAction *compartir = m_toolbar4->addAction(QStringLiteral("Compartir"));
-    compartir->setObjectName(QStringLiteral("Compartir"));
-    connect(compartir, &QAction::triggered, this, &frmMain::CompartirAgenda);
+
+    tarvisol::agenda::AccionesCalendario a;
+    a.NuevoEvento = [this] {
+        tarvisol::agenda::frmEditEvent editor(ui->CalendarControl, this);
+        editor.NewEvent();
+        editor.exec();
+    };
+    a.AbrirEvento = [this](tarvisol::calendar::CalendarEvent &e) {
+        tarvisol::agenda::frmEditEvent editor(ui->CalendarControl, this);
+        editor.ModifyEvent(e);
+        editor.exec();
+    };
+    a.ImportarNotas = [] { tarvisol::agenda::ImportaNotasAnteriores(ModGlobal::BaseDatos()); };
+    a.CompartirAgenda = [this] { CompartirAgenda(); };
+    m_comandosCalendario
+        = new tarvisol::agenda::ComandosCalendario(this, ui->CalendarControl, m_calendario, a);
+    menuBar()->addMenu(m_comandosCalendario->Menu(QStringLiteral("mnuCalendar")));
+    m_comandosCalendario->CreaBarra(m_toolbar4);
+    m_comandosCalendario->setLblDate(ui->lblDate);
+    m_comandosCalendario->setLblCaption(ui->lblCaption);
+}
+
+void frmMain::InsertarOrdenesEnCalendario()
+{
+    tarvisol::agenda::ImportaOrdenes(ModGlobal::BaseDatos(),
+        ModGlobal::ObtieneFechaServidor().date(), ModGlobal::AgendaActual);
+    // The calendar shows the new and moved events.
+    CambiarAgenda();
 }
 
 QStringList frmMain::FiltrarAgenda() const

@@ -27,6 +27,7 @@ void frmMain::InstalaComandos()
     a.CargarVendedores = [this] { CargarVendedores(ui->LstVen); };
     a.CargarNP = [this] { CargarNP(); };
     a.CargarListTareas = [this] { CargarListTareas(false); };
+    a.InsertarOrdenes = [this] { InsertarOrdenesEnCalendario(); };
     a.Login = [this] {
         Frm_LoginV login(this);
         login.exec();

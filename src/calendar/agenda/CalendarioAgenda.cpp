@@ -77,6 +77,10 @@ void CalendarioAgenda::setToolTips_Mode(int modo)
     calendar::CalendarViewOptions opciones = m_control->ViewOptions();
     opciones.TooltipEnabled = modo < 2;
     m_control->SetViewOptions(opciones);
+    // The custom tool tip is asked of the host as an item text.
+    const int flags = m_control->ItemTextQueryFlags();
+    m_control->SetItemTextQueryFlags(
+        modo == 1 ? flags | calendar::ItemTextToolTip : flags & ~int(calendar::ItemTextToolTip));
 }
 
 bool CalendarioAgenda::ProveedorAbierto() const
@@ -132,17 +136,20 @@ void CalendarioAgenda::RestauraTema(const QString &usuario)
         }
 }
 
+// The switch is read and written under one key, so that it survives a
+// restart (on when it was never written).
+const QString CalendarioAgenda::ClaveRecordatorios
+    = QStringLiteral("AdvancedOptions/RemindersManEnabled");
+
 bool CalendarioAgenda::LeeRecordatoriosHabilitados()
 {
-    return OpcionesCalendario()
-        .value(QStringLiteral("AdvancedOptions/RemindersManEnabled"), true)
-        .toBool();
+    return OpcionesCalendario().value(ClaveRecordatorios, true).toBool();
 }
 
 void CalendarioAgenda::GrabaRecordatoriosHabilitados(bool habilitados)
 {
-    OpcionesCalendario().setValue(QStringLiteral("AdvancedOptions/RemindersEnabled"),
-        habilitados ? QStringLiteral("True") : QStringLiteral("False"));
+    OpcionesCalendario().setValue(
+        ClaveRecordatorios, habilitados ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 } // namespace tarvisol::agenda

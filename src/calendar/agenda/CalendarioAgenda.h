@@ -81,6 +81,7 @@ public:
     bool ToolTipsPropios() const { return m_toolTipsMode == 1; }
 
     // Calendar options kept per user account ("AdvancedOptions").
+    static const QString ClaveRecordatorios;
     static bool LeeRecordatoriosHabilitados();
     static void GrabaRecordatoriosHabilitados(bool habilitados);
     bool RecordatoriosHabilitados = true;

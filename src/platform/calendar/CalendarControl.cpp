@@ -7,9 +7,13 @@
 #include "platform/calendar/CalendarRecurrence.h"
 #include "platform/calendar/CalendarReminders.h"
 
+#include <QLabel>
+#include <QLocale>
+#include <QMetaMethod>
 #include <QSet>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -56,8 +60,17 @@ CalendarControl::CalendarControl(QWidget *parent)
     , m_anchor(QDate::currentDate())
 {
     setObjectName(QStringLiteral("CalendarControl"));
-    m_stack = new QStackedLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_captionBar = new QLabel(this);
+    m_captionBar->setObjectName(QStringLiteral("CaptionBar"));
+    m_captionBar->setContentsMargins(8, 4, 8, 4);
+    m_captionBar->hide();
+    column->addWidget(m_captionBar);
+    m_stack = new QStackedLayout;
     m_stack->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_stack, 1);
     m_dayView = new CalendarDayView(this);
     m_monthView = new CalendarMonthView(this);
     m_stack->addWidget(m_dayView);
@@ -74,6 +87,89 @@ CalendarControl::CalendarControl(QWidget *parent)
 
     m_reminders = new CalendarReminders(this);
     connect(m_reminders, &CalendarReminders::Notify, this, &CalendarControl::RemindersNotify);
+    connect(this, &CalendarControl::ViewChanged, this, &CalendarControl::updateCaptionBar);
+    applyTheme();
+}
+
+void CalendarControl::applyTheme()
+{
+    m_palette = themePalette(m_themeKind, m_visualStyleFile);
+    if (m_themeKind == Office2007Theme) {
+        if (!m_theme2007)
+            m_theme2007 = std::make_unique<CalendarThemeOffice2007>();
+        m_theme2007->reset(m_palette);
+    }
+    m_captionBar->setStyleSheet(
+        QStringLiteral("QLabel#CaptionBar { background: %1; color: %2; "
+                       "font-weight: 600; }")
+            .arg(m_palette.headerBackground.name(), m_palette.headerText.name()));
+    Redraw();
+}
+
+void CalendarControl::SetThemeKind(int kind)
+{
+    if (kind < Office2000Theme || kind > Office2007Theme)
+        return;
+    m_themeKind = kind;
+    applyTheme();
+}
+
+void CalendarControl::SetVisualStyleFile(const QString &file)
+{
+    m_visualStyleFile = file;
+    applyTheme();
+}
+
+CalendarThemeOffice2007 *CalendarControl::ThemeOffice2007() const
+{
+    return m_themeKind == Office2007Theme ? m_theme2007.get() : nullptr;
+}
+
+void CalendarControl::SetItemTextQueryFlags(int flags)
+{
+    m_itemTextFlags = flags;
+    Redraw();
+}
+
+void CalendarControl::SetThemePartDrawFlags(int flags)
+{
+    m_themePartFlags = flags;
+    Redraw();
+}
+
+bool CalendarControl::asksThemePart(int kind) const
+{
+    return (m_themePartFlags & kind) != 0 && ThemeOffice2007();
+}
+
+void CalendarControl::SetMarkupEnabled(bool on)
+{
+    m_markup = on;
+    Redraw();
+}
+
+void CalendarControl::SetRightToLeft(bool on)
+{
+    setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight);
+    Redraw();
+}
+
+void CalendarControl::SetShowCaptionBar(bool on)
+{
+    m_showCaptionBar = on;
+    m_captionBar->setVisible(on);
+    updateCaptionBar();
+}
+
+void CalendarControl::updateCaptionBar()
+{
+    if (!m_showCaptionBar || m_days.isEmpty())
+        return;
+    const QLocale loc = locale();
+    QString text = loc.toString(m_days.first(), QLocale::LongFormat);
+    if (m_days.size() > 1)
+        text += QStringLiteral(" - ") + loc.toString(m_days.last(), QLocale::LongFormat);
+    m_captionBar->setText(text);
 }
 
 CalendarControl::~CalendarControl() = default;
@@ -259,6 +355,8 @@ void CalendarControl::Reload()
 
 void CalendarControl::Redraw()
 {
+    if (!m_dayView)
+        return;
     m_dayView->update();
     m_monthView->update();
 }
@@ -460,6 +558,11 @@ bool CalendarControl::RemoveEvent(const CalendarEvent &event)
 QDateTime CalendarControl::Now() const
 {
     return m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTime();
+}
+
+bool CalendarControl::hostDeletes() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&CalendarControl::DeleteRequest));
 }
 
 bool CalendarControl::checkEditOperation(int operation, const QList<ViewEvent> &events)

@@ -2,10 +2,15 @@
 
 #include "platform/calendar/CalendarRecurrencePattern.h"
 #include "platform/calendar/CalendarStyle.h"
+#include "platform/calendar/CalendarTheme.h"
 #include "platform/calendar/CalendarTypes.h"
 
+#include <QVariant>
 #include <QWidget>
 
+#include <memory>
+
+class QLabel;
 class QStackedLayout;
 
 namespace tarvisol::calendar {
@@ -109,8 +114,44 @@ public:
     }
     QDateTime Now() const;
 
+    // True when the host listens to DeleteRequest and so deletes events itself.
+    bool hostDeletes() const;
+
     // Asks the host whether an operation may go ahead; true when not vetoed.
     bool checkEditOperation(int operation, const QList<ViewEvent> &events);
+
+    // The look: Office 2000, XP, 2003 or 2007 (CalendarThemeKind; 2007 at
+    // first). For 2007 the visual style file chooses blue (none), silver or
+    // black by its name. Each change applies the theme's palette afresh.
+    int ThemeKind() const { return m_themeKind; }
+    void SetThemeKind(int kind);
+    QString VisualStyleFile() const { return m_visualStyleFile; }
+    void SetVisualStyleFile(const QString &file);
+    const CalendarPalette &Palette() const { return m_palette; }
+    // The Office 2007 theme object while that theme is on; nullptr otherwise.
+    CalendarThemeOffice2007 *ThemeOffice2007() const;
+
+    // Which texts the host is asked for (ItemTextQuery) and which theme parts
+    // it may recolour (ThemePartDraw): bits of CalendarItemTextKind and
+    // CalendarThemePart; -1 is all of them, 0 none (as at first).
+    int ItemTextQueryFlags() const { return m_itemTextFlags; }
+    void SetItemTextQueryFlags(int flags);
+    int ThemePartDrawFlags() const { return m_themePartFlags; }
+    void SetThemePartDrawFlags(int flags);
+    // True when the host is asked for this text or theme part now.
+    bool asksItemText(int kind) const { return (m_itemTextFlags & kind) != 0; }
+    bool asksThemePart(int kind) const;
+
+    // Events drawn from their markup template (the custom property
+    // "ztoMarkupTemplate") while on.
+    bool MarkupEnabled() const { return m_markup; }
+    void SetMarkupEnabled(bool on);
+    // Right-to-left layout of the control's own parts.
+    bool RightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+    void SetRightToLeft(bool on);
+    // A bar above the views with the dates on show.
+    bool ShowCaptionBar() const { return m_showCaptionBar; }
+    void SetShowCaptionBar(bool on);
 
     // The reminders of the events on show (off at first); their changes come
     // as RemindersNotify.
@@ -132,6 +173,19 @@ signals:
     // The reminders changed (action as CalendarRemindersAction); `reminder`
     // is the one concerned, nullptr for the whole list.
     void RemindersNotify(int action, const tarvisol::calendar::CalendarReminder *reminder);
+    // Before the events of one day are drawn; the host may set their custom
+    // icons (CalendarEvent::CustomIcons), which are then drawn.
+    void PrepareDayEvents(QList<tarvisol::calendar::CalendarEvent> &events);
+    // Before a theme part named by ThemePartDrawFlags is drawn
+    // (CalendarThemePart; the parameter as given there).
+    void ThemePartDraw(int part, const QVariant &param);
+    // Before a text named by ItemTextQueryFlags is shown; the host may change
+    // args.Text.
+    void ItemTextQuery(tarvisol::calendar::ItemTextArgs &args);
+    // The Delete key on the selected event. When the host listens to this
+    // signal the deletion is its business; otherwise the control removes the
+    // event itself.
+    void DeleteRequest(const tarvisol::calendar::ViewEvent &viewEvent);
 
 private:
     // The steps of a series change, inside a group of changes of the
@@ -143,6 +197,8 @@ private:
     bool deleteSeriesRows(int patternId);
     void updateDays();
     void showView();
+    void applyTheme();
+    void updateCaptionBar();
 
     CalendarDataProvider *m_provider = nullptr;
     int m_viewType = WorkWeekView;
@@ -154,6 +210,15 @@ private:
     QDateTime m_fixedNow;
     std::optional<CalendarEvent> m_clipboard;
     CalendarReminders *m_reminders = nullptr;
+    int m_themeKind = Office2007Theme;
+    QString m_visualStyleFile;
+    CalendarPalette m_palette;
+    std::unique_ptr<CalendarThemeOffice2007> m_theme2007;
+    int m_itemTextFlags = 0;
+    int m_themePartFlags = 0;
+    bool m_markup = false;
+    bool m_showCaptionBar = false;
+    QLabel *m_captionBar = nullptr;
 
     QStackedLayout *m_stack = nullptr;
     CalendarDayView *m_dayView = nullptr;

@@ -363,9 +363,20 @@ QRect CalendarDayView::selectionRect() const
 
 void CalendarDayView::paintEvent(QPaintEvent *)
 {
+    const style::PaletteScope palette(m_control->Palette());
     QPainter p(this);
     const Geometry g = geometry();
-    const QList<Placed> placed = placeEvents(g, eventsToPaint());
+    QList<Placed> placed = placeEvents(g, eventsToPaint());
+    // The host may give the events of each day their icons.
+    for (const QDate &day : m_control->DaysShown()) {
+        QList<CalendarEvent *> group;
+        for (Placed &pl : placed) {
+            if (pl.day == day)
+                group << &pl.event;
+        }
+        if (!group.isEmpty())
+            prepareDayEvents(group);
+    }
 
     p.fillRect(rect(), style::background());
 
@@ -406,6 +417,10 @@ void CalendarDayView::paintHeader(QPainter &p, const Geometry &g) const
         const QRect cell(col.left(), 0, col.width(), g.headerHeight);
         const bool isToday = days[d] == today;
         p.fillRect(cell, isToday ? style::todayTint() : style::headerBackground());
+        if (CalendarThemeOffice2007 *theme = m_control->ThemeOffice2007(); theme && !isToday) {
+            themePart(ThemePartDayHeader, d);
+            p.fillRect(cell, theme->PartGroup2.Header.brush(cell));
+        }
         // The month is named where it changes, so a week across two months
         // reads right.
         QString number = QString::number(days[d].day());
@@ -425,6 +440,8 @@ void CalendarDayView::paintHeader(QPainter &p, const Geometry &g) const
             text = shortText;
         if (fm.horizontalAdvance(text) > room)
             text = QString::number(days[d].day());
+        text = itemText(
+            days.size() == 1 ? ItemTextDayViewHeader : ItemTextWeekViewHeader, text, days[d]);
         p.setFont(isToday ? bold : font());
         p.setPen(isToday ? style::accent() : style::headerText());
         p.drawText(cell.adjusted(6, 0, -4, -2), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -463,7 +480,9 @@ void CalendarDayView::paintAllDayBand(
         o.continuesBefore = pl.event.StartDateTime.date() < days.first();
         const QDate lastDay = pl.event.EndDateTime.addSecs(-1).date();
         o.continuesAfter = lastDay > days.last();
-        paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
+        CalendarEvent shown = pl.event;
+        dressEvent(shown, pl.day, o);
+        paintEventBox(p, pl.rect, shown, m_control->Labels(), o);
     }
     p.restore();
 }
@@ -495,11 +514,25 @@ void CalendarDayView::paintGrid(QPainter &p, const Geometry &g) const
             QColor bg = params.WorkTime ? style::background() : style::offHours();
             if (days[d] == today && params.WorkTime)
                 bg = style::todayTint().lighter(102);
+            QBrush themed;
+            if (CalendarThemeOffice2007 *theme = m_control->ThemeOffice2007();
+                theme && params.WorkTime && days[d] != today) {
+                themePart(ThemePartDayCell,
+                    QVariantMap { { QStringLiteral("Date"), days[d] },
+                        { QStringLiteral("Time"), params.StartTime.time() } });
+                bg = theme->PartGroup1.Cells.Fill.Color2;
+                themed = theme->PartGroup1.Cells.Fill.brush(cell);
+            }
             if (params.StateFlag)
                 bg = style::selection();
             params.BackgroundColor = bg;
             emit m_control->DayCellDraw(params);
-            p.fillRect(cell, params.StateFlag ? style::selection() : params.BackgroundColor);
+            if (params.StateFlag)
+                p.fillRect(cell, style::selection());
+            else if (themed.style() != Qt::NoBrush && params.BackgroundColor == bg)
+                p.fillRect(cell, themed);
+            else
+                p.fillRect(cell, params.BackgroundColor);
             // Hour lines stronger than the lines inside the hour.
             const bool hourLine = minutes % 60 == 0;
             p.setPen(hourLine ? style::gridHour() : style::gridHalf());
@@ -533,7 +566,12 @@ void CalendarDayView::paintNowLine(QPainter &p, const Geometry &g) const
 void CalendarDayView::paintTimeScale(QPainter &p, const Geometry &g) const
 {
     const QRect scale(0, g.gridTop, g.scaleWidth, height() - g.gridTop);
-    p.fillRect(scale, style::headerBackground());
+    CalendarThemeOffice2007 *theme = m_control->ThemeOffice2007();
+    if (theme) {
+        themePart(ThemePartTimeScaleHeader, 1);
+        themePart(ThemePartTimeScaleCaption, 0);
+    }
+    p.fillRect(scale, theme ? theme->PartGroup1.Scale.Color : style::headerBackground());
     QFont big = font();
     big.setPointSizeF(font().pointSizeF() * 1.2);
     QFont small = font();
@@ -548,17 +586,37 @@ void CalendarDayView::paintTimeScale(QPainter &p, const Geometry &g) const
         if (top > height() || g.grid.yForMinutes(minutes + 60) < g.gridTop - 40)
             continue;
         if (minutes % 60 == 0) {
-            p.setPen(style::gridHour());
-            p.drawLine(6, top, g.scaleWidth - 2, top);
             const int hour = minutes / 60;
+            QColor line = style::gridHour();
+            QColor hourColour = style::headerText();
+            QColor minuteColour = style::mutedText();
+            bool minutesShown = true;
+            if (theme) {
+                themePart(ThemePartTimeScaleRow,
+                    QVariantMap { { QStringLiteral("Minutes"), minutes },
+                        { QStringLiteral("index"), hour } });
+                const auto &s = theme->PartGroup1.Scale;
+                line = theme->DayView.TimeScale.LineColor;
+                hourColour = theme->DayView.TimeScale.TimeTextBigBase.Color;
+                minuteColour = s.Text2.Color;
+                minutesShown = s.Flag;
+                big.setBold(s.Text1.Font.bold());
+                big.setItalic(theme->DayView.TimeScale.Caption.Font.italic());
+                small.setBold(s.Text2.Font.bold());
+            }
+            p.setPen(line);
+            p.drawLine(6, top, g.scaleWidth - 2, top);
             p.setFont(big);
-            p.setPen(style::headerText());
+            p.setPen(hourColour);
             const QRect hourRect(0, top + 2, g.scaleWidth - smallWidth - 8, bfm.height());
             p.drawText(hourRect, Qt::AlignRight | Qt::AlignTop, QString::number(hour));
-            p.setFont(small);
-            p.setPen(style::mutedText());
-            p.drawText(QRect(g.scaleWidth - smallWidth - 7, top + 3, smallWidth + 2, sfm.height()),
-                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("00"));
+            if (minutesShown) {
+                p.setFont(small);
+                p.setPen(minuteColour);
+                p.drawText(
+                    QRect(g.scaleWidth - smallWidth - 7, top + 3, smallWidth + 2, sfm.height()),
+                    Qt::AlignLeft | Qt::AlignTop, QStringLiteral("00"));
+            }
         }
     }
     p.setFont(font());
@@ -581,7 +639,9 @@ void CalendarDayView::paintEvents(QPainter &p, const Geometry &g, const QList<Pl
                              : pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
         o.alwaysShowTime = week && (opt.TimeDisplayFlags & (4 | 8));
         o.compact = pl.rect.height() < 2 * fm.height() + 2;
-        paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
+        CalendarEvent shown = pl.event;
+        dressEvent(shown, pl.day, o);
+        paintEventBox(p, pl.rect, shown, m_control->Labels(), o);
         if (o.selected && (pl.rect.height() > 20)) {
             // Handles on the edges that can be dragged.
             p.save();

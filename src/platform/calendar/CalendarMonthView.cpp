@@ -218,6 +218,8 @@ QRect CalendarMonthView::selectionRect() const
 
 void CalendarMonthView::paintEvent(QPaintEvent *)
 {
+    const style::PaletteScope palette(m_control->Palette());
+    CalendarThemeOffice2007 *theme = m_control->ThemeOffice2007();
     QPainter p(this);
     const Geometry g = geometry();
     const QList<QDate> days = m_control->DaysShown();
@@ -236,6 +238,10 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
     for (int c = 0; c < 7 && c < days.size(); ++c) {
         const QRect cell = g.cells[c];
         const QRect head(cell.left(), 0, cell.width(), g.headerHeight);
+        if (theme) {
+            themePart(ThemePartDayHeader, c);
+            p.fillRect(head, theme->PartGroup2.Header.brush(head));
+        }
         QString name = loc.dayName(days[c].dayOfWeek(), QLocale::LongFormat);
         if (fm.horizontalAdvance(name) > head.width() - 10)
             name = loc.dayName(days[c].dayOfWeek(), QLocale::ShortFormat);
@@ -255,15 +261,30 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
             bg = style::offHours();
         if (day == today)
             bg = style::todayTint();
-        if (selectionContains(QDateTime(day, QTime(0, 0)), true))
+        const bool selected = selectionContains(QDateTime(day, QTime(0, 0)), true);
+        if (selected)
             bg = style::selection();
-        p.fillRect(cell, bg);
+        if (theme && i % 7 == 0)
+            themePart(ThemePartMonthWeek, i / 7);
+        if (theme && inMonth && !selected && day != today && (workMask & layout::weekdayBit(day)))
+            p.fillRect(cell, theme->PartGroup2.Fill.brush(cell));
+        else
+            p.fillRect(cell, bg);
 
         QString number = QString::number(day.day());
         if (day.day() == 1 || i == 0)
             number += QLatin1Char(' ') + loc.monthName(day.month(), QLocale::ShortFormat);
+        number = itemText(ItemTextMonthViewDay, number, day);
         const QRect numberRect(
             cell.left() + 6, cell.top() + 3, cell.width() - 12, g.dayNumberHeight - 4);
+        QColor numberColour = inMonth ? style::headerText() : style::mutedText().lighter(125);
+        if (theme && m_control->asksThemePart(ThemePartMonthDay)) {
+            themePart(ThemePartMonthDay, QVariantMap { { QStringLiteral("Date"), day } });
+            const QRect strip(
+                cell.left() + 1, cell.top() + 1, cell.width() - 2, g.dayNumberHeight - 1);
+            p.fillRect(strip, theme->PartGroup2.Days.Fill.brush(strip));
+            numberColour = theme->PartGroup2.Days.Color;
+        }
         if (day == today) {
             p.setFont(bold);
             const QFontMetrics bfm(bold);
@@ -279,7 +300,7 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
             p.drawText(pill, Qt::AlignCenter, number);
         } else {
             p.setFont(day.day() == 1 ? bold : font());
-            p.setPen(inMonth ? style::headerText() : style::mutedText().lighter(125));
+            p.setPen(numberColour);
             p.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter, number);
         }
         p.setFont(font());
@@ -295,7 +316,17 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
 
     // Events and the count of those that did not fit.
     QVector<int> hidden;
-    const QList<Placed> placed = placeEvents(g, &hidden);
+    QList<Placed> placed = placeEvents(g, &hidden);
+    // The host may give the events that begin in each cell their icons.
+    for (const QDate &day : days) {
+        QList<CalendarEvent *> group;
+        for (Placed &pl : placed) {
+            if (pl.firstDay == day)
+                group << &pl.event;
+        }
+        if (!group.isEmpty())
+            prepareDayEvents(group);
+    }
     for (const Placed &pl : placed) {
         EventPaintOptions o;
         o.selected = isSelected(pl.event);
@@ -310,7 +341,9 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
         // Bars are cut at the ends of the week rows.
         o.continuesBefore = pl.event.StartDateTime.date() < pl.firstDay;
         o.continuesAfter = pl.event.EndDateTime.addSecs(-1).date() > pl.lastDay;
-        paintEventBox(p, pl.rect, pl.event, m_control->Labels(), o);
+        CalendarEvent shown = pl.event;
+        dressEvent(shown, pl.firstDay, o);
+        paintEventBox(p, pl.rect, shown, m_control->Labels(), o);
     }
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.9);
@@ -320,8 +353,9 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
             continue;
         const QRect more = moreRect(g, i);
         p.setPen(style::accent());
-        p.drawText(
-            more, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("+%1 más").arg(hidden[i]));
+        p.drawText(more, Qt::AlignLeft | Qt::AlignVCenter,
+            itemText(ItemTextMonthViewMore, QStringLiteral("+%1 más").arg(hidden[i]),
+                i < days.size() ? days[i] : QDate(), hidden[i]));
     }
     p.setFont(font());
     paintAddNewHint(p);

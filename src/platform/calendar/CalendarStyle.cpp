@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace tarvisol::calendar {
@@ -27,61 +29,82 @@ QList<CalendarLabel> defaultLabels()
 
 namespace style {
 
+namespace {
+thread_local const CalendarPalette *g_active = nullptr;
+
+const CalendarPalette &active()
+{
+    static const CalendarPalette standard = themePalette(Office2007Theme);
+    return g_active ? *g_active : standard;
+}
+} // namespace
+
+PaletteScope::PaletteScope(const CalendarPalette &palette)
+    : m_previous(g_active)
+{
+    g_active = &palette;
+}
+
+PaletteScope::~PaletteScope()
+{
+    g_active = m_previous;
+}
+
 QColor background()
 {
-    return QColor(0xff, 0xff, 0xff);
+    return active().background;
 }
 QColor offHours()
 {
-    return QColor(0xf3, 0xf5, 0xf8);
+    return active().offHours;
 }
 QColor headerBackground()
 {
-    return QColor(0xf7, 0xf8, 0xfa);
+    return active().headerBackground;
 }
 QColor headerText()
 {
-    return QColor(0x33, 0x3d, 0x4a);
+    return active().headerText;
 }
 QColor gridHour()
 {
-    return QColor(0xd8, 0xdd, 0xe4);
+    return active().gridHour;
 }
 QColor gridHalf()
 {
-    return QColor(0xec, 0xef, 0xf3);
+    return active().gridHalf;
 }
 QColor dayLine()
 {
-    return QColor(0xcf, 0xd5, 0xdd);
+    return active().dayLine;
 }
 QColor allDayBand()
 {
-    return QColor(0xee, 0xf1, 0xf5);
+    return active().allDayBand;
 }
 QColor accent()
 {
-    return QColor(0x1f, 0x6f, 0xd1);
+    return active().accent;
 }
 QColor selection()
 {
-    return QColor(0xcd, 0xe0, 0xfa);
+    return active().selection;
 }
 QColor todayTint()
 {
-    return QColor(0xfd, 0xf7, 0xe3);
+    return active().todayTint;
 }
 QColor nowLine()
 {
-    return QColor(0xe0, 0x3c, 0x31);
+    return active().nowLine;
 }
 QColor otherMonth()
 {
-    return QColor(0xf4, 0xf5, 0xf7);
+    return active().otherMonth;
 }
 QColor mutedText()
 {
-    return QColor(0x6b, 0x75, 0x82);
+    return active().mutedText;
 }
 
 static QColor labelBase(int labelId, const QList<CalendarLabel> &labels)
@@ -125,6 +148,32 @@ QColor busyColor(int busyStatus)
 }
 
 } // namespace style
+
+QString markupToRichText(const QString &markup, const CalendarEvent &event)
+{
+    QString html = markup;
+    html.replace(QLatin1String("/Calendar/Events/Event/Subject"), event.Subject.toHtmlEscaped());
+    html.replace(QLatin1String("/Calendar/Events/Event/Body"), event.Body.toHtmlEscaped());
+    html.replace(QLatin1String("/Calendar/Events/Event/Location"), event.Location.toHtmlEscaped());
+    struct Element
+    {
+        const char *name;
+        const char *open;
+        const char *close;
+    };
+    static const Element elements[] = { { "StackPanel", "<div>", "</div>" },
+        { "TextBlock", "<p>", "</p>" }, { "Bold", "<b>", "</b>" }, { "Italic", "<i>", "</i>" },
+        { "Underline", "<u>", "</u>" }, { "Run", "<span>", "</span>" },
+        { "Hyperlink", "<u>", "</u>" }, { "LineBreak", "<br>", "" } };
+    for (const Element &e : elements) {
+        const QString name = QLatin1String(e.name);
+        const QRegularExpression open(
+            QStringLiteral("<") + name + QStringLiteral("\\b[^>]*?(/?)>"));
+        html.replace(open, QLatin1String(e.open));
+        html.replace(QStringLiteral("</") + name + QLatin1Char('>'), QLatin1String(e.close));
+    }
+    return html;
+}
 
 QString timeRangeText(const QDateTime &start, const QDateTime &end)
 {
@@ -186,6 +235,10 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
 
     QColor fill = style::labelFill(event.LabelID, labels);
     QColor border = style::labelBorder(event.LabelID, labels);
+    if (options.fill.isValid()) {
+        fill = options.fill;
+        border = options.fill.darker(150);
+    }
     if (options.ghost) {
         fill.setAlphaF(0.55f);
         p.fillPath(shape, fill);
@@ -269,6 +322,31 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         recurrenceMark = QString(QChar(0x21bb)); // clockwise arrow
 
     int markWidth = 0;
+    // The event's custom icons, right to left from the top right corner.
+    if (options.icons && !event.CustomIcons.isEmpty()) {
+        const int side = qMin(16, fm.height());
+        int x = text.right() + 1;
+        for (int i = int(event.CustomIcons.size()) - 1; i >= 0; --i) {
+            const auto image = options.icons->constFind(event.CustomIcons.at(i));
+            if (image == options.icons->constEnd() || x - side < text.left() + 20)
+                continue;
+            x -= side + 1;
+            p.drawPixmap(QRect(x, text.top(), side, side), *image);
+        }
+        markWidth = text.right() + 1 - x;
+        recurrenceMark.clear(); // the icons say it
+    }
+    if (!options.markup.isEmpty()) {
+        QTextDocument doc;
+        doc.setDefaultFont(base);
+        doc.setDocumentMargin(0);
+        doc.setHtml(markupToRichText(options.markup, event));
+        doc.setTextWidth(text.width() - markWidth);
+        p.translate(text.topLeft());
+        doc.drawContents(&p, QRectF(0, 0, text.width() - markWidth, text.height()));
+        p.restore();
+        return;
+    }
     if (!recurrenceMark.isEmpty()) {
         markWidth = fm.horizontalAdvance(recurrenceMark) + 3;
         p.setPen(border.darker(120));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/calendar/CalendarEvent.h"
+#include "platform/calendar/CalendarTheme.h"
 
 #include <QColor>
 #include <QList>
@@ -27,8 +28,22 @@ QList<CalendarLabel> defaultLabels();
 // Busy status of an event (CalendarEvent::BusyStatus).
 enum CalendarBusyStatus { BusyFree = 0, BusyTentative = 1, BusyBusy = 2, BusyOutOfOffice = 3 };
 
-// The palette the views draw with.
+// The palette the views draw with: the one of the theme on show while a
+// PaletteScope is alive (each view opens one for its painting), else the
+// Office 2007 blue one.
 namespace style {
+class PaletteScope
+{
+public:
+    explicit PaletteScope(const CalendarPalette &palette);
+    ~PaletteScope();
+    PaletteScope(const PaletteScope &) = delete;
+    PaletteScope &operator=(const PaletteScope &) = delete;
+
+private:
+    const CalendarPalette *m_previous;
+};
+
 QColor background();
 QColor offHours(); // cells outside the work hours
 QColor headerBackground();
@@ -64,10 +79,24 @@ struct EventPaintOptions
     // arrow says the event goes on.
     bool continuesBefore = false;
     bool continuesAfter = false;
+    // A fill the theme gives this event instead of its label's colour.
+    QColor fill;
+    // The images of the event's custom icons (CalendarEvent::CustomIcons),
+    // drawn in a row at its top right; none drawn without them.
+    const QMap<int, QPixmap> *icons = nullptr;
+    // A markup text (rich text with the event's fields) drawn instead of the
+    // subject and place.
+    QString markup;
 };
 
 void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
     const QList<CalendarLabel> &labels, const EventPaintOptions &options);
+
+// The markup of an event as rich text: the elements StackPanel, TextBlock,
+// Bold, Italic, Underline, Run, Hyperlink and LineBreak become their rich-text
+// forms (their attributes dropped), and "/Calendar/Events/Event/Subject",
+// ".../Body" and ".../Location" the event's texts.
+QString markupToRichText(const QString &markup, const CalendarEvent &event);
 
 // "09:00 - 10:30" (or "09:00" for an event without length).
 QString timeRangeText(const QDateTime &start, const QDateTime &end);

@@ -94,6 +94,44 @@ struct DayCellParams
     QColor BackgroundColor;
 };
 
+// What a text the control asks its host for is (ItemTextArgs::Kind); the
+// host's ItemTextQueryFlags say which of them it is asked for.
+enum CalendarItemTextKind {
+    ItemTextSubject = 1, // the subject drawn in an event
+    ItemTextLocation = 2, // the place drawn after the subject
+    ItemTextDayViewHeader = 4, // the caption of a day in the day view
+    ItemTextWeekViewHeader = 8, // the caption of a day in the week views
+    ItemTextMonthViewDay = 16, // the day number of a month cell
+    ItemTextMonthViewMore = 32, // the count of events that did not fit a month cell
+    ItemTextToolTip = 64, // the tool tip of an event
+    ItemTextBody = 65536,
+    ItemTextMarkupTemplate = 67108864, // the markup an event is drawn with
+};
+
+// A text the control is about to show; the host may replace Text.
+struct ItemTextArgs
+{
+    int Kind = 0;
+    QString Text;
+    std::optional<tarvisol::calendar::ViewEvent> ViewEvent;
+    QDate Day;
+    int Count = 0;
+};
+
+// The parts of the Office 2007 theme the control asks its host about before
+// drawing them (ThemePartDraw), when the host's ThemePartDrawFlags name them.
+// The parameter each one carries is given beside it.
+enum CalendarThemePart {
+    ThemePartTimeScaleHeader = 1, // the time scale; 1 for the only scale
+    ThemePartTimeScaleCaption = 2, // the corner above the time scale; 0
+    ThemePartTimeScaleRow = 4, // an hour of the time scale; {Minutes, index}
+    ThemePartDayCell = 16, // a cell of the day views; {Date, Time}
+    ThemePartEvent = 64, // an event; the CalendarEvent
+    ThemePartMonthDay = 4096, // the number strip of a month cell; {Date}
+    ThemePartMonthWeek = 16384, // a week row of the month view; its index
+    ThemePartDayHeader = 32768, // the caption of a day (or a weekday); its index
+};
+
 // Settings of the views. Weekdays follow the host's numbering: Sunday 1 ..
 // Saturday 7 for FirstDayOfWeek, bits Sunday 1 .. Saturday 64 for the mask.
 struct CalendarViewOptions

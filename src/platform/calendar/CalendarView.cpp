@@ -537,6 +537,11 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
         ClearEventSelection();
         return;
     case Qt::Key_Delete:
+        if (m_hasSelectedEvent && m_control->hostDeletes()) {
+            emit m_control->DeleteRequest(
+                ViewEvent { m_selectedEvent, m_selectedEvent.StartDateTime.date() });
+            return;
+        }
         if (m_hasSelectedEvent) {
             const CalendarEvent event = m_selectedEvent;
             if (m_control->checkEditOperation(
@@ -599,6 +604,61 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
+QString CalendarView::itemText(int kind, const QString &text, const QDate &day, int count,
+    const std::optional<ViewEvent> &event) const
+{
+    if (!m_control->asksItemText(kind))
+        return text;
+    ItemTextArgs args;
+    args.Kind = kind;
+    args.Text = text;
+    args.Day = day;
+    args.Count = count;
+    args.ViewEvent = event;
+    emit m_control->ItemTextQuery(args);
+    return args.Text;
+}
+
+void CalendarView::themePart(int part, const QVariant &param) const
+{
+    if (m_control->asksThemePart(part))
+        emit m_control->ThemePartDraw(part, param);
+}
+
+void CalendarView::dressEvent(
+    CalendarEvent &event, const QDate &day, EventPaintOptions &options) const
+{
+    const ViewEvent viewEvent { event, day };
+    event.Subject = itemText(ItemTextSubject, event.Subject, day, 0, viewEvent);
+    event.Location = itemText(ItemTextLocation, event.Location, day, 0, viewEvent);
+    if (m_control->MarkupEnabled())
+        options.markup = itemText(ItemTextMarkupTemplate,
+            event.CustomProperties.value(QStringLiteral("ztoMarkupTemplate")).toString(), day, 0,
+            viewEvent);
+    if (CalendarThemeOffice2007 *theme = m_control->ThemeOffice2007()) {
+        options.icons = &theme->CustomIcons;
+        if (m_control->asksThemePart(ThemePartEvent)) {
+            auto &colours = theme->PartGroup1.Cells.EventColours;
+            colours.StyleA.Color = QColor();
+            colours.StyleB.Color = QColor();
+            emit m_control->ThemePartDraw(ThemePartEvent, QVariant::fromValue(event));
+            const QColor fill = event.IsAllDayEvent ? colours.StyleA.Color : colours.StyleB.Color;
+            if (fill.isValid())
+                options.fill = fill;
+        }
+    }
+}
+
+void CalendarView::prepareDayEvents(const QList<CalendarEvent *> &events) const
+{
+    QList<CalendarEvent> group;
+    for (const CalendarEvent *e : events)
+        group << *e;
+    emit m_control->PrepareDayEvents(group);
+    for (int i = 0; i < events.size() && i < group.size(); ++i)
+        events[i]->CustomIcons = group.at(i).CustomIcons;
+}
+
 void CalendarView::paintAddNewHint(QPainter &p) const
 {
     const QString hint = m_control->ViewOptions().AddNewText;
@@ -638,6 +698,15 @@ bool CalendarView::event(QEvent *e)
             return true;
         }
         const CalendarEvent &ev = hit.ViewEvent->Event;
+        if (m_control->asksItemText(ItemTextToolTip)) {
+            // The host writes the whole tip, as plain text.
+            QString tip
+                = itemText(ItemTextToolTip, ev.Subject, hit.ViewEvent->Day, 0, *hit.ViewEvent);
+            tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QToolTip::showText(help->globalPos(),
+                tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), this);
+            return true;
+        }
         QString when;
         if (ev.IsAllDayEvent) {
             const QDate last = ev.EndDateTime.addSecs(-1).date();

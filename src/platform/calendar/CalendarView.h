@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calendar/CalendarStyle.h"
 #include "platform/calendar/CalendarTypes.h"
 
 #include <QLineEdit>
@@ -99,6 +100,17 @@ protected:
     bool selectionContains(const QDateTime &slotStart, bool allDay) const;
     // The options' AddNewText in the selected free slot of the focused view.
     void paintAddNewHint(QPainter &p) const;
+    // The event as it is drawn on `day`: the host's texts, its markup, the
+    // theme's colours and custom icons.
+    void dressEvent(CalendarEvent &event, const QDate &day, EventPaintOptions &options) const;
+    // Lets the host set the custom icons of the events drawn on one day.
+    void prepareDayEvents(const QList<CalendarEvent *> &events) const;
+    // A text shown for `day` (or an event), after the host's answer when the
+    // control asks it for that kind.
+    QString itemText(int kind, const QString &text, const QDate &day, int count = 0,
+        const std::optional<ViewEvent> &event = std::nullopt) const;
+    // Asks the host about a theme part when the control is to.
+    void themePart(int part, const QVariant &param) const;
 
     // Range selection from `from` to `to` (both slot starts, or midnights for
     // whole days), ordered and made to cover both ends.

@@ -51,6 +51,9 @@ void DatePicker::Redraw()
 
 void DatePicker::paintCell(QPainter *painter, const QRect &rect, QDate date) const
 {
+    const CalendarPalette colours
+        = m_control ? m_control->Palette() : themePalette(Office2007Theme);
+    const style::PaletteScope palette(colours);
     QCalendarWidget::paintCell(painter, rect, date);
     if (m_control && m_control->DaysShown().contains(date) && date != selectedDate()) {
         // The days the calendar shows, washed over whatever the cell drew.

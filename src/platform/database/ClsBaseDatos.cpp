@@ -475,6 +475,28 @@ bool ClsBaseDatos::IniciarTransaccion()
     return true;
 }
 
+bool ClsBaseDatos::IniciarTransaccionEscritura()
+{
+    if (m_enTransaccion || m_motor != Motor::SQLite)
+        return IniciarTransaccion();
+    if (!Conectado()) {
+        registraErrorPropio(NativeError::FalloConexion,
+                            QStringLiteral("La conexión con la base de datos no está abierta"));
+        return false;
+    }
+    // The driver's own commit and rollback end it: they send plain COMMIT and
+    // ROLLBACK whatever began the transaction.
+    QSqlQuery q(baseQt());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        const QSqlError e = q.lastError();
+        registraError(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text()
+                                                                      : e.databaseText());
+        return false;
+    }
+    m_enTransaccion = true;
+    return true;
+}
+
 bool ClsBaseDatos::ConfirmarTransaccion()
 {
     if (!m_enTransaccion)

@@ -121,6 +121,12 @@ public:
 
     // Transactions.
     bool IniciarTransaccion();
+    // A transaction that writes from its first statement on: SQLite takes the
+    // database's write lock at once (BEGIN IMMEDIATE), so that what it reads
+    // stays true until it commits; on PostgreSQL a plain transaction, whose
+    // statements lock the rows they need. Joins an open transaction, as
+    // IniciarTransaccion does.
+    bool IniciarTransaccionEscritura();
     bool ConfirmarTransaccion();
     bool DeshacerTransaccion();
     bool EnTransaccion() const { return m_enTransaccion; }

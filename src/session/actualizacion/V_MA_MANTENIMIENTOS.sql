@@ -18,14 +18,18 @@ CREATE TABLE IF NOT EXISTS V_MA_MANTENIMIENTOS (
 )
 GO
 -- The maintenance programmes: the steps of one programme code, by SECUENCIA.
+-- A step is due within a range of hours, at an hour mark or every so many
+-- hours or months; an empty value is no condition.
 CREATE TABLE IF NOT EXISTS MA_PROGRAMACION_MANTENIMIENTO (
     ID {ID},
     CODIGO {TEXTO(25)} NOT NULL,
     SECUENCIA {ENTERO} NOT NULL,
-    TIPO {TEXTO(50)},
-    HSDESDE {ENTERO} DEFAULT 0,
-    HSHASTA {ENTERO} DEFAULT 0,
-    CADAHS {ENTERO} DEFAULT 0,
-    CADAMESES {ENTERO} DEFAULT 0,
+    ACTIVO {BIT} DEFAULT 1,
+    MANTENIMIENTO {TEXTO(50)},
+    HSDESDE {TEXTO(20)},
+    HSHASTA {TEXTO(20)},
+    ALAS {TEXTO(20)},
+    CADAHS {TEXTO(20)},
+    CADAMES {TEXTO(20)},
     UNIQUE (CODIGO, SECUENCIA)
 )

@@ -1,23 +1,163 @@
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
+#include "workorders/lifecycle/Comunes.h"
 
 #include <QDate>
+#include <QHash>
+
+#include <algorithm>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
 
 namespace TmrLqdcnOT {
 
+namespace {
+
+// Repetitions made by one rebuild at most.
+constexpr int MaximoRepeticiones = 999;
+// Schedules do not reach back before 2010.
+const QDate UltimoDiaSinCronogramas(2009, 12, 31);
+
+bool informa(ClsBaseDatos &base, QString *error)
+{
+    const QString texto = tarvisol::ciclo::PrimerError(base);
+    if (error)
+        *error = texto;
+    else
+        tarvisol::MsgBox(texto, tarvisol::vb::vbOKOnly);
+    return false;
+}
+
+} // namespace
+
+bool GenerarRepeticiones(
+    const QString &idComprobante, bool inicio, bool conservarPendientes, QString *error)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
+    tarvisol::ciclo::Transaccion t(base);
+    if (!t.valida())
+        return informa(base, error);
+    // Holding the principal row keeps two workstations from rebuilding the
+    // same schedule at the same time: the second one sees what the first made.
+    if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET Principal = Principal "
+                                      "WHERE IdComprobante = ? AND Principal = 1"),
+            { idComprobante }))
+        return informa(base, error);
+    const Recordset principal = base.AbrirRecordset(
+        QStringLiteral("SELECT * FROM V_MV_CRONOGRAMA WHERE IdComprobante = ? ORDER BY ID LIMIT 1"),
+        { idComprobante });
+    if (!principal.Abierto())
+        return informa(base, error);
+    if (principal.Eof() || principal.Numero(QStringLiteral("Principal")) == 0)
+        return t.confirma() || informa(base, error);
+
+    const int cada = int(principal.Numero(QStringLiteral("Cada")));
+    const QString frecuencia = principal.Texto(QStringLiteral("Frecuencia"));
+    const QVariant repeticiones = principal.Valor(QStringLiteral("Repeticiones"));
+    const QDateTime inicioCronograma = principal.Fecha(QStringLiteral("Fecha_Inicio"));
+
+    if (!inicio && !conservarPendientes) {
+        if (!base.Ejecutar(
+                QStringLiteral("DELETE FROM V_MV_CRONOGRAMA WHERE IdComprobanteOrigen = ? "
+                               "AND IdComprobante = '0'"),
+                { idComprobante }))
+            return informa(base, error);
+    }
+    if (!inicio) {
+        if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET Cada = ?, Frecuencia = ?, "
+                                          "Repeticiones = ? WHERE IdComprobanteOrigen = ? "
+                                          "AND IdComprobante <> '0'"),
+                { principal.Valor(QStringLiteral("Cada")), frecuencia, repeticiones,
+                    idComprobante }))
+            return informa(base, error);
+    }
+
+    if (cada > 0 && inicioCronograma.isValid()) {
+        // The repetitions there are, by number: one read for the whole walk.
+        QHash<qlonglong, QDate> existentes;
+        Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT Total_Repeticiones, Fecha_Inicio FROM V_MV_CRONOGRAMA "
+                           "WHERE IdComprobanteOrigen = ? ORDER BY ID"),
+            { idComprobante });
+        if (!rs.Abierto())
+            return informa(base, error);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qlonglong k = rs.Entero(QStringLiteral("Total_Repeticiones"));
+            if (!existentes.contains(k))
+                existentes.insert(k, rs.Fecha(QStringLiteral("Fecha_Inicio")).date());
+        }
+
+        const QTime hora(inicioCronograma.time().hour(), inicioCronograma.time().minute());
+        const qlonglong cuantas
+            = std::min<qlonglong>(qlonglong(repeticiones.toDouble()), MaximoRepeticiones);
+        const QDateTime horizonte = ModGlobal::ObtieneFechaServidor().addYears(1);
+        QDate fechaBase = inicioCronograma.date();
+        qlonglong k = 1;
+        do {
+            const QDate siguiente = tarvisol::ciclo::SumaFrecuencia(fechaBase, frecuencia, cada);
+            if (!siguiente.isValid() || siguiente <= UltimoDiaSinCronogramas)
+                break;
+            if (inicio && QDateTime(siguiente, QTime(0, 0)) > horizonte)
+                break;
+            fechaBase = siguiente;
+            const auto existente = existentes.constFind(k);
+            if (existente != existentes.constEnd()) {
+                // Later repetitions follow this one's own date, also when it was moved.
+                if (existente->isValid())
+                    fechaBase = *existente;
+            } else {
+                if (!base.Ejecutar(
+                        QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (Cuenta, CodigoMant, "
+                                       "IdComprobante, Frecuencia, Cada, Fecha_Inicio, "
+                                       "Repeticiones, Total_Repeticiones, IdComprobanteOrigen) "
+                                       "VALUES (?, '', '0', ?, ?, ?, ?, ?, ?)"),
+                        { principal.Texto(QStringLiteral("Cuenta")), frecuencia, cada,
+                            QDateTime(siguiente, hora), repeticiones, k, idComprobante }))
+                    return informa(base, error);
+            }
+            ++k;
+        } while (k <= cuantas);
+    }
+    return t.confirma() || informa(base, error);
+}
+
 void ControlarCronogramas()
 {
-    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (!base.ExisteTabla(QStringLiteral("v_mv_cronograma")))
         return;
-    tarvisol::db::Recordset rs = base.AbrirRecordset(QStringLiteral(
-        "select * from v_mv_cronograma where principal = 1 order by cuenta, idcomprobante"));
-    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
-    for (; !rs.Eof(); rs.MoveNext())
-        base.Ejecutar(QStringLiteral("UPDATE v_mv_cronograma SET usuarios_si_fin = ? WHERE id = ?"),
-            { hoy, rs.Valor(QStringLiteral("id")) });
+    // Each principal row with whether its origin order exists (an annulled
+    // one counts): one read for all of them.
+    Recordset rs = base.AbrirRecordset(QStringLiteral(
+        "SELECT c.ID, c.IdComprobante, CASE WHEN EXISTS (SELECT 1 FROM V_MV_CPTE o "
+        "WHERE o.TC = 'OT' AND o.IDCOMPROBANTE = c.IdComprobante) THEN 1 ELSE 0 END AS existe "
+        "FROM V_MV_CRONOGRAMA c WHERE c.Principal = 1 ORDER BY c.Cuenta, c.IdComprobante"));
+    const QString hoy
+        = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString numero = rs.Texto(QStringLiteral("IdComprobante"));
+        if (rs.Numero(QStringLiteral("existe")) != 0) {
+            QString error;
+            while (!GenerarRepeticiones(numero, true, false, &error)) {
+                const int respuesta = ModGlobal::MuestraError(
+                    { tarvisol::db::NativeError::Desconocido, error, QString() }, 18,
+                    QStringLiteral("ControlarCronogramas"));
+                if (respuesta == tarvisol::vb::vbRetry)
+                    continue;
+                if (respuesta == tarvisol::vb::vbIgnore)
+                    break;
+                return;
+            }
+        }
+        base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET usuarios_si_fin = ? WHERE ID = ?"),
+            { hoy, rs.Valor(QStringLiteral("ID")) });
+    }
 }
 
 } // namespace TmrLqdcnOT

@@ -1,8 +1,10 @@
+#include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarRecurrence.h"
 #include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/BaseDePrueba.h"
 
@@ -140,6 +142,8 @@ private slots:
     void ventanaComoDiaADia();
     void recargaCuestaLoMismo_data() { prueba::motores_data(); }
     void recargaCuestaLoMismo();
+    void abrirLeeUnaVez_data() { prueba::motores_data(); }
+    void abrirLeeUnaVez();
     void planUsaElIndice_data() { prueba::motores_data(); }
     void planUsaElIndice();
     void fechasISO_data();
@@ -253,6 +257,27 @@ void TstVentanaCalendario::recargaCuestaLoMismo()
     QVERIFY(creaSerie(p, QDate(2016, 3, 1), "USR1") > 0);
     QCOMPARE(cuesta(MonthView), mes);
     QCOMPARE(control.Events().size(), delMes.size() + 11); // the old series in those weeks
+}
+
+// Opening the storage for the calendar tab reads the days on show once.
+void TstVentanaCalendario::abrirLeeUnaVez()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    providerSQLServer p(&ModGlobal::BaseDatos());
+    QVERIFY(p.OpenDB(Conexion));
+    QVERIFY(creaSerie(p, QDate(2026, 3, 3), "USR1") > 0);
+
+    CalendarControl control;
+    control.ShowDay(QDate(2026, 3, 10));
+    agenda::CalendarioAgenda agenda;
+    agenda.setControl(&control);
+    const quint64 antes = ModGlobal::BaseDatos().SentenciasEjecutadas();
+    QVERIFY(agenda.OpenProvider(agenda::CalendarioAgenda::ProveedorSQLServer, Conexion));
+    QCOMPARE(ModGlobal::BaseDatos().SentenciasEjecutadas() - antes, quint64(3));
+    QVERIFY(!control.Events().isEmpty());
+    ModGlobal::ReiniciaProceso();
 }
 
 // The days' query is answered through the index on agenda, end and start,

@@ -20,6 +20,8 @@ private slots:
     void initTestCase();
     void capturas_data();
     void capturas();
+    void temas_data();
+    void temas();
 
 private:
     QString m_dir;
@@ -96,6 +98,53 @@ void TstCalendarCapturas::capturas()
         QVERIFY(control->ActiveView()->StartInPlaceCreate(QStringLiteral("Visita a cliente")));
     }
 
+    const QString ruta = QDir(m_dir).filePath(archivo);
+    QVERIFY(ventana.grab().save(ruta));
+    qInfo("%s", qPrintable(ruta));
+}
+
+// The week view in each theme, to compare their looks.
+void TstCalendarCapturas::temas_data()
+{
+    QTest::addColumn<int>("tema");
+    QTest::addColumn<QString>("estilo");
+    QTest::addColumn<QString>("archivo");
+    QTest::newRow("2000") << int(Office2000Theme) << "" << "tema-2000.png";
+    QTest::newRow("XP") << int(OfficeXPTheme) << "" << "tema-xp.png";
+    QTest::newRow("2003") << int(Office2003Theme) << "" << "tema-2003.png";
+    QTest::newRow("2007 azul") << int(Office2007Theme) << "" << "tema-2007.png";
+    QTest::newRow("2007 plata") << int(Office2007Theme) << "Styles/Office2007Silver.dll"
+                                << "tema-2007-plata.png";
+    QTest::newRow("2007 negro") << int(Office2007Theme) << "Styles/Office2007Black.dll"
+                                << "tema-2007-negro.png";
+}
+
+void TstCalendarCapturas::temas()
+{
+    QFETCH(int, tema);
+    QFETCH(QString, estilo);
+    QFETCH(QString, archivo);
+    prueba::ProveedorFalso proveedor;
+    prueba::llenaAgendaDeMuestra(proveedor);
+    QWidget ventana;
+    ventana.setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    auto *fila = new QHBoxLayout(&ventana);
+    auto *picker = new DatePicker(&ventana);
+    picker->setFixedWidth(240);
+    auto *control = new CalendarControl(&ventana);
+    fila->addWidget(picker, 0, Qt::AlignTop);
+    fila->addWidget(control, 1);
+    control->SetToday(QDateTime(QDate(2026, 12, 16), QTime(10, 40)));
+    control->SetViewType(WorkWeekView);
+    control->ShowDay(QDate(2026, 12, 16));
+    control->SetDataProvider(&proveedor);
+    picker->AttachToCalendarControl(control);
+    control->SetVisualStyleFile(estilo);
+    control->SetThemeKind(tema);
+    ventana.resize(1100, 640);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    control->dayView()->ScrollToTime(QTime(8, 0));
     const QString ruta = QDir(m_dir).filePath(archivo);
     QVERIFY(ventana.grab().save(ruta));
     qInfo("%s", qPrintable(ruta));

@@ -1,0 +1,248 @@
+#include "calendar/agenda/frmReminders.h"
+#include "ui_frmReminders.h"
+
+#include "calendar/agenda/EditorEvento.h"
+#include "calendar/agenda/frmEditEvent.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarReminders.h"
+
+#include <cmath>
+
+namespace tarvisol::agenda {
+
+namespace {
+constexpr int AnchoColumna = 200; // 3000 twips
+}
+
+// Durations as this window writes and reads them: a count and the largest
+// unit ("2 hours"), or the unit that divides exactly ("90 minutes"); and the
+// minutes of a typed snooze time ("30 minutos", "0.5 Dia", "1 Semana").
+namespace duracion {
+
+namespace {
+
+struct Unidad
+{
+    qint64 minutos;
+    const char *nombre;
+};
+const Unidad Unidades[]
+    = { { 10080, " week" }, { 1440, " day" }, { 60, " hour" }, { 1, " minute" } };
+
+QString conUnidad(qint64 cuenta, const char *unidad)
+{
+    return QString::number(cuenta) + QLatin1String(unidad)
+        + (cuenta > 1 ? QStringLiteral("s") : QString());
+}
+
+} // namespace
+
+QString FormatDuration(qint64 minutos, bool mayor)
+{
+    for (const Unidad &u : Unidades) {
+        if (u.minutos == 1)
+            break;
+        if (mayor) {
+            const auto cuenta = qint64(std::nearbyint(double(minutos) / double(u.minutos)));
+            if (cuenta >= 1)
+                return conUnidad(cuenta, u.nombre);
+        } else if (minutos > 0 && minutos % u.minutos == 0) {
+            return conUnidad(minutos / u.minutos, u.nombre);
+        }
+    }
+    return conUnidad(minutos, " minute");
+}
+
+bool ParseDuration(const QString &texto, int &minutos)
+{
+    minutos = 0;
+    const QString t = texto.trimmed();
+    int fin = 0;
+    while (fin < t.size() && QStringLiteral("-+.,0123456789").contains(t.at(fin)))
+        ++fin;
+    // The number as far as it reads with a point for decimals.
+    const QString numero = t.left(fin);
+    double valor = 0;
+    bool hay = false;
+    for (int largo = int(numero.size()); largo > 0 && !hay; --largo)
+        valor = numero.left(largo).toDouble(&hay);
+    if (!hay)
+        return false;
+    const QString resto = t.mid(fin).trimmed();
+    double unidad = 1;
+    if (!resto.isEmpty()) {
+        switch (resto.at(0).toLower().unicode()) {
+        case 'h':
+            unidad = 60;
+            break;
+        case 'd':
+            unidad = 1440;
+            break;
+        case 'w':
+        case 's':
+            unidad = 10080;
+            break;
+        default:
+            break;
+        }
+    }
+    minutos = int(std::nearbyint(valor * unidad));
+    return true;
+}
+
+} // namespace duracion
+
+
+frmReminders::frmReminders(calendar::CalendarControl *control, QWidget *owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::frmReminders>())
+    , m_control(control)
+{
+    ui->setupUi(this);
+    setModal(false);
+    // A fixed border without maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint().expandedTo(size()));
+    Utils::FillReminderCombo(ui->cmbSnooze, true);
+    AbrirEvento = [this](const calendar::CalendarEvent &evento, QWidget *duenio) {
+        frmEditEvent editor(m_control, duenio);
+        editor.ModifyEvent(evento);
+        editor.exec();
+    };
+    connect(ui->btnDismiss, &QPushButton::clicked, this, &frmReminders::btnDismiss_Click);
+    connect(ui->btnDismissAll, &QPushButton::clicked, this, &frmReminders::btnDismissAll_Click);
+    connect(ui->btnOpenItem, &QPushButton::clicked, this, &frmReminders::btnOpenItem_Click);
+    connect(ui->btnSnooze, &QPushButton::clicked, this, &frmReminders::btnSnooze_Click);
+    connect(ui->ctrlReminders, &QTreeWidget::itemSelectionChanged, this,
+        &frmReminders::UpdateReminderButtons);
+}
+
+frmReminders::~frmReminders() = default;
+
+void frmReminders::OnReminders(int action, const calendar::CalendarReminder *)
+{
+    if (action == calendar::RemindersMonitoringStopped) {
+        ui->ctrlReminders->clear();
+        UpdateReminderButtons();
+    } else if (action >= calendar::RemindersFire && action <= calendar::RemindersDismissedAll) {
+        RefreshRemindersList();
+        UpdateReminderButtons();
+    }
+    if (ui->ctrlReminders->topLevelItemCount() == 0)
+        descarga();
+}
+
+void frmReminders::descarga()
+{
+    if (m_descargado)
+        return;
+    m_descargado = true;
+    hide();
+    deleteLater();
+}
+
+void frmReminders::closeEvent(QCloseEvent *e)
+{
+    QDialog::closeEvent(e);
+    descarga();
+}
+
+void frmReminders::reject()
+{
+    QDialog::reject();
+    descarga();
+}
+
+void frmReminders::RefreshRemindersList()
+{
+    QTreeWidget *lista = ui->ctrlReminders;
+    lista->clear();
+    lista->setColumnCount(2);
+    lista->setHeaderLabels({ QString(), QString() });
+    lista->setHeaderHidden(true); // both headers are empty
+    lista->setColumnWidth(0, AnchoColumna);
+    lista->setColumnWidth(1, AnchoColumna);
+    const calendar::CalendarReminders *recordatorios = m_control->Reminders();
+    // Minutes counted by the minute boundaries between now and the start.
+    const qint64 ahora = m_control->Now().toSecsSinceEpoch() / 60;
+    for (int i = 0; i < recordatorios->Count(); ++i) {
+        const calendar::CalendarEvent &evento = recordatorios->Item(i).Event;
+        const qint64 m = evento.StartDateTime.toSecsSinceEpoch() / 60 - ahora;
+        const QString falta = m > 0 ? duracion::FormatDuration(m, true)
+                                    : duracion::FormatDuration(-m, true) + QStringLiteral(" overdue");
+        lista->addTopLevelItem(new QTreeWidgetItem({ evento.Subject, falta }));
+    }
+    if (lista->topLevelItemCount() > 0)
+        lista->setCurrentItem(lista->topLevelItem(0));
+}
+
+int frmReminders::filaElegida() const
+{
+    const QList<QTreeWidgetItem *> elegidas = ui->ctrlReminders->selectedItems();
+    if (elegidas.isEmpty())
+        return -1;
+    const int fila = ui->ctrlReminders->indexOfTopLevelItem(elegidas.first());
+    return fila < m_control->Reminders()->Count() ? fila : -1;
+}
+
+void frmReminders::UpdateReminderButtons()
+{
+    const int fila = filaElegida();
+    const int filas = ui->ctrlReminders->topLevelItemCount();
+    const bool hay = fila >= 0;
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             ui->btnDismissAll, ui->btnDismiss, ui->btnOpenItem, ui->btnSnooze, ui->cmbSnooze })
+        w->setEnabled(hay);
+    if (!hay) {
+        ui->txtDescription1->clear();
+        ui->txtDescription2->setText(filas == 0
+                ? QStringLiteral("Aquí no hay recordatorios para mostrar.")
+                : QStringLiteral("0 recordatorios se seleccionados"));
+    } else {
+        const calendar::CalendarReminder &r = m_control->Reminders()->Item(fila);
+        ui->txtDescription1->setText(r.Event.Subject);
+        ui->txtDescription2->setText(QStringLiteral("Start time:  ")
+            + TextoFecha(r.Event.StartDateTime.date()) + QLatin1Char(' ')
+            + TextoHora(r.Event.StartDateTime.time()));
+        ui->cmbSnooze->setEditText(r.MinutesBeforeStart > 4
+                ? duracion::FormatDuration(r.MinutesBeforeStart, false)
+                : QStringLiteral("5 minutes"));
+    }
+    setWindowTitle(QString::number(filas) + QStringLiteral(" Recuerde ")
+        + (filas > 1 ? QStringLiteral("s") : QString()));
+}
+
+void frmReminders::btnDismiss_Click()
+{
+    const int fila = filaElegida();
+    if (fila >= 0)
+        m_control->Reminders()->Dismiss(fila);
+}
+
+void frmReminders::btnDismissAll_Click()
+{
+    m_control->Reminders()->DismissAll();
+}
+
+void frmReminders::btnOpenItem_Click()
+{
+    const int fila = filaElegida();
+    if (fila < 0 || !AbrirEvento)
+        return;
+    // As the reminder holds it: no question of occurrence or series.
+    const calendar::CalendarEvent evento = m_control->Reminders()->Item(fila).Event;
+    AbrirEvento(evento, this);
+}
+
+void frmReminders::btnSnooze_Click()
+{
+    const int fila = filaElegida();
+    if (fila < 0)
+        return;
+    int minutos = 0;
+    duracion::ParseDuration(ui->cmbSnooze->currentText(), minutos);
+    m_control->Reminders()->Snooze(fila, minutos);
+}
+
+} // namespace tarvisol::agenda

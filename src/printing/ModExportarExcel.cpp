@@ -1,0 +1,187 @@
+#include "printing/ModExportarExcel.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableWidget>
+
+#include <xlsxwriter.h>
+
+namespace ModExportarExcel {
+
+namespace {
+
+// Columns this narrow (twips) are hidden ones: they stay out of the sheet.
+constexpr int AnchoMinimo = 50;
+constexpr lxw_color_t Gris = 0xC0C0C0;
+constexpr lxw_color_t Azul = 0x0000FF;
+constexpr lxw_color_t Rojo = 0xFF0000;
+
+lxw_datetime aFechaLibro(const QDateTime &f)
+{
+    lxw_datetime d;
+    d.year = f.date().year();
+    d.month = f.date().month();
+    d.day = f.date().day();
+    d.hour = f.time().hour();
+    d.min = f.time().minute();
+    d.sec = f.time().second();
+    return d;
+}
+
+// The text a cell gets: trimmed, and a positive amount written with a
+// decimal comma takes a point.
+QString textoCelda(const QString &texto)
+{
+    QString t = texto.trimmed();
+    if (tarvisol::ClsUtilidades::ConvierteAMoneda(t) > 0)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+} // namespace
+
+Grilla DeTabla(const QTableWidget *tabla)
+{
+    Grilla g;
+    for (int c = 0; c < tabla->columnCount(); ++c) {
+        const QTableWidgetItem *h = tabla->horizontalHeaderItem(c);
+        g.titulos << (h ? h->text() : QString());
+        g.anchos << (tabla->isColumnHidden(c) ? 0 : tabla->columnWidth(c) * 15);
+    }
+    for (int f = 0; f < tabla->rowCount(); ++f) {
+        QStringList fila;
+        for (int c = 0; c < tabla->columnCount(); ++c) {
+            const QTableWidgetItem *i = tabla->item(f, c);
+            fila << (i ? i->text() : QString());
+        }
+        g.filas << fila;
+    }
+    g.tamanioLetra = tabla->font().pointSizeF() > 0 ? tabla->font().pointSizeF() : 8;
+    return g;
+}
+
+bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titulo1,
+    const QString &titulo2, const QDateTime &fechaServidor, QString *error)
+{
+    const QByteArray archivo = QFile::encodeName(ruta);
+    lxw_workbook *libro = workbook_new(archivo.constData());
+    if (!libro) {
+        if (error)
+            *error = QStringLiteral("No se pudo crear el archivo ") + ruta;
+        return false;
+    }
+    lxw_worksheet *hoja = workbook_add_worksheet(libro, nullptr);
+
+    lxw_format *base = workbook_add_format(libro);
+    format_set_font_size(base, 8);
+    lxw_format *titulo = workbook_add_format(libro);
+    format_set_font_size(titulo, 16);
+    format_set_bold(titulo);
+    format_set_font_color(titulo, Rojo);
+    lxw_format *tituloFecha = workbook_add_format(libro);
+    format_set_font_size(tituloFecha, 16);
+    format_set_bold(tituloFecha);
+    format_set_font_color(tituloFecha, Rojo);
+    format_set_num_format(tituloFecha, "dd/mm/yyyy hh:mm");
+    lxw_format *encabezado = workbook_add_format(libro);
+    format_set_font_size(encabezado, 8);
+    format_set_border(encabezado, LXW_BORDER_THIN);
+    format_set_bg_color(encabezado, Gris);
+    format_set_font_color(encabezado, Azul);
+    lxw_format *dato = workbook_add_format(libro);
+    format_set_font_name(dato, "Tahoma");
+    format_set_font_size(dato, grilla.tamanioLetra);
+    lxw_format *datoFecha = workbook_add_format(libro);
+    format_set_font_name(datoFecha, "Tahoma");
+    format_set_font_size(datoFecha, grilla.tamanioLetra);
+    format_set_num_format(datoFecha, "dd/mm/yyyy");
+    lxw_format *datoFechaHora = workbook_add_format(libro);
+    format_set_font_name(datoFechaHora, "Tahoma");
+    format_set_font_size(datoFechaHora, grilla.tamanioLetra);
+    format_set_num_format(datoFechaHora, "dd/mm/yyyy hh:mm");
+
+    QList<int> columnas; // grid columns that go out, in order
+    for (int c = 0; c < grilla.titulos.size(); ++c) {
+        if (grilla.anchos.value(c) > AnchoMinimo)
+            columnas << c;
+    }
+    lxw_row_t fila = 0;
+    if (!titulo1.isEmpty()) {
+        worksheet_write_string(hoja, fila, 0, titulo1.toUtf8().constData(), titulo);
+        if (fechaServidor.isValid()) {
+            const lxw_col_t ultima = lxw_col_t(qMax(0, int(columnas.size()) - 1));
+            lxw_datetime d = aFechaLibro(fechaServidor);
+            worksheet_write_datetime(hoja, fila, ultima, &d, tituloFecha);
+        }
+        ++fila;
+    }
+    if (!titulo2.isEmpty()) {
+        worksheet_write_string(hoja, fila, 0, titulo2.toUtf8().constData(), titulo);
+        ++fila;
+    }
+    for (int k = 0; k < columnas.size(); ++k) {
+        const int c = columnas.at(k);
+        worksheet_write_string(
+            hoja, fila, lxw_col_t(k), grilla.titulos.at(c).toUtf8().constData(), encabezado);
+        worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), grilla.anchos.at(c) / 90.0, base);
+    }
+    for (const QStringList &celdas : grilla.filas) {
+        ++fila;
+        for (int k = 0; k < columnas.size(); ++k) {
+            const QString texto = textoCelda(celdas.value(columnas.at(k)));
+            const lxw_col_t col = lxw_col_t(k);
+            bool esNumero = false;
+            const double numero = QLocale::c().toDouble(texto, &esNumero);
+            const QDateTime fecha
+                = texto.contains(QLatin1Char('/')) ? ModGlobal::LeeFechaTexto(texto) : QDateTime();
+            if (texto.isEmpty()) {
+                worksheet_write_blank(hoja, fila, col, dato);
+            } else if (esNumero) {
+                worksheet_write_number(hoja, fila, col, numero, dato);
+            } else if (fecha.isValid()) {
+                lxw_datetime d = aFechaLibro(fecha);
+                worksheet_write_datetime(
+                    hoja, fila, col, &d, fecha.time() == QTime(0, 0) ? datoFecha : datoFechaHora);
+            } else {
+                worksheet_write_string(hoja, fila, col, texto.toUtf8().constData(), dato);
+            }
+        }
+    }
+    const lxw_error resultado = workbook_close(libro);
+    if (resultado != LXW_NO_ERROR) {
+        if (error) {
+            *error = QStringLiteral("No se pudo grabar el archivo %1: %2")
+                         .arg(ruta, QString::fromUtf8(lxw_strerror(resultado)));
+        }
+        return false;
+    }
+    return true;
+}
+
+QString ExportarGrilla(
+    const QTableWidget *grilla, bool, const QString &titulo1, const QString &titulo2, bool)
+{
+    const QDir carpeta(tarvisol::ClsInfoSistema::CarpetaTemporal());
+    const QString base
+        = QStringLiteral("PL") + QTime::currentTime().toString(QStringLiteral("Hmmss"));
+    QString ruta = carpeta.filePath(base + QStringLiteral(".xlsx"));
+    for (int n = 1; QFileInfo::exists(ruta); ++n)
+        ruta = carpeta.filePath(
+            base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx"));
+    QString error;
+    if (!EscribeLibro(
+            ruta, DeTabla(grilla), titulo1, titulo2, ModGlobal::ObtieneFechaServidor(), &error)) {
+        tarvisol::MsgBox(error, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
+        return QString();
+    }
+    tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta);
+    return ruta;
+}
+
+} // namespace ModExportarExcel

@@ -1,0 +1,20 @@
+-- The print work table: the rows a voucher's or a receipt's report form
+-- prints, kept per workstation (CLAVEMAQUINA) and emptied before each fill.
+CREATE TABLE AUX_MV_CPTE (
+    ID {ID},
+    CLAVEMAQUINA {TEXTO(50)} NOT NULL,
+    COPIA {ENTERO} DEFAULT 1,
+    TC {TEXTO(4)} NOT NULL,
+    IDCOMPROBANTE {TEXTO(13)} NOT NULL,
+    IDCOMPLEMENTO {ENTERO} DEFAULT 0,
+    SUCURSAL {TEXTO(4)},
+    NUMERO {TEXTO(8)},
+    LETRA {TEXTO(1)},
+    FECHA {FECHA},
+    CUENTA {TEXTO(20)},
+    NOMBRE {TEXTO(100)},
+    IMPORTE {MONEDA} DEFAULT 0,
+    COMENTARIOS {MEMO},
+    OBSERVACIONES {MEMO}
+);
+CREATE INDEX IX_AUX_MV_CPTE_CLAVE ON AUX_MV_CPTE (CLAVEMAQUINA);

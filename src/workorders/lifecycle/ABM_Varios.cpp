@@ -1,0 +1,512 @@
+#include "workorders/lifecycle/ABM_Varios.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+#include "session/CamposSQL.h"
+#include "session/Configuracion.h"
+#include "session/Lotes.h"
+#include "session/ModGlobal.h"
+#include "workorders/lifecycle/Comunes.h"
+#include "workorders/lifecycle/V_MA_MANT.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+using tarvisol::ClsUtilidades::FormatoCodigo;
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+
+namespace ABM_Varios {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// A movement number another workstation took in the meantime is taken
+// again at most this many times before the recording gives up.
+constexpr int IntentosNumero = 20;
+
+QString descripcionEstado(ClsBaseDatos &base, const QString &codigo)
+{
+    return base.BuscaValor(QStringLiteral("V_TA_STATUS"), FormatoCodigo(codigo, 4),
+        QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGOESTADO"));
+}
+
+double proximoNumero(ClsBaseDatos &base, const QString &unidad)
+{
+    const Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT MAX(NROMOV) AS NROMOV FROM V_MV_STATUS WHERE UNEGOCIO = ?"),
+        { unidad });
+    if (rs.Eof() || rs.Valor(0).isNull())
+        return 1;
+    return rs.Numero(QStringLiteral("NROMOV")) + 1;
+}
+
+// The description of the first error of a failed batch's error text
+// ("number : description" per line).
+QString primeraDescripcion(const QString &textoError)
+{
+    QString linea = textoError.section(CRLF, 0, 0);
+    const int corte = linea.indexOf(QStringLiteral(" : "));
+    return corte >= 0 ? linea.mid(corte + 3) : linea;
+}
+
+// The codes of an allowed-previous-status list: each code is followed by
+// "|"; a last code without it, and blanks around a code, are taken as well.
+QStringList codigosLista(const QString &lista)
+{
+    QStringList r;
+    for (const QString &c : lista.split(QLatin1Char('|'))) {
+        if (!c.trimmed().isEmpty())
+            r << c.trimmed();
+    }
+    return r;
+}
+
+const QString OTInexistente = QStringLiteral("La Orden de Trabajo informada es inexistente!");
+const QString OTAnulada
+    = QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!");
+const QString OTFinalizada
+    = QStringLiteral("La Orden de Trabajo informada fue finalizada, no se pueden cargar datos");
+
+// What a task's type asks for before the task can be finished: "" when it
+// has it all, else one line (CR LF in front) per missing item.
+QString requisitosTarea(ClsBaseDatos &base, const Recordset &tarea)
+{
+    const Recordset tipo
+        = base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"),
+            { FormatoCodigo(tarea.Texto(QStringLiteral("IDTAREA")), 4) });
+    if (tipo.Eof())
+        return QString();
+    struct Requisito
+    {
+        const char *bandera;
+        const char *valor;
+        bool esFecha;
+        const char *texto;
+    };
+    static const Requisito requisitos[] = {
+        { "PIDEFHPRESENTACION", "FHPRESENTACION", true,
+            "Debe completar la fecha de presentación de la tarea " },
+        { "PIDEFHEMISION", "FHEMISION", true, "Debe completar la fecha de emisión de la tarea " },
+        { "PIDENROEXP", "NROEXP", false, "Debe completar el número de expediente de la tarea " },
+        { "PIDEFHENTREGA", "FHENTREGA", true, "Debe completar la fecha de entrega de la tarea " },
+    };
+    QString motivo;
+    for (const Requisito &r : requisitos) {
+        if (tipo.Numero(QLatin1String(r.bandera)) == 0)
+            continue;
+        const bool falta = r.esFecha ? !tarea.Fecha(QLatin1String(r.valor)).isValid()
+                                     : tarea.Texto(QLatin1String(r.valor)).trimmed().isEmpty();
+        if (falta) {
+            motivo += CRLF + QString::fromUtf8(r.texto) + tipo.Texto(QStringLiteral("IDTAREA"))
+                + QLatin1Char(' ') + tipo.Texto(QStringLiteral("DESCRIPCION"));
+        }
+    }
+    return motivo;
+}
+
+// Adds one worked-time row, numbered by the database. A number that rows
+// written with numbers of their own have already used moves the server's
+// counter past them, and the row is added again.
+bool insertaDiario(ClsBaseDatos &base, const QVariantList &valores)
+{
+    const QString insercion = QStringLiteral(
+        "INSERT INTO V_MV_DIARIOS (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Matricula, "
+        "IdTecnico, IdTecnico2, IDTAREA, Descripcion, Observaciones, FechaInicio, FechaFin, "
+        "Minutos, Usuario) VALUES ('OT', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const bool servidor = base.motor() == tarvisol::db::Motor::PostgreSQL;
+    for (int intento = 0; intento < 3; ++intento) {
+        if (servidor && !base.Ejecutar(QStringLiteral("SAVEPOINT diario")))
+            return false;
+        const QVariant id
+            = base.InsertarDevolviendoId(insercion, valores, QStringLiteral("IdDiario"));
+        if (id.isValid() && !id.isNull())
+            return !servidor || base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT diario"));
+        if (!servidor || base.Errors().Count() == 0
+            || base.Errors().Item(0).NativeError != tarvisol::db::NativeError::ClaveDuplicada)
+            return false;
+        const tarvisol::db::ErroresConexion errores = base.Errors();
+        base.Errors().Clear();
+        if (!base.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT diario"))
+            || !base.Ejecutar(
+                QStringLiteral("SELECT setval(pg_get_serial_sequence('v_mv_diarios', 'iddiario'), "
+                               "(SELECT MAX(IdDiario) FROM V_MV_DIARIOS))"))) {
+            base.Errors() = errores;
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString ObtenerEstadoActual(
+    const QString &tc, const QString &idComprobante, const QString &idTarea, double secuencia)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const tarvisol::db::ErroresConexion errores = base.Errors();
+    const QString inicio = QStringLiteral(
+        "SELECT IDESTADO AS estado FROM V_MV_STATUS WHERE TC = ? AND IDCOMPROBANTE = ?");
+    const QString orden = QStringLiteral(" ORDER BY FECHAHORA DESC, NROMOV DESC LIMIT 1");
+    const QList<QPair<QString, QVariantList>> consultas = {
+        { inicio + QStringLiteral(" AND IDTAREA = ? AND SECUENCIA = ?") + orden,
+            { tc, idComprobante, idTarea, qlonglong(std::llround(secuencia)) } },
+        { inicio + QStringLiteral(" AND IDTAREA = ?") + orden, { tc, idComprobante, idTarea } },
+        { inicio + orden, { tc, idComprobante } },
+    };
+    QString estado;
+    for (const auto &c : consultas) {
+        const Recordset rs = base.AbrirRecordset(c.first, c.second);
+        if (!rs.Eof()) {
+            estado = rs.Texto(0);
+            break;
+        }
+    }
+    // A failed read counts as no row and leaves no error behind.
+    base.Errors() = errores;
+    return estado;
+}
+
+double ObtenerProximaSecuencia(
+    const QString &tc, const QString &idComprobante, const QString &tabla)
+{
+    static const QStringList tablas = { QStringLiteral("V_MV_CPTETAREAS"),
+        QStringLiteral("V_MV_DIARIOS"), QStringLiteral("V_MV_CPTEINSUMOS"),
+        QStringLiteral("V_MV_CPTE_OBSERV"), QStringLiteral("V_MV_STATUS") };
+    const int i = tablas.indexOf(tabla.trimmed().toUpper());
+    if (i < 0)
+        return 1;
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const tarvisol::db::ErroresConexion errores = base.Errors();
+    const Recordset rs = base.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS ultima FROM ")
+            + tablas.at(i) + QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?"),
+        { tc, idComprobante });
+    base.Errors() = errores;
+    if (rs.Eof())
+        return 1;
+    return tarvisol::ciclo::Monto(rs.Texto(0)) + 1;
+}
+
+Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QString &idTarea,
+    const QString &idEstado, const QString &cuenta, QString &observaciones, const QString &tc,
+    double secuencia, QString &fecha, QString *motivo, bool mostrarAvisos)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    auto falla = [&](Registro r, const QString &texto, int botones, const QString &titulo) {
+        if (motivo)
+            *motivo = texto;
+        if (mostrarAvisos)
+            tarvisol::MsgBox(texto, botones, titulo);
+        return r;
+    };
+
+    if (fecha.isEmpty())
+        fecha = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
+    if (idEstado.trimmed().isEmpty())
+        return Registro::SinEstado;
+
+    const QString estado = FormatoCodigo(idEstado, 4);
+    const Recordset catalogo = base.AbrirRecordset(
+        QStringLiteral("SELECT DESCRIPCION FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { estado });
+    if (catalogo.Eof()) {
+        // Never recorded, whether observations came with it or not.
+        if (!catalogo.Abierto())
+            return falla(Registro::Error, tarvisol::ciclo::PrimerError(base),
+                tarvisol::vb::vbOKOnly, QString());
+        return falla(Registro::Inexistente, QStringLiteral("El estado informado es inexistente!!!"),
+            tarvisol::vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+    }
+    if (observaciones.isEmpty())
+        observaciones = catalogo.Texto(0);
+
+    const QDateTime dia = tarvisol::ciclo::LeeFecha(fecha);
+    if (!dia.isValid()) {
+        return falla(Registro::Error, QStringLiteral("La fecha informada no es válida: ") + fecha,
+            tarvisol::vb::vbOKOnly, QString());
+    }
+    const QString unidad
+        = FormatoCodigo(ModGlobal::UnidadNegocio.trimmed().isEmpty() ? QStringLiteral("1")
+                                                                     : ModGlobal::UnidadNegocio,
+            4);
+    const QString tecnico
+        = FormatoCodigo(base.BuscaValor(QStringLiteral("V_TA_TECNICOS"), ModGlobal::UsuarioSesion,
+                            QStringLiteral("IDTECNICO"), QStringLiteral("usuarioasociado")),
+            4);
+
+    double numero = nroMov;
+    QString textoError;
+    for (int intento = 0; intento < IntentosNumero; ++intento) {
+        if (numero == 0)
+            numero = proximoNumero(base, unidad);
+        // The day given, at the server's time of the recording.
+        const QTime ahora = ModGlobal::ObtieneFechaServidor().time();
+        const QDateTime fechaHora(dia.date(), QTime(ahora.hour(), ahora.minute()));
+
+        ModGlobal::AgregaCampo(QStringLiteral("NROMOV"), tarvisol::ciclo::TextoMonto(numero),
+            QStringLiteral("@"), true);
+        ModGlobal::AgregaCampo(QStringLiteral("UNEGOCIO"), unidad);
+        ModGlobal::AgregaCampo(QStringLiteral("TC"), tc);
+        ModGlobal::AgregaCampo(QStringLiteral("IDCOMPROBANTE"), idComprobante);
+        ModGlobal::AgregaCampo(QStringLiteral("IDTAREA"), idTarea);
+        ModGlobal::AgregaCampo(QStringLiteral("IDESTADO"), estado);
+        ModGlobal::AgregaCampo(QStringLiteral("FECHAHORA"), ModGlobal::FechaSQL(fechaHora));
+        ModGlobal::AgregaCampo(QStringLiteral("USUARIO"), ModGlobal::UsuarioSesion);
+        ModGlobal::AgregaCampo(QStringLiteral("CUENTA"), cuenta);
+        ModGlobal::AgregaCampo(QStringLiteral("OBSERVACIONES"), observaciones);
+        ModGlobal::AgregaCampo(QStringLiteral("SECUENCIA"),
+            tarvisol::ciclo::TextoMonto(secuencia + 1), QStringLiteral("@"));
+        ModGlobal::AgregaCampo(QStringLiteral("IdTecnico"), tecnico);
+        QStringList sentencias;
+        ModGlobal::ArmaSentenciaSQL(ModGlobal::Campos, sentencias, QStringLiteral("V_MV_STATUS"));
+
+        bool hayError = false;
+        long numeroError = 0;
+        QString lote;
+        ModGlobal::GActualizarDatoScript(
+            sentencias, hayError, numeroError, false, false, lote, textoError, false);
+        if (!hayError) {
+            nroMov = numero;
+            return Registro::Registrado;
+        }
+        if (numeroError != tarvisol::db::NativeError::ClaveDuplicada)
+            break;
+        numero = 0; // another workstation took it: the next free one
+    }
+    return falla(
+        Registro::Error, primeraDescripcion(textoError), tarvisol::vb::vbOKOnly, QString());
+}
+
+QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, const QString &idTarea,
+    const QString &idEstado)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const QString lista
+        = base.BuscaValor(QStringLiteral("V_TA_STATUS"), FormatoCodigo(idEstado, 4),
+                  QStringLiteral("PosiblesEstadoPrevio"), QStringLiteral("CODIGOESTADO"))
+              .trimmed();
+    if (lista.isEmpty())
+        return QString();
+    const Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT IDESTADO FROM V_MV_STATUS WHERE TC = ? AND IDCOMPROBANTE = ? "
+                       "AND IDTAREA = ? ORDER BY NROMOV DESC LIMIT 1"),
+        { tc, idComprobante, FormatoCodigo(idTarea, 4) });
+    if (rs.Eof())
+        return QString();
+    const QString actual = rs.Texto(0);
+    if (actual.trimmed().compare(idEstado.trimmed(), Qt::CaseInsensitive) == 0)
+        return QString();
+    const QStringList codigos = codigosLista(lista);
+    for (const QString &c : codigos) {
+        if (c.compare(actual.trimmed(), Qt::CaseInsensitive) == 0)
+            return QString();
+    }
+
+    QString texto = QStringLiteral("Los Estados previos que admite el estado: ") + CRLF + idEstado
+        + QLatin1Char(' ') + descripcionEstado(base, idEstado) + CRLF + CRLF
+        + QStringLiteral("Son los siguiente: ") + CRLF;
+    for (const QString &c : codigos)
+        texto += c + QLatin1Char(' ') + descripcionEstado(base, c) + CRLF;
+    texto += CRLF + QStringLiteral("El estado actual es: ") + actual + QLatin1Char(' ')
+        + descripcionEstado(base, actual) + CRLF
+        + QStringLiteral("Por lo tanto no es posible cambiar al estado especificado.") + CRLF
+        + QStringLiteral("Por favor, verifique la información y vuelva a intentarlo.");
+    return texto;
+}
+
+bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
+    QString &motivo, const QString &idTarea, const QString &id, QString &fecha, bool noMostrarAviso)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
+    auto fallaBase = [&]() {
+        motivo = tarvisol::ciclo::PrimerError(base);
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("No se pudo finalizar la Orden de Trabajo.");
+        return false;
+    };
+
+    if (fecha.isEmpty())
+        fecha = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
+    const QDateTime dia = tarvisol::ciclo::LeeFecha(fecha);
+    if (!dia.isValid()) {
+        motivo = QStringLiteral("La fecha de finalización informada no es válida: ") + fecha;
+        return false;
+    }
+
+    const QString numero = idComprobante.trimmed();
+    const QString tipo = FormatoCodigo(tc.trimmed(), 4);
+    bool complementoValido = false;
+    const qlonglong complemento = idComplemento.trimmed().toLongLong(&complementoValido);
+    const QString condicionOrden
+        = QStringLiteral(" IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?");
+    const QVariantList valoresOrden = { numero, complemento, tipo };
+
+    Recordset orden = base.AbrirRecordset(
+        QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + condicionOrden, valoresOrden);
+    if (!orden.Abierto())
+        return fallaBase();
+    if (orden.Eof() || !complementoValido) {
+        motivo = OTInexistente;
+        return false;
+    }
+    const bool conFila = !id.trimmed().isEmpty();
+    // A finished order takes no more data unless one of its task rows is
+    // named; an annulled one takes none at all.
+    if (!conFila && orden.Numero(QStringLiteral("FINALIZADA")) != 0) {
+        motivo = OTFinalizada;
+        return false;
+    }
+    if (orden.Numero(QStringLiteral("ANULADA")) != 0) {
+        motivo = OTAnulada;
+        return false;
+    }
+
+    const bool ordenEntera = idTarea.trimmed().isEmpty();
+    Recordset tareas;
+    if (ordenEntera) {
+        tareas = base.AbrirRecordset(
+            QStringLiteral("SELECT * FROM V_MV_CPTETAREAS WHERE TC = 'OT' AND IDCOMPROBANTE = ? "
+                           "AND IDCOMPLEMENTO = ? ORDER BY IDTAREA, ID"),
+            { numero, complemento });
+    } else if (!conFila) {
+        tareas = base.AbrirRecordset(
+            QStringLiteral("SELECT * FROM V_MV_CPTETAREAS WHERE TC = 'OT' AND IDCOMPROBANTE = ? "
+                           "AND IDCOMPLEMENTO = ? AND IDTAREA = ? ORDER BY ID"),
+            { numero, complemento, FormatoCodigo(idTarea, 4) });
+    } else {
+        // The row named must be a task of this order.
+        bool idValido = false;
+        const qlonglong fila = id.trimmed().toLongLong(&idValido);
+        tareas = base.AbrirRecordset(
+            QStringLiteral("SELECT * FROM V_MV_CPTETAREAS WHERE ID = ? AND TC = 'OT' "
+                           "AND IDCOMPROBANTE = ?"),
+            { idValido ? fila : -1, numero });
+    }
+    if (!tareas.Abierto())
+        return fallaBase();
+
+    QStringList yaFinalizadas;
+    auto avisaFinalizadas = [&]() {
+        if (noMostrarAviso)
+            return;
+        for (const QString &f : yaFinalizadas) {
+            tarvisol::MsgBox(
+                QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:") + f,
+                tarvisol::vb::vbOKOnly);
+        }
+    };
+
+    tarvisol::ciclo::Transaccion t(base);
+    if (!t.valida())
+        return fallaBase();
+    motivo.clear();
+    for (; !tareas.Eof(); tareas.MoveNext()) {
+        const QDateTime finalizada = tareas.Fecha(QStringLiteral("FECHAREALFIN"));
+        if (finalizada.isValid()) {
+            yaFinalizadas << tarvisol::ciclo::TextoFechaSistema(finalizada);
+            continue;
+        }
+        motivo = requisitosTarea(base, tareas);
+        if (!motivo.isEmpty()) {
+            // The tasks finished before this one stay finished.
+            const QString porQue = motivo;
+            if (!t.confirma())
+                return fallaBase();
+            motivo = porQue;
+            avisaFinalizadas();
+            return false;
+        }
+        if (!insertaDiario(base,
+                { numero, complemento, dia, orden.Texto(QStringLiteral("CUENTA")),
+                    orden.Texto(QStringLiteral("MATRICULA")),
+                    orden.Texto(QStringLiteral("IDTECNICO")),
+                    tareas.Texto(QStringLiteral("IDTECNICO2")),
+                    tareas.Texto(QStringLiteral("IDTAREA")),
+                    tareas.Texto(QStringLiteral("DESCRIPCION")),
+                    tareas.Texto(QStringLiteral("DESCRIPCIONADICIONAL")), dia, dia,
+                    tareas.Numero(QStringLiteral("HORAS")),
+                    tareas.Texto(QStringLiteral("USUARIO")) }))
+            return fallaBase();
+        if (!base.Ejecutar(
+                QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE ID = ?"),
+                { dia, tareas.Valor(QStringLiteral("ID")) }))
+            return fallaBase();
+    }
+
+    auto cierraOrden = [&]() {
+        const QTime ahora = ModGlobal::ObtieneFechaServidor().time();
+        const QDateTime sello(dia.date(), QTime(ahora.hour(), ahora.minute()));
+        int filas = 0;
+        if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, "
+                                          "FechaFinalizacion = ? WHERE")
+                    + condicionOrden,
+                QVariantList { sello } + valoresOrden, &filas))
+            return false;
+        return true;
+    };
+    auto estadoFinal = [&]() {
+        double nroMov = 0;
+        QString observaciones;
+        QString fechaEstado;
+        QString porQue;
+        const Registro r
+            = RegistrarEstado(nroMov, numero, QString(), ModGlobal::ObtieneEstadoFinal(), QString(),
+                observaciones, QStringLiteral("OT"), 0, fechaEstado, &porQue, false);
+        if (r == Registro::Registrado || r == Registro::SinEstado)
+            return true;
+        motivo = porQue;
+        return false;
+    };
+
+    if (ordenEntera) {
+        if (!cierraOrden())
+            return fallaBase();
+        if (!estadoFinal())
+            return false;
+        // The hour reading goes to the maintenance plan only for a real plan
+        // and a reading above 0.
+        const Recordset leida = base.AbrirRecordset(
+            QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + condicionOrden, valoresOrden);
+        if (!leida.Abierto())
+            return fallaBase();
+        const QString plan = leida.Texto(QStringLiteral("CODIGOMANT"));
+        const double horas = leida.Numero(QStringLiteral("HS"));
+        if (!leida.Eof() && !plan.trimmed().isEmpty() && horas > 0) {
+            QString tipoMantenimiento;
+            QString error;
+            if (!V_MA_MANT::RegistrarHorasMantenimiento(plan, fecha,
+                    qlonglong(std::nearbyint(horas)), false, tipoMantenimiento, &error)) {
+                motivo = error;
+                return false;
+            }
+        }
+    } else {
+        const Recordset abiertas = base.AbrirRecordset(
+            QStringLiteral("SELECT 1 FROM V_MV_CPTETAREAS WHERE TC = ? AND IDCOMPROBANTE = ? "
+                           "AND FechaRealFin IS NULL LIMIT 1"),
+            { tc.trimmed(), numero });
+        if (!abiertas.Abierto())
+            return fallaBase();
+        if (abiertas.Eof()) {
+            if (ModGlobal::Cfg(QStringLiteral("OTNoFinalizarConTarea"))
+                    .compare(QLatin1String("SI"), Qt::CaseInsensitive)
+                != 0) {
+                if (!cierraOrden())
+                    return fallaBase();
+            }
+            if (!estadoFinal())
+                return false;
+        }
+    }
+    if (!t.confirma())
+        return fallaBase();
+    avisaFinalizadas();
+    motivo.clear();
+    return true;
+}
+
+} // namespace ABM_Varios

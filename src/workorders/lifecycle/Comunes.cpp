@@ -1,0 +1,94 @@
+#include "workorders/lifecycle/Comunes.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
+
+#include <cmath>
+
+namespace tarvisol::ciclo {
+
+Transaccion::Transaccion(db::ClsBaseDatos &s)
+    : m_s(s)
+{
+    if (s.EnTransaccion()) {
+        m_valida = true;
+    } else {
+        m_propia = s.IniciarTransaccion();
+        m_valida = m_propia;
+    }
+}
+
+Transaccion::~Transaccion()
+{
+    if (m_propia && !m_cerrada) {
+        // The errors that made the caller give up stay readable after the rollback.
+        const db::ErroresConexion errores = m_s.Errors();
+        m_s.DeshacerTransaccion();
+        m_s.Errors() = errores;
+    }
+}
+
+bool Transaccion::confirma()
+{
+    m_cerrada = true;
+    return m_propia ? m_s.ConfirmarTransaccion() : m_valida;
+}
+
+QString PrimerError(db::ClsBaseDatos &s)
+{
+    return s.Errors().Count() > 0 ? s.Errors().Item(0).Description : QString();
+}
+
+double Monto(const QString &texto)
+{
+    return ClsUtilidades::ConvierteAMoneda(texto);
+}
+
+QString TextoMonto(double valor)
+{
+    // Amounts keep four decimals; beyond that is noise of the arithmetic.
+    const double redondeado = std::round(valor * 10000.0) / 10000.0;
+    QString t = QString::number(redondeado, 'f', 4);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    return t;
+}
+
+QDateTime LeeFecha(const QString &texto)
+{
+    return ModGlobal::LeeFechaTexto(texto);
+}
+
+QString TextoFechaSistema(const QDateTime &fecha)
+{
+    if (!fecha.isValid())
+        return QString();
+    QString t = ModGlobal::FormateaFechaCorta(fecha.date(), ModGlobal::Regional().FechaCorta);
+    if (fecha.time() != QTime(0, 0))
+        t += QLatin1Char(' ') + fecha.time().toString(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+QDate SumaFrecuencia(const QDate &base, const QString &frecuencia, int cada)
+{
+    const QString f = frecuencia.trimmed().toUpper();
+    if (f == QLatin1String("D"))
+        return base.addDays(cada);
+    if (f == QLatin1String("S"))
+        return base.addDays(7LL * cada);
+    // QDate keeps the day of the month and falls back to the last day of a
+    // shorter month, as the schedules expect.
+    if (f == QLatin1String("M"))
+        return base.addMonths(cada);
+    if (f == QLatin1String("A"))
+        return base.addYears(cada);
+    return QDate();
+}
+
+} // namespace tarvisol::ciclo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the schedule editor reads and stores, apart from the window.
+namespace tarvisol::ciclo {
+
+// The work order whose schedule is edited.
+struct OrdenCronograma
+{
+    bool existe = false;
+    QString fecha; // as the system writes dates
+    QString cuenta;
+    QString sucursalCuenta;
+    QString nombre;
+};
+
+// The principal row's fields as the window shows them.
+struct DatosCronograma
+{
+    bool hayFila = false; // the order has a schedule row
+    QString cada;
+    QString frecuencia; // the letter: "D", "S", "M", "A" or blank
+    QString repeticiones;
+    bool origen = false; // the order is the origin of its schedule
+};
+
+// One row of the grid: the repetition's ID, its order ("0" while pending),
+// its date as the system writes dates and its number.
+struct FilaCronograma
+{
+    QString id;
+    QString orden;
+    QString fecha;
+    QString repeticion;
+};
+
+// The frequency box's items, the empty one first, and their letters.
+QStringList ItemsFrecuencia();
+QString ItemDeFrecuencia(const QString &letra);
+QString FrecuenciaDeItem(const QString &item);
+
+OrdenCronograma LeeOrdenCronograma(const QString &nroOT);
+DatosCronograma LeeDatosCronograma(const QString &nroOT);
+// The repetitions of the order's schedule, by date and then number.
+QList<FilaCronograma> LeeRepeticiones(const QString &nroOT);
+
+// The outcome of a store: whether the schedule was stored, and what to say
+// (why it was not, or which due orders could not be made).
+struct AvisoCronograma
+{
+    QString texto;
+    QString titulo;
+    int botones = 0;
+    bool guardado = false;
+    bool ok() const { return guardado && texto.isEmpty(); }
+};
+
+// Stores the schedule of `nroOT`: checks the interval (required), the
+// repetitions (not below zero) and every grid row (a stored repetition, a
+// date, a whole number) and refuses the first fault; then, in one
+// transaction, writes the order's schedule row (principal with the interval
+// when `origen`), the grid's dates and numbers, and rebuilds the
+// repetitions (pending ones kept, with their edits, while the stepping is
+// unchanged). The due work orders follow, each in a transaction of its own.
+AvisoCronograma ActualizaCronograma(
+    const QString &nroOT, const DatosCronograma &datos, const QList<FilaCronograma> &filas);
+
+} // namespace tarvisol::ciclo

@@ -1,0 +1,365 @@
+#include "workorders/lifecycle/EntradaCampos.h"
+
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarvisol::ciclo {
+
+namespace {
+
+void colorea(QLineEdit *campo, QColor color)
+{
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Base, color);
+    campo->setPalette(p);
+}
+
+QString tagDe(const QObject *o)
+{
+    return o->property("Tag").toString().trimmed();
+}
+
+// A key whose text a field of that Tag does not take.
+bool teclaRechazada(const QObject *campo, const QKeyEvent *k)
+{
+    const QString texto = k->text();
+    if (texto.isEmpty() || !texto.at(0).isPrint())
+        return false;
+    return !EntradaCampos::AdmiteTexto(tagDe(campo), texto);
+}
+
+// The next control of the window that takes the focus with Tab.
+void enfocaSiguiente(QWidget *desde)
+{
+    for (QWidget *w = desde->nextInFocusChain(); w && w != desde; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(desde->window())
+            && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+SelectorFecha &selector()
+{
+    static SelectorFecha s;
+    return s;
+}
+
+} // namespace
+
+EntradaCampos::EntradaCampos(const QList<QLineEdit *> &campos, Validacion valida, QObject *parent)
+    : QObject(parent)
+    , m_campos(campos)
+    , m_valida(std::move(valida))
+{
+    for (QLineEdit *c : m_campos)
+        c->installEventFilter(this);
+}
+
+bool EntradaCampos::TeclaConfirma(int tecla)
+{
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+
+bool EntradaCampos::AdmiteTexto(const QString &tag, const QString &texto)
+{
+    QString permitidos;
+    if (tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0)
+        permitidos = QStringLiteral("0123456789/");
+    else if (tag.compare(QLatin1String("FMTHORA"), Qt::CaseInsensitive) == 0)
+        permitidos = QStringLiteral("0123456789:");
+    else
+        return true;
+    for (const QChar c : texto) {
+        if (!permitidos.contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool EntradaCampos::confirma(QLineEdit *campo)
+{
+    if (m_valida && !m_valida(campo))
+        return false;
+    enfocaSiguiente(campo);
+    return true;
+}
+
+bool EntradaCampos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    auto *campo = qobject_cast<QLineEdit *>(objeto);
+    if (!campo)
+        return false;
+    switch (evento->type()) {
+    case QEvent::FocusIn: {
+        if (m_recuerda)
+            m_ultimo = campo;
+        if (alEntrar)
+            alEntrar(campo);
+        if (m_colorFoco)
+            colorea(campo, QColor(ModGlobal::ColorFondoCampo));
+        // After the field's own handling, which may select all of it.
+        QPointer<QLineEdit> c(campo);
+        QTimer::singleShot(0, campo, [c] {
+            if (c && c->hasFocus())
+                c->setSelection(0, c->text().trimmed().size());
+        });
+        break;
+    }
+    case QEvent::FocusOut:
+        colorea(campo, Qt::white);
+        break;
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if (TeclaConfirma(k->key()) && k->modifiers() == Qt::NoModifier) {
+            confirma(campo);
+            return true;
+        }
+        if (teclaRechazada(campo, k))
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+EditorCeldas::EditorCeldas(
+    QTableWidget *grilla, QLineEdit *caja, QPushButton *aceptar, QObject *parent)
+    : QObject(parent)
+    , m_grilla(grilla)
+    , m_caja(caja)
+    , m_aceptar(aceptar)
+{
+    m_caja->hide();
+    m_caja->setFrame(false);
+    m_grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grilla->setTabKeyNavigation(false);
+    m_grilla->installEventFilter(this);
+    m_caja->installEventFilter(this);
+    // Leaving the cell stores what the box holds.
+    connect(m_grilla, &QTableWidget::currentCellChanged, this, [this] { guarda(); });
+}
+
+bool EditorCeldas::abierto() const
+{
+    return m_caja->isVisible();
+}
+
+bool EditorCeldas::abre(const QString &texto)
+{
+    const int fila = m_grilla->currentRow();
+    const int col = m_grilla->currentColumn();
+    if (fila < 0 || col < 0 || col >= columnas.size() || !columnas.at(col).editable)
+        return false;
+    auto textoCelda = [this](int f, int c) {
+        const QTableWidgetItem *i = m_grilla->item(f, c);
+        return i ? i->text() : QString();
+    };
+    if (col == 2 && textoCelda(fila, 1).trimmed() != QLatin1String("0")) {
+        MsgBox(QStringLiteral("No se puede cambiar la fecha de un cronograma con orden generado, "
+                              "deberá editar la Orden"),
+            vb::vbInformation, QStringLiteral("Aviso al operador!"));
+        return false;
+    }
+    const Columna &c = columnas.at(col);
+    m_caja->setProperty("DataField", c.campo);
+    m_caja->setProperty("Tag", c.tag);
+    m_caja->setMaxLength(c.largo > 0 ? c.largo : 32767);
+    const bool propio = texto.isEmpty() || texto.at(0).unicode() <= 32;
+    m_caja->setText(propio ? textoCelda(fila, col) : texto.left(1));
+    m_caja->setCursorPosition(m_caja->text().size());
+
+    m_fila = fila;
+    m_columna = col;
+    m_grilla->scrollTo(m_grilla->model()->index(fila, col));
+    const QRect celda = m_grilla->visualRect(m_grilla->model()->index(fila, col));
+    const QPoint esquina = m_grilla->viewport()->mapTo(m_caja->parentWidget(), celda.topLeft());
+    m_caja->setGeometry(QRect(esquina, celda.size()));
+    m_caja->show();
+    m_caja->raise();
+    m_caja->setFocus();
+    return true;
+}
+
+void EditorCeldas::guarda()
+{
+    if (!m_caja->isVisible())
+        return;
+    m_caja->hide();
+    if (m_fila < 0 || m_fila >= m_grilla->rowCount() || m_columna < 0)
+        return;
+    QTableWidgetItem *i = m_grilla->item(m_fila, m_columna);
+    if (!i) {
+        i = new QTableWidgetItem;
+        m_grilla->setItem(m_fila, m_columna, i);
+    }
+    i->setText(m_caja->text());
+}
+
+void EditorCeldas::cancela()
+{
+    m_caja->hide();
+    m_grilla->setFocus();
+}
+
+void EditorCeldas::teclaCaja(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        m_grilla->setFocus();
+        guarda();
+        const int fila = m_grilla->currentRow();
+        const int col = m_grilla->currentColumn();
+        const int ultima = m_grilla->columnCount() - 1;
+        if (col != 3 && col < ultima) {
+            m_grilla->setCurrentCell(fila, col + 1);
+        } else if (fila < m_grilla->rowCount() - 1) {
+            m_grilla->setCurrentCell(fila + 1, col);
+        } else if (m_aceptar) {
+            m_aceptar->setFocus();
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+        cancela();
+        break;
+    case Qt::Key_Up:
+        m_grilla->setFocus();
+        guarda();
+        if (m_grilla->currentRow() > 0)
+            m_grilla->setCurrentCell(m_grilla->currentRow() - 1, m_grilla->currentColumn());
+        break;
+    case Qt::Key_Down:
+        m_grilla->setFocus();
+        guarda();
+        if (m_grilla->currentRow() < m_grilla->rowCount() - 1)
+            m_grilla->setCurrentCell(m_grilla->currentRow() + 1, m_grilla->currentColumn());
+        break;
+    default:
+        return;
+    }
+    if (m_grilla->currentRow() >= 0)
+        m_grilla->scrollTo(m_grilla->currentIndex());
+}
+
+void EditorCeldas::teclaGrilla(int tecla)
+{
+    const int fila = m_grilla->currentRow();
+    switch (tecla) {
+    case Qt::Key_Delete:
+        // The last data row stays; the table is not touched.
+        if (m_grilla->rowCount() > 1 && fila >= 0)
+            m_grilla->removeRow(fila);
+        break;
+    case Qt::Key_Insert:
+        m_grilla->insertRow(fila + 1);
+        break;
+    case Qt::Key_End:
+        enfocaSiguiente(m_grilla);
+        break;
+    default:
+        break;
+    }
+}
+
+bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_grilla) {
+        if (evento->type() == QEvent::FocusIn) {
+            guarda();
+            return false;
+        }
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if (teclasDeFilas
+            && (k->key() == Qt::Key_Delete || k->key() == Qt::Key_Insert
+                || k->key() == Qt::Key_End)) {
+            teclaGrilla(k->key());
+            return true;
+        }
+        if (EntradaCampos::TeclaConfirma(k->key())) {
+            abre(QString());
+            return true;
+        }
+        const QString texto = k->text();
+        if (!texto.isEmpty() && (texto.at(0).isPrint() || texto.at(0) == QLatin1Char(' '))
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            abre(texto);
+            return true;
+        }
+        return false;
+    }
+    if (objeto == m_caja && evento->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            teclaCaja(k->key());
+            return true;
+        default:
+            return teclaRechazada(m_caja, k);
+        }
+    }
+    return false;
+}
+
+QString FechaHoyTexto()
+{
+    return ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
+}
+
+QString HoraAhoraTexto()
+{
+    return ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoHora());
+}
+
+QString SeleccionaFecha(const QString &inicial)
+{
+    if (selector())
+        return selector()(inicial);
+    QDialog d(QApplication::activeWindow());
+    d.setWindowTitle(QStringLiteral("Consultar Fecha"));
+    auto *calendario = new QCalendarWidget(&d);
+    const QDateTime previa = ModGlobal::LeeFechaTexto(inicial);
+    if (previa.isValid())
+        calendario->setSelectedDate(previa.date());
+    auto *botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Aceptar"));
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
+    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(calendario, &QCalendarWidget::activated, &d, &QDialog::accept);
+    auto *capa = new QVBoxLayout(&d);
+    capa->addWidget(calendario);
+    capa->addWidget(botones);
+    if (d.exec() != QDialog::Accepted)
+        return QString();
+    return calendario->selectedDate().toString(ModGlobal::ObtieneFormatoFecha());
+}
+
+void InstalaSelectorFecha(SelectorFecha s)
+{
+    selector() = std::move(s);
+}
+
+} // namespace tarvisol::ciclo

@@ -1,0 +1,229 @@
+#include "workorders/lifecycle/FrmOTCronoAuto.h"
+#include "ui_FrmOTCronoAuto.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "printing/ModExportarExcel.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "workorders/lifecycle/Comunes.h"
+#include "workorders/lifecycle/EntradaCampos.h"
+#include "workorders/lifecycle/FrmOTCronograma.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace tarvisol::ciclo {
+
+FrmOTCronoAuto::FrmOTCronoAuto(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::FrmOTCronoAuto>())
+{
+    ui->setupUi(this);
+    m_entrada = new EntradaCampos(
+        { ui->Txtfields_0 }, [this](QLineEdit *c) { return CampoValida(c); }, this);
+    m_entrada->setColorFoco(false);
+    m_entrada->setRecuerdaCampo(false);
+    m_celdas = new EditorCeldas(ui->MSFlexGrid1, ui->TxtEdit, ui->CmdAceptar, this);
+    const EditorCeldas::Columna libre { true, QString(), QString(), 25 };
+    m_celdas->columnas = { {}, {}, { true, QStringLiteral("Fecha"), QStringLiteral("Fecha"), 10 },
+        { true, QStringLiteral("Repeticion"), QString(), 0 }, libre, libre, libre, libre, libre };
+    Genera = &TmrLqdcnOT::GenerarOTsCronograma;
+    connect(ui->CmdAceptar, &QPushButton::clicked, this, &FrmOTCronoAuto::CmdAceptar_Click);
+    connect(ui->CmdCancelar, &QPushButton::clicked, this, &FrmOTCronoAuto::CmdCancelar_Click);
+    connect(ui->CmdExcel, &QPushButton::clicked, this, &FrmOTCronoAuto::CmdExcel_Click);
+}
+
+FrmOTCronoAuto::~FrmOTCronoAuto() = default;
+
+QLineEdit *FrmOTCronoAuto::Txtfields(int) const
+{
+    return ui->Txtfields_0;
+}
+
+QTableWidget *FrmOTCronoAuto::MSFlexGrid1() const
+{
+    return ui->MSFlexGrid1;
+}
+
+QLabel *FrmOTCronoAuto::LblGenerando() const
+{
+    return ui->LblGenerando;
+}
+
+QPushButton *FrmOTCronoAuto::CmdAceptar() const
+{
+    return ui->CmdAceptar;
+}
+
+void FrmOTCronoAuto::showEvent(QShowEvent *evento)
+{
+    if (!evento->spontaneous()) {
+        const double dias = Monto(ModGlobal::Cfg(QStringLiteral("OTDiasAnticipados")));
+        const QDate limite = ModGlobal::ObtieneFechaServidor().date().addDays(qlonglong(dias));
+        ui->Txtfields_0->setText(
+            ModGlobal::FormateaFechaCorta(limite, ModGlobal::Regional().FechaCorta));
+        Aceptar = false;
+        ui->LblGenerando->setText(QStringLiteral("..."));
+        CargarOT();
+    }
+    QDialog::showEvent(evento);
+}
+
+void FrmOTCronoAuto::InicializaGrid()
+{
+    PreparaGrilla(ui->MSFlexGrid1,
+        { QStringLiteral("ID"), QStringLiteral("ORD. TRABAJO"), QStringLiteral("FECHA INICIO"),
+            QStringLiteral("REPETICIONES"), QStringLiteral("PERIODICIDAD"),
+            QStringLiteral("CUENTA"), QStringLiteral("SUC"), QStringLiteral("NOMBRE"),
+            QStringLiteral("DOMICILIO") },
+        { 0, 15, 12, 10, 10, 18, 8, 50, 50 });
+}
+
+void FrmOTCronoAuto::CargarOT()
+{
+    InicializaGrid();
+    // Every principal schedule whose order exists, with the order's customer:
+    // one read for all of them.
+    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(QStringLiteral(
+        "SELECT c.ID, c.IdComprobante, c.Fecha_Inicio, c.Repeticiones, c.Frecuencia, o.CUENTA, "
+        "o.SUCURSALCUENTA, o.NOMBRE, o.DOMICILIO FROM V_MV_CRONOGRAMA c "
+        "JOIN V_MV_CPTE o ON o.TC = 'OT' AND o.IDCOMPROBANTE = c.IdComprobante "
+        "AND o.IDCOMPLEMENTO = (SELECT MIN(x.IDCOMPLEMENTO) FROM V_MV_CPTE x "
+        "WHERE x.TC = 'OT' AND x.IDCOMPROBANTE = c.IdComprobante) "
+        "WHERE c.Principal = 1 ORDER BY c.Cuenta, c.IdComprobante"));
+    if (!rs.Abierto()) {
+        MsgBox(PrimerError(ModGlobal::BaseDatos()), vb::vbOKOnly);
+        return;
+    }
+    QTableWidget *g = ui->MSFlexGrid1;
+    g->setRowCount(rs.RecordCount());
+    for (int fila = 0; !rs.Eof(); rs.MoveNext(), ++fila) {
+        const QStringList celdas
+            = { rs.Texto(QStringLiteral("ID")), rs.Texto(QStringLiteral("IdComprobante")),
+                  TextoFechaSistema(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
+                  rs.Texto(QStringLiteral("Repeticiones")), rs.Texto(QStringLiteral("Frecuencia")),
+                  rs.Texto(QStringLiteral("CUENTA")), rs.Texto(QStringLiteral("SUCURSALCUENTA")),
+                  rs.Texto(QStringLiteral("NOMBRE")), rs.Texto(QStringLiteral("DOMICILIO")) };
+        for (int c = 0; c < celdas.size(); ++c) {
+            auto *item = new QTableWidgetItem(celdas.at(c));
+            if (c < 2)
+                item->setBackground(palette().button());
+            g->setItem(fila, c, item);
+        }
+    }
+    AjustaColumnas(g);
+}
+
+bool FrmOTCronoAuto::CampoValida(QLineEdit *campo)
+{
+    if (campo == ui->Txtfields_0 && campo->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("fecha: Se requiere un valor"), vb::vbInformation,
+            QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    return true;
+}
+
+void FrmOTCronoAuto::CmdAceptar_Click()
+{
+    // One run at a time, and one per showing of the window.
+    if (m_generando || Aceptar)
+        return;
+    const QString limite = ui->Txtfields_0->text().trimmed();
+    if (!limite.isEmpty() && !LeeFecha(limite).isValid()) {
+        MsgBox(
+            QStringLiteral("La fecha hasta la que se generan las órdenes no es válida: ") + limite,
+            vb::vbInformation, QStringLiteral("Aviso al Operador"));
+        ui->Txtfields_0->setFocus();
+        return;
+    }
+    m_generando = true;
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             ui->CmdAceptar, ui->CmdCancelar, ui->CmdExcel, ui->Txtfields_0, ui->MSFlexGrid1 })
+        w->setEnabled(false);
+
+    int generadas = 0;
+    QStringList fallidos;
+    const QTableWidget *g = ui->MSFlexGrid1;
+    for (int fila = 0; fila < g->rowCount(); ++fila) {
+        const QTableWidgetItem *i = g->item(fila, 1);
+        const QString numero = i ? i->text() : QString();
+        ui->LblGenerando->setText(QStringLiteral("Generando cronograma ot ") + numero);
+        QCoreApplication::processEvents();
+        const TmrLqdcnOT::ResultadoGeneracion r = Genera(numero, limite);
+        generadas += r.generadas;
+        for (const QString &e : r.errores)
+            fallidos << QStringLiteral("OT ") + numero + QStringLiteral(": ") + e;
+    }
+
+    QString resumen
+        = QStringLiteral("PROCESO FINALIZADO: %1 órdenes de trabajo generadas").arg(generadas);
+    if (!fallidos.isEmpty())
+        resumen += QStringLiteral(", %1 con errores").arg(fallidos.size());
+    ui->LblGenerando->setText(resumen);
+    QString mensaje = resumen + QLatin1Char('.');
+    if (!fallidos.isEmpty())
+        mensaje += QStringLiteral("\r\n\r\n") + fallidos.join(QStringLiteral("\r\n"));
+    MsgBox(mensaje, fallidos.isEmpty() ? vb::vbInformation : vb::vbExclamation,
+        QStringLiteral("Aviso al Operador"));
+
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             ui->CmdAceptar, ui->CmdCancelar, ui->CmdExcel, ui->Txtfields_0, ui->MSFlexGrid1 })
+        w->setEnabled(true);
+    m_generando = false;
+    Aceptar = true;
+    done(QDialog::Accepted);
+}
+
+void FrmOTCronoAuto::CmdCancelar_Click()
+{
+    if (m_generando)
+        return;
+    Aceptar = false;
+    done(QDialog::Rejected);
+}
+
+void FrmOTCronoAuto::CmdExcel_Click()
+{
+    if (m_generando)
+        return;
+    ModExportarExcel::ExportarGrilla(ui->MSFlexGrid1, true, QString(), QString(), false);
+}
+
+void FrmOTCronoAuto::reject()
+{
+    // Esc exports; the close box closes unless a run is going.
+    CmdCancelar_Click();
+}
+
+void FrmOTCronoAuto::closeEvent(QCloseEvent *evento)
+{
+    if (m_generando) {
+        evento->ignore();
+        return;
+    }
+    QDialog::closeEvent(evento);
+}
+
+void FrmOTCronoAuto::keyPressEvent(QKeyEvent *evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_F2:
+        CmdAceptar_Click();
+        return;
+    case Qt::Key_F5:
+        // No field is remembered here: the lookup has nothing to look up.
+        return;
+    case Qt::Key_Escape:
+        CmdExcel_Click();
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
+}
+
+} // namespace tarvisol::ciclo

@@ -1,0 +1,273 @@
+#include "calendar/agenda/ComandosCalendario.h"
+#include "calendar/agenda/frmReminders.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarReminders.h"
+#include "platform/calendar/ProveedorFalso.h"
+#include "support/ProcesoDePrueba.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tarvisol::agenda;
+using namespace tarvisol::calendar;
+
+namespace {
+
+QDateTime dt(const char *text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+CalendarEvent evento(const QString &subject, const QDateTime &start, int minutosAntes)
+{
+    CalendarEvent e;
+    e.Subject = subject;
+    e.StartDateTime = start;
+    e.EndDateTime = start.addSecs(1800);
+    e.IsReminder = true;
+    e.ReminderMinutesBeforeStart = minutosAntes;
+    return e;
+}
+
+template <typename T> T *control(const QWidget *w, const char *nombre)
+{
+    T *c = w->findChild<T *>(QLatin1String(nombre));
+    Q_ASSERT(c);
+    return c;
+}
+#define CTRL(w, tipo, nombre) control<tipo>(w, #nombre)
+
+QStringList filas(const frmReminders &w)
+{
+    QStringList r;
+    QTreeWidget *lista = CTRL(&w, QTreeWidget, ctrlReminders);
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        r << lista->topLevelItem(i)->text(0) + QLatin1Char('|') + lista->topLevelItem(i)->text(1);
+    return r;
+}
+
+// A calendar at 10:00 of 16 December 2026 with its reminders on, and the
+// window fed by the control's notifications.
+struct Escena
+{
+    QWidget duenio;
+    prueba::ProveedorFalso proveedor;
+    CalendarControl *control = nullptr;
+    QPointer<frmReminders> ventana;
+    QList<CalendarEvent> abiertos;
+
+    Escena()
+    {
+        control = new CalendarControl(&duenio);
+        control->SetToday(dt("2026-12-16 10:00"));
+        control->SetDataProvider(&proveedor);
+    }
+    void abre()
+    {
+        control->EnableReminders(true);
+        ventana = new frmReminders(control, &duenio);
+        ventana->AbrirEvento = [this](const CalendarEvent &e, QWidget *) { abiertos << e; };
+        QObject::connect(
+            control, &CalendarControl::RemindersNotify, ventana.data(), &frmReminders::OnReminders);
+        ventana->OnReminders(RemindersFire, nullptr);
+    }
+};
+
+} // namespace
+
+class TstFrmReminders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filasConElTiempoQueFalta();
+    void posponerSugerido_data();
+    void posponerSugerido();
+    void sinSeleccion();
+    void posponerYDescartar();
+    void abrirCita();
+    void esperaAlDialogoModal();
+    void menuSinRecordatorios();
+    void captura();
+};
+
+// Each row gives the subject and the time to the start (the largest unit,
+// rounded) or since it, with " overdue"; the caption counts the rows.
+void TstFrmReminders::filasConElTiempoQueFalta()
+{
+    Escena e;
+    const QDateTime ahora = dt("2026-12-16 10:00");
+    e.proveedor.agrega(evento(QStringLiteral("noventa"), ahora.addSecs(90 * 60), 120));
+    e.proveedor.agrega(evento(QStringLiteral("treinta"), ahora.addSecs(30 * 60), 60));
+    e.proveedor.agrega(evento(QStringLiteral("treinta y uno"), ahora.addSecs(31 * 60), 60));
+    e.proveedor.agrega(evento(QStringLiteral("empezada"), ahora.addSecs(-3 * 60), 15));
+    e.proveedor.agrega(evento(QStringLiteral("ahora"), ahora, 0));
+    e.abre();
+    QStringList r = filas(*e.ventana);
+    r.sort();
+    QCOMPARE(r,
+        (QStringList { "ahora|0 minute overdue", "empezada|3 minutes overdue", "noventa|2 hours",
+            "treinta y uno|1 hour", "treinta|30 minutes" }));
+    QCOMPARE(e.ventana->windowTitle(), QStringLiteral("5 Recuerde s"));
+    QCOMPARE(CTRL(e.ventana.data(), QTreeWidget, ctrlReminders)->columnCount(), 2);
+}
+
+// The snooze box offers the reminder's own lead time, exactly, and at least
+// five minutes.
+void TstFrmReminders::posponerSugerido_data()
+{
+    QTest::addColumn<int>("antes");
+    QTest::addColumn<QString>("sugerido");
+    QTest::newRow("15") << 15 << "15 minutes";
+    QTest::newRow("4") << 4 << "5 minutes";
+    QTest::newRow("120") << 120 << "2 hours";
+    QTest::newRow("90") << 90 << "90 minutes";
+    QTest::newRow("1440") << 1440 << "1 day";
+}
+
+void TstFrmReminders::posponerSugerido()
+{
+    QFETCH(int, antes);
+    QFETCH(QString, sugerido);
+    Escena e;
+    e.proveedor.agrega(evento(QStringLiteral("visita"), dt("2026-12-16 10:02"), antes));
+    e.abre();
+    QCOMPARE(e.ventana->windowTitle(), QStringLiteral("1 Recuerde "));
+    QCOMPARE(CTRL(e.ventana.data(), QLabel, txtDescription1)->text(), QStringLiteral("visita"));
+    QVERIFY(CTRL(e.ventana.data(), QLabel, txtDescription2)
+                ->text()
+                .startsWith(QLatin1String("Start time:  ")));
+    QCOMPARE(CTRL(e.ventana.data(), QComboBox, cmbSnooze)->currentText(), sugerido);
+    // The list of snooze times leaves the short ones out.
+    QCOMPARE(
+        CTRL(e.ventana.data(), QComboBox, cmbSnooze)->itemText(0), QStringLiteral("5 minutos"));
+    QCOMPARE(CTRL(e.ventana.data(), QComboBox, cmbSnooze)->count(), 15);
+}
+
+// With rows and none selected the window says so and every button waits.
+void TstFrmReminders::sinSeleccion()
+{
+    Escena e;
+    e.proveedor.agrega(evento(QStringLiteral("a"), dt("2026-12-16 10:02"), 15));
+    e.proveedor.agrega(evento(QStringLiteral("b"), dt("2026-12-16 10:03"), 15));
+    e.abre();
+    CTRL(e.ventana.data(), QTreeWidget, ctrlReminders)->clearSelection();
+    QCOMPARE(CTRL(e.ventana.data(), QLabel, txtDescription2)->text(),
+        QStringLiteral("0 recordatorios se seleccionados"));
+    QVERIFY(CTRL(e.ventana.data(), QLabel, txtDescription1)->text().isEmpty());
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { CTRL(e.ventana.data(), QPushButton, btnDismiss),
+            CTRL(e.ventana.data(), QPushButton, btnDismissAll),
+            CTRL(e.ventana.data(), QPushButton, btnOpenItem),
+            CTRL(e.ventana.data(), QPushButton, btnSnooze),
+            CTRL(e.ventana.data(), QComboBox, cmbSnooze) })
+        QVERIFY(!w->isEnabled());
+    QTest::mouseClick(
+        CTRL(e.ventana.data(), QPushButton, btnDismiss), Qt::LeftButton); // disabled: nothing
+    QCOMPARE(e.control->Reminders()->Count(), 2);
+}
+
+// Snoozing by "2 Semanas" postpones 20160 minutes; dismissing the last row
+// makes the window go once the control says the list is empty.
+void TstFrmReminders::posponerYDescartar()
+{
+    Escena e;
+    e.proveedor.agrega(evento(QStringLiteral("a"), dt("2026-12-16 10:02"), 15));
+    e.proveedor.agrega(evento(QStringLiteral("b"), dt("2026-12-16 10:03"), 15));
+    e.abre();
+    e.ventana->show();
+    CTRL(e.ventana.data(), QComboBox, cmbSnooze)->setEditText(QStringLiteral("2 Semanas"));
+    QTest::mouseClick(CTRL(e.ventana.data(), QPushButton, btnSnooze), Qt::LeftButton);
+    QCOMPARE(filas(*e.ventana), QStringList { "b|3 minutes" });
+    e.control->SetToday(dt("2026-12-30 10:00"));
+    e.control->Reminders()->Check();
+    QCOMPARE(e.control->Reminders()->Count(), 2); // "a" again, two weeks later
+    e.control->SetToday(dt("2026-12-16 10:01"));
+    e.control->Reminders()->DismissAll();
+    QVERIFY(e.ventana->Descargado());
+    QVERIFY(!e.ventana->isVisible());
+    QTRY_VERIFY(!e.ventana);
+}
+
+// "Abrir Cita" opens the selected reminder's event as the reminder holds it.
+void TstFrmReminders::abrirCita()
+{
+    Escena e;
+    e.proveedor.agrega(evento(QStringLiteral("a"), dt("2026-12-16 10:02"), 15));
+    e.abre();
+    QTest::mouseClick(CTRL(e.ventana.data(), QPushButton, btnOpenItem), Qt::LeftButton);
+    QCOMPARE(e.abiertos.size(), 1);
+    QCOMPARE(e.abiertos.first().Subject, QStringLiteral("a"));
+}
+
+// Reminders falling due while a modal dialog is open wait for it: the window
+// shows at the first tick of the timer after the dialog closed.
+void TstFrmReminders::esperaAlDialogoModal()
+{
+    Escena e;
+    ComandosCalendario comandos(&e.duenio, e.control, nullptr, {});
+    e.duenio.show();
+    e.control->EnableReminders(true);
+    e.proveedor.agrega(evento(QStringLiteral("a"), dt("2026-12-16 10:02"), 15));
+    QDialog modal(&e.duenio);
+    bool visibleConModal = true;
+    bool esperando = false;
+    QTimer::singleShot(0, &modal, [&] {
+        e.control->Reminders()->Check(); // falls due now
+        visibleConModal = comandos.Recordatorios() && comandos.Recordatorios()->isVisible();
+        esperando = comandos.timerRMDForm()->isActive();
+        QTimer::singleShot(50, &modal, &QDialog::accept);
+    });
+    modal.exec();
+    QVERIFY(!visibleConModal);
+    QVERIFY(esperando);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        comandos.Recordatorios() && comandos.Recordatorios()->isVisible(), 2500);
+    QVERIFY(!comandos.timerRMDForm()->isActive());
+    QCOMPARE(comandos.Recordatorios()->windowTitle(), QStringLiteral("1 Recuerde "));
+}
+
+// The menu item with nothing pending shows the window as designed, empty.
+void TstFrmReminders::menuSinRecordatorios()
+{
+    Escena e;
+    ComandosCalendario comandos(&e.duenio, e.control, nullptr, {});
+    e.control->EnableReminders(true);
+    comandos.mnuCalendar_Click();
+    QVERIFY(comandos.Item(QStringLiteral("mnuReminders"))->isEnabled());
+    comandos.Item(QStringLiteral("mnuReminders"))->trigger();
+    frmReminders *w = comandos.Recordatorios();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Recordatorio"));
+    QCOMPARE(CTRL(w, QLabel, txtDescription1)->text(), QStringLiteral(".."));
+    QCOMPARE(CTRL(w, QLabel, txtDescription2)->text(), QStringLiteral(".."));
+    QCOMPARE(CTRL(w, QTreeWidget, ctrlReminders)->topLevelItemCount(), 0);
+    QVERIFY(CTRL(w, QPushButton, btnSnooze)->isEnabled());
+}
+
+// What the user sees, kept for looking at.
+void TstFrmReminders::captura()
+{
+    QTemporaryDir datos;
+    prueba::ReiniciaProcesoVentana(datos.path()); // the program's regional formats
+    Escena e;
+    e.proveedor.agrega(evento(
+        QStringLiteral("Visita a Gómez e Hijos (revisar caldera)"), dt("2026-12-16 11:30"), 120));
+    e.proveedor.agrega(evento(QStringLiteral("Llamar al proveedor"), dt("2026-12-16 09:57"), 15));
+    e.abre();
+    e.ventana->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e.ventana));
+    const QImage imagen = e.ventana->grab().toImage();
+    QVERIFY(!imagen.isNull());
+    const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(carpeta));
+    QVERIFY(imagen.save(carpeta + QStringLiteral("/recordatorios.png")));
+}
+
+QTEST_MAIN(TstFrmReminders)
+#include "tst_frmreminders.moc"

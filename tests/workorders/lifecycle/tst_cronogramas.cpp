@@ -1,0 +1,302 @@
+#include "FixtureCiclo.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "workorders/lifecycle/Comunes.h"
+#include "workorders/lifecycle/TmrLqdcnOT.h"
+
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+
+namespace {
+
+const QString OT = QStringLiteral("000100000001X");
+
+bool Principal(ClsBaseDatos &s, const QString &numero, const QDateTime &inicio,
+    const QString &frecuencia, const QVariant &cada, const QVariant &repeticiones)
+{
+    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, Principal, "
+                                     "Frecuencia, Cada, Repeticiones, Total_Repeticiones, "
+                                     "Fecha_Inicio, Cuenta, CodigoMant) "
+                                     "VALUES (?, 1, ?, ?, ?, 0, ?, 'C0001', 'EQ1')"),
+        { numero, frecuencia, cada, repeticiones, inicio });
+}
+
+bool Repeticion(ClsBaseDatos &s, int k, const QDateTime &fecha, const QString &orden)
+{
+    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
+                                     "IdComprobanteOrigen, Frecuencia, Cada, Repeticiones, "
+                                     "Total_Repeticiones, Fecha_Inicio, Cuenta) "
+                                     "VALUES (?, ?, 'S', 1, 4, ?, ?, 'C0001')"),
+        { orden, OT, k, fecha });
+}
+
+// The repetitions of the schedule: "k dd/MM/yyyy HH:mm order" in number order.
+QStringList Repeticiones(ClsBaseDatos &s, const QString &origen = OT)
+{
+    QStringList r;
+    Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT Total_Repeticiones, Fecha_Inicio, IdComprobante FROM "
+                       "V_MV_CRONOGRAMA WHERE IdComprobanteOrigen = ? "
+                       "ORDER BY Total_Repeticiones, ID"),
+        { origen });
+    for (; !rs.Eof(); rs.MoveNext()) {
+        r << rs.Texto(0) + QLatin1Char(' ')
+                + rs.Fecha(QStringLiteral("Fecha_Inicio"))
+                      .toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                + QLatin1Char(' ') + rs.Texto(2);
+    }
+    return r;
+}
+
+QDateTime momento(const char *texto)
+{
+    return QDateTime::fromString(QString::fromLatin1(texto), QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+} // namespace
+
+class TstCronogramas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ModGlobal::ReiniciaProceso(); }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void sumaFrecuencia_data();
+    void sumaFrecuencia();
+    void repeticiones_data();
+    void repeticiones();
+    void muchasRepeticiones_data() { prueba::motores_data(); }
+    void muchasRepeticiones();
+    void reconstruirConservaLasGeneradas_data() { prueba::motores_data(); }
+    void reconstruirConservaLasGeneradas();
+    void repeticionMovidaGuiaLasSiguientes_data() { prueba::motores_data(); }
+    void repeticionMovidaGuiaLasSiguientes();
+    void arranqueHastaUnAnio_data() { prueba::motores_data(); }
+    void arranqueHastaUnAnio();
+    void controlarCronogramas_data() { prueba::motores_data(); }
+    void controlarCronogramas();
+};
+
+void TstCronogramas::sumaFrecuencia_data()
+{
+    QTest::addColumn<QDate>("base");
+    QTest::addColumn<QString>("frecuencia");
+    QTest::addColumn<int>("cada");
+    QTest::addColumn<QDate>("esperada");
+    QTest::newRow("días") << QDate(2026, 1, 30) << "D" << 3 << QDate(2026, 2, 2);
+    QTest::newRow("semanas") << QDate(2026, 1, 30) << "S" << 2 << QDate(2026, 2, 13);
+    QTest::newRow("fin de enero a febrero bisiesto")
+        << QDate(2024, 1, 31) << "M" << 1 << QDate(2024, 2, 29);
+    QTest::newRow("fin de enero a febrero") << QDate(2023, 1, 31) << "m" << 1 << QDate(2023, 2, 28);
+    QTest::newRow("31 a mes de 30") << QDate(2026, 3, 31) << "M" << 3 << QDate(2026, 6, 30);
+    QTest::newRow("29 de febrero un año después")
+        << QDate(2024, 2, 29) << "A" << 1 << QDate(2025, 2, 28);
+    QTest::newRow("otra letra") << QDate(2026, 1, 1) << "X" << 1 << QDate();
+}
+
+void TstCronogramas::sumaFrecuencia()
+{
+    QFETCH(QDate, base);
+    QFETCH(QString, frecuencia);
+    QFETCH(int, cada);
+    QFETCH(QDate, esperada);
+    QCOMPARE(tarvisol::ciclo::SumaFrecuencia(base, frecuencia, cada), esperada);
+}
+
+// The repetition rows a stored schedule gets, per frequency, each one step
+// after the one before, at the principal's time of day.
+void TstCronogramas::repeticiones_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QDateTime>("inicio");
+    QTest::addColumn<QString>("frecuencia");
+    QTest::addColumn<int>("cada");
+    QTest::addColumn<int>("repeticiones");
+    QTest::addColumn<QStringList>("esperadas");
+    for (const QString &m : prueba::Motores()) {
+        auto fila = [&](const char *nombre) {
+            return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+        };
+        *fila("mensual desde un 31") << m << momento("31/01/2011 08:30") << "M" << 1 << 3
+                                     << QStringList { "1 28/02/2011 08:30 0",
+                                            "2 28/03/2011 08:30 0", "3 28/04/2011 08:30 0" };
+        *fila("cada dos días") << m << momento("10/01/2026 17:45") << "D" << 2 << 3
+                               << QStringList { "1 12/01/2026 17:45 0", "2 14/01/2026 17:45 0",
+                                      "3 16/01/2026 17:45 0" };
+        *fila("semanal a medianoche")
+            << m << momento("05/01/2026 00:00") << "s" << 1 << 2
+            << QStringList { "1 12/01/2026 00:00 0", "2 19/01/2026 00:00 0" };
+        *fila("anual desde un 29 de febrero")
+            << m << momento("29/02/2024 10:00") << "A" << 1 << 2
+            << QStringList { "1 28/02/2025 10:00 0", "2 28/02/2026 10:00 0" };
+        *fila("sin repeticiones se hace la primera") << m << momento("01/03/2026 09:00") << "M" << 1
+                                                     << 0 << QStringList { "1 01/04/2026 09:00 0" };
+        *fila("antes de 2010 nada")
+            << m << momento("15/06/2009 09:00") << "M" << 1 << 5 << QStringList();
+        *fila("otra frecuencia nada")
+            << m << momento("01/03/2026 09:00") << "X" << 1 << 5 << QStringList();
+        *fila("cada 0 nada") << m << momento("01/03/2026 09:00") << "M" << 0 << 5 << QStringList();
+    }
+}
+
+void TstCronogramas::repeticiones()
+{
+    QFETCH(QString, motor);
+    QFETCH(QDateTime, inicio);
+    QFETCH(QString, frecuencia);
+    QFETCH(int, cada);
+    QFETCH(int, repeticiones);
+    QFETCH(QStringList, esperadas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Principal(s, OT, inicio, frecuencia, cada, repeticiones));
+    // A pending repetition of an earlier store goes away.
+    QVERIFY(Repeticion(s, 9, momento("01/01/2030 00:00"), QStringLiteral("0")));
+    QString error;
+    QVERIFY2(TmrLqdcnOT::GenerarRepeticiones(OT, false, false, &error), qPrintable(error));
+    QCOMPARE(Repeticiones(s), esperadas);
+    // Stored again, the schedule has the same rows.
+    QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, false));
+    QCOMPARE(Repeticiones(s), esperadas);
+    Recordset rs = s.AbrirRecordset(
+        QStringLiteral(
+            "SELECT Cuenta, CodigoMant, Frecuencia, Cada, Repeticiones FROM V_MV_CRONOGRAMA "
+            "WHERE IdComprobanteOrigen = ?"),
+        { OT });
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QCOMPARE(rs.Texto(0), QStringLiteral("C0001"));
+        QCOMPARE(rs.Texto(1), QString());
+        QCOMPARE(rs.Texto(2), frecuencia);
+        QCOMPARE(rs.Entero(QStringLiteral("Cada")), cada);
+        QCOMPARE(rs.Entero(QStringLiteral("Repeticiones")), repeticiones);
+    }
+}
+
+// A schedule of 5000 repetitions makes 999.
+void TstCronogramas::muchasRepeticiones()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Principal(s, OT, momento("01/01/2020 08:00"), QStringLiteral("D"), 1, 5000));
+    QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, false));
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
+                                "IdComprobanteOrigen = ?"),
+                 { OT }),
+        999);
+}
+
+// Changing the interval keeps the repetitions that have their order (with
+// the new interval) and steps the pending ones anew from them.
+void TstCronogramas::reconstruirConservaLasGeneradas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Principal(s, OT, momento("05/01/2026 08:00"), QStringLiteral("M"), 1, 3));
+    QVERIFY(Repeticion(s, 1, momento("12/01/2026 08:00"), QStringLiteral("000100000007X")));
+    QVERIFY(Repeticion(s, 2, momento("19/01/2026 08:00"), QStringLiteral("0")));
+    QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, false));
+    QCOMPARE(Repeticiones(s),
+        QStringList({ "1 12/01/2026 08:00 000100000007X", "2 12/02/2026 08:00 0",
+            "3 12/03/2026 08:00 0" }));
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
+                                "IdComprobante = '000100000007X' AND Frecuencia = 'M' "
+                                "AND Repeticiones = 3")),
+        1);
+
+    // Kept pending rows keep a date the user moved.
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET Fecha_Inicio = ? WHERE "
+                                      "IdComprobanteOrigen = ? AND Total_Repeticiones = 2"),
+        { momento("20/02/2026 08:00"), OT }));
+    QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, false, true));
+    QCOMPARE(Repeticiones(s),
+        QStringList({ "1 12/01/2026 08:00 000100000007X", "2 20/02/2026 08:00 0",
+            "3 12/03/2026 08:00 0" }));
+}
+
+// An occurrence moved to a later date: the next one steps from it, and it
+// does not move.
+void TstCronogramas::repeticionMovidaGuiaLasSiguientes()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(9, 0)), QStringLiteral("S"), 1, 3));
+    QVERIFY(Repeticion(s, 2, QDateTime(hoy.addDays(20), QTime(9, 0)), QStringLiteral("0")));
+    QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, true));
+    auto texto = [&](int k, const QDate &d) {
+        return QStringLiteral("%1 %2 09:00 0").arg(k).arg(d.toString(QStringLiteral("dd/MM/yyyy")));
+    };
+    QCOMPARE(Repeticiones(s),
+        QStringList(
+            { texto(1, hoy.addDays(7)), texto(2, hoy.addDays(20)), texto(3, hoy.addDays(27)) }));
+}
+
+// At start-up a schedule is extended up to one year ahead of the server's
+// clock, and only missing repetitions are added.
+void TstCronogramas::arranqueHastaUnAnio()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
+    const QDate hoy = ahora.date();
+    QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("S"), 1, 200));
+    QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, true));
+    int esperadas = 0;
+    for (QDate d = hoy.addDays(7); QDateTime(d, QTime(0, 0)) <= ahora.addYears(1); d = d.addDays(7))
+        ++esperadas;
+    QVERIFY(esperadas >= 52);
+    const QStringList primeras = Repeticiones(s);
+    QCOMPARE(primeras.size(), esperadas);
+    QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, true));
+    QCOMPARE(Repeticiones(s), primeras);
+}
+
+// The start-up control rebuilds the schedules whose order exists and
+// stamps every principal row with the server's date.
+void TstCronogramas::controlarCronogramas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    const QString sinOrden = QStringLiteral("000100000099X");
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
+    QVERIFY(Principal(s, sinOrden, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
+    QVERIFY(Repeticion(s, 1, QDateTime(hoy.addMonths(1), QTime(7, 0)), QStringLiteral("0")));
+
+    prueba::AvisosGuionados avisos;
+    TmrLqdcnOT::ControlarCronogramas();
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(Repeticiones(s).size(), 3);
+    QCOMPARE(Repeticiones(s, sinOrden).size(), 0);
+    const QString sello = hoy.toString(QStringLiteral("dd/MM/yy"));
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
+                                "usuarios_si_fin = ?"),
+                 { sello }),
+        2);
+}
+
+QTEST_GUILESS_MAIN(TstCronogramas)
+#include "tst_cronogramas.moc"

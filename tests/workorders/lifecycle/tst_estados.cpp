@@ -1,0 +1,389 @@
+#include "FixtureCiclo.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+
+namespace {
+
+const QString OT = QStringLiteral("000100000001X");
+
+// One movement written directly, as earlier recordings left it.
+bool Movimiento(ClsBaseDatos &s, int nroMov, const QString &idTarea, const QString &estado,
+    const QDateTime &cuando, int secuencia = 1, const QString &unidad = QStringLiteral("   1"))
+{
+    return s.Ejecutar(
+        QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, "
+                       "IDTAREA, IDESTADO, FECHAHORA, SECUENCIA) "
+                       "VALUES (?, ?, 'OT', ?, ?, ?, ?, ?)"),
+        { nroMov, unidad, OT, idTarea, estado, cuando, secuencia });
+}
+
+} // namespace
+
+class TstEstados : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void estadoPrevio_data();
+    void estadoPrevio();
+    void estadoPrevioMiraElUltimoNumero_data() { prueba::motores_data(); }
+    void estadoPrevioMiraElUltimoNumero();
+    void registra_data() { prueba::motores_data(); }
+    void registra();
+    void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
+    void numeroTomadoSeReintenta();
+    void registroRechazado_data();
+    void registroRechazado();
+    void estadoActual_data() { prueba::motores_data(); }
+    void estadoActual();
+    void proximaSecuencia_data() { prueba::motores_data(); }
+    void proximaSecuencia();
+
+private:
+    bool abre(prueba::BaseDePrueba &b);
+};
+
+void TstEstados::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+}
+
+bool TstEstados::abre(prueba::BaseDePrueba &b)
+{
+    if (!prueba::AbreSesionGlobal(b))
+        return false;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    return prueba::SiembraEstados(s)
+        && s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE, "
+                                     "usuarioasociado) VALUES ('   7', 'Ana', 'ana')"));
+}
+
+// The allowed-previous-status rule: the new status's list against the task's
+// current status.
+void TstEstados::estadoPrevio_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("lista"); // PosiblesEstadoPrevio of "   3"
+    QTest::addColumn<QString>("actual"); // the task's current status; "" none yet
+    QTest::addColumn<QString>("nuevo");
+    QTest::addColumn<QString>("esperado");
+
+    const QString negado
+        = QStringLiteral("Los Estados previos que admite el estado: \r\n   3 FINALIZADO\r\n\r\n"
+                         "Son los siguiente: \r\n%1\r\n"
+                         "El estado actual es:    1 PENDIENTE\r\n"
+                         "Por lo tanto no es posible cambiar al estado especificado.\r\n"
+                         "Por favor, verifique la información y vuelva a intentarlo.");
+    for (const QString &m : prueba::Motores()) {
+        auto fila = [&](const char *nombre) {
+            return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+        };
+        *fila("lista vacía admite todo") << m << ""
+                                         << "   1"
+                                         << "   3"
+                                         << "";
+        *fila("sin movimientos admite todo") << m << "2|"
+                                             << ""
+                                             << "   3"
+                                             << "";
+        *fila("el mismo estado siempre") << m << "2|"
+                                         << "   3"
+                                         << "3"
+                                         << "";
+        *fila("actual en la lista") << m << "2|"
+                                    << "   2"
+                                    << "   3"
+                                    << "";
+        *fila("último código sin barra") << m << "4|2"
+                                         << "   2"
+                                         << "   3"
+                                         << "";
+        *fila("blancos alrededor del código") << m << " 4 | 2 |"
+                                              << "   2"
+                                              << "   3"
+                                              << "";
+        *fila("actual fuera de la lista") << m << "2|"
+                                          << "   1"
+                                          << "   3" << negado.arg(QStringLiteral("2 INICIADO\r\n"));
+        *fila("código sin fila en el catálogo")
+            << m << "2|9|"
+            << "   1"
+            << "   3" << negado.arg(QStringLiteral("2 INICIADO\r\n9 \r\n"));
+    }
+}
+
+void TstEstados::estadoPrevio()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, lista);
+    QFETCH(QString, actual);
+    QFETCH(QString, nuevo);
+    QFETCH(QString, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_TA_STATUS SET PosiblesEstadoPrevio = ? "
+                                      "WHERE CODIGOESTADO = '   3'"),
+        { lista }));
+    if (!actual.isEmpty())
+        QVERIFY(Movimiento(s, 1, QStringLiteral("   5"), actual, QDateTime::currentDateTime()));
+    QCOMPARE(ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"), OT, QStringLiteral("5"), nuevo),
+        esperado);
+}
+
+// The rule looks at the movement with the highest number, whatever its time.
+void TstEstados::estadoPrevioMiraElUltimoNumero()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_TA_STATUS SET PosiblesEstadoPrevio = '2|' "
+                                      "WHERE CODIGOESTADO = '   3'")));
+    const QDateTime ayer = QDateTime::currentDateTime().addDays(-1);
+    QVERIFY(Movimiento(s, 1, QStringLiteral("   5"), QStringLiteral("   2"), ayer));
+    QVERIFY(Movimiento(s, 2, QStringLiteral("   5"), QStringLiteral("   1"), ayer.addDays(-5)));
+    QVERIFY(!ABM_Varios::ValidarEstadoPrevio(
+        QStringLiteral("OT"), OT, QStringLiteral("   5"), QStringLiteral("   3"))
+                 .isEmpty());
+    // The list and the task's reader use different orders.
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QStringLiteral("   5"), 0),
+        QStringLiteral("   2"));
+}
+
+// A movement: numbered within the business unit, the sequence plus one, the
+// day given at the server's time, the user's technician, the status's
+// description for empty observations.
+void TstEstados::registra()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+
+    double nro = 0;
+    QString obs;
+    QString fecha;
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QStringLiteral("   5"), QStringLiteral("2"),
+                 QStringLiteral("C0001"), obs, QStringLiteral("OT"), 3, fecha),
+        ABM_Varios::Registro::Registrado);
+    QCOMPARE(nro, 1.0);
+    QCOMPARE(obs, QStringLiteral("INICIADO"));
+    QCOMPARE(fecha, antes.toString(QStringLiteral("dd/MM/yy")));
+
+    nro = 0;
+    QString obs2 = QStringLiteral("Cliente 'ausente'");
+    QString fecha2 = QStringLiteral("05/03/26");
+    QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QString(), QStringLiteral("   3"), QString(),
+                 obs2, QStringLiteral("OT"), 0, fecha2),
+        ABM_Varios::Registro::Registrado);
+    QCOMPARE(nro, 2.0);
+
+    ModGlobal::UnidadNegocio = QStringLiteral("2");
+    nro = 0;
+    QString obs3;
+    QString fecha3;
+    QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QString(), QStringLiteral("1"), QString(), obs3,
+                 QStringLiteral("OT"), 0, fecha3),
+        ABM_Varios::Registro::Registrado);
+    QCOMPARE(nro, 1.0);
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    Recordset rs = s.AbrirRecordset(QStringLiteral(
+        "SELECT NROMOV, UNEGOCIO, IDTAREA, IDESTADO, FECHAHORA, USUARIO, CUENTA, OBSERVACIONES, "
+        "SECUENCIA, IdTecnico FROM V_MV_STATUS ORDER BY UNEGOCIO, NROMOV"));
+    QStringList filas;
+    QList<QDateTime> momentos;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList f;
+        for (const char *c : { "NROMOV", "UNEGOCIO", "IDTAREA", "IDESTADO", "USUARIO", "CUENTA",
+                 "OBSERVACIONES", "SECUENCIA", "IdTecnico" })
+            f << rs.Texto(QLatin1String(c));
+        filas << f.join(QLatin1Char('|'));
+        momentos << rs.Fecha(QStringLiteral("FECHAHORA"));
+    }
+    QCOMPARE(filas,
+        QStringList({ "1|   1|   5|   2|ana|C0001|INICIADO|4|   7",
+            "2|   1||   3|ana||Cliente 'ausente'|1|   7", "1|   2||   1|ana||PENDIENTE|1|   7" }));
+    // The day given keeps its date and takes the server's time, in minutes.
+    QCOMPARE(momentos.at(1).date(), QDate(2026, 3, 5));
+    QCOMPARE(momentos.at(1).time().second(), 0);
+    QVERIFY(qAbs(momentos.at(1).time().secsTo(antes.time())) < 120 || antes.time() < QTime(0, 2));
+    QCOMPARE(momentos.at(0).date(), antes.date());
+}
+
+// A number another workstation took is not an error: the next one is used.
+void TstEstados::numeroTomadoSeReintenta()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Movimiento(s, 7, QString(), QStringLiteral("   1"), QDateTime::currentDateTime()));
+    prueba::AvisosGuionados avisos;
+    double nro = 7;
+    QString obs;
+    QString fecha;
+    QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QString(), QStringLiteral("2"), QString(), obs,
+                 QStringLiteral("OT"), 0, fecha),
+        ABM_Varios::Registro::Registrado);
+    QCOMPARE(nro, 8.0);
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 2);
+}
+
+// What is never recorded, and what the caller is told.
+void TstEstados::registroRechazado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("observaciones");
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<bool>("fallaLaBase");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<QString>("aviso"); // title | text; "" none
+
+    for (const QString &m : prueba::Motores()) {
+        auto fila = [&](const char *nombre) {
+            return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+        };
+        *fila("estado en blanco") << m << "   "
+                                  << ""
+                                  << "" << false << int(ABM_Varios::Registro::SinEstado) << "";
+        *fila("estado inexistente") << m << "9"
+                                    << ""
+                                    << "" << false << int(ABM_Varios::Registro::Inexistente)
+                                    << "Aviso al Usuario|El estado informado es inexistente!!!";
+        *fila("inexistente aun con observaciones")
+            << m << "9"
+            << "texto"
+            << "" << false << int(ABM_Varios::Registro::Inexistente)
+            << "Aviso al Usuario|El estado informado es inexistente!!!";
+        *fila("fecha que no es fecha") << m << "1"
+                                       << ""
+                                       << "31/02/26" << false << int(ABM_Varios::Registro::Error)
+                                       << "|La fecha informada no es válida: 31/02/26";
+        *fila("la base lo rechaza")
+            << m << "1"
+            << ""
+            << "" << true << int(ABM_Varios::Registro::Error) << "|falla inyectada";
+    }
+}
+
+void TstEstados::registroRechazado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, estado);
+    QFETCH(QString, observaciones);
+    QFETCH(QString, fecha);
+    QFETCH(bool, fallaLaBase);
+    QFETCH(int, resultado);
+    QFETCH(QString, aviso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    if (fallaLaBase) {
+        if (s.motor() == tarvisol::db::Motor::SQLite) {
+            QVERIFY(prueba::EjecutaCrudo(s,
+                QStringLiteral("CREATE TRIGGER falla_estado BEFORE INSERT ON V_MV_STATUS "
+                               "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END")));
+        } else {
+            QVERIFY(prueba::EjecutaCrudo(s,
+                QStringLiteral(
+                    "CREATE FUNCTION falla_estado() RETURNS trigger AS "
+                    "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' LANGUAGE plpgsql")));
+            QVERIFY(prueba::EjecutaCrudo(s,
+                QStringLiteral("CREATE TRIGGER falla_estado BEFORE INSERT ON V_MV_STATUS "
+                               "FOR EACH ROW EXECUTE FUNCTION falla_estado()")));
+        }
+    }
+    prueba::AvisosGuionados avisos;
+    double nro = 0;
+    QString motivo;
+    QCOMPARE(int(ABM_Varios::RegistrarEstado(nro, OT, QString(), estado, QString(), observaciones,
+                 QStringLiteral("OT"), 0, fecha, &motivo)),
+        resultado);
+    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0);
+    if (aviso.isEmpty()) {
+        QVERIFY(avisos.mostrados.isEmpty());
+    } else {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString titulo = aviso.section(QLatin1Char('|'), 0, 0);
+        const QString texto = aviso.section(QLatin1Char('|'), 1);
+        QCOMPARE(avisos.mostrados.first().titulo, titulo);
+        QVERIFY2(avisos.mostrados.first().texto.contains(texto),
+            qPrintable(avisos.mostrados.first().texto));
+        QVERIFY(motivo.contains(texto));
+    }
+}
+
+// The current status of a task line: its sequence's newest movement, else
+// the task's, else the order's newest.
+void TstEstados::estadoActual()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QDateTime t0(QDate(2026, 2, 1), QTime(9, 0));
+    QVERIFY(Movimiento(s, 1, QStringLiteral("   5"), QStringLiteral("   1"), t0, 2));
+    QVERIFY(Movimiento(s, 2, QStringLiteral("   5"), QStringLiteral("   2"), t0.addSecs(60), 1));
+    QVERIFY(Movimiento(s, 3, QStringLiteral("   6"), QStringLiteral("   4"), t0.addSecs(120), 1));
+
+    auto actual = [](const char *tarea, double secuencia) {
+        return ABM_Varios::ObtenerEstadoActual(
+            QStringLiteral("OT"), OT, QLatin1String(tarea), secuencia);
+    };
+    QCOMPARE(actual("   5", 2), QStringLiteral("   1"));
+    QCOMPARE(actual("   5", 3), QStringLiteral("   2"));
+    QCOMPARE(actual("   8", 1), QStringLiteral("   4"));
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(
+                 QStringLiteral("OT"), QStringLiteral("otra"), QStringLiteral("   5"), 1),
+        QString());
+}
+
+void TstEstados::proximaSecuencia()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString tabla = QStringLiteral("v_mv_cptetareas");
+    QCOMPARE(ABM_Varios::ObtenerProximaSecuencia(QStringLiteral("OT"), OT, tabla), 1.0);
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, SECUENCIA) "
+                                      "VALUES ('OT', ?, 4), ('OT', ?, 2), ('OT', 'otra', 9)"),
+        { OT, OT }));
+    QCOMPARE(ABM_Varios::ObtenerProximaSecuencia(QStringLiteral("OT"), OT, tabla), 5.0);
+    // Only the voucher tables are read.
+    QCOMPARE(ABM_Varios::ObtenerProximaSecuencia(QStringLiteral("OT"), OT,
+                 QStringLiteral("V_MV_CPTETAREAS; DROP TABLE V_MV_STATUS")),
+        1.0);
+    QVERIFY(s.ExisteTabla(QStringLiteral("V_MV_STATUS")));
+}
+
+QTEST_GUILESS_MAIN(TstEstados)
+#include "tst_estados.moc"

@@ -1,0 +1,511 @@
+#include "FixtureCiclo.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "workorders/lifecycle/EntradaCampos.h"
+#include "workorders/lifecycle/FrmOTCronograma.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using tarvisol::ciclo::FrmOTCronograma;
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+
+namespace {
+
+const QString OT = QStringLiteral("000100000001X");
+
+// The order, its start a month from now (so that nothing falls due), and
+// its monthly schedule of three repetitions, the first one with an order.
+struct Mundo
+{
+    QDateTime inicio;
+    bool ok = false;
+};
+
+Mundo Siembra(ClsBaseDatos &s, bool conCronograma, const QString &frecuencia = QStringLiteral("M"))
+{
+    Mundo m;
+    m.inicio = QDateTime(ModGlobal::ObtieneFechaServidor().date().addMonths(1), QTime(8, 30));
+    prueba::Orden o;
+    o.inicio = m.inicio;
+    o.codigoMant = QStringLiteral("EQ1");
+    if (!prueba::CreaOrden(s, o))
+        return m;
+    if (conCronograma) {
+        if (!s.Ejecutar(
+                QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, Principal, "
+                               "Frecuencia, Cada, Repeticiones, Total_Repeticiones, "
+                               "Fecha_Inicio, Cuenta) VALUES (?, 1, ?, 1, 3, 0, ?, 'C0001')"),
+                { OT, frecuencia, m.inicio }))
+            return m;
+        for (int k = 1; k <= 3; ++k) {
+            if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
+                                           "IdComprobanteOrigen, Frecuencia, Cada, Repeticiones, "
+                                           "Total_Repeticiones, Fecha_Inicio, Cuenta) "
+                                           "VALUES (?, ?, 'M', 1, 3, ?, ?, 'C0001')"),
+                    { k == 1 ? QStringLiteral("000100000009X") : QStringLiteral("0"), OT, k,
+                        m.inicio.addMonths(k) }))
+                return m;
+        }
+    }
+    m.ok = true;
+    return m;
+}
+
+QString celda(const QTableWidget *g, int fila, int col)
+{
+    const QTableWidgetItem *i = g->item(fila, col);
+    return i ? i->text() : QString();
+}
+
+// "k date order" of the schedule's repetitions, by number.
+QStringList Repeticiones(ClsBaseDatos &s)
+{
+    QStringList r;
+    Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT Total_Repeticiones, Fecha_Inicio, IdComprobante FROM "
+                       "V_MV_CRONOGRAMA WHERE IdComprobanteOrigen = ? ORDER BY Total_Repeticiones"),
+        { OT });
+    for (; !rs.Eof(); rs.MoveNext()) {
+        r << rs.Texto(0) + QLatin1Char(' ')
+                + rs.Fecha(QStringLiteral("Fecha_Inicio"))
+                      .toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                + QLatin1Char(' ') + rs.Texto(2);
+    }
+    return r;
+}
+
+QString texto(const QDateTime &f)
+{
+    return f.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+} // namespace
+
+class TstFrmOTCronograma : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void carga_data() { prueba::motores_data(); }
+    void carga();
+    void primerCronograma_data() { prueba::motores_data(); }
+    void primerCronograma();
+    void rechazos_data();
+    void rechazos();
+    void edicionesSeGuardan_data() { prueba::motores_data(); }
+    void edicionesSeGuardan();
+    void sinOrigenConservaElPaso_data() { prueba::motores_data(); }
+    void sinOrigenConservaElPaso();
+    void editorDeCeldas_data() { prueba::motores_data(); }
+    void editorDeCeldas();
+    void ordenInexistente_data() { prueba::motores_data(); }
+    void ordenInexistente();
+
+private:
+    void muestra(FrmOTCronograma &v);
+};
+
+void TstFrmOTCronograma::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+}
+
+void TstFrmOTCronograma::muestra(FrmOTCronograma &v)
+{
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+}
+
+// An order with its schedule: the interval, the frequency (stored in lower
+// case), the repetitions, the origin box ticked, and the repetitions by date
+// with "0" for those without an order.
+void TstFrmOTCronograma::carga()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const Mundo m = Siembra(ModGlobal::BaseDatos(), true, QStringLiteral("m"));
+    QVERIFY(m.ok);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QCOMPARE(v.findChild<QLabel *>(QStringLiteral("LblOT"))->text(),
+        QStringLiteral("OT ") + OT + QStringLiteral(" Fecha ")
+            + m.inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    QCOMPARE(v.findChild<QLabel *>(QStringLiteral("LblCli"))->text(),
+        QStringLiteral("C0001 /    0\nCliente de C0001"));
+    QCOMPARE(v.TxtFields(0)->text(), QStringLiteral("1"));
+    QCOMPARE(v.TxtFields(1)->text(), QStringLiteral("3"));
+    QCOMPARE(v.findChild<QComboBox *>(QStringLiteral("CmbFrecuencia"))->currentText(),
+        QStringLiteral("Mes/es"));
+    auto *origen = v.findChild<QCheckBox *>(QStringLiteral("ChkOrigen"));
+    QVERIFY(origen->isChecked());
+    QCOMPARE(origen->toolTip(), QStringLiteral("Orden de Trabajo Origen"));
+    QTableWidget *g = v.MSFlexGrid1();
+    QCOMPARE(g->rowCount(), 3);
+    QVERIFY(g->isColumnHidden(0));
+    QStringList filas;
+    for (int f = 0; f < g->rowCount(); ++f)
+        filas << celda(g, f, 1) + QLatin1Char('|') + celda(g, f, 2) + QLatin1Char('|')
+                + celda(g, f, 3);
+    const QString fmt = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    QCOMPARE(filas,
+        QStringList({ "000100000009X|" + m.inicio.addMonths(1).toString(fmt) + "|1",
+            "0|" + m.inicio.addMonths(2).toString(fmt) + "|2",
+            "0|" + m.inicio.addMonths(3).toString(fmt) + "|3" }));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    // Shown as a repetition of another schedule, the origin box is clear.
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("UPDATE V_MV_CRONOGRAMA SET IdComprobanteOrigen = '000100000077X' WHERE "
+                       "IdComprobante = ?"),
+        { OT }));
+    v.CargarOT();
+    QVERIFY(!origen->isChecked());
+
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(dir));
+    if (motor == QLatin1String("sqlite")) {
+        v.CargarOT();
+        origen->setChecked(true);
+        QVERIFY(v.grab().save(dir + QStringLiteral("/FrmOTCronograma.png")));
+    }
+}
+
+// "Cargar >>>" on an order without a schedule: one principal row and twelve
+// repetitions a month apart from the order's start; the grid shows them.
+void TstFrmOTCronograma::primerCronograma()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const Mundo m = Siembra(s, false);
+    QVERIFY(m.ok);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QCOMPARE(v.MSFlexGrid1()->rowCount(), 0);
+    // Accepting needs a schedule row first.
+    QTest::keyClick(v.TxtFields(0), Qt::Key_F2);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("EL COMPROBANTE INFORMADO NO TIENE CRONOGRAMA"));
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("ATENCION"));
+    QVERIFY(v.isVisible());
+
+    v.TxtFields(0)->setText(QStringLiteral("1"));
+    v.findChild<QComboBox *>(QStringLiteral("CmbFrecuencia"))
+        ->setCurrentText(QStringLiteral("Mes/es"));
+    v.TxtFields(1)->setText(QStringLiteral("12"));
+    v.findChild<QCheckBox *>(QStringLiteral("ChkOrigen"))->setChecked(true);
+    QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("CmdCargar")), Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(v.isVisible());
+
+    Recordset rs = s.AbrirRecordset(
+        QStringLiteral(
+            "SELECT Principal, Total_Repeticiones, Medidas, Frecuencia, Cada, Repeticiones, "
+            "CodigoMant, Cuenta, Fecha_Inicio, IdComprobanteOrigen FROM V_MV_CRONOGRAMA "
+            "WHERE IdComprobante = ?"),
+        { OT });
+    QCOMPARE(rs.RecordCount(), 1);
+    QStringList principal;
+    for (int i = 0; i < 8; ++i)
+        principal << rs.Texto(i);
+    QCOMPARE(principal.join(QLatin1Char('|')), QStringLiteral("1|0|F|M|1|12|EQ1|C0001"));
+    QCOMPARE(rs.Fecha(QStringLiteral("Fecha_Inicio")), m.inicio);
+    QVERIFY(rs.Valor(QStringLiteral("IdComprobanteOrigen")).isNull());
+
+    const QStringList reps = Repeticiones(s);
+    QCOMPARE(reps.size(), 12);
+    for (int k = 1; k <= 12; ++k)
+        QCOMPARE(
+            reps.at(k - 1), QStringLiteral("%1 %2 0").arg(k).arg(texto(m.inicio.addMonths(k))));
+    QCOMPARE(v.MSFlexGrid1()->rowCount(), 12);
+
+    QTest::keyClick(v.TxtFields(0), Qt::Key_F2);
+    QVERIFY(v.Aceptar);
+    QVERIFY(!v.isVisible());
+}
+
+// A store that would write something wrong is refused before anything is
+// written, and the window stays open.
+void TstFrmOTCronograma::rechazos_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("cada");
+    QTest::addColumn<QString>("repeticiones");
+    QTest::addColumn<int>("fila"); // grid row to change, -1 none, 9 insert a row
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensaje");
+    for (const QString &m : prueba::Motores()) {
+        auto fila = [&](const char *nombre) {
+            return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+        };
+        *fila("cada en blanco") << m << "  "
+                                << "3" << -1 << 0 << ""
+                                << "Cada: Se requiere un valor";
+        *fila("repeticiones negativas") << m << "2"
+                                        << "-1" << -1 << 0 << ""
+                                        << "La repeticion no puede ser Menor a Cero";
+        *fila("fecha que no es fecha")
+            << m << "2"
+            << "3" << 1 << 2 << "31/02/2026"
+            << "La fecha de la fila 2 del cronograma no es válida: 31/02/2026";
+        *fila("fecha vacía") << m << "2"
+                             << "3" << 2 << 2 << ""
+                             << "La fecha de la fila 3 del cronograma no es válida: ";
+        *fila("repetición que no es número")
+            << m << "2"
+            << "3" << 1 << 3 << "dos"
+            << "La repetición de la fila 2 del cronograma no es válida: dos";
+        *fila("fila agregada")
+            << m << "2"
+            << "3" << 9 << 3 << "4"
+            << "La fila 4 del cronograma no es una repetición guardada: quítela o vuelva a "
+               "cargar el cronograma.";
+    }
+}
+
+void TstFrmOTCronograma::rechazos()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, cada);
+    QFETCH(QString, repeticiones);
+    QFETCH(int, fila);
+    QFETCH(int, columna);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Siembra(s, true).ok);
+    const QStringList antes = Repeticiones(s);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    v.TxtFields(0)->setText(cada);
+    v.TxtFields(1)->setText(repeticiones);
+    QTableWidget *g = v.MSFlexGrid1();
+    if (fila == 9) {
+        g->setCurrentCell(g->rowCount() - 1, 3);
+        QTest::keyClick(g, Qt::Key_Insert);
+        fila = g->rowCount() - 1;
+    }
+    if (fila >= 0)
+        g->setItem(fila, columna, new QTableWidgetItem(valor));
+    QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, mensaje);
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
+    QVERIFY(v.isVisible());
+    QVERIFY(!v.Aceptar);
+    QCOMPARE(Repeticiones(s), antes);
+    QCOMPARE(prueba::Cuenta(s,
+                 QStringLiteral("SELECT Cada FROM V_MV_CRONOGRAMA WHERE "
+                                "IdComprobante = ?"),
+                 { OT }),
+        1);
+}
+
+// Dates and numbers edited in the grid are stored, also those of pending
+// repetitions while the stepping stays as it was; the next rebuild steps
+// from them.
+void TstFrmOTCronograma::edicionesSeGuardan()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const Mundo m = Siembra(s, true);
+    QVERIFY(m.ok);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QTableWidget *g = v.MSFlexGrid1();
+    const QDate movida = m.inicio.date().addMonths(2).addDays(5);
+    g->setFocus();
+    g->setCurrentCell(1, 2);
+    // The first key opens the box; the box takes no more than a date.
+    const QString tecleado
+        = movida.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00");
+    auto *caja = v.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
+    QTest::keyClicks(g, tecleado.left(1));
+    QTest::keyClicks(caja, tecleado.mid(1));
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(celda(g, 1, 2), movida.toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::keyClick(g, Qt::Key_F2);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QVERIFY(v.Aceptar);
+    QCOMPARE(Repeticiones(s),
+        QStringList({ "1 " + texto(m.inicio.addMonths(1)) + " 000100000009X",
+            "2 " + texto(QDateTime(movida, QTime(0, 0))) + " 0",
+            "3 " + texto(m.inicio.addMonths(3)) + " 0" }));
+
+    // A new interval makes the pending repetitions anew from the ones that
+    // have their order.
+    FrmOTCronograma w;
+    w.NroOT = OT;
+    muestra(w);
+    w.TxtFields(0)->setText(QStringLiteral("2"));
+    QTest::keyClick(w.TxtFields(0), Qt::Key_F2);
+    QVERIFY(w.Aceptar);
+    QCOMPARE(Repeticiones(s),
+        QStringList({ "1 " + texto(m.inicio.addMonths(1)) + " 000100000009X",
+            "2 " + texto(m.inicio.addMonths(3)) + " 0",
+            "3 " + texto(m.inicio.addMonths(5)) + " 0" }));
+}
+
+// Unticking the origin keeps the stored interval and repetitions.
+void TstFrmOTCronograma::sinOrigenConservaElPaso()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Siembra(s, true).ok);
+    const QStringList antes = Repeticiones(s);
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    v.findChild<QCheckBox *>(QStringLiteral("ChkOrigen"))->setChecked(false);
+    v.TxtFields(0)->setText(QStringLiteral("5"));
+    v.findChild<QComboBox *>(QStringLiteral("CmbFrecuencia"))
+        ->setCurrentText(QStringLiteral("Año/s"));
+    QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
+    QVERIFY(v.Aceptar);
+    Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT Principal, Frecuencia, Cada, "
+                                                   "Repeticiones FROM V_MV_CRONOGRAMA WHERE "
+                                                   "IdComprobante = ?"),
+        { OT });
+    QCOMPARE(rs.Texto(0) + rs.Texto(1) + rs.Texto(2) + rs.Texto(3), QStringLiteral("0M13"));
+    QCOMPARE(Repeticiones(s), antes);
+}
+
+// The cell editor: a typed key opens the box with it, Enter stores and
+// moves, Esc leaves the cell, the date of a repetition with its order is
+// refused, Delete and Insert change the grid's rows only.
+void TstFrmOTCronograma::editorDeCeldas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(Siembra(ModGlobal::BaseDatos(), true).ok);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QTableWidget *g = v.MSFlexGrid1();
+    auto *caja = v.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
+    g->setFocus();
+
+    g->setCurrentCell(0, 3);
+    QTest::keyClick(g, Qt::Key_7);
+    QVERIFY(caja->isVisible());
+    QCOMPARE(caja->text(), QStringLiteral("7"));
+    QCOMPARE(caja->cursorPosition(), 1);
+    QTest::keyClick(caja, Qt::Key_Return);
+    QVERIFY(!caja->isVisible());
+    QCOMPARE(celda(g, 0, 3), QStringLiteral("7"));
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(g->currentColumn(), 3);
+
+    // Enter opens the box on the cell's text; Esc leaves it as it was.
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(caja->text(), QStringLiteral("2"));
+    QTest::keyClicks(caja, QStringLiteral("9"));
+    QTest::keyClick(caja, Qt::Key_Escape);
+    QVERIFY(!caja->isVisible());
+    QCOMPARE(celda(g, 1, 3), QStringLiteral("2"));
+
+    // From the date column Enter moves right; the box takes ten characters.
+    g->setCurrentCell(1, 2);
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(caja->maxLength(), 10);
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(g->currentColumn(), 3);
+
+    // The last column of the last row sends Enter to the accept button.
+    g->setCurrentCell(2, 3);
+    QTest::keyClick(g, Qt::Key_Return);
+    QTest::keyClick(caja, Qt::Key_Return);
+    QVERIFY(v.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->hasFocus());
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    // A repetition with its order keeps its date.
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    QTest::keyClick(g, Qt::Key_1);
+    QVERIFY(!caja->isVisible());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("No se puede cambiar la fecha de un cronograma con orden generado, "
+                       "deberá editar la Orden"));
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al operador!"));
+    // The order and ID columns are never edited.
+    g->setCurrentCell(0, 1);
+    QTest::keyClick(g, Qt::Key_1);
+    QVERIFY(!caja->isVisible());
+
+    // Insert adds an empty row below; Delete removes rows until one is left.
+    g->setCurrentCell(0, 3);
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCOMPARE(g->rowCount(), 4);
+    QCOMPARE(celda(g, 1, 1), QString());
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(g->rowCount(), 1);
+    QCOMPARE(prueba::Cuenta(ModGlobal::BaseDatos(),
+                 QStringLiteral("SELECT COUNT(*) FROM "
+                                "V_MV_CRONOGRAMA")),
+        4);
+
+    // The repetitions field refuses a negative number and keeps the focus.
+    v.TxtFields(1)->setFocus();
+    v.TxtFields(1)->setText(QStringLiteral("-1"));
+    QTest::keyClick(v.TxtFields(1), Qt::Key_Return);
+    QCOMPARE(
+        avisos.mostrados.last().texto, QStringLiteral("La repeticion no puede ser Menor a Cero"));
+    QVERIFY(v.TxtFields(1)->hasFocus());
+}
+
+void TstFrmOTCronograma::ordenInexistente()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("OT Inexistente"));
+    QCOMPARE(v.findChild<QLabel *>(QStringLiteral("LblOT"))->text(), QStringLiteral(".."));
+    QVERIFY(v.isVisible());
+}
+
+QTEST_MAIN(TstFrmOTCronograma)
+#include "tst_frmotcronograma.moc"
