@@ -2,6 +2,7 @@
 #include "ui_frmEditEvent.h"
 
 #include "calendar/agenda/frmEditRecurrence.h"
+#include "calendar/agenda/frmCustomEventProperties.h"
 #include "calendar/storage/AdicionalKovo.h"
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/calendar/CalendarControl.h"
@@ -79,6 +80,11 @@ frmEditEvent::frmEditEvent(
               patron = ventana.m_pPattern;
               actualizar = ventana.m_bUpdateFromEvent;
           };
+    EditaPropiedades = [this](CalendarEvent &evento) {
+        frmCustomEventProperties propiedades(this);
+        propiedades.SetEvent(&evento);
+        propiedades.exec();
+    };
     Consulta = [](const QString &sql) {
         ClsConsultas &c = ModGlobal::Consultas();
         c.ColumnaClave = QStringLiteral("Codigo");

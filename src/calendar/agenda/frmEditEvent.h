@@ -74,7 +74,7 @@ public:
     // The pattern OK stores with the event, as the recurrence editor gave it;
     // nothing while the recurrence was not edited.
     const std::optional<calendar::CalendarRecurrencePattern> &Patron() const { return m_patron; }
-    // The custom-properties dialog on the event. Not set yet: does nothing.
+    // The custom-properties dialog on the event (frmCustomEventProperties).
     std::function<void(calendar::CalendarEvent &evento)> EditaPropiedades;
     // The lookup of an F5: runs the SQL text and gives the picked code.
     // Defaults to the program's lookup window.

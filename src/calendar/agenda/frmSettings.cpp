@@ -1,0 +1,218 @@
+#include "calendar/agenda/frmSettings.h"
+#include "ui_frmSettings.h"
+
+#include "calendar/agenda/CalendarioAgenda.h"
+#include "platform/calendar/CalendarControl.h"
+#include "session/FormatoRegional.h"
+#include "shared/Controles.h"
+
+#include <QLayout>
+
+namespace tarvisol::agenda {
+
+namespace {
+
+// One row per weekday: its bit in the work-week mask and its number as the
+// first day of the week.
+struct DiaSemana
+{
+    int bit;
+    const char *nombre;
+    int valor;
+};
+const DiaSemana Dias[] = { { 1, "Sunday", 1 }, { 2, "Monday", 2 }, { 4, "Tuesday", 3 },
+    { 8, "Wednesday", 4 }, { 16, "Thursday", 5 }, { 32, "Friday", 6 }, { 64, "Saturday", 7 } };
+
+const int Escalas[] = { 5, 6, 10, 15, 30, 60 };
+
+// Bits of the always-show flags.
+constexpr int MesInicio = 1;
+constexpr int MesFin = 2;
+constexpr int SemanaInicio = 4;
+constexpr int SemanaFin = 8;
+
+QString formatoHora()
+{
+    return ModGlobal::Regional().FormatoHora;
+}
+
+// A typed time: the regional form, or hours and minutes with or without
+// seconds; invalid when it is none.
+QTime leeHora(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    for (const QString &f : { formatoHora(), QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"),
+             QStringLiteral("H.mm"), QStringLiteral("H") }) {
+        const QTime h = QTime::fromString(t, f);
+        if (h.isValid())
+            return h;
+    }
+    return QTime();
+}
+
+} // namespace
+
+frmSettings::frmSettings(
+    calendar::CalendarControl *control, CalendarioAgenda *agenda, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::frmSettings>())
+    , m_control(control)
+    , m_agenda(agenda)
+{
+    ui->setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    const calendar::CalendarViewOptions o
+        = m_control ? m_control->ViewOptions() : calendar::CalendarViewOptions();
+
+    for (int minutos : Escalas)
+        AddTimeScale(minutos);
+    for (int i = 0; i < 7; ++i)
+        AddCalendarDay(i, Dias[i].bit, QLatin1String(Dias[i].nombre), Dias[i].valor);
+    ui->cmbStartTime->setEditText(o.WorkDayStartTime.toString(formatoHora()));
+    ui->cmbEndTime->setEditText(o.WorkDayEndTime.toString(formatoHora()));
+    ui->chkShowTimeAsClockWeek->setChecked(o.WeekShowTimeAsClock);
+    ui->chkShowEndTimeWeek->setChecked(o.WeekShowEndTime);
+    ui->chkShowTimeAsClockMonth->setChecked(o.MonthShowTimeAsClock);
+    ui->chkShowEndTimeMonth->setChecked(o.MonthShowEndTime);
+    ui->chkComperssWeekendDays->setChecked(o.MonthCompressWeekendDays);
+    ui->cmbWeeksCount->addItems({ QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+        QStringLiteral("5"), QStringLiteral("6") });
+    // A count outside 2..6 shows no choice, and OK then leaves it alone.
+    ui->cmbWeeksCount->setCurrentIndex(
+        o.WeeksCount >= 2 && o.WeeksCount <= 6 ? o.WeeksCount - 2 : -1);
+    ui->cmbToolTipsMode->addItem(QStringLiteral("Standard"), 0);
+    ui->cmbToolTipsMode->addItem(QStringLiteral("Custom"), 1);
+    ui->cmbToolTipsMode->addItem(QStringLiteral("Disabled"), 2);
+    ui->cmbToolTipsMode->setCurrentIndex(
+        m_agenda ? ui->cmbToolTipsMode->findData(m_agenda->ToolTips_Mode()) : -1);
+    ui->chkWVShowStartTimeAlways->setChecked(o.TimeDisplayFlags & SemanaInicio);
+    ui->chkWVShowEndTimeAlways->setChecked(o.TimeDisplayFlags & SemanaFin);
+    ui->chkMVShowStartTimeAlways->setChecked(o.TimeDisplayFlags & MesInicio);
+    ui->chkMVShowEndTimeAlways->setChecked(o.TimeDisplayFlags & MesFin);
+    reglaInicio(ui->chkMVShowStartTimeAlways, ui->chkMVShowEndTimeAlways);
+    reglaInicio(ui->chkWVShowStartTimeAlways, ui->chkWVShowEndTimeAlways);
+    ui->chkOthEnableTooltip->setChecked(o.TooltipEnabled);
+    ui->txtOthAddNew->setText(o.AddNewText);
+
+    connect(ui->chkMVShowStartTimeAlways, &QCheckBox::clicked, this,
+        [this] { reglaInicio(ui->chkMVShowStartTimeAlways, ui->chkMVShowEndTimeAlways); });
+    connect(ui->chkWVShowStartTimeAlways, &QCheckBox::clicked, this,
+        [this] { reglaInicio(ui->chkWVShowStartTimeAlways, ui->chkWVShowEndTimeAlways); });
+    connect(ui->Option1, &QRadioButton::clicked, this, &frmSettings::Option1_Click);
+    connect(ui->cmdTimeZone, &QPushButton::clicked, this, [this] {
+        if (MuestraZonaHoraria)
+            MuestraZonaHoraria(this);
+    });
+    connect(ui->cmdOk, &QPushButton::clicked, this, &frmSettings::cmdOk_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+frmSettings::~frmSettings() = default;
+
+QCheckBox *frmSettings::chkWorkDay(int indice) const
+{
+    return qobject_cast<QCheckBox *>(
+        controles::Arreglo(this, QStringLiteral("chkWorkDay")).value(indice));
+}
+
+void frmSettings::AddTimeScale(int minutos)
+{
+    ui->cmbTimeScale->addItem(QString::number(minutos) + QStringLiteral(" minutes"), minutos);
+    if (m_control && m_control->ViewOptions().TimeScale == minutos)
+        ui->cmbTimeScale->setCurrentIndex(ui->cmbTimeScale->count() - 1);
+}
+
+void frmSettings::AddCalendarDay(int indice, int bit, const QString &caption, int valor)
+{
+    const calendar::CalendarViewOptions o
+        = m_control ? m_control->ViewOptions() : calendar::CalendarViewOptions();
+    chkWorkDay(indice)->setChecked(o.WorkWeekMask & bit);
+    ui->cmbFirstDayOfWeek->addItem(caption);
+    if (o.FirstDayOfWeek == valor)
+        ui->cmbFirstDayOfWeek->setCurrentIndex(indice);
+}
+
+void frmSettings::reglaInicio(QCheckBox *inicio, QCheckBox *fin)
+{
+    fin->setEnabled(inicio->isChecked());
+    if (!inicio->isChecked())
+        fin->setChecked(false);
+}
+
+void frmSettings::Option1_Click()
+{
+    // At once, on the calendar: Cancel does not bring the flags back.
+    if (!m_control)
+        return;
+    calendar::CalendarViewOptions o = m_control->ViewOptions();
+    o.TimeDisplayFlags = 0;
+    m_control->SetViewOptions(o);
+}
+
+void frmSettings::ApplyCalendarDay(int indice, int bit, int valor)
+{
+    if (chkWorkDay(indice)->isChecked())
+        m_mascara |= bit;
+    if (ui->cmbFirstDayOfWeek->currentIndex() == indice)
+        m_primerDia = valor;
+}
+
+void frmSettings::ApplySettings()
+{
+    if (!m_control)
+        return;
+    const int vista = m_control->ViewType();
+    calendar::CalendarViewOptions o = m_control->ViewOptions();
+    m_mascara = 0;
+    m_primerDia = o.FirstDayOfWeek;
+    for (int i = 0; i < 7; ++i)
+        ApplyCalendarDay(i, Dias[i].bit, Dias[i].valor);
+    o.WorkWeekMask = m_mascara;
+    o.FirstDayOfWeek = m_primerDia;
+    if (ui->cmbTimeScale->currentIndex() >= 0)
+        o.TimeScale = ui->cmbTimeScale->currentData().toInt();
+    o.WeekShowTimeAsClock = ui->chkShowTimeAsClockWeek->isChecked();
+    o.WeekShowEndTime = ui->chkShowEndTimeWeek->isChecked();
+    o.MonthShowTimeAsClock = ui->chkShowTimeAsClockMonth->isChecked();
+    o.MonthShowEndTime = ui->chkShowEndTimeMonth->isChecked();
+    o.MonthCompressWeekendDays = ui->chkComperssWeekendDays->isChecked();
+    if (ui->cmbWeeksCount->currentIndex() >= 0)
+        o.WeeksCount = ui->cmbWeeksCount->currentIndex() + 2;
+    // A text that is no time leaves the hour as it was.
+    const QTime inicio = leeHora(ui->cmbStartTime->currentText());
+    const QTime fin = leeHora(ui->cmbEndTime->currentText());
+    if (inicio.isValid())
+        o.WorkDayStartTime = inicio;
+    if (fin.isValid())
+        o.WorkDayEndTime = fin;
+    // A ticked box sets its flag; an unticked one leaves it as it is.
+    if (ui->chkWVShowStartTimeAlways->isChecked())
+        o.TimeDisplayFlags |= SemanaInicio;
+    if (ui->chkWVShowEndTimeAlways->isChecked())
+        o.TimeDisplayFlags |= SemanaFin;
+    if (ui->chkMVShowStartTimeAlways->isChecked())
+        o.TimeDisplayFlags |= MesInicio;
+    if (ui->chkMVShowEndTimeAlways->isChecked())
+        o.TimeDisplayFlags |= MesFin;
+    o.TooltipEnabled = ui->chkOthEnableTooltip->isChecked();
+    o.AddNewText = ui->txtOthAddNew->text();
+    m_control->SetViewOptions(o);
+    m_control->SetViewType(vista);
+    if (m_agenda && ui->cmbToolTipsMode->currentIndex() >= 0) {
+        m_agenda->setToolTips_Mode(ui->cmbToolTipsMode->currentData().toInt());
+        // The mode switches the tool tips; the box above has the last word.
+        calendar::CalendarViewOptions t = m_control->ViewOptions();
+        t.TooltipEnabled = ui->chkOthEnableTooltip->isChecked();
+        m_control->SetViewOptions(t);
+    }
+}
+
+void frmSettings::cmdOk_Click()
+{
+    ApplySettings();
+    if (m_control)
+        m_control->Reload();
+    accept();
+}
+
+} // namespace tarvisol::agenda

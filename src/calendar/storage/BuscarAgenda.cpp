@@ -1,0 +1,53 @@
+#include "calendar/storage/BuscarAgenda.h"
+
+#include "calendar/storage/SQLDataHelper.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
+
+namespace tarvisol::calendar {
+
+QString PatronContiene(const QString &texto)
+{
+    QString r = QStringLiteral("%");
+    for (const QChar ch : texto) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            r += QLatin1Char('\\');
+        r += ch;
+    }
+    return r + QLatin1Char('%');
+}
+
+QString TextoInicio(const QDateTime &inicio)
+{
+    const ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
+    QString t = ModGlobal::FormateaFechaCorta(inicio.date(), r.FechaCorta);
+    if (inicio.time() != QTime(0, 0))
+        t += QLatin1Char(' ') + inicio.time().toString(r.FormatoHora);
+    return t;
+}
+
+QList<CitaEncontrada> BuscaEnAgenda(
+    db::ClsBaseDatos &base, const QString &nombreAgenda, const QDate &desde, const QString &texto)
+{
+    QList<CitaEncontrada> citas;
+    if (!desde.isValid())
+        return citas;
+    const QString patron = PatronContiene(texto.trimmed());
+    db::Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT EventID, StartDateTime, Subject, Body FROM CalendarEvents "
+                       "WHERE NombreAgenda = ? AND StartDateTime >= ? "
+                       "AND (Body LIKE ? ESCAPE '\\' OR Subject LIKE ? ESCAPE '\\') "
+                       "ORDER BY StartDateTime, EventID"),
+        { nombreAgenda, QDateTime(desde, QTime(0, 0)), patron, patron });
+    for (; !rs.Eof(); rs.MoveNext()) {
+        CitaEncontrada c;
+        c.EventID = int(rs.Entero(QStringLiteral("EventID")));
+        c.StartDateTime = SQLDataHelper::LeeFecha(rs.Valor(QStringLiteral("StartDateTime")));
+        c.Subject = rs.Texto(QStringLiteral("Subject"));
+        c.Body = rs.Texto(QStringLiteral("Body"));
+        citas.append(c);
+    }
+    return citas;
+}
+
+} // namespace tarvisol::calendar

@@ -1,0 +1,87 @@
+#include "calendar/storage/FrmBuscarAg.h"
+#include "ui_FrmBuscarAg.h"
+
+#include "calendar/storage/BuscarAgenda.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+
+#include <QHeaderView>
+
+namespace tarvisol::calendar {
+
+namespace {
+// Widths of "Fecha", "Asunto" and "Mensaje" (twips / 15).
+constexpr int AnchoFecha = 2000 / 15;
+constexpr int AnchoAsunto = 4000 / 15;
+constexpr int AnchoMensaje = 8000 / 15;
+} // namespace
+
+FrmBuscarAg::FrmBuscarAg(QWidget *parent, db::ClsBaseDatos *base)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::FrmBuscarAg>())
+    , m_base(base)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    ui->LvwBusqueda->setColumnCount(0);
+    ui->LvwBusqueda->setHeaderLabels({});
+    connect(ui->cmdBuscar, &QPushButton::clicked, this, &FrmBuscarAg::cmdBuscar_Click);
+    connect(ui->cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter moves on to the search button; a second Enter starts the search.
+    connect(ui->txtBuscar, &QLineEdit::returnPressed, this,
+        [this] { ui->cmdBuscar->setFocus(Qt::OtherFocusReason); });
+    connect(ui->LvwBusqueda, &QTreeWidget::itemDoubleClicked, this,
+        &FrmBuscarAg::LvwBusqueda_DblClick);
+}
+
+FrmBuscarAg::~FrmBuscarAg() = default;
+
+void FrmBuscarAg::showEvent(QShowEvent *e)
+{
+    if (!m_lblPropio)
+        ui->LblDesde->setText(QStringLiteral("La busqueda se realiza desde el ") + FechaDesde
+            + QStringLiteral(" en agenda ") + NombreAgenda
+            + QStringLiteral(" (campos: Asunto y mensaje)"));
+    QDialog::showEvent(e);
+}
+
+void FrmBuscarAg::setLblDesde(const QString &texto)
+{
+    m_lblPropio = true;
+    ui->LblDesde->setText(texto);
+}
+
+QString FrmBuscarAg::LblDesde() const
+{
+    return ui->LblDesde->text();
+}
+
+void FrmBuscarAg::cmdBuscar_Click()
+{
+    QTreeWidget *lista = ui->LvwBusqueda;
+    lista->clear();
+    lista->setHeaderLabels({ QStringLiteral("Fecha"), QStringLiteral("Asunto"),
+        QStringLiteral("Mensaje") });
+    lista->setColumnWidth(0, AnchoFecha);
+    lista->setColumnWidth(1, AnchoAsunto);
+    lista->setColumnWidth(2, AnchoMensaje);
+
+    db::ClsBaseDatos &base = m_base ? *m_base : ModGlobal::BaseDatos();
+    const QDate desde = ModGlobal::LeeFechaTexto(FechaDesde).date();
+    for (const CitaEncontrada &c : BuscaEnAgenda(base, NombreAgenda, desde, ui->txtBuscar->text())) {
+        auto *fila = new QTreeWidgetItem(lista, { TextoInicio(c.StartDateTime), c.Subject, c.Body });
+        fila->setData(0, Qt::UserRole, QStringLiteral("A") + QString::number(c.EventID));
+    }
+}
+
+void FrmBuscarAg::LvwBusqueda_DblClick()
+{
+    const QTreeWidgetItem *fila = ui->LvwBusqueda->currentItem();
+    if (!fila)
+        return;
+    FechaDevuelta = fila->text(0);
+    accept();
+}
+
+} // namespace tarvisol::calendar

@@ -1,0 +1,202 @@
+#include "calendar/storage/FrmMemo_Aviso.h"
+#include "ui_FrmMemo_Aviso.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace tarvisol::calendar {
+
+namespace {
+
+constexpr int LargoAviso = 255;
+
+// The month calendar the "Consultar Fecha" button shows.
+std::optional<QDate> calendarioMensual(QWidget *parent)
+{
+    QDialog d(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d.setWindowTitle(QStringLiteral("Fecha"));
+    auto *lay = new QVBoxLayout(&d);
+    auto *cal = new QCalendarWidget(&d);
+    cal->setLocale(QLocale(QLocale::Spanish));
+    cal->setGridVisible(true);
+    lay->addWidget(cal);
+    auto *botones = new QDialogButtonBox(&d);
+    botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    lay->addWidget(botones);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(cal, &QCalendarWidget::activated, &d, &QDialog::accept);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return cal->selectedDate();
+}
+
+} // namespace
+
+FrmMemo_Aviso::FrmMemo_Aviso(QWidget *parent, db::ClsBaseDatos *base)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::FrmMemo_Aviso>())
+    , m_base(base)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    setWindowTitle(ModGlobal::UsuarioSesion);
+    EligeFecha = calendarioMensual;
+    FechaServidor = [] { return ModGlobal::ObtieneFechaServidor(); };
+
+    // Only what a date or a time is written with gets through.
+    ui->txtfields_0->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9/.-]{0,10}")), ui->txtfields_0));
+    ui->txtfields_1->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9:.]{0,5}")), ui->txtfields_1));
+    for (QLineEdit *campo : { ui->txtfields_0, ui->txtfields_1 })
+        campo->installEventFilter(this);
+
+    connect(ui->TxtAvisos, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = ui->TxtAvisos->toPlainText();
+        if (t.size() > LargoAviso) {
+            ui->TxtAvisos->setPlainText(t.left(LargoAviso));
+            ui->TxtAvisos->moveCursor(QTextCursor::End);
+        }
+    });
+    connect(ui->CmdAceptar, &QPushButton::clicked, this, &FrmMemo_Aviso::CmdAceptar_Click);
+    connect(ui->CmdCancelar, &QPushButton::clicked, this, &FrmMemo_Aviso::CmdCancelar_Click);
+    connect(ui->ImgConsulta, &QToolButton::clicked, this, &FrmMemo_Aviso::ImgConsulta_Click);
+    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setContext(Qt::WindowShortcut);
+    connect(f2, &QShortcut::activated, this, &FrmMemo_Aviso::CmdAceptar_Click);
+}
+
+FrmMemo_Aviso::~FrmMemo_Aviso() = default;
+
+QPlainTextEdit *FrmMemo_Aviso::TxtAvisos() const
+{
+    return ui->TxtAvisos;
+}
+
+QLineEdit *FrmMemo_Aviso::txtfields(int indice) const
+{
+    return indice == 0 ? ui->txtfields_0 : ui->txtfields_1;
+}
+
+db::ClsBaseDatos &FrmMemo_Aviso::base() const
+{
+    return m_base ? *m_base : ModGlobal::BaseDatos();
+}
+
+void FrmMemo_Aviso::cierra(bool aceptado)
+{
+    Aceptar = aceptado;
+    done(aceptado ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void FrmMemo_Aviso::CmdAceptar_Click()
+{
+    if (DesdeAgenda) {
+        cierra(true);
+        return;
+    }
+    if (GrabaAviso())
+        cierra(true);
+}
+
+void FrmMemo_Aviso::CmdCancelar_Click()
+{
+    cierra(false);
+}
+
+void FrmMemo_Aviso::reject()
+{
+    CmdCancelar_Click();
+}
+
+bool FrmMemo_Aviso::GrabaAviso()
+{
+    const QString fecha = ui->txtfields_0->text().trimmed();
+    if (fecha.isEmpty())
+        return true; // no alarm: nothing to write
+    const QDateTime momento
+        = ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed());
+    if (!momento.isValid()) {
+        tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
+        return false;
+    }
+    // The column is one of two fixed names.
+    const QString columna = EsAgenda ? QStringLiteral("MENSAJE") : QStringLiteral("NOTASDELDIA");
+    db::ClsBaseDatos &b = base();
+    const db::Recordset hay = b.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA WHERE FECHAALARMA = ? "
+                       "AND NOMBREAGENDA = ? AND COALESCE(")
+            + columna + QStringLiteral(", '') <> ''"),
+        { momento, ModGlobal::AgendaActual });
+    if (!hay.Eof() && hay.Numero(QStringLiteral("N")) > 0)
+        return true; // the agenda already has one at that moment
+    b.Errors().Clear();
+    if (!b.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (") + columna
+                + QStringLiteral(", FECHA, FECHAALARMA, NOMBREAGENDA) VALUES (?, ?, ?, ?)"),
+            { ui->TxtAvisos->toPlainText().trimmed(), momento, momento,
+                ModGlobal::AgendaActual })) {
+        tarvisol::MsgBox(b.Errors().Count() > 0 ? b.Errors().Item(0).Description
+                                                : QStringLiteral("No se pudo grabar el aviso."));
+    }
+    return true;
+}
+
+void FrmMemo_Aviso::ImgConsulta_Click()
+{
+    if (!EligeFecha)
+        return;
+    if (const auto dia = EligeFecha(this))
+        ui->txtfields_0->setText(dia->toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+}
+
+bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
+{
+    auto *campo = qobject_cast<QLineEdit *>(objeto);
+    if (!campo)
+        return QDialog::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::FocusIn: {
+        // An empty field proposes the server's date or time.
+        if (campo->text().trimmed().isEmpty() && FechaServidor) {
+            const QDateTime ahora = FechaServidor();
+            campo->setText(campo == ui->txtfields_0
+                    ? ahora.date().toString(ModGlobal::ObtieneFormatoFecha())
+                    : ahora.time().toString(ModGlobal::ObtieneFormatoHora()));
+        }
+        campo->setStyleSheet(QStringLiteral("background-color: %1")
+                                 .arg(QColor(ModGlobal::ColorFondoCampo).name()));
+        const int largo = int(campo->text().trimmed().size());
+        QMetaObject::invokeMethod(
+            campo, [campo, largo] { campo->setSelection(0, largo); }, Qt::QueuedConnection);
+        break;
+    }
+    case QEvent::FocusOut:
+        campo->setStyleSheet(QStringLiteral("background-color: white"));
+        break;
+    case QEvent::KeyPress: {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+} // namespace tarvisol::calendar

@@ -1,0 +1,231 @@
+#include "notes/NotasPendientes.h"
+
+#include "calendar/storage/FrmMemo_Aviso.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+namespace tarvisol::notas {
+
+namespace {
+
+constexpr int ColNota = 0;
+constexpr int ColClave = 1;
+constexpr int ColAviso = 2;
+constexpr int RolAlarma = Qt::UserRole + 1;
+constexpr int RolMarcado = Qt::UserRole + 2;
+
+QDateTime marcador(const QString &texto)
+{
+    return QDateTime(ModGlobal::LeeFechaTexto(texto).date(), QTime(0, 0));
+}
+
+QString textoAlarma(const QDateTime &alarma)
+{
+    return alarma.isValid()
+        ? alarma.toString(QLatin1String(ModGlobal::FormatoFechaLarga) + QStringLiteral(" HH:mm"))
+        : QString();
+}
+
+} // namespace
+
+bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
+    const QString &FHESTADO, const QString &FechaAlarma)
+{
+    const QString agenda = ModGlobal::AgendaActual;
+    const QDateTime alarma = FechaAlarma.trimmed().isEmpty()
+        ? QDateTime()
+        : ModGlobal::LeeFechaTexto(FechaAlarma.trimmed());
+    if (id.trimmed() == QLatin1String("0")) {
+        // A new note is always pending.
+        const QString creada = QDateTime::currentDateTime().toString(
+            ModGlobal::ObtieneFormatoFechaHora());
+        QVariantList valores { Campo, agenda, marcador(MarcaPendiente), creada };
+        QString columnas = QStringLiteral("NOTASDELDIA, NOMBREAGENDA, FECHA, MENSAJE");
+        QString marcas = QStringLiteral("?, ?, ?, ?");
+        if (alarma.isValid()) {
+            columnas += QStringLiteral(", FECHAALARMA");
+            marcas += QStringLiteral(", ?");
+            valores << alarma;
+        }
+        return base.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (") + columnas
+                + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')'),
+            valores);
+    }
+    bool esNumero = false;
+    const int numero = id.trimmed().toInt(&esNumero);
+    const QDateTime estado = marcador(FHESTADO);
+    if (!esNumero || !estado.isValid())
+        return false;
+    if (alarma.isValid())
+        return base.Ejecutar(
+            QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ?, FECHAALARMA = ? "
+                           "WHERE ID = ? AND NOMBREAGENDA = ?"),
+            { Campo, estado, alarma, numero, agenda });
+    return base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ? "
+                                        "WHERE ID = ? AND NOMBREAGENDA = ?"),
+        { Campo, estado, numero, agenda });
+}
+
+void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base)
+{
+    if (!Lstv)
+        return;
+    const QSignalBlocker bloqueo(Lstv);
+    Lstv->clear();
+    Lstv->setColumnCount(3);
+    Lstv->setHeaderLabels({ QStringLiteral("NOTAS"), QStringLiteral("KEY"),
+        QStringLiteral("Aviso") });
+    Lstv->setRootIsDecorated(false);
+    QHeaderView *cabecera = Lstv->header();
+    cabecera->setStretchLastSection(false);
+    cabecera->setSectionResizeMode(ColNota, QHeaderView::Stretch);
+    Lstv->setColumnHidden(ColClave, true);
+    Lstv->setColumnWidth(
+        ColAviso, Lstv->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 16);
+
+    const QString marca = finalizadas ? MarcaFinalizada : MarcaPendiente;
+    db::Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT ID, NOTASDELDIA, FECHAALARMA FROM MV_AGENDA "
+                       "WHERE FECHA = ? AND NOMBREAGENDA = ? ORDER BY ID"),
+        { marcador(marca), ModGlobal::AgendaActual });
+    const auto agrega = [Lstv](const QString &clave, const QString &texto,
+                            const QDateTime &alarma, bool marcado) {
+        auto *item = new QTreeWidgetItem(Lstv, { texto, clave, textoAlarma(alarma) });
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(ColNota, marcado ? Qt::Checked : Qt::Unchecked);
+        item->setData(ColNota, RolMarcado, marcado);
+        item->setData(ColNota, RolAlarma, alarma);
+    };
+    for (; !rs.Eof(); rs.MoveNext()) {
+        agrega(QStringLiteral("K") + rs.Texto(QStringLiteral("ID")).trimmed(),
+            rs.Texto(QStringLiteral("NOTASDELDIA")).trimmed(),
+            rs.Fecha(QStringLiteral("FECHAALARMA")), finalizadas);
+    }
+    if (!finalizadas)
+        agrega(QStringLiteral("K0"), QString(), QDateTime(), false);
+}
+
+ListaNotas::ListaNotas(QTreeWidget *Lstv, QCheckBox *Chkfinalizada, db::ClsBaseDatos *base)
+    : QObject(Lstv)
+    , m_lstv(Lstv)
+    , m_chkFinalizada(Chkfinalizada)
+    , m_base(base)
+{
+    MuestraAviso = [](calendar::FrmMemo_Aviso &dialogo) { dialogo.exec(); };
+    m_lstv->installEventFilter(this);
+    m_lstv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_lstv, &QTreeWidget::itemChanged, this,
+        [this](QTreeWidgetItem *item, int columna) {
+            if (columna == ColNota)
+                ItemCheck(item);
+        });
+    connect(m_lstv, &QTreeWidget::itemDoubleClicked, this, [this] { TeclaNota(13); });
+    if (m_chkFinalizada)
+        connect(m_chkFinalizada, &QCheckBox::toggled, this,
+            &ListaNotas::CargarNotasPendientes);
+}
+
+db::ClsBaseDatos &ListaNotas::base() const
+{
+    return m_base ? *m_base : ModGlobal::BaseDatos();
+}
+
+void ListaNotas::CargarNotasPendientes()
+{
+    // "Todos" mixes agendas: a note would not know whose it is.
+    const bool propia
+        = ModGlobal::AgendaActual.compare(QLatin1String("Todos"), Qt::CaseInsensitive) != 0;
+    m_lstv->setEnabled(propia);
+    if (m_chkFinalizada)
+        m_chkFinalizada->setEnabled(propia);
+    notas::CargarNotasPendientes(
+        m_lstv, m_chkFinalizada && m_chkFinalizada->isChecked(), base());
+}
+
+void ListaNotas::ItemCheck(QTreeWidgetItem *item)
+{
+    const bool marcado = item->checkState(ColNota) == Qt::Checked;
+    if (marcado == item->data(ColNota, RolMarcado).toBool())
+        return; // another change than the tick
+    item->setData(ColNota, RolMarcado, marcado);
+    if (item->text(ColNota).isEmpty())
+        return; // the empty item of a new note
+    GrabaNotas(base(), item->text(ColNota), item->text(ColClave).mid(1),
+        marcado ? MarcaFinalizada : MarcaPendiente, QString());
+}
+
+void ListaNotas::TeclaNota(int caracter)
+{
+    QTreeWidgetItem *item = m_lstv->currentItem();
+    if (!item || !m_lstv->isEnabled())
+        return;
+    const bool imprimible = caracter >= 48 && caracter <= 122;
+    if (!imprimible && caracter != 13)
+        return;
+
+    calendar::FrmMemo_Aviso dialogo(m_lstv->window(), m_base);
+    dialogo.EsAgenda = false;
+    dialogo.DesdeAgenda = true;
+    if (!imprimible) {
+        dialogo.TxtAvisos()->setPlainText(item->text(ColNota));
+    } else if (item->text(ColNota).trimmed().isEmpty()) {
+        dialogo.TxtAvisos()->setPlainText(QString(QChar(caracter)));
+        dialogo.TxtAvisos()->moveCursor(QTextCursor::End);
+    }
+    const QDateTime alarma = item->data(ColNota, RolAlarma).toDateTime();
+    if (alarma.isValid()) {
+        dialogo.txtfields(0)->setText(
+            alarma.date().toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+        dialogo.txtfields(1)->setText(alarma.time().toString(QStringLiteral("HH:mm")));
+    }
+    MuestraAviso(dialogo);
+
+    const QString nota = dialogo.TxtAvisos()->toPlainText();
+    const QString fecha = dialogo.txtfields(0)->text();
+    const QString aviso = fecha.trimmed().isEmpty()
+        ? QString()
+        : fecha + QLatin1Char(' ') + dialogo.txtfields(1)->text();
+    if (nota.isEmpty() || !dialogo.Aceptar)
+        return; // nothing stored, so the list keeps what is stored
+    const QString id = item->text(ColClave).mid(1);
+    if (!GrabaNotas(base(), nota, id, MarcaPendiente, aviso))
+        return;
+    if (id == QLatin1String("0")) {
+        CargarNotasPendientes(); // the new note gets its own item
+        return;
+    }
+    const QSignalBlocker bloqueo(m_lstv);
+    item->setText(ColNota, nota);
+    const QDateTime nueva = ModGlobal::LeeFechaTexto(aviso);
+    if (nueva.isValid()) {
+        item->setText(ColAviso, textoAlarma(nueva));
+        item->setData(ColNota, RolAlarma, nueva);
+    }
+}
+
+bool ListaNotas::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_lstv && evento->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            TeclaNota(13);
+            return true;
+        }
+        const QString t = k->text();
+        if (t.size() == 1 && t.at(0).unicode() >= 48 && t.at(0).unicode() <= 122) {
+            TeclaNota(t.at(0).unicode());
+            return true;
+        }
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+} // namespace tarvisol::notas

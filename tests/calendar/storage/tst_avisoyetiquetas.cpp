@@ -1,0 +1,219 @@
+#include "calendar/storage/FrmEtiquetas.h"
+#include "calendar/storage/FrmMemo_Aviso.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::calendar;
+
+namespace {
+
+int filasAgenda(db::ClsBaseDatos &s)
+{
+    db::Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA"));
+    return rs.Eof() ? -1 : int(rs.Numero(QStringLiteral("N")));
+}
+
+void guarda(QWidget &w, const char *archivo)
+{
+    QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
+    QVERIFY(w.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/") + QLatin1String(archivo)));
+}
+
+} // namespace
+
+class TstAvisoYEtiquetas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+        ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    }
+    void modoDevolucion_data();
+    void modoDevolucion();
+    void camposVaciosProponenElServidor();
+    void modoEscritura_data() { prueba::motores_data(); }
+    void modoEscritura();
+    void etiquetas();
+};
+
+void TstAvisoYEtiquetas::modoDevolucion_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<bool>("aceptado");
+    QTest::newRow("Aceptar") << 0 << true;
+    QTest::newRow("F2 from the text") << int(Qt::Key_F2) << true;
+    QTest::newRow("Esc from the text") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Cancelar") << 1 << false;
+}
+
+// In return mode the dialog only says whether it was accepted and keeps its
+// texts for the caller, with an empty date as well; F2 and Esc work wherever
+// the focus is.
+void TstAvisoYEtiquetas::modoDevolucion()
+{
+    QFETCH(int, tecla);
+    QFETCH(bool, aceptado);
+    prueba::AvisosGuionados avisos;
+    FrmMemo_Aviso d;
+    d.DesdeAgenda = true;
+    QCOMPARE(d.windowTitle(), QStringLiteral("ANA"));
+    d.TxtAvisos()->setPlainText(QStringLiteral("Llamar a O'Brien"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.TxtAvisos()->setFocus();
+    if (tecla == 0)
+        d.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
+    else if (tecla == 1)
+        d.findChild<QPushButton *>(QStringLiteral("CmdCancelar"))->click();
+    else
+        QTest::keyClick(d.TxtAvisos(), Qt::Key(tecla));
+    QCOMPARE(d.Aceptar, aceptado);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.TxtAvisos()->toPlainText(), QStringLiteral("Llamar a O'Brien"));
+    QCOMPARE(d.txtfields(0)->text(), QString());
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// Entering an empty date or time field proposes the server's date
+// ("dd/MM/yy") or time ("HH:mm"); a field that holds text keeps it.
+void TstAvisoYEtiquetas::camposVaciosProponenElServidor()
+{
+    FrmMemo_Aviso d;
+    d.DesdeAgenda = true;
+    d.FechaServidor = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)); };
+    d.txtfields(1)->setText(QStringLiteral("18:30"));
+    d.TxtAvisos()->setPlainText(QStringLiteral("Renovar el seguro"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.txtfields(0)->setFocus();
+    QCOMPARE(d.txtfields(0)->text(), QStringLiteral("05/03/26"));
+    d.txtfields(1)->setFocus();
+    QCOMPARE(d.txtfields(1)->text(), QStringLiteral("18:30"));
+    d.txtfields(1)->clear();
+    d.txtfields(0)->setFocus();
+    d.txtfields(1)->setFocus();
+    QCOMPARE(d.txtfields(1)->text(), QStringLiteral("09:07"));
+    // The note is cut at 255 characters.
+    d.TxtAvisos()->setPlainText(QString(300, QLatin1Char('x')));
+    QCOMPARE(d.TxtAvisos()->toPlainText().size(), 255);
+    d.TxtAvisos()->setPlainText(QStringLiteral("Renovar el seguro del camión"));
+    guarda(d, "memo-aviso.png");
+}
+
+// In writing mode an accepted alarm becomes a row of the agenda on show,
+// once per agenda, kind and moment; without a date nothing is written.
+void TstAvisoYEtiquetas::modoEscritura()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    ModGlobal::AgendaActual = QStringLiteral("ANA");
+    const int antes = filasAgenda(s);
+
+    const auto acepta = [&s](const QString &fecha, const QString &hora, bool esAgenda) {
+        FrmMemo_Aviso d(nullptr, &s);
+        d.EsAgenda = esAgenda;
+        d.TxtAvisos()->setPlainText(QStringLiteral("  Vence la póliza de O'Brien  "));
+        d.txtfields(0)->setText(fecha);
+        d.txtfields(1)->setText(hora);
+        d.CmdAceptar_Click();
+        return d.Aceptar;
+    };
+    QVERIFY(acepta(QString(), QString(), false));
+    QCOMPARE(filasAgenda(s), antes);
+    QVERIFY(acepta(QStringLiteral("05/03/2026"), QStringLiteral("09:30"), false));
+    QVERIFY(acepta(QStringLiteral("05/03/26"), QStringLiteral("09:30"), false));
+    QCOMPARE(filasAgenda(s), antes + 1);
+    QVERIFY(acepta(QStringLiteral("05/03/2026"), QStringLiteral("09:30"), true));
+    QCOMPARE(filasAgenda(s), antes + 2);
+
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOTASDELDIA IS NOT NULL"));
+    QVERIFY(!rs.Eof());
+    QCOMPARE(rs.Texto(QStringLiteral("NOTASDELDIA")), QStringLiteral("Vence la póliza de O'Brien"));
+    QCOMPARE(rs.Fecha(QStringLiteral("FECHA")), QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+    QCOMPARE(rs.Fecha(QStringLiteral("FECHAALARMA")), QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+    QCOMPARE(rs.Texto(QStringLiteral("NOMBREAGENDA")), QStringLiteral("ANA"));
+
+    // A date that is none is said and nothing is written.
+    prueba::AvisosGuionados avisos;
+    QVERIFY(!acepta(QStringLiteral("31/02/2026"), QStringLiteral("09:30"), false));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(filasAgenda(s), antes + 2);
+}
+
+// The label editor: Enter on the add row appends its texts and puts the
+// prompt back; the untouched prompt and Shift+Enter add nothing; an empty
+// colour is kept empty; a new window starts empty.
+void TstAvisoYEtiquetas::etiquetas()
+{
+    FrmEtiquetas w;
+    w.resize(420, 300);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTableWidget *grilla = w.wndReportControl();
+    QCOMPARE(grilla->horizontalHeaderItem(0)->text(), QStringLiteral("Descripcion"));
+    QCOMPARE(grilla->horizontalHeaderItem(1)->text(), QStringLiteral("Color"));
+    QCOMPARE(grilla->item(0, 0)->text(), FrmEtiquetas::Indicacion());
+    QCOMPARE(grilla->item(0, 1)->text(), QStringLiteral("d"));
+
+    const auto escribe = [grilla](int fila, int col, const QString &texto,
+                             Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        grilla->setCurrentCell(fila, col);
+        grilla->editItem(grilla->item(fila, col));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return, mod);
+        QCoreApplication::processEvents(); // the grid ends the edit after the key
+    };
+    // Enter on the prompt as it stands.
+    grilla->setCurrentCell(0, 0);
+    grilla->editItem(grilla->item(0, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.CantidadEtiquetas(), 0);
+
+    escribe(0, 1, QString());
+    escribe(0, 0, QStringLiteral("Urgente"));
+    QCOMPARE(w.CantidadEtiquetas(), 1);
+    QCOMPARE(grilla->item(1, 0)->text(), QStringLiteral("Urgente"));
+    QCOMPARE(grilla->item(1, 1)->text(), QString());
+    QCOMPARE(grilla->item(0, 0)->text(), FrmEtiquetas::Indicacion());
+    QCOMPARE(grilla->item(0, 1)->text(), QStringLiteral("d"));
+
+    escribe(0, 0, QStringLiteral("Sin Enter"), Qt::ShiftModifier);
+    QCOMPARE(w.CantidadEtiquetas(), 1);
+    escribe(0, 0, QStringLiteral("Cliente importante"));
+    QCOMPARE(w.CantidadEtiquetas(), 2);
+    escribe(1, 0, QStringLiteral("Muy urgente"));
+    QCOMPARE(w.CantidadEtiquetas(), 2);
+    QCOMPARE(grilla->item(1, 0)->text(), QStringLiteral("Muy urgente"));
+    guarda(w, "etiquetas.png");
+
+    FrmEtiquetas otra;
+    QCOMPARE(otra.CantidadEtiquetas(), 0);
+}
+
+QTEST_MAIN(TstAvisoYEtiquetas)
+#include "tst_avisoyetiquetas.moc"

@@ -1,0 +1,308 @@
+#include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/FixtureCalendario.h"
+#include "calendar/storage/providerMySQL.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/database/ConexionMySQL.h"
+#include "support/AvisosGuionados.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::calendar;
+using prueba::momento;
+
+namespace {
+
+// The throw-away server scripts/mysql-prueba.sh starts, named by the
+// environment; scripts/pruebas.sh requires it.
+QString entorno(const char *nombre)
+{
+    return qEnvironmentVariable(nombre);
+}
+
+bool hayServidor()
+{
+    return !entorno("TARVISOL_TEST_MYHOST").isEmpty();
+}
+
+db::ConexionMySQL::Parametros administrador(const QString &base = QString())
+{
+    db::ConexionMySQL::Parametros p;
+    p.Servidor = entorno("TARVISOL_TEST_MYHOST");
+    p.Puerto = entorno("TARVISOL_TEST_MYPORT").toInt();
+    p.Usuario = entorno("TARVISOL_TEST_MYUSER");
+    p.Clave = entorno("TARVISOL_TEST_MYPASSWORD");
+    p.BaseDeDatos = base;
+    return p;
+}
+
+// A database of its own with the two calendar tables, dropped at the end.
+class BaseMySQL
+{
+public:
+    BaseMySQL()
+        : nombre(QStringLiteral("tarvisol_%1").arg(QRandomGenerator::global()->generate()))
+    {
+        if (!m_admin.Abrir(administrador())
+            || !m_admin.Ejecutar(QStringLiteral("CREATE DATABASE ") + nombre))
+            return;
+        db::ConexionMySQL tablas;
+        QFile ddl(QStringLiteral(TARVISOL_DDL_MYSQL));
+        if (!tablas.Abrir(administrador(nombre)) || !ddl.open(QIODevice::ReadOnly))
+            return;
+        QString texto = QString::fromUtf8(ddl.readAll());
+        QString sinComentarios;
+        for (const QString &linea : texto.split(QLatin1Char('\n')))
+            if (!linea.trimmed().startsWith(QLatin1String("--")))
+                sinComentarios += linea + QLatin1Char('\n');
+        for (const QString &sentencia : sinComentarios.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!sentencia.trimmed().isEmpty() && !tablas.Ejecutar(sentencia))
+                return;
+        valida = true;
+        qputenv(providerMySQL::VariableClave, entorno("TARVISOL_TEST_MYPASSWORD").toUtf8());
+    }
+    ~BaseMySQL()
+    {
+        if (m_admin.Abierta())
+            m_admin.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + nombre);
+    }
+    QString conexion() const
+    {
+        return QStringLiteral("Provider=Custom;Server=%1;Port=%2;Database=%3;Uid=%4")
+            .arg(entorno("TARVISOL_TEST_MYHOST"), entorno("TARVISOL_TEST_MYPORT"), nombre,
+                entorno("TARVISOL_TEST_MYUSER"));
+    }
+    // One value of one row, read apart from the provider.
+    QVariant valor(const QString &sql, const QVariantList &valores = {})
+    {
+        db::ConexionMySQL c;
+        if (!c.Abrir(administrador(nombre)))
+            return QVariant();
+        db::Recordset rs = c.AbrirRecordset(sql, valores);
+        return rs.Eof() ? QVariant() : rs.Valor(0);
+    }
+
+    QString nombre;
+    bool valida = false;
+
+private:
+    db::ConexionMySQL m_admin;
+};
+
+#define REQUIERE_MYSQL()                                                                   \
+    do {                                                                                   \
+        if (!hayServidor()) {                                                              \
+            if (!qEnvironmentVariableIsSet("TARVISOL_TEST_REQUIERE_MYSQL"))                \
+                QSKIP("Sin servidor MySQL de prueba (scripts/mysql-prueba.sh)");           \
+            QFAIL("Se requiere el servidor MySQL de prueba (TARVISOL_TEST_MYHOST)");       \
+        }                                                                                  \
+        QVERIFY2(db::ConexionMySQL::DriverDisponible(), "Falta libqt6sql6-mysql");         \
+    } while (false)
+
+CalendarEvent evento(const QString &asunto, const char *inicio, const char *fin)
+{
+    CalendarEvent e;
+    e.Subject = asunto;
+    e.StartDateTime = momento(inicio);
+    e.EndDateTime = momento(fin);
+    return e;
+}
+
+} // namespace
+
+class TstProviderMySQL : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textosDeConexion_data();
+    void textosDeConexion();
+    void sentencias();
+    void eventosEnElServidor();
+    void seriesYRecordatorios();
+    void servidorInalcanzable();
+};
+
+void TstProviderMySQL::textosDeConexion_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<int>("puerto");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("usuario");
+    QTest::newRow("the chooser's default names the database")
+        << "DSN=Calendar_MySQL" << "" << 0 << "Calendar_MySQL" << "";
+    QTest::newRow("server, port, database and user in any case")
+        << "server=db01;PORT=3307;Database=agenda;UID=ana;DSN=otra" << "db01" << 3307 << "agenda"
+        << "ana";
+    QTest::newRow("a password in the text is not taken")
+        << "Host=127.0.0.1;User=luis;Pwd=secreta;DB=cal" << "127.0.0.1" << 0 << "cal" << "luis";
+}
+
+// The connection text gives server, port, database and user; the password
+// comes from the environment only.
+void TstProviderMySQL::textosDeConexion()
+{
+    QFETCH(QString, texto);
+    qputenv(providerMySQL::VariableClave, "de-entorno");
+    const auto p = providerMySQL::LeeConexion(texto);
+    QTEST(p.Servidor, "servidor");
+    QTEST(p.Puerto, "puerto");
+    QTEST(p.BaseDeDatos, "base");
+    QTEST(p.Usuario, "usuario");
+    QCOMPARE(p.Clave, QStringLiteral("de-entorno"));
+}
+
+// Every value travels bound: no text of the event reaches the statements.
+// The INSERT names no agenda and stores the links as they are; the UPDATE
+// trims them and fits the maintenance code; the reminders use ADDDATE.
+void TstProviderMySQL::sentencias()
+{
+    CalendarEvent e = prueba::eventoCompleto();
+    e.Subject = QStringLiteral("O'Brien \\ \"50%\"");
+    e.EventID = 7;
+    QVariantList valores;
+    const QString insert = providerMySQL::MakeCreateEventSQL(e, valores);
+    QVERIFY(!insert.contains(QLatin1String("O'Brien")));
+    QVERIFY(!insert.contains(QLatin1String("NombreAgenda"), Qt::CaseInsensitive));
+    QCOMPARE(insert.count(QLatin1Char('?')), valores.size());
+    QCOMPARE(valores.first().toString(), e.Subject);
+    QCOMPARE(valores.mid(valores.size() - 4),
+        (QVariantList { e.TC, e.IdComprobante, e.Mantenimiento, e.Cuenta }));
+    QVERIFY(AdicionalKovo::gTC.isEmpty());
+
+    const QString update = providerMySQL::MakeUpdateEventSQL(e, valores);
+    QCOMPARE(update.count(QLatin1Char('?')), valores.size());
+    QVERIFY(update.endsWith(QLatin1String("WHERE EventID = ?")));
+    QCOMPARE(valores.last().toInt(), 7);
+    QCOMPARE(valores.mid(valores.size() - 5, 4),
+        (QVariantList { QStringLiteral("                       12"), QStringLiteral("C0001"),
+            QStringLiteral("OT"), QStringLiteral("000100000001X") }));
+
+    const QString avisos
+        = providerMySQL::MakeGetUpcomingEventsSQL(momento("2026-03-05T09:00:00"), 30, valores);
+    QCOMPARE(avisos.count(QLatin1String("ADDDATE(")), 2);
+    QCOMPARE(valores.last().toDateTime(), momento("2026-03-05T09:30:00"));
+}
+
+// Events created, read, changed and deleted on the server: texts as typed,
+// dates exact, every agenda on show, no agenda name written, ids as the
+// server gave them.
+void TstProviderMySQL::eventosEnElServidor()
+{
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    providerMySQL p;
+    QVERIFY(p.OpenDB(b.conexion()));
+
+    CalendarEvent e = prueba::eventoCompleto();
+    e.Subject = QStringLiteral("Visita a O'Brien \\ \"50%\" ñandú");
+    e.NombreAgenda = QStringLiteral("USR1");
+    int id1 = 0;
+    QVERIFY(p.CreateEvent(e, id1));
+    int id2 = 0;
+    QVERIFY(p.CreateEvent(evento(QStringLiteral("Otro día"), "2026-03-06T08:00:00",
+                               "2026-03-06T09:00:00"),
+        id2));
+    QVERIFY(id1 > 0 && id2 == id1 + 1);
+    QVERIFY(b.valor(QStringLiteral("SELECT NombreAgenda FROM CalendarEvents WHERE EventID = ?"),
+                 { id1 })
+                .isNull());
+    QCOMPARE(b.valor(QStringLiteral("SELECT Mantenimiento FROM CalendarEvents WHERE EventID = ?"),
+                 { id1 })
+                 .toString(),
+        QStringLiteral(" 12 "));
+
+    const auto leido = p.ReadEvent(id1);
+    QVERIFY(leido);
+    QCOMPARE(leido->Subject, e.Subject);
+    QCOMPARE(leido->Body, e.Body);
+    QCOMPARE(leido->StartDateTime, e.StartDateTime);
+    QCOMPARE(leido->EndDateTime, e.EndDateTime);
+    QCOMPARE(leido->CustomProperties, e.CustomProperties);
+
+    const auto dia = p.RetrieveDayEvents(QDate(2026, 3, 5));
+    QCOMPARE(dia.size(), 1);
+    QCOMPARE(dia.first().EventID, id1);
+
+    CalendarEvent cambiado = *leido;
+    cambiado.Subject = QStringLiteral("Cambiado");
+    cambiado.StartDateTime = momento("2026-03-05T10:00:00");
+    QVERIFY(p.UpdateEvent(cambiado));
+    QCOMPARE(p.ReadEvent(id1)->Subject, QStringLiteral("Cambiado"));
+    QCOMPARE(p.ReadEvent(id1)->StartDateTime, momento("2026-03-05T10:00:00"));
+    QCOMPARE(p.ReadEvent(id1)->Mantenimiento, QStringLiteral("                       12"));
+
+    QVERIFY(p.DeleteEvent(cambiado));
+    QVERIFY(!p.ReadEvent(id1));
+    QVERIFY(p.ReadEvent(id2));
+}
+
+// A weekly series stored through the calendar control: pattern, master and
+// one deleted occurrence come back, the control expands the week; the
+// reminders due are found with the server's date arithmetic.
+void TstProviderMySQL::seriesYRecordatorios()
+{
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    providerMySQL p;
+    QVERIFY(p.OpenDB(b.conexion()));
+
+    CalendarControl control;
+    control.SetViewType(WeekView);
+    control.ShowDay(QDate(2026, 3, 9));
+    control.SetDataProvider(&p);
+    CalendarRecurrencePattern pat;
+    pat.EventStartTime = QTime(9, 0);
+    pat.EventDuration = 60;
+    pat.PatternStartDate = QDate(2026, 3, 2);
+    pat.Options.Type = RecurrenceType::Daily;
+    pat.Options.daily.EveryWorkDay = true;
+    CalendarEvent m = evento(QStringLiteral("Diaria"), "2026-03-02T09:00:00", "2026-03-02T10:00:00");
+    int idMaestro = 0;
+    QVERIFY(control.StoreNewEvent(m, &pat, &idMaestro));
+    QCOMPARE(control.Events().size(), 5);
+    QVERIFY(control.RemoveEvent(control.Events().at(2)));
+    QCOMPARE(control.Events().size(), 4);
+    const auto maestro = p.ReadEvent(idMaestro);
+    QVERIFY(maestro);
+    const auto leido = p.ReadRPattern(maestro->RecurrencePatternID);
+    QVERIFY(leido);
+    QCOMPARE(leido->Exceptions.size(), 1);
+    QVERIFY(leido->Exceptions.first().ISRecurrenceExceptionDeleted);
+
+    CalendarEvent aviso = evento(QStringLiteral("Con aviso"), "2026-03-10T12:00:00",
+        "2026-03-10T13:00:00");
+    aviso.IsReminder = true;
+    aviso.ReminderMinutesBeforeStart = 30;
+    int idAviso = 0;
+    QVERIFY(p.CreateEvent(aviso, idAviso));
+    QCOMPARE(p.GetUpcomingEvents(momento("2026-03-10T11:00:00"), 29).size(), 0);
+    const auto due = p.GetUpcomingEvents(momento("2026-03-10T11:00:00"), 30);
+    QCOMPARE(due.size(), 1);
+    QCOMPARE(due.first().EventID, idAviso);
+}
+
+// A server that cannot be reached: the provider says so once, stays closed
+// and refuses every change.
+void TstProviderMySQL::servidorInalcanzable()
+{
+    QVERIFY2(db::ConexionMySQL::DriverDisponible(), "Falta libqt6sql6-mysql");
+    prueba::AvisosGuionados avisos;
+    providerMySQL p;
+    QVERIFY(!p.OpenDB(QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=1;Database=nada")));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(QLatin1String("Cannot open SQL Server DB")));
+    int id = 0;
+    QVERIFY(!p.CreateEvent(evento(QStringLiteral("x"), "2026-03-05T09:00:00",
+                               "2026-03-05T10:00:00"),
+        id));
+    QVERIFY(p.RetrieveDayEvents(QDate(2026, 3, 5)).isEmpty());
+}
+
+QTEST_MAIN(TstProviderMySQL)
+#include "tst_providermysql.moc"
