@@ -582,8 +582,9 @@ void TstFrmEditEvent::baseQueRechaza()
     QVERIFY(!s.EnTransaccion());
     QCOMPARE(hijo<QLineEdit>(dlg, "txtSubject")->text(), QStringLiteral("Visita al cliente"));
     QCOMPARE(hijo<QLineEdit>(dlg, "TxtCli")->text(), QStringLiteral("C0001"));
-    QVERIFY(
-        dlg.grab().save(QStringLiteral("/tmp/tarvisol_frmEditEvent_rechazado_%1.png").arg(motor)));
+    QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
+    QVERIFY(dlg.grab().save(
+        QStringLiteral(TARVISOL_CAPTURAS "/frmEditEvent_rechazado_%1.png").arg(motor)));
     dlg.reject();
     QCOMPARE(filas(s), 0);
 }

@@ -69,7 +69,9 @@ int cuenta(db::ClsBaseDatos &s, const char *sql)
 
 void captura(QWidget &w, const QString &nombre)
 {
-    QVERIFY(w.grab().save(QStringLiteral("/tmp/tarvisol_frmEditRecurrence_%1.png").arg(nombre)));
+    const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(carpeta));
+    QVERIFY(w.grab().save(carpeta + QStringLiteral("/frmEditRecurrence_%1.png").arg(nombre)));
 }
 
 // A calendar over the provider on one engine's database.
