@@ -15,7 +15,7 @@ Transaccion::Transaccion(db::ClsBaseDatos &s)
     if (s.EnTransaccion()) {
         m_valida = true;
     } else {
-        m_propia = s.IniciarTransaccion();
+        m_propia = s.IniciarTransaccionEscritura();
         m_valida = m_propia;
     }
 }

@@ -11,7 +11,8 @@ class ClsBaseDatos;
 // Helpers shared by the schedule, status and maintenance routines.
 namespace tarvisol::ciclo {
 
-// Begins a transaction on the session unless one is open already (the
+// Begins a write transaction on the session (on SQLite it holds the
+// database's write lock from its start) unless one is open already (the
 // caller's: then this one joins it); rolls back the one it began unless
 // confirmed.
 class Transaccion

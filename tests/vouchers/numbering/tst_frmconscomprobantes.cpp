@@ -4,6 +4,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/numbering/FixtureComprobantes.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
@@ -122,6 +123,8 @@ private slots:
     void ordenesDeCompraVarias();
     void masFilasAlLlegarAlFinal_data() { prueba::motores_data(); }
     void masFilasAlLlegarAlFinal();
+    void nadaMientrasCarga_data() { prueba::motores_data(); }
+    void nadaMientrasCarga();
 };
 
 // The task editor's lookup: open work orders, highest first, with their
@@ -431,6 +434,70 @@ void tst_FrmConsComprobantes::masFilasAlLlegarAlFinal()
 
     QTest::mouseClick(boton(v, "CmdBuscar"), Qt::LeftButton);
     QCOMPARE(l->topLevelItemCount(), 20);
+}
+
+namespace {
+
+// Answers the load error's box after doing, while it is open, what a user
+// could do in the window behind it.
+struct AvisosDuranteLaCarga : prueba::AvisosGuionados
+{
+    std::function<void()> mientras;
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override
+    {
+        const int r = prueba::AvisosGuionados::MsgBox(texto, botones, titulo);
+        if (mientras) {
+            const auto f = std::exchange(mientras, {});
+            f();
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+// While a load waits on its error box, a search, more rows or an accept do
+// nothing: no second load, no second box, no choice taken from a half list.
+void tst_FrmConsComprobantes::nadaMientrasCarga()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    QVERIFY(ordenes(ModGlobal::BaseDatos(), 3));
+    FrmConsComprobantes v;
+    v.TC = QStringLiteral("OT");
+    v.Filtro = QStringLiteral(" (FINALIZADA = 0)");
+    v.ConsultaCptes();
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QTreeWidget *l = lista(v);
+    QCOMPARE(l->topLevelItemCount(), 2);
+    l->setCurrentItem(l->topLevelItem(0));
+
+    AvisosDuranteLaCarga avisos;
+    avisos.respuestaPorDefecto = vb::vbIgnore;
+    int filasDurante = -1;
+    avisos.mientras = [&] {
+        QTest::mouseClick(boton(v, "CmdBuscar"), Qt::LeftButton);
+        v.ConsultaCptes();
+        v.CargaMas();
+        l->setCurrentItem(l->topLevelItem(0));
+        v.Aceptar();
+        filasDurante = l->topLevelItemCount();
+    };
+    v.Filtro = QStringLiteral(" (NO_HAY_TAL_COLUMNA = 0)");
+    v.ConsultaCptes();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(filasDurante, 0);
+    QVERIFY(v.isVisible());
+    QCOMPARE(v.NroComprobante, QString());
+
+    // Once the load has ended, the window answers again.
+    v.Filtro = QStringLiteral(" (FINALIZADA = 0)");
+    QTest::mouseClick(boton(v, "CmdBuscar"), Qt::LeftButton);
+    QCOMPARE(l->topLevelItemCount(), 2);
+    QCOMPARE(avisos.mostrados.size(), 1);
 }
 
 QTEST_MAIN(tst_FrmConsComprobantes)

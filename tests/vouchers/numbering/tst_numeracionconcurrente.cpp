@@ -29,9 +29,11 @@ QString error(ClsBaseDatos &s, const QString &paso)
     return paso + QStringLiteral(": ") + QString::fromUtf8(prueba::PrimerError(s));
 }
 
-// One workstation: its own connection; each number is taken, its voucher
-// stored and the number registered in one transaction.
-void puesto(const prueba::BaseDePrueba &b, int vueltas, Hilo &h)
+// One workstation: its own connection; each number is taken (from the book,
+// or with `cliente` from the vouchers already stored, as for the work orders
+// of a work request), its voucher stored and the number registered in one
+// transaction.
+void puesto(const prueba::BaseDePrueba &b, bool cliente, int vueltas, Hilo &h)
 {
     ClsBaseDatos s;
     b.configura(s);
@@ -48,7 +50,12 @@ void puesto(const prueba::BaseDePrueba &b, int vueltas, Hilo &h)
         PedidoNumero p;
         p.TC = QStringLiteral("OT");
         p.avisar = false;
-        const NumeroComprobante n = Obtener_Nro_Comprobante(s, p);
+        if (cliente) {
+            p.Sucursal = QStringLiteral("0001");
+            p.Letra = QStringLiteral("X");
+        }
+        const NumeroComprobante n
+            = cliente ? Obtener_Nro_ComprobanteTanu(s, p) : Obtener_Nro_Comprobante(s, p);
         if (!n.ok) {
             h.errores << n.mensaje;
             continue;
@@ -83,16 +90,30 @@ class tst_NumeracionConcurrente : public QObject
 private slots:
     void init() { ModGlobal::ReiniciaProceso(); }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
-    void puestosALaVez_data() { prueba::motores_data(); }
+    void puestosALaVez_data();
     void puestosALaVez();
 };
 
-// Eight workstations number vouchers of one book at once: every number is
-// handed out once, none is lost and none fails. (The full figure, 8 x 500,
+void tst_NumeracionConcurrente::puestosALaVez_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("cliente");
+    QTest::addColumn<int>("primero"); // the first number handed out
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(": talonario"))) << m << false << 100;
+        QTest::newRow(qPrintable(m + QStringLiteral(": variante del cliente"))) << m << true << 1;
+    }
+}
+
+// Eight workstations number vouchers of one type at once: every number is
+// handed out once, none is lost and none fails, whether the numbers come from
+// the book or from the vouchers already stored. (The full figure, 8 x 500,
 // is measured by bench/numeracion.)
 void tst_NumeracionConcurrente::puestosALaVez()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, cliente);
+    QFETCH(int, primero);
     constexpr int Puestos = 8;
     constexpr int Vueltas = 40;
     prueba::BaseDePrueba b(motor);
@@ -108,7 +129,7 @@ void tst_NumeracionConcurrente::puestosALaVez()
     std::vector<Hilo> hilos(Puestos);
     std::vector<std::thread> corriendo;
     for (int i = 0; i < Puestos; ++i)
-        corriendo.emplace_back(puesto, std::cref(b), Vueltas, std::ref(hilos[i]));
+        corriendo.emplace_back(puesto, std::cref(b), cliente, Vueltas, std::ref(hilos[i]));
     for (std::thread &t : corriendo)
         t.join();
 
@@ -126,10 +147,11 @@ void tst_NumeracionConcurrente::puestosALaVez()
     QCOMPARE(distintos.size(), Puestos * Vueltas);
     QCOMPARE(prueba::Cuenta(g, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")),
         qlonglong(Puestos * Vueltas));
-    QCOMPARE(prueba::Ultimo(g, QStringLiteral("OT"), 1), 100 + Puestos * Vueltas);
-    QVERIFY(distintos.contains(QStringLiteral("000100000100X")));
+    // The book ends on the next free number: numbers run on without a gap.
+    QCOMPARE(prueba::Ultimo(g, QStringLiteral("OT"), 1), primero + Puestos * Vueltas);
+    QVERIFY(distintos.contains(QStringLiteral("0001%1X").arg(primero, 8, 10, QLatin1Char('0'))));
     QVERIFY(distintos.contains(
-        QStringLiteral("0001%1X").arg(99 + Puestos * Vueltas, 8, 10, QLatin1Char('0'))));
+        QStringLiteral("0001%1X").arg(primero + Puestos * Vueltas - 1, 8, 10, QLatin1Char('0'))));
 }
 
 QTEST_MAIN(tst_NumeracionConcurrente)

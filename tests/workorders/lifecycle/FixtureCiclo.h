@@ -84,7 +84,7 @@ inline qlonglong CreaTarea(tarvisol::db::ClsBaseDatos &s, const QString &numero,
 }
 
 // One whole number read with a query (-1 when it gives no row).
-inline qlonglong Cuenta(
+inline qlonglong LeeEntero(
     tarvisol::db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {})
 {
     const tarvisol::db::Recordset rs = s.AbrirRecordset(sql, valores);

@@ -190,7 +190,7 @@ void TstCronogramas::muchasRepeticiones()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(Principal(s, OT, momento("01/01/2020 08:00"), QStringLiteral("D"), 1, 5000));
     QVERIFY(TmrLqdcnOT::GenerarRepeticiones(OT, false));
-    QCOMPARE(prueba::Cuenta(s,
+    QCOMPARE(prueba::LeeEntero(s,
                  QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
                                 "IdComprobanteOrigen = ?"),
                  { OT }),
@@ -212,7 +212,7 @@ void TstCronogramas::reconstruirConservaLasGeneradas()
     QCOMPARE(Repeticiones(s),
         QStringList({ "1 12/01/2026 08:00 000100000007X", "2 12/02/2026 08:00 0",
             "3 12/03/2026 08:00 0" }));
-    QCOMPARE(prueba::Cuenta(s,
+    QCOMPARE(prueba::LeeEntero(s,
                  QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
                                 "IdComprobante = '000100000007X' AND Frecuencia = 'M' "
                                 "AND Repeticiones = 3")),
@@ -291,7 +291,7 @@ void TstCronogramas::controlarCronogramas()
     QCOMPARE(Repeticiones(s).size(), 3);
     QCOMPARE(Repeticiones(s, sinOrden).size(), 0);
     const QString sello = hoy.toString(QStringLiteral("dd/MM/yy"));
-    QCOMPARE(prueba::Cuenta(s,
+    QCOMPARE(prueba::LeeEntero(s,
                  QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
                                 "usuarios_si_fin = ?"),
                  { sello }),

@@ -250,7 +250,7 @@ void TstEstados::numeroTomadoSeReintenta()
         ABM_Varios::Registro::Registrado);
     QCOMPARE(nro, 8.0);
     QVERIFY(avisos.mostrados.isEmpty());
-    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 2);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 2);
 }
 
 // What is never recorded, and what the caller is told.
@@ -325,7 +325,7 @@ void TstEstados::registroRechazado()
     QCOMPARE(int(ABM_Varios::RegistrarEstado(nro, OT, QString(), estado, QString(), observaciones,
                  QStringLiteral("OT"), 0, fecha, &motivo)),
         resultado);
-    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0);
     if (aviso.isEmpty()) {
         QVERIFY(avisos.mostrados.isEmpty());
     } else {

@@ -40,11 +40,11 @@ Estado LeeEstado(ClsBaseDatos &s)
     for (; !rs.Eof(); rs.MoveNext())
         codigos << rs.Texto(0).trimmed();
     e.finalizadas = codigos.join(QLatin1Char(','));
-    e.diarios = prueba::Cuenta(
+    e.diarios = prueba::LeeEntero(
         s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS WHERE IdComprobante = ?"), { OT });
-    e.finalizada = prueba::Cuenta(
+    e.finalizada = prueba::LeeEntero(
         s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?"), { OT });
-    e.movimientos = prueba::Cuenta(
+    e.movimientos = prueba::LeeEntero(
         s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?"), { OT });
     return e;
 }
@@ -245,7 +245,7 @@ void TstFinalizacion::modos()
             QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:20/01/2026"));
     }
     // The other order's task is never finished by a call on this order.
-    QCOMPARE(prueba::Cuenta(s,
+    QCOMPARE(prueba::LeeEntero(s,
                  QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = ? "
                                 "AND FechaRealFin IS NULL"),
                  { ajena }),
@@ -373,7 +373,7 @@ void TstFinalizacion::horasDelPlan()
     QVERIFY2(ABM_Varios::FinalizarOT(QStringLiteral("OT"), OT, QStringLiteral("0"), motivo,
                  QString(), QString(), fecha, false),
         qPrintable(motivo));
-    QCOMPARE(prueba::Cuenta(s,
+    QCOMPARE(prueba::LeeEntero(s,
                  QStringLiteral("SELECT HsActuales FROM V_MA_MANTENIMIENTOS "
                                 "WHERE CODIGO = ?"),
                  { plan }),

@@ -8,6 +8,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "vouchers/numbering/FixtureNumeracion.h"
 #include "workorders/lifecycle/FrmOTCronoAuto.h"
 
 #include <QDesktopServices>
@@ -97,6 +98,8 @@ private slots:
     void limiteSeControlaAntes();
     void unaSolaCorrida_data() { prueba::motores_data(); }
     void unaSolaCorrida();
+    void dobleClicGeneraUnaVez_data() { prueba::motores_data(); }
+    void dobleClicGeneraUnaVez();
     void fallasSeCuentan_data() { prueba::motores_data(); }
     void fallasSeCuentan();
     void escExporta_data() { prueba::motores_data(); }
@@ -242,6 +245,42 @@ void TstFrmOTCronoAuto::unaSolaCorrida()
     QVERIFY(!v.isVisible());
     QCOMPARE(v.LblGenerando()->text(),
         QStringLiteral("PROCESO FINALIZADO: 6 órdenes de trabajo generadas"));
+}
+
+// With the real generation: a double click makes each due order once.
+void TstFrmOTCronoAuto::dobleClicGeneraUnaVez()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    prueba::CierraSesionGlobal cierre;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Siembra(s));
+    QVERIFY(prueba::InsertaLibro(s, prueba::Libro()));
+    QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CRONOGRAMA WHERE IdComprobante = '0'")));
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    for (const char *origen : { "000100000002X", "000100000004X" }) {
+        for (int k = 1; k <= 2; ++k) {
+            QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
+                                              "IdComprobanteOrigen, Total_Repeticiones, "
+                                              "Fecha_Inicio) VALUES ('0', ?, ?, ?)"),
+                { QLatin1String(origen), k + 1, QDateTime(hoy.addDays(-k), QTime(8, 30)) }));
+        }
+    }
+    prueba::AvisosGuionados avisos;
+    FrmOTCronoAuto v;
+    muestra(v);
+    QTest::mouseClick(v.CmdAceptar(), Qt::LeftButton);
+    QTest::mouseDClick(v.CmdAceptar(), Qt::LeftButton);
+    QTest::mouseRelease(v.CmdAceptar(), Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("PROCESO FINALIZADO: 4 órdenes de trabajo generadas."));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), 3 + 4);
+    QCOMPARE(prueba::LeeEntero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA "
+                                "WHERE IdComprobante = '0'")),
+        0);
 }
 
 // The schedules that fail are counted and named; the others still run.

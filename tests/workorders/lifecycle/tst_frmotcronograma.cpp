@@ -323,7 +323,7 @@ void TstFrmOTCronograma::rechazos()
     QVERIFY(v.isVisible());
     QVERIFY(!v.Aceptar);
     QCOMPARE(Repeticiones(s), antes);
-    QCOMPARE(prueba::Cuenta(s,
+    QCOMPARE(prueba::LeeEntero(s,
                  QStringLiteral("SELECT Cada FROM V_MV_CRONOGRAMA WHERE "
                                 "IdComprobante = ?"),
                  { OT }),
@@ -478,7 +478,7 @@ void TstFrmOTCronograma::editorDeCeldas()
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(g, Qt::Key_Delete);
     QCOMPARE(g->rowCount(), 1);
-    QCOMPARE(prueba::Cuenta(ModGlobal::BaseDatos(),
+    QCOMPARE(prueba::LeeEntero(ModGlobal::BaseDatos(),
                  QStringLiteral("SELECT COUNT(*) FROM "
                                 "V_MV_CRONOGRAMA")),
         4);

@@ -50,7 +50,7 @@ bool Siembra(ClsBaseDatos &s)
 
 qlonglong Principal(ClsBaseDatos &s, const QString &numero)
 {
-    return prueba::Cuenta(s,
+    return prueba::LeeEntero(s,
         QStringLiteral("SELECT Principal FROM V_MV_CRONOGRAMA WHERE "
                        "IdComprobante = ?"),
         { numero });
