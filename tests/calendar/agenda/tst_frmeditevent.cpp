@@ -95,7 +95,7 @@ private slots:
     void maestroYRemarcacion();
     void okRechazado_data();
     void okRechazado();
-    void baseQueRechaza_data() { prueba::motores_data(); }
+    void baseQueRechaza_data();
     void baseQueRechaza();
 };
 
@@ -552,18 +552,43 @@ void TstFrmEditEvent::okRechazado()
     dlg.reject();
 }
 
+void TstFrmEditEvent::baseQueRechaza_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("bloqueo");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s solo lectura", qPrintable(m)) << m << false;
+        QTest::addRow("%s bloqueo de otro puesto", qPrintable(m)) << m << true;
+    }
+}
+
 // A write the database refuses (a read-only file, a read-only server
-// session) is told and the editor stays open with what was typed.
+// session, a lock another workstation holds past the wait) is told and the
+// editor stays open with what was typed.
 void TstFrmEditEvent::baseQueRechaza()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, bloqueo);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
-    QVERIFY(prueba::hazSoloLectura(b));
+    if (!bloqueo)
+        QVERIFY(prueba::hazSoloLectura(b));
     Calendario cal(s);
     QVERIFY(cal.ok);
+    std::unique_ptr<db::ClsBaseDatos> otroPuesto;
+    if (bloqueo) {
+        // The other workstation's open transaction holds the events table;
+        // this one waits a second, not the thirty of a workstation.
+        otroPuesto = b.otraConexion();
+        QVERIFY(otroPuesto && otroPuesto->Conectado());
+        QVERIFY(otroPuesto->IniciarTransaccion());
+        QVERIFY(otroPuesto->Ejecutar(s.motor() == db::Motor::PostgreSQL
+                ? QStringLiteral("LOCK TABLE CalendarEvents IN EXCLUSIVE MODE")
+                : QStringLiteral("INSERT INTO CalendarEvents (Subject) VALUES ('otro puesto')")));
+        s.Conexion().setCommandTimeout(1);
+    }
     cal.control.ActiveView()->SetSelection(
         momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
     prueba::AvisosGuionados avisos;
@@ -584,8 +609,11 @@ void TstFrmEditEvent::baseQueRechaza()
     QCOMPARE(hijo<QLineEdit>(dlg, "TxtCli")->text(), QStringLiteral("C0001"));
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(dlg.grab().save(
-        QStringLiteral(TARVISOL_CAPTURAS "/frmEditEvent_rechazado_%1.png").arg(motor)));
+        QStringLiteral(TARVISOL_CAPTURAS "/frmEditEvent_rechazado_%1.png")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))));
     dlg.reject();
+    if (otroPuesto)
+        QVERIFY(otroPuesto->DeshacerTransaccion());
     QCOMPARE(filas(s), 0);
 }
 
