@@ -3,12 +3,12 @@
 set -euo pipefail
 paquetes=(
     cmake ninja-build g++ ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql
-    libqt6sql6-mysql qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev
+    libqt6sql6-mysql
     qt6-serialport-dev qt6-charts-dev libgl-dev
     qt6-translations-l10n libssl-dev
     libxlsxwriter-dev unzip
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
     paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils)

@@ -11,6 +11,7 @@ mydir="$(mktemp -d /tmp/tarvisol-my.XXXXXX)"
 trap '"$raiz/scripts/pg-prueba.sh" stop "$pgdir"; "$raiz/scripts/mysql-prueba.sh" stop "$mydir"' EXIT
 eval "$("$raiz/scripts/pg-prueba.sh" start "$pgdir")"
 eval "$("$raiz/scripts/mysql-prueba.sh" start "$mydir")"
-export TARVISOL_TEST_REQUIERE_PG=1 TARVISOL_TEST_REQUIERE_MYSQL=1
+# The servers and the PostgreSQL log are required: a test that needs them fails without them.
+export TARVISOL_TEST_REQUIERE_PG=1 TARVISOL_TEST_REQUIERE_PGLOG=1 TARVISOL_TEST_REQUIERE_MYSQL=1
 cd "${TARVISOL_BUILD:-$raiz/build}"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -191,6 +191,11 @@ QString leeSello()
         .trimmed();
 }
 
+// The turn of the workstations that upgrade a database at the same moment,
+// and how long one waits for another's upgrade.
+constexpr qint64 CerrojoActualizacion = 7420515;
+constexpr int EsperaCerrojo = 300;
+
 void actualiza(db::ClsBaseDatos &base)
 {
     for (const Columna &c : Columnas)
@@ -206,10 +211,17 @@ void actualiza(db::ClsBaseDatos &base)
     ejecuta(base, QStringLiteral("update v_ta_cajas set idcajas = idcaja "
                                  "where idcajas is null or idcajas = ''"));
 
+    // The stamp says that every script ran: one that is missing, refused or
+    // failing leaves the stamp empty, so the next start runs the upgrade again
+    // instead of never making what that script makes.
     const QString carpeta = ClsUtilidades::AgregaBarra(ModGlobal::CarpetaPrograma);
+    bool scriptsCompletos = true;
     for (const Script &s : Scripts) {
         bool acceso = s.accesoConcedido;
-        stuff3::Ejecutar(carpeta + QLatin1String(s.archivo), nullptr, QString(), acceso, false);
+        bool completo = false;
+        stuff3::Ejecutar(carpeta + QLatin1String(s.archivo), nullptr, QString(), acceso, false,
+                         nullptr, &completo);
+        scriptsCompletos = scriptsCompletos && completo;
         base.Conexion().Errors.Clear();
     }
 
@@ -232,8 +244,10 @@ void actualiza(db::ClsBaseDatos &base)
     }
     base.Conexion().Errors.Clear();
 
-    ModGlobal::GrabaDfg(QStringLiteral("FECHAUPDATE"), SelloActual, QString(), false,
-                        QStringLiteral("DATOS"), true);
+    if (scriptsCompletos) {
+        ModGlobal::GrabaDfg(QStringLiteral("FECHAUPDATE"), SelloActual, QString(), false,
+                            QStringLiteral("DATOS"), true);
+    }
     base.Conexion().Errors.Clear();
 }
 
@@ -253,12 +267,22 @@ void ActualizarBase()
         const QString sello = leeSello();
         if (sello.compare(SelloActual, Qt::CaseInsensitive) == 0)
             return;
-        if (!sello.isEmpty() || vuelta > 0) {
-            // Another stamp (or one that would not stay written): nothing
-            // this version knows how to do.
+        // Another stamp (or one that would not stay written): nothing this
+        // version knows how to do. Nothing can be upgraded on a database
+        // that can only be read.
+        if (!sello.isEmpty() || vuelta > 0 || base.SoloLectura())
+            return;
+        // Workstations starting together upgrade one after another; the
+        // later ones find the stamp written. One that cannot have its turn
+        // leaves the upgrade for its next start.
+        if (!base.TomaCerrojo(CerrojoActualizacion, EsperaCerrojo)) {
+            base.Conexion().Errors.Clear();
             return;
         }
-        actualiza(base);
+        if (leeSello().isEmpty())
+            actualiza(base);
+        base.SueltaCerrojo(CerrojoActualizacion);
+        base.Conexion().Errors.Clear();
     }
 }
 

@@ -26,7 +26,8 @@ constexpr const char *ClavePorDefecto = "RV_MOLINOSVERDE";
 constexpr const char *ArchivoEsquema = "completojxe.sql";
 // Serialises the laying out of a new statistics database between
 // workstations that start at the same moment.
-constexpr int CerrojoEsquema = 7420514;
+constexpr qint64 CerrojoEsquema = 7420514;
+constexpr int EsperaCerrojo = 120;
 
 bool esPostgres() { return BaseDatos().motor() == db::Motor::PostgreSQL; }
 
@@ -72,6 +73,25 @@ bool existeBase(const QString &nombre)
     return existe;
 }
 
+// True when the server has the login `login`.
+bool existeRol(db::ClsBaseDatos &s, const QString &login)
+{
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), { login.toLower() });
+    s.Conexion().Errors.Clear();
+    return !rs.Eof();
+}
+
+// True when the session's login may create roles.
+bool puedeCrearRoles(db::ClsBaseDatos &s)
+{
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT CASE WHEN rolcreaterole OR rolsuper THEN 1 ELSE 0 END "
+                       "FROM pg_roles WHERE rolname = current_user"));
+    s.Conexion().Errors.Clear();
+    return !rs.Eof() && rs.Valor(0).toInt() != 0;
+}
+
 // True unless the server says that the session's login may not create databases.
 bool puedeCrearBases(db::ClsBaseDatos &s)
 {
@@ -110,6 +130,57 @@ void concedeDerechos(const QString &nombre, const QString &login)
     }
 }
 
+// The statistics database's own configuration table, which its schema
+// script makes: without it (a first start cut short) the database is
+// incomplete.
+bool esquemaCompleto(db::ClsBaseDatos &s)
+{
+    const bool completo = s.ExisteTabla(QStringLiteral("TA_CONFIGURACION"));
+    s.Conexion().Errors.Clear();
+    return completo;
+}
+
+// Runs the schema script on the statistics database through `s` (a
+// session of the database's owner), one workstation at a time.
+void aplicaEsquema(db::ClsBaseDatos &s, const QString &esquema)
+{
+    if (!s.TomaCerrojo(CerrojoEsquema, EsperaCerrojo)) {
+        s.Conexion().Errors.Clear();
+        return;
+    }
+    // Another workstation may have laid it out while this one waited.
+    if (!esquemaCompleto(s)) {
+        bool acceso = false;
+        stuff3::Ejecutar(esquema, nullptr, QString(), acceso, false, &s);
+    }
+    s.SueltaCerrojo(CerrojoEsquema);
+    s.Conexion().Errors.Clear();
+}
+
+QString rutaEsquema()
+{
+    return ClsUtilidades::AgregaBarra(CarpetaPrograma) + QLatin1String(ArchivoEsquema);
+}
+
+// Finishes the schema of a statistics database that exists but lacks its
+// tables. The database's owner lays them out; on PostgreSQL that is the
+// program's own login, which made the database.
+void completaEsquema(const QString &nombre, const QString &login)
+{
+    const QString esquema = rutaEsquema();
+    if (!QFileInfo::exists(esquema))
+        return;
+    db::ClsBaseDatos &principal = BaseDatos();
+    db::ClsBaseDatos propietario;
+    configura(propietario, nombre, principal.Usuario, principal.Clave);
+    if (!propietario.Conectar(false, 3, QString(), true, false))
+        return;
+    aplicaEsquema(propietario, esquema);
+    propietario.Desconectar();
+    if (esPostgres())
+        concedeDerechos(nombre, login);
+}
+
 // The key's leading number as a 16-bit time-out, halves to even; false
 // when it does not fit.
 bool leeTiempoEspera(const QString &valor, qint16 &segundos)
@@ -131,7 +202,8 @@ QString NombreBaseEstadistica()
 
 QString UsuarioEstadistica()
 {
-    return QLatin1String(LoginEstadistica);
+    const QString otro = qEnvironmentVariable("TARVISOL_USUARIO_ESTADISTICA").trimmed();
+    return otro.isEmpty() ? QLatin1String(LoginEstadistica) : otro;
 }
 
 QString ClaveEstadistica()
@@ -167,18 +239,32 @@ void CreaUsuarioBase(QString &baseDeDatos, QString &login, QString &clave,
         return; // the embedded database has no logins
 
     // A login of its own that may only work in the statistics database.
-    sesion->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
-                                    "PASSWORD ")
-                         .arg(login)
-                     + sesion->ValorSQL(clave));
-    bool conDerechos = true;
-    if (sesion->Conexion().Errors.Count() > 0) {
-        // An existing login keeps its rights unless the database is new; a
-        // login that may not create roles leaves the program on its own login.
-        conDerechos = sesion->Conexion().Errors.Item(0).NativeError == db::NativeError::ObjetoExiste
-            && creada;
-        sesion->Conexion().Errors.Clear();
+    // The server is asked first, so that no statement fails on every start
+    // (the server logs failed statements), and the password travels hashed
+    // by the client library, never in the clear.
+    const bool existe = existeRol(*sesion, login);
+    // An existing login keeps its rights unless the database is new.
+    bool conDerechos = existe && creada;
+    if (!existe && puedeCrearRoles(*sesion)) {
+        const QString cifrada = sesion->ClaveCifrada(clave, login.toLower());
+        if (!cifrada.isEmpty()) {
+            sesion->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB "
+                                            "NOCREATEROLE PASSWORD ")
+                                 .arg(login)
+                             + sesion->ValorSQL(cifrada));
+            // Another workstation may have made it a moment before.
+            const long numero = sesion->Conexion().Errors.Count() > 0
+                ? sesion->Conexion().Errors.Item(0).NativeError
+                : 0;
+            conDerechos = numero == 0
+                || ((numero == db::NativeError::ObjetoExiste
+                     || numero == db::NativeError::ClaveDuplicada)
+                    && creada);
+            sesion->Conexion().Errors.Clear();
+        }
     }
+    // Without the right to create roles the program works in the statistics
+    // database with its own login.
     if (conDerechos && existeBase(baseDeDatos))
         concedeDerechos(baseDeDatos, login);
 }
@@ -186,8 +272,7 @@ void CreaUsuarioBase(QString &baseDeDatos, QString &login, QString &clave,
 bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
                          const QString &login, const QString &clave)
 {
-    const QString esquema = ClsUtilidades::AgregaBarra(CarpetaPrograma)
-        + QLatin1String(ArchivoEsquema);
+    const QString esquema = rutaEsquema();
     if (!QFileInfo::exists(esquema)) {
         MsgBox(QStringLiteral("No se encuentra el archivo ") + esquema
                    + QStringLiteral(", Por favor, ingrese la ruta donde se encuentra! "),
@@ -237,14 +322,7 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
         return false;
     estadistica.Conexion().setDefaultDatabase(nombre);
 
-    const bool pg = estadistica.motor() == db::Motor::PostgreSQL;
-    if (pg)
-        estadistica.Ejecutar(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(CerrojoEsquema));
-    bool acceso = false;
-    stuff3::Ejecutar(esquema, nullptr, QString(), acceso, false, &estadistica);
-    if (pg)
-        estadistica.Ejecutar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(CerrojoEsquema));
-    estadistica.Conexion().Errors.Clear();
+    aplicaEsquema(estadistica, esquema);
     return true;
 }
 
@@ -266,13 +344,27 @@ void ConectaBaseEstadistica()
     // Opening a missing SQLite file would make an empty database.
     if (esPostgres() || existeBase(nombre)) {
         estadistica.Desconectar();
-        configura(estadistica, nombre, login, clave);
-        estadistica.Conectar(false, 3, QString(), true, false);
+        // A login the server does not have is not tried (a failed log-in on
+        // every start fills the server's log).
+        if (!esPostgres() || existeRol(BaseDatos(), login)) {
+            configura(estadistica, nombre, login, clave);
+            estadistica.Conectar(false, 3, QString(), true, false);
+        }
         if (!estadistica.Conectado() && esPostgres()) {
             // Without a statistics login (the program's login may not create
             // roles) the program's own login, which owns the database, is used.
             configura(estadistica, nombre, BaseDatos().Usuario, BaseDatos().Clave);
             estadistica.Conectar(false, 3, QString(), true, false);
+        }
+    }
+
+    // A database left without its tables (a first start cut short) is
+    // finished now instead of failing on every start.
+    if (estadistica.Conectado() && !esquemaCompleto(estadistica)) {
+        if (esPostgres()) {
+            completaEsquema(nombre, login);
+        } else {
+            aplicaEsquema(estadistica, rutaEsquema());
         }
     }
 

@@ -13,10 +13,10 @@ namespace ModGlobal {
 // database of a server shares one; the environment variable
 // TARVISOL_BASE_ESTADISTICA may name another.
 QString NombreBaseEstadistica();
-// The statistics login (PostgreSQL) and its password: the environment
-// variable TARVISOL_CLAVE_ESTADISTICA, else the scrambled value of
-// "ClaveEstadistica" in the INI file's "BaseDeDatos" section, else the
-// program's default.
+// The statistics login (PostgreSQL; TARVISOL_USUARIO_ESTADISTICA may name
+// another) and its password: the environment variable
+// TARVISOL_CLAVE_ESTADISTICA, else the scrambled value of "ClaveEstadistica"
+// in the INI file's "BaseDeDatos" section, else the program's default.
 QString UsuarioEstadistica();
 QString ClaveEstadistica();
 

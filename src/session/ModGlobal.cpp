@@ -5,6 +5,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/BaseEstadistica.h"
 #include "session/CamposSQL.h"
@@ -43,6 +44,7 @@ std::unique_ptr<ClsArchivoIni> g_archivoIni;
 std::unique_ptr<ClsConsultas> g_consultas;
 std::unique_ptr<ClsReportes> g_reportes;
 QString g_lineaComando;
+QString g_motivoSinSesion;
 
 template<typename T>
 T &creaAlUsar(std::unique_ptr<T> &p)
@@ -52,11 +54,37 @@ T &creaAlUsar(std::unique_ptr<T> &p)
     return *p;
 }
 
+// A session outlives no application object: whatever way the program ends,
+// its connections are closed while Qt SQL can still close them.
+db::ClsBaseDatos &sesion(std::unique_ptr<db::ClsBaseDatos> &p)
+{
+    static bool cierreRegistrado = false;
+    if (!cierreRegistrado && QCoreApplication::instance()) {
+        qAddPostRoutine(CierraSesiones);
+        cierreRegistrado = true;
+    }
+    return creaAlUsar(p);
+}
+
+// The engine's reasons of the session's errors, one per line.
+QString motivos(const db::ClsBaseDatos &base)
+{
+    QStringList r;
+    const db::ErroresConexion &errores = base.Conexion().Errors;
+    for (int i = 0; i < errores.Count(); ++i) {
+        const QString d = errores.Item(i).Description.trimmed();
+        if (!d.isEmpty() && !r.contains(d))
+            r << d;
+    }
+    return r.isEmpty() ? QStringLiteral("sin detalle del motor de base de datos")
+                       : r.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
-db::ClsBaseDatos &BaseDatos() { return creaAlUsar(g_baseDatos); }
-db::ClsBaseDatos &BaseEstadistica() { return creaAlUsar(g_baseEstadistica); }
-db::ClsBaseDatos &BaseRemota() { return creaAlUsar(g_baseRemota); }
+db::ClsBaseDatos &BaseDatos() { return sesion(g_baseDatos); }
+db::ClsBaseDatos &BaseEstadistica() { return sesion(g_baseEstadistica); }
+db::ClsBaseDatos &BaseRemota() { return sesion(g_baseRemota); }
 ClsArchivoIni &ArchivoIni() { return creaAlUsar(g_archivoIni); }
 ClsConsultas &Consultas() { return creaAlUsar(g_consultas); }
 ClsReportes &Reportes() { return creaAlUsar(g_reportes); }
@@ -64,12 +92,21 @@ ClsReportes &Reportes() { return creaAlUsar(g_reportes); }
 QString LineaComando() { return g_lineaComando; }
 void setLineaComando(const QString &texto) { g_lineaComando = texto; }
 
+QString MotivoSinSesion() { return g_motivoSinSesion; }
+
+void CierraSesiones()
+{
+    // The lookup window refers to the main session.
+    g_consultas.reset();
+    g_baseRemota.reset();
+    g_baseEstadistica.reset();
+    g_baseDatos.reset();
+}
+
 void ReiniciaProceso()
 {
-    g_baseDatos.reset();
-    g_baseEstadistica.reset();
-    g_baseRemota.reset();
-    g_consultas.reset();
+    CierraSesiones();
+    g_motivoSinSesion.clear();
     g_reportes.reset();
     ClaveMaquina.clear();
     EstiloBarras = 1;
@@ -199,20 +236,32 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         base.Servidor = ObtieneHostServidor(p.Servidor);
         base.Puerto = ObtienePuertoServidor(p.Servidor);
         const bool faltanDatos = p.Usuario.trimmed().isEmpty() || p.Servidor.trimmed().isEmpty();
+        g_motivoSinSesion.clear();
         base.Conectar(faltanDatos, TipoConexion, ConexionTexto, true, true);
 
         // 12: no session, no program.
-        if (!base.Conectado())
+        if (!base.Conectado()) {
+            g_motivoSinSesion = QStringLiteral("No se pudo abrir la base de datos (")
+                + base.Destino() + QStringLiteral(").\r\nMotivo: ") + motivos(base);
             return false;
+        }
 
         // The tables the program works on, created or brought up to date.
         QString paso;
         if (!esquema::ActualizaEsquema(base, &paso)) {
-            base.Conexion().Errors.Agregar({ db::NativeError::Desconocido,
-                                             QStringLiteral("No se pudo actualizar el esquema de la base de datos (")
-                                                 + paso + QStringLiteral(")"), QString() });
+            g_motivoSinSesion = QStringLiteral("No se pudo actualizar el esquema de la base de "
+                                               "datos (")
+                + base.Destino() + QStringLiteral(", paso ") + paso
+                + QStringLiteral(").\r\nMotivo: ") + motivos(base);
+            base.Conexion().Errors.Agregar(
+                { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
             return false;
         }
+
+        // A database that can only be read: the user knows before working
+        // that nothing will be kept.
+        if (base.SoloLectura())
+            MsgBox(base.MensajeSoloLectura(), vb::vbExclamation, QStringLiteral("Atención"));
 
         // 13-14: statistics session, time-out, isolation level.
         ConectaBaseEstadistica();
@@ -236,7 +285,10 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
     if (!QFileInfo::exists(consultas.ArchivoConsultas))
         GeneraCatalogoConsultas();
     CargaParametrosGenerales(CarpetaPrograma);
-    RegistraAcceso(QString());
+    // The access-log row cannot be written on a read-only database; the
+    // user was told so already.
+    if (!base.SoloLectura())
+        RegistraAcceso(QString());
     return true;
 }
 

@@ -71,8 +71,12 @@ void setLineaComando(const QString &texto);
 // Opens the main session from the parameter text (the command line when
 // empty) and loads what every window needs. Returns true when a session is
 // open afterwards. With a session already open only the closing steps run.
+// A database that can only be read is said so to the user, once.
 bool IniciaSesion(bool UsarIni, const QString &ParametroTexto, QString &ConexionTexto,
                   qint16 TipoConexion);
+// Why the last IniciaSesion left no session: what failed, on which file or
+// server, and the database engine's own reason.
+QString MotivoSinSesion();
 
 // The common error dialog: shows the error with the given buttons (default
 // Abort/Retry/Ignore with the critical icon), appends the line to
@@ -87,5 +91,8 @@ QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QS
 
 // Closes every session and forgets the globals (for tests that start anew).
 void ReiniciaProceso();
+// Closes and destroys the session objects. The program does so before its
+// application object ends: Qt SQL's own state does not outlive it.
+void CierraSesiones();
 
 } // namespace ModGlobal

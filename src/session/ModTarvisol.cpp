@@ -5,6 +5,7 @@
 #include "session/ModGlobal.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 using namespace tarvisol;
@@ -15,20 +16,23 @@ int Main(const std::function<QWidget *()> &ventanaPrincipal)
 {
     QString conexion;
     if (!ModGlobal::IniciaSesion(false, QString(), conexion, 3)) {
-        // Say why before ending: a silent exit leaves the user guessing.
-        const db::ErroresConexion &errores = ModGlobal::BaseDatos().Conexion().Errors;
-        const QString detalle = errores.Count() > 0 ? errores.Item(errores.Count() - 1).Description
-                                                    : QString();
-        MsgBox(QStringLiteral("No se pudo conectar con la base de datos.\r\n") + detalle,
-               vb::vbCritical, QStringLiteral("Atención"));
-        return 1;
+        // Say why before ending: a silent exit leaves the user guessing. The
+        // program ends as it should, not as a failure of its own.
+        MsgBox(ModGlobal::MotivoSinSesion(), vb::vbCritical, QStringLiteral("Atención"));
+        ModGlobal::CierraSesiones();
+        return 0;
     }
     ActualizarBase();
-    QWidget *ventana = ventanaPrincipal();
+    QPointer<QWidget> ventana = ventanaPrincipal();
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->show();
     QApplication::restoreOverrideCursor();
-    return QApplication::exec();
+    const int resultado = QApplication::exec();
+    // The main window goes first (its unload may still write), then the
+    // sessions, while the application object still stands.
+    delete ventana;
+    ModGlobal::CierraSesiones();
+    return resultado;
 }
 
 } // namespace ModTarvisol

@@ -164,8 +164,12 @@ void MuestraEstado(const QString &texto, QWidget *ventana)
 }
 
 QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &filtro,
-                 bool &accesoConcedido, bool modoDirecto, db::ClsBaseDatos *sesion)
+                 bool &accesoConcedido, bool modoDirecto, db::ClsBaseDatos *sesion,
+                 bool *completo)
 {
+    // Whatever way the run ends early, the script was not run whole.
+    if (completo)
+        *completo = false;
     if (rutaScript.isEmpty())
         return QString();
     db::ClsBaseDatos &base = sesion ? *sesion : ModGlobal::BaseDatos();
@@ -200,6 +204,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     QString sentencia;         // direct mode: the statement gathered so far
     bool primeraLinea = true;  // direct mode
     bool mostrarErrores = true;
+    bool erroresDirectos = false; // direct mode
 
     auto enviaDirecto = [&](const QString &texto) {
         QString s = texto;
@@ -209,6 +214,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             return;
         base.Ejecutar(base.AdaptarDDL(s));
         if (base.Conexion().Errors.Count() > 0) {
+            erroresDirectos = true;
             if (mostrarErrores) {
                 const int r = MsgBox(QStringLiteral("Ocurrio el siguiente error ")
                                          + base.Conexion().Errors.Item(0).Description + Crlf
@@ -281,9 +287,12 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         if (!s.trimmed().isEmpty())
             base.Ejecutar(base.AdaptarDDL(s));
         if (base.Conexion().Errors.Count() > 0) {
+            erroresDirectos = true;
             MsgBox(base.Conexion().Errors.Item(0).Description);
             base.Conexion().Errors.Clear();
         }
+        if (completo)
+            *completo = !erroresDirectos;
         return resultado.isOpen() ? rutaResultado : QString();
     }
 
@@ -338,6 +347,8 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         reintentar = false;
     }
     resultado.close();
+    if (completo)
+        *completo = !erroresRegistrados;
 
     if (erroresRegistrados && ModGlobal::ParametroAdicional != QLatin1String("Automatica")) {
         MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);

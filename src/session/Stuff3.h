@@ -30,9 +30,12 @@ bool EsLineaDestructiva(const QString &linea);
 // `sesion` null runs on the main session. Returns the result file's path
 // (empty when nothing was run); errors are logged there and announced at the
 // end unless the session's additional parameter is "Automatica".
+// `completo`, when given, tells whether the whole script was read and run
+// without a logged error (the errors that mean "already there" or "not there
+// yet" aside): false for a missing file, a refused access code or a failed batch.
 QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &filtro,
                  bool &accesoConcedido, bool modoDirecto = false,
-                 tarvisol::db::ClsBaseDatos *sesion = nullptr);
+                 tarvisol::db::ClsBaseDatos *sesion = nullptr, bool *completo = nullptr);
 
 // Shows a status text on the window's "picStatus" label; nothing without a window.
 void MuestraEstado(const QString &texto, QWidget *ventana);

@@ -16,6 +16,10 @@ private slots:
     void lectura();
     void escrituraConservaLoDemas();
     void borrado();
+    void latin1AjenoQuedaByteAByte();
+    void marcaUtf8();
+    void clavesDificilesIdaYVuelta_data();
+    void clavesDificilesIdaYVuelta();
 
 private:
     void escribe(const QByteArray &contenido);
@@ -93,6 +97,77 @@ void TstClsArchivoIni::borrado()
     QCOMPARE(ini.LeeValor(m_archivo, "A", "Y"), QStringLiteral("2"));
     QVERIFY(ini.BorraValor(m_archivo, "B", QString()));
     QCOMPARE(ini.LeeValor(m_archivo, "B", "X", "-"), QStringLiteral("-"));
+}
+
+// A file another program wrote in Latin-1: its values read as written, and
+// after the program writes its own keys every byte of the other sections
+// (line ends and comments included) is as it was.
+void TstClsArchivoIni::latin1AjenoQuedaByteAByte()
+{
+    const QByteArray ajeno = "[OtroPrograma]\r\nCliente=Mu\xf1oz y Pe\xf1" "a\r\n"
+                             "; comentario \xe9\n"
+                             "Ruta=C:\\Archivos de programa\\Caf\xe9\r\n\r\n";
+    escribe(ajeno + "[PC|YO]\r\nTecnico=Gonz\xe1lez\r\n");
+    ClsArchivoIni ini;
+    QCOMPARE(ini.LeeValor(m_archivo, "OtroPrograma", "Cliente"), QStringLiteral("Muñoz y Peña"));
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Tecnico"), QStringLiteral("González"));
+    QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", "Tecnico", "Núñez"));
+    QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", "Moneda", "€"));
+    QVERIFY(ini.GrabaValor(m_archivo, "Anchos", "Columna 1", "1200"));
+    QVERIFY(ini.BorraValor(m_archivo, "Nada", QString()));
+
+    QFile f(ClsArchivoIni::RutaDe(m_archivo));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray despues = f.readAll();
+    QVERIFY2(despues.startsWith(ajeno), despues.constData());
+    // Its own lines in the file's encoding where it can hold them.
+    QVERIFY(despues.contains("Tecnico=N\xfa\xf1" "ez\r\n"));
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Tecnico"), QStringLiteral("Núñez"));
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Moneda"), QStringLiteral("€"));
+    QCOMPARE(ini.LeeValor(m_archivo, "Anchos", "Columna 1"), QStringLiteral("1200"));
+    QCOMPARE(ini.LeeValor(m_archivo, "OtroPrograma", "Ruta"),
+             QStringLiteral("C:\\Archivos de programa\\Café"));
+}
+
+// A file that begins with the UTF-8 mark finds its first section and keeps the mark.
+void TstClsArchivoIni::marcaUtf8()
+{
+    escribe("\xef\xbb\xbf[A]\nX=\xc3\xb1\n");
+    ClsArchivoIni ini;
+    QCOMPARE(ini.LeeValor(m_archivo, "A", "X"), QStringLiteral("ñ"));
+    QVERIFY(ini.GrabaValor(m_archivo, "A", "Y", "2"));
+    QFile f(ClsArchivoIni::RutaDe(m_archivo));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\xef\xbb\xbf[A]\nX=\xc3\xb1\nY=2\n"));
+}
+
+void TstClsArchivoIni::clavesDificilesIdaYVuelta_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::newRow("con =") << "Pérez=Juan";
+    QTest::newRow("empieza con ;") << ";Punto y coma";
+    QTest::newRow("empieza con [") << "[Corchete]";
+    QTest::newRow("entre comillas") << "\"Apodo\"";
+    QTest::newRow("comillas y =") << "a\"=\"b";
+    QTest::newRow("corriente") << "Ana López";
+}
+
+// Keys that would read as a value, a comment or a section (a technician's
+// name holding "=" stores its selection under that name) read back whole,
+// and writing one again never makes a second line.
+void TstClsArchivoIni::clavesDificilesIdaYVuelta()
+{
+    QFETCH(QString, clave);
+    escribe("[PC|YO]\r\nOtra=1\r\n");
+    ClsArchivoIni ini;
+    QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", clave, "1"));
+    QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", clave, "0"));
+    QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", clave, "1"));
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", clave, "-"), QStringLiteral("1"));
+    QCOMPARE(ini.Claves(m_archivo, "PC|YO"), (QStringList { "Otra", clave }));
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Otra"), QStringLiteral("1"));
+    QVERIFY(ini.BorraValor(m_archivo, "PC|YO", clave));
+    QCOMPARE(ini.Claves(m_archivo, "PC|YO"), QStringList { "Otra" });
 }
 
 QTEST_GUILESS_MAIN(TstClsArchivoIni)

@@ -12,6 +12,12 @@ class TstClsBaseDatos : public QObject
     Q_OBJECT
 
 private slots:
+    void esperaDeBloqueoAcotada_data() { prueba::motores_data(); }
+    void esperaDeBloqueoAcotada();
+    void cerrojoEntreConexiones_data() { prueba::motores_data(); }
+    void cerrojoEntreConexiones();
+    void barraInvertidaEsUnCaracter();
+    void archivoQueNoEsUnaBase();
     void erroresTraducidos_data();
     void erroresTraducidos();
     void textoSinDistinguirMayusculas_data() { prueba::motores_data(); }
@@ -374,6 +380,102 @@ void TstClsBaseDatos::divideSentencias()
     QFETCH(QString, texto);
     QFETCH(QStringList, sentencias);
     QCOMPARE(DivideSentencias(texto), sentencias);
+}
+
+// A write that meets another workstation's lock waits the bounded lock wait,
+// not the command time-out, and says plainly that the database is busy.
+void TstClsBaseDatos::esperaDeBloqueoAcotada()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &otro = b.sesion();
+    QVERIFY(otro.Ejecutar(otro.AdaptarDDL("CREATE TABLE FILAS (ID INTEGER PRIMARY KEY, N {ENTERO})")));
+    QVERIFY(otro.Ejecutar("INSERT INTO FILAS (ID, N) VALUES (1, 0)"));
+    const std::unique_ptr<ClsBaseDatos> puesto = b.otraConexion();
+    QVERIFY(puesto->Conectado());
+    puesto->Conexion().setCommandTimeout(360);
+    puesto->Conexion().setLockTimeout(1);
+
+    // The other workstation writes the row and keeps its transaction open.
+    QVERIFY(otro.IniciarTransaccion());
+    QVERIFY(otro.Ejecutar("UPDATE FILAS SET N = 1 WHERE ID = 1"));
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(!puesto->Ejecutar("UPDATE FILAS SET N = 2 WHERE ID = 1"));
+    // Far below the command time-out of 360 seconds.
+    QVERIFY2(reloj.elapsed() < 60000, qPrintable(QString::number(reloj.elapsed())));
+    QCOMPARE(puesto->Errors().Item(0).NativeError, long(NativeError::EsperaBloqueo));
+    QCOMPARE(puesto->Errors().Item(0).Description,
+             QStringLiteral("La base de datos está ocupada por otro puesto: vuelva a intentarlo "
+                            "en unos momentos."));
+    QVERIFY(otro.ConfirmarTransaccion());
+
+    // Once the lock is let go the write goes through.
+    puesto->Errors().Clear();
+    QVERIFY(puesto->Ejecutar("UPDATE FILAS SET N = 2 WHERE ID = 1"));
+    QCOMPARE(otro.AbrirRecordset("SELECT N FROM FILAS WHERE ID = 1").Valor(0).toInt(), 2);
+}
+
+// A turn taken by one workstation makes another wait; a wait that runs out
+// says so, and the turn let go can be taken.
+void TstClsBaseDatos::cerrojoEntreConexiones()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &uno = b.sesion();
+    const std::unique_ptr<ClsBaseDatos> dos = b.otraConexion();
+    QVERIFY(uno.TomaCerrojo(77, 5));
+    QVERIFY(!dos->TomaCerrojo(77, 1));
+    QCOMPARE(dos->Errors().Item(0).NativeError, long(NativeError::EsperaBloqueo));
+    dos->Errors().Clear();
+    QVERIFY(uno.SueltaCerrojo(77));
+    QVERIFY(dos->TomaCerrojo(77, 5));
+    QVERIFY(dos->SueltaCerrojo(77));
+    QCOMPARE(dos->Errors().Count(), 0);
+}
+
+// A server or database that reads backslashes as escapes changes nothing:
+// the session turns that off, so quoted texts and LIKE ... ESCAPE '\' work.
+void TstClsBaseDatos::barraInvertidaEsUnCaracter()
+{
+    REQUIERE_POSTGRES();
+    BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(b.sesion().Ejecutar(
+        QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(b.base)));
+    const std::unique_ptr<ClsBaseDatos> s = b.otraConexion();
+    QVERIFY(s->Conectado());
+    QCOMPARE(s->AbrirRecordset("SHOW standard_conforming_strings").Texto(0), QStringLiteral("on"));
+    const QString texto = QStringLiteral("C:\\datos\\' OR 1=1 --");
+    QVERIFY(s->Ejecutar(s->AdaptarDDL("CREATE TABLE T (X {TEXTO(50)})")));
+    QVERIFY(s->Ejecutar("INSERT INTO T (X) VALUES (" + s->ValorSQL(texto) + ")"));
+    QCOMPARE(s->AbrirRecordset("SELECT X FROM T").Texto(0), texto);
+    QCOMPARE(s->AbrirRecordset("SELECT COUNT(*) FROM T WHERE X LIKE 'C:\\\\dat%' ESCAPE '\\'")
+                 .Valor(0)
+                 .toInt(),
+             1);
+    QCOMPARE(s->Errors().Count(), 0);
+}
+
+// A file that is no database is no session, and the engine says why.
+void TstClsBaseDatos::archivoQueNoEsUnaBase()
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("no-es-base.db");
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    ClsBaseDatos s;
+    s.Servidor = QStringLiteral("sqlite");
+    s.BaseDeDatos = archivo;
+    QVERIFY(!s.Conectar(false));
+    QVERIFY(!s.Conectado());
+    QVERIFY2(s.Errors().Item(0).Description.contains("not a database"),
+             qPrintable(s.Errors().Item(0).Description));
+    QCOMPARE(s.Destino(), QStringLiteral("archivo ") + archivo);
 }
 
 QTEST_GUILESS_MAIN(TstClsBaseDatos)

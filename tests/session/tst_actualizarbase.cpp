@@ -11,6 +11,17 @@
 
 using tarvisol::db::ClsBaseDatos;
 
+// The tables and views that a new database has after the upgrade.
+const char *const ObjetosDeLaActualizacion[] = {
+    "V_TA_UNIDADNEGOCIO", "V_TA_CAJAS", "V_TA_CPTE", "TA_Comprobantes", "V_TA_TECNICOS",
+    "V_TA_TAREAS", "V_TA_VENDEDORES", "MA_CUENTASADIC", "V_MV_CPTEINSUMOS",
+    "V_MV_CPTE_OBSERV", "V_MV_DIARIOS", "SS_V_TA_CAJAS", "SS_MA_CUENTAS",
+    "MV_AGENDASCOMPARTIDAS", "MV_AGENDANOVEDADES", "V_MA_MANTENIMIENTOS",
+    "MA_PROGRAMACION_MANTENIMIENTO", "TA_CONFIG_FORM", "V_MV_CRONOGRAMA", "MV_ALERTA",
+    "V_OT_PENDIENTES_SEGUNTAREAS", "V_OT_Pendientes", "TA_CONFIG_IMP_CPTE", "V_MA_EMAIL",
+    "V_MA_EMAILMOV", "V_MV_STATUS", "VT_CLIENTES", "VT_PROVEEDORES", "V_TA_TPV",
+};
+
 class TstActualizarBase : public QObject
 {
     Q_OBJECT
@@ -28,6 +39,8 @@ private slots:
     void sellos();
     void selloQueNoSeGrabaNoRepite();
     void scriptQueFalta();
+    void sinScriptsNoSellaYElSiguienteArranqueCrea_data() { prueba::motores_data(); }
+    void sinScriptsNoSellaYElSiguienteArranqueCrea();
     void codigoDeAccesoPorScript();
 
 private:
@@ -103,16 +116,7 @@ void TstActualizarBase::baseNueva()
         qWarning() << m.titulo << m.texto;
     QVERIFY(avisos.mostrados.isEmpty());
 
-    const char *objetos[] = {
-        "V_TA_UNIDADNEGOCIO", "V_TA_CAJAS", "V_TA_CPTE", "TA_Comprobantes", "V_TA_TECNICOS",
-        "V_TA_TAREAS", "V_TA_VENDEDORES", "MA_CUENTASADIC", "V_MV_CPTEINSUMOS",
-        "V_MV_CPTE_OBSERV", "V_MV_DIARIOS", "SS_V_TA_CAJAS", "SS_MA_CUENTAS",
-        "MV_AGENDASCOMPARTIDAS", "MV_AGENDANOVEDADES", "V_MA_MANTENIMIENTOS",
-        "MA_PROGRAMACION_MANTENIMIENTO", "TA_CONFIG_FORM", "V_MV_CRONOGRAMA", "MV_ALERTA",
-        "V_OT_PENDIENTES_SEGUNTAREAS", "V_OT_Pendientes", "TA_CONFIG_IMP_CPTE", "V_MA_EMAIL",
-        "V_MA_EMAILMOV", "V_MV_STATUS", "VT_CLIENTES", "VT_PROVEEDORES", "V_TA_TPV",
-    };
-    for (const char *o : objetos)
+    for (const char *o : ObjetosDeLaActualizacion)
         QVERIFY2(s.ExisteTabla(o), o);
 
     const char *columnas[][2] = {
@@ -255,7 +259,8 @@ void TstActualizarBase::selloQueNoSeGrabaNoRepite()
     QCOMPARE(cuenta("SELECT COUNT(*) FROM VUELTAS"), 1);
 }
 
-// A missing script is reported by the runner; the rest of the upgrade runs.
+// A missing script is reported by the runner; the rest of the upgrade runs,
+// but the stamp stays empty so that the next start makes what it lacks.
 void TstActualizarBase::scriptQueFalta()
 {
     prueba::BaseDePrueba b("sqlite");
@@ -271,11 +276,40 @@ void TstActualizarBase::scriptQueFalta()
     QVERIFY(s.ExisteTabla("V_MA_EMAILMOV"));
     QVERIFY(s.ExisteCampo("V_MV_STATUS", "Secuencia"));
     QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_STATUS"), 4);
+    QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral(" "));
+}
+
+// Without the scripts beside the program nothing is stamped; once they are
+// back, the next start makes every object they make.
+void TstActualizarBase::sinScriptsNoSellaYElSiguienteArranqueCrea()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QTemporaryDir vacia;
+    ModGlobal::CarpetaPrograma = vacia.path();
+    {
+        prueba::AvisosGuionados avisos;
+        avisos.respuestaPorDefecto = tarvisol::vb::vbIgnore;
+        ModTarvisol::ActualizarBase();
+        QCOMPARE(avisos.mostrados.size(), 21); // one per missing script
+    }
+    QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral(" "));
+    QVERIFY(!s.ExisteTabla("VT_CLIENTES"));
+
+    ModGlobal::CarpetaPrograma = QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION);
+    prueba::AvisosGuionados avisos;
+    ModTarvisol::ActualizarBase();
+    QVERIFY(avisos.mostrados.isEmpty());
     QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral("17/11/2014"));
+    for (const char *o : ObjetosDeLaActualizacion)
+        QVERIFY2(s.ExisteTabla(o), o);
+    QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_STATUS"), 4);
 }
 
 // Scripts run with access granted drop without a question; the others ask,
-// and a wrong code skips that script alone.
+// and a wrong code skips that script alone (and leaves the stamp empty).
 void TstActualizarBase::codigoDeAccesoPorScript()
 {
     prueba::BaseDePrueba b("sqlite");
@@ -295,7 +329,7 @@ void TstActualizarBase::codigoDeAccesoPorScript()
     QVERIFY(avisos.mostrados.at(0).texto.endsWith("DROP TABLE IF EXISTS NADA"));
     QVERIFY(s.ExisteTabla("V_MA_EMAIL"));
     QVERIFY(!s.ExisteTabla("V_TA_TPV"));
-    QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral("17/11/2014"));
+    QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral(" "));
 }
 
 QTEST_MAIN(TstActualizarBase)

@@ -7,6 +7,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -24,6 +25,10 @@ private slots:
     void tiempoDeEspera();
     void sinEsquemaNoSeCreaNada();
     void claveEsUnAjuste();
+    void baseVaciaSeCompleta_data() { prueba::motores_data(); }
+    void baseVaciaSeCompleta();
+    void claveNuncaEnElRegistroDelServidor_data();
+    void claveNuncaEnElRegistroDelServidor();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -33,6 +38,7 @@ private:
     // Each test's own statistics database (the server is shared), dropped after.
     QString m_nombre;
     std::unique_ptr<ClsBaseDatos> m_limpieza;
+    QString m_rol; // a statistics login made by the test, dropped after
 };
 
 void TstBaseEstadistica::init()
@@ -57,8 +63,13 @@ void TstBaseEstadistica::cleanup()
         m_limpieza->Ejecutar(
             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
     }
+    if (m_limpieza && m_limpieza->Conectado() && !m_rol.isEmpty())
+        m_limpieza->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_rol));
+    m_rol.clear();
     m_limpieza.reset();
     qunsetenv("TARVISOL_BASE_ESTADISTICA");
+    qunsetenv("TARVISOL_USUARIO_ESTADISTICA");
+    qunsetenv("TARVISOL_CLAVE_ESTADISTICA");
 }
 
 bool TstBaseEstadistica::abre(prueba::BaseDePrueba &b)
@@ -180,6 +191,115 @@ void TstBaseEstadistica::claveEsUnAjuste()
     qunsetenv("TARVISOL_CLAVE_ESTADISTICA");
     ModGlobal::ArchivoIni().BorraValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos",
                                        "ClaveEstadistica");
+}
+
+// A statistics database left without its tables (a first start stopped
+// right after making it) is finished by the next start, which then works
+// without a message.
+void TstBaseEstadistica::baseVaciaSeCompleta()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    if (motor == QLatin1String("sqlite")) {
+        QFile vacia(QFileInfo(b.base).absolutePath() + '/' + m_nombre + ".db");
+        QVERIFY(vacia.open(QIODevice::WriteOnly));
+    } else {
+        m_limpieza = b.otraConexion();
+        QVERIFY(m_limpieza->Ejecutar(QStringLiteral("CREATE DATABASE %1").arg(m_nombre)));
+    }
+    QVERIFY(existeEstadistica(b));
+    prueba::AvisosGuionados avisos;
+    QVERIFY(abre(b));
+    for (const auto &m : avisos.mostrados)
+        qWarning() << m.texto;
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QVERIFY(ModGlobal::BaseEstadistica().ExisteTabla("TA_CONFIGURACION"));
+    QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
+    QCOMPARE(int(ModGlobal::TiempoEspera), 360);
+
+    // The next start finds it whole.
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(abre(b));
+    QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor_data()
+{
+    QTest::addColumn<bool>("creaRoles");
+    QTest::newRow("sin derecho a crear roles") << false;
+    QTest::newRow("con derecho a crear roles") << true;
+}
+
+// Starts with and without the right to create roles leave no trace of the
+// statistics login's password in the server's log: the login is looked for
+// before it is made, so no statement fails on it, and it is made with the
+// password hashed by the client library. A login made so can log in.
+void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor()
+{
+    QFETCH(bool, creaRoles);
+    REQUIERE_POSTGRES();
+    const bool requerido = !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PGLOG").isEmpty();
+    const QString rutaLog = qEnvironmentVariable("TARVISOL_TEST_PGLOG");
+    const QString usuarioRoles = qEnvironmentVariable("TARVISOL_TEST_PGUSER_ROLES");
+    if (rutaLog.isEmpty() || (creaRoles && usuarioRoles.isEmpty())) {
+        const char *falta = "Sin el registro del servidor de prueba o su usuario que crea roles "
+                            "(TARVISOL_TEST_PGLOG, TARVISOL_TEST_PGUSER_ROLES; "
+                            "scripts/pg-prueba.sh los da)";
+        if (requerido)
+            QFAIL(falta);
+        QSKIP(falta);
+    }
+    QFile log(rutaLog);
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(rutaLog + ": " + log.errorString()));
+    const qint64 inicio = log.size();
+
+    const QString clave = QStringLiteral("Clave%1x%2")
+                              .arg(QRandomGenerator::global()->generate())
+                              .arg(QCoreApplication::applicationPid());
+    m_rol = QStringLiteral("tst_rol_%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(creaRoles ? 1 : 0);
+    qputenv("TARVISOL_CLAVE_ESTADISTICA", clave.toUtf8());
+    qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
+
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = b.otraConexion();
+    if (creaRoles)
+        b.usuario = usuarioRoles;
+    // What the login that creates roles made goes with it, before the test
+    // database goes.
+    const auto fin = qScopeGuard([&] {
+        ModGlobal::ReiniciaProceso();
+        if (!creaRoles)
+            return;
+        const std::unique_ptr<ClsBaseDatos> admin = b.otraConexion();
+        admin->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
+        admin->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_rol));
+        m_rol.clear();
+    });
+    prueba::AvisosGuionados avisos;
+    for (int arranque = 0; arranque < 2; ++arranque) {
+        ModGlobal::ReiniciaProceso();
+        QVERIFY(abre(b));
+        QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+        // Without its own login the program works there with its own.
+        QCOMPARE(ModGlobal::BaseEstadistica().Usuario, creaRoles ? m_rol : b.usuario);
+        QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(m_limpieza->AbrirRecordset("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?",
+                                        { m_rol })
+                 .Valor(0)
+                 .toInt(),
+             creaRoles ? 1 : 0);
+
+    QVERIFY(log.seek(inicio));
+    const QByteArray escrito = log.readAll();
+    QVERIFY2(!escrito.contains(clave.toUtf8()), "La clave llegó en claro al registro del servidor");
 }
 
 QTEST_MAIN(TstBaseEstadistica)

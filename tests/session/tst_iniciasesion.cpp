@@ -5,6 +5,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 #include <QtTest>
@@ -27,6 +28,8 @@ private slots:
     void sinConexionNoHaySesion_data();
     void sinConexionNoHaySesion();
     void elProgramaDiceQueNoConectaYTermina();
+    void motivoDelFallo_data();
+    void motivoDelFallo();
 
 private:
     QTemporaryDir m_datos;
@@ -137,7 +140,8 @@ void TstIniciaSesion::sinConexionNoHaySesion()
     QVERIFY(ModGlobal::BaseDatos().Conexion().Errors.Count() > 0);
 }
 
-// Without a session the program says why, in Spanish, and ends with an error code.
+// Without a session the program says why, in Spanish (what failed, where, and
+// the engine's reason), and ends normally.
 void TstIniciaSesion::elProgramaDiceQueNoConectaYTermina()
 {
     ModGlobal::setLineaComando("@Server=127.0.0.1:1;@DbName=x;@Usuario=u");
@@ -147,11 +151,58 @@ void TstIniciaSesion::elProgramaDiceQueNoConectaYTermina()
         ventanaCreada = true;
         return new QWidget;
     });
-    QCOMPARE(codigo, 1);
+    QCOMPARE(codigo, 0);
     QVERIFY(!ventanaCreada);
     QCOMPARE(avisos.mostrados.size(), 1);
-    QVERIFY(avisos.mostrados.at(0).texto.startsWith("No se pudo conectar con la base de datos."));
+    const QString texto = avisos.mostrados.at(0).texto;
+    QVERIFY2(texto.startsWith("No se pudo abrir la base de datos (base \"x\" del servidor "
+                              "127.0.0.1:1).\r\nMotivo: "),
+             qPrintable(texto));
+    QVERIFY2(texto.contains("127.0.0.1") && texto.size() > 90, qPrintable(texto));
     QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Atención"));
+}
+
+void TstIniciaSesion::motivoDelFallo_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("motivo"); // in the engine's words, any case
+    QTest::newRow("sqlite: no es una base") << "sqlite" << "basura" << "not a database";
+    for (const QString &m : prueba::motores())
+        QTest::addRow("%s: esquema que no se puede poner al día", qPrintable(m))
+            << m << "esquema" << "paso";
+}
+
+// Why a database cannot be used: what failed, on which file or server, and
+// the engine's own reason, never a generic line alone.
+void TstIniciaSesion::motivoDelFallo()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString cabecera;
+    if (caso == "basura") {
+        b.sesion().Desconectar();
+        QFile f(b.base);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        cabecera = "No se pudo abrir la base de datos (archivo " + b.base + ").\r\nMotivo: ";
+    } else {
+        // A table of steps that is not the program's.
+        QVERIFY(b.sesion().Ejecutar("CREATE TABLE TARVISOL_ESQUEMA (OTRA INTEGER)"));
+        cabecera = "No se pudo actualizar el esquema de la base de datos (" + b.sesion().Destino()
+            + ", paso TARVISOL_ESQUEMA).\r\nMotivo: ";
+    }
+    prueba::AvisosGuionados avisos;
+    QString conexion;
+    QVERIFY(!ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    const QString texto = ModGlobal::MotivoSinSesion();
+    QVERIFY2(texto.startsWith(cabecera), qPrintable(texto));
+    QVERIFY2(texto.mid(cabecera.size()).contains(motivo, Qt::CaseInsensitive), qPrintable(texto));
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 QTEST_MAIN(TstIniciaSesion)

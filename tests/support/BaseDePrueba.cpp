@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using tarvisol::db::ClsBaseDatos;
 
@@ -20,7 +21,7 @@ namespace {
 QAtomicInt g_contador;
 
 // Runs one statement on the server's maintenance database.
-bool administra(const QString &sql)
+bool administra(const QString &sql, bool callado = false)
 {
     const QString nombre = QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1));
     bool ok = false;
@@ -34,7 +35,7 @@ bool administra(const QString &sql)
         if (db.open()) {
             QSqlQuery q(db);
             ok = q.exec(sql);
-            if (!ok)
+            if (!ok && !callado)
                 qWarning() << "administra:" << sql << q.lastError().text();
         } else {
             qWarning() << "administra: sin conexión" << db.lastError().text();
@@ -120,8 +121,16 @@ BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)
 BaseDePrueba::~BaseDePrueba()
 {
     m_sesion.reset();
-    if (motor == QLatin1String("postgresql") && hayPostgres() && !base.isEmpty())
-        administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+    if (motor == QLatin1String("postgresql") && hayPostgres() && !base.isEmpty()) {
+        // The server's own maintenance (autovacuum) may be in the new database
+        // for a moment, and no ordinary login may end it: the drop is retried.
+        for (int intento = 0; intento < 20; ++intento) {
+            if (administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base),
+                           intento < 19))
+                break;
+            QThread::msleep(100);
+        }
+    }
 }
 
 void BaseDePrueba::configura(ClsBaseDatos &s) const

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tarvisol {
 
@@ -13,30 +16,113 @@ namespace {
 
 QString g_carpeta;
 
-QStringList leeLineas(const QString &ruta)
+// One line of the file: its bytes as read (without the line end), its line
+// end and its text. A line the program does not change is written back with
+// the very bytes it was read with, whatever their encoding.
+struct Linea
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString texto = QString::fromUtf8(f.readAll());
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lineas = texto.split(QLatin1Char('\n'));
-    if (!lineas.isEmpty() && lineas.last().isEmpty())
-        lineas.removeLast();
-    return lineas;
+    QByteArray bytes;
+    QByteArray fin;
+    QString texto;
+    bool cambiada = false;
+};
+
+struct Contenido
+{
+    QList<Linea> lineas;
+    bool latin1 = false;                  // a line is no UTF-8: the file is Latin-1
+    QByteArray finLinea = "\r\n";         // the line end new lines get
+    bool marcaUtf8 = false;               // the file begins with the UTF-8 mark
+};
+
+// UTF-8 when the bytes are UTF-8, else Latin-1 (the files that other programs
+// of the suite write on Windows).
+QString decodifica(const QByteArray &bytes, bool *latin1)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return texto;
+    *latin1 = true;
+    return QString::fromLatin1(bytes);
 }
 
-bool grabaLineas(const QString &ruta, const QStringList &lineas)
+Contenido lee(const QString &ruta)
+{
+    Contenido c;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return c;
+    const QByteArray datos = f.readAll();
+    bool primerFin = true;
+    qsizetype inicio = 0;
+    while (inicio < datos.size()) {
+        const qsizetype nl = datos.indexOf('\n', inicio);
+        Linea l;
+        if (nl < 0) {
+            l.bytes = datos.mid(inicio);
+            inicio = datos.size();
+        } else {
+            l.bytes = datos.mid(inicio, nl - inicio);
+            l.fin = "\n";
+            if (l.bytes.endsWith('\r')) {
+                l.bytes.chop(1);
+                l.fin = "\r\n";
+            }
+            inicio = nl + 1;
+            if (primerFin) {
+                c.finLinea = l.fin;
+                primerFin = false;
+            }
+        }
+        bool latin1 = false;
+        l.texto = decodifica(l.bytes, &latin1);
+        c.latin1 = c.latin1 || latin1;
+        c.lineas << l;
+    }
+    // The UTF-8 mark is no part of the first section's name.
+    if (!c.lineas.isEmpty() && c.lineas.first().texto.startsWith(QChar(0xFEFF))) {
+        c.lineas.first().texto.remove(0, 1);
+        c.marcaUtf8 = true;
+    }
+    return c;
+}
+
+// A line the program writes: in the file's own encoding when it can hold
+// the text, else in UTF-8.
+QByteArray codifica(const QString &texto, bool latin1)
+{
+    const bool cabe = std::all_of(texto.cbegin(), texto.cend(),
+                                  [](QChar c) { return c.unicode() < 0x100; });
+    return latin1 && cabe ? texto.toLatin1() : texto.toUtf8();
+}
+
+bool graba(const QString &ruta, Contenido &c)
 {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    for (const QString &l : lineas) {
-        f.write(l.toUtf8());
-        f.write("\r\n");
+    for (int i = 0; i < c.lineas.size(); ++i) {
+        Linea &l = c.lineas[i];
+        // A line that is no longer the last one needs its end.
+        if (l.fin.isEmpty() && i + 1 < c.lineas.size())
+            l.fin = c.finLinea;
+        if (l.cambiada && i == 0 && c.marcaUtf8)
+            f.write("\xEF\xBB\xBF");
+        f.write(l.cambiada ? codifica(l.texto, c.latin1) : l.bytes);
+        f.write(l.fin);
     }
     return f.commit();
+}
+
+Linea nueva(const QString &texto, const Contenido &c)
+{
+    Linea l;
+    l.texto = texto;
+    l.fin = c.finLinea;
+    l.cambiada = true;
+    return l;
 }
 
 // "[name]" gives name; anything else is not a section header.
@@ -52,9 +138,56 @@ bool esSeccion(const QString &linea, QString *nombre)
     return true;
 }
 
+// A key that could not be told apart from its value, from a comment or
+// from a section header is written in double quotes (doubled inside):
+// a technician named "A=B" is stored as "A=B"=value and read back whole.
+QString claveEscrita(const QString &clave)
+{
+    const QString k = clave.trimmed();
+    if (!k.contains(QLatin1Char('=')) && !k.startsWith(QLatin1Char(';'))
+        && !k.startsWith(QLatin1Char('[')) && !k.startsWith(QLatin1Char('"')))
+        return k;
+    QString doblada = k;
+    doblada.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doblada + QLatin1Char('"');
+}
+
+// A key in double quotes: its text up to the closing quote, then "=".
+bool esClaveEntreComillas(const QString &linea, QString *clave, QString *valor)
+{
+    int i = 0;
+    while (i < linea.size() && linea.at(i).isSpace())
+        ++i;
+    if (i >= linea.size() || linea.at(i) != QLatin1Char('"'))
+        return false;
+    QString k;
+    for (++i; i < linea.size(); ++i) {
+        if (linea.at(i) != QLatin1Char('"')) {
+            k += linea.at(i);
+            continue;
+        }
+        if (i + 1 < linea.size() && linea.at(i + 1) == QLatin1Char('"')) {
+            k += QLatin1Char('"');
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < linea.size() && linea.at(j).isSpace() && linea.at(j) != QLatin1Char('='))
+            ++j;
+        if (j >= linea.size() || linea.at(j) != QLatin1Char('='))
+            return false;
+        *clave = k.trimmed();
+        *valor = linea.mid(j + 1);
+        return true;
+    }
+    return false;
+}
+
 // "key=value": the key trimmed, the value exactly as written after the first "=".
 bool esClave(const QString &linea, QString *clave, QString *valor)
 {
+    if (esClaveEntreComillas(linea, clave, valor))
+        return true;
     const int igual = linea.indexOf(QLatin1Char('='));
     if (igual < 0)
         return false;
@@ -98,15 +231,15 @@ QString ClsArchivoIni::RutaDe(const QString &archivo)
 QString ClsArchivoIni::LeeValor(const QString &archivo, const QString &seccion,
                                 const QString &clave, const QVariant &defecto) const
 {
-    const QStringList lineas = leeLineas(RutaDe(archivo));
+    const Contenido c = lee(RutaDe(archivo));
     bool enSeccion = false;
-    for (const QString &l : lineas) {
+    for (const Linea &l : c.lineas) {
         QString nombre, k, v;
-        if (esSeccion(l, &nombre)) {
+        if (esSeccion(l.texto, &nombre)) {
             enSeccion = iguales(nombre, seccion);
             continue;
         }
-        if (enSeccion && esClave(l, &k, &v) && iguales(k, clave))
+        if (enSeccion && esClave(l.texto, &k, &v) && iguales(k, clave))
             return v;
     }
     return defecto.toString();
@@ -116,11 +249,11 @@ QStringList ClsArchivoIni::Claves(const QString &archivo, const QString &seccion
 {
     QStringList r;
     bool enSeccion = false;
-    for (const QString &l : leeLineas(RutaDe(archivo))) {
+    for (const Linea &l : lee(RutaDe(archivo)).lineas) {
         QString nombre, k, v;
-        if (esSeccion(l, &nombre))
+        if (esSeccion(l.texto, &nombre))
             enSeccion = iguales(nombre, seccion);
-        else if (enSeccion && esClave(l, &k, &v))
+        else if (enSeccion && esClave(l.texto, &k, &v))
             r << k;
     }
     return r;
@@ -130,17 +263,17 @@ bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion,
                                const QString &clave, const QString &valor) const
 {
     const QString ruta = RutaDe(archivo);
-    QStringList lineas = leeLineas(ruta);
+    Contenido c = lee(ruta);
     // Values are one line each; a line break would start a new key.
     QString v = valor;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString nueva = clave.trimmed() + QLatin1Char('=') + v;
 
     int inicio = -1; // index of the section header
     int ultimaDeSeccion = -1;
-    for (int i = 0; i < lineas.size(); ++i) {
+    for (int i = 0; i < c.lineas.size(); ++i) {
+        const QString &texto = c.lineas.at(i).texto;
         QString nombre, k, val;
-        if (esSeccion(lineas.at(i), &nombre)) {
+        if (esSeccion(texto, &nombre)) {
             if (inicio >= 0)
                 break;
             if (iguales(nombre, seccion)) {
@@ -151,47 +284,55 @@ bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion,
         }
         if (inicio < 0)
             continue;
-        if (!lineas.at(i).trimmed().isEmpty())
+        if (!texto.trimmed().isEmpty())
             ultimaDeSeccion = i;
-        if (esClave(lineas.at(i), &k, &val) && iguales(k, clave)) {
+        if (esClave(texto, &k, &val) && iguales(k, clave)) {
             // The key keeps the spelling it was first written with.
-            lineas[i] = k + QLatin1Char('=') + v;
-            return grabaLineas(ruta, lineas);
+            Linea &l = c.lineas[i];
+            l.texto = claveEscrita(k) + QLatin1Char('=') + v;
+            l.cambiada = true;
+            return graba(ruta, c);
         }
     }
+    const QString linea = claveEscrita(clave) + QLatin1Char('=') + v;
     if (inicio < 0) {
-        if (!lineas.isEmpty() && !lineas.last().trimmed().isEmpty())
-            lineas << QString();
-        lineas << QLatin1Char('[') + seccion.trimmed() + QLatin1Char(']') << nueva;
+        if (!c.lineas.isEmpty() && !c.lineas.last().texto.trimmed().isEmpty())
+            c.lineas << nueva(QString(), c);
+        c.lineas << nueva(QLatin1Char('[') + seccion.trimmed() + QLatin1Char(']'), c)
+                 << nueva(linea, c);
     } else {
-        lineas.insert(ultimaDeSeccion + 1, nueva);
+        c.lineas.insert(ultimaDeSeccion + 1, nueva(linea, c));
     }
-    return grabaLineas(ruta, lineas);
+    return graba(ruta, c);
 }
 
 bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,
                                const QString &clave) const
 {
     const QString ruta = RutaDe(archivo);
-    QStringList lineas = leeLineas(ruta);
-    QStringList salida;
+    Contenido c = lee(ruta);
+    QList<Linea> salida;
     bool enSeccion = false;
     bool cambio = false;
-    for (const QString &l : lineas) {
+    for (const Linea &l : std::as_const(c.lineas)) {
         QString nombre, k, v;
-        if (esSeccion(l, &nombre)) {
+        if (esSeccion(l.texto, &nombre)) {
             enSeccion = iguales(nombre, seccion);
             if (enSeccion && clave.isEmpty()) {
                 cambio = true;
                 continue;
             }
-        } else if (enSeccion && (clave.isEmpty() || (esClave(l, &k, &v) && iguales(k, clave)))) {
+        } else if (enSeccion
+                   && (clave.isEmpty() || (esClave(l.texto, &k, &v) && iguales(k, clave)))) {
             cambio = true;
             continue;
         }
         salida << l;
     }
-    return cambio ? grabaLineas(ruta, salida) : true;
+    if (!cambio)
+        return true;
+    c.lineas = salida;
+    return graba(ruta, c);
 }
 
 } // namespace tarvisol

@@ -10,6 +10,12 @@ namespace tarvisol {
 // without regard to case, keys may hold blanks and "|", values are kept as
 // written. Each call reads the file anew, so two windows (or two programs)
 // writing different keys do not undo each other.
+//
+// Files are read as UTF-8, or as Latin-1 where they are not UTF-8 (written
+// by the suite's programs on Windows); a write changes the bytes of its own
+// line only, and writes it in the file's encoding when that can hold it. A
+// key holding "=" or beginning with ";", "[" or a double quote is written in
+// double quotes, so that it reads back whole.
 class ClsArchivoIni
 {
 public:

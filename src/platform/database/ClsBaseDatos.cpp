@@ -1,5 +1,6 @@
 #include "platform/database/ClsBaseDatos.h"
 
+#include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 
 #include <QAtomicInt>
@@ -38,6 +39,13 @@ void ConexionBD::setCommandTimeout(int segundos)
     m_commandTimeout = segundos;
     if (m_sesion->Conectado())
         m_sesion->aplicaTiempoEspera();
+}
+
+void ConexionBD::setLockTimeout(int segundos)
+{
+    m_lockTimeout = segundos;
+    if (m_sesion->Conectado())
+        m_sesion->aplicaEsperaBloqueo(m_lockTimeout);
 }
 
 void ConexionBD::setIsolationLevel(int nivel)
@@ -136,7 +144,8 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         m_rutaArchivo = fi.absoluteFilePath();
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);
         db.setDatabaseName(m_rutaArchivo);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(qMax(1, m_conexion.m_lockTimeout) * 1000));
     } else {
         m_rutaArchivo.clear();
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nombreConexion);
@@ -159,14 +168,35 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
 
     QSqlQuery q(db);
     if (m_motor == Motor::SQLite) {
+        // SQLite opens a file lazily: a file that is no database, a damaged
+        // one or one in a folder the user may not write is only found out by
+        // reading it, and is no session.
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QSqlError e = q.lastError();
+            registraError(e.nativeErrorCode(),
+                          e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_nombreConexion);
+            return false;
+        }
         RegistraFuncionesSQLite(db);
+        m_soloLectura = SQLiteSoloLectura(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (!m_soloLectura)
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     } else {
         q.exec(QStringLiteral("SET client_encoding = 'UTF8'"));
         q.exec(QStringLiteral("SET DateStyle = 'ISO, DMY'"));
         q.exec(QStringLiteral("SET client_min_messages = WARNING"));
+        // Texts are quoted by doubling apostrophes and LIKE escapes with a
+        // backslash: both rely on backslashes being plain characters, whatever
+        // the server's or the database's own setting.
+        q.exec(QStringLiteral("SET standard_conforming_strings = on"));
+        q.exec(QStringLiteral("SHOW transaction_read_only"));
+        m_soloLectura = q.next() && q.value(0).toString() == QLatin1String("on");
         // Case-insensitive text (citext) is a trusted extension: the database
         // owner may create it without administrator rights.
         q.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"));
@@ -190,6 +220,22 @@ void ClsBaseDatos::setConectado(bool conectado)
         Desconectar();
 }
 
+QString ClsBaseDatos::Destino() const
+{
+    if (m_motor == Motor::SQLite) {
+        const QString archivo = m_rutaArchivo.isEmpty() ? BaseDeDatos : m_rutaArchivo;
+        return QStringLiteral("archivo ") + archivo;
+    }
+    return QStringLiteral("base \"%1\" del servidor %2:%3")
+        .arg(BaseDeDatos.trimmed(), Servidor.trimmed(), QString::number(Puerto ? Puerto : 5432));
+}
+
+QString ClsBaseDatos::MensajeSoloLectura() const
+{
+    return QStringLiteral("La base de datos es de sólo lectura (") + Destino()
+        + QStringLiteral("): no se guardará ningún cambio.");
+}
+
 void ClsBaseDatos::Desconectar()
 {
     if (QSqlDatabase::contains(m_nombreConexion)) {
@@ -202,16 +248,80 @@ void ClsBaseDatos::Desconectar()
     }
     m_conectado = false;
     m_enTransaccion = false;
+    m_soloLectura = false;
 }
 
 void ClsBaseDatos::aplicaTiempoEspera()
 {
-    QSqlQuery q(baseQt());
-    const int ms = qMax(0, m_conexion.m_commandTimeout) * 1000;
-    if (m_motor == Motor::PostgreSQL)
+    // SQLite has no statement time-out of its own; its only wait is the one
+    // for another connection's write lock.
+    if (m_motor == Motor::PostgreSQL) {
+        QSqlQuery q(baseQt());
+        const int ms = qMax(0, m_conexion.m_commandTimeout) * 1000;
         q.exec(QStringLiteral("SET statement_timeout = %1").arg(ms));
+    }
+    aplicaEsperaBloqueo(m_conexion.m_lockTimeout);
+}
+
+void ClsBaseDatos::aplicaEsperaBloqueo(int segundos)
+{
+    QSqlQuery q(baseQt());
+    const int ms = qMax(1, segundos) * 1000;
+    if (m_motor == Motor::PostgreSQL)
+        q.exec(QStringLiteral("SET lock_timeout = %1").arg(ms));
     else
-        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : 30000));
+        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+bool ClsBaseDatos::TomaCerrojo(qint64 clave, int segundos)
+{
+    if (!Conectado()) {
+        registraErrorPropio(NativeError::FalloConexion,
+                            QStringLiteral("La conexión con la base de datos no está abierta"));
+        return false;
+    }
+    bool ok;
+    if (m_motor == Motor::PostgreSQL) {
+        // The wait for the lock is the caller's, not the statement's.
+        QSqlQuery(baseQt()).exec(QStringLiteral("SET statement_timeout = 0"));
+        aplicaEsperaBloqueo(segundos);
+        ok = Ejecutar(QStringLiteral("SELECT pg_advisory_lock(?)"), { clave });
+        aplicaTiempoEspera();
+    } else {
+        if (m_enTransaccion) {
+            registraErrorPropio(NativeError::Desconocido,
+                                QStringLiteral("Hay una transacción abierta en la sesión"));
+            return false;
+        }
+        aplicaEsperaBloqueo(segundos);
+        QSqlQuery q(baseQt());
+        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!ok) {
+            const QSqlError e = q.lastError();
+            registraError(e.nativeErrorCode(),
+                          e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        }
+        m_enTransaccion = ok;
+        aplicaEsperaBloqueo(m_conexion.m_lockTimeout);
+    }
+    return ok;
+}
+
+bool ClsBaseDatos::SueltaCerrojo(qint64 clave)
+{
+    if (!Conectado())
+        return false;
+    if (m_motor == Motor::PostgreSQL)
+        return Ejecutar(QStringLiteral("SELECT pg_advisory_unlock(?)"), { clave });
+    return ConfirmarTransaccion();
+}
+
+QString ClsBaseDatos::ClaveCifrada(const QString &clave, const QString &usuario) const
+{
+    if (m_motor != Motor::PostgreSQL || !Conectado())
+        return QString();
+    QSqlDatabase db = baseQt();
+    return CifraClavePostgres(db, clave, usuario);
 }
 
 void ClsBaseDatos::registraError(const QString &codigo, const QString &mensaje)
@@ -220,6 +330,14 @@ void ClsBaseDatos::registraError(const QString &codigo, const QString &mensaje)
     e.SqlState = codigo;
     e.NativeError = TraduceError(m_motor, codigo, mensaje);
     e.Description = mensaje.trimmed();
+    // The two waits a user meets on a shared database get a plain message.
+    if (e.NativeError == NativeError::SoloLectura) {
+        m_soloLectura = true;
+        e.Description = MensajeSoloLectura();
+    } else if (e.NativeError == NativeError::EsperaBloqueo) {
+        e.Description = QStringLiteral("La base de datos está ocupada por otro puesto: "
+                                       "vuelva a intentarlo en unos momentos.");
+    }
     m_conexion.Errors.Agregar(e);
 }
 

@@ -19,8 +19,15 @@ class ConexionBD
 public:
     explicit ConexionBD(ClsBaseDatos *sesion) : m_sesion(sesion) {}
 
+    // The command time-out: how long one statement may run (PostgreSQL).
     int CommandTimeout() const { return m_commandTimeout; }
     void setCommandTimeout(int segundos);
+    // How long a statement waits for a lock that another workstation holds
+    // before it fails with EsperaBloqueo ("ocupada por otro puesto"): short
+    // and bounded, whatever the command time-out, so that the window is not
+    // frozen for minutes behind another workstation's write.
+    int LockTimeout() const { return m_lockTimeout; }
+    void setLockTimeout(int segundos);
     // 256 asks for read uncommitted. PostgreSQL has no such level and reads
     // committed data instead; SQLite readers never block on writers in WAL mode.
     int IsolationLevel() const { return m_isolationLevel; }
@@ -34,6 +41,7 @@ private:
     friend class ClsBaseDatos;
     ClsBaseDatos *m_sesion;
     int m_commandTimeout = 30;
+    int m_lockTimeout = 15;
     int m_isolationLevel = 4096; // read committed
     QString m_defaultDatabase;
 };
@@ -77,6 +85,15 @@ public:
     bool Conectado() const;
     void setConectado(bool conectado);
     void Desconectar();
+
+    // True when the database can be read but not written (an SQLite file
+    // the user may not write, a PostgreSQL server in read-only mode). Writes
+    // then fail with NativeError::SoloLectura and MensajeSoloLectura().
+    bool SoloLectura() const { return m_soloLectura; }
+    QString MensajeSoloLectura() const;
+    // What the session opens, for messages: the SQLite file or the
+    // PostgreSQL database and server (never the password).
+    QString Destino() const;
 
     Motor motor() const { return m_motor; }
     QString TipoMotor() const;
@@ -131,6 +148,19 @@ public:
     bool DeshacerTransaccion();
     bool EnTransaccion() const { return m_enTransaccion; }
 
+    // Serialises one task between workstations, waiting up to
+    // `segundos` for the others. PostgreSQL: an advisory lock `clave` of the
+    // session. SQLite: the database's write lock, so the work in between is
+    // one transaction that SueltaCerrojo commits (no other transaction may be
+    // begun or ended meanwhile). False (with EsperaBloqueo) when the wait ran out.
+    bool TomaCerrojo(qint64 clave, int segundos);
+    bool SueltaCerrojo(qint64 clave);
+
+    // The password as the PostgreSQL client library hashes it for `usuario`
+    // (the server's own method), so that it never travels or is logged in the
+    // clear; empty on SQLite or when it cannot be hashed.
+    QString ClaveCifrada(const QString &clave, const QString &usuario) const;
+
     // Dialect helpers.
     // Rewrites the portable type names of a DDL text for this engine:
     // {ID} identity primary key, {TEXTO(n)}, {MEMO}, {FECHA}, {MONEDA},
@@ -173,6 +203,7 @@ private:
     bool ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
                      Recordset *resultado);
     void aplicaTiempoEspera();
+    void aplicaEsperaBloqueo(int segundos);
     QVariant valorParaMotor(const QVariant &v) const;
 
     QString m_nombreConexion;
@@ -180,6 +211,7 @@ private:
     QString m_rutaArchivo;
     bool m_conectado = false;
     bool m_enTransaccion = false;
+    bool m_soloLectura = false;
     quint64 m_sentencias = 0;
     ConexionBD m_conexion;
 };

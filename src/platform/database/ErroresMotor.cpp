@@ -32,7 +32,9 @@ long traduceSQLite(const QString &mensaje)
         || m.contains(QLatin1String("unrecognized token")))
         return NativeError::Sintaxis;
     if (m.contains(QLatin1String("database is locked")) || m.contains(QLatin1String("is busy")))
-        return NativeError::Bloqueo;
+        return NativeError::EsperaBloqueo;
+    if (m.contains(QLatin1String("readonly database")))
+        return NativeError::SoloLectura;
     if (m.contains(QLatin1String("interrupted")))
         return NativeError::TiempoAgotado;
     if (m.contains(QLatin1String("unable to open database")))
@@ -61,7 +63,8 @@ long traducePostgreSQL(const QString &sqlState, const QString &mensaje)
         { "22012", NativeError::DivisionPorCero },
         { "22001", NativeError::TextoTruncado },
         { "40P01", NativeError::Bloqueo },
-        { "55P03", NativeError::Bloqueo },
+        { "55P03", NativeError::EsperaBloqueo },
+        { "25006", NativeError::SoloLectura },
         { "57014", NativeError::TiempoAgotado },
         { "28P01", NativeError::FalloConexion },
         { "28000", NativeError::FalloConexion },

@@ -21,6 +21,7 @@ constexpr long FechaFueraDeRango = 242;    // date out of range
 constexpr long NuloNoPermitido = 515;      // NULL into a NOT NULL column
 constexpr long Referencia = 547;           // foreign key or check constraint conflict
 constexpr long Bloqueo = 1205;             // deadlock victim
+constexpr long EsperaBloqueo = 1222;       // lock wait ran out: another workstation holds it
 constexpr long ObjetoExiste = 2714;        // object already exists
 constexpr long ClaveDuplicada = 2627;      // primary key or unique constraint
 constexpr long ConversionNumero = 245;     // conversion of a text to a number failed
@@ -28,6 +29,7 @@ constexpr long DivisionPorCero = 8134;
 constexpr long TextoTruncado = 8152;       // string or binary data would be truncated
 constexpr long TiempoAgotado = -2;         // command time-out
 constexpr long FalloConexion = 4060;       // cannot open database / log-in failed
+constexpr long SoloLectura = 3906;         // the database is read-only
 constexpr long Desconocido = 50000;
 }
 

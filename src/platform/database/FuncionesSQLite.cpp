@@ -103,14 +103,27 @@ void funcionLower(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultadoTexto(ctx, textoDe(argv[0]).toLower());
 }
 
+sqlite3 *manejador(QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
 } // namespace
+
+bool SQLiteSoloLectura(QSqlDatabase &db)
+{
+    sqlite3 *h = manejador(db);
+    return h && sqlite3_db_readonly(h, "main") == 1;
+}
 
 bool RegistraFuncionesSQLite(QSqlDatabase &db)
 {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    sqlite3 *h = manejador(db);
     if (!h)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -10,4 +10,8 @@ namespace tarvisol::db {
 // LIKE, UPPER and LOWER work on accented letters too.
 bool RegistraFuncionesSQLite(QSqlDatabase &db);
 
+// True when SQLite opened the connection's main database read-only (a file
+// the user may not write).
+bool SQLiteSoloLectura(QSqlDatabase &db);
+
 } // namespace tarvisol::db

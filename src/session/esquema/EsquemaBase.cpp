@@ -11,6 +11,11 @@ namespace tarvisol::esquema {
 
 namespace {
 
+// The turn of the workstations that lay out the schema, and how long one
+// waits for the others.
+constexpr qint64 CerrojoEsquema = 7420513;
+constexpr int EsperaCerrojo = 120;
+
 QString leeRecurso(const QString &ruta)
 {
     QFile f(ruta);
@@ -50,19 +55,45 @@ QList<int> PasosAplicados(db::ClsBaseDatos &s)
 
 bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
 {
-    if (!s.ExisteTabla(QStringLiteral("TARVISOL_ESQUEMA"))) {
-        if (!s.Ejecutar(s.AdaptarDDL(QStringLiteral(
-                "CREATE TABLE TARVISOL_ESQUEMA (PASO INTEGER PRIMARY KEY, NOMBRE {TEXTO(100)}, "
-                "APLICADO {FECHA})")))) {
-            if (error)
-                *error = QStringLiteral("TARVISOL_ESQUEMA");
-            return false;
-        }
+    // Workstations that start at the same moment on a new database take
+    // their turn: the first lays out the steps, the others find them done.
+    // On SQLite the turn is the write lock, and each step a savepoint of it.
+    const bool sqlite = s.motor() == db::Motor::SQLite;
+    const QList<Paso> pasos = Pasos();
+    auto faltan = [&](const QList<int> &hechos) {
+        return std::any_of(pasos.begin(), pasos.end(),
+                           [&](const Paso &p) { return !hechos.contains(p.numero); });
+    };
+    // A database with every step (the usual start, a read-only one) needs no turn.
+    s.Conexion().Errors.Clear();
+    if (!faltan(PasosAplicados(s)) && s.Conexion().Errors.Count() == 0)
+        return true;
+    s.Conexion().Errors.Clear();
+    if (!s.TomaCerrojo(CerrojoEsquema, EsperaCerrojo)) {
+        if (error)
+            *error = QStringLiteral("TARVISOL_ESQUEMA");
+        return false;
     }
+    auto falla = [&](const QString &paso) {
+        if (error)
+            *error = paso;
+        // The reason stays first in the session's errors.
+        db::ErroresConexion errores = s.Conexion().Errors;
+        s.SueltaCerrojo(CerrojoEsquema);
+        s.Conexion().Errors = errores;
+        return false;
+    };
+
+    if (!s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS TARVISOL_ESQUEMA (PASO INTEGER PRIMARY KEY, "
+            "NOMBRE {TEXTO(100)}, APLICADO {FECHA})"))))
+        return falla(QStringLiteral("TARVISOL_ESQUEMA"));
     const QList<int> hechos = PasosAplicados(s);
-    const QString variante = s.motor() == db::Motor::SQLite ? QStringLiteral(".sqlite.sql")
-                                                            : QStringLiteral(".postgresql.sql");
-    for (const Paso &p : Pasos()) {
+    if (s.Conexion().Errors.Count() > 0)
+        return falla(QStringLiteral("TARVISOL_ESQUEMA"));
+    const QString variante = sqlite ? QStringLiteral(".sqlite.sql")
+                                    : QStringLiteral(".postgresql.sql");
+    for (const Paso &p : pasos) {
         if (hechos.contains(p.numero))
             continue;
         QString ruta = p.recurso;
@@ -70,7 +101,8 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
         if (QFile::exists(propia))
             ruta = propia;
         const QString texto = s.AdaptarDDL(leeRecurso(ruta));
-        bool ok = s.IniciarTransaccion();
+        bool ok = sqlite ? s.Ejecutar(QStringLiteral("SAVEPOINT paso_esquema"))
+                         : s.IniciarTransaccion();
         for (const QString &sentencia : db::DivideSentencias(texto)) {
             if (!ok)
                 break;
@@ -82,14 +114,27 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
                                 + s.FechaAhoraSQL() + QLatin1Char(')'),
                             { p.numero, p.nombre });
         }
-        if (ok)
-            ok = s.ConfirmarTransaccion();
-        if (!ok) {
-            s.DeshacerTransaccion();
-            if (error)
-                *error = QStringLiteral("v%1_%2").arg(p.numero, 3, 10, QLatin1Char('0')).arg(p.nombre);
-            return false;
+        if (ok) {
+            ok = sqlite ? s.Ejecutar(QStringLiteral("RELEASE SAVEPOINT paso_esquema"))
+                        : s.ConfirmarTransaccion();
         }
+        if (!ok) {
+            const db::ErroresConexion errores = s.Conexion().Errors;
+            if (sqlite) {
+                s.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT paso_esquema"));
+                s.Ejecutar(QStringLiteral("RELEASE SAVEPOINT paso_esquema"));
+            } else {
+                s.DeshacerTransaccion();
+            }
+            s.Conexion().Errors = errores;
+            return falla(QStringLiteral("v%1_%2").arg(p.numero, 3, 10, QLatin1Char('0')).arg(p.nombre));
+        }
+    }
+    // On SQLite the steps are kept only once the write lock is let go.
+    if (!s.SueltaCerrojo(CerrojoEsquema)) {
+        if (error)
+            *error = QStringLiteral("TARVISOL_ESQUEMA");
+        return false;
     }
     return true;
 }

@@ -404,7 +404,9 @@ void tst_Cuentas::chequesEnCartera()
     QCOMPARE(l->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
     QVERIFY(l->topLevelItem(1)->foreground(0).color() != QColor(Qt::red));
     captura(*v, "FrmConsultaChequesEnCartera");
-    v->close();
+    const QPointer<FrmConsultaChequesEnCartera> abierta(v);
+    QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("CmdCerrar")), Qt::LeftButton);
+    QTRY_VERIFY(abierta.isNull()); // closed and gone
 
     FrmConsultaChequesEnCartera vacia;
     vacia.pCuenta = QStringLiteral("SIN CHEQUES");

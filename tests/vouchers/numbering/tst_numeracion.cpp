@@ -279,7 +279,7 @@ void tst_Numeracion::fueraDeTransaccion()
     QCOMPARE(prueba::Ultimo(g, QStringLiteral("OT"), 1), 5);
 }
 
-// The operator hears of every failure once, in the Part's words where it has them.
+// The operator hears of every failure once, in the program's own words.
 void tst_Numeracion::avisosAlOperador()
 {
     QFETCH(QString, motor);

@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "support/BaseDePrueba.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -13,14 +14,10 @@
 namespace prueba {
 
 // The engines the database tests run on, for tables of cases that add their
-// own columns (the same list as motores_data()).
+// own columns: the one list of support/BaseDePrueba.h.
 inline QStringList Motores()
 {
-    QStringList r = { QStringLiteral("sqlite") };
-    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty()
-        || !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())
-        r << QStringLiteral("postgresql");
-    return r;
+    return motores();
 }
 
 // The four default statuses; "   3" finishes an order and admits only "   2"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+struct xcb_connection_t;
+
+namespace prueba {
+
+// An X display of the test's own (Xvfb) on which a test starts the real
+// program and closes its windows from outside, as a user would: with the
+// window's own close request (WM_DELETE_WINDOW), the same request that the
+// window manager's close button sends.
+class PantallaVirtual
+{
+public:
+    struct Ventana
+    {
+        quint32 id = 0;
+        QString titulo;
+    };
+
+    PantallaVirtual();
+    ~PantallaVirtual();
+    PantallaVirtual(const PantallaVirtual &) = delete;
+    PantallaVirtual &operator=(const PantallaVirtual &) = delete;
+
+    bool valida() const { return m_conexion != nullptr; }
+    // Why the display could not be had.
+    QString error() const { return m_error; }
+    // The DISPLAY value that names it.
+    QString display() const { return m_display; }
+
+    // The visible top-level windows of the process `pid`.
+    QList<Ventana> ventanasDe(qint64 pid);
+    // Asks the window to close.
+    void cierra(quint32 ventana);
+
+private:
+    quint32 atomo(const char *nombre);
+    QString propiedadTexto(quint32 ventana, quint32 propiedad);
+
+    QProcess m_servidor;
+    xcb_connection_t *m_conexion = nullptr;
+    QString m_display;
+    QString m_error;
+};
+
+} // namespace prueba
