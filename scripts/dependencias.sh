@@ -11,7 +11,7 @@ paquetes=(
     xvfb xauth fonts-dejavu-core libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
-    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils)
+    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool)
 fi
 faltan=()
 for p in "${paquetes[@]}"; do

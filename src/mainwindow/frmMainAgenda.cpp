@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "calendar/agenda/AccionesPeriferia.h"
 #include "calendar/agenda/AgendasCompartidas.h"
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
@@ -15,6 +16,7 @@
 #include "session/ModGlobal.h"
 
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QToolBar>
 
 void frmMain::InstalaAgenda()
@@ -38,6 +40,20 @@ void frmMain::InstalaAgenda()
     };
     a.ImportarNotas = [] { tarvisol::agenda::ImportaNotasAnteriores(ModGlobal::BaseDatos()); };
     a.CompartirAgenda = [this] { CompartirAgenda(); };
+    tarvisol::agenda::ContextoPeriferia periferia;
+    periferia.Ventana = this;
+    periferia.Control = ui->CalendarControl;
+    periferia.Agenda = m_calendario;
+    periferia.Base = &ModGlobal::BaseDatos();
+    periferia.AbreProveedor = [this](int tipo, const QString &conexion) {
+        return OpenProvider(tipo, conexion);
+    };
+    periferia.TituloAgenda = [this] { return ui->lblCaption->text(); };
+    periferia.Ahora = [] { return QDateTime::currentDateTime(); };
+    periferia.ArchivoRecursos
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/CalendarResources.xml");
+    tarvisol::agenda::AgregaAccionesPeriferia(a, periferia);
     m_comandosCalendario
         = new tarvisol::agenda::ComandosCalendario(this, ui->CalendarControl, m_calendario, a);
     menuBar()->addMenu(m_comandosCalendario->Menu(QStringLiteral("mnuCalendar")));

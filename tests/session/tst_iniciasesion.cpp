@@ -168,6 +168,7 @@ void TstIniciaSesion::motivoDelFallo_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("motivo"); // in the engine's words, any case
     QTest::newRow("sqlite: no es una base") << "sqlite" << "basura" << "not a database";
+    QTest::newRow("sqlite: páginas dañadas") << "sqlite" << "danada" << "malformed";
     for (const QString &m : prueba::motores())
         QTest::addRow("%s: esquema que no se puede poner al día", qPrintable(m))
             << m << "esquema" << "paso";
@@ -190,6 +191,26 @@ void TstIniciaSesion::motivoDelFallo()
         f.write(QByteArray(4096, 'x'));
         f.close();
         cabecera = "No se pudo abrir la base de datos (archivo " + b.base + ").\r\nMotivo: ";
+    } else if (caso == "danada") {
+        // A database whose first page (the list of tables) is sound and whose
+        // other pages are garbage: it opens, and fails when its tables are read.
+        ClsBaseDatos &s = b.sesion();
+        QVERIFY(s.Ejecutar("PRAGMA journal_mode = DELETE"));
+        QVERIFY(s.Ejecutar("CREATE TABLE TARVISOL_ESQUEMA (PASO INTEGER PRIMARY KEY, NOMBRE "
+                           "VARCHAR(100), APLICADO TIMESTAMP)"));
+        for (int i = 1; i < 200; ++i)
+            QVERIFY(s.Ejecutar("INSERT INTO TARVISOL_ESQUEMA (PASO, NOMBRE) VALUES (?, ?)",
+                               { i, QString(80, QLatin1Char('x')) }));
+        const int pagina = s.AbrirRecordset("PRAGMA page_size").Valor(0).toInt();
+        s.Desconectar();
+        QFile f(b.base);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 2 * pagina);
+        QVERIFY(f.seek(pagina));
+        f.write(QByteArray(int(f.size()) - pagina, '\x5a'));
+        f.close();
+        cabecera = "No se pudo actualizar el esquema de la base de datos (archivo " + b.base
+            + ", paso TARVISOL_ESQUEMA).\r\nMotivo: ";
     } else {
         // A table of steps that is not the program's.
         QVERIFY(b.sesion().Ejecutar("CREATE TABLE TARVISOL_ESQUEMA (OTRA INTEGER)"));

@@ -1,6 +1,6 @@
 // The real program, started as a process on a display of the test's own,
-// ends with status 0: after the user closes its main window ("Salir" closes
-// it the same way), and after the message that it cannot open its database.
+// ends with status 0: after the user chooses "Salir" in its menu, typed on
+// the keyboard, and after the message that it cannot open its database.
 #include "support/BaseDePrueba.h"
 #include "support/PantallaVirtual.h"
 
@@ -41,9 +41,10 @@ void TstSalidaPrograma::saleBienAlCerrar_data()
     }
 }
 
-// The window to close is the main one (titled with the session's user) or,
-// without a database, the message saying why. Any other window is a message
-// nobody expected, and fails the test.
+// The window to close is the main one (titled with the session's user),
+// left through Operaciones > Salir, or, without a database, the message
+// saying why. Any other window is a message nobody expected, and fails the
+// test.
 void TstSalidaPrograma::saleBienAlCerrar()
 {
     QFETCH(QString, motor);
@@ -132,8 +133,15 @@ void TstSalidaPrograma::saleBienAlCerrar()
             }
             vista = true;
             if (proximoCierre.hasExpired()) {
-                m_pantalla->cierra(v.id);
-                proximoCierre.setRemainingTime(2000);
+                if (conecta) {
+                    // Alt+O opens "Operaciones", S chooses "&Salir".
+                    QVERIFY2(m_pantalla->pulsa(v.id, { QStringLiteral("alt+o"),
+                                                         QStringLiteral("s") }),
+                        qPrintable(m_pantalla->error()));
+                } else {
+                    m_pantalla->cierra(v.id);
+                }
+                proximoCierre.setRemainingTime(3000);
             }
         }
         programa.waitForFinished(100);

@@ -72,7 +72,7 @@ quint32 PantallaVirtual::atomo(const char *nombre)
 {
     xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(
         m_conexion, xcb_intern_atom(m_conexion, 0, uint16_t(std::strlen(nombre)), nombre), nullptr);
-    const quint32 a = r ? r->atom : XCB_ATOM_NONE;
+    const quint32 a = r ? quint32(r->atom) : quint32(XCB_ATOM_NONE);
     std::free(r);
     return a;
 }
@@ -144,6 +144,37 @@ void PantallaVirtual::cierra(quint32 ventana)
     xcb_send_event(
         m_conexion, 0, ventana, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&e));
     xcb_flush(m_conexion);
+}
+
+bool PantallaVirtual::pulsa(quint32 ventana, const QStringList &teclas)
+{
+    if (!m_conexion)
+        return false;
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) {
+        m_error = QStringLiteral("No está xdotool (paquete xdotool, scripts/dependencias.sh)");
+        return false;
+    }
+    // A pause between keys lets a menu open before its item is chosen.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    p.setProcessEnvironment(env);
+    p.start(xdotool,
+        QStringList { QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+            QString::number(ventana), QStringLiteral("key"), QStringLiteral("--delay"),
+            QStringLiteral("300") }
+            + teclas);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        m_error = QStringLiteral("xdotool no pudo pulsar las teclas: ")
+            + QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
 }
 
 } // namespace prueba

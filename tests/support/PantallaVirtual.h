@@ -3,6 +3,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 struct xcb_connection_t;
 
@@ -36,6 +37,10 @@ public:
     QList<Ventana> ventanasDe(qint64 pid);
     // Asks the window to close.
     void cierra(quint32 ventana);
+    // Gives the window the keyboard focus and types `teclas` into it, one
+    // after another, as xdotool names them ("alt+o", "s"): real key presses,
+    // as from the keyboard. False (with error()) when they could not be sent.
+    bool pulsa(quint32 ventana, const QStringList &teclas);
 
 private:
     quint32 atomo(const char *nombre);

@@ -50,11 +50,14 @@ frmTimeZone::frmTimeZone(calendar::CalendarControl *control, QWidget *parent)
     ui->cmbTimeZone2->setCurrentIndex(qMin(posicion, int(zonas.size()) - 1));
     ui->chkShowAdditionalTimeZone->setChecked(o.ShowAdditionalTimeZone);
     chkShowAdditionalTimeZone_Click();
+    // Without an additional zone the adjust box stays as the list's zone
+    // left it.
     const CalendarTimeZone adicional = o.AdditionalTimeZone;
-    ui->chkAutoAdjustDaylight2->setEnabled(
-        o.ShowAdditionalTimeZone && adicional.isValid() && HasDaylightRule(adicional));
-    if (adicional.isValid())
+    if (adicional.isValid()) {
+        ui->chkAutoAdjustDaylight2->setEnabled(
+            o.ShowAdditionalTimeZone && HasDaylightRule(adicional));
         ui->chkAutoAdjustDaylight2->setChecked(IsDaylightAdjusted(adicional));
+    }
 }
 
 frmTimeZone::~frmTimeZone() = default;

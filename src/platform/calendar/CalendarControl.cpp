@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMetaMethod>
+#include <QPrinter>
 #include <QSet>
 #include <QStackedLayout>
 #include <QTimer>
@@ -308,47 +309,54 @@ void CalendarControl::showView()
         view->setFocus();
 }
 
+QList<CalendarEvent> CalendarControl::ReadEvents(const QDate &first, const QDate &last) const
+{
+    QList<CalendarEvent> events;
+    if (!m_provider || !first.isValid() || !last.isValid() || last < first)
+        return events;
+    const QDateTime from(first, QTime(0, 0));
+    const QDateTime to(last.addDays(1), QTime(0, 0));
+    // The days are read at once; masters become their occurrences of these
+    // days only.
+    const CalendarWindowData window = m_provider->RetrieveWindow(first, last);
+    QSet<int> expandedPatterns;
+    QList<CalendarEvent> looseExceptions;
+    for (const CalendarEvent &e : window.Events) {
+        if (e.RecurrenceState == EventRecurrence::Master) {
+            const auto pattern = window.Patterns.constFind(e.RecurrencePatternID);
+            if (pattern != window.Patterns.constEnd()
+                && !expandedPatterns.contains(e.RecurrencePatternID)) {
+                events << occurrencesInRange(e, *pattern, from, to);
+                expandedPatterns.insert(e.RecurrencePatternID);
+            }
+            continue;
+        }
+        if (e.RecurrenceState == EventRecurrence::Exception) {
+            looseExceptions << e;
+            continue;
+        }
+        events << e;
+    }
+    // An exception the storage gave directly is shown unless its series
+    // was expanded, which already placed it.
+    for (const CalendarEvent &e : std::as_const(looseExceptions)) {
+        if (!e.ISRecurrenceExceptionDeleted && !expandedPatterns.contains(e.RecurrencePatternID))
+            events << e;
+    }
+    std::stable_sort(
+        events.begin(), events.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
+            if (a.StartDateTime != b.StartDateTime)
+                return a.StartDateTime < b.StartDateTime;
+            return a.EndDateTime > b.EndDateTime;
+        });
+    return events;
+}
+
 void CalendarControl::Reload()
 {
     m_events.clear();
-    if (m_provider && !m_days.isEmpty()) {
-        const QDateTime from(m_days.first(), QTime(0, 0));
-        const QDateTime to(m_days.last().addDays(1), QTime(0, 0));
-        // The days shown are read at once; masters become their occurrences
-        // of these days only.
-        const CalendarWindowData window = m_provider->RetrieveWindow(m_days.first(), m_days.last());
-        QSet<int> expandedPatterns;
-        QList<CalendarEvent> looseExceptions;
-        for (const CalendarEvent &e : window.Events) {
-            if (e.RecurrenceState == EventRecurrence::Master) {
-                const auto pattern = window.Patterns.constFind(e.RecurrencePatternID);
-                if (pattern != window.Patterns.constEnd()
-                    && !expandedPatterns.contains(e.RecurrencePatternID)) {
-                    m_events << occurrencesInRange(e, *pattern, from, to);
-                    expandedPatterns.insert(e.RecurrencePatternID);
-                }
-                continue;
-            }
-            if (e.RecurrenceState == EventRecurrence::Exception) {
-                looseExceptions << e;
-                continue;
-            }
-            m_events << e;
-        }
-        // An exception the storage gave directly is shown unless its series
-        // was expanded, which already placed it.
-        for (const CalendarEvent &e : std::as_const(looseExceptions)) {
-            if (!e.ISRecurrenceExceptionDeleted
-                && !expandedPatterns.contains(e.RecurrencePatternID))
-                m_events << e;
-        }
-        std::stable_sort(
-            m_events.begin(), m_events.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
-                if (a.StartDateTime != b.StartDateTime)
-                    return a.StartDateTime < b.StartDateTime;
-                return a.EndDateTime > b.EndDateTime;
-            });
-    }
+    if (!m_days.isEmpty())
+        m_events = ReadEvents(m_days.first(), m_days.last());
     m_dayView->refresh();
     m_monthView->refresh();
 }

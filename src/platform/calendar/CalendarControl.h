@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/calendar/CalendarPrinting.h"
 #include "platform/calendar/CalendarRecurrencePattern.h"
+#include "platform/calendar/CalendarResources.h"
 #include "platform/calendar/CalendarStyle.h"
 #include "platform/calendar/CalendarTheme.h"
 #include "platform/calendar/CalendarTypes.h"
 
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
+class QPagedPaintDevice;
+class QPrinter;
 class QStackedLayout;
 
 namespace tarvisol::calendar {
@@ -59,6 +64,46 @@ public:
 
     const QList<CalendarLabel> &Labels() const { return m_labels; }
     void SetLabels(const QList<CalendarLabel> &labels);
+
+    // How the control behaves: in-place editing, the current-time mark, the
+    // minutes of the time scale.
+    const CalendarControlOptions &Options() const { return m_controlOptions; }
+    void SetOptions(const CalendarControlOptions &options);
+    // Scrolling of a view (CalendarViewType) in one direction; on at first.
+    // The day and week views scroll vertically through the day.
+    bool ScrollEnabled(int viewType, Qt::Orientation orientation) const;
+    void EnableScroll(int viewType, Qt::Orientation orientation, bool on);
+
+    // Time zones: the calendar's own (the system's unless set), every zone
+    // it offers (the additional zone is one of them), and the additional
+    // zone the day views show beside their time scale while
+    // ViewOptions().ShowAdditionalTimeZone.
+    const CalendarTimeZone &CurrentTimeZone() const;
+    void SetCurrentTimeZone(const CalendarTimeZone &zone);
+    QList<CalendarTimeZone> &TimeZones();
+    void SetAdditionalTimeZone(const CalendarTimeZone &zone);
+
+    // The resources of the calendar's resources configuration, as last
+    // applied to it.
+    const QList<CalendarResourceView> &Resources() const { return m_resources; }
+    void SetResources(const QList<CalendarResourceView> &resources) { m_resources = resources; }
+
+    // Printing of the view on show: the header, footer and range of the
+    // print-out, the preview's title, the page set-up dialog, the print
+    // dialog and the preview window. PrintTo draws the pages on a printer or
+    // a PDF writer without any dialog and returns how many it drew.
+    CalendarPrintOptions &PrintOptions() { return m_printOptions; }
+    CalendarPreviewOptions &PreviewOptions() { return m_previewOptions; }
+    void PageSetup();
+    bool PrintCalendar(int flags = 0);
+    void PrintPreview(bool modal, int left, int top, int width, int height);
+    int PrintTo(QPagedPaintDevice &device);
+    // The days the print-out covers: the range set in PrintOptions, else the
+    // days on show (the month on show for the month view).
+    QPair<QDate, QDate> PrintRange() const;
+    // The events (occurrences included) of the days from `first` to `last`,
+    // read through the provider.
+    QList<CalendarEvent> ReadEvents(const QDate &first, const QDate &last) const;
 
     // The day the views are built around; the days shown follow from it and
     // the view type.
@@ -219,6 +264,15 @@ private:
     bool m_markup = false;
     bool m_showCaptionBar = false;
     QLabel *m_captionBar = nullptr;
+    CalendarControlOptions m_controlOptions;
+    QSet<int> m_scrollOff; // view type * 2 + (0 vertical, 1 horizontal)
+    mutable CalendarTimeZone m_currentZone;
+    QList<CalendarTimeZone> m_timeZones;
+    QList<CalendarResourceView> m_resources;
+    CalendarPrintOptions m_printOptions;
+    CalendarPreviewOptions m_previewOptions;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrinter &printer();
 
     QStackedLayout *m_stack = nullptr;
     CalendarDayView *m_dayView = nullptr;

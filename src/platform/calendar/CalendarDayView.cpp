@@ -47,6 +47,10 @@ CalendarDayView::Geometry CalendarDayView::geometry() const
     const QFontMetrics fm = fontMetrics();
     g.headerHeight = fm.height() + 14;
     g.scaleWidth = fm.horizontalAdvance(QStringLiteral("00:00")) + 22;
+    if (showsAdditionalZone()) {
+        g.extraScaleWidth = g.scaleWidth;
+        g.scaleWidth += g.extraScaleWidth;
+    }
     g.barHeight = fm.height() + 6;
 
     const QList<QDate> days = m_control->DaysShown();
@@ -85,6 +89,7 @@ void CalendarDayView::updateScrollBar()
     m_scroll->setRange(0, qMax(0, g.grid.height() - visible));
     m_scroll->setPageStep(visible);
     m_scroll->setSingleStep(g.grid.rowHeight);
+    m_scroll->setVisible(verticalScroll());
 }
 
 void CalendarDayView::ScrollToTime(const QTime &time)
@@ -149,8 +154,24 @@ void CalendarDayView::showEvent(QShowEvent *e)
     }
 }
 
+bool CalendarDayView::verticalScroll() const
+{
+    return m_control->ScrollEnabled(
+        m_control->ViewType() == WeekView ? WeekView : DayView, Qt::Vertical);
+}
+
+bool CalendarDayView::showsAdditionalZone() const
+{
+    const CalendarViewOptions &o = m_control->ViewOptions();
+    return o.ShowAdditionalTimeZone && o.AdditionalTimeZone.isValid();
+}
+
 void CalendarDayView::wheelEvent(QWheelEvent *e)
 {
+    if (!verticalScroll()) {
+        e->ignore();
+        return;
+    }
     const int steps = e->angleDelta().y() / 40;
     m_scroll->setValue(m_scroll->value() - steps * m_scroll->singleStep());
     e->accept();
@@ -395,6 +416,7 @@ void CalendarDayView::paintEvent(QPaintEvent *)
 
     // Top-left corner and the line under the band.
     p.fillRect(QRect(0, 0, g.scaleWidth, g.gridTop), style::headerBackground());
+    paintScaleLabels(p, g);
     p.setPen(style::dayLine());
     p.drawLine(0, g.gridTop - 1, width(), g.gridTop - 1);
     p.drawLine(g.scaleWidth - 1, 0, g.scaleWidth - 1, height());
@@ -545,27 +567,87 @@ void CalendarDayView::paintGrid(QPainter &p, const Geometry &g) const
 
 void CalendarDayView::paintNowLine(QPainter &p, const Geometry &g) const
 {
+    // The current time across today's column, or across every day on show
+    // (the options' time mark: 1 today, 2 every day, 0 none).
+    const int marca = m_control->Options().DayViewCurrentTimeMarkFlags;
+    if (!(marca & 3))
+        return;
     const QList<QDate> days = m_control->DaysShown();
-    // The current time across today's column.
     const QDateTime now = m_control->Now();
-    const int todayCol = int(days.indexOf(now.date()));
-    if (todayCol >= 0) {
-        const int y = g.grid.yForMinutes(now.time().hour() * 60 + now.time().minute());
-        const QRect col = g.columns[todayCol];
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(style::nowLine(), 2));
+    const int y = g.grid.yForMinutes(now.time().hour() * 60 + now.time().minute());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int d = 0; d < days.size(); ++d) {
+        const bool hoy = days[d] == now.date();
+        if (!hoy && !(marca & 2))
+            continue;
+        const QRect col = g.columns[d];
+        p.setPen(QPen(hoy ? style::nowLine() : style::nowLine().lighter(140), hoy ? 2 : 1));
         p.drawLine(col.left(), y, col.right() - 1, y);
-        p.setBrush(style::nowLine());
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPoint(col.left() + 1, y), 4, 4);
-        p.restore();
+        if (hoy) {
+            p.setBrush(style::nowLine());
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPoint(col.left() + 1, y), 4, 4);
+        }
     }
+    p.restore();
 }
 
 void CalendarDayView::paintTimeScale(QPainter &p, const Geometry &g) const
 {
-    const QRect scale(0, g.gridTop, g.scaleWidth, height() - g.gridTop);
+    const auto propia = [](int minutes) {
+        return QPair<QString, QString>(QString::number(minutes / 60), QStringLiteral("00"));
+    };
+    paintScaleColumn(p, g, g.extraScaleWidth, g.scaleWidth - g.extraScaleWidth, propia);
+    if (!g.extraScaleWidth)
+        return;
+    // The additional zone's clock at each hour of the calendar's own zone,
+    // on the first day on show.
+    const CalendarTimeZone &actual = m_control->CurrentTimeZone();
+    const CalendarTimeZone &otra = m_control->ViewOptions().AdditionalTimeZone;
+    const QDate dia = m_control->DaysShown().value(0, m_control->AnchorDate());
+    const auto adicional = [&](int minutes) {
+        // The wall clock here, in the fields of a UTC value, and the moment
+        // it stands for (the offset is looked up twice to land on the right
+        // side of a change of the clocks).
+        const QDateTime pared = QDateTime(dia, QTime(0, 0), Qt::UTC).addSecs(qint64(minutes) * 60);
+        QDateTime utc = pared.addSecs(-actual.offsetFromUtc(pared));
+        utc = pared.addSecs(-actual.offsetFromUtc(utc));
+        const QDateTime alla = otra.toLocal(utc);
+        return QPair<QString, QString>(QString::number(alla.time().hour()),
+            QStringLiteral("%1").arg(alla.time().minute(), 2, 10, QLatin1Char('0')));
+    };
+    paintScaleColumn(p, g, 0, g.extraScaleWidth, adicional);
+    p.setPen(style::dayLine());
+    p.drawLine(g.extraScaleWidth - 1, g.gridTop, g.extraScaleWidth - 1, height());
+}
+
+void CalendarDayView::paintScaleLabels(QPainter &p, const Geometry &g) const
+{
+    const CalendarViewOptions &o = m_control->ViewOptions();
+    QFont f = font();
+    f.setPointSizeF(font().pointSizeF() * 0.8);
+    p.save();
+    p.setFont(f);
+    p.setPen(style::mutedText());
+    const QFontMetrics fm(f);
+    const auto etiqueta = [&](int left, int width, const QString &texto) {
+        if (texto.isEmpty())
+            return;
+        const QRect r(left + 2, g.gridTop - fm.height() - 2, width - 4, fm.height());
+        p.drawText(r, Qt::AlignHCenter | Qt::AlignBottom,
+            fm.elidedText(texto, Qt::ElideRight, r.width()));
+    };
+    etiqueta(g.extraScaleWidth, g.scaleWidth - g.extraScaleWidth, o.TimeZoneLabel);
+    if (g.extraScaleWidth)
+        etiqueta(0, g.extraScaleWidth, o.AdditionalTimeZoneLabel);
+    p.restore();
+}
+
+void CalendarDayView::paintScaleColumn(QPainter &p, const Geometry &g, int left, int width,
+    const std::function<QPair<QString, QString>(int)> &hora) const
+{
+    const QRect scale(left, g.gridTop, width, height() - g.gridTop);
     CalendarThemeOffice2007 *theme = m_control->ThemeOffice2007();
     if (theme) {
         themePart(ThemePartTimeScaleHeader, 1);
@@ -605,17 +687,18 @@ void CalendarDayView::paintTimeScale(QPainter &p, const Geometry &g) const
                 small.setBold(s.Text2.Font.bold());
             }
             p.setPen(line);
-            p.drawLine(6, top, g.scaleWidth - 2, top);
+            p.drawLine(left + 6, top, left + width - 2, top);
             p.setFont(big);
             p.setPen(hourColour);
-            const QRect hourRect(0, top + 2, g.scaleWidth - smallWidth - 8, bfm.height());
-            p.drawText(hourRect, Qt::AlignRight | Qt::AlignTop, QString::number(hour));
-            if (minutesShown) {
+            const QPair<QString, QString> textos = hora(minutes);
+            const QRect hourRect(left, top + 2, width - smallWidth - 8, bfm.height());
+            p.drawText(hourRect, Qt::AlignRight | Qt::AlignTop, textos.first);
+            if (minutesShown && m_control->Options().DayViewTimeScaleShowMinutes) {
                 p.setFont(small);
                 p.setPen(minuteColour);
                 p.drawText(
-                    QRect(g.scaleWidth - smallWidth - 7, top + 3, smallWidth + 2, sfm.height()),
-                    Qt::AlignLeft | Qt::AlignTop, QStringLiteral("00"));
+                    QRect(left + width - smallWidth - 7, top + 3, smallWidth + 2, sfm.height()),
+                    Qt::AlignLeft | Qt::AlignTop, textos.second);
             }
         }
     }

@@ -3,6 +3,8 @@
 #include "platform/calendar/CalendarLayout.h"
 #include "platform/calendar/CalendarView.h"
 
+#include <functional>
+
 class QScrollBar;
 
 namespace tarvisol::calendar {
@@ -63,7 +65,8 @@ private:
         int allDayTop = 0;
         int allDayHeight = 0;
         int gridTop = 0; // first y of the visible time grid
-        int scaleWidth = 0;
+        int scaleWidth = 0; // both time scales
+        int extraScaleWidth = 0; // the additional time zone's scale, at the left
         int barHeight = 0;
         QVector<QRect> columns; // full-height rect of each day column
         layout::TimeGrid grid; // grid.top already holds the scroll offset
@@ -80,6 +83,14 @@ private:
     void paintAllDayBand(QPainter &p, const Geometry &g, const QList<Placed> &placed) const;
     void paintGrid(QPainter &p, const Geometry &g) const;
     void paintTimeScale(QPainter &p, const Geometry &g) const;
+    // One time scale from x = `left`, `width` wide; `hora` gives the hour
+    // and minute texts for a row's minutes after midnight.
+    void paintScaleColumn(QPainter &p, const Geometry &g, int left, int width,
+        const std::function<QPair<QString, QString>(int)> &hora) const;
+    // The labels of the time zones over their scales.
+    void paintScaleLabels(QPainter &p, const Geometry &g) const;
+    bool showsAdditionalZone() const;
+    bool verticalScroll() const;
     void paintNowLine(QPainter &p, const Geometry &g) const;
     void paintEvents(QPainter &p, const Geometry &g, const QList<Placed> &placed) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/calendar/CalendarEvent.h"
+#include "platform/calendar/CalendarTimeZone.h"
 
 #include <QColor>
 #include <QDate>
@@ -159,8 +160,38 @@ struct CalendarViewOptions
     // A hint drawn in a selected free slot, e.g. how to add an event.
     QString AddNewText;
 
+    // Time zones of the day views: the label over the calendar's own time
+    // scale, and a second zone shown in a scale of its own beside it.
+    QString TimeZoneLabel;
+    QString AdditionalTimeZoneLabel;
+    bool ShowAdditionalTimeZone = false;
+    CalendarTimeZone AdditionalTimeZone; // none while invalid
+
     // FirstDayOfWeek in Qt's numbering (Monday 1 .. Sunday 7).
     int qtFirstDayOfWeek() const;
+};
+
+// How the control behaves (its "Options"): in-place editing, the current-time
+// mark and a few drawing choices.
+struct CalendarControlOptions
+{
+    // Editing an event's subject in place: by a click on the selected event,
+    // after resizing it, with F2, with Tab.
+    bool EnableInPlaceEditEventSubject_ByMouseClick = true;
+    bool EnableInPlaceEditEventSubject_AfterEventResize = false;
+    bool EnableInPlaceEditEventSubject_ByF2 = true;
+    bool EnableInPlaceEditEventSubject_ByTab = false;
+    // Typing into a free selection creates an event there.
+    bool EnableInPlaceCreateEvent = true;
+    // Drawing choices kept for the settings: the glyph font of the icons and
+    // the buttons that jump to the previous or next event.
+    bool UseOutlookFontGlyphs = false;
+    bool EnableDayViewPrevNextEventButtons = false;
+    // The minutes ("00") beside each hour of the time scale.
+    bool DayViewTimeScaleShowMinutes = true;
+    // The current-time line of the day views: bit 1 today only, bit 2 every
+    // day on show, bit 4 printed too; 0 none.
+    int DayViewCurrentTimeMarkFlags = 1;
 };
 
 } // namespace tarvisol::calendar

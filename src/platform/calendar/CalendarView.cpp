@@ -575,10 +575,12 @@ void CalendarView::keyPressEvent(QKeyEvent *e)
         }
         return;
     case Qt::Key_F2:
-        if (m_hasSelectedEvent)
-            StartInPlaceEdit();
-        else
+        if (m_hasSelectedEvent) {
+            if (m_control->Options().EnableInPlaceEditEventSubject_ByF2)
+                StartInPlaceEdit();
+        } else {
             StartInPlaceCreate();
+        }
         return;
     default:
         break;
@@ -764,7 +766,8 @@ void CalendarView::openInPlaceEditor(QRect r, const QString &text, bool selectAl
 
 bool CalendarView::StartInPlaceCreate(const QString &initialText)
 {
-    if (m_inPlace || !m_selBegin.isValid() || !m_control->DataProvider())
+    if (m_inPlace || !m_selBegin.isValid() || !m_control->DataProvider()
+        || !m_control->Options().EnableInPlaceCreateEvent)
         return false;
     if (!m_control->checkEditOperation(EditInPlaceCreateEvent, {}))
         return false;

@@ -1,0 +1,99 @@
+#include "calendar/agenda/AccionesPeriferia.h"
+
+#include "calendar/agenda/CalendarioAgenda.h"
+#include "calendar/agenda/ImpresionCalendario.h"
+#include "calendar/agenda/frmResourcesManager.h"
+#include "calendar/agenda/frmSettings.h"
+#include "calendar/agenda/frmTimeZone.h"
+#include "calendar/storage/FrmBuscarAg.h"
+#include "calendar/storage/FrmEtiquetas.h"
+#include "calendar/storage/frmCalendarDataChooser.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarResources.h"
+#include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace tarvisol::agenda {
+
+QDate BuscaEnAgendaDesde(
+    QWidget *ventana, db::ClsBaseDatos *base, const QDate &desde, const QString &agenda)
+{
+    calendar::FrmBuscarAg d(ventana, base);
+    d.FechaDesde = ModGlobal::FormateaFechaCorta(desde, QStringLiteral("dd/MM/yyyy"));
+    d.NombreAgenda = agenda;
+    if (d.exec() != QDialog::Accepted || d.FechaDevuelta.isEmpty())
+        return QDate();
+    return ModGlobal::LeeFechaTexto(d.FechaDevuelta).date();
+}
+
+void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)
+{
+    QWidget *ventana = c.Ventana;
+    calendar::CalendarControl *control = c.Control;
+
+    a.BuscarAgenda = [ventana, base = c.Base](const QDate &desde, const QString &agenda) {
+        return BuscaEnAgendaDesde(ventana, base, desde, agenda);
+    };
+    a.AbrirProveedor = [ventana, agenda = c.Agenda, abre = c.AbreProveedor] {
+        calendar::frmCalendarDataChooser d(agenda ? agenda->m_eActiveDataProvider : 0, ventana);
+        d.exec();
+        if (d.Cancelled || !abre)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        abre(d.ProviderType(), d.ConnectionString());
+        QApplication::restoreOverrideCursor();
+    };
+    a.EditarEtiquetas = [ventana] {
+        auto *w = new calendar::FrmEtiquetas(ventana);
+        w->setWindowFlag(Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    };
+
+    a.ConfigurarPagina = [control] { mnuPageSetup_Click(control); };
+    a.Imprimir = [control, titulo = c.TituloAgenda, ahora = c.Ahora] {
+        mnuPrintCalendar_Click(control, titulo ? titulo() : QString(),
+            ahora ? ahora() : QDateTime::currentDateTime());
+    };
+    a.VistaPrevia = [control] { mnuPrintPreview_Click(control); };
+
+    a.ZonaHoraria = [ventana, control] {
+        frmTimeZone d(control, ventana);
+        d.exec();
+    };
+    a.Opciones = [ventana, control, agenda = c.Agenda] {
+        frmSettings d(control, agenda, ventana);
+        d.MuestraZonaHoraria = [control](QWidget *duenio) {
+            frmTimeZone z(control, duenio);
+            z.exec();
+        };
+        d.exec();
+    };
+
+    // The resources manager lives as long as the program; each run starts
+    // from an empty one.
+    auto recursos = std::make_shared<calendar::CalendarResourcesManager>();
+    a.AdministradorRecursos = [ventana, control, recursos, archivo = c.ArchivoRecursos] {
+        frmResourcesManager d(recursos.get(), ventana);
+        d.exec();
+        if (frmResourcesManager::Cancelled)
+            return;
+        if (!archivo.isEmpty()) {
+            QDir().mkpath(QFileInfo(archivo).absolutePath());
+            recursos->SaveCfg(archivo);
+        }
+        if (control) {
+            control->SetResources(recursos->ResourcesToShow());
+            control->Reload();
+            control->Redraw();
+        }
+    };
+}
+
+} // namespace tarvisol::agenda

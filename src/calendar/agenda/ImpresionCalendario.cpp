@@ -1,0 +1,45 @@
+#include "calendar/agenda/ImpresionCalendario.h"
+
+#include "platform/calendar/CalendarControl.h"
+#include "session/FormatoRegional.h"
+
+namespace tarvisol::agenda {
+
+void PreparaImpresion(
+    calendar::CalendarPrintOptions &opciones, const QString &agenda, const QDateTime &ahora)
+{
+    const ModGlobal::ConfiguracionRegional &regional = ModGlobal::Regional();
+    opciones.PageHeader.Text1 = QStringLiteral("Tarvisol");
+    opciones.PageHeader.Text2 = agenda;
+    opciones.PageHeader.Text3 = QStringLiteral("Página &P de &N");
+    opciones.PageFooter.Text1
+        = QStringLiteral("Fecha: ") + ModGlobal::FormateaFechaCorta(ahora.date(), regional.FechaCorta);
+    opciones.PageFooter.Text2.clear();
+    opciones.PageFooter.Text3
+        = QStringLiteral("Hora: ") + ahora.time().toString(regional.FormatoHora);
+}
+
+void mnuPageSetup_Click(calendar::CalendarControl *control)
+{
+    if (control)
+        control->PageSetup();
+}
+
+void mnuPrintCalendar_Click(
+    calendar::CalendarControl *control, const QString &agenda, const QDateTime &ahora)
+{
+    if (!control)
+        return;
+    PreparaImpresion(control->PrintOptions(), agenda, ahora);
+    control->PrintCalendar(0);
+}
+
+void mnuPrintPreview_Click(calendar::CalendarControl *control)
+{
+    if (!control)
+        return;
+    control->PreviewOptions().Title = TituloVistaPrevia;
+    control->PrintPreview(true, 200, 200, 800, 600);
+}
+
+} // namespace tarvisol::agenda

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace tarvisol::calendar {
+class CalendarControl;
+struct CalendarPrintOptions;
+} // namespace tarvisol::calendar
+
+namespace tarvisol::agenda {
+
+// The title of the print preview window.
+inline const QString TituloVistaPrevia = QStringLiteral("Vista previa de la agenda");
+
+// The header and footer of a print-out: the program and the agenda's title,
+// the page's number among all pages; the date and time it was printed at
+// (`ahora`, in the regional short date and time forms).
+void PreparaImpresion(
+    calendar::CalendarPrintOptions &opciones, const QString &agenda, const QDateTime &ahora);
+
+// The calendar menu's printing commands over the main window's calendar.
+// Page set-up shows the control's page set-up; printing sets the header and
+// footer and prints through the print dialog; the preview sets its title and
+// opens the preview modally at 200, 200, 800 by 600, with the texts the last
+// print left.
+void mnuPageSetup_Click(calendar::CalendarControl *control);
+void mnuPrintCalendar_Click(
+    calendar::CalendarControl *control, const QString &agenda, const QDateTime &ahora);
+void mnuPrintPreview_Click(calendar::CalendarControl *control);
+
+} // namespace tarvisol::agenda
