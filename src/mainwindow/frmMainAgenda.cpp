@@ -8,6 +8,7 @@
 #include "calendar/agenda/ComandosCalendario.h"
 #include "calendar/agenda/FrmCompartirAgenda.h"
 #include "calendar/agenda/ImportaCalendario.h"
+#include "calendar/agenda/OcurrenciaOSerie.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -31,10 +32,11 @@ void frmMain::InstalaAgenda()
         editor.NewEvent();
         editor.exec();
     };
-    a.AbrirEvento = [this](tarvisol::calendar::CalendarEvent &e) {
-        tarvisol::agenda::frmEditEvent editor(ui->CalendarControl, this);
-        editor.ModifyEvent(e);
-        editor.exec();
+    // A recurring event asks first whether it alone or its series is meant.
+    a.AbrirEvento = [this](tarvisol::calendar::CalendarEvent &e) { AbrirEvento(e); };
+    a.EventoAEliminar = [this](const tarvisol::calendar::CalendarEvent &e) {
+        return tarvisol::agenda::EventoAEliminar(
+            e, ui->CalendarControl->DataProvider(), PreguntaOcurrencia);
     };
     a.ImportarNotas = [] { tarvisol::agenda::ImportaNotasAnteriores(ModGlobal::BaseDatos()); };
     a.CompartirAgenda = [this] { CompartirAgenda(); };

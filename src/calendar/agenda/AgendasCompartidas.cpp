@@ -32,6 +32,16 @@ QStringList AgendasVisibles(db::ClsBaseDatos &s, const QString &usuario, bool *o
     return Columna(rs, QStringLiteral("USUARIO"));
 }
 
+void AvisaPermisosIlegibles(db::ClsBaseDatos &s)
+{
+    const QString motivo = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
+                                                  : QStringLiteral("Error desconocido");
+    tarvisol::MsgBox(QStringLiteral("No se pudieron leer las agendas compartidas con usted; "
+                                    "se muestran solo su agenda y la grupal.\n")
+            + motivo,
+        vb::vbOKOnly | vb::vbExclamation);
+}
+
 QStringList UsuariosCompartidos(db::ClsBaseDatos &s, const QString &usuario)
 {
     return Columna(s.AbrirRecordset(QStringLiteral("SELECT USUARIOCOMPARTIDO FROM "
@@ -51,8 +61,8 @@ QStringList UsuariosElegibles(db::ClsBaseDatos &s, const QString &usuario)
         QStringLiteral("NOMBRE"));
 }
 
-QString AgendaElegida(int posicion, const QString &texto, const QString &usuarioSesion,
-    const QString &usuarioBase)
+QString AgendaElegida(
+    int posicion, const QString &texto, const QString &usuarioSesion, const QString &usuarioBase)
 {
     switch (posicion) {
     case EntradaGrupal:
@@ -73,21 +83,25 @@ QStringList FiltrarAgenda(db::ClsBaseDatos &s, int posicion, const QString &text
     if (agenda.compare(QLatin1String(AgendaTodos), Qt::CaseInsensitive) != 0)
         return { agenda };
     // A permission table that cannot be read shows the own and group agendas
-    // only, never every agenda.
-    QStringList agendas = AgendasVisibles(s, usuarioSesion);
+    // only, never every agenda, and the user is told why the others are
+    // missing.
+    bool leidas = true;
+    QStringList agendas = AgendasVisibles(s, usuarioSesion, &leidas);
+    if (!leidas)
+        AvisaPermisosIlegibles(s);
     agendas << usuarioSesion << QString::fromLatin1(AgendaGrupal);
     return agendas;
 }
 
-bool GrabaAgendasCompartidas(db::ClsBaseDatos &s, const QString &usuario,
-    const QStringList &elegidos)
+bool GrabaAgendasCompartidas(
+    db::ClsBaseDatos &s, const QString &usuario, const QStringList &elegidos)
 {
     s.Errors().Clear();
     // Inside a caller's transaction the rows join it; the caller ends it.
     const bool propia = !s.EnTransaccion();
     bool bien = (!propia || s.IniciarTransaccion())
-        && s.Ejecutar(QStringLiteral("DELETE FROM MV_AGENDASCOMPARTIDAS WHERE USUARIO = ?"),
-            { usuario });
+        && s.Ejecutar(
+            QStringLiteral("DELETE FROM MV_AGENDASCOMPARTIDAS WHERE USUARIO = ?"), { usuario });
     QStringList grabados;
     for (const QString &nombre : elegidos) {
         const QString n = nombre.trimmed();

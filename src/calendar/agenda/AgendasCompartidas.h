@@ -26,6 +26,10 @@ enum EntradaAgenda { EntradaGrupal = 0, EntradaPersonal = 1, EntradaTodos = 2 };
 // table could be read.
 QStringList AgendasVisibles(db::ClsBaseDatos &s, const QString &usuario, bool *ok = nullptr);
 
+// Tells the user that the sharing permissions could not be read (with the
+// session's first error) and that only his own and the group agenda show.
+void AvisaPermisosIlegibles(db::ClsBaseDatos &s);
+
 // The users to whom `usuario` lets see his agenda, in the order stored.
 QStringList UsuariosCompartidos(db::ClsBaseDatos &s, const QString &usuario);
 
@@ -36,8 +40,8 @@ QStringList UsuariosElegibles(db::ClsBaseDatos &s, const QString &usuario);
 // The agenda named by the chooser's entry at `posicion` (with text `texto`):
 // "QUILLON" for the group entry, the session user for the personal entry (the
 // database user when the session user is blank), "Todos", or the entry's text.
-QString AgendaElegida(int posicion, const QString &texto, const QString &usuarioSesion,
-    const QString &usuarioBase);
+QString AgendaElegida(
+    int posicion, const QString &texto, const QString &usuarioSesion, const QString &usuarioBase);
 
 // The agendas whose events the calendar shows for that entry; never empty,
 // so the calendar never falls back to every agenda. "Todos" (in any letter
@@ -49,8 +53,8 @@ QStringList FiltrarAgenda(db::ClsBaseDatos &s, int posicion, const QString &text
 // Rewrites the permissions of `usuario` to exactly `elegidos`, in one
 // transaction. On failure it shows the first error under "Atención", rolls
 // back (the old permissions stay) and returns false.
-bool GrabaAgendasCompartidas(db::ClsBaseDatos &s, const QString &usuario,
-    const QStringList &elegidos);
+bool GrabaAgendasCompartidas(
+    db::ClsBaseDatos &s, const QString &usuario, const QStringList &elegidos);
 
 // Asks which users may see the agenda: gets the candidates and the users
 // chosen now, returns the new choice or nothing when the user cancelled.

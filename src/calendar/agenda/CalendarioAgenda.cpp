@@ -120,8 +120,12 @@ void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuar
     cboAgendas->addItems({ QStringLiteral("Agenda Grupal"), QStringLiteral("Agenda Personal"),
         QStringLiteral("Todos") });
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS")))
-        cboAgendas->addItems(AgendasVisibles(base, usuario));
+    if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS"))) {
+        bool leidas = true;
+        cboAgendas->addItems(AgendasVisibles(base, usuario, &leidas));
+        if (!leidas)
+            AvisaPermisosIlegibles(base);
+    }
     cboAgendas->setCurrentIndex(1);
 }
 

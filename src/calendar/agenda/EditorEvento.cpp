@@ -148,7 +148,7 @@ CamposEvento CamposDesdeEvento(const CalendarEvent &e)
     c.fechasVisibles = e.RecurrenceState != EventRecurrence::Master;
     c.recordar = e.IsReminder;
     if (e.IsReminder)
-        c.recordatorio = Utils::MinutesToReminderText(e.ReminderMinutesBeforeStart);
+        c.recordatorio = TextoRecordatorio(e.ReminderMinutesBeforeStart);
     c.remarcacion = e.CustomProperties.value(PropiedadRemarcacion).toString();
     c.mantenimiento = AdicionalKovo::gMantenimiento.trimmed();
     c.cuenta = AdicionalKovo::gCuenta.trimmed();
@@ -189,12 +189,36 @@ CampoFecha ValidaFechas(const CamposEvento &c)
     return CampoFecha::Ninguno;
 }
 
-void EventoDesdeCampos(const CamposEvento &c, CalendarEvent &e)
+std::pair<QDateTime, QDateTime> InicioYFin(const CamposEvento &c)
 {
-    QDateTime inicio = DateFromString(c.fechaInicio, c.horaInicio);
+    const QDateTime inicio = DateFromString(c.fechaInicio, c.horaInicio);
     QDateTime fin = DateFromString(c.fechaFin, c.horaFin);
     if (c.todoElDia && fin.time() == QTime(0, 0))
         fin = fin.addDays(1);
+    return { inicio, fin };
+}
+
+std::optional<int> MinutosRecordatorio(const QString &texto)
+{
+    for (const QString &t : Utils::TextosRecordatorio(false)) {
+        if (texto.trimmed().compare(t, Qt::CaseInsensitive) == 0)
+            return Utils::ReminderTextToMinutes(t);
+    }
+    int minutos = 0;
+    if (!Utils::ParseDuration(texto, minutos) || minutos < 0)
+        return std::nullopt;
+    return minutos;
+}
+
+QString TextoRecordatorio(int minutos)
+{
+    const QString t = Utils::MinutesToReminderText(minutos);
+    return t.isEmpty() ? QString::number(minutos) + QStringLiteral(" minutos") : t;
+}
+
+void EventoDesdeCampos(const CamposEvento &c, CalendarEvent &e)
+{
+    const auto [inicio, fin] = InicioYFin(c);
     if (e.RecurrenceState != EventRecurrence::Master && inicio.isValid() && fin.isValid()) {
         e.StartDateTime = inicio;
         e.EndDateTime = fin;
@@ -224,7 +248,7 @@ void EventoDesdeCampos(const CamposEvento &c, CalendarEvent &e)
     if (c.recordar) {
         e.IsReminder = true;
         e.RemainderSoundFile = ArchivoSonidoRecordatorio;
-        e.ReminderMinutesBeforeStart = Utils::ReminderTextToMinutes(c.recordatorio);
+        e.ReminderMinutesBeforeStart = MinutosRecordatorio(c.recordatorio).value_or(0);
     } else if (e.IsReminder) {
         e.IsReminder = false;
         e.RemainderSoundFile = ArchivoSonidoRecordatorio;

@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <optional>
+#include <utility>
 
 namespace tarvisol::db {
 class ClsBaseDatos;
@@ -91,6 +92,19 @@ CamposEvento CamposNuevoEvento(const QDateTime &inicio, const QDateTime &fin, bo
 // that holds no date or time. Hidden time boxes of an all-day event count
 // too: OK must never read a time that is not one.
 CampoFecha ValidaFechas(const CamposEvento &c);
+
+// The start and end the date and time boxes give (an all-day event ending
+// at midnight ends at the midnight after its last day); invalid when a box
+// holds no date.
+std::pair<QDateTime, QDateTime> InicioYFin(const CamposEvento &c);
+
+// The minutes of a reminder text: a text of the list, or a typed time such
+// as "45" or "2 horas" (Utils::ParseDuration); nothing for a text that is no
+// time or a negative one.
+std::optional<int> MinutosRecordatorio(const QString &texto);
+// The reminder text shown for a number of minutes: the list's text, or the
+// minutes as "45 minutos" when the list has none for them.
+QString TextoRecordatorio(int minutos);
 
 // Writes the boxes into the event. The related boxes go to the four
 // hand-over texts as typed and from them into the event's own links, so the

@@ -49,11 +49,11 @@ constexpr int MinutosHora = 60;
 constexpr int MinutosDia = 1440;
 constexpr int MinutosSemana = 10080;
 
-// The number at the start of a text the way a leading number is read: an
-// optional sign, digits and at most one decimal point; reading stops at the
-// first character that cannot go on with the number. No digit gives 0.
-double numeroInicial(const QString &t)
+} // namespace
+
+double NumeroInicial(const QString &texto)
 {
+    const QString t = texto.trimmed();
     int i = 0;
     if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
         ++i;
@@ -75,6 +75,8 @@ double numeroInicial(const QString &t)
         numero.chop(1);
     return QLocale::c().toDouble(numero);
 }
+
+namespace {
 
 // Half to the even neighbour, as the program rounds counts.
 double redondeaPar(double x)
@@ -124,7 +126,7 @@ bool ParseDuration(const QString &texto, int &minutos)
             break;
         }
     }
-    minutos = acota(redondeaPar(numeroInicial(t.left(fin)) * factor));
+    minutos = acota(redondeaPar(NumeroInicial(t.left(fin)) * factor));
     return true;
 }
 

@@ -22,6 +22,11 @@ namespace Utils {
 // largest (or smallest) count.
 bool ParseDuration(const QString &texto, int &minutos);
 
+// The number at the start of a text, read the way a leading number is read:
+// an optional sign, digits and at most one decimal point, up to the first
+// character that cannot go on with it; 0 when there is no digit.
+double NumeroInicial(const QString &texto);
+
 // Minutes as a number of weeks, days, hours or minutes ("2 weeks", "1 day",
 // "90 minutes"). Exact: the largest unit that divides the minutes evenly.
 // Approximate: the largest unit whose rounded count is at least 1, with that

@@ -1,10 +1,13 @@
 #include "calendar/agenda/frmEditEvent.h"
 #include "ui_frmEditEvent.h"
 
+#include "calendar/agenda/frmEditRecurrence.h"
 #include "calendar/agenda/frmCustomEventProperties.h"
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/SQLDataHelper.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarView.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/ModGlobal.h"
 
@@ -64,6 +67,19 @@ frmEditEvent::frmEditEvent(
     ui->fraMarkup->hide();
     chkReminder_Click();
 
+    EditaRecurrencia
+        = [this](CalendarEvent &maestro, std::optional<calendar::CalendarRecurrencePattern> &patron,
+              bool &actualizar) {
+              frmEditRecurrence ventana(m_control, this);
+              ventana.m_pMasterEvent = maestro;
+              ventana.m_pPattern = patron;
+              if (!ventana.Load())
+                  return;
+              ventana.exec();
+              maestro = ventana.m_pMasterEvent;
+              patron = ventana.m_pPattern;
+              actualizar = ventana.m_bUpdateFromEvent;
+          };
     EditaPropiedades = [this](CalendarEvent &evento) {
         frmCustomEventProperties propiedades(this);
         propiedades.SetEvent(&evento);
@@ -113,6 +129,7 @@ void frmEditEvent::NewEvent()
     m_pEvent = CalendarEvent();
     m_bNewEvent = true;
     m_deOcurrencia = false;
+    m_patron.reset();
 
     QDateTime inicio;
     QDateTime fin;
@@ -138,6 +155,7 @@ void frmEditEvent::ModifyEvent(const CalendarEvent &evento)
 {
     m_pEvent = evento;
     m_bNewEvent = false;
+    m_patron.reset();
     Relacionado::LeeRelacionados(base(), m_pEvent.EventID);
     m_deOcurrencia = m_pEvent.RecurrenceState == EventRecurrence::Occurrence;
     if (m_deOcurrencia)
@@ -274,22 +292,64 @@ void frmEditEvent::DatosMant()
     ui->LblDescMant->setText(Relacionado::DescripcionMantenimiento(base(), ui->TxtMant->text()));
 }
 
+bool frmEditEvent::ValidaEvento()
+{
+    const CamposEvento c = Campos();
+    const auto rechaza = [this](QWidget *caja, const QString &texto) {
+        tarvisol::MsgBox(texto, vb::vbOKOnly | vb::vbExclamation);
+        caja->setFocus();
+        return false;
+    };
+    if (c.fechasVisibles) {
+        // An event that ends before it starts shows on no day: it could not
+        // be opened or deleted again.
+        const auto [inicio, fin] = InicioYFin(c);
+        if (fin < inicio)
+            return rechaza(ui->cmbEndDate,
+                QStringLiteral("La finalización del evento es anterior a su inicio."));
+    }
+    const int largoAsunto = calendar::SQLDataHelper::LargoAsunto;
+    if (c.asunto.size() > largoAsunto)
+        return rechaza(ui->txtSubject,
+            QStringLiteral("El asunto no puede tener más de %1 caracteres (tiene %2).")
+                .arg(largoAsunto)
+                .arg(c.asunto.size()));
+    const int largoUbicacion = calendar::SQLDataHelper::LargoUbicacion;
+    if (c.ubicacion.size() > largoUbicacion)
+        return rechaza(ui->txtLocation,
+            QStringLiteral("La ubicación no puede tener más de %1 caracteres (tiene %2).")
+                .arg(largoUbicacion)
+                .arg(c.ubicacion.size()));
+    if (c.recordar && !MinutosRecordatorio(c.recordatorio))
+        return rechaza(ui->cmbReminder,
+            QStringLiteral("El recordatorio no es un tiempo: elija uno de la lista o escriba "
+                           "uno como \"45 minutos\" o \"2 horas\"."));
+    return true;
+}
+
 void frmEditEvent::cmdOk_Click()
 {
-    if (!ValidateDates())
+    if (!ValidateDates() || !ValidaEvento())
         return;
     UpdateEventFromControls();
     if (m_control) {
+        const calendar::CalendarRecurrencePattern *patron
+            = m_patron && m_pEvent.RecurrenceState == EventRecurrence::Master ? &*m_patron
+                                                                              : nullptr;
+        bool ok = false;
         if (m_bNewEvent) {
-            m_control->StoreNewEvent(m_pEvent);
+            ok = m_control->StoreNewEvent(m_pEvent, patron);
         } else {
             CalendarEvent e = m_pEvent;
             // The calendar files a changed occurrence as a new exception.
             if (m_deOcurrencia && e.RecurrenceState == EventRecurrence::Exception)
                 e.RecurrenceState = EventRecurrence::Occurrence;
-            m_control->ChangeEvent(e);
+            ok = m_control->ChangeEvent(e, patron);
         }
-        m_control->Reload();
+        // The storage told the user why; what was typed stays to be mended or
+        // cancelled.
+        if (!ok)
+            return;
     }
     accept();
 }
@@ -298,13 +358,20 @@ void frmEditEvent::btnRecurrence_Click()
 {
     UpdateEventFromControls();
     CalendarEvent maestro = m_pEvent;
+    std::optional<calendar::CalendarRecurrencePattern> patron = m_patron;
     bool actualizar = false;
     if (EditaRecurrencia)
-        EditaRecurrencia(maestro, actualizar);
+        EditaRecurrencia(maestro, patron, actualizar);
     const bool cambio = maestro.RecurrenceState != m_pEvent.RecurrenceState;
+    if (actualizar)
+        m_deOcurrencia = false; // the series is edited now, not the occurrence
     m_pEvent = maestro;
-    if (actualizar || cambio)
+    m_patron = patron;
+    if (actualizar || cambio) {
+        // The boxes show the links of the event now edited.
+        AdicionalKovo::CargaDesde(m_pEvent);
         UpdateControlsFromEvent();
+    }
 }
 
 void frmEditEvent::btnMore_Click()

@@ -2,11 +2,13 @@
 
 #include "calendar/agenda/EditorEvento.h"
 #include "platform/calendar/CalendarEvent.h"
+#include "platform/calendar/CalendarRecurrencePattern.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -62,11 +64,16 @@ public:
     void DatosCta();
     void DatosMant();
 
-    // The recurrence editor: gets a copy of the event, gives back the event
-    // to go on with and whether the boxes must be refilled from it. Not set
-    // yet: the button then changes nothing.
-    std::function<void(calendar::CalendarEvent &maestro, bool &actualizarDesdeEvento)>
+    // The recurrence editor: gets a copy of the event and its pattern (when
+    // the editor holds one), gives back the event to go on with, its pattern
+    // (nothing when it is not recurring) and whether the boxes must be
+    // refilled from it. Defaults to the recurrence editor's window.
+    std::function<void(calendar::CalendarEvent &maestro,
+        std::optional<calendar::CalendarRecurrencePattern> &patron, bool &actualizarDesdeEvento)>
         EditaRecurrencia;
+    // The pattern OK stores with the event, as the recurrence editor gave it;
+    // nothing while the recurrence was not edited.
+    const std::optional<calendar::CalendarRecurrencePattern> &Patron() const { return m_patron; }
     // The custom-properties dialog on the event (frmCustomEventProperties).
     std::function<void(calendar::CalendarEvent &evento)> EditaPropiedades;
     // The lookup of an F5: runs the SQL text and gives the picked code.
@@ -84,6 +91,10 @@ private:
     void chkReminder_Click();
     void cmbLabel_Click();
     void consultaF5(QLineEdit *caja);
+    // The checks OK makes before the event is handed to the calendar: an
+    // end before the start, texts longer than their columns, a reminder that
+    // is no time. False (with a message, the box focused) when one fails.
+    bool ValidaEvento();
     db::ClsBaseDatos &base() const;
 
     std::unique_ptr<Ui::frmEditEvent> ui;
@@ -94,6 +105,7 @@ private:
     // The event opened was an occurrence: OK stores it as a new exception
     // of its series, never over the series' master.
     bool m_deOcurrencia = false;
+    std::optional<calendar::CalendarRecurrencePattern> m_patron;
 };
 
 } // namespace tarvisol::agenda

@@ -76,39 +76,6 @@ bool ejecuta(
     return s.Ejecutar(sql, valores, filas);
 }
 
-// Begins a transaction unless the caller has one open; the guard rolls back
-// the one it began unless told to commit.
-class Transaccion
-{
-public:
-    explicit Transaccion(db::ClsBaseDatos &s)
-        : m_s(s)
-    {
-        if (!s.EnTransaccion())
-            m_propia = s.IniciarTransaccion();
-        else
-            m_valida = true;
-        m_valida = m_valida || m_propia;
-    }
-    ~Transaccion()
-    {
-        if (m_propia && !m_confirmada)
-            m_s.DeshacerTransaccion();
-    }
-    bool valida() const { return m_valida; }
-    bool confirma()
-    {
-        m_confirmada = true;
-        return m_propia ? m_s.ConfirmarTransaccion() : true;
-    }
-
-private:
-    db::ClsBaseDatos &m_s;
-    bool m_propia = false;
-    bool m_valida = false;
-    bool m_confirmada = false;
-};
-
 QString listaAsignaciones(const QStringList &columnas)
 {
     QStringList partes;
@@ -234,14 +201,93 @@ QString SQLDataHelper::NombreAgendaPara(const CalendarEvent &evento) const
         return evento.NombreAgenda;
     if (FiltroAgenda.contains(QLatin1String(AgendaGrupal)))
         return QString::fromLatin1(AgendaGrupal);
-    return ModGlobal::AgendaActual;
+    if (FiltroAgenda.size() == 1)
+        return FiltroAgenda.first();
+    return AgendaPropia();
+}
+
+QString SQLDataHelper::AgendaPropia(const db::ClsBaseDatos *s)
+{
+    const QString usuario = ModGlobal::UsuarioSesion.trimmed();
+    if (!usuario.isEmpty())
+        return usuario;
+    return (s ? s->Usuario : ModGlobal::BaseDatos().Usuario).trimmed();
+}
+
+bool SQLDataHelper::PuedeEscribir(const QString &agenda, const db::ClsBaseDatos *s)
+{
+    const QString a = agenda.trimmed();
+    return a.isEmpty() || a.compare(QLatin1String(AgendaGrupal), Qt::CaseInsensitive) == 0
+        || a.compare(AgendaPropia(s), Qt::CaseInsensitive) == 0;
+}
+
+QString SQLDataHelper::MotivoSoloLectura(const QString &agenda)
+{
+    return QStringLiteral("La agenda de %1 está compartida con usted solo para verla: no "
+                          "puede crear, cambiar, mover ni borrar sus eventos.")
+        .arg(agenda.trimmed());
+}
+
+std::optional<CalendarEvent> SQLDataHelper::LeeCabecera(db::ClsBaseDatos &s, int eventId)
+{
+    s.Errors().Clear();
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT EventID, NombreAgenda, StartDateTime, TC, IdComprobante, "
+                       "RecurrenceState FROM CalendarEvents WHERE EventID = ?"),
+        { eventId });
+    if (!rs.Abierto() || rs.Eof())
+        return std::nullopt;
+    CalendarEvent e;
+    e.EventID = entero(rs, "EventID");
+    e.NombreAgenda = texto(rs, "NombreAgenda");
+    e.StartDateTime = fecha(rs, "StartDateTime");
+    e.TC = texto(rs, "TC");
+    e.IdComprobante = texto(rs, "IdComprobante");
+    e.RecurrenceState = EventRecurrence(qBound(0, entero(rs, "RecurrenceState"), 3));
+    return e;
 }
 
 bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &evento, int *nuevoId)
 {
-    Transaccion t(s);
-    if (!t.valida())
+    UltimoError.clear();
+    const bool propia = !s.EnTransaccion();
+    // Tells why the write failed: after the rollback when the transaction
+    // is this write's own, else to the caller that ends it.
+    const auto falla = [&](const QString &motivo) {
+        UltimoError = !motivo.isEmpty() ? motivo
+            : s.Errors().Count() > 0    ? s.Errors().Item(0).Description
+                                        : QStringLiteral("Error desconocido");
+        if (propia && s.EnTransaccion())
+            s.DeshacerTransaccion();
+        if (propia)
+            tarvisol::MsgBox(QStringLiteral("No se pudo guardar el evento.\n") + UltimoError,
+                vb::vbOKOnly | vb::vbExclamation);
         return false;
+    };
+
+    if (evento.Subject.size() > LargoAsunto)
+        return falla(QStringLiteral("El asunto tiene más de %1 caracteres.").arg(LargoAsunto));
+    if (evento.Location.size() > LargoUbicacion)
+        return falla(
+            QStringLiteral("La ubicación tiene más de %1 caracteres.").arg(LargoUbicacion));
+    const QString agenda = NombreAgendaPara(evento);
+    if (!PuedeEscribir(agenda, &s))
+        return falla(MotivoSoloLectura(agenda));
+
+    if (propia && !s.IniciarTransaccion())
+        return falla(QString());
+    std::optional<CalendarEvent> anterior;
+    if (!nuevoId) {
+        anterior = LeeCabecera(s, evento.EventID);
+        if (!anterior) {
+            return falla(s.Errors().Count() > 0
+                    ? QString()
+                    : QStringLiteral("El evento ya no existe: otro puesto lo ha borrado."));
+        }
+        if (!PuedeEscribir(anterior->NombreAgenda, &s))
+            return falla(MotivoSoloLectura(anterior->NombreAgenda));
+    }
+
     const QStringList &columnas = ColumnasEvento();
     QVariantList valores = ValoresEvento(evento);
     if (nuevoId) {
@@ -251,7 +297,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
                 + listaMarcas(columnas.size()) + QStringLiteral(")"),
             valores, QStringLiteral("EventID"));
         if (!id.isValid() || id.isNull())
-            return false;
+            return falla(QString());
         *nuevoId = id.toInt();
     } else {
         valores << evento.EventID;
@@ -259,16 +305,34 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
         if (!ejecuta(s,
                 QStringLiteral("UPDATE CalendarEvents SET ") + listaAsignaciones(columnas)
                     + QStringLiteral(" WHERE EventID = ?"),
-                valores, &filas)
-            || filas != 1)
-            return false;
+                valores, &filas))
+            return falla(QString());
+        if (filas != 1)
+            return falla(QStringLiteral("El evento ya no existe: otro puesto lo ha borrado."));
     }
-    if (!MueveFechasComprobante(s, evento))
-        return false;
-    if (!t.confirma())
-        return false;
+    if (DebeMoverComprobante(evento, anterior) && !MueveFechasComprobante(s, evento))
+        return falla(QString());
+    if (propia && !s.ConfirmarTransaccion())
+        return falla(QString());
     AdicionalKovo::InicializaAdic();
     return true;
+}
+
+bool SQLDataHelper::DebeMoverComprobante(
+    const CalendarEvent &evento, const std::optional<CalendarEvent> &anterior)
+{
+    if (evento.RecurrenceState == EventRecurrence::Exception
+        || evento.RecurrenceState == EventRecurrence::Occurrence)
+        return false;
+    const QString tc = evento.TC.trimmed();
+    const QString id = evento.IdComprobante.trimmed();
+    if (tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) != 0 || id.isEmpty())
+        return false;
+    if (!anterior)
+        return true;
+    const bool mismoComprobante = anterior->TC.trimmed().compare(tc, Qt::CaseInsensitive) == 0
+        && anterior->IdComprobante.trimmed().compare(id, Qt::CaseInsensitive) == 0;
+    return !mismoComprobante || anterior->StartDateTime != evento.StartDateTime;
 }
 
 bool SQLDataHelper::MueveFechasComprobante(db::ClsBaseDatos &s, const CalendarEvent &evento)
@@ -277,24 +341,24 @@ bool SQLDataHelper::MueveFechasComprobante(db::ClsBaseDatos &s, const CalendarEv
     const QString id = evento.IdComprobante.trimmed();
     if (tc.isEmpty() && id.isEmpty())
         return true; // tied to no voucher
-    const QVariant inicio = fechaSQL(evento.StartDateTime);
-    const auto falla = [&s]() {
-        const QString texto = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                                     : QStringLiteral("Error desconocido");
-        tarvisol::MsgBox(texto, vb::vbOKOnly);
+    // An order that does not exist (a number typed by hand) is left alone.
+    s.Errors().Clear();
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?"),
+        { tc, id });
+    if (!rs.Abierto() || s.Errors().Count() > 0)
         return false;
-    };
-    if (!ejecuta(s,
-            QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTINICIO = ? "
-                           "WHERE TC = ? AND IDCOMPROBANTE = ?"),
-            { inicio, inicio, tc, id }))
-        return falla();
-    if (!ejecuta(s,
+    if (rs.Entero(QStringLiteral("N")) == 0)
+        return true;
+    const QVariant inicio = fechaSQL(evento.StartDateTime);
+    return ejecuta(s,
+               QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTINICIO = ? "
+                              "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+               { inicio, inicio, tc, id })
+        && ejecuta(s,
             QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAESTINICIO = ? "
                            "WHERE TC = ? AND IDCOMPROBANTE = ?"),
-            { inicio, tc, id }))
-        return falla();
-    return true;
+            { inicio, tc, id });
 }
 
 // --- Patterns -----------------------------------------------------------

@@ -51,25 +51,62 @@ public:
 
     // The agenda a written event is filed under: its own when it has one (an
     // event read from its row keeps its agenda when it is moved or changed);
-    // for a new event the group agenda when the filter names it, else the
-    // agenda on show (ModGlobal::AgendaActual).
+    // for a new event the group agenda when the filter names it (the group
+    // agenda and "Todos"), else the one agenda of the filter, else the
+    // user's own agenda. The filter is the one the calendar was opened with:
+    // an agenda chosen but not applied is not on show and gets nothing.
     QString NombreAgendaPara(const CalendarEvent &evento) const;
+
+    // The user's own agenda: the session user, or the database user of `s`
+    // (of ModGlobal::BaseDatos() when null) when that is blank.
+    static QString AgendaPropia(const db::ClsBaseDatos *s = nullptr);
+    // True when the user may write events of that agenda: his own, the group
+    // agenda, or a row of no agenda. An agenda shared with him is for seeing.
+    static bool PuedeEscribir(const QString &agenda, const db::ClsBaseDatos *s = nullptr);
+    // Why a write into that agenda is refused.
+    static QString MotivoSoloLectura(const QString &agenda);
+
+    // Widths of the text columns an editor fills.
+    static constexpr int LargoAsunto = 255;
+    static constexpr int LargoUbicacion = 255;
 
     // Writes the event's row (a new row when `nuevoId` is given, which then
     // receives the id the database assigned to that insert; else the row of
-    // evento.EventID) and moves the dates of the voucher it is tied to (see
-    // MueveFechasComprobante), all in one transaction: a failure anywhere
-    // leaves neither the row nor the voucher changed and returns false.
-    // Inside a transaction the caller opened, the statements join it and the
-    // caller commits or rolls back. Empties AdicionalKovo when it succeeds.
+    // evento.EventID) and, when it should (DebeMoverComprobante), the dates
+    // of the work order it is tied to, all in one transaction: a failure
+    // anywhere leaves neither the row nor the order changed and returns false.
+    // The write is refused when the row's agenda, stored or new, is not one
+    // the user may write (PuedeEscribir), and when a text is longer than its
+    // column.
+    //
+    // On failure the reason is in UltimoError and is shown in a message box
+    // once the transaction has ended; inside a transaction the caller opened,
+    // the statements join it and nothing is shown: the caller ends the
+    // transaction and tells the user. Empties AdicionalKovo when it succeeds.
     bool PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &evento, int *nuevoId = nullptr);
+    // The reason the last write failed.
+    QString UltimoError;
 
-    // The voucher's date and estimated start (V_MV_CPTE) and the estimated
-    // start of all its tasks (V_MV_CPTETAREAS) become the event's start, for
-    // the event's TC and IdComprobante (trimmed). Nothing to do for an event
-    // tied to no voucher. A failed statement shows the first error of the
-    // session in a message box and returns false.
+    // True when writing `evento` over the row `anterior` (nothing for a new
+    // row) moves the voucher it is tied to: an ordinary event or a master
+    // tied to a work order ("OT"), newly tied to it or with its start moved.
+    // An exception of a series never moves it. Whether the order exists is
+    // the statements' business (MueveFechasComprobante).
+    static bool DebeMoverComprobante(
+        const CalendarEvent &evento, const std::optional<CalendarEvent> &anterior);
+
+    // The work order's date and estimated start (V_MV_CPTE) and the
+    // estimated start of all its tasks (V_MV_CPTETAREAS) become the event's
+    // start, for the event's TC and IdComprobante (trimmed), when such an
+    // order exists. False, with the session's errors, when a statement fails;
+    // it shows nothing.
     static bool MueveFechasComprobante(db::ClsBaseDatos &s, const CalendarEvent &evento);
+
+    // The stored agenda, start, voucher and recurrence state of an event
+    // (other columns left empty), without touching AdicionalKovo; nothing
+    // when the row does not exist or cannot be read (then with the errors in
+    // the session).
+    static std::optional<CalendarEvent> LeeCabecera(db::ClsBaseDatos &s, int eventId);
 
     // --- Patterns -------------------------------------------------------
 

@@ -126,14 +126,106 @@ std::optional<CalendarRecurrencePattern> providerSQLServer::ReadRPattern(int pat
     return SQLDataHelper::CreateRPatternFromRS(rs, sesion());
 }
 
+bool providerSQLServer::falla(const QString &motivo)
+{
+    db::ClsBaseDatos &s = sesion();
+    m_ultimoError = !motivo.isEmpty() ? motivo
+        : s.Errors().Count() > 0      ? s.Errors().Item(0).Description
+                                      : QStringLiteral("Error desconocido");
+    if (m_enGrupo) {
+        if (m_motivoGrupo.isEmpty())
+            m_motivoGrupo = m_ultimoError;
+    } else if (!s.EnTransaccion()) {
+        tarvisol::MsgBox(
+            QStringLiteral("No se pudo guardar el cambio en la agenda.\n") + m_ultimoError,
+            vb::vbOKOnly | vb::vbExclamation);
+    }
+    return false;
+}
+
+bool providerSQLServer::puedeCambiarEvento(int eventId)
+{
+    db::ClsBaseDatos &s = sesion();
+    const auto cabecera = SQLDataHelper::LeeCabecera(s, eventId);
+    if (!cabecera)
+        return s.Errors().Count() == 0 || falla(QString());
+    if (!SQLDataHelper::PuedeEscribir(cabecera->NombreAgenda, &s))
+        return falla(SQLDataHelper::MotivoSoloLectura(cabecera->NombreAgenda));
+    return true;
+}
+
+bool providerSQLServer::puedeCambiarPatron(int patternId)
+{
+    db::ClsBaseDatos &s = sesion();
+    s.Errors().Clear();
+    const db::Recordset rs
+        = s.AbrirRecordset(QStringLiteral("SELECT MasterEventID FROM CalendarRecurrencePatterns "
+                                          "WHERE RecurrencePatternID = ?"),
+            { patternId });
+    if (!rs.Abierto())
+        return falla(QString());
+    if (rs.Eof())
+        return true;
+    return puedeCambiarEvento(int(rs.Entero(QStringLiteral("MasterEventID"))));
+}
+
+bool providerSQLServer::BeginChanges()
+{
+    if (!m_abierto || m_enGrupo)
+        return false;
+    db::ClsBaseDatos &s = sesion();
+    m_ultimoError.clear();
+    m_motivoGrupo.clear();
+    m_grupoPropio = !s.EnTransaccion();
+    if (m_grupoPropio && !s.IniciarTransaccion())
+        return falla(QString());
+    m_enGrupo = true;
+    return true;
+}
+
+bool providerSQLServer::EndChanges(bool keep)
+{
+    if (!m_enGrupo)
+        return keep;
+    db::ClsBaseDatos &s = sesion();
+    m_enGrupo = false;
+    if (!m_grupoPropio) {
+        // The caller's transaction: it commits or rolls back.
+        if (!keep && m_ultimoError.isEmpty())
+            m_ultimoError = m_motivoGrupo;
+        return keep;
+    }
+    bool ok = keep;
+    if (keep) {
+        s.Errors().Clear();
+        ok = s.ConfirmarTransaccion();
+        if (!ok && m_motivoGrupo.isEmpty())
+            m_motivoGrupo = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
+                                                   : QStringLiteral("Error desconocido");
+    }
+    if (!ok) {
+        if (s.EnTransaccion())
+            s.DeshacerTransaccion();
+        // Told only now, with the transaction ended and nothing kept.
+        falla(m_motivoGrupo);
+    }
+    return ok;
+}
+
 bool providerSQLServer::CreateEvent(const CalendarEvent &event, int &newEventId)
 {
     if (!m_abierto)
         return false;
+    m_ultimoError.clear();
     m_helper.FiltroAgenda = FiltroAgenda;
     int id = 0;
-    if (!m_helper.PutEventToRS(sesion(), event, &id))
+    if (!m_helper.PutEventToRS(sesion(), event, &id)) {
+        // The helper told the user when the transaction was its own.
+        if (m_enGrupo && m_motivoGrupo.isEmpty())
+            m_motivoGrupo = m_helper.UltimoError;
+        m_ultimoError = m_helper.UltimoError;
         return false;
+    }
     newEventId = id;
     return true;
 }
@@ -142,25 +234,40 @@ bool providerSQLServer::UpdateEvent(const CalendarEvent &event)
 {
     if (!m_abierto)
         return false;
+    m_ultimoError.clear();
     m_helper.FiltroAgenda = FiltroAgenda;
-    return m_helper.PutEventToRS(sesion(), event);
+    if (!m_helper.PutEventToRS(sesion(), event)) {
+        if (m_enGrupo && m_motivoGrupo.isEmpty())
+            m_motivoGrupo = m_helper.UltimoError;
+        m_ultimoError = m_helper.UltimoError;
+        return false;
+    }
+    return true;
 }
 
 bool providerSQLServer::DeleteEvent(const CalendarEvent &event)
 {
     if (!m_abierto)
         return false;
-    return sesion().Ejecutar(
-        QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"), { event.EventID });
+    m_ultimoError.clear();
+    if (!puedeCambiarEvento(event.EventID))
+        return false;
+    if (!sesion().Ejecutar(
+            QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"), { event.EventID }))
+        return falla(QString());
+    return true;
 }
 
 bool providerSQLServer::CreateRPattern(const CalendarRecurrencePattern &pattern, int &newPatternId)
 {
     if (!m_abierto)
         return false;
+    m_ultimoError.clear();
+    if (pattern.MasterEventID != 0 && !puedeCambiarEvento(pattern.MasterEventID))
+        return false;
     int id = 0;
     if (!SQLDataHelper::PutRPatternToRS(sesion(), pattern, &id))
-        return false;
+        return falla(QString());
     newPatternId = id;
     return true;
 }
@@ -169,16 +276,26 @@ bool providerSQLServer::UpdateRPattern(const CalendarRecurrencePattern &pattern)
 {
     if (!m_abierto)
         return false;
-    return SQLDataHelper::PutRPatternToRS(sesion(), pattern);
+    m_ultimoError.clear();
+    if (!puedeCambiarPatron(pattern.RecurrencePatternID))
+        return false;
+    if (!SQLDataHelper::PutRPatternToRS(sesion(), pattern))
+        return falla(QString());
+    return true;
 }
 
 bool providerSQLServer::DeleteRPattern(const CalendarRecurrencePattern &pattern)
 {
     if (!m_abierto)
         return false;
-    return sesion().Ejecutar(
-        QStringLiteral("DELETE FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
-        { pattern.RecurrencePatternID });
+    m_ultimoError.clear();
+    if (!puedeCambiarPatron(pattern.RecurrencePatternID))
+        return false;
+    if (!sesion().Ejecutar(
+            QStringLiteral("DELETE FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
+            { pattern.RecurrencePatternID }))
+        return falla(QString());
+    return true;
 }
 
 QList<CalendarEvent> providerSQLServer::GetUpcomingEvents(const QDateTime &from, int periodMinutes)

@@ -54,14 +54,35 @@ public:
     bool DeleteRPattern(const CalendarRecurrencePattern &pattern) override;
     QList<CalendarEvent> GetUpcomingEvents(const QDateTime &from, int periodMinutes) override;
 
+    // A group of changes is one transaction of the session (joining one the
+    // caller opened, which the caller then ends). Why a change failed is told
+    // in a message box once no transaction is open: at once for a change made
+    // alone, when the group ends for a change inside one; never while a
+    // transaction of the caller's is open (the reason is left in UltimoError).
+    bool BeginChanges() override;
+    bool EndChanges(bool keep) override;
+    // Why the last change failed; empty after one that worked.
+    QString UltimoError() const { return m_ultimoError; }
+
     SQLDataHelper &helper() { return m_helper; }
 
 private:
     db::ClsBaseDatos &sesion() const;
+    // Records why a change failed and tells the user when no transaction is
+    // open; always false. An empty reason takes the session's first error.
+    bool falla(const QString &motivo);
+    // The write rule of a stored event or of a pattern's master: false (and
+    // told) when the row belongs to an agenda the user may only see.
+    bool puedeCambiarEvento(int eventId);
+    bool puedeCambiarPatron(int patternId);
 
     db::ClsBaseDatos *m_sesion;
     SQLDataHelper m_helper;
     bool m_abierto = false;
+    bool m_enGrupo = false;
+    bool m_grupoPropio = false; // the group began the session's transaction
+    QString m_motivoGrupo; // the first failure inside the group
+    QString m_ultimoError;
 };
 
 } // namespace tarvisol::calendar

@@ -375,26 +375,37 @@ bool CalendarControl::StoreNewEvent(
     if (!m_provider)
         return false;
     CalendarEvent stored = event;
-    if (pattern) {
+    int id = 0;
+    bool ok = false;
+    if (!pattern) {
+        ok = m_provider->CreateEvent(stored, id);
+    } else if (m_provider->BeginChanges()) {
+        // A series, kept whole or not at all: the master first, its pattern
+        // with the master's id, the master again with the pattern's id, then
+        // the pattern's exceptions.
         stored.RecurrenceState = EventRecurrence::Master;
         const auto span = SeriesSpan(*pattern);
         stored.StartDateTime = span.first;
         stored.EndDateTime = span.second;
-    }
-    int id = 0;
-    bool ok = m_provider->CreateEvent(stored, id);
-    if (ok && pattern) {
-        // A series: the master first, its pattern with the master's id, then
-        // the master again with the pattern's id.
+        ok = m_provider->CreateEvent(stored, id);
         CalendarRecurrencePattern p = *pattern;
         p.MasterEventID = id;
         int patternId = 0;
-        ok = m_provider->CreateRPattern(p, patternId);
+        ok = ok && m_provider->CreateRPattern(p, patternId);
         if (ok) {
             stored.EventID = id;
             stored.RecurrencePatternID = patternId;
             ok = m_provider->UpdateEvent(stored);
         }
+        for (CalendarEvent exception : std::as_const(p.Exceptions)) {
+            if (!ok)
+                break;
+            exception.RecurrenceState = EventRecurrence::Exception;
+            exception.RecurrencePatternID = patternId;
+            int exceptionId = 0;
+            ok = m_provider->CreateEvent(exception, exceptionId);
+        }
+        ok = m_provider->EndChanges(ok);
     }
     if (ok && newEventId)
         *newEventId = id;
@@ -411,23 +422,9 @@ bool CalendarControl::ChangeEvent(
     if (pattern
         && (event.RecurrenceState == EventRecurrence::Master
             || event.RecurrenceState == EventRecurrence::NotRecurring)) {
-        CalendarEvent master = event;
-        CalendarRecurrencePattern p = *pattern;
-        p.MasterEventID = master.EventID;
-        if (p.RecurrencePatternID == 0) {
-            int patternId = 0;
-            ok = m_provider->CreateRPattern(p, patternId);
-            p.RecurrencePatternID = patternId;
-        } else {
-            ok = m_provider->UpdateRPattern(p);
-        }
-        if (ok) {
-            master.RecurrenceState = EventRecurrence::Master;
-            master.RecurrencePatternID = p.RecurrencePatternID;
-            const auto span = SeriesSpan(p);
-            master.StartDateTime = span.first;
-            master.EndDateTime = span.second;
-            ok = m_provider->UpdateEvent(master);
+        if (m_provider->BeginChanges()) {
+            ok = storeSeries(event, *pattern);
+            ok = m_provider->EndChanges(ok);
         }
     } else if (event.RecurrenceState == EventRecurrence::Occurrence) {
         // The occurrence keeps the times the pattern gave it as the original
@@ -440,11 +437,90 @@ bool CalendarControl::ChangeEvent(
         }
         int id = 0;
         ok = m_provider->CreateEvent(exception, id);
+    } else if (event.RecurrenceState == EventRecurrence::NotRecurring
+        && event.RecurrencePatternID != 0) {
+        // A master whose recurrence was taken away: its pattern and
+        // exceptions go with the series, the event stays as a single one.
+        if (m_provider->BeginChanges()) {
+            ok = removeRecurrence(event);
+            ok = m_provider->EndChanges(ok);
+        }
     } else {
         ok = m_provider->UpdateEvent(event);
     }
     Reload();
     return ok;
+}
+
+bool CalendarControl::storeSeries(
+    const CalendarEvent &event, const CalendarRecurrencePattern &pattern)
+{
+    CalendarEvent master = event;
+    CalendarRecurrencePattern p = pattern;
+    p.MasterEventID = master.EventID;
+    bool ok = false;
+    if (p.RecurrencePatternID == 0) {
+        int patternId = 0;
+        ok = m_provider->CreateRPattern(p, patternId);
+        p.RecurrencePatternID = patternId;
+    } else {
+        // The exceptions the pattern no longer has (the recurrence editor
+        // drops them all when the pattern changes) go from the storage.
+        const auto stored = m_provider->ReadRPattern(p.RecurrencePatternID);
+        ok = stored.has_value() && m_provider->UpdateRPattern(p);
+        for (const CalendarEvent &old : stored ? stored->Exceptions : QList<CalendarEvent>()) {
+            if (!ok)
+                break;
+            const bool kept = std::any_of(p.Exceptions.cbegin(), p.Exceptions.cend(),
+                [&](const CalendarEvent &e) { return e.EventID == old.EventID; });
+            if (!kept && old.EventID != 0)
+                ok = m_provider->DeleteEvent(old);
+        }
+    }
+    for (CalendarEvent exception : std::as_const(p.Exceptions)) {
+        if (!ok)
+            break;
+        if (exception.EventID != 0)
+            continue;
+        exception.RecurrenceState = EventRecurrence::Exception;
+        exception.RecurrencePatternID = p.RecurrencePatternID;
+        int exceptionId = 0;
+        ok = m_provider->CreateEvent(exception, exceptionId);
+    }
+    if (ok) {
+        master.RecurrenceState = EventRecurrence::Master;
+        master.RecurrencePatternID = p.RecurrencePatternID;
+        const auto span = SeriesSpan(p);
+        master.StartDateTime = span.first;
+        master.EndDateTime = span.second;
+        ok = m_provider->UpdateEvent(master);
+    }
+    return ok;
+}
+
+bool CalendarControl::removeRecurrence(const CalendarEvent &event)
+{
+    CalendarEvent single = event;
+    single.RecurrencePatternID = 0;
+    const auto stored = m_provider->ReadEvent(event.EventID);
+    if (!stored || stored->RecurrenceState != EventRecurrence::Master
+        || stored->RecurrencePatternID != event.RecurrencePatternID)
+        return m_provider->UpdateEvent(single);
+    bool ok = deleteSeriesRows(event.RecurrencePatternID);
+    return ok && m_provider->UpdateEvent(single);
+}
+
+bool CalendarControl::deleteSeriesRows(int patternId)
+{
+    const auto pattern = m_provider->ReadRPattern(patternId);
+    if (!pattern)
+        return true; // nothing of the series is left
+    bool ok = true;
+    for (const CalendarEvent &exception : pattern->Exceptions) {
+        if (ok && exception.EventID != 0)
+            ok = m_provider->DeleteEvent(exception);
+    }
+    return ok && m_provider->DeleteRPattern(*pattern);
 }
 
 bool CalendarControl::RemoveEvent(const CalendarEvent &event)
@@ -471,19 +547,14 @@ bool CalendarControl::RemoveEvent(const CalendarEvent &event)
         ok = m_provider->UpdateEvent(exception);
         break;
     }
-    case EventRecurrence::Master: {
-        // The whole series: its exceptions, the pattern and the master, so
-        // that no row of the series is left behind.
-        if (const auto pattern = m_provider->ReadRPattern(event.RecurrencePatternID)) {
-            for (const CalendarEvent &exception : pattern->Exceptions) {
-                if (exception.EventID != 0)
-                    m_provider->DeleteEvent(exception);
-            }
-            m_provider->DeleteRPattern(*pattern);
+    case EventRecurrence::Master:
+        // The whole series in one group: its exceptions, the pattern and the
+        // master, so that no row of the series is left behind, or none goes.
+        if (m_provider->BeginChanges()) {
+            ok = deleteSeriesRows(event.RecurrencePatternID) && m_provider->DeleteEvent(event);
+            ok = m_provider->EndChanges(ok);
         }
-        ok = m_provider->DeleteEvent(event);
         break;
-    }
     case EventRecurrence::NotRecurring:
         ok = m_provider->DeleteEvent(event);
         break;

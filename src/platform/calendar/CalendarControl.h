@@ -125,21 +125,25 @@ public:
     // Changes through the provider, each followed by a reload; false when the
     // provider refused or there is none.
     // A new event: stored as it is; with a pattern it is stored as the
-    // master of a series (event, pattern, then the event again with the
-    // pattern's id), its start and end stretched over the whole series so
-    // that every day of it finds the master.
+    // master of a series (event, pattern, the event again with the pattern's
+    // id, then the pattern's exceptions, all kept or none), its start and end
+    // stretched over the whole series so that every day of it finds the
+    // master.
     bool StoreNewEvent(const CalendarEvent &event,
         const CalendarRecurrencePattern *pattern = nullptr, int *newEventId = nullptr);
     // A changed event. An occurrence becomes a new exception of its series
     // (it keeps the start and end the pattern gave it as the original ones).
     // With a pattern the event becomes or stays the master of that series:
-    // the pattern is stored (created when it has no id yet) and the master's
-    // span follows it.
+    // the pattern is stored (created when it has no id yet, its dropped
+    // exceptions deleted) and the master's span follows it. A single event
+    // that still names the pattern it had (RecurrencePatternID) was a master
+    // whose recurrence was taken away: that pattern and its exceptions are
+    // deleted. Changes of a series are kept whole or not at all.
     bool ChangeEvent(
         const CalendarEvent &event, const CalendarRecurrencePattern *pattern = nullptr);
     // Removes an event. An occurrence is removed as a deleted exception, an
     // exception is marked deleted, a master is removed with its pattern and
-    // exceptions.
+    // exceptions (all of them or, when one fails, none).
     bool RemoveEvent(const CalendarEvent &event);
 
     // The event last cut or copied in any view.
@@ -229,6 +233,13 @@ signals:
     void DeleteRequest(const tarvisol::calendar::ViewEvent &viewEvent);
 
 private:
+    // The steps of a series change, inside a group of changes of the
+    // provider: the pattern (created or updated, with the exceptions it no
+    // longer has deleted) and the master; the rows of a series whose
+    // recurrence was taken away; the exceptions and pattern of a series.
+    bool storeSeries(const CalendarEvent &event, const CalendarRecurrencePattern &pattern);
+    bool removeRecurrence(const CalendarEvent &event);
+    bool deleteSeriesRows(int patternId);
     void updateDays();
     void showView();
     void applyTheme();

@@ -35,7 +35,8 @@ struct CalendarWindowData
 //
 // A new recurring event is stored in three steps: CreateEvent of the master,
 // CreateRPattern with MasterEventID set to the new event id, UpdateEvent of the
-// master with RecurrencePatternID set to the new pattern id.
+// master with RecurrencePatternID set to the new pattern id, then its
+// exceptions; the control encloses them in one group of changes.
 //
 // Every call runs on the window thread and returns when the storage is done.
 // A provider that cannot reach its storage answers nothing (empty lists,
@@ -79,6 +80,16 @@ public:
     virtual bool UpdateRPattern(const CalendarRecurrencePattern &pattern) = 0;
     // Deletes only the pattern's row; its master and exceptions stay.
     virtual bool DeleteRPattern(const CalendarRecurrencePattern &pattern) = 0;
+
+    // A change made of several calls (a series: its master, its pattern and
+    // its exceptions) is enclosed in BeginChanges and EndChanges, so that the
+    // storage keeps all of it or none: EndChanges(false) undoes every call
+    // since BeginChanges, EndChanges(true) keeps them and answers whether
+    // that worked. A storage that tells the user why a change failed does it
+    // when the group has ended. BeginChanges answers false when no change
+    // can be made. The defaults keep each call as it comes.
+    virtual bool BeginChanges() { return true; }
+    virtual bool EndChanges(bool keep) { return keep; }
 
     // The ordinary events and masters of the agendas on show whose reminder
     // time (start minus ReminderMinutesBeforeStart) is not after

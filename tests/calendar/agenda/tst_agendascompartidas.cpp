@@ -81,6 +81,8 @@ private slots:
     void compartir();
     void errorDeshaceYAvisa_data() { prueba::motores_data(); }
     void errorDeshaceYAvisa();
+    void permisosIlegibles_data() { prueba::motores_data(); }
+    void permisosIlegibles();
     void ventanaDeUsuarios();
     void titulo_data();
     void titulo();
@@ -284,6 +286,30 @@ void tst_AgendasCompartidas::errorDeshaceYAvisa()
     QVERIFY(avisos.mostrados.at(0).botones & vb::vbCritical);
     QVERIFY(!avisos.mostrados.at(0).texto.isEmpty());
     QVERIFY(!s.EnTransaccion());
+}
+
+// Permissions that cannot be read are told, and "Todos" still shows the own
+// and the group agenda, never every agenda.
+void tst_AgendasCompartidas::permisosIlegibles()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(AbreSesion(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDASCOMPARTIDAS")));
+    prueba::AvisosGuionados avisos;
+    QCOMPARE(agenda::FiltrarAgenda(s, agenda::EntradaTodos, QStringLiteral("Todos"),
+                 QStringLiteral("USR1"), QStringLiteral("BASEUSR")),
+        (QStringList { "USR1", "QUILLON" }));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(
+        QStringLiteral("No se pudieron leer las agendas compartidas")));
+    // The fixed entries never read them.
+    QCOMPARE(agenda::FiltrarAgenda(s, agenda::EntradaPersonal, QStringLiteral("Agenda Personal"),
+                 QStringLiteral("USR1"), QStringLiteral("BASEUSR")),
+        QStringList { "USR1" });
+    QCOMPARE(avisos.mostrados.size(), 1);
 }
 
 void tst_AgendasCompartidas::ventanaDeUsuarios()

@@ -11,6 +11,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,24 +23,6 @@
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
-
-namespace {
-
-// Runs `f` on the modal window of type T as soon as it is up (the events a
-// mouse click sends may run a timer before the window opens). Gives up
-// after a few seconds, so that a window that never comes fails the test.
-template <typename T> void alAparecer(std::function<void(T *)> f, int intentos = 300)
-{
-    QTimer::singleShot(10, [f, intentos] {
-        auto *v = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (v)
-            f(v);
-        else if (intentos > 0)
-            alAparecer<T>(f, intentos - 1);
-    });
-}
-
-} // namespace
 
 // The calendar tab of the real main window: the agenda chooser, "Cambiar
 // Agenda" and "Compartir".
@@ -56,6 +39,8 @@ private slots:
     void cambiarYCompartir();
     void dobleClicEnOcurrencia_data() { prueba::motores_data(); }
     void dobleClicEnOcurrencia();
+    void borrarOcurrenciaOSerie_data() { prueba::motores_data(); }
+    void borrarOcurrenciaOSerie();
 
 private:
     QTemporaryDir m_datos;
@@ -191,13 +176,13 @@ void tst_AgendaVentana::dobleClicEnOcurrencia()
     for (const bool serie : { true, false }) {
         CalendarEvent abierto;
         QString preguntado;
-        alAparecer<tarvisol::agenda::frmOccurrenceSeriesChooser>(
+        prueba::alAparecer<tarvisol::agenda::frmOccurrenceSeriesChooser>(
             [&](tarvisol::agenda::frmOccurrenceSeriesChooser *v) {
                 QVERIFY(QTest::qWaitForWindowExposed(v));
                 preguntado = v->findChild<QLabel *>("txtAction")->text();
                 auto *opcion = v->findChild<QRadioButton *>(serie ? "optSeries" : "optOccurrence");
                 QTest::mouseClick(opcion, Qt::LeftButton, {}, QPoint(8, opcion->height() / 2));
-                alAparecer<tarvisol::agenda::frmEditEvent>(
+                prueba::alAparecer<tarvisol::agenda::frmEditEvent>(
                     [&](tarvisol::agenda::frmEditEvent *editor) {
                         abierto = editor->Evento();
                         editor->reject();
@@ -217,6 +202,90 @@ void tst_AgendaVentana::dobleClicEnOcurrencia()
         } else {
             QCOMPARE(abierto.RecurrenceState, EventRecurrence::Exception);
             QCOMPARE(abierto.RExceptionStartTimeOrig, QDateTime(dia, QTime(9, 0)));
+        }
+    }
+    w.close();
+}
+
+// The Delete key on an occurrence asks, with the delete wording, whether
+// that occurrence or the whole series goes, and removes what was chosen.
+void tst_AgendaVentana::borrarOcurrenciaOSerie()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+
+    frmMain w;
+    w.show();
+    QVERIFY(w.Cargado());
+    auto *calendario = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
+    QVERIFY(calendario);
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabAgenda);
+    calendario->SetViewType(tarvisol::calendar::DayView);
+    const QDate dia = calendario->DaysShown().value(0);
+
+    using namespace tarvisol::calendar;
+    CalendarEvent maestro;
+    maestro.Subject = QStringLiteral("Ronda diaria");
+    CalendarRecurrencePattern p;
+    p.EventStartTime = QTime(9, 0);
+    p.EventDuration = 60;
+    p.PatternStartDate = dia.addDays(-3);
+    p.Options.Type = RecurrenceType::Daily;
+    QVERIFY(calendario->StoreNewEvent(maestro, &p));
+    const auto filas = [&s](const char *sql) {
+        return int(s.AbrirRecordset(QString::fromLatin1(sql)).Entero(QStringLiteral("N")));
+    };
+
+    // Cancel, then this occurrence alone, then (on the next day) the series.
+    const struct
+    {
+        const char *opcion;
+        bool cancela;
+        int dias; // days after the first shown
+    } pasos[] = { { "optSeries", true, 0 }, { "optOccurrence", false, 0 },
+        { "optSeries", false, 1 } };
+    for (const auto &paso : pasos) {
+        calendario->ShowDay(dia.addDays(paso.dias));
+        calendario->SetViewType(DayView);
+        QCOMPARE(calendario->Events().size(), 1);
+        const CalendarEvent ocurrencia = calendario->Events().first();
+        QCOMPARE(ocurrencia.RecurrenceState, EventRecurrence::Occurrence);
+        QString preguntado;
+        prueba::alAparecer<tarvisol::agenda::frmOccurrenceSeriesChooser>(
+            [&](tarvisol::agenda::frmOccurrenceSeriesChooser *v) {
+                QVERIFY(QTest::qWaitForWindowExposed(v));
+                preguntado = v->findChild<QLabel *>("txtAction")->text();
+                auto *opcion = v->findChild<QRadioButton *>(paso.opcion);
+                QTest::mouseClick(opcion, Qt::LeftButton, {}, QPoint(8, opcion->height() / 2));
+                QTest::mouseClick(v->findChild<QPushButton *>(paso.cancela ? "btnCancel" : "btnOK"),
+                    Qt::LeftButton);
+            });
+        CalendarView *vista = calendario->ActiveView();
+        vista->SelectEvent(ocurrencia);
+        vista->setFocus();
+        QTest::keyClick(vista, Qt::Key_Delete);
+        QCOMPARE(preguntado, QStringLiteral("Quiere Borrar solo este evento o la serie?"));
+        calendario->Reload();
+        if (paso.cancela) {
+            QCOMPARE(calendario->Events().size(), 1);
+            QCOMPARE(filas("SELECT COUNT(*) AS N FROM CalendarEvents"), 1);
+        } else if (paso.dias == 0) {
+            // The day shows nothing; the series stays with one deleted exception.
+            QCOMPARE(calendario->Events().size(), 0);
+            QCOMPARE(filas("SELECT COUNT(*) AS N FROM CalendarEvents WHERE RecurrenceState = 1"), 1);
+            QCOMPARE(filas("SELECT COUNT(*) AS N FROM CalendarEvents "
+                           "WHERE ISRecurrenceExceptionDeleted = 1"),
+                1);
+        } else {
+            QCOMPARE(calendario->Events().size(), 0);
+            QCOMPARE(filas("SELECT COUNT(*) AS N FROM CalendarEvents"), 0);
+            QCOMPARE(filas("SELECT COUNT(*) AS N FROM CalendarRecurrencePatterns"), 0);
         }
     }
     w.close();

@@ -43,6 +43,8 @@ private slots:
     void fechasIdaYVuelta();
     void recordatorio_data();
     void recordatorio();
+    void minutosRecordatorio_data();
+    void minutosRecordatorio();
     void remarcacion();
     void validaFechas_data();
     void validaFechas();
@@ -155,24 +157,36 @@ void TstEditorEvento::recordatorio_data()
 {
     QTest::addColumn<bool>("tenia");
     QTest::addColumn<int>("minutosAntes");
+    QTest::addColumn<QString>("mostrado");
     QTest::addColumn<bool>("marcado");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("queda");
     QTest::addColumn<int>("minutos");
     QTest::addColumn<QString>("sonido");
     const QString fijo = ArchivoSonidoRecordatorio;
-    QTest::newRow("1 minuto a 1 hora") << true << 1 << true << "1 Hora" << true << 60 << fijo;
+    QTest::newRow("1 minuto a 1 hora")
+        << true << 1 << "1 Minuto" << true << "1 Hora" << true << 60 << fijo;
     QTest::newRow("marcado sin tocar la lista")
-        << false << 0 << true << "15 minutos" << true << 15 << fijo;
-    QTest::newRow("45 se abre vacio") << true << 45 << true << "" << true << 0 << fijo;
-    QTest::newRow("desmarcado") << true << 30 << false << "30 minutos" << false << 30 << fijo;
-    QTest::newRow("nunca tuvo") << false << 0 << false << "15 minutos" << false << 0 << "previo";
+        << false << 0 << "" << true << "15 minutos" << true << 15 << fijo;
+    QTest::newRow("45 se abre con sus minutos")
+        << true << 45 << "45 minutos" << true << "45 minutos" << true << 45 << fijo;
+    QTest::newRow("numero tecleado") << false << 0 << "" << true << "45" << true << 45 << fijo;
+    QTest::newRow("horas tecleadas")
+        << false << 0 << "" << true << "2 horas" << true << 120 << fijo;
+    QTest::newRow("desmarcado") << true << 30 << "30 Minutos" << false << "30 minutos" << false
+                                << 30 << fijo;
+    QTest::newRow("nunca tuvo") << false << 0 << "" << false << "15 minutos" << false << 0
+                                << "previo";
 }
 
+// The reminder shown and stored: a time of the list, or any number of
+// minutes (an event stored with 45 minutes opens with "45 minutos", a typed
+// "45" or "2 horas" is that time); unticking keeps the minutes.
 void TstEditorEvento::recordatorio()
 {
     QFETCH(bool, tenia);
     QFETCH(int, minutosAntes);
+    QFETCH(QString, mostrado);
     QFETCH(bool, marcado);
     QFETCH(QString, texto);
     QFETCH(bool, queda);
@@ -184,14 +198,37 @@ void TstEditorEvento::recordatorio()
     e.RemainderSoundFile = QStringLiteral("previo");
     CamposEvento c = CamposDesdeEvento(e);
     QCOMPARE(c.recordar, tenia);
-    if (tenia) // 45 minutes have no text: the box opens empty
-        QCOMPARE(c.recordatorio, Utils::MinutesToReminderText(minutosAntes));
+    if (tenia)
+        QCOMPARE(c.recordatorio, mostrado);
     c.recordar = marcado;
     c.recordatorio = texto;
     EventoDesdeCampos(c, e);
     QCOMPARE(e.IsReminder, queda);
     QCOMPARE(e.ReminderMinutesBeforeStart, minutos);
     QCOMPARE(e.RemainderSoundFile, sonido);
+}
+
+void TstEditorEvento::minutosRecordatorio_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("minutos"); // -1: no time
+    QTest::newRow("de la lista") << "0.5 Dia" << 720;
+    QTest::newRow("de la lista en mayusculas") << "1 SEMANA" << 10080;
+    QTest::newRow("numero") << "45" << 45;
+    QTest::newRow("con unidad") << "1.5 horas" << 90;
+    QTest::newRow("cero") << "0" << 0;
+    QTest::newRow("palabra") << "pronto" << -1;
+    QTest::newRow("vacio") << "" << -1;
+    QTest::newRow("negativo") << "-10" << -1;
+}
+
+// What OK accepts as a reminder: the list's texts and typed times; a text
+// that is no time, or a time after the start, is refused.
+void TstEditorEvento::minutosRecordatorio()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, minutos);
+    QCOMPARE(MinutosRecordatorio(texto).value_or(-1), minutos);
 }
 
 void TstEditorEvento::remarcacion()

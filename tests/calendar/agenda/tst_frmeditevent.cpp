@@ -1,5 +1,7 @@
 #include "calendar/agenda/frmEditEvent.h"
+#include "calendar/agenda/frmEditRecurrence.h"
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarView.h"
@@ -7,6 +9,7 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +77,7 @@ private slots:
     void init()
     {
         ModGlobal::AgendaActual = QStringLiteral("USR1");
+        ModGlobal::UsuarioSesion = QStringLiteral("USR1");
         AdicionalKovo::InicializaAdic();
     }
 
@@ -89,6 +93,10 @@ private slots:
     void marcoRelacionado();
     void listasDeHorasEnLaVentana();
     void maestroYRemarcacion();
+    void okRechazado_data();
+    void okRechazado();
+    void baseQueRechaza_data();
+    void baseQueRechaza();
 };
 
 void TstFrmEditEvent::nuevoEvento_data()
@@ -312,7 +320,11 @@ void TstFrmEditEvent::fechasInvalidasYCancelar()
     QVERIFY(!dlg.ValidateDates());
     hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(agenda::TextoHora(QTime(0, 0)));
 
-    hijo<QPushButton>(dlg, "btnRecurrence")->click(); // no recurrence editor yet
+    // The recurrence editor cancelled, then the event editor: nothing stored.
+    prueba::alAparecer<agenda::frmEditRecurrence>(
+        [](agenda::frmEditRecurrence *v) { hijo<QPushButton>(*v, "btnCancel")->click(); });
+    hijo<QPushButton>(dlg, "btnRecurrence")->click();
+    QCOMPARE(dlg.Evento().RecurrenceState, EventRecurrence::NotRecurring);
     hijo<QPushButton>(dlg, "cmdCancel")->click();
     QCOMPARE(filas(s), 0);
 
@@ -465,6 +477,144 @@ void TstFrmEditEvent::maestroYRemarcacion()
     QVERIFY(marco->isHidden());
     QCOMPARE(mas->text(), QStringLiteral("Mas >>"));
     QCOMPARE(agenda::ModalFormsRunningCounter, 1);
+}
+
+void TstFrmEditEvent::okRechazado_data()
+{
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("aviso"); // empty: accepted
+    const QString largo(256, QLatin1Char('x'));
+    QTest::newRow("fin antes del inicio")
+        << "cmbEndTime" << agenda::TextoHora(QTime(8, 0)) << "anterior a su inicio";
+    QTest::newRow("fin en el inicio") << "cmbEndTime" << agenda::TextoHora(QTime(9, 0)) << "";
+    QTest::newRow("fin el dia anterior")
+        << "cmbEndDate" << agenda::TextoFecha(QDate(2026, 3, 4)) << "anterior a su inicio";
+    QTest::newRow("asunto largo") << "txtSubject" << largo << "más de 255";
+    QTest::newRow("asunto justo") << "txtSubject" << largo.left(255) << "";
+    QTest::newRow("ubicacion larga") << "txtLocation" << largo << "más de 255";
+    QTest::newRow("recordatorio tecleado") << "cmbReminder"
+                                           << "45"
+                                           << "";
+    QTest::newRow("recordatorio sin tiempo") << "cmbReminder"
+                                             << "pronto"
+                                             << "no es un tiempo";
+}
+
+// OK refuses, with a message and the box focused, an event that ends before
+// it starts (it would show on no day), a text longer than its column and a
+// reminder that is no time; the window stays open and nothing is stored.
+void TstFrmEditEvent::okRechazado()
+{
+    QFETCH(QString, caja);
+    QFETCH(QString, texto);
+    QFETCH(QString, aviso);
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.control.ActiveView()->SetSelection(
+        momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
+    prueba::AvisosGuionados avisos;
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.NewEvent();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    hijo<QCheckBox>(dlg, "chkReminder")->click();
+    QWidget *w = hijo<QWidget>(dlg, qPrintable(caja));
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        combo->setEditText(texto);
+    else
+        qobject_cast<QLineEdit *>(w)->setText(texto);
+    QTest::mouseClick(hijo<QPushButton>(dlg, "cmdOk"), Qt::LeftButton);
+    if (aviso.isEmpty()) {
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(filas(s), 1);
+        QVERIFY(avisos.mostrados.isEmpty());
+        if (caja == QLatin1String("cmbReminder"))
+            QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT ReminderMinutesBeforeStart AS N "
+                                                     "FROM CalendarEvents"))
+                         .Entero(QStringLiteral("N")),
+                45);
+        return;
+    }
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), 0);
+    QCOMPARE(filas(s), 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(
+        avisos.mostrados.first().texto.contains(aviso), qPrintable(avisos.mostrados.first().texto));
+    // An end before the start sends the user to the end date.
+    QWidget *foco
+        = aviso.contains(QStringLiteral("anterior")) ? hijo<QWidget>(dlg, "cmbEndDate") : w;
+    QVERIFY(foco->hasFocus() || foco->isAncestorOf(QApplication::focusWidget()));
+    dlg.reject();
+}
+
+void TstFrmEditEvent::baseQueRechaza_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("bloqueo");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s solo lectura", qPrintable(m)) << m << false;
+        QTest::addRow("%s bloqueo de otro puesto", qPrintable(m)) << m << true;
+    }
+}
+
+// A write the database refuses (a read-only file, a read-only server
+// session, a lock another workstation holds past the wait) is told and the
+// editor stays open with what was typed.
+void TstFrmEditEvent::baseQueRechaza()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, bloqueo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    if (!bloqueo)
+        QVERIFY(prueba::hazSoloLectura(b));
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    std::unique_ptr<db::ClsBaseDatos> otroPuesto;
+    if (bloqueo) {
+        // The other workstation's open transaction holds the events table;
+        // this one waits a second, not the thirty of a workstation.
+        otroPuesto = b.otraConexion();
+        QVERIFY(otroPuesto && otroPuesto->Conectado());
+        QVERIFY(otroPuesto->IniciarTransaccion());
+        QVERIFY(otroPuesto->Ejecutar(s.motor() == db::Motor::PostgreSQL
+                ? QStringLiteral("LOCK TABLE CalendarEvents IN EXCLUSIVE MODE")
+                : QStringLiteral("INSERT INTO CalendarEvents (Subject) VALUES ('otro puesto')")));
+        s.Conexion().setCommandTimeout(1);
+    }
+    cal.control.ActiveView()->SetSelection(
+        momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
+    prueba::AvisosGuionados avisos;
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.NewEvent();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    teclea(dlg, "txtSubject", QStringLiteral("Visita al cliente"));
+    teclea(dlg, "TxtCli", QStringLiteral("C0001"));
+    QTest::mouseClick(hijo<QPushButton>(dlg, "cmdOk"), Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(
+        avisos.mostrados.first().texto.startsWith(QStringLiteral("No se pudo guardar el evento.")));
+    QVERIFY(!s.EnTransaccion());
+    QCOMPARE(hijo<QLineEdit>(dlg, "txtSubject")->text(), QStringLiteral("Visita al cliente"));
+    QCOMPARE(hijo<QLineEdit>(dlg, "TxtCli")->text(), QStringLiteral("C0001"));
+    QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
+    QVERIFY(dlg.grab().save(
+        QStringLiteral(TARVISOL_CAPTURAS "/frmEditEvent_rechazado_%1.png")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))));
+    dlg.reject();
+    if (otroPuesto)
+        QVERIFY(otroPuesto->DeshacerTransaccion());
+    QCOMPARE(filas(s), 0);
 }
 
 QTEST_MAIN(TstFrmEditEvent)

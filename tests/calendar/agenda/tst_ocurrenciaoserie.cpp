@@ -124,8 +124,10 @@ void TstOcurrenciaOSerie::textosDeLaVentana()
                  texto(v, "optOccurrence"), texto(v, "optSeries") }),
         textos);
     QVERIFY(hijo<QRadioButton>(v, "optOccurrence")->isChecked());
-    const QString archivo
-        = QStringLiteral("/tmp/tarvisol_frmOccurrenceSeriesChooser_%1.png")
+    const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(carpeta));
+    const QString archivo = carpeta
+        + QStringLiteral("/frmOccurrenceSeriesChooser_%1.png")
               .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
     QVERIFY(v.grab().save(archivo));
     v.close();

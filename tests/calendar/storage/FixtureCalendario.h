@@ -2,10 +2,36 @@
 
 #include "platform/calendar/CalendarEvent.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/FuncionesSQLite.h"
+#include "session/ModGlobal.h"
+#include "support/BaseDePrueba.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
 
 namespace prueba {
+
+// Works as another user while it lives: the calendar lets a user write only
+// his own agenda and the group agenda, so rows of other agendas are made as
+// their owners.
+class ComoUsuario
+{
+public:
+    explicit ComoUsuario(const QString &usuario)
+        : m_anterior(ModGlobal::UsuarioSesion)
+    {
+        if (!usuario.trimmed().isEmpty())
+            ModGlobal::UsuarioSesion = usuario;
+    }
+    ~ComoUsuario() { ModGlobal::UsuarioSesion = m_anterior; }
+    ComoUsuario(const ComoUsuario &) = delete;
+    ComoUsuario &operator=(const ComoUsuario &) = delete;
+
+private:
+    QString m_anterior;
+};
 
 inline QDateTime momento(const char *iso)
 {
@@ -76,6 +102,31 @@ inline QStringList fechasOrden(tarvisol::db::ClsBaseDatos &s, const QString &tc,
     for (; !rs.Eof(); rs.MoveNext())
         r << rs.Fecha(QStringLiteral("FECHAESTINICIO")).toString(Qt::ISODate);
     return r;
+}
+
+// Leaves the test's session on a database that refuses every write, as a
+// workstation finds one: SQLite, a copy of the file made read-only (mode
+// 0444) and opened read-only, because the tests may run as root, whom file
+// modes do not stop; PostgreSQL, the session in read-only mode.
+inline bool hazSoloLectura(BaseDePrueba &b)
+{
+    tarvisol::db::ClsBaseDatos &s = b.sesion();
+    if (s.motor() == tarvisol::db::Motor::PostgreSQL)
+        return s.Ejecutar(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    // One file, without a write-ahead log beside it.
+    if (!s.Ejecutar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))
+        || !s.Ejecutar(QStringLiteral("PRAGMA journal_mode = DELETE")))
+        return false;
+    const QString copia = QDir(b.carpeta).filePath(QStringLiteral("solo_lectura.db"));
+    QSqlDatabase db = s.baseQt();
+    db.close();
+    if (!QFile::copy(s.RutaArchivo(), copia)
+        || !QFile::setPermissions(
+            copia, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        return false;
+    db.setDatabaseName(copia);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+    return db.open() && tarvisol::db::RegistraFuncionesSQLite(db);
 }
 
 } // namespace prueba

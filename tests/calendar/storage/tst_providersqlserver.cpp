@@ -34,6 +34,13 @@ QStringList asuntos(const QList<CalendarEvent> &eventos)
     return r;
 }
 
+// Stores a fixture event as the owner of its agenda.
+bool crea(providerSQLServer &p, const CalendarEvent &e, int &id)
+{
+    prueba::ComoUsuario como(e.NombreAgenda);
+    return p.CreateEvent(e, id);
+}
+
 } // namespace
 
 class TstProviderSQLServer : public QObject
@@ -41,7 +48,11 @@ class TstProviderSQLServer : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ModGlobal::AgendaActual = QStringLiteral("USR1"); }
+    void init()
+    {
+        ModGlobal::AgendaActual = QStringLiteral("USR1");
+        ModGlobal::UsuarioSesion = QStringLiteral("USR1");
+    }
 
     void eventosDelDia_data() { prueba::motores_data(); }
     void eventosDelDia();
@@ -80,7 +91,7 @@ void TstProviderSQLServer::eventosDelDia()
     };
     for (const CalendarEvent &e : filas) {
         int id = 0;
-        QVERIFY(p.CreateEvent(e, id));
+        QVERIFY(crea(p, e, id));
     }
     // Exceptions are read with their pattern, never as a day's events.
     CalendarEvent ex = evento("excepcion", "2026-01-01T10:00:00", "2026-01-01T11:00:00", "USR1");
@@ -192,7 +203,7 @@ void TstProviderSQLServer::crearActualizarBorrar()
     p.FiltroAgenda = QStringList { QStringLiteral("USR1") };
 
     int a = 0, c = 0;
-    QVERIFY(p.CreateEvent(evento("a", "2026-01-01T08:00:00", "2026-01-01T09:00:00", "USR2"), a));
+    QVERIFY(p.CreateEvent(evento("a", "2026-01-01T08:00:00", "2026-01-01T09:00:00", "QUILLON"), a));
     QVERIFY(p.CreateEvent(evento("c", "2026-01-01T08:00:00", "2026-01-01T09:00:00", ""), c));
     QVERIFY(a > 0 && c > 0 && a != c);
     auto leido = p.ReadEvent(a);
@@ -206,7 +217,10 @@ void TstProviderSQLServer::crearActualizarBorrar()
     QCOMPARE(p.ReadEvent(c)->Subject, QStringLiteral("c"));
     CalendarEvent falta = *leido;
     falta.EventID = a + c + 100;
+    prueba::AvisosGuionados avisos;
     QVERIFY(!p.UpdateEvent(falta));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.contains(QStringLiteral("ya no existe")));
 
     QVERIFY(p.DeleteEvent(*leido));
     QVERIFY(!p.ReadEvent(a));
@@ -316,7 +330,7 @@ void TstProviderSQLServer::recordatoriosPendientes()
     QVERIFY(p.CreateEvent(conAviso("a las 12", "2026-03-05T12:00:00", 120, "USR1"), id));
     QVERIFY(p.CreateEvent(conAviso("mas tarde", "2026-03-05T18:00:00", 15, "USR1"), id));
     QVERIFY(p.CreateEvent(conAviso("sin aviso", "2026-03-05T09:00:00", -1, "USR1"), id));
-    QVERIFY(p.CreateEvent(conAviso("ajeno", "2026-03-05T10:00:00", 15, "USR2"), id));
+    QVERIFY(crea(p, conAviso("ajeno", "2026-03-05T10:00:00", 15, "USR2"), id));
     CalendarEvent m = conAviso("maestro", "2026-03-01T09:00:00", -1, "USR1");
     m.RecurrenceState = EventRecurrence::Master;
     m.RecurrencePatternID = 77;

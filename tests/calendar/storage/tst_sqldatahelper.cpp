@@ -45,6 +45,8 @@ private slots:
     void patronIdaYVuelta();
     void eventoMueveSuOrdenDeTrabajo_data() { prueba::motores_data(); }
     void eventoMueveSuOrdenDeTrabajo();
+    void debeMoverComprobante_data();
+    void debeMoverComprobante();
     void fallaNoMueveNada_data() { prueba::motores_data(); }
     void fallaNoMueveNada();
     void eventoArrastradoConservaSusEnlaces_data() { prueba::motores_data(); }
@@ -55,6 +57,7 @@ void TstSQLDataHelper::init()
 {
     AdicionalKovo::InicializaAdic();
     ModGlobal::AgendaActual = QStringLiteral("USR1");
+    ModGlobal::UsuarioSesion = QStringLiteral("USR1");
 }
 
 // Every column of an event survives a write and a read; the links are stored
@@ -159,7 +162,9 @@ void TstSQLDataHelper::estadoDeRecurrencia()
 }
 
 // A new event goes to the group agenda when the agendas on show include it,
-// else to the agenda on show; an event that has an agenda keeps it.
+// else to the one agenda on show, else to the user's own; an agenda chosen
+// in the list but not applied to the calendar plays no part; an event that
+// has an agenda keeps it.
 void TstSQLDataHelper::agendaDelEventoEscrito_data()
 {
     QTest::addColumn<QStringList>("filtro");
@@ -169,8 +174,8 @@ void TstSQLDataHelper::agendaDelEventoEscrito_data()
     QTest::newRow("todos") << QStringList { "USR2", "USR1", "QUILLON" } << QString() << "QUILLON";
     QTest::newRow("agenda personal") << QStringList { "USR1" } << QString() << "USR1";
     QTest::newRow("sin filtro") << QStringList() << QString() << "USR1";
-    QTest::newRow("usuario que contiene el nombre")
-        << QStringList { "XQUILLONX" } << QString() << "USR1";
+    QTest::newRow("agenda de otro aplicada")
+        << QStringList { "XQUILLONX" } << QString() << "XQUILLONX";
     QTest::newRow("evento de otra agenda movido en todos")
         << QStringList { "USR2", "USR1", "QUILLON" } << "USR2"
         << "USR2";
@@ -183,6 +188,7 @@ void TstSQLDataHelper::agendaDelEventoEscrito()
     QFETCH(QString, esperada);
     SQLDataHelper h;
     h.FiltroAgenda = filtro;
+    ModGlobal::AgendaActual = QStringLiteral("USR3"); // chosen, not applied
     CalendarEvent e;
     e.NombreAgenda = propia;
     QCOMPARE(h.NombreAgendaPara(e), esperada);
@@ -226,6 +232,7 @@ void TstSQLDataHelper::patronIdaYVuelta()
         ex.RExceptionEndTimeOrig = ex.RExceptionStartTimeOrig.addSecs(90 * 60);
         ex.ISRecurrenceExceptionDeleted = borrada;
         int id = 0;
+        prueba::ComoUsuario usuario(ex.NombreAgenda);
         QVERIFY(h.PutEventToRS(s, ex, &id));
     }
 
@@ -261,9 +268,10 @@ void TstSQLDataHelper::patronIdaYVuelta()
     QVERIFY(!SQLDataHelper::CreateRPatternFromRS(s.AbrirRecordset(sql, { pid + 100 }), s));
 }
 
-// Writing an event tied to a voucher moves the voucher's date and estimated
-// start and all its tasks' estimated starts to the event's start, whatever
-// the voucher type; other vouchers stay; the number travels bound.
+// Writing an event tied to a work order moves the order's date and estimated
+// start and all its tasks' estimated starts to the event's start; other
+// orders stay, a voucher of another type is never moved, an order that does
+// not exist is no failure; the number travels bound.
 void TstSQLDataHelper::eventoMueveSuOrdenDeTrabajo()
 {
     QFETCH(QString, motor);
@@ -289,10 +297,69 @@ void TstSQLDataHelper::eventoMueveSuOrdenDeTrabajo()
     aviso.TC = QStringLiteral("NVDD");
     aviso.IdComprobante = raro;
     aviso.StartDateTime = momento("2026-05-01T00:00:00");
+    const QStringList avisoAntes = prueba::fechasOrden(s, "NVDD", raro);
     QVERIFY(h.PutEventToRS(s, aviso, &id));
-    const QString medianoche = QStringLiteral("2026-05-01T00:00:00");
-    QCOMPARE(prueba::fechasOrden(s, "NVDD", raro),
-        (QStringList { medianoche, medianoche, medianoche, medianoche }));
+    QCOMPARE(prueba::fechasOrden(s, "NVDD", raro), avisoAntes);
+
+    CalendarEvent sinOrden = prueba::eventoCompleto();
+    sinOrden.IdComprobante = raro;
+    QVERIFY(h.PutEventToRS(s, sinOrden, &id));
+    QCOMPARE(cuentaEventos(s), 3);
+}
+
+void TstSQLDataHelper::debeMoverComprobante_data()
+{
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<bool>("nuevo");
+    QTest::addColumn<QString>("tcAntes");
+    QTest::addColumn<QString>("inicioAntes");
+    QTest::addColumn<bool>("mueve");
+    const int simple = int(EventRecurrence::NotRecurring);
+    const int excepcion = int(EventRecurrence::Exception);
+    const QString mismo = QStringLiteral("2026-03-05T09:07:03");
+    const QString otro = QStringLiteral("2026-03-04T09:00:00");
+    QTest::newRow("nuevo atado a una orden") << simple << "OT" << true << ""
+                                             << "" << true;
+    QTest::newRow("tipo en minusculas y blancos") << simple << " ot " << true << ""
+                                                  << "" << true;
+    QTest::newRow("aviso no es orden") << simple << "NVDD" << true << ""
+                                       << "" << false;
+    QTest::newRow("sin comprobante") << simple << "" << true << ""
+                                     << "" << false;
+    QTest::newRow("movido") << simple << "OT" << false << "OT" << otro << true;
+    QTest::newRow("mismas fechas") << simple << "OT" << false << "OT" << mismo << false;
+    QTest::newRow("atado ahora") << simple << "OT" << false << "" << mismo << true;
+    QTest::newRow("maestro movido")
+        << int(EventRecurrence::Master) << "OT" << false << "OT" << otro << true;
+    QTest::newRow("excepcion nueva") << excepcion << "OT" << true << ""
+                                     << "" << false;
+    QTest::newRow("excepcion movida") << excepcion << "OT" << false << "OT" << otro << false;
+    QTest::newRow("ocurrencia") << int(EventRecurrence::Occurrence) << "OT" << true << ""
+                                << "" << false;
+}
+
+// A work order follows its event only when the event is an ordinary one or
+// a master, newly tied to the order or with its start moved; an exception of
+// a series never moves it.
+void TstSQLDataHelper::debeMoverComprobante()
+{
+    QFETCH(int, estado);
+    QFETCH(QString, tc);
+    QFETCH(bool, nuevo);
+    QFETCH(QString, tcAntes);
+    QFETCH(QString, inicioAntes);
+    QFETCH(bool, mueve);
+    CalendarEvent e = prueba::eventoCompleto();
+    e.RecurrenceState = EventRecurrence(estado);
+    e.TC = tc;
+    std::optional<CalendarEvent> anterior;
+    if (!nuevo) {
+        anterior = e;
+        anterior->TC = tcAntes;
+        anterior->StartDateTime = QDateTime::fromString(inicioAntes, Qt::ISODate);
+    }
+    QCOMPARE(SQLDataHelper::DebeMoverComprobante(e, anterior), mueve);
 }
 
 // When moving the voucher fails, the event is not stored either, the first

@@ -33,6 +33,7 @@ CalendarEvent evento(const char *asunto, const char *inicio, const char *fin, co
 // deleted occurrence in March 2026.
 int creaSerie(providerSQLServer &p, const QDate &inicio, const char *agenda)
 {
+    prueba::ComoUsuario como(QString::fromLatin1(agenda)); // its owner writes it
     CalendarRecurrencePattern pat;
     pat.EventStartTime = QTime(9, 0);
     pat.EventDuration = 60;
@@ -171,8 +172,10 @@ void TstVentanaCalendario::ventanaComoDiaADia()
             evento("dentro", "2026-03-10T08:00:00", "2026-03-10T09:00:00", "USR1"),
             evento("ajeno", "2026-03-10T08:00:00", "2026-03-10T09:00:00", "USR2"),
             evento("largo", "2026-01-01T08:00:00", "2026-06-01T09:00:00", "QUILLON"),
-            evento("despues", "2026-04-20T00:00:00", "2026-04-20T01:00:00", "USR1") })
+            evento("despues", "2026-04-20T00:00:00", "2026-04-20T01:00:00", "USR1") }) {
+        prueba::ComoUsuario como(e.NombreAgenda);
         QVERIFY(p.CreateEvent(e, id));
+    }
     QVERIFY(creaSerie(p, QDate(2026, 3, 3), "USR1") > 0);
     QVERIFY(creaSerie(p, QDate(2016, 3, 1), "USR2") > 0); // not on show
 
@@ -222,6 +225,7 @@ void TstVentanaCalendario::recargaCuestaLoMismo()
     QVERIFY(p.OpenDB(Conexion));
     p.FiltroAgenda = QStringList { QStringLiteral("USR1") };
     int id = 0;
+    prueba::ComoUsuario como(QStringLiteral("USR1"));
     QVERIFY(
         p.CreateEvent(evento("dentro", "2026-03-10T08:00:00", "2026-03-10T09:00:00", "USR1"), id));
     QVERIFY(creaSerie(p, QDate(2026, 3, 3), "USR1") > 0);

@@ -1,0 +1,449 @@
+#include "calendar/storage/FixtureCalendario.h"
+#include "calendar/storage/providerSQLServer.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarRecurrence.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::calendar;
+using prueba::momento;
+
+namespace {
+
+const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
+
+// Answers the message boxes and notes whether a transaction was open while
+// each one waited.
+class AvisosSinTransaccion : public prueba::AvisosGuionados
+{
+public:
+    explicit AvisosSinTransaccion(db::ClsBaseDatos &s)
+        : m_s(s)
+    {
+    }
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override
+    {
+        conTransaccion += m_s.EnTransaccion() ? 1 : 0;
+        return prueba::AvisosGuionados::MsgBox(texto, botones, titulo);
+    }
+    int conTransaccion = 0;
+
+private:
+    db::ClsBaseDatos &m_s;
+};
+
+int cuenta(db::ClsBaseDatos &s, const char *sql)
+{
+    return int(s.AbrirRecordset(QString::fromLatin1(sql)).Entero(QStringLiteral("N")));
+}
+
+// Every row of both tables, to compare before and after.
+QStringList filas(db::ClsBaseDatos &s)
+{
+    QStringList r;
+    for (auto rs = s.AbrirRecordset(QStringLiteral(
+             "SELECT EventID, Subject, StartDateTime, RecurrenceState, RecurrencePatternID, "
+             "ISRecurrenceExceptionDeleted, NombreAgenda FROM CalendarEvents ORDER BY EventID"));
+         !rs.Eof(); rs.MoveNext()) {
+        QStringList c;
+        for (int i = 0; i < 7; ++i)
+            c << rs.Valor(i).toString();
+        r << c.join(QLatin1Char('|'));
+    }
+    for (auto rs = s.AbrirRecordset(
+             QStringLiteral("SELECT RecurrencePatternID, MasterEventID, OptionsData1 "
+                            "FROM CalendarRecurrencePatterns ORDER BY RecurrencePatternID"));
+         !rs.Eof(); rs.MoveNext())
+        r << QStringLiteral("patron %1|%2|%3")
+                 .arg(rs.Valor(0).toString(), rs.Valor(1).toString(), rs.Valor(2).toString());
+    return r;
+}
+
+// Runs DDL as written (a trigger body holds ";"), outside the session's
+// statement splitting.
+bool ddl(db::ClsBaseDatos &s, const QString &sql)
+{
+    QSqlQuery q(s.baseQt());
+    if (!q.exec(sql)) {
+        qWarning() << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// A trigger that refuses, for the failure injected in a write: new pattern
+// rows, or deleting a series' master.
+bool creaFallo(db::ClsBaseDatos &s, bool enPatron)
+{
+    if (s.motor() == db::Motor::SQLite) {
+        return ddl(s,
+            enPatron ? QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON "
+                                      "CalendarRecurrencePatterns BEGIN "
+                                      "SELECT RAISE(ABORT, 'fallo inyectado'); END")
+                     : QStringLiteral("CREATE TRIGGER falla BEFORE DELETE ON CalendarEvents "
+                                      "WHEN OLD.RecurrenceState = 1 BEGIN "
+                                      "SELECT RAISE(ABORT, 'fallo inyectado'); END"));
+    }
+    return ddl(s,
+               QStringLiteral("CREATE FUNCTION falla() RETURNS trigger AS $$ BEGIN "
+                              "IF TG_OP = 'INSERT' THEN RAISE EXCEPTION 'fallo inyectado'; "
+                              "ELSIF OLD.RecurrenceState = 1 THEN "
+                              "RAISE EXCEPTION 'fallo inyectado'; END IF; RETURN OLD; END $$ "
+                              "LANGUAGE plpgsql"))
+        && ddl(s,
+            enPatron ? QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON "
+                                      "CalendarRecurrencePatterns FOR EACH ROW EXECUTE "
+                                      "FUNCTION falla()")
+                     : QStringLiteral("CREATE TRIGGER falla BEFORE DELETE ON CalendarEvents "
+                                      "FOR EACH ROW EXECUTE FUNCTION falla()"));
+}
+
+bool quitaFallo(db::ClsBaseDatos &s, bool enPatron)
+{
+    if (s.motor() == db::Motor::SQLite)
+        return ddl(s, QStringLiteral("DROP TRIGGER falla"));
+    return ddl(s,
+               QStringLiteral("DROP TRIGGER falla ON %1")
+                   .arg(enPatron ? QStringLiteral("CalendarRecurrencePatterns")
+                                 : QStringLiteral("CalendarEvents")))
+        && ddl(s, QStringLiteral("DROP FUNCTION falla()"));
+}
+
+CalendarEvent evento(const char *asunto, const char *inicio, const char *fin)
+{
+    CalendarEvent e;
+    e.Subject = QString::fromLatin1(asunto);
+    e.StartDateTime = momento(inicio);
+    e.EndDateTime = momento(fin);
+    return e;
+}
+
+// Weekly on Tuesdays at 09:00 for an hour, from 3 March 2026, without end.
+CalendarRecurrencePattern martes()
+{
+    CalendarRecurrencePattern p;
+    p.EventStartTime = QTime(9, 0);
+    p.EventDuration = 60;
+    p.PatternStartDate = QDate(2026, 3, 3);
+    p.Options.Type = RecurrenceType::Weekly;
+    p.Options.weekly.DayOfWeekMask = DayMask::Tuesday;
+    return p;
+}
+
+// The calendar control over the provider on one engine's database, on the
+// week of Tuesday 10 March 2026.
+struct Calendario
+{
+    explicit Calendario(db::ClsBaseDatos &s)
+        : proveedor(&s)
+    {
+        ok = esquema::ActualizaEsquema(s) && proveedor.OpenDB(Conexion);
+        control.SetDataProvider(&proveedor);
+        control.SetViewType(WeekView);
+        control.ShowDay(QDate(2026, 3, 10));
+    }
+    std::optional<CalendarEvent> mostrado(const QString &asunto, const QDate &dia)
+    {
+        control.Reload();
+        for (const CalendarEvent &e : control.Events()) {
+            if (e.Subject == asunto && e.StartDateTime.date() == dia)
+                return e;
+        }
+        return std::nullopt;
+    }
+    providerSQLServer proveedor;
+    CalendarControl control;
+    bool ok = false;
+};
+
+} // namespace
+
+class TstEscrituraCalendario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ModGlobal::UsuarioSesion = QStringLiteral("USR1");
+        ModGlobal::AgendaActual = QStringLiteral("USR1");
+    }
+
+    void agendaDelEventoNuevo_data() { prueba::motores_data(); }
+    void agendaDelEventoNuevo();
+    void lectorNoEscribe_data() { prueba::motores_data(); }
+    void lectorNoEscribe();
+    void ordenSigueSoloASuEvento_data() { prueba::motores_data(); }
+    void ordenSigueSoloASuEvento();
+    void serieEnteraONada_data() { prueba::motores_data(); }
+    void serieEnteraONada();
+    void baseQueRechaza_data() { prueba::motores_data(); }
+    void baseQueRechaza();
+};
+
+// A new event is filed under the agenda of the filter the calendar was
+// opened with: the group agenda for the group entry and for "Todos", the
+// one agenda on show otherwise, the user's own without a filter; an entry
+// chosen in the list and not applied (ModGlobal::AgendaActual) plays no part.
+void TstEscrituraCalendario::agendaDelEventoNuevo()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    ModGlobal::AgendaActual = QStringLiteral("USR2");
+    const struct
+    {
+        QStringList filtro;
+        QString agenda;
+    } casos[] = {
+        { { "QUILLON" }, "QUILLON" },
+        { { "USR1" }, "USR1" },
+        { { "USR2", "USR1", "QUILLON" }, "QUILLON" },
+        { {}, "USR1" },
+    };
+    for (const auto &c : casos) {
+        cal.proveedor.FiltroAgenda = c.filtro;
+        int id = 0;
+        QVERIFY(cal.control.StoreNewEvent(
+            evento("nuevo", "2026-03-10T09:00:00", "2026-03-10T10:00:00"), nullptr, &id));
+        QCOMPARE(cal.proveedor.ReadEvent(id)->NombreAgenda, c.agenda);
+    }
+}
+
+// An agenda shared with the user is for seeing: he can neither create, move
+// nor delete its events, single or recurring; each refusal is told once,
+// with no transaction open, and leaves every row as it was.
+void TstEscrituraCalendario::lectorNoEscribe()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    int idAjeno = 0;
+    {
+        prueba::ComoUsuario como(QStringLiteral("USR2"));
+        cal.proveedor.FiltroAgenda = { QStringLiteral("USR2") };
+        QVERIFY(cal.control.StoreNewEvent(
+            evento("ajeno", "2026-03-11T09:00:00", "2026-03-11T10:00:00"), nullptr, &idAjeno));
+        CalendarEvent serie = evento("serie ajena", "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+        const CalendarRecurrencePattern p = martes();
+        QVERIFY(cal.control.StoreNewEvent(serie, &p));
+    }
+    // USR1 applied the entry of USR2's agenda.
+    QCOMPARE(cal.proveedor.ReadEvent(idAjeno)->NombreAgenda, QStringLiteral("USR2"));
+    const QStringList antes = filas(s);
+    const auto ajeno = cal.mostrado(QStringLiteral("ajeno"), QDate(2026, 3, 11));
+    const auto ocurrencia = cal.mostrado(QStringLiteral("serie ajena"), QDate(2026, 3, 10));
+    QVERIFY(ajeno && ocurrencia);
+    const auto maestro = cal.proveedor.ReadEvent(ocurrencia->EventID);
+    QVERIFY(maestro);
+
+    AvisosSinTransaccion avisos(s);
+    CalendarEvent movido = *ajeno;
+    movido.StartDateTime = movido.StartDateTime.addSecs(3600);
+    movido.EndDateTime = movido.EndDateTime.addSecs(3600);
+    CalendarEvent disfrazado = movido; // claims the user's own agenda
+    disfrazado.NombreAgenda = QStringLiteral("USR1");
+    CalendarEvent ocurrenciaMovida = *ocurrencia;
+    ocurrenciaMovida.StartDateTime = ocurrenciaMovida.StartDateTime.addSecs(3600);
+    const CalendarRecurrencePattern cadaDia = [&] {
+        CalendarRecurrencePattern p = *cal.proveedor.ReadRPattern(maestro->RecurrencePatternID);
+        p.Options.Type = RecurrenceType::Daily;
+        return p;
+    }();
+    const std::pair<const char *, std::function<bool()>> intentos[] = {
+        { "crear",
+            [&] {
+                return cal.control.StoreNewEvent(
+                    evento("mio", "2026-03-12T09:00:00", "2026-03-12T10:00:00"));
+            } },
+        { "crear serie",
+            [&] {
+                const CalendarRecurrencePattern p = martes();
+                return cal.control.StoreNewEvent(
+                    evento("mia", "2026-03-03T09:00:00", "2026-03-03T10:00:00"), &p);
+            } },
+        { "mover", [&] { return cal.control.ChangeEvent(movido); } },
+        { "mover disfrazado", [&] { return cal.control.ChangeEvent(disfrazado); } },
+        { "borrar", [&] { return cal.control.RemoveEvent(*ajeno); } },
+        { "mover una ocurrencia", [&] { return cal.control.ChangeEvent(ocurrenciaMovida); } },
+        { "borrar una ocurrencia", [&] { return cal.control.RemoveEvent(*ocurrencia); } },
+        { "cambiar la serie", [&] { return cal.control.ChangeEvent(*maestro, &cadaDia); } },
+        { "borrar la serie", [&] { return cal.control.RemoveEvent(*maestro); } },
+    };
+    for (const auto &[nombre, intento] : intentos) {
+        const int mostrados = avisos.mostrados.size();
+        QVERIFY2(!intento(), nombre);
+        QCOMPARE(avisos.mostrados.size(), mostrados + 1);
+        QVERIFY2(avisos.mostrados.last().texto.contains(QStringLiteral("solo para verla")),
+            qPrintable(avisos.mostrados.last().texto));
+        QCOMPARE(filas(s), antes);
+    }
+    QCOMPARE(avisos.conTransaccion, 0);
+    QVERIFY(!s.EnTransaccion());
+
+    // His own agenda and the group agenda he writes.
+    cal.proveedor.FiltroAgenda = { QStringLiteral("USR1") };
+    QVERIFY(cal.control.StoreNewEvent(evento("mio", "2026-03-12T09:00:00", "2026-03-12T10:00:00")));
+    cal.proveedor.FiltroAgenda = { QStringLiteral("QUILLON") };
+    QVERIFY(cal.control.StoreNewEvent(
+        evento("de todos", "2026-03-12T11:00:00", "2026-03-12T12:00:00")));
+    QCOMPARE(avisos.mostrados.size(), int(std::size(intentos)));
+}
+
+// A work order follows its event when the event's own start moves, never
+// when an occurrence of a series tied to it is deleted or moved.
+void TstEscrituraCalendario::ordenSigueSoloASuEvento()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.proveedor.FiltroAgenda = { QStringLiteral("USR1") };
+    const QString numero = QStringLiteral("000100000001X");
+    QVERIFY(prueba::creaOrden(s, QStringLiteral("OT"), numero));
+
+    CalendarEvent serie = evento("visita", "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+    serie.TC = QStringLiteral("OT");
+    serie.IdComprobante = numero;
+    const CalendarRecurrencePattern p = martes();
+    int id = 0;
+    QVERIFY(cal.control.StoreNewEvent(serie, &p, &id));
+    // Tied by the new series: the order goes to its first start.
+    const QString primera = QStringLiteral("2026-03-03T09:00:00");
+    QCOMPARE(prueba::fechasOrden(s, QStringLiteral("OT"), numero),
+        (QStringList { primera, primera, primera, primera }));
+
+    auto martes10 = cal.mostrado(QStringLiteral("visita"), QDate(2026, 3, 10));
+    QVERIFY(martes10);
+    QVERIFY(cal.control.RemoveEvent(*martes10));
+    auto martes17 = cal.mostrado(QStringLiteral("visita"), QDate(2026, 3, 10).addDays(7));
+    QVERIFY(!martes17); // not on the week shown
+    cal.control.ShowDay(QDate(2026, 3, 17));
+    martes17 = cal.mostrado(QStringLiteral("visita"), QDate(2026, 3, 17));
+    QVERIFY(martes17);
+    martes17->StartDateTime = momento("2026-03-18T15:00:00");
+    martes17->EndDateTime = momento("2026-03-18T16:00:00");
+    QVERIFY(cal.control.ChangeEvent(*martes17));
+    QCOMPARE(cuenta(s, "SELECT COUNT(*) AS N FROM CalendarEvents WHERE RecurrenceState = 3"), 2);
+    QCOMPARE(prueba::fechasOrden(s, QStringLiteral("OT"), numero),
+        (QStringList { primera, primera, primera, primera }));
+
+    // The master rewritten with its own start unchanged leaves the order as
+    // the office set it since.
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ? WHERE TC = 'OT'"),
+        { momento("2026-04-01T08:00:00") }));
+    CalendarEvent maestro = *cal.proveedor.ReadEvent(id);
+    maestro.Subject = QStringLiteral("visita mensual");
+    QVERIFY(cal.control.ChangeEvent(maestro));
+    QCOMPARE(prueba::fechasOrden(s, QStringLiteral("OT"), numero).first(),
+        QStringLiteral("2026-04-01T08:00:00"));
+
+    // A single event moved moves its order.
+    CalendarEvent simple = evento("entrega", "2026-03-12T10:00:00", "2026-03-12T11:00:00");
+    simple.TC = QStringLiteral("OT");
+    simple.IdComprobante = numero;
+    QVERIFY(cal.control.StoreNewEvent(simple, nullptr, &id));
+    CalendarEvent movido = *cal.proveedor.ReadEvent(id);
+    movido.StartDateTime = momento("2026-03-13T12:00:00");
+    movido.EndDateTime = momento("2026-03-13T13:00:00");
+    QVERIFY(cal.control.ChangeEvent(movido));
+    const QString nueva = QStringLiteral("2026-03-13T12:00:00");
+    QCOMPARE(prueba::fechasOrden(s, QStringLiteral("OT"), numero),
+        (QStringList { nueva, nueva, nueva, nueva }));
+}
+
+// A series is written whole or not at all: a failure between the master and
+// the pattern leaves no rows (and the order it is tied to where it was), a
+// failure while deleting it leaves all of them; each is told once the
+// transaction has ended.
+void TstEscrituraCalendario::serieEnteraONada()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.proveedor.FiltroAgenda = { QStringLiteral("USR1") };
+    const QString numero = QStringLiteral("000100000001X");
+    QVERIFY(prueba::creaOrden(s, QStringLiteral("OT"), numero));
+    const QStringList orden = prueba::fechasOrden(s, QStringLiteral("OT"), numero);
+    AvisosSinTransaccion avisos(s);
+
+    CalendarEvent serie = evento("visita", "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+    serie.TC = QStringLiteral("OT");
+    serie.IdComprobante = numero;
+    const CalendarRecurrencePattern p = martes();
+    QVERIFY(creaFallo(s, true));
+    QVERIFY(!cal.control.StoreNewEvent(serie, &p));
+    QCOMPARE(filas(s), QStringList());
+    QCOMPARE(prueba::fechasOrden(s, QStringLiteral("OT"), numero), orden);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("fallo inyectado")),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(!s.EnTransaccion());
+    QVERIFY(quitaFallo(s, true));
+
+    // The same series stored, with a deleted occurrence.
+    int id = 0;
+    QVERIFY(cal.control.StoreNewEvent(serie, &p, &id));
+    const auto martes10 = cal.mostrado(QStringLiteral("visita"), QDate(2026, 3, 10));
+    QVERIFY(martes10);
+    QVERIFY(cal.control.RemoveEvent(*martes10));
+    const QStringList guardada = filas(s);
+    QCOMPARE(guardada.size(), 3); // master, exception, pattern
+
+    QVERIFY(creaFallo(s, false));
+    QVERIFY(!cal.control.RemoveEvent(*cal.proveedor.ReadEvent(id)));
+    QCOMPARE(filas(s), guardada);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(quitaFallo(s, false));
+    QVERIFY(cal.control.RemoveEvent(*cal.proveedor.ReadEvent(id)));
+    QCOMPARE(filas(s), QStringList());
+    QCOMPARE(avisos.conTransaccion, 0);
+}
+
+// A database that refuses every write (a read-only SQLite file, a
+// PostgreSQL session in read-only mode) refuses the event: the calendar is
+// told no and the user why; nothing is left half done.
+void TstEscrituraCalendario::baseQueRechaza()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    QVERIFY(prueba::hazSoloLectura(b));
+    providerSQLServer proveedor(&s);
+    QVERIFY(proveedor.OpenDB(Conexion));
+    CalendarControl control;
+    control.SetDataProvider(&proveedor);
+    AvisosSinTransaccion avisos(s);
+    QVERIFY(!control.StoreNewEvent(evento("nuevo", "2026-03-10T09:00:00", "2026-03-10T10:00:00")));
+    const CalendarRecurrencePattern p = martes();
+    QVERIFY(
+        !control.StoreNewEvent(evento("serie", "2026-03-03T09:00:00", "2026-03-03T10:00:00"), &p));
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(!proveedor.UltimoError().isEmpty());
+    QCOMPARE(avisos.conTransaccion, 0);
+    QVERIFY(!s.EnTransaccion());
+    QCOMPARE(cuenta(s, "SELECT COUNT(*) AS N FROM CalendarEvents"), 0);
+}
+
+QTEST_MAIN(TstEscrituraCalendario)
+#include "tst_escrituracalendario.moc"
