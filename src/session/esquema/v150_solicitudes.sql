@@ -1,3 +1,7 @@
+-- Which vouchers apply which (MV_APLICACION) is made by an earlier step: a
+-- work request invoiced or delivered by another voucher has a row naming it
+-- as origin (TCO_ORIGEN, IDCOMPROBANTE_ORIGEN).
+
 -- Commission rows of vouchers, removed with a work order.
 CREATE TABLE IF NOT EXISTS V_MV_CPTEENCOMISION (
     ID {ID},
@@ -10,7 +14,3 @@ CREATE TABLE IF NOT EXISTS V_MV_CPTEENCOMISION (
 );
 CREATE INDEX IF NOT EXISTS IX_V_MV_CPTEENCOMISION_CPTE
     ON V_MV_CPTEENCOMISION (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
-
--- Which vouchers apply which (MV_APLICACION) is made by an earlier step: a
--- work request invoiced or delivered by another voucher has a row naming it
--- as origin (TCO_ORIGEN, IDCOMPROBANTE_ORIGEN).
