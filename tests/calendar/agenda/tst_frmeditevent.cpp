@@ -1,3 +1,4 @@
+#include "support/ControlesDePrueba.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "calendar/agenda/frmEditRecurrence.h"
 #include "calendar/storage/AdicionalKovo.h"
@@ -32,13 +33,7 @@ QDateTime momento(const char *iso)
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
-template <typename T> T *hijo(QWidget &w, const char *nombre)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(nombre));
-    if (!c)
-        qFatal("falta el control %s", nombre);
-    return c;
-}
+using prueba::hijo;
 
 void teclea(QWidget &w, const char *nombre, const QString &texto)
 {

@@ -1,3 +1,4 @@
+#include "support/ControlesDePrueba.h"
 #include "calendar/agenda/EditorEvento.h"
 #include "calendar/agenda/Utils.h"
 #include "calendar/agenda/frmEditEvent.h"
@@ -39,13 +40,7 @@ QDateTime momento(const char *iso)
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
-template <typename T> T *hijo(QWidget &w, const char *nombre)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(nombre));
-    if (!c)
-        qFatal("falta el control %s", nombre);
-    return c;
-}
+using prueba::hijo;
 
 // A click on an option's circle (a click beyond its text does nothing).
 void marca(QWidget &w, const char *nombre)

@@ -1,3 +1,4 @@
+#include "support/ControlesDePrueba.h"
 #include "calendar/agenda/OcurrenciaOSerie.h"
 #include "calendar/agenda/frmOccurrenceSeriesChooser.h"
 #include "platform/calendar/CalendarRecurrence.h"
@@ -14,13 +15,7 @@ using tarvisol::agenda::frmOccurrenceSeriesChooser;
 
 namespace {
 
-template <typename T> T *hijo(QWidget &w, const char *nombre)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(nombre));
-    if (!c)
-        qFatal("falta el control %s", nombre);
-    return c;
-}
+using prueba::hijo;
 
 QString texto(QWidget &w, const char *nombre)
 {
