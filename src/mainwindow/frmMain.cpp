@@ -120,6 +120,7 @@ frmMain::frmMain(QWidget *parent)
     connect(ui->ChkAviso, &QCheckBox::toggled, this,
         [](bool marcado) { tarvisol::notas::ClickAviso(marcado); });
     InstalaComandos();
+    InstalaOrdenes();
     InstalaAgenda();
 }
 

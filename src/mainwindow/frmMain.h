@@ -25,6 +25,9 @@ namespace tarvisol::agenda {
 class CalendarioAgenda;
 class ComandosCalendario;
 } // namespace tarvisol::agenda
+namespace tarvisol::ordenes {
+class ComandosListaOT;
+}
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -89,6 +92,14 @@ public:
     void ClickColumnaOT(int columna);
     void CargarVendedores(QListWidget *lst);
     void CargarNP();
+    // The customer printouts (frmMainOrdenes.cpp): the order selected in the
+    // work-order list; a voucher key, or the request selected in the request
+    // list when it is blank (written back, as "NP" into a blank type).
+    void ImprimirOT(bool Oficial, const QString &Titulo);
+    void ImprimirSolicitud(
+        QString &TCSucNroLetraCompl, QString &TC, bool Oficial, const QString &Titulo);
+    // The work-order list's pop-up commands.
+    tarvisol::ordenes::ComandosListaOT *ComandosOT() const { return m_comandosOT; }
     // The HTML pages of the two work lists; `titulo` receives the page's title.
     void ExportarOTHtml(const QString &ruta, QString &titulo);
     void ExportarNPHtml(const QString &ruta, QString &titulo);
@@ -148,6 +159,7 @@ private:
     void InstalaComandos();
     void InstalaBusquedas();
     void InstalaSolicitudes();
+    void InstalaOrdenes();
     // The save sequence of the HTML page of a work list (or the same page
     // under a spreadsheet name).
     void ExportaPagina(bool ordenes, bool planilla);
@@ -168,4 +180,7 @@ private:
     bool m_descargado = false;
     tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
     tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;
+    class VentanasOT;
+    std::shared_ptr<VentanasOT> m_ventanasOT; // shared: its deleter is made where it is complete
+    tarvisol::ordenes::ComandosListaOT *m_comandosOT = nullptr;
 };

@@ -65,7 +65,11 @@ void frmMain::InstalaSolicitudes()
         const QString palabra = FrmMenus::Instancia().Emergente(
             QStringLiteral("mnu_emergenteXXXII"), ui->LvwNP->viewport()->mapToGlobal(pos));
         sol::EjecutaComandoSolicitud(
-            palabra, e.idComprobante, e.idComplemento, ModGlobal::BaseDatos(), {});
+            palabra, e.idComprobante, e.idComplemento, ModGlobal::BaseDatos(), [this] {
+                QString clave;
+                QString tc;
+                ImprimirSolicitud(clave, tc, false, QString());
+            });
     });
 
     // The export toolbars.

@@ -757,10 +757,33 @@ int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTot
         progreso.Avanza(detener, QString(), espere);
         return detener == 0;
     };
-    const ResultadoOrdenes r = LeeOrdenes(filtro, avanza);
-    progreso.Cierra();
-    if (r.error)
-        return -1;
+    ResultadoOrdenes r;
+    for (;;) {
+        r = LeeOrdenes(filtro, avanza);
+        progreso.Cierra();
+        if (!r.error)
+            break;
+        // A failed read leaves no rows of another filter behind; the operator
+        // chooses to read again, to go on with an empty list or to stop.
+        lvwDB->clear();
+        ErrObject e;
+        e.Number = db::NativeError::Desconocido;
+        e.Description = QStringLiteral("Error de la base de datos");
+        db::ErroresConexion &errores = ModGlobal::BaseDatos().Errors();
+        if (errores.Count() > 0) {
+            e.Number = errores.Item(errores.Count() - 1).NativeError;
+            e.Description = errores.Item(errores.Count() - 1).Description;
+        }
+        const int respuesta = ModGlobal::MuestraError(e);
+        if (respuesta == AccionError::Reintentar) {
+            reloj.restart();
+            continue;
+        }
+        if (respuesta != AccionError::Continuar)
+            return -1;
+        r = ResultadoOrdenes();
+        break;
+    }
     LlenaLista(lvwDB, r, filtro, lblTotal);
     return r.ordenes;
 }

@@ -149,7 +149,9 @@ void LlenaLista(QTreeWidget *lvwDB, const ResultadoOrdenes &r, const FiltroOrden
 
 // The whole load. Past EsperaProgresoMs it shows the progress window
 // "Cargando Datos", which can stop it: the rows listed so far stay and the
-// total stays empty. Returns the orders listed, -1 when the statement failed.
+// total stays empty. A failed read empties the list and goes to the error
+// dialog: Retry reads again, Ignore goes on with no rows, Abort stops (-1).
+// Returns the orders listed.
 inline constexpr int EsperaProgresoMs = 400;
 int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTotal = nullptr);
 

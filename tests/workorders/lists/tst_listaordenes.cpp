@@ -9,6 +9,7 @@
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
 #include <QHeaderView>
@@ -435,6 +436,70 @@ private slots:
         LlenaLista(&lista, r, f, &total);
         QCOMPARE(lista.topLevelItemCount(), r.filas.size());
         QVERIFY(total.text().isEmpty());
+    }
+
+    void cargaFallida_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("respuesta");
+        for (const QString &motor : prueba::motores()) {
+            QTest::addRow("%s reintentar", qPrintable(motor)) << motor << int(vb::vbRetry);
+            QTest::addRow("%s ignorar", qPrintable(motor)) << motor << int(vb::vbIgnore);
+            QTest::addRow("%s abortar", qPrintable(motor)) << motor << int(vb::vbAbort);
+        }
+    }
+    // A read that fails goes to the error dialog instead of leaving the rows
+    // of the last load: Retry reads again (the fault mended meanwhile),
+    // Ignore lists nothing, Abort stops; the total stays empty but after a
+    // whole load.
+    void cargaFallida()
+    {
+        QFETCH(QString, motor);
+        QFETCH(int, respuesta);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        QTemporaryDir temporal;
+        qputenv("TEMP", "x");
+        qputenv("TMP", temporal.path().toUtf8());
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        FiltroOrdenes f;
+        f.estado = 2;
+        QTreeWidget lista;
+        InicializaListV(nullptr, &lista, true);
+        QLabel total;
+        const int todas = CargaOrdenes(&lista, f, &total);
+        QVERIFY(todas > 0);
+        const int listadas
+            = respuesta == vb::vbRetry ? todas : respuesta == vb::vbIgnore ? 0 : -1;
+
+        QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE RENAME TO V_MV_CPTE_FUERA"));
+        // Answers the error dialog, mending the table before a retry.
+        class Operador : public prueba::AvisosGuionados
+        {
+        public:
+            ClsBaseDatos *base = nullptr;
+            int MsgBox(const QString &texto, int botones, const QString &titulo) override
+            {
+                const int r = AvisosGuionados::MsgBox(texto, botones, titulo);
+                if (r == vb::vbRetry)
+                    base->Ejecutar("ALTER TABLE V_MV_CPTE_FUERA RENAME TO V_MV_CPTE");
+                return r;
+            }
+        } operador;
+        operador.base = &s;
+        operador.respuestas << respuesta;
+        QCOMPARE(CargaOrdenes(&lista, f, &total), listadas);
+        QCOMPARE(operador.mostrados.size(), 1);
+        QVERIFY(operador.mostrados.first().texto.startsWith("Ha ocurrido el Siguiente Error ("));
+        QCOMPARE(operador.mostrados.first().botones, vb::vbAbortRetryIgnore | vb::vbCritical);
+        int ordenes = 0;
+        for (int i = 0; i < lista.topLevelItemCount(); ++i)
+            ordenes += lista.topLevelItem(i)->text(ColOrden).isEmpty() ? 0 : 1;
+        QCOMPARE(ordenes, qMax(listadas, 0));
+        QCOMPARE(total.text().isEmpty(), listadas < 0);
+        if (respuesta != vb::vbRetry)
+            QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE_FUERA RENAME TO V_MV_CPTE"));
     }
 
     void criterios_data()

@@ -1,0 +1,147 @@
+#include "workorders/lifecycle/FrmStatusChange.h"
+#include "ui_FrmStatusChange.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/ModGlobal.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/EstadosOT.h"
+#include "workorders/lifecycle/FrmVerHistorialEstados.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace tarvisol::ciclo {
+
+FrmStatusChange::FrmStatusChange(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::FrmStatusChange>())
+{
+    ui->setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ui->MSFlexGrid1->setColumnCount(1);
+    ui->MSFlexGrid1->setFixedSize(250, 180);
+    ui->txtDetalle->setFixedSize(300, 150);
+    ui->CmdHistorial->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ui->cmdGuardar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->cmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->txtIdStatus->installEventFilter(this);
+    ui->MSFlexGrid1->installEventFilter(this);
+
+    AbrirHistorial = [this](const QString &ot, const QString &tarea) {
+        FrmVerHistorialEstados historial(this);
+        historial.pOT = ot;
+        historial.pTarea = tarea;
+        historial.exec();
+    };
+    connect(ui->cmdGuardar, &QPushButton::clicked, this, &FrmStatusChange::cmdGuardar_Click);
+    connect(ui->cmdSalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->CmdHistorial, &QPushButton::clicked, this, [this] {
+        if (AbrirHistorial)
+            AbrirHistorial(pOT, pTarea);
+    });
+    connect(ui->MSFlexGrid1, &QTableWidget::cellClicked, this,
+        [this](int fila, int) { EligeFila(fila); });
+    connect(ui->txtIdStatus, &QLineEdit::editingFinished, this, &FrmStatusChange::ValidaCodigo);
+}
+
+FrmStatusChange::~FrmStatusChange() = default;
+
+void FrmStatusChange::showEvent(QShowEvent *evento)
+{
+    if (!m_cargada) {
+        m_cargada = true;
+        Form_Load();
+    }
+    QDialog::showEvent(evento);
+}
+
+void FrmStatusChange::Form_Load()
+{
+    // The account stored with the movements is always the order's own.
+    pCuenta = CuentaDeOrden(pOT);
+    ui->lblTitulo->setText(TituloCambioEstado(pOT, pTarea, pCuenta));
+    CargarEstados();
+}
+
+void FrmStatusChange::CargarEstados()
+{
+    QTableWidget *grilla = ui->MSFlexGrid1;
+    grilla->clearContents();
+    const QVector<EstadoCatalogo> estados = CatalogoEstados();
+    grilla->setRowCount(estados.size());
+    QFont negrita = grilla->font();
+    negrita.setBold(true);
+    for (int i = 0; i < estados.size(); ++i) {
+        auto *celda = new QTableWidgetItem(TextoEstado(estados.at(i)));
+        if (estados.at(i).color.isValid())
+            celda->setBackground(estados.at(i).color);
+        celda->setForeground(Qt::black);
+        celda->setFont(negrita);
+        grilla->setItem(i, 0, celda);
+    }
+}
+
+void FrmStatusChange::EligeFila(int fila)
+{
+    const QTableWidgetItem *celda = ui->MSFlexGrid1->item(fila, 0);
+    QString codigo;
+    QString descripcion;
+    PartesTextoEstado(celda ? celda->text() : QString(), codigo, descripcion);
+    const QSignalBlocker bloqueo(ui->txtIdStatus);
+    ui->txtIdStatus->setText(codigo);
+    ui->txtDesc->setText(descripcion);
+}
+
+void FrmStatusChange::ValidaCodigo()
+{
+    const QString codigo = ui->txtIdStatus->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    const QString descripcion = ModGlobal::BaseDatos().BuscaValor(QStringLiteral("V_TA_STATUS"),
+        ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("DESCRIPCION"),
+        QStringLiteral("CODIGOESTADO"));
+    if (ModGlobal::BaseDatos().ExisteRegistro(QStringLiteral("V_TA_STATUS"),
+            ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("CODIGOESTADO"))) {
+        ui->txtDesc->setText(descripcion);
+        return;
+    }
+    ui->txtDesc->clear();
+    MsgBox(QStringLiteral("El estado informado es inexistente!!!"), vb::vbInformation,
+        QStringLiteral("Aviso al Usuario"));
+}
+
+void FrmStatusChange::cmdGuardar_Click()
+{
+    const QString codigo = ui->txtIdStatus->text().trimmed();
+    const QString motivo = ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"), pOT, pTarea,
+        codigo);
+    if (!motivo.isEmpty()) {
+        MsgBox(motivo, vb::vbInformation, QStringLiteral("Atención"));
+        return;
+    }
+    if (GrabarEstado(pOT, pTarea, pCuenta, codigo, ui->txtDetalle->toPlainText())) {
+        MsgBox(QStringLiteral("Estado grabado con éxito!!!"), vb::vbInformation,
+            QStringLiteral("Aviso al Usuario"));
+    }
+}
+
+bool FrmStatusChange::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+        if (enter && objeto == ui->txtIdStatus) {
+            focusNextChild();
+            return true;
+        }
+        if (enter && objeto == ui->MSFlexGrid1) {
+            EligeFila(ui->MSFlexGrid1->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+} // namespace tarvisol::ciclo

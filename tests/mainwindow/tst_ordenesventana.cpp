@@ -1,0 +1,153 @@
+#include "mainwindow/frmMain.h"
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "shared/FrmMenus.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
+#include "workorders/lifecycle/FixtureCiclo.h"
+#include "workorders/lifecycle/FrmVerHistorialEstados.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QtTest>
+
+using tarvisol::FrmMenus;
+using tarvisol::db::ClsBaseDatos;
+
+// The work-order tab's pop-up through the real main window: a right click
+// on a row pops the shared menu up and the item chosen acts on the list.
+class TstOrdenesVentana : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        prueba::ReiniciaProcesoVentana(m_datos.path());
+        QFile::remove(
+            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
+    }
+    void cleanup()
+    {
+        FrmMenus::EstableceFuncionEmergente({});
+        ModGlobal::ReiniciaProceso();
+    }
+    void menuDeLaLista_data() { prueba::motores_data(); }
+    void menuDeLaLista();
+
+private:
+    QTemporaryDir m_datos;
+};
+
+void TstOrdenesVentana::menuDeLaLista()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
+    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, MUESTRAIMPORTEOT) "
+                       "VALUES (?, 'RO286DA', 1)",
+        { ModGlobal::UsuarioSesion }));
+    QVERIFY(prueba::SiembraEstados(s));
+    const QDateTime inicio(QDate::currentDate(), QTime(9, 0));
+    for (const char *n : { "000100000001X", "000100000002X", "000100000003X" }) {
+        prueba::Orden o;
+        o.numero = QLatin1String(n);
+        o.inicio = inicio;
+        QVERIFY(prueba::CreaOrden(s, o));
+    }
+    QTemporaryDir temporal;
+    qputenv("TEMP", "x");
+    qputenv("TMP", temporal.path().toUtf8());
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *lista = w.findChild<QTreeWidget *>("lvwDB");
+    QCOMPARE(lista->topLevelItemCount(), 3);
+    QCOMPARE(lista->toolTip(), QStringLiteral("Boton derecho para acceder a un menú POP-UP"));
+    QCOMPARE(w.findChild<QPushButton *>("CmdCronograma")->text(),
+        QStringLiteral("&Generar Cronograma"));
+
+    // The menu as the user sees it over the list, then the item chosen.
+    QString eleccion;
+    int menus = 0;
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QDir().mkpath(dir);
+    FrmMenus::EstableceFuncionEmergente([&](QMenu *menu, const QPoint &pos) {
+        if (menus++ == 0) {
+            menu->popup(pos);
+            QTest::qWait(50);
+            QPixmap foto = w.grab();
+            QPainter pintor(&foto);
+            pintor.drawPixmap(w.mapFromGlobal(pos), menu->grab());
+            pintor.end();
+            foto.save(dir + "/menu-ordenes-" + motor + ".png");
+            menu->hide();
+        }
+        for (QAction *a : menu->actions())
+            if (a->text() == eleccion)
+                a->trigger();
+    });
+    auto clickDerecho = [&](int fila, Qt::MouseButton boton = Qt::RightButton) {
+        const QRect r = lista->visualItemRect(lista->topLevelItem(fila));
+        const int x = lista->header()->sectionViewportPosition(0) + 30;
+        QTest::mouseClick(lista->viewport(), boton, {}, QPoint(x, r.center().y()));
+    };
+    auto tildadas = [&] {
+        QList<int> t;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->checkState(0) == Qt::Checked)
+                t << i;
+        return t;
+    };
+
+    // "Seleccionar Todas" inverts the ticks; a left click shows no menu.
+    lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    eleccion = QStringLiteral("Seleccionar Todas");
+    clickDerecho(0);
+    QCOMPARE(menus, 1);
+    QCOMPARE(tildadas(), (QList<int> { 0, 2 }));
+    clickDerecho(0, Qt::LeftButton);
+    QCOMPARE(menus, 1);
+
+    // The status history opens beside the list, on the row clicked.
+    eleccion = QStringLiteral("Ver Historial Estados");
+    clickDerecho(1);
+    auto *historial = w.findChild<tarvisol::ciclo::FrmVerHistorialEstados *>();
+    QVERIFY(historial && historial->isVisible());
+    QVERIFY(!historial->isModal());
+    QCOMPARE(historial->pOT, QStringLiteral("000100000002X"));
+    QVERIFY(historial->findChild<QTextBrowser *>("wbExplorer")->toPlainText().contains(
+        "000100000002X"));
+    QVERIFY(historial->grab().save(dir + "/historial-" + motor + ".png"));
+    historial->close();
+
+    // Deleting the ticked orders ends with the message and a reload.
+    avisos.respuestas << tarvisol::vb::vbYes;
+    eleccion = QStringLiteral("Eliminar Ordenes Seleccionadas ");
+    clickDerecho(1);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.last().texto, QStringLiteral("Proceso Finalizado"));
+    QCOMPARE(lista->topLevelItemCount(), 1);
+    QCOMPARE(lista->topLevelItem(0)->data(0, Qt::UserRole).toString(),
+        QStringLiteral("  OT000100000002X 0"));
+    QVERIFY(tildadas().isEmpty());
+    w.close();
+}
+
+QTEST_MAIN(TstOrdenesVentana)
+#include "tst_ordenesventana.moc"
