@@ -24,7 +24,10 @@ namespace ciclo = tarvisol::ciclo;
 class frmMain::VentanasOT : public ordenes::VentanasListaOT
 {
 public:
-    explicit VentanasOT(frmMain *ventana) : m_ventana(ventana) { }
+    explicit VentanasOT(frmMain *ventana)
+        : m_ventana(ventana)
+    {
+    }
 
     void Cronograma(const QString &nroOT) override
     {
@@ -99,9 +102,9 @@ void frmMain::ImprimirOT(bool Oficial, const QString &Titulo)
     if (!item)
         return;
     const QString clave = item->data(0, Qt::UserRole).toString();
-    tarvisol::impresion::Imprime(tarvisol::impresion::PeticionOT(
-        clave.mid(4, 4) + clave.mid(8, 8) + clave.mid(16, 1), Oficial, Titulo,
-        ModGlobal::CarpetaPrograma));
+    tarvisol::impresion::Imprime(
+        tarvisol::impresion::PeticionOT(clave.mid(4, 4) + clave.mid(8, 8) + clave.mid(16, 1),
+            Oficial, Titulo, ModGlobal::CarpetaPrograma));
 }
 
 void frmMain::ImprimirSolicitud(

@@ -11,8 +11,8 @@ namespace tarvisol::impresion {
 
 namespace {
 
-const QString TitulosSinSubtareas[] = { QStringLiteral("SOLICITUD DE TRABAJO Nº"),
-    QStringLiteral("SOLICITUD DE TRABAJO Nª") };
+const QString TitulosSinSubtareas[]
+    = { QStringLiteral("SOLICITUD DE TRABAJO Nº"), QStringLiteral("SOLICITUD DE TRABAJO Nª") };
 
 // Adds a term to a selection formula, joined by AND to what it holds.
 void agregaTermino(QString &formula, const QString &termino)

@@ -70,6 +70,7 @@ void TstOrdenesVentana::menuDeLaLista()
     QTemporaryDir temporal;
     qputenv("TEMP", "x");
     qputenv("TMP", temporal.path().toUtf8());
+    ModGlobal::CarpetaPrograma = temporal.path() + '/';
     prueba::AvisosGuionados avisos;
 
     frmMain w;
@@ -79,8 +80,8 @@ void TstOrdenesVentana::menuDeLaLista()
     auto *lista = w.findChild<QTreeWidget *>("lvwDB");
     QCOMPARE(lista->topLevelItemCount(), 3);
     QCOMPARE(lista->toolTip(), QStringLiteral("Boton derecho para acceder a un menú POP-UP"));
-    QCOMPARE(w.findChild<QPushButton *>("CmdCronograma")->text(),
-        QStringLiteral("&Generar Cronograma"));
+    QCOMPARE(
+        w.findChild<QPushButton *>("CmdCronograma")->text(), QStringLiteral("&Generar Cronograma"));
 
     // The menu as the user sees it over the list, then the item chosen.
     QString eleccion;
@@ -131,10 +132,19 @@ void TstOrdenesVentana::menuDeLaLista()
     QVERIFY(historial && historial->isVisible());
     QVERIFY(!historial->isModal());
     QCOMPARE(historial->pOT, QStringLiteral("000100000002X"));
-    QVERIFY(historial->findChild<QTextBrowser *>("wbExplorer")->toPlainText().contains(
-        "000100000002X"));
+    QVERIFY(historial->findChild<QTextBrowser *>("wbExplorer")
+                ->toPlainText()
+                .contains("000100000002X"));
     QVERIFY(historial->grab().save(dir + "/historial-" + motor + ".png"));
     historial->close();
+
+    // The printout of the selected order asks the program folder for its form.
+    eleccion = QStringLiteral("Imprimir Orden de Trabajo");
+    clickDerecho(1);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        "No se encuentra el Formulario " + temporal.path() + "/VUZIZU-R.eda");
+    avisos.mostrados.clear();
 
     // Deleting the ticked orders ends with the message and a reload.
     avisos.respuestas << tarvisol::vb::vbYes;

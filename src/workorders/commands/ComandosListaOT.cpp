@@ -39,8 +39,7 @@ ComandosListaOT::ComandosListaOT(QTreeWidget *lvwDB, VentanasListaOT &ventanas, 
 
 bool ComandosListaOT::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (m_lista && objeto == m_lista->viewport()
-        && evento->type() == QEvent::MouseButtonRelease) {
+    if (m_lista && objeto == m_lista->viewport() && evento->type() == QEvent::MouseButtonRelease) {
         const auto *raton = static_cast<QMouseEvent *>(evento);
         MouseUp(raton->button(), raton->globalPosition().toPoint());
     }

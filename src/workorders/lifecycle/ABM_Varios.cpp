@@ -290,10 +290,15 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
               .trimmed();
     if (lista.isEmpty())
         return QString();
+    // The order's own movements carry an empty task code: a null text would
+    // bind as NULL and find none of them, letting any change through.
+    QString tarea = FormatoCodigo(idTarea, 4);
+    if (tarea.isNull())
+        tarea = QStringLiteral("");
     const Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT IDESTADO FROM V_MV_STATUS WHERE TC = ? AND IDCOMPROBANTE = ? "
                        "AND IDTAREA = ? ORDER BY NROMOV DESC LIMIT 1"),
-        { tc, idComprobante, FormatoCodigo(idTarea, 4) });
+        { tc, idComprobante, tarea });
     if (rs.Eof())
         return QString();
     const QString actual = rs.Texto(0);

@@ -106,12 +106,11 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
 QString TituloHistorial(const QString &pOT, const QString &pTarea)
 {
     return QStringLiteral("Historial de Estados de: \r\n OT: ") + pOT
-        + QStringLiteral("\r\nTarea: ") + pTarea.trimmed() + Separador
-        + DescripcionTarea(pTarea);
+        + QStringLiteral("\r\nTarea: ") + pTarea.trimmed() + Separador + DescripcionTarea(pTarea);
 }
 
-QString PaginaHistorial(const QString &titulo, const QString &tc, const QString &idComprobante,
-    const QString &idTarea)
+QString PaginaHistorial(
+    const QString &titulo, const QString &tc, const QString &idComprobante, const QString &idTarea)
 {
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     auto celda = [](const QString &valor) {
@@ -134,6 +133,10 @@ QString PaginaHistorial(const QString &titulo, const QString &tc, const QString 
         html += QStringLiteral("<td class=\"TableCaption\">") + QLatin1String(c)
             + QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
+    // The order's own movements carry an empty task code (never bound as NULL).
+    QString tarea = ClsUtilidades::FormatoCodigo(idTarea, 4);
+    if (tarea.isNull())
+        tarea = QStringLiteral("");
     // The descriptions come from the same statement: no look-up per movement.
     db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT M.FECHAHORA, M.IDESTADO, M.OBSERVACIONES, M.USUARIO, "
@@ -144,7 +147,7 @@ QString PaginaHistorial(const QString &titulo, const QString &tc, const QString 
                        "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? "
                        "AND COALESCE(M.IDTAREA, '') = ? "
                        "ORDER BY M.NROMOV DESC"),
-        { tc, idComprobante, ClsUtilidades::FormatoCodigo(idTarea, 4) });
+        { tc, idComprobante, tarea });
     for (; !rs.Eof(); rs.MoveNext()) {
         const QDateTime cuando = rs.Fecha(QStringLiteral("FECHAHORA"));
         QString tecnico = rs.Texto(QStringLiteral("IDTECNICO"));
@@ -156,8 +159,7 @@ QString PaginaHistorial(const QString &titulo, const QString &tc, const QString 
             + celda(rs.Texto(QStringLiteral("IDESTADO")) + Separador
                 + rs.Texto(QStringLiteral("DESCESTADO")))
             + celda(rs.Texto(QStringLiteral("OBSERVACIONES")))
-            + celda(rs.Texto(QStringLiteral("USUARIO"))) + celda(tecnico)
-            + QStringLiteral("</tr>");
+            + celda(rs.Texto(QStringLiteral("USUARIO"))) + celda(tecnico) + QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");
     return html;

@@ -44,7 +44,7 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
 // movement, newest first (date, status and description, observations, user,
 // technician and name). Values are escaped for the page.
 QString TituloHistorial(const QString &pOT, const QString &pTarea);
-QString PaginaHistorial(const QString &titulo, const QString &tc, const QString &idComprobante,
-    const QString &idTarea);
+QString PaginaHistorial(
+    const QString &titulo, const QString &tc, const QString &idComprobante, const QString &idTarea);
 
 } // namespace tarvisol::ciclo

@@ -115,8 +115,8 @@ void FrmStatusChange::ValidaCodigo()
 void FrmStatusChange::cmdGuardar_Click()
 {
     const QString codigo = ui->txtIdStatus->text().trimmed();
-    const QString motivo = ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"), pOT, pTarea,
-        codigo);
+    const QString motivo
+        = ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"), pOT, pTarea, codigo);
     if (!motivo.isEmpty()) {
         MsgBox(motivo, vb::vbInformation, QStringLiteral("Atención"));
         return;

@@ -7,8 +7,7 @@ namespace tarvisol::ciclo {
 
 FrmVerHistorialEstados::FrmVerHistorialEstados(QWidget *parent)
     : QDialog(parent,
-          Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-              | Qt::WindowMaximizeButtonHint)
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
     , ui(std::make_unique<Ui::FrmVerHistorialEstados>())
 {
     ui->setupUi(this);
@@ -24,8 +23,7 @@ QString FrmVerHistorialEstados::ObtenerTitulo() const
 
 void FrmVerHistorialEstados::MostrarHistorial()
 {
-    ui->wbExplorer->setHtml(
-        PaginaHistorial(ObtenerTitulo(), QStringLiteral("OT"), pOT, pTarea));
+    ui->wbExplorer->setHtml(PaginaHistorial(ObtenerTitulo(), QStringLiteral("OT"), pOT, pTarea));
 }
 
 void FrmVerHistorialEstados::showEvent(QShowEvent *evento)

@@ -4,10 +4,10 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "shared/FrmMenus.h"
 #include "support/AvisosGuionados.h"
 #include "workorders/commands/ComandosListaOT.h"
 #include "workorders/lists/ListaOrdenes.h"
-#include "shared/FrmMenus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,7 +63,10 @@ public:
     void ImprimirSolicitud(
         const QString &clave, const QString &tc, bool oficial, const QString &titulo) override
     {
-        anota(QStringLiteral("ImprimirSolicitud %1|%2|%3|%4").arg(clave, tc).arg(oficial).arg(titulo));
+        anota(QStringLiteral("ImprimirSolicitud %1|%2|%3|%4")
+                  .arg(clave, tc)
+                  .arg(oficial)
+                  .arg(titulo));
     }
     bool Origen(DatosOrigen &d) override
     {
@@ -142,8 +145,8 @@ const QString ConfirmaOrigen
     = QStringLiteral("Atencion, este proceso se utiliza para corregir el comprobante origen de "
                      "las OT Seleccionadas, (En el caso de OT generadas automaticamente por "
                      "cronograma)");
-const QString ConfirmaFin
-    = QStringLiteral("Atencion, este proceso FINALIZA las ordenes de trabajo marcadas con un tilde");
+const QString ConfirmaFin = QStringLiteral(
+    "Atencion, este proceso FINALIZA las ordenes de trabajo marcadas con un tilde");
 const QString Fin = QStringLiteral("Proceso Finalizado");
 
 } // namespace
@@ -221,8 +224,7 @@ void TstComandosListaOT::despacho_data()
     const Caso casos[] = {
         { "eliminar las tildadas", "EliminarOrdenes", si, { "Recargar" }, { Confirma, Fin },
             { "borrada", intacta, "borrada" } },
-        { "eliminar sin confirmar", "eliminarordenes", { vb::vbNo }, {}, { Confirma },
-            intactas },
+        { "eliminar sin confirmar", "eliminarordenes", { vb::vbNo }, {}, { Confirma }, intactas },
         { "finalizar las tildadas", "FINALIZARORDEN", si, { "Recargar" }, { ConfirmaFin, Fin },
             { "1||" + Fecha0, intacta, "1||" + Fecha0 } },
         { "origen propuesto por la seleccionada", "CambiarOrigen", si,
@@ -245,11 +247,11 @@ void TstComandosListaOT::despacho_data()
               "@NroComprobante=|" },
             {}, intactas },
         { "editar", "EditarOrden", {},
-            { "Entrega shell:V_MV_OT_TANU @Opcion:frmmvotrabajo/modificacion|@NroComprobante"
-                + B + " 0|" },
+            { "Entrega shell:V_MV_OT_TANU @Opcion:frmmvotrabajo/modificacion|@NroComprobante" + B
+                + " 0|" },
             {}, intactas },
-        { "tarea diaria", "CargarTareasDiarias", {},
-            { "Entrega shell:V_MV_DIARIOS " + B + "012" }, {}, intactas },
+        { "tarea diaria", "CargarTareasDiarias", {}, { "Entrega shell:V_MV_DIARIOS " + B + "012" },
+            {}, intactas },
         { "menu cerrado", "", {}, {}, {}, intactas },
         { "palabra ajena", "Imprimir", {}, {}, {}, intactas },
     };
@@ -328,8 +330,8 @@ void TstComandosListaOT::errores()
     avisos.respuestas << vb::vbYes << respuesta << vb::vbYes;
     comandos.Ejecuta(QStringLiteral("CambiarOrigen"));
     QCOMPARE(ventanas.llamadas, llamadas);
-    QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = ?",
-                 { B }),
+    QCOMPARE(
+        prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = ?", { B }),
         origenDeA.isEmpty() ? 0 : 2);
     const auto error = avisos.mostrados.at(1);
     QCOMPARE(error.texto, QStringLiteral("Ha ocurrido el Siguiente Error (50000) ventana caida"));

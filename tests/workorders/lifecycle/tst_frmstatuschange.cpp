@@ -1,0 +1,231 @@
+#include "workorders/lifecycle/FixtureCiclo.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/ControlesDePrueba.h"
+#include "workorders/lifecycle/EstadosOT.h"
+#include "workorders/lifecycle/FrmStatusChange.h"
+#include "workorders/lifecycle/FrmVerHistorialEstados.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+using prueba::hijo;
+using tarvisol::db::ClsBaseDatos;
+using namespace tarvisol::ciclo;
+namespace vb = tarvisol::vb;
+
+namespace {
+
+const QString A = QStringLiteral("000100000001X");
+const QString Exito = QStringLiteral("Estado grabado con éxito!!!");
+
+bool siembra(ClsBaseDatos &s)
+{
+    prueba::Orden o;
+    o.numero = A;
+    return prueba::SiembraEstados(s)
+        && s.Ejecutar("UPDATE V_TA_STATUS SET COLOR = '255' WHERE CODIGOESTADO = '   2'")
+        && prueba::CreaOrden(s, o) && prueba::CreaTarea(s, A, "   1") != 0
+        && s.Ejecutar("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION) VALUES ('   1', 'Revisar')");
+}
+
+bool movimiento(ClsBaseDatos &s, int numero, const QString &tarea, const QString &estado,
+    const QString &observaciones, const QString &tecnico)
+{
+    return s.Ejecutar("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, "
+                      "IDESTADO, FECHAHORA, USUARIO, OBSERVACIONES, IDTECNICO) "
+                      "VALUES (?, '   1', 'OT', ?, ?, ?, ?, 'ana', ?, ?)",
+        { numero, A, tarea.isNull() ? QStringLiteral("") : tarea, estado,
+            QDateTime(QDate(2026, 3, numero), QTime(9, 0)), observaciones, tecnico });
+}
+
+} // namespace
+
+class TstFrmStatusChange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void guardar_data();
+    void guardar();
+    void grilla_data() { prueba::motores_data(); }
+    void grilla();
+    void historial_data() { prueba::motores_data(); }
+    void historial();
+};
+
+void TstFrmStatusChange::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+}
+
+// "Guardar" records the code typed under the allowed-previous-status rule,
+// with the order's own account; a finishing status finishes the order.
+void TstFrmStatusChange::guardar_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("previo"); // "" no movement before
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("grabado");
+    QTest::addColumn<int>("finalizada"); // finishing records its own final status too
+    for (const QString &motor : prueba::Motores()) {
+        QTest::addRow("%s primer movimiento libre", qPrintable(motor))
+            << motor << QString() << "2" << true << 0;
+        QTest::addRow("%s estado que finaliza", qPrintable(motor)) << motor << "   2"
+                                                                   << "3" << true << 1;
+        QTest::addRow("%s previo no admitido", qPrintable(motor)) << motor << "   1"
+                                                                  << "3" << false << 0;
+    }
+}
+
+void TstFrmStatusChange::guardar()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, previo);
+    QFETCH(QString, codigo);
+    QFETCH(bool, grabado);
+    QFETCH(int, finalizada);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    if (!previo.isEmpty())
+        QVERIFY(movimiento(s, 1, QString(), previo, "antes", QString()));
+    const qlonglong antes = prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_STATUS");
+
+    prueba::AvisosGuionados avisos;
+    FrmStatusChange v;
+    v.pOT = A;
+    v.pCuenta = QStringLiteral("OTRA");
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QCOMPARE(hijo<QLabel>(v, "lblTitulo")->text(), "OT: " + A + "\r\nTarea:  - \r\nC0001");
+    hijo<QLineEdit>(v, "txtIdStatus")->setText(codigo);
+    hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText("visto en planta");
+    hijo<QPushButton>(v, "cmdGuardar")->click();
+
+    QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_STATUS"),
+        antes + (grabado ? 1 : 0) + finalizada);
+    QVERIFY(!avisos.mostrados.isEmpty());
+    if (grabado) {
+        QCOMPARE(avisos.mostrados.last().texto, Exito);
+        const auto rs = s.AbrirRecordset("SELECT IDESTADO, CUENTA FROM V_MV_STATUS "
+                                         "WHERE OBSERVACIONES = 'visto en planta'");
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Texto("IDESTADO"), "   " + codigo);
+        QCOMPARE(rs.Texto("CUENTA"), QStringLiteral("C0001"));
+    } else {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Atención"));
+        QVERIFY(avisos.mostrados.first().texto != Exito);
+        // The entries stay for another try.
+        QCOMPARE(hijo<QLineEdit>(v, "txtIdStatus")->text(), codigo);
+    }
+    QCOMPARE(
+        prueba::LeeEntero(s, "SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A }),
+        qlonglong(finalizada));
+    QVERIFY(v.isVisible());
+}
+
+// The grid shows the catalogue by description in the statuses' colours;
+// a row picked fills the code and description, a code typed that the
+// catalogue lacks is told and clears the description.
+void TstFrmStatusChange::grilla()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+
+    prueba::AvisosGuionados avisos;
+    FrmStatusChange v;
+    v.pOT = A;
+    v.pTarea = QStringLiteral("   1");
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QCOMPARE(hijo<QLabel>(v, "lblTitulo")->text(), "OT: " + A + "\r\nTarea: 1 - Revisar\r\nC0001");
+    auto *grilla = hijo<QTableWidget>(v, "MSFlexGrid1");
+    QStringList filas;
+    for (int i = 0; i < grilla->rowCount(); ++i)
+        filas << grilla->item(i, 0)->text();
+    QCOMPARE(filas,
+        (QStringList {
+            "   4 - ANULADO", "   3 - FINALIZADO", "   2 - INICIADO", "   1 - PENDIENTE" }));
+    QCOMPARE(grilla->item(2, 0)->background().color(), QColor(255, 0, 0));
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QDir().mkpath(dir);
+    QVERIFY(v.grab().save(dir + "/FrmStatusChange-" + motor + ".png"));
+
+    auto *codigo = hijo<QLineEdit>(v, "txtIdStatus");
+    auto *descripcion = hijo<QLineEdit>(v, "txtDesc");
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {},
+        grilla->visualItemRect(grilla->item(3, 0)).center());
+    QCOMPARE(codigo->text(), QStringLiteral("1"));
+    QCOMPARE(descripcion->text(), QStringLiteral("PENDIENTE"));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    codigo->setFocus();
+    codigo->setText(QStringLiteral("9"));
+    QTest::keyClick(codigo, Qt::Key_Return);
+    QVERIFY(descripcion->text().isEmpty());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(
+        avisos.mostrados.first().texto, QStringLiteral("El estado informado es inexistente!!!"));
+    QCOMPARE(codigo->text(), QStringLiteral("9"));
+}
+
+// The history lists the movements of the order, or of one task, newest
+// first, with the status and technician names, the texts escaped.
+void TstFrmStatusChange::historial()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    QVERIFY(s.Ejecutar("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES ('   7', 'Rita')"));
+    QVERIFY(movimiento(s, 1, QString(), "   1", "alta", QString()));
+    QVERIFY(movimiento(s, 2, QString(), "   2", "<b>ya</b> & listo", "   7"));
+    QVERIFY(movimiento(s, 3, "   1", "   3", "de la tarea", QString()));
+
+    FrmVerHistorialEstados v;
+    v.pOT = A;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QString texto = hijo<QTextBrowser>(v, "wbExplorer")->toPlainText();
+    const int nuevo = texto.indexOf("2 - INICIADO");
+    const int viejo = texto.indexOf("1 - PENDIENTE");
+    QVERIFY2(nuevo > 0 && viejo > nuevo, qPrintable(texto));
+    QVERIFY(texto.contains("<b>ya</b> & listo"));
+    QVERIFY(texto.contains("7-Rita"));
+    QVERIFY(!texto.contains("de la tarea"));
+    QVERIFY(texto.contains("02/03/2026 09:00"));
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QDir().mkpath(dir);
+    QVERIFY(v.grab().save(dir + "/FrmVerHistorialEstados-" + motor + ".png"));
+
+    v.pTarea = QStringLiteral("1");
+    v.MostrarHistorial();
+    const QString tarea = hijo<QTextBrowser>(v, "wbExplorer")->toPlainText();
+    QVERIFY(tarea.contains("de la tarea"));
+    QVERIFY(tarea.contains("Tarea: 1 - Revisar"));
+    QVERIFY(!tarea.contains("alta"));
+}
+
+QTEST_MAIN(TstFrmStatusChange)
+#include "tst_frmstatuschange.moc"
