@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/ClsProgreso.h"
+
 #include <QColor>
 #include <QDate>
 #include <QString>
@@ -152,7 +154,7 @@ void LlenaLista(QTreeWidget *lvwDB, const ResultadoOrdenes &r, const FiltroOrden
 // total stays empty. A failed read empties the list and goes to the error
 // dialog: Retry reads again, Ignore goes on with no rows, Abort stops (-1).
 // Returns the orders listed.
-inline constexpr int EsperaProgresoMs = 400;
+inline constexpr int EsperaProgresoMs = ClsProgreso::EsperaAntesDeMostrarMs;
 int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTotal = nullptr);
 
 // The total label's text: "Total:" and the amount with two decimals, right-aligned in 15.
