@@ -4,7 +4,9 @@
 #include "calendar/storage/providerMySQL.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarMemoryProvider.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 
@@ -31,17 +33,36 @@ CalendarioAgenda::~CalendarioAgenda() = default;
 
 bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strConnectionString)
 {
-    if (eDataProviderType != ProveedorSQLServer && eDataProviderType != ProveedorMySQL)
+    if (eDataProviderType != ProveedorMemoria && eDataProviderType != ProveedorSQLServer
+        && eDataProviderType != ProveedorMySQL)
         return false;
     if (m_control)
         m_control->SetDataProvider(nullptr);
     if (m_proveedor)
         m_proveedor->CloseDB();
     m_proveedorMySQL.reset();
+    // The calendar file open before is written before another one is read:
+    // it may be the same file.
+    cierraArchivo();
     m_conexion = strConnectionString;
     m_eActiveDataProvider = eDataProviderType;
     calendar::CalendarDataProvider *abierto = nullptr;
-    if (eDataProviderType == ProveedorMySQL) {
+    if (eDataProviderType == ProveedorMemoria) {
+        auto archivo = std::make_unique<calendar::CalendarMemoryProvider>(
+            strConnectionString, db::ClsBaseDatos::CarpetaDatos());
+        // No file yet: an empty calendar, written on the first change. A
+        // file that cannot be read opens nothing and is left as it is.
+        bool listo = archivo->Open();
+        if (!listo
+            && archivo->Resultado() == calendar::CalendarMemoryProvider::Apertura::SinArchivo)
+            listo = archivo->Create();
+        if (listo) {
+            m_proveedorMemoria = std::move(archivo);
+            abierto = m_proveedorMemoria.get();
+        } else {
+            tarvisol::MsgBox(archivo->ErrorText(), vb::vbOKOnly | vb::vbExclamation);
+        }
+    } else if (eDataProviderType == ProveedorMySQL) {
         // Another database: every agenda on it, no filter.
         m_proveedorMySQL = std::make_unique<calendar::providerMySQL>();
         if (m_proveedorMySQL->OpenDB(strConnectionString))
@@ -63,6 +84,23 @@ bool CalendarioAgenda::OpenProvider(int eDataProviderType, const QString &strCon
     if (abierto && m_control)
         m_control->SetDataProvider(abierto);
     return abierto != nullptr;
+}
+
+void CalendarioAgenda::cierraArchivo()
+{
+    if (!m_proveedorMemoria)
+        return;
+    while (!m_proveedorMemoria->Close()) {
+        const int respuesta = tarvisol::MsgBox(m_proveedorMemoria->ErrorText()
+                + QStringLiteral("\n\nLos cambios del calendario no se guardaron. "
+                                 "¿Desea intentarlo de nuevo?"),
+            vb::vbRetryCancel | vb::vbExclamation);
+        if (respuesta != vb::vbRetry) {
+            m_proveedorMemoria->Descarta();
+            break;
+        }
+    }
+    m_proveedorMemoria.reset();
 }
 
 QStringList CalendarioAgenda::FiltrarAgenda() const
@@ -96,6 +134,8 @@ void CalendarioAgenda::setToolTips_Mode(int modo)
 
 bool CalendarioAgenda::ProveedorAbierto() const
 {
+    if (m_eActiveDataProvider == ProveedorMemoria)
+        return m_proveedorMemoria && m_proveedorMemoria->Abierto();
     if (m_eActiveDataProvider == ProveedorMySQL)
         return m_proveedorMySQL && m_proveedorMySQL->Abierto();
     return m_proveedor && m_proveedor->Abierto();
@@ -110,6 +150,7 @@ void CalendarioAgenda::GuardaYCierra()
         m_proveedor->CloseDB();
     if (m_proveedorMySQL)
         m_proveedorMySQL->CloseDB();
+    cierraArchivo();
 }
 
 void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuario)

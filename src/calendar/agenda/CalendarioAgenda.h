@@ -10,6 +10,7 @@ class QComboBox;
 
 namespace tarvisol::calendar {
 class CalendarControl;
+class CalendarMemoryProvider;
 class providerSQLServer;
 class providerMySQL;
 }
@@ -23,6 +24,7 @@ class CalendarioAgenda : public QObject
     Q_OBJECT
 public:
     // Provider types.
+    static constexpr int ProveedorMemoria = 1;
     static constexpr int ProveedorSQLServer = 4;
     static constexpr int ProveedorMySQL = 5;
 
@@ -41,8 +43,11 @@ public:
     // Opens the data provider of that type with the connection text, showing
     // the agendas of the entry chosen in the agenda chooser (FiltrarAgenda;
     // without a chooser, those of ModGlobal::AgendaActual), and records the
-    // type. The agendas are fixed until the next opening. The program's own
-    // database (4) and a MySQL calendar (5, every agenda) can be opened.
+    // type. The agendas are fixed until the next opening. A calendar file
+    // (1, read now and written when it is closed; a relative name lies in
+    // the user's data folder), the program's own database (4) and a MySQL
+    // calendar (5, every agenda) can be opened. The storage open before is
+    // closed first (a calendar file is written then).
     // The open provider is bound to `control` (when set) as its data provider
     // and the calendar is repopulated.
     bool OpenProvider(int eDataProviderType, const QString &strConnectionString);
@@ -59,8 +64,10 @@ public:
     bool ProveedorAbierto() const;
     calendar::providerSQLServer *Proveedor() const { return m_proveedor.get(); }
     QString CadenaConexion() const { return m_conexion; }
-    // Saves and closes the open provider.
+    // Saves and closes the open provider. A calendar file that cannot be
+    // written is told, with the choice to try again.
     void GuardaYCierra();
+    calendar::CalendarMemoryProvider *ProveedorArchivo() const { return m_proveedorMemoria.get(); }
 
     // Fills the agenda chooser with "Agenda Grupal", "Agenda Personal",
     // "Todos" and each user who shares an agenda with `usuario`, then selects
@@ -91,8 +98,12 @@ signals:
     void temaCambiado(const QString &tema);
 
 private:
+    // Writes and closes the calendar file, if one is open.
+    void cierraArchivo();
+
     std::unique_ptr<calendar::providerSQLServer> m_proveedor;
     std::unique_ptr<calendar::providerMySQL> m_proveedorMySQL;
+    std::unique_ptr<calendar::CalendarMemoryProvider> m_proveedorMemoria;
     calendar::CalendarControl *m_control = nullptr;
     QComboBox *m_cboAgendas = nullptr;
     int m_toolTipsMode = 0;

@@ -2,9 +2,12 @@
 #include "ui_frmCalendarDataChooser.h"
 
 #include "calendar/storage/OpcionesCalendario.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QLayout>
 
 namespace tarvisol::calendar {
@@ -164,7 +167,8 @@ QString frmCalendarDataChooser::TextoConexion(int tipo, const QString &f, const 
 {
     switch (tipo) {
     case Memoria:
-        return QStringLiteral("Provider=XML;Data Source='") + carpeta + f
+        return QStringLiteral("Provider=XML;Data Source='")
+            + (QDir::isAbsolutePath(f) ? f : carpeta + f)
             + QStringLiteral("';Encoding=iso-8859-1;");
     case Access:
         return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source='") + carpeta + f
@@ -182,7 +186,14 @@ QString frmCalendarDataChooser::TextoConexion(int tipo, const QString &f, const 
 QString frmCalendarDataChooser::ConnectionString() const
 {
     const Registro *r = FindProviderRecord(m_tipo);
-    return r ? TextoConexion(m_tipo, r->conexion, ModGlobal::CarpetaPrograma) : QString();
+    if (!r)
+        return QString();
+    // The calendar file is the user's data: it lives in the user's data
+    // folder, which the program may write, not beside the program.
+    const QString carpeta = m_tipo == Memoria
+        ? ClsUtilidades::AgregaBarra(db::ClsBaseDatos::CarpetaDatos())
+        : ModGlobal::CarpetaPrograma;
+    return TextoConexion(m_tipo, r->conexion, carpeta);
 }
 
 void frmCalendarDataChooser::btnOK_Click()

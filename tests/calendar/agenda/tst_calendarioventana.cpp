@@ -1,8 +1,11 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
 #include "calendar/agenda/frmEditEvent.h"
+#include "calendar/storage/frmCalendarDataChooser.h"
 #include "mainwindow/frmMain.h"
 #include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarDayView.h"
+#include "platform/calendar/CalendarMemoryProvider.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -11,10 +14,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QtTest>
 
@@ -81,6 +87,8 @@ private slots:
     void comandosAbrenSusVentanas();
     void capturaTemas_data() { prueba::motores_data(); }
     void capturaTemas();
+    void almacenEnArchivo_data() { prueba::motores_data(); }
+    void almacenEnArchivo();
 
 private:
     QTemporaryDir m_datos;
@@ -295,6 +303,121 @@ void tst_CalendarioVentana::capturaTemas()
         QVERIFY(pagina->grab().save(
             carpeta + QStringLiteral("/ventana-%1-%2.png").arg(QLatin1String(tema + 9), motor)));
     }
+}
+
+// The calendar file chosen in the storage chooser: the calendar shows,
+// adds, changes and deletes events in it, leaves the database alone, and
+// what was stored is there again after the program is restarted and the file
+// chosen again.
+void tst_CalendarioVentana::almacenEnArchivo()
+{
+    using tarvisol::calendar::CalendarEvent;
+    using tarvisol::calendar::CalendarMemoryProvider;
+    using tarvisol::calendar::frmCalendarDataChooser;
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaBase(s));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+    const QString nombre = QStringLiteral("agenda-%1.xml").arg(motor);
+    const QString archivo = QDir(ClsBaseDatos::CarpetaDatos()).filePath(nombre);
+    QFile::remove(archivo);
+    const auto filasEnLaBase = [&s] {
+        return s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM CalendarEvents"))
+            .Entero(QStringLiteral("N"));
+    };
+    const auto filasAntes = filasEnLaBase();
+
+    const auto eligeArchivo = [&nombre](frmMain &w) {
+        QTimer::singleShot(0, [&nombre] {
+            auto *d = qobject_cast<frmCalendarDataChooser *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->Opcion(frmCalendarDataChooser::Memoria)->click();
+            d->findChild<QLineEdit *>(QStringLiteral("txtConnectionStr"))->setText(nombre);
+            d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        w.findChild<QAction *>(QStringLiteral("mnuOpenDataProvider"))->trigger();
+        return w.findChild<CalendarControl *>(QStringLiteral("CalendarControl"));
+    };
+    const QDate lunes = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    const auto evento = [&lunes](const QString &asunto, int dia, int hora, int etiqueta) {
+        CalendarEvent e;
+        e.Subject = asunto;
+        e.StartDateTime = QDateTime(lunes.addDays(dia), QTime(hora, 0));
+        e.EndDateTime = e.StartDateTime.addSecs(90 * 60);
+        e.LabelID = etiqueta;
+        e.BusyStatus = 2;
+        return e;
+    };
+    const auto asuntos = [](CalendarControl *c) {
+        QStringList vistos;
+        for (const CalendarEvent &e : c->Events())
+            vistos << e.Subject;
+        vistos.sort();
+        return vistos;
+    };
+
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(w.Cargado());
+        CalendarControl *calendario = eligeArchivo(w);
+        QVERIFY(dynamic_cast<CalendarMemoryProvider *>(calendario->DataProvider()));
+        calendario->SetViewType(tarvisol::calendar::WorkWeekView);
+        calendario->ShowDay(lunes);
+        QVERIFY(calendario->Events().isEmpty());
+        int visita = 0, borrar = 0;
+        QVERIFY(calendario->StoreNewEvent(
+            evento(QStringLiteral("Visita al cliente Ñandú"), 0, 9, 1), nullptr, &visita));
+        QVERIFY(calendario->StoreNewEvent(evento(QStringLiteral("Cobro 50 €"), 2, 11, 3)));
+        QVERIFY(calendario->StoreNewEvent(
+            evento(QStringLiteral("Borrar"), 3, 15, 0), nullptr, &borrar));
+        CalendarEvent cambiado = *calendario->DataProvider()->ReadEvent(visita);
+        cambiado.StartDateTime = cambiado.StartDateTime.addSecs(3600);
+        cambiado.EndDateTime = cambiado.EndDateTime.addSecs(3600);
+        QVERIFY(calendario->ChangeEvent(cambiado));
+        QVERIFY(calendario->RemoveEvent(*calendario->DataProvider()->ReadEvent(borrar)));
+        QCOMPARE(asuntos(calendario),
+            QStringList(
+                { QStringLiteral("Cobro 50 €"), QStringLiteral("Visita al cliente Ñandú") }));
+        QVERIFY(!QFile::exists(archivo)); // written when the program ends
+        w.close();
+    }
+    QVERIFY(QFile::exists(archivo));
+    QCOMPARE(filasEnLaBase(), filasAntes);
+
+    frmMain w;
+    w.resize(1280, 860);
+    w.show();
+    QVERIFY(w.Cargado());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CalendarControl *calendario = eligeArchivo(w);
+    QVERIFY(dynamic_cast<CalendarMemoryProvider *>(calendario->DataProvider()));
+    calendario->SetViewType(tarvisol::calendar::WorkWeekView);
+    calendario->ShowDay(lunes);
+    QCOMPARE(asuntos(calendario),
+        QStringList({ QStringLiteral("Cobro 50 €"), QStringLiteral("Visita al cliente Ñandú") }));
+    for (const CalendarEvent &e : calendario->Events()) {
+        if (e.Subject.startsWith(QLatin1String("Visita")))
+            QCOMPARE(e.StartDateTime, QDateTime(lunes, QTime(10, 0)));
+    }
+    // The AGENDA tab on show.
+    QWidget *pagina = calendario->parentWidget();
+    while (pagina->parentWidget() && !qobject_cast<QStackedWidget *>(pagina->parentWidget()))
+        pagina = pagina->parentWidget();
+    if (auto *pestanias = qobject_cast<QTabWidget *>(pagina->parentWidget()->parentWidget()))
+        pestanias->setCurrentWidget(pagina);
+    calendario->dayView()->ScrollToTime(QTime(8, 0));
+    QCoreApplication::processEvents();
+    const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
+    QVERIFY(QDir().mkpath(carpeta));
+    QVERIFY(w.grab().save(carpeta + QStringLiteral("/almacen-archivo-%1.png").arg(motor)));
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 QTEST_MAIN(tst_CalendarioVentana)

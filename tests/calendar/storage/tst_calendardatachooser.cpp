@@ -1,5 +1,6 @@
 #include "calendar/storage/OpcionesCalendario.h"
 #include "calendar/storage/frmCalendarDataChooser.h"
+#include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
@@ -35,7 +36,10 @@ private slots:
     {
         OpcionesCalendario().clear();
         ModGlobal::CarpetaPrograma = QStringLiteral("/opt/tarvisol/");
+        tarvisol::db::ClsBaseDatos::setCarpetaDatos(
+            QStringLiteral("/home/ana/.local/share/tarvisol"));
     }
+    void cleanupTestCase() { tarvisol::db::ClsBaseDatos::setCarpetaDatos(QString()); }
     void defectosYTextos();
     void textosDeConexion_data();
     void textosDeConexion();
@@ -91,9 +95,13 @@ void TstCalendarDataChooser::textosDeConexion_data()
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("conexion");
-    QTest::newRow("the memory file in the program's folder")
-        << 1 << "events.xml" << "Provider=XML;Data Source='/opt/tarvisol/events.xml';"
-                               "Encoding=iso-8859-1;";
+    QTest::newRow("a calendar file named alone lies in the user's data folder")
+        << 1 << "events.xml"
+        << "Provider=XML;Data Source='/home/ana/.local/share/tarvisol/events.xml';"
+           "Encoding=iso-8859-1;";
+    QTest::newRow("a calendar file with its whole path stays where it is")
+        << 1 << "/srv/agenda/events.xml"
+        << "Provider=XML;Data Source='/srv/agenda/events.xml';Encoding=iso-8859-1;";
     QTest::newRow("the program's own storage")
         << 4 << "DSN=tarvisol" << "Provider=Custom;DSN=tarvisol";
     QTest::newRow("MySQL") << 5 << "DSN=Calendar_MySQL" << "Provider=Custom;DSN=Calendar_MySQL";
