@@ -1,14 +1,10 @@
 #include "printing/ExportarListas.h"
 
 #include "platform/core/ClsUtilidades.h"
-#include "platform/widgets/Avisos.h"
-#include "session/Ayudantes.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QSaveFile>
-#include <QTime>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -185,20 +181,10 @@ QString NombreConExtension(const QString &nombre, const QString &extension)
 
 QString ExportarListView(const QTreeWidget *lista, bool, bool soloTildados)
 {
-    const QDir carpeta(tarvisol::ClsInfoSistema::CarpetaTemporal());
-    const QString base
-        = QStringLiteral("LV") + QTime::currentTime().toString(QStringLiteral("Hmmss"));
-    QString ruta = carpeta.filePath(base + QStringLiteral(".xlsx"));
-    for (int n = 1; QFileInfo::exists(ruta); ++n)
-        ruta = carpeta.filePath(
-            base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx"));
-    QString error;
-    if (!EscribeLibro(ruta, DeListaParaLibro(lista, soloTildados), QString(), QString(),
-            ModGlobal::ObtieneFechaServidor(), &error)) {
-        tarvisol::MsgBox(error, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
-        return QString();
-    }
-    tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta);
+    const QString ruta
+        = EscribeLibroTemporal(QStringLiteral("LV"), DeListaParaLibro(lista, soloTildados));
+    if (!ruta.isEmpty())
+        tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta);
     return ruta;
 }
 

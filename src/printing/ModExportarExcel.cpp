@@ -204,24 +204,31 @@ bool AbreLibro(const QString &ruta, bool otraSuite)
 
 } // namespace
 
-QString ExportarGrilla(const QTableWidget *grilla, bool, const QString &titulo1,
-    const QString &titulo2, bool forzarExcel)
+QString EscribeLibroTemporal(
+    const QString &prefijo, const Grilla &grilla, const QString &titulo1, const QString &titulo2)
 {
-    const bool otraSuite = PrefiereOtraSuite(forzarExcel);
     const QDir carpeta(tarvisol::ClsInfoSistema::CarpetaTemporal());
-    const QString base
-        = QStringLiteral("PL") + QTime::currentTime().toString(QStringLiteral("Hmmss"));
+    const QString base = prefijo + QTime::currentTime().toString(QStringLiteral("Hmmss"));
     QString ruta = carpeta.filePath(base + QStringLiteral(".xlsx"));
     for (int n = 1; QFileInfo::exists(ruta); ++n)
         ruta = carpeta.filePath(
             base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx"));
     QString error;
-    if (!EscribeLibro(
-            ruta, DeTabla(grilla), titulo1, titulo2, ModGlobal::ObtieneFechaServidor(), &error)) {
+    if (!EscribeLibro(ruta, grilla, titulo1, titulo2, ModGlobal::ObtieneFechaServidor(), &error)) {
         tarvisol::MsgBox(error, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
         return QString();
     }
-    AbreLibro(ruta, otraSuite);
+    return ruta;
+}
+
+QString ExportarGrilla(const QTableWidget *grilla, bool, const QString &titulo1,
+    const QString &titulo2, bool forzarExcel)
+{
+    const bool otraSuite = PrefiereOtraSuite(forzarExcel);
+    const QString ruta
+        = EscribeLibroTemporal(QStringLiteral("PL"), DeTabla(grilla), titulo1, titulo2);
+    if (!ruta.isEmpty())
+        AbreLibro(ruta, otraSuite);
     return ruta;
 }
 

@@ -38,6 +38,13 @@ Grilla DeTabla(const QTableWidget *tabla);
 bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titulo1,
     const QString &titulo2, const QDateTime &fechaServidor, QString *error = nullptr);
 
+// Writes the grid to a new workbook in the temporary folder, named after
+// `prefijo` and the time ("PL93005.xlsx", "PL93005_1.xlsx" when that one
+// exists). Returns its path, or "" after telling the user why it could not
+// be written.
+QString EscribeLibroTemporal(const QString &prefijo, const Grilla &grilla,
+    const QString &titulo1 = QString(), const QString &titulo2 = QString());
+
 // Exports the grid to a new workbook in the temporary folder and opens it
 // (opening it is the preview: `vistaPrevia` is kept for the callers). Unless
 // `forzarExcel`, a configuration "USAEXCEL" set and not "SI" first asks

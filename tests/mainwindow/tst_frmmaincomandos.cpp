@@ -11,6 +11,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include <QAction>
 #include <QFile>
@@ -26,7 +27,6 @@
 using tarvisol::db::ClsBaseDatos;
 
 using prueba::accion;
-using prueba::alAbrirse;
 
 namespace {
 
@@ -159,13 +159,13 @@ void TstFrmMainComandos::comandosDeLaVentana()
 
         // A cancelled change of user keeps everything.
         auto *cmdUsuario = w.findChild<QPushButton *>("CmdUsuario");
-        alAbrirse(&w, [](QWidget *m) { m->close(); });
+        prueba::alAparecer<QWidget>([](QWidget *m) { m->close(); });
         cmdUsuario->click();
         QCOMPARE(ModGlobal::UsuarioSesion, usuario);
         QCOMPARE(w.windowTitle(), usuario);
 
         // Choosing beto with his password makes him the user, with his cash box.
-        alAbrirse(&w, [](QWidget *m) {
+        prueba::alAparecer<QWidget>([](QWidget *m) {
             auto *lista = m->findChild<QListWidget *>("LstUsuarios");
             const auto items = lista->findItems("beto", Qt::MatchExactly);
             if (!items.isEmpty())

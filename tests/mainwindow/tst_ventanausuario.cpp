@@ -11,6 +11,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,7 +29,6 @@
 using tarvisol::db::ClsBaseDatos;
 
 using prueba::accion;
-using prueba::alAbrirse;
 
 namespace {
 
@@ -108,14 +108,15 @@ void tst_VentanaUsuario::cambioDeUsuario()
 
     // Cancelled: the list keeps its choice, the calendar its agenda.
     cbo->setCurrentIndex(2);
-    alAbrirse(&w, [](QWidget *m) { m->findChild<QPushButton *>("CmdCancelar")->click(); });
+    prueba::alAparecer<QWidget>(
+        [](QWidget *m) { m->findChild<QPushButton *>("CmdCancelar")->click(); });
     cmdUsuario->click();
     QCOMPARE(ModGlobal::UsuarioSesion, usuario);
     QCOMPARE(cbo->currentIndex(), 2);
     QCOMPARE(muestra(), QStringList { usuario });
 
     // USR2 with his password: everything on show becomes his.
-    alAbrirse(&w, [](QWidget *m) {
+    prueba::alAparecer<QWidget>([](QWidget *m) {
         auto *lista = m->findChild<QListWidget *>("LstUsuarios");
         lista->setCurrentItem(lista->findItems("USR2", Qt::MatchExactly).value(0));
         m->findChild<QLineEdit *>("txtContrasenia")->setText("Clave2");

@@ -79,6 +79,46 @@ private slots:
         p.Cierra();
     }
 
+    void trasEspera_data()
+    {
+        QTest::addColumn<int>("esperaMs");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("tarea corta") << 60000 << false;
+        QTest::newRow("tarea larga") << 0 << true;
+    }
+    // A delayed window opens at the first step past the wait, titled and
+    // with that step's texts; before it, and for a task that ends sooner,
+    // nothing is shown, and a closed run leaves nothing to open later. The
+    // next run starts without the old stop request.
+    void trasEspera()
+    {
+        QFETCH(int, esperaMs);
+        QFETCH(bool, abre);
+        ClsProgreso p;
+        p.MuestraTrasEspera(QStringLiteral("Control"), 1, esperaMs);
+        QVERIFY(!p.Abierta());
+        QCOMPARE(p.Modo(), 1);
+        QVERIFY(!p.Avanza(QStringLiteral("000100000001X"), QStringLiteral("Controlando"),
+            QStringLiteral("1 de 2")));
+        QCOMPARE(p.Abierta(), abre);
+        if (abre) {
+            QCOMPARE(p.Ventana()->windowTitle(), QStringLiteral("Control"));
+            QCOMPARE(p.Ventana()->findChild<QLabel *>(QStringLiteral("lblItem"))->text(),
+                QStringLiteral("1 de 2"));
+            QTest::mouseClick(p.Ventana()->findChild<QPushButton *>(), Qt::LeftButton);
+            QVERIFY(p.Avanza());
+        }
+        p.Cierra();
+        QVERIFY(!p.Abierta());
+        // A step after the close opens nothing; it still reports the stop.
+        QCOMPARE(p.Avanza(), abre);
+        QVERIFY(!p.Abierta());
+        p.MuestraTrasEspera(QStringLiteral("Otra vez"), 0, 60000);
+        QVERIFY(!p.Avanza());
+        QVERIFY(!p.Abierta());
+        p.Cierra();
+    }
+
     // Steps without an open window only report the last stop request.
     void sinVentana()
     {

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -58,6 +59,7 @@ private slots:
     void sinTitulos();
     void carpetaInexistente();
     void desdeLaGrilla();
+    void libroTemporal();
     void suiteDeOficina_data();
     void suiteDeOficina();
 };
@@ -150,6 +152,39 @@ void TstModExportarExcel::desdeLaGrilla()
     QCOMPARE(c.value("B1").valor, QStringLiteral("NOMBRE"));
     QCOMPARE(c.value("A2").valor + c.value("B2").valor, QStringLiteral("C0001Uno"));
     QCOMPARE(c.value("A3").valor, QStringLiteral("C0002"));
+}
+
+// Every export in the temporary folder gets a file of its own, also two in
+// the same second; a folder that cannot take the file is told to the user
+// and gives no path.
+void TstModExportarExcel::libroTemporal()
+{
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    prueba::AvisosGuionados avisos;
+    const QString primero = ModExportarExcel::EscribeLibroTemporal("PL", Ejemplo());
+    const QString segundo = ModExportarExcel::EscribeLibroTemporal("PL", Ejemplo());
+    QFile noEsCarpeta(dir.filePath("archivo"));
+    QVERIFY(noEsCarpeta.open(QIODevice::WriteOnly));
+    noEsCarpeta.close();
+    qputenv("TMPDIR", QFile::encodeName(noEsCarpeta.fileName()));
+    const QString fallido = ModExportarExcel::EscribeLibroTemporal("PL", Ejemplo());
+    qputenv("TMPDIR", antes);
+
+    for (const QString &ruta : { primero, segundo }) {
+        QCOMPARE(QFileInfo(ruta).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        QVERIFY2(QRegularExpression("^PL\\d{5,6}(_\\d+)?\\.xlsx$")
+                     .match(QFileInfo(ruta).fileName())
+                     .hasMatch(),
+            qPrintable(ruta));
+        QCOMPARE(prueba::LeeHoja(ruta).value("A1").valor, QStringLiteral("ORD. TRABAJO"));
+    }
+    QVERIFY(primero != segundo);
+    QVERIFY(fallido.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
+    QVERIFY(avisos.mostrados.first().texto.contains(".xlsx"));
 }
 
 void TstModExportarExcel::suiteDeOficina_data()

@@ -125,10 +125,6 @@ void TstSalidaPrograma::saleBienAlCerrar()
     QDeadlineTimer proximoCierre(0);
     while (programa.state() != QProcess::NotRunning && !limite.hasExpired()) {
         for (const prueba::PantallaVirtual::Ventana &v : m_pantalla->ventanasDe(pid)) {
-            // The start-up check of maintenance schedules shows its progress
-            // while the main window loads; it closes by itself.
-            if (v.titulo == QLatin1String("Control Cronogramas de mantenimiento"))
-                continue;
             if (v.titulo != titulo) {
                 if (!inesperadas.contains(v.titulo))
                     inesperadas << v.titulo;

@@ -76,7 +76,9 @@ bool ejecuta(
     return s.Ejecutar(sql, valores, filas);
 }
 
-QString listaAsignaciones(const QStringList &columnas)
+} // namespace
+
+QString SQLDataHelper::Asignaciones(const QStringList &columnas)
 {
     QStringList partes;
     for (const QString &c : columnas)
@@ -84,15 +86,13 @@ QString listaAsignaciones(const QStringList &columnas)
     return partes.join(QStringLiteral(", "));
 }
 
-QString listaMarcas(int n)
+QString SQLDataHelper::Marcas(int n)
 {
     QStringList marcas;
     for (int i = 0; i < n; ++i)
         marcas << QStringLiteral("?");
     return marcas.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 // --- Events -------------------------------------------------------------
 
@@ -163,7 +163,17 @@ std::optional<CalendarEvent> SQLDataHelper::CreateEventFromRS(
     return e;
 }
 
-const QStringList &SQLDataHelper::ColumnasEvento()
+QList<CalendarEvent> SQLDataHelper::EventosDesdeRS(db::Recordset &rs, bool esExcepcion)
+{
+    QList<CalendarEvent> eventos;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (const auto e = CreateEventFromRS(rs, esExcepcion))
+            eventos.append(*e);
+    }
+    return eventos;
+}
+
+const QStringList &SQLDataHelper::ColumnasPropiasEvento()
 {
     static const QStringList columnas { QStringLiteral("Subject"), QStringLiteral("Location"),
         QStringLiteral("Body"), QStringLiteral("IsMeeting"), QStringLiteral("IsPrivate"),
@@ -174,13 +184,11 @@ const QStringList &SQLDataHelper::ColumnasEvento()
         QStringLiteral("RecurrenceState"), QStringLiteral("RecurrencePatternID"),
         QStringLiteral("RExceptionStartTimeOrig"), QStringLiteral("RExceptionEndTimeOrig"),
         QStringLiteral("ISRecurrenceExceptionDeleted"), QStringLiteral("CustomPropertiesXMLData"),
-        QStringLiteral("CustomIconsIDs"), QStringLiteral("ScheduleID"),
-        QStringLiteral("Mantenimiento"), QStringLiteral("Cuenta"), QStringLiteral("TC"),
-        QStringLiteral("IdComprobante"), QStringLiteral("NombreAgenda") };
+        QStringLiteral("CustomIconsIDs"), QStringLiteral("ScheduleID") };
     return columnas;
 }
 
-QVariantList SQLDataHelper::ValoresEvento(const CalendarEvent &e) const
+QVariantList SQLDataHelper::ValoresPropiosEvento(const CalendarEvent &e)
 {
     const bool conPatron = e.RecurrenceState == EventRecurrence::Master
         || e.RecurrenceState == EventRecurrence::Exception;
@@ -190,9 +198,23 @@ QVariantList SQLDataHelper::ValoresEvento(const CalendarEvent &e) const
         e.RemainderSoundFile, int(e.RecurrenceState), conPatron ? e.RecurrencePatternID : 0,
         fechaSQL(e.RExceptionStartTimeOrig), fechaSQL(e.RExceptionEndTimeOrig),
         e.ISRecurrenceExceptionDeleted ? 1 : 0, e.CustomProperties.saveToText(),
-        e.CustomIcons.saveToText(), e.ScheduleID,
-        ClsUtilidades::FormatoCodigo(e.Mantenimiento.trimmed(), 25), e.Cuenta.trimmed(),
-        e.TC.trimmed(), e.IdComprobante.trimmed(), NombreAgendaPara(e) };
+        e.CustomIcons.saveToText(), e.ScheduleID };
+}
+
+const QStringList &SQLDataHelper::ColumnasEvento()
+{
+    static const QStringList columnas = ColumnasPropiasEvento()
+        + QStringList { QStringLiteral("Mantenimiento"), QStringLiteral("Cuenta"),
+              QStringLiteral("TC"), QStringLiteral("IdComprobante"),
+              QStringLiteral("NombreAgenda") };
+    return columnas;
+}
+
+QVariantList SQLDataHelper::ValoresEvento(const CalendarEvent &e) const
+{
+    return ValoresPropiosEvento(e)
+        + QVariantList { ClsUtilidades::FormatoCodigo(e.Mantenimiento.trimmed(), 25),
+              e.Cuenta.trimmed(), e.TC.trimmed(), e.IdComprobante.trimmed(), NombreAgendaPara(e) };
 }
 
 QString SQLDataHelper::NombreAgendaPara(const CalendarEvent &evento) const
@@ -294,7 +316,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
         s.Errors().Clear();
         const QVariant id = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarEvents (")
                 + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                + listaMarcas(columnas.size()) + QStringLiteral(")"),
+                + Marcas(columnas.size()) + QStringLiteral(")"),
             valores, QStringLiteral("EventID"));
         if (!id.isValid() || id.isNull())
             return falla(QString());
@@ -303,7 +325,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
         valores << evento.EventID;
         int filas = 0;
         if (!ejecuta(s,
-                QStringLiteral("UPDATE CalendarEvents SET ") + listaAsignaciones(columnas)
+                QStringLiteral("UPDATE CalendarEvents SET ") + Asignaciones(columnas)
                     + QStringLiteral(" WHERE EventID = ?"),
                 valores, &filas))
             return falla(QString());
@@ -425,10 +447,7 @@ bool SQLDataHelper::ReadRPatternExceptions(CalendarRecurrencePattern &patron, db
         { patron.RecurrencePatternID });
     if (!rs.Abierto())
         return false;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = CreateEventFromRS(rs, true))
-            patron.Exceptions.append(*e);
-    }
+    patron.Exceptions += EventosDesdeRS(rs, true);
     return true;
 }
 
@@ -442,7 +461,7 @@ bool SQLDataHelper::PutRPatternToRS(
         const QVariant id
             = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarRecurrencePatterns (")
                     + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                    + listaMarcas(columnas.size()) + QStringLiteral(")"),
+                    + Marcas(columnas.size()) + QStringLiteral(")"),
                 valores, QStringLiteral("RecurrencePatternID"));
         if (!id.isValid() || id.isNull())
             return false;
@@ -452,7 +471,7 @@ bool SQLDataHelper::PutRPatternToRS(
     valores << patron.RecurrencePatternID;
     int filas = 0;
     return s.Ejecutar(QStringLiteral("UPDATE CalendarRecurrencePatterns SET ")
-                   + listaAsignaciones(columnas) + QStringLiteral(" WHERE RecurrencePatternID = ?"),
+                   + Asignaciones(columnas) + QStringLiteral(" WHERE RecurrencePatternID = ?"),
                valores, &filas)
         && filas == 1;
 }
@@ -465,7 +484,7 @@ QString SQLDataHelper::condicionAgenda(QVariantList &valores) const
         return QString();
     for (const QString &agenda : FiltroAgenda)
         valores << agenda;
-    return QStringLiteral(" AND NombreAgenda IN (") + listaMarcas(FiltroAgenda.size())
+    return QStringLiteral(" AND NombreAgenda IN (") + Marcas(FiltroAgenda.size())
         + QStringLiteral(")");
 }
 
@@ -570,6 +589,31 @@ QString SQLDataHelper::MakeWindowExceptionsSQL(
         + maestros
         + QStringLiteral(") AND ((RExceptionStartTimeOrig < ? AND RExceptionEndTimeOrig >= ?) "
                          "OR (StartDateTime < ? AND EndDateTime >= ?)) ORDER BY EventID");
+}
+
+CalendarWindowData SQLDataHelper::LeeVentana(
+    const QDate &primero, const QDate &ultimo, const AbreConsulta &abre) const
+{
+    CalendarWindowData ventana;
+    QVariantList valores;
+    db::Recordset rs = abre(MakeRetrieveWindowSQL(primero, ultimo, valores), valores);
+    ventana.Events = EventosDesdeRS(rs, false);
+    const bool conMaestros = std::any_of(ventana.Events.cbegin(), ventana.Events.cend(),
+        [](const CalendarEvent &e) { return e.RecurrenceState == EventRecurrence::Master; });
+    if (!conMaestros)
+        return ventana;
+    rs = abre(MakeWindowPatternsSQL(primero, ultimo, valores), valores);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (const auto p = PatronDesdeFila(rs))
+            ventana.Patterns.insert(p->RecurrencePatternID, *p);
+    }
+    rs = abre(MakeWindowExceptionsSQL(primero, ultimo, valores), valores);
+    for (const CalendarEvent &e : EventosDesdeRS(rs, true)) {
+        auto patron = ventana.Patterns.find(e.RecurrencePatternID);
+        if (patron != ventana.Patterns.end())
+            patron->Exceptions.append(e);
+    }
+    return ventana;
 }
 
 QDateTime SQLDataHelper::LeeFecha(const QVariant &valor)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calendar/CalendarDataProvider.h"
 #include "platform/calendar/CalendarEvent.h"
 #include "platform/calendar/CalendarRecurrencePattern.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 namespace tarvisol::db {
@@ -43,11 +45,19 @@ public:
     static std::optional<CalendarEvent> CreateEventFromRS(
         const db::Recordset &rs, bool esExcepcion);
 
+    // Every event from the recordset's current row to its end, as
+    // CreateEventFromRS reads them (rows the calendar cannot place left out).
+    static QList<CalendarEvent> EventosDesdeRS(db::Recordset &rs, bool esExcepcion);
+
     // The columns an event writes, in order, and their values for `evento`
     // (links trimmed, the maintenance code fitted to width 25, NombreAgenda by
     // NombreAgendaPara).
     static const QStringList &ColumnasEvento();
     QVariantList ValoresEvento(const CalendarEvent &evento) const;
+    // The leading part of those: the event's own columns and values, without
+    // its links (Mantenimiento, Cuenta, TC, IdComprobante) and its agenda.
+    static const QStringList &ColumnasPropiasEvento();
+    static QVariantList ValoresPropiosEvento(const CalendarEvent &evento);
 
     // The agenda a written event is filed under: its own when it has one (an
     // event read from its row keeps its agenda when it is moved or changed);
@@ -150,6 +160,17 @@ public:
         const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
     QString MakeWindowExceptionsSQL(
         const QDate &primero, const QDate &ultimo, QVariantList &valores) const;
+    // Runs those three queries through `abre` (any connection's recordset of
+    // a statement and its values) and gathers the window: the events, and
+    // the patterns of its masters with their exceptions; no pattern query
+    // when no master is among the events.
+    using AbreConsulta = std::function<db::Recordset(const QString &, const QVariantList &)>;
+    CalendarWindowData LeeVentana(
+        const QDate &primero, const QDate &ultimo, const AbreConsulta &abre) const;
+
+    // "?, ?, ..." for `n` values, and "a = ?, b = ?, ..." for the columns.
+    static QString Marcas(int n);
+    static QString Asignaciones(const QStringList &columnas);
 
     // A stored date-time: a date-time value as it is, a text in the ISO form
     // the database keeps ("yyyy-MM-dd HH:mm:ss", a "T" or milliseconds

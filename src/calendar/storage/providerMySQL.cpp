@@ -11,92 +11,6 @@ namespace {
 
 constexpr int LargoPrefijo = 16; // "Provider=Custom;"
 
-QVariant fecha(const QDateTime &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDateTime>());
-}
-
-QVariant fecha(const QDate &d)
-{
-    return fecha(d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime());
-}
-
-// The occurrences' time of day on the pattern's first date.
-QDateTime horaDelPatron(const CalendarRecurrencePattern &p)
-{
-    const QDate dia = p.PatternStartDate.isValid() ? p.PatternStartDate : QDate(1899, 12, 30);
-    return QDateTime(dia, p.EventStartTime.isValid() ? p.EventStartTime : QTime(0, 0));
-}
-
-bool conPatron(const CalendarEvent &e)
-{
-    return e.RecurrenceState == EventRecurrence::Master
-        || e.RecurrenceState == EventRecurrence::Exception;
-}
-
-// The columns an event writes and their values, the links apart.
-const QStringList &columnasEvento()
-{
-    static const QStringList c { QStringLiteral("Subject"), QStringLiteral("Location"),
-        QStringLiteral("Body"), QStringLiteral("IsMeeting"), QStringLiteral("IsPrivate"),
-        QStringLiteral("LabelID"), QStringLiteral("BusyStatus"), QStringLiteral("ImportanceLevel"),
-        QStringLiteral("StartDateTime"), QStringLiteral("EndDateTime"),
-        QStringLiteral("IsAllDayEvent"), QStringLiteral("IsReminder"),
-        QStringLiteral("ReminderMinutesBeforeStart"), QStringLiteral("RemainderSoundFile"),
-        QStringLiteral("RecurrenceState"), QStringLiteral("RecurrencePatternID"),
-        QStringLiteral("RExceptionStartTimeOrig"), QStringLiteral("RExceptionEndTimeOrig"),
-        QStringLiteral("ISRecurrenceExceptionDeleted"), QStringLiteral("CustomPropertiesXMLData"),
-        QStringLiteral("CustomIconsIDs"), QStringLiteral("ScheduleID") };
-    return c;
-}
-
-QVariantList valoresEvento(const CalendarEvent &e)
-{
-    return { e.Subject, e.Location, e.Body, e.IsMeeting ? 1 : 0, e.IsPrivate ? 1 : 0, e.LabelID,
-        e.BusyStatus, e.ImportanceLevel, fecha(e.StartDateTime), fecha(e.EndDateTime),
-        e.IsAllDayEvent ? 1 : 0, e.IsReminder ? 1 : 0, e.ReminderMinutesBeforeStart,
-        e.RemainderSoundFile, int(e.RecurrenceState), conPatron(e) ? e.RecurrencePatternID : 0,
-        fecha(e.RExceptionStartTimeOrig), fecha(e.RExceptionEndTimeOrig),
-        e.ISRecurrenceExceptionDeleted ? 1 : 0, e.CustomProperties.saveToText(),
-        e.CustomIcons.saveToText(), e.ScheduleID };
-}
-
-const QStringList &columnasPatron()
-{
-    static const QStringList c { QStringLiteral("MasterEventID"),
-        QStringLiteral("EventStartTime"), QStringLiteral("EventDuration"),
-        QStringLiteral("PatternStartDate"), QStringLiteral("PatternEndMethod"),
-        QStringLiteral("PatternEndDate"), QStringLiteral("PatternEndAfterOccurrences"),
-        QStringLiteral("OptionsData1"), QStringLiteral("OptionsData2"),
-        QStringLiteral("OptionsData3"), QStringLiteral("OptionsData4"),
-        QStringLiteral("CustomPropertiesXMLData") };
-    return c;
-}
-
-QVariantList valoresPatron(const CalendarRecurrencePattern &p)
-{
-    const auto o = p.Options.toOptionsData();
-    return { p.MasterEventID, fecha(horaDelPatron(p)), p.EventDuration, fecha(p.PatternStartDate),
-        p.PatternEndMethod, fecha(p.PatternEndDate), p.PatternEndAfterOccurrences, o[0], o[1],
-        o[2], o[3], p.CustomProperties.saveToText() };
-}
-
-QString marcas(int n)
-{
-    QStringList m;
-    for (int i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
-QString asignaciones(const QStringList &columnas)
-{
-    QStringList a;
-    for (const QString &c : columnas)
-        a << c + QStringLiteral(" = ?");
-    return a.join(QStringLiteral(", "));
-}
-
 QString valorItem(const QString &conexion, const QStringList &claves)
 {
     for (const QString &item : conexion.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -164,46 +78,48 @@ QString providerMySQL::MakeRetrieveDayEventsSQL(const QDate &dia, QVariantList &
 
 QString providerMySQL::MakeCreateEventSQL(const CalendarEvent &evento, QVariantList &valores)
 {
-    QStringList columnas = columnasEvento();
+    QStringList columnas = SQLDataHelper::ColumnasPropiasEvento();
     columnas << QStringLiteral("tc") << QStringLiteral("IdComprobante")
              << QStringLiteral("Mantenimiento") << QStringLiteral("Cuenta");
-    valores = valoresEvento(evento);
+    valores = SQLDataHelper::ValoresPropiosEvento(evento);
     valores << evento.TC << evento.IdComprobante << evento.Mantenimiento << evento.Cuenta;
     AdicionalKovo::InicializaAdic();
     return QStringLiteral("INSERT INTO CalendarEvents (") + columnas.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + marcas(int(columnas.size())) + QLatin1Char(')');
+        + QStringLiteral(") VALUES (") + SQLDataHelper::Marcas(int(columnas.size()))
+        + QLatin1Char(')');
 }
 
 QString providerMySQL::MakeUpdateEventSQL(const CalendarEvent &evento, QVariantList &valores)
 {
-    QStringList columnas = columnasEvento();
+    QStringList columnas = SQLDataHelper::ColumnasPropiasEvento();
     columnas << QStringLiteral("Mantenimiento") << QStringLiteral("Cuenta")
              << QStringLiteral("tc") << QStringLiteral("idcomprobante");
-    valores = valoresEvento(evento);
+    valores = SQLDataHelper::ValoresPropiosEvento(evento);
     valores << ClsUtilidades::FormatoCodigo(evento.Mantenimiento.trimmed(), 25)
             << evento.Cuenta.trimmed() << evento.TC.trimmed() << evento.IdComprobante.trimmed()
             << evento.EventID;
     AdicionalKovo::InicializaAdic();
-    return QStringLiteral("UPDATE CalendarEvents SET ") + asignaciones(columnas)
+    return QStringLiteral("UPDATE CalendarEvents SET ") + SQLDataHelper::Asignaciones(columnas)
         + QStringLiteral(" WHERE EventID = ?");
 }
 
 QString providerMySQL::MakeCreatePatternSQL(
     const CalendarRecurrencePattern &patron, QVariantList &valores)
 {
-    valores = valoresPatron(patron);
+    valores = SQLDataHelper::ValoresPatron(patron);
     return QStringLiteral("INSERT INTO CalendarRecurrencePatterns (")
-        + columnasPatron().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-        + marcas(int(columnasPatron().size())) + QLatin1Char(')');
+        + SQLDataHelper::ColumnasPatron().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+        + SQLDataHelper::Marcas(int(SQLDataHelper::ColumnasPatron().size())) + QLatin1Char(')');
 }
 
 QString providerMySQL::MakeUpdatePatternSQL(
     const CalendarRecurrencePattern &patron, QVariantList &valores)
 {
-    valores = valoresPatron(patron);
+    valores = SQLDataHelper::ValoresPatron(patron);
     valores << patron.RecurrencePatternID;
     return QStringLiteral("UPDATE CalendarRecurrencePatterns SET ")
-        + asignaciones(columnasPatron()) + QStringLiteral(" WHERE RecurrencePatternID = ?");
+        + SQLDataHelper::Asignaciones(SQLDataHelper::ColumnasPatron())
+        + QStringLiteral(" WHERE RecurrencePatternID = ?");
 }
 
 QString providerMySQL::MakeGetUpcomingEventsSQL(
@@ -226,55 +142,25 @@ QString providerMySQL::MakeGetUpcomingEventsSQL(
 
 QList<CalendarEvent> providerMySQL::RetrieveDayEvents(const QDate &day)
 {
-    QList<CalendarEvent> eventos;
     if (!m_abierto)
-        return eventos;
+        return {};
     QVariantList valores;
     const QString sql = MakeRetrieveDayEventsSQL(day, valores);
     db::Recordset rs = m_conexion.AbrirRecordset(sql, valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false))
-            eventos.append(*e);
-    }
-    return eventos;
+    return SQLDataHelper::EventosDesdeRS(rs, false);
 }
 
 CalendarWindowData providerMySQL::RetrieveWindow(const QDate &firstDay, const QDate &lastDay)
 {
-    CalendarWindowData ventana;
     if (!m_abierto || !firstDay.isValid() || !lastDay.isValid() || lastDay < firstDay)
-        return ventana;
+        return CalendarWindowData();
     // The same three range queries as the program's own storage, over every
     // agenda.
     const SQLDataHelper sinFiltro;
-    QVariantList valores;
-    db::Recordset rs = m_conexion.AbrirRecordset(
-        sinFiltro.MakeRetrieveWindowSQL(firstDay, lastDay, valores), valores);
-    bool conMaestros = false;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false)) {
-            ventana.Events.append(*e);
-            conMaestros = conMaestros || e->RecurrenceState == EventRecurrence::Master;
-        }
-    }
-    if (!conMaestros)
-        return ventana;
-    rs = m_conexion.AbrirRecordset(
-        sinFiltro.MakeWindowPatternsSQL(firstDay, lastDay, valores), valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto p = SQLDataHelper::PatronDesdeFila(rs))
-            ventana.Patterns.insert(p->RecurrencePatternID, *p);
-    }
-    rs = m_conexion.AbrirRecordset(
-        sinFiltro.MakeWindowExceptionsSQL(firstDay, lastDay, valores), valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, true)) {
-            auto patron = ventana.Patterns.find(e->RecurrencePatternID);
-            if (patron != ventana.Patterns.end())
-                patron->Exceptions.append(*e);
-        }
-    }
-    return ventana;
+    return sinFiltro.LeeVentana(
+        firstDay, lastDay, [this](const QString &sql, const QVariantList &valores) {
+            return m_conexion.AbrirRecordset(sql, valores);
+        });
 }
 
 std::optional<CalendarEvent> providerMySQL::ReadEvent(int eventId)
@@ -294,10 +180,7 @@ bool providerMySQL::leeExcepciones(CalendarRecurrencePattern &patron)
         { int(EventRecurrence::Exception), patron.RecurrencePatternID });
     if (!rs.Abierto())
         return false;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, true))
-            patron.Exceptions.append(*e);
-    }
+    patron.Exceptions += SQLDataHelper::EventosDesdeRS(rs, true);
     return true;
 }
 
@@ -377,17 +260,12 @@ bool providerMySQL::DeleteRPattern(const CalendarRecurrencePattern &pattern)
 
 QList<CalendarEvent> providerMySQL::GetUpcomingEvents(const QDateTime &from, int periodMinutes)
 {
-    QList<CalendarEvent> eventos;
     if (!m_abierto)
-        return eventos;
+        return {};
     QVariantList valores;
     const QString sql = MakeGetUpcomingEventsSQL(from, periodMinutes, valores);
     db::Recordset rs = m_conexion.AbrirRecordset(sql, valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false))
-            eventos.append(*e);
-    }
-    return eventos;
+    return SQLDataHelper::EventosDesdeRS(rs, false);
 }
 
 } // namespace tarvisol::calendar

@@ -56,55 +56,24 @@ void providerSQLServer::CloseDB()
 
 QList<CalendarEvent> providerSQLServer::RetrieveDayEvents(const QDate &day)
 {
-    QList<CalendarEvent> eventos;
     if (!m_abierto)
-        return eventos;
+        return {};
     m_helper.FiltroAgenda = FiltroAgenda;
     QVariantList valores;
     const QString sql = m_helper.MakeRetrieveDayEventsSQL(day, valores);
     db::Recordset rs = sesion().AbrirRecordset(sql, valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false))
-            eventos.append(*e);
-    }
-    return eventos;
+    return SQLDataHelper::EventosDesdeRS(rs, false);
 }
 
 CalendarWindowData providerSQLServer::RetrieveWindow(const QDate &firstDay, const QDate &lastDay)
 {
-    CalendarWindowData ventana;
     if (!m_abierto || !firstDay.isValid() || !lastDay.isValid() || lastDay < firstDay)
-        return ventana;
+        return CalendarWindowData();
     m_helper.FiltroAgenda = FiltroAgenda;
-    QVariantList valores;
-    db::Recordset rs = sesion().AbrirRecordset(
-        m_helper.MakeRetrieveWindowSQL(firstDay, lastDay, valores), valores);
-    bool conMaestros = false;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false)) {
-            ventana.Events.append(*e);
-            conMaestros = conMaestros || e->RecurrenceState == EventRecurrence::Master;
-        }
-    }
-    if (!conMaestros)
-        return ventana;
-
-    rs = sesion().AbrirRecordset(
-        m_helper.MakeWindowPatternsSQL(firstDay, lastDay, valores), valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto p = SQLDataHelper::PatronDesdeFila(rs))
-            ventana.Patterns.insert(p->RecurrencePatternID, *p);
-    }
-    rs = sesion().AbrirRecordset(
-        m_helper.MakeWindowExceptionsSQL(firstDay, lastDay, valores), valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, true)) {
-            auto patron = ventana.Patterns.find(e->RecurrencePatternID);
-            if (patron != ventana.Patterns.end())
-                patron->Exceptions.append(*e);
-        }
-    }
-    return ventana;
+    return m_helper.LeeVentana(
+        firstDay, lastDay, [this](const QString &sql, const QVariantList &valores) {
+            return sesion().AbrirRecordset(sql, valores);
+        });
 }
 
 std::optional<CalendarEvent> providerSQLServer::ReadEvent(int eventId)
@@ -300,18 +269,13 @@ bool providerSQLServer::DeleteRPattern(const CalendarRecurrencePattern &pattern)
 
 QList<CalendarEvent> providerSQLServer::GetUpcomingEvents(const QDateTime &from, int periodMinutes)
 {
-    QList<CalendarEvent> eventos;
     if (!m_abierto)
-        return eventos;
+        return {};
     m_helper.FiltroAgenda = FiltroAgenda;
     QVariantList valores;
     const QString sql = m_helper.MakeGetUpcomingEventsSQL(sesion(), from, periodMinutes, valores);
     db::Recordset rs = sesion().AbrirRecordset(sql, valores);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (const auto e = SQLDataHelper::CreateEventFromRS(rs, false))
-            eventos.append(*e);
-    }
-    return eventos;
+    return SQLDataHelper::EventosDesdeRS(rs, false);
 }
 
 } // namespace tarvisol::calendar

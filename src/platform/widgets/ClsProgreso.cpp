@@ -97,6 +97,7 @@ void ClsProgreso::creaVentana()
 
 void ClsProgreso::Muestra(const QString &titulo, int modo)
 {
+    m_enEspera = false;
     m_modo = modo;
     m_detenido = false;
     m_textoCaption.clear();
@@ -114,6 +115,20 @@ void ClsProgreso::Muestra(const QString &titulo, int modo)
     m_ultimoRefresco.start();
 }
 
+void ClsProgreso::MuestraTrasEspera(const QString &titulo, int modo, int esperaMs)
+{
+    if (m_ventana) {
+        Muestra(titulo, modo);
+        return;
+    }
+    m_modo = modo;
+    m_detenido = false;
+    m_tituloEnEspera = titulo;
+    m_esperaMs = esperaMs;
+    m_relojEspera.start();
+    m_enEspera = true;
+}
+
 void ClsProgreso::refresca()
 {
     if (!m_ventana || !m_pendiente)
@@ -127,6 +142,11 @@ void ClsProgreso::refresca()
 void ClsProgreso::Avanza(
     int &detener, const QString &caption, const QString &texto, const QString &item)
 {
+    if (m_enEspera && m_relojEspera.elapsed() >= m_esperaMs) {
+        Muestra(m_tituloEnEspera, m_modo);
+        // The window comes up with this step's texts, not blank.
+        m_ultimoRefresco.invalidate();
+    }
     if (m_ventana) {
         if (caption != m_textoCaption || texto != m_textoTexto || item != m_textoItem) {
             m_textoCaption = caption;
@@ -155,6 +175,7 @@ bool ClsProgreso::Avanza(const QString &caption, const QString &texto, const QSt
 
 void ClsProgreso::Cierra()
 {
+    m_enEspera = false;
     if (!m_ventana)
         return;
     QWidget *v = m_ventana.data();

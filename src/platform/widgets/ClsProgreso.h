@@ -29,6 +29,12 @@ public:
     // request of an earlier run is forgotten. `modo` is kept for the caller.
     void Muestra(const QString &titulo, int modo = 0);
 
+    // The same for a task that is often quick: the window opens only at the
+    // first Avanza made `esperaMs` or more after this call, so a task that
+    // ends sooner shows nothing instead of flashing a window at the user.
+    void MuestraTrasEspera(
+        const QString &titulo, int modo = 0, int esperaMs = EsperaAntesDeMostrarMs);
+
     // Shows the caption, the text and the count text, and gives the window a
     // turn now and then. `detener` comes back non-zero once the user has asked
     // to stop (the cancel button or the window's close box); it is never reset
@@ -51,6 +57,9 @@ public:
     // Least time between two turns of the event loop inside Avanza. A step
     // costs little more than a few assignments between turns.
     static constexpr int IntervaloRefrescoMs = 60;
+    // How long a task may last before MuestraTrasEspera opens its window:
+    // under half a second nobody would want to stop it.
+    static constexpr int EsperaAntesDeMostrarMs = 400;
 
 private:
     void creaVentana();
@@ -66,6 +75,11 @@ private:
     QString m_textoTexto;
     QString m_textoItem;
     QElapsedTimer m_ultimoRefresco;
+    // The window waiting to open, while a MuestraTrasEspera is pending.
+    QString m_tituloEnEspera;
+    QElapsedTimer m_relojEspera;
+    int m_esperaMs = 0;
+    bool m_enEspera = false;
     bool m_pendiente = false;
     bool m_detenido = false;
     int m_modo = 0;

@@ -128,13 +128,13 @@ bool GenerarRepeticiones(
     return t.confirma() || informa(base, error);
 }
 
-void ControlarCronogramas()
+void ControlarCronogramas(int esperaMs)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (!base.ExisteTabla(QStringLiteral("v_mv_cronograma")))
         return;
     tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
-    progreso.Muestra(QStringLiteral("Control Cronogramas de mantenimiento"), 1);
+    progreso.MuestraTrasEspera(QStringLiteral("Control Cronogramas de mantenimiento"), 1, esperaMs);
     // Each principal row with whether its origin order exists (an annulled
     // one counts): one read for all of them.
     Recordset rs = base.AbrirRecordset(QStringLiteral(
@@ -157,7 +157,8 @@ void ControlarCronogramas()
                     QStringLiteral("ControlarCronogramas"));
                 if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
                     return;
-                progreso.Muestra(QStringLiteral("Control Cronogramas de mantenimiento"), 1);
+                progreso.MuestraTrasEspera(
+                    QStringLiteral("Control Cronogramas de mantenimiento"), 1, esperaMs);
                 if (respuesta == tarvisol::vb::vbIgnore)
                     break;
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/ClsProgreso.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +13,11 @@ namespace TmrLqdcnOT {
 // origin order exists up to one year ahead of the server's clock, and stamps
 // each principal row with the server's date ("dd/MM/yy" in usuarios_si_fin).
 // Creates no work order. Runs under the progress window "Control
-// Cronogramas de mantenimiento"; its cancel button ends the control after the
-// schedule being rebuilt, which is then left unstamped.
-void ControlarCronogramas();
+// Cronogramas de mantenimiento", which opens only once the control has lasted
+// `esperaMs` (a quick control at every start shows nothing); its cancel
+// button ends the control after the schedule being rebuilt, which is then
+// left unstamped.
+void ControlarCronogramas(int esperaMs = tarvisol::ClsProgreso::EsperaAntesDeMostrarMs);
 
 // Rebuilds the repetition rows of the schedule whose principal row belongs
 // to the order `idComprobante` (nothing when it has no principal row). With

@@ -9,7 +9,6 @@
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QHeaderView>
@@ -744,16 +743,10 @@ int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTot
     // The progress window shows only when the load lasts: a short one ends
     // before anyone could want to stop it.
     ClsProgreso &progreso = ModGlobal::Progreso();
+    progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 1, EsperaProgresoMs);
     const QString espere = QStringLiteral("Espere por Favor...");
-    QElapsedTimer reloj;
-    reloj.start();
     int detener = 0;
     auto avanza = [&] {
-        if (!progreso.Abierta()) {
-            if (reloj.elapsed() < EsperaProgresoMs)
-                return true;
-            progreso.Muestra(QStringLiteral("Cargando Datos"), 1);
-        }
         progreso.Avanza(detener, QString(), espere);
         return detener == 0;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/ClsProgreso.h"
+
 #include <QColor>
 #include <QDate>
 #include <QString>
@@ -150,7 +152,7 @@ void LlenaLista(QTreeWidget *lvwDB, const ResultadoOrdenes &r, const FiltroOrden
 // The whole load. Past EsperaProgresoMs it shows the progress window
 // "Cargando Datos", which can stop it: the rows listed so far stay and the
 // total stays empty. Returns the orders listed, -1 when the statement failed.
-inline constexpr int EsperaProgresoMs = 400;
+inline constexpr int EsperaProgresoMs = ClsProgreso::EsperaAntesDeMostrarMs;
 int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTotal = nullptr);
 
 // The total label's text: "Total:" and the amount with two decimals, right-aligned in 15.

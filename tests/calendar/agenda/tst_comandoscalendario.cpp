@@ -10,6 +10,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
+#include "support/FechasDePrueba.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -25,10 +26,7 @@ using namespace tarvisol::calendar;
 
 namespace {
 
-QDateTime dt(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+using prueba::dt;
 
 CalendarEvent evento(const char *subject, const char *start, const char *end)
 {

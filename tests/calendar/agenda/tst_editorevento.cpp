@@ -1,5 +1,6 @@
 #include "calendar/agenda/EditorEvento.h"
 #include "calendar/storage/AdicionalKovo.h"
+#include "support/FechasDePrueba.h"
 
 #include <QtTest>
 
@@ -10,10 +11,7 @@ using calendar::EventRecurrence;
 
 namespace {
 
-QDateTime momento(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using prueba::momento;
 
 CalendarEvent evento(const char *inicio, const char *fin, bool todoElDia = false)
 {

@@ -1,6 +1,7 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/frmAdvancedOptions.h"
 #include "platform/calendar/CalendarControl.h"
+#include "support/ControlesDePrueba.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,12 +14,9 @@ using namespace tarvisol::agenda;
 using calendar::CalendarControl;
 using calendar::CalendarControlOptions;
 
-namespace {
+using prueba::hijo;
 
-template <typename T> T *hijo(QWidget &w, const char *nombre)
-{
-    return w.findChild<T *>(QLatin1String(nombre));
-}
+namespace {
 
 // Every check box and option of the window as text, to compare openings.
 QStringList estado(frmAdvancedOptions &d)

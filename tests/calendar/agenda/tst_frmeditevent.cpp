@@ -1,4 +1,3 @@
-#include "support/ControlesDePrueba.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "calendar/agenda/frmEditRecurrence.h"
 #include "calendar/storage/AdicionalKovo.h"
@@ -10,6 +9,8 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ControlesDePrueba.h"
+#include "support/FechasDePrueba.h"
 #include "support/VentanaModal.h"
 
 #include <QCheckBox>
@@ -26,12 +27,7 @@ using tarvisol::agenda::frmEditEvent;
 
 namespace {
 
-const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
-
-QDateTime momento(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using prueba::momento;
 
 using prueba::hijo;
 
@@ -46,20 +42,13 @@ int filas(db::ClsBaseDatos &s)
         .Entero(QStringLiteral("N"));
 }
 
-// A calendar over the provider on one engine's database.
-struct Calendario
+// A calendar over the provider on one engine's database, on 5 March 2026.
+struct Calendario : prueba::CalendarioDePrueba
 {
     explicit Calendario(db::ClsBaseDatos &s)
-        : proveedor(&s)
+        : CalendarioDePrueba(s, DayView, QDate(2026, 3, 5))
     {
-        ok = esquema::ActualizaEsquema(s) && proveedor.OpenDB(Conexion);
-        control.SetDataProvider(&proveedor);
-        control.SetViewType(DayView);
-        control.ShowDay(QDate(2026, 3, 5));
     }
-    providerSQLServer proveedor;
-    CalendarControl control;
-    bool ok = false;
 };
 
 } // namespace

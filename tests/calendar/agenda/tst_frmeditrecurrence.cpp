@@ -1,9 +1,9 @@
-#include "support/ControlesDePrueba.h"
 #include "calendar/agenda/EditorEvento.h"
 #include "calendar/agenda/Utils.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "calendar/agenda/frmEditRecurrence.h"
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarRecurrence.h"
@@ -12,6 +12,8 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ControlesDePrueba.h"
+#include "support/FechasDePrueba.h"
 #include "support/VentanaModal.h"
 
 #include <QCheckBox>
@@ -33,12 +35,7 @@ Q_DECLARE_METATYPE(tarvisol::agenda::recurrencia::Campos)
 
 namespace {
 
-const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
-
-QDateTime momento(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using prueba::momento;
 
 using prueba::hijo;
 
@@ -70,15 +67,11 @@ void captura(QWidget &w, const QString &nombre)
 }
 
 // A calendar over the provider on one engine's database.
-struct Calendario
+struct Calendario : prueba::CalendarioDePrueba
 {
     explicit Calendario(db::ClsBaseDatos &s)
-        : proveedor(&s)
+        : CalendarioDePrueba(s, DayView, QDate(2026, 3, 10))
     {
-        ok = esquema::ActualizaEsquema(s) && proveedor.OpenDB(Conexion);
-        control.SetDataProvider(&proveedor);
-        control.SetViewType(DayView);
-        control.ShowDay(QDate(2026, 3, 10));
         control.ActiveView()->SetSelection(
             momento("2026-03-10T09:00:00"), momento("2026-03-10T10:00:00"), false);
     }
@@ -114,9 +107,6 @@ struct Calendario
         }
         return std::nullopt;
     }
-    providerSQLServer proveedor;
-    CalendarControl control;
-    bool ok = false;
 };
 
 // What the window shows that belongs to the pattern: the time, the page

@@ -4,6 +4,7 @@
 #include "platform/calendar/CalendarReminders.h"
 #include "platform/calendar/ProveedorFalso.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/FechasDePrueba.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -17,10 +18,7 @@ using namespace tarvisol::calendar;
 
 namespace {
 
-QDateTime dt(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+using prueba::dt;
 
 CalendarEvent evento(const QString &subject, const QDateTime &start, int minutosAntes)
 {

@@ -1,5 +1,6 @@
 #include "calendar/agenda/frmResourcesManager.h"
 #include "platform/calendar/CalendarResources.h"
+#include "support/ControlesDePrueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,12 +14,9 @@
 using namespace tarvisol::agenda;
 using namespace tarvisol::calendar;
 
-namespace {
+using prueba::hijo;
 
-template <typename T> T *hijo(QWidget &w, const char *nombre)
-{
-    return w.findChild<T *>(QLatin1String(nombre));
-}
+namespace {
 
 QStringList filas(QListWidget *l)
 {

@@ -2,6 +2,7 @@
 #include "calendar/agenda/frmSettings.h"
 #include "platform/calendar/CalendarControl.h"
 #include "session/FormatoRegional.h"
+#include "support/ControlesDePrueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,12 +17,9 @@ using namespace tarvisol::agenda;
 using calendar::CalendarControl;
 using calendar::CalendarViewOptions;
 
-namespace {
+using prueba::hijo;
 
-template <typename T> T *hijo(QWidget &w, const char *nombre)
-{
-    return w.findChild<T *>(QLatin1String(nombre));
-}
+namespace {
 
 bool mismasOpciones(const CalendarViewOptions &a, const CalendarViewOptions &b)
 {

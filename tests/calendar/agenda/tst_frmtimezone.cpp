@@ -1,5 +1,6 @@
 #include "calendar/agenda/frmTimeZone.h"
 #include "platform/calendar/CalendarControl.h"
+#include "support/ControlesDePrueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,12 +14,9 @@ using namespace tarvisol::agenda;
 using calendar::CalendarControl;
 using calendar::CalendarTimeZone;
 
-namespace {
+using prueba::hijo;
 
-template <typename T> T *hijo(QWidget &w, const char *nombre)
-{
-    return w.findChild<T *>(QLatin1String(nombre));
-}
+namespace {
 
 int posicionDe(CalendarControl &control, const char *id)
 {

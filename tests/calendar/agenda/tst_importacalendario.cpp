@@ -2,6 +2,7 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FechasDePrueba.h"
 
 #include <QtTest>
 
@@ -10,10 +11,7 @@ using namespace tarvisol::agenda;
 
 namespace {
 
-QDateTime momento(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using prueba::momento;
 
 bool orden(db::ClsBaseDatos &s, const char *id, const char *inicio, const char *sucursal,
     const char *comentarios)

@@ -1,4 +1,5 @@
 #include "calendar/agenda/ReglasCalendario.h"
+#include "support/FechasDePrueba.h"
 
 #include <QtTest>
 
@@ -7,10 +8,7 @@ using namespace tarvisol::calendar;
 
 namespace {
 
-QDateTime dt(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+using prueba::dt;
 
 } // namespace
 

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "calendar/storage/providerSQLServer.h"
+#include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarEvent.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
 #include "support/BaseDePrueba.h"
+#include "support/FechasDePrueba.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+
+#include <optional>
 
 namespace prueba {
 
@@ -33,10 +39,49 @@ private:
     QString m_anterior;
 };
 
-inline QDateTime momento(const char *iso)
+// An event of that subject from `inicio` to `fin` ("2026-03-05T09:00:00"),
+// in the agenda `agenda` (none when empty), every other field left default.
+inline tarvisol::calendar::CalendarEvent evento(
+    const char *asunto, const char *inicio, const char *fin, const char *agenda = "")
 {
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    tarvisol::calendar::CalendarEvent e;
+    e.Subject = QString::fromLatin1(asunto);
+    e.StartDateTime = momento(inicio);
+    e.EndDateTime = momento(fin);
+    e.NombreAgenda = QString::fromLatin1(agenda);
+    return e;
 }
+
+// The connection text the calendar's provider is opened with in the tests.
+inline const QString ConexionCalendario = QStringLiteral("Provider=Custom;DSN=tarvisol");
+
+// The calendar control over the SQL provider on one engine's database, the
+// schema brought up to date, showing `dia` in the view `vista`.
+struct CalendarioDePrueba
+{
+    CalendarioDePrueba(tarvisol::db::ClsBaseDatos &s, int vista, const QDate &dia)
+        : proveedor(&s)
+    {
+        ok = tarvisol::esquema::ActualizaEsquema(s) && proveedor.OpenDB(ConexionCalendario);
+        control.SetDataProvider(&proveedor);
+        control.SetViewType(vista);
+        control.ShowDay(dia);
+    }
+    // The event of that subject the calendar shows on `dia`, read afresh.
+    std::optional<tarvisol::calendar::CalendarEvent> mostrado(
+        const QString &asunto, const QDate &dia)
+    {
+        control.Reload();
+        for (const tarvisol::calendar::CalendarEvent &e : control.Events()) {
+            if (e.Subject == asunto && e.StartDateTime.date() == dia)
+                return e;
+        }
+        return std::nullopt;
+    }
+    tarvisol::calendar::providerSQLServer proveedor;
+    tarvisol::calendar::CalendarControl control;
+    bool ok = false;
+};
 
 // An event with a value in every column, none of them a default.
 inline tarvisol::calendar::CalendarEvent eventoCompleto()

@@ -13,11 +13,10 @@
 
 using namespace tarvisol;
 using namespace tarvisol::calendar;
+using prueba::evento;
 using prueba::momento;
 
 namespace {
-
-const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
 
 // Answers the message boxes and notes whether a transaction was open while
 // each one waited.
@@ -116,15 +115,6 @@ bool quitaFallo(db::ClsBaseDatos &s, bool enPatron)
         && ddl(s, QStringLiteral("DROP FUNCTION falla()"));
 }
 
-CalendarEvent evento(const char *asunto, const char *inicio, const char *fin)
-{
-    CalendarEvent e;
-    e.Subject = QString::fromLatin1(asunto);
-    e.StartDateTime = momento(inicio);
-    e.EndDateTime = momento(fin);
-    return e;
-}
-
 // Weekly on Tuesdays at 09:00 for an hour, from 3 March 2026, without end.
 CalendarRecurrencePattern martes()
 {
@@ -139,28 +129,12 @@ CalendarRecurrencePattern martes()
 
 // The calendar control over the provider on one engine's database, on the
 // week of Tuesday 10 March 2026.
-struct Calendario
+struct Calendario : prueba::CalendarioDePrueba
 {
     explicit Calendario(db::ClsBaseDatos &s)
-        : proveedor(&s)
+        : CalendarioDePrueba(s, WeekView, QDate(2026, 3, 10))
     {
-        ok = esquema::ActualizaEsquema(s) && proveedor.OpenDB(Conexion);
-        control.SetDataProvider(&proveedor);
-        control.SetViewType(WeekView);
-        control.ShowDay(QDate(2026, 3, 10));
     }
-    std::optional<CalendarEvent> mostrado(const QString &asunto, const QDate &dia)
-    {
-        control.Reload();
-        for (const CalendarEvent &e : control.Events()) {
-            if (e.Subject == asunto && e.StartDateTime.date() == dia)
-                return e;
-        }
-        return std::nullopt;
-    }
-    providerSQLServer proveedor;
-    CalendarControl control;
-    bool ok = false;
 };
 
 } // namespace
@@ -430,7 +404,7 @@ void TstEscrituraCalendario::baseQueRechaza()
     QVERIFY(esquema::ActualizaEsquema(s));
     QVERIFY(prueba::hazSoloLectura(b));
     providerSQLServer proveedor(&s);
-    QVERIFY(proveedor.OpenDB(Conexion));
+    QVERIFY(proveedor.OpenDB(prueba::ConexionCalendario));
     CalendarControl control;
     control.SetDataProvider(&proveedor);
     AvisosSinTransaccion avisos(s);

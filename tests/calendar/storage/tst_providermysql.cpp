@@ -1,3 +1,4 @@
+#include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/storage/AdicionalKovo.h"
 #include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/providerMySQL.h"
@@ -123,6 +124,7 @@ private slots:
     void eventosEnElServidor();
     void seriesYRecordatorios();
     void servidorInalcanzable();
+    void abiertoDesdeLaAgenda();
 };
 
 void TstProviderMySQL::textosDeConexion_data()
@@ -302,6 +304,37 @@ void TstProviderMySQL::servidorInalcanzable()
                                "2026-03-05T10:00:00"),
         id));
     QVERIFY(p.RetrieveDayEvents(QDate(2026, 3, 5)).isEmpty());
+}
+
+// The storage type the chooser gives for MySQL opens this provider on the
+// calendar tab: the calendar shows the server's events, of every agenda.
+void TstProviderMySQL::abiertoDesdeLaAgenda()
+{
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    {
+        providerMySQL p;
+        QVERIFY(p.OpenDB(b.conexion()));
+        CalendarEvent otra = evento(
+            QStringLiteral("De otra agenda"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+        otra.NombreAgenda = QStringLiteral("OTRO");
+        int id = 0;
+        QVERIFY(p.CreateEvent(otra, id));
+    }
+    CalendarControl control;
+    control.SetViewType(WeekView);
+    control.ShowDay(QDate(2026, 3, 5));
+    tarvisol::agenda::CalendarioAgenda agenda;
+    agenda.setControl(&control);
+    QVERIFY(agenda.OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorMySQL, b.conexion()));
+    QVERIFY(agenda.ProveedorAbierto());
+    QCOMPARE(agenda.m_eActiveDataProvider, tarvisol::agenda::CalendarioAgenda::ProveedorMySQL);
+    QVERIFY(dynamic_cast<providerMySQL *>(control.DataProvider()));
+    QCOMPARE(control.Events().size(), 1);
+    QCOMPARE(control.Events().first().Subject, QStringLiteral("De otra agenda"));
+    agenda.GuardaYCierra();
+    QVERIFY(!control.DataProvider());
 }
 
 QTEST_MAIN(TstProviderMySQL)

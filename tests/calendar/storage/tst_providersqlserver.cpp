@@ -10,21 +10,12 @@
 
 using namespace tarvisol;
 using namespace tarvisol::calendar;
+using prueba::evento;
 using prueba::momento;
 
 namespace {
 
 const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
-
-CalendarEvent evento(const char *asunto, const char *inicio, const char *fin, const char *agenda)
-{
-    CalendarEvent e;
-    e.Subject = QString::fromLatin1(asunto);
-    e.StartDateTime = momento(inicio);
-    e.EndDateTime = momento(fin);
-    e.NombreAgenda = QString::fromLatin1(agenda);
-    return e;
-}
 
 QStringList asuntos(const QList<CalendarEvent> &eventos)
 {

@@ -12,21 +12,12 @@
 
 using namespace tarvisol;
 using namespace tarvisol::calendar;
+using prueba::evento;
 using prueba::momento;
 
 namespace {
 
 const QString Conexion = QStringLiteral("Provider=Custom;DSN=tarvisol");
-
-CalendarEvent evento(const char *asunto, const char *inicio, const char *fin, const char *agenda)
-{
-    CalendarEvent e;
-    e.Subject = QString::fromLatin1(asunto);
-    e.StartDateTime = momento(inicio);
-    e.EndDateTime = momento(fin);
-    e.NombreAgenda = QString::fromLatin1(agenda);
-    return e;
-}
 
 // A weekly series on Tuesdays and Thursdays at 09:00 stored as the control
 // stores one (master, pattern, master again), with one changed and one

@@ -4,6 +4,7 @@
 #include "platform/calendar/CalendarDayView.h"
 #include "platform/calendar/CalendarMonthView.h"
 #include "platform/calendar/DatePicker.h"
+#include "support/FechasDePrueba.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -14,10 +15,7 @@ using namespace tarvisol::calendar;
 
 namespace {
 
-QDateTime dt(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+using prueba::dt;
 
 CalendarEvent evento(const char *subject, const char *start, const char *end)
 {

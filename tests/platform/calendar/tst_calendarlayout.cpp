@@ -1,4 +1,5 @@
 #include "platform/calendar/CalendarLayout.h"
+#include "support/FechasDePrueba.h"
 
 #include <QtTest>
 
@@ -8,12 +9,7 @@ Q_DECLARE_METATYPE(QList<QDate>)
 Q_DECLARE_METATYPE(QVector<DayInterval>)
 Q_DECLARE_METATYPE(QVector<DaySpan>)
 
-namespace {
-QDateTime dt(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-} // namespace
+using prueba::dt;
 
 class TstCalendarLayout : public QObject
 {

@@ -1,18 +1,15 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarMemoryProvider.h"
+#include "support/FechasDePrueba.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarvisol::calendar;
+using prueba::dt;
 
 namespace {
-
-QDateTime dt(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
 
 QString conexion(const QString &archivo, const QString &codificacion = QStringLiteral("iso-8859-1"))
 {

@@ -1,4 +1,5 @@
 #include "platform/calendar/CalendarRecurrence.h"
+#include "support/FechasDePrueba.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -14,10 +15,7 @@ QDate fecha(const char *iso)
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
-QDateTime momento(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using prueba::momento;
 
 CalendarRecurrencePattern patron(RecurrenceType tipo, const char *inicio)
 {

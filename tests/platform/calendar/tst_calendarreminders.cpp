@@ -2,6 +2,7 @@
 
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
+#include "support/FechasDePrueba.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -10,10 +11,7 @@ using namespace tarvisol::calendar;
 
 namespace {
 
-QDateTime dt(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+using prueba::dt;
 
 CalendarEvent evento(const char *subject, const char *start, int minutosAntes, bool recordar = true)
 {

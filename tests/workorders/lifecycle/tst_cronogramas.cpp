@@ -322,7 +322,8 @@ void TstCronogramas::controlarSeDetiene()
     QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
     QVERIFY(Principal(s, otra, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
 
-    // Pressed as soon as the window is up, before the first step.
+    // Pressed as soon as the window is up, at the first step: without the
+    // wait that keeps a quick control from showing it.
     QString titulo;
     QTimer::singleShot(0, this, [&titulo] {
         QWidget *v = ModGlobal::Progreso().Ventana();
@@ -332,7 +333,7 @@ void TstCronogramas::controlarSeDetiene()
             Qt::LeftButton);
     });
     prueba::AvisosGuionados avisos;
-    TmrLqdcnOT::ControlarCronogramas();
+    TmrLqdcnOT::ControlarCronogramas(0);
     QVERIFY(avisos.mostrados.isEmpty());
     QCOMPARE(titulo, QStringLiteral("Control Cronogramas de mantenimiento"));
     QVERIFY(!ModGlobal::Progreso().Abierta());

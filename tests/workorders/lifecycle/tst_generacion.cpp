@@ -103,10 +103,8 @@ private slots:
     void copiaCompleta();
     void limite_data();
     void limite();
-    void origenAnuladoNoGenera_data() { prueba::motores_data(); }
-    void origenAnuladoNoGenera();
-    void numeroOcupado_data() { prueba::motores_data(); }
-    void numeroOcupado();
+    void unaVencida_data();
+    void unaVencida();
     void fallaNoDejaNada_data() { prueba::motores_data(); }
     void fallaNoDejaNada();
     void origenSinHoraAgendaALas10_data() { prueba::motores_data(); }
@@ -254,44 +252,52 @@ void TstGeneracion::limite()
     QCOMPARE(hechas, esperadas);
 }
 
-void TstGeneracion::origenAnuladoNoGenera()
+// One due repetition: an annulled origin generates nothing; a book's number
+// already taken by a work order gives the branch's highest number, over all
+// letters, plus one.
+void TstGeneracion::unaVencida_data()
 {
-    QFETCH(QString, motor);
-    prueba::BaseDePrueba b(motor);
-    REQUIERE_SESION_GLOBAL(b);
-    prueba::CierraSesionGlobal cierre;
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(Origen(s));
-    QVERIFY(Repeticion(s, 1, hoyA(-1, 8, 30)));
-    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1")));
-    const TmrLqdcnOT::ResultadoGeneracion r = TmrLqdcnOT::GenerarOTsCronograma(OT, QString());
-    QVERIFY(r.ok());
-    QCOMPARE(r.generadas, 0);
-    QCOMPARE(Estampas(s), QStringList({ "1 0" }));
-    QCOMPARE(UltimoDelLibro(s), 5);
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("anulada");
+    QTest::addColumn<QStringList>("ocupados"); // work orders already there
+    QTest::addColumn<int>("generadas");
+    QTest::addColumn<QStringList>("estampas");
+    QTest::addColumn<int>("ultimo"); // the book's last number afterwards
+    for (const QString &m : prueba::Motores()) {
+        QTest::addRow("%s origen anulado", qPrintable(m))
+            << m << true << QStringList() << 0 << QStringList { "1 0" } << 5;
+        QTest::addRow("%s numero ocupado", qPrintable(m))
+            << m << false << QStringList { "000100000005X", "000100000008A" } << 1
+            << QStringList { "1 000100000009X" } << 10;
+    }
 }
 
-// The book's number already taken by a work order: the branch's highest
-// number, over all letters, plus one.
-void TstGeneracion::numeroOcupado()
+void TstGeneracion::unaVencida()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, anulada);
+    QFETCH(QStringList, ocupados);
+    QFETCH(int, generadas);
+    QFETCH(QStringList, estampas);
+    QFETCH(int, ultimo);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     prueba::CierraSesionGlobal cierre;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(Origen(s));
-    prueba::Orden ocupa;
-    ocupa.numero = QStringLiteral("000100000005X");
-    QVERIFY(prueba::CreaOrden(s, ocupa));
-    prueba::Orden otraLetra;
-    otraLetra.numero = QStringLiteral("000100000008A");
-    QVERIFY(prueba::CreaOrden(s, otraLetra));
+    for (const QString &numero : ocupados) {
+        prueba::Orden ocupa;
+        ocupa.numero = numero;
+        QVERIFY(prueba::CreaOrden(s, ocupa));
+    }
     QVERIFY(Repeticion(s, 1, hoyA(-1, 8, 30)));
+    if (anulada)
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1")));
     const TmrLqdcnOT::ResultadoGeneracion r = TmrLqdcnOT::GenerarOTsCronograma(OT, QString());
     QVERIFY2(r.ok(), qPrintable(r.errores.join('\n')));
-    QCOMPARE(Estampas(s), QStringList({ "1 000100000009X" }));
-    QCOMPARE(UltimoDelLibro(s), 10);
+    QCOMPARE(r.generadas, generadas);
+    QCOMPARE(Estampas(s), estampas);
+    QCOMPARE(UltimoDelLibro(s), ultimo);
 }
 
 // A batch the database refuses leaves nothing: no order, no calendar row,
