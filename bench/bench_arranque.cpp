@@ -16,6 +16,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "session/ModTarvisol.h"
 #include "session/ModGlobal.h"
@@ -96,6 +97,39 @@ double repiteDesnudo(const QList<Sentencia> &registro)
     return ms;
 }
 
+// The same on a connection of its own, opened for it (the time to open it
+// apart): a start-up opens its connections anew, and on PostgreSQL a new
+// server process plans its first statements without the catalogue caches
+// that the start-up's own connection has already filled.
+std::pair<double, double> repiteDesnudoConexionNueva(const QList<Sentencia> &registro)
+{
+    const QString nombre = QStringLiteral("bench-desnuda");
+    double abrirMs = 0, ms = 0;
+    {
+        QSqlDatabase base = QSqlDatabase::cloneDatabase(ModGlobal::BaseDatos().baseQt(), nombre);
+        QElapsedTimer reloj;
+        reloj.start();
+        // SQLite's text comparison and functions are the connection's own.
+        if (!base.open()
+            || (base.driverName() == QLatin1String("QSQLITE")
+                && !db::RegistraFuncionesSQLite(base)))
+            return { -1, -1 };
+        abrirMs = reloj.nsecsElapsed() / 1e6;
+        base.transaction();
+        reloj.start();
+        int fallidas = 0;
+        for (const Sentencia &s : registro)
+            fallidas += medida::sentenciaDesnuda(base, s.sql, s.valores) < 0 ? 1 : 0;
+        ms = reloj.nsecsElapsed() / 1e6;
+        base.rollback();
+        base.close();
+        if (fallidas > 0)
+            qWarning("bare replay on a new connection: %d statements failed", fallidas);
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return { abrirMs, ms };
+}
+
 double ventanaVacia()
 {
     QElapsedTimer reloj;
@@ -152,7 +186,7 @@ bool corre(const QString &motor, int ordenes, int eventos, int vueltas, QTextStr
     arranca(carpeta.path(), b.parametroTexto(), usuario, nullptr);
     ventanaVacia();
 
-    std::vector<double> sesion, ventana, total, desnuda, vacia;
+    std::vector<double> sesion, ventana, total, desnuda, nueva, abrir, vacia;
     QList<Sentencia> registro;
     bool cargada = true;
     double pico = 0;
@@ -170,6 +204,9 @@ bool corre(const QString &motor, int ordenes, int eventos, int vueltas, QTextStr
         QString c;
         ModGlobal::IniciaSesion(false, b.parametroTexto(), c, 3);
         desnuda.push_back(repiteDesnudo(registro));
+        const auto [abrirMs, nuevaMs] = repiteDesnudoConexionNueva(registro);
+        abrir.push_back(abrirMs);
+        nueva.push_back(nuevaMs);
         vacia.push_back(ventanaVacia());
     }
     const double m = medida::mediana(desnuda);
@@ -185,6 +222,11 @@ bool corre(const QString &motor, int ordenes, int eventos, int vueltas, QTextStr
            << QStringLiteral(" %1 | %2 |\n")
                   .arg(pico, 0, 'f', 1)
                   .arg(medida::tiempos(vacia));
+    const double mn = medida::mediana(nueva);
+    out << QStringLiteral("bare SQL on a new connection: %1 ms (ratio %2), opening it %3 ms\n")
+               .arg(medida::tiempos(nueva))
+               .arg(mn > 0 ? medida::mediana(total) / mn : 0, 0, 'f', 2)
+               .arg(medida::tiempos(abrir));
     out << QStringLiteral("generated in %1 s; window %2; %3 message boxes; peak %4 MB\n")
                .arg(generacion, 0, 'f', 1)
                .arg(cargada ? QStringLiteral("loaded") : QStringLiteral("NOT loaded"))

@@ -105,9 +105,9 @@ int avisosDesnudos(ClsBaseDatos &s, const QStringList &agendas, const QDateTime 
             QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
             { id });
         filas += medida::sentenciaDesnuda(s.baseQt(),
-            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
+            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 "
                            "AND RecurrencePatternID = ? ORDER BY EventID"),
-            { int(calendar::EventRecurrence::Exception), id });
+            { id });
     }
     return filas;
 }
@@ -185,6 +185,12 @@ bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
     }
     g.Analiza();
     const double generacion = reloj.elapsed() / 1000.0;
+    // TARVISOL_BENCH_COPIA=file keeps a copy of the generated SQLite
+    // database, to study its plans with the sqlite3 shell.
+    const QString copia = qEnvironmentVariable("TARVISOL_BENCH_COPIA");
+    if (!copia.isEmpty() && s.motor() == db::Motor::SQLite
+        && !s.Ejecutar(QStringLiteral("VACUUM INTO ") + s.ValorSQL(copia)))
+        out << motor << ": no se pudo copiar la base a " << copia << "\n";
     const double base = medida::memoriaMB("VmRSS");
 
     // A user whose chooser lists agendas shared with him.
@@ -208,9 +214,9 @@ bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
         sql = h.MakeGetUpcomingEventsSQL(s, QDateTime::currentDateTime(), 0, v);
         muestraPlan(s, QStringLiteral("reminders"), sql, v, out);
         muestraPlan(s, QStringLiteral("exceptions of one pattern"),
-            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
+            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 "
                            "AND RecurrencePatternID = ? ORDER BY EventID"),
-            { int(calendar::EventRecurrence::Exception), 7 }, out);
+            { 7 }, out);
     }
 
     calendar::providerSQLServer proveedor(&s);

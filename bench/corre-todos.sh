@@ -5,6 +5,8 @@
 # already names one (TARVISOL_TEST_PGHOST). Usage:
 #   bench/corre-todos.sh [build-folder] [small]
 # "small" runs every benchmark on a tenth of the data, for a quick look.
+# On a shared machine pin the run (and so its PostgreSQL server) to cores of
+# its own, e.g. `taskset -c 6,7 bench/corre-todos.sh`: the header says which.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$raiz/build}"
@@ -25,7 +27,8 @@ else
     ordenes=100000; eventos=200000; vueltas=7
 fi
 
-echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc --all) cores, run on cores" \
+    "$(taskset -pc $$ | sed 's/.*: //'), load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "## Start-up"
 "$b/bench_arranque" "$ordenes" "$eventos" "$vueltas"
 echo "## Calendar"

@@ -26,11 +26,13 @@ void CargarTecnicos(QListWidget *lst)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
+    // The workstation's section read once, not once per technician.
+    const QHash<QString, QString> elegidos = ModGlobal::ArchivoIni().LeeSeccion(
+        QLatin1String(ModGlobal::ArchivoIniPrograma), ModGlobal::ClaveMaquina);
     for (int i = 0; i < lst->count(); ++i) {
         QListWidgetItem *item = lst->item(i);
-        const QString v = ModGlobal::ArchivoIni().LeeValor(
-            archivo, ModGlobal::ClaveMaquina, item->text(), QStringLiteral("False"));
+        const QString v = elegidos.value(
+            ClsArchivoIni::ClaveComparable(item->text()), QStringLiteral("False"));
         item->setCheckState(ModGlobal::ConvierteBooleano(v, true) ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -63,12 +65,15 @@ void GrabaSeleccion(const QListWidget *lst)
 {
     if (!lst)
         return;
-    const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
+    QList<QPair<QString, QString>> valores;
     for (int i = 0; i < lst->count(); ++i) {
         const QListWidgetItem *item = lst->item(i);
-        ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, item->text(),
-            item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
+        const bool elegido = item->checkState() == Qt::Checked;
+        valores.append(
+            { item->text(), elegido ? QStringLiteral("True") : QStringLiteral("False") });
     }
+    ModGlobal::ArchivoIni().GrabaValores(
+        QLatin1String(ModGlobal::ArchivoIniPrograma), ModGlobal::ClaveMaquina, valores);
 }
 
 QString Obtienebancospropios()

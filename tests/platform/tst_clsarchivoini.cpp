@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using tarvisol::ClsArchivoIni;
 
 class TstClsArchivoIni : public QObject
@@ -20,6 +22,7 @@ private slots:
     void marcaUtf8();
     void clavesDificilesIdaYVuelta_data();
     void clavesDificilesIdaYVuelta();
+    void variasClavesDeUnaVez();
 
 private:
     void escribe(const QByteArray &contenido);
@@ -56,6 +59,8 @@ void TstClsArchivoIni::lectura_data()
     QTest::newRow("clave ausente da el defecto") << "PC01|JUAN" << "NoEsta" << "defecto";
     QTest::newRow("sección ausente da el defecto") << "NADA" << "FlatToolbars" << "defecto";
     QTest::newRow("comentario no es clave") << "PC01|JUAN" << ";Oculta" << "defecto";
+    QTest::newRow("sección repetida: vale la primera") << "PC01|JUAN" << "FlatToolbars" << "0";
+    QTest::newRow("clave solo en la sección repetida") << "pc01|juan" << "Solo Abajo" << "2";
 }
 
 void TstClsArchivoIni::lectura()
@@ -64,8 +69,14 @@ void TstClsArchivoIni::lectura()
     QFETCH(QString, clave);
     QFETCH(QString, esperado);
     escribe("[PC01|JUAN]\r\nFlatToolbars=0\r\nFecha Desde=01/12/2026\r\nFiltro= a = b \r\n"
-            "Vacio=\r\nTecnico=   1\r\n;Oculta=1\r\n\r\n[PC02|ANA]\nFlatToolbars=1\n");
+            "Vacio=\r\nTecnico=   1\r\n;Oculta=1\r\n\r\n[PC02|ANA]\nFlatToolbars=1\n"
+            "[pc01|juan]\nflattoolbars=9\nSolo Abajo=2\n");
     QCOMPARE(ClsArchivoIni().LeeValor(m_archivo, seccion, clave, QStringLiteral("defecto")), esperado);
+    // The whole section read at once gives the same value.
+    QCOMPARE(ClsArchivoIni()
+                 .LeeSeccion(m_archivo, seccion)
+                 .value(ClsArchivoIni::ClaveComparable(clave), QStringLiteral("defecto")),
+        esperado);
 }
 
 // Writing one key changes that key only and keeps every other line.
@@ -168,6 +179,46 @@ void TstClsArchivoIni::clavesDificilesIdaYVuelta()
     QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Otra"), QStringLiteral("1"));
     QVERIFY(ini.BorraValor(m_archivo, "PC|YO", clave));
     QCOMPARE(ini.Claves(m_archivo, "PC|YO"), QStringList { "Otra" });
+}
+
+// Several keys written at once leave the file as writing them one by one
+// does; writing values the file already holds does not write it again.
+void TstClsArchivoIni::variasClavesDeUnaVez()
+{
+    const QByteArray antes
+        = "; cabecera\r\n[PC|YO]\r\nAna=True\r\nLuis = False\r\n\r\n[Otra]\r\nX=1\r\n";
+    const QList<QPair<QString, QString>> valores { { "ana", "False" }, { "Luis", "True" },
+        { "Pérez=Juan", "True" }, { "Ana", "True" } };
+    escribe(antes);
+    ClsArchivoIni ini;
+    for (const auto &[clave, valor] : valores)
+        QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", clave, valor));
+    QFile f(ClsArchivoIni::RutaDe(m_archivo));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray unaPorUna = f.readAll();
+    f.close();
+
+    escribe(antes);
+    QVERIFY(ini.GrabaValores(m_archivo, "pc|yo", valores));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), unaPorUna);
+    f.close();
+
+    // A file rewritten is a new file in its place: the same file means untouched.
+    const auto identidad = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(ClsArchivoIni::RutaDe(m_archivo)).constData(), &st) == 0
+            ? qint64(st.st_ino)
+            : qint64(-1);
+    };
+    const qint64 archivo = identidad();
+    QVERIFY(archivo >= 0);
+    QVERIFY(ini.GrabaValores(m_archivo, "PC|YO", { { "LUIS", "True" }, { "Ana", "True" } }));
+    QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", "Pérez=Juan", "True"));
+    QCOMPARE(identidad(), archivo);
+    QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", "Ana", "False"));
+    QVERIFY(identidad() != archivo);
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Ana"), QStringLiteral("False"));
 }
 
 QTEST_GUILESS_MAIN(TstClsArchivoIni)

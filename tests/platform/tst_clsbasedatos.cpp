@@ -37,6 +37,8 @@ private slots:
     void columnasConTiposDelServidor();
     void fechasIdaYVuelta_data() { prueba::motores_data(); }
     void fechasIdaYVuelta();
+    void fechasDeTexto_data();
+    void fechasDeTexto();
     void identificadoresRechazados_data() { prueba::motores_data(); }
     void identificadoresRechazados();
     void observadorDeSentencias_data() { prueba::motores_data(); }
@@ -324,6 +326,40 @@ void TstClsBaseDatos::fechasIdaYVuelta()
 }
 
 // Names spliced into SQL must be plain identifiers.
+// Dates that come back as text (SQLite) read in every form the engines and
+// the session write; anything else is no date.
+void TstClsBaseDatos::fechasDeTexto_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDateTime>("esperada");
+    const QDate dia(2026, 3, 5);
+    QTest::newRow("con segundos") << "2026-03-05 09:07:03" << QDateTime(dia, QTime(9, 7, 3));
+    QTest::newRow("con T") << "2026-03-05T09:07:03" << QDateTime(dia, QTime(9, 7, 3));
+    QTest::newRow("milisegundos") << "2026-03-05 09:07:03.250"
+                                  << QDateTime(dia, QTime(9, 7, 3, 250));
+    QTest::newRow("T y milisegundos") << "2026-03-05T09:07:03.250"
+                                      << QDateTime(dia, QTime(9, 7, 3, 250));
+    QTest::newRow("sin segundos") << "2026-03-05 09:07" << QDateTime(dia, QTime(9, 7));
+    QTest::newRow("solo el día") << "2026-03-05" << QDateTime(dia, QTime(0, 0));
+    QTest::newRow("blancos alrededor") << " 2026-03-05 09:07:03 "
+                                       << QDateTime(dia, QTime(9, 7, 3));
+    QTest::newRow("29 de febrero") << "2024-02-29 23:59:59"
+                                   << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+    QTest::newRow("día imposible") << "2026-02-30 10:00:00" << QDateTime();
+    QTest::newRow("hora imposible") << "2026-03-05 24:10:00" << QDateTime();
+    QTest::newRow("T sin segundos") << "2026-03-05T09:07" << QDateTime();
+    QTest::newRow("letras en la hora") << "2026-03-05 09:x7:03" << QDateTime();
+    QTest::newRow("otra forma") << "05/03/2026" << QDateTime();
+    QTest::newRow("vacía") << "" << QDateTime();
+}
+
+void TstClsBaseDatos::fechasDeTexto()
+{
+    QFETCH(QString, texto);
+    QFETCH(QDateTime, esperada);
+    QCOMPARE(Recordset::AFecha(texto), esperada);
+}
+
 void TstClsBaseDatos::identificadoresRechazados()
 {
     QFETCH(QString, motor);

@@ -439,10 +439,12 @@ QVariantList SQLDataHelper::ValoresPatron(const CalendarRecurrencePattern &p)
 bool SQLDataHelper::ReadRPatternExceptions(CalendarRecurrencePattern &patron, db::ClsBaseDatos &s)
 {
     s.Errors().Clear();
-    db::Recordset rs
-        = s.AbrirRecordset(QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
-                                          "AND RecurrencePatternID = ? ORDER BY EventID"),
-            { int(EventRecurrence::Exception), patron.RecurrencePatternID });
+    // The state written out lets the engines use the index of the exceptions.
+    db::Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT * FROM CalendarEvents "
+                                                       "WHERE RecurrenceState = ")
+            + QString::number(int(EventRecurrence::Exception))
+            + QStringLiteral(" AND RecurrencePatternID = ? ORDER BY EventID"),
+        { patron.RecurrencePatternID });
     if (!rs.Abierto())
         return false;
     patron.Exceptions += EventosDesdeRS(rs, true);
@@ -501,20 +503,40 @@ QString SQLDataHelper::MakeGetUpcomingEventsSQL(
     const db::ClsBaseDatos &s, const QDateTime &desde, int minutos, QVariantList &valores) const
 {
     // The reminder time of a row: its start less its reminder minutes.
-    const QString aviso = s.motor() == db::Motor::SQLite
+    const bool lite = s.motor() == db::Motor::SQLite;
+    const QString aviso = lite
         ? QStringLiteral("datetime(StartDateTime, (-1 * ReminderMinutesBeforeStart) "
                          "|| ' minutes')")
         : QStringLiteral("(StartDateTime - ReminderMinutesBeforeStart * INTERVAL '1 minute')");
+    // Computed per row, that time can be compared only by reading every row.
+    // A row whose reminder is due by then starts no later than then plus the
+    // largest minutes among the rows with a reminder, a bound on the start
+    // that the partial indexes of those rows answer (the largest minutes too).
+    const QString mayor = QStringLiteral("(SELECT MAX(ReminderMinutesBeforeStart) "
+                                         "FROM CalendarEvents WHERE IsReminder <> 0)");
+    const QString tope = lite
+        ? QStringLiteral("datetime(?, ") + mayor + QStringLiteral(" || ' minutes')")
+        : QStringLiteral("(CAST(? AS TIMESTAMP) + ") + mayor
+            + QStringLiteral(" * INTERVAL '1 minute')");
     const QDateTime hasta = desde.addSecs(qint64(minutos) * 60);
-    valores = { int(EventRecurrence::NotRecurring), int(EventRecurrence::Master),
-        int(EventRecurrence::Master), int(EventRecurrence::Exception), hasta, hasta };
-    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (?, ?) "
-                          "AND (IsReminder <> 0 OR (RecurrenceState = ? AND "
-                          "RecurrencePatternID IN (SELECT RecurrencePatternID "
-                          "FROM CalendarEvents WHERE RecurrenceState = ? AND IsReminder <> 0 "
-                          "AND ")
-        + aviso + QStringLiteral(" <= ?))) AND ") + aviso + QStringLiteral(" <= ?")
-        + condicionAgenda(valores) + QStringLiteral(" ORDER BY StartDateTime, EventID");
+    // The candidates are gathered by ids, each part through its own index:
+    // the rows with a reminder, and the masters of the exceptions with a
+    // reminder, whatever the masters' own.
+    valores = { int(EventRecurrence::NotRecurring), int(EventRecurrence::Master), hasta };
+    const QString agendas = condicionAgenda(valores);
+    valores << hasta << int(EventRecurrence::Master) << hasta << hasta;
+    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (?, ?) AND ")
+        + aviso + QStringLiteral(" <= ?") + agendas
+        + QStringLiteral(" AND EventID IN (SELECT EventID FROM CalendarEvents "
+                         "WHERE IsReminder <> 0 AND StartDateTime <= ")
+        + tope
+        + QStringLiteral(" UNION SELECT EventID FROM CalendarEvents WHERE RecurrenceState = ? "
+                         "AND RecurrencePatternID IN (SELECT RecurrencePatternID "
+                         "FROM CalendarEvents WHERE RecurrenceState = ")
+        + QString::number(int(EventRecurrence::Exception))
+        + QStringLiteral(" AND IsReminder <> 0 AND StartDateTime <= ") + tope
+        + QStringLiteral(" AND ") + aviso
+        + QStringLiteral(" <= ?)) ORDER BY StartDateTime, EventID");
 }
 
 QString SQLDataHelper::maestrosDeVentana(
@@ -554,13 +576,16 @@ QString SQLDataHelper::MakeWindowExceptionsSQL(
 {
     const QDateTime desde(primero, QTime(0, 0));
     const QDateTime hasta(ultimo.addDays(1), QTime(0, 0));
-    valores = { int(EventRecurrence::Exception) };
+    valores.clear();
     const QString maestros = maestrosDeVentana(primero, ultimo, valores);
     valores << hasta << desde << hasta << desde;
     // The occurrence an exception replaces lies in the days (it must not be
-    // shown there), or the exception itself does.
-    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ? "
-                          "AND RecurrencePatternID IN (")
+    // shown there), or the exception itself does. The state is written out,
+    // not bound, so that the engines see that the index of the exceptions
+    // alone serves the statement.
+    return QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = ")
+        + QString::number(int(EventRecurrence::Exception))
+        + QStringLiteral(" AND RecurrencePatternID IN (")
         + maestros
         + QStringLiteral(") AND ((RExceptionStartTimeOrig < ? AND RExceptionEndTimeOrig >= ?) "
                          "OR (StartDateTime < ? AND EndDateTime >= ?)) ORDER BY EventID");

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -259,11 +260,12 @@ QStringList ClsArchivoIni::Claves(const QString &archivo, const QString &seccion
     return r;
 }
 
-bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion,
-                               const QString &clave, const QString &valor) const
+namespace {
+
+// Sets one key of the content as GrabaValor writes it; false when the file
+// would not change (the key already holds that very line).
+bool asigna(Contenido &c, const QString &seccion, const QString &clave, const QString &valor)
 {
-    const QString ruta = RutaDe(archivo);
-    Contenido c = lee(ruta);
     // Values are one line each; a line break would start a new key.
     QString v = valor;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -288,10 +290,13 @@ bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion,
             ultimaDeSeccion = i;
         if (esClave(texto, &k, &val) && iguales(k, clave)) {
             // The key keeps the spelling it was first written with.
+            const QString linea = claveEscrita(k) + QLatin1Char('=') + v;
             Linea &l = c.lineas[i];
-            l.texto = claveEscrita(k) + QLatin1Char('=') + v;
+            if (l.texto == linea)
+                return false;
+            l.texto = linea;
             l.cambiada = true;
-            return graba(ruta, c);
+            return true;
         }
     }
     const QString linea = claveEscrita(clave) + QLatin1Char('=') + v;
@@ -303,7 +308,49 @@ bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion,
     } else {
         c.lineas.insert(ultimaDeSeccion + 1, nueva(linea, c));
     }
-    return graba(ruta, c);
+    return true;
+}
+
+} // namespace
+
+QHash<QString, QString> ClsArchivoIni::LeeSeccion(
+    const QString &archivo, const QString &seccion) const
+{
+    // As LeeValor: the first line of a key wins, in whichever copy of the
+    // section it comes.
+    QHash<QString, QString> r;
+    bool enSeccion = false;
+    for (const Linea &l : lee(RutaDe(archivo)).lineas) {
+        QString nombre, k, v;
+        if (esSeccion(l.texto, &nombre))
+            enSeccion = iguales(nombre, seccion);
+        else if (enSeccion && esClave(l.texto, &k, &v) && !r.contains(ClaveComparable(k)))
+            r.insert(ClaveComparable(k), v);
+    }
+    return r;
+}
+
+QString ClsArchivoIni::ClaveComparable(const QString &clave)
+{
+    return clave.trimmed().toCaseFolded();
+}
+
+bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion,
+                               const QString &clave, const QString &valor) const
+{
+    return GrabaValores(archivo, seccion, { { clave, valor } });
+}
+
+bool ClsArchivoIni::GrabaValores(const QString &archivo, const QString &seccion,
+                                 const QList<QPair<QString, QString>> &valores) const
+{
+    const QString ruta = RutaDe(archivo);
+    Contenido c = lee(ruta);
+    bool cambio = false;
+    for (const auto &[clave, valor] : valores)
+        cambio = asigna(c, seccion, clave, valor) || cambio;
+    // A file that would come out the same is not written again.
+    return !cambio || graba(ruta, c);
 }
 
 bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,

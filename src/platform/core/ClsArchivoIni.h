@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -27,8 +30,18 @@ public:
 
     QString LeeValor(const QString &archivo, const QString &seccion, const QString &clave,
                      const QVariant &defecto = QString()) const;
+    // Writes the key; a file that already holds that very line is left as it is.
     bool GrabaValor(const QString &archivo, const QString &seccion, const QString &clave,
                     const QString &valor) const;
+    // Several keys of one section written as GrabaValor writes each, with one
+    // reading and at most one writing of the file.
+    bool GrabaValores(const QString &archivo, const QString &seccion,
+                      const QList<QPair<QString, QString>> &valores) const;
+    // Every key of a section and its value, as LeeValor would read each, with
+    // one reading of the file; the keys are ClaveComparable's form.
+    QHash<QString, QString> LeeSeccion(const QString &archivo, const QString &seccion) const;
+    // A key as LeeSeccion keys it: without the blanks around it, case folded.
+    static QString ClaveComparable(const QString &clave);
     // Removes a key (or, with an empty key, the whole section).
     bool BorraValor(const QString &archivo, const QString &seccion, const QString &clave) const;
     QStringList Claves(const QString &archivo, const QString &seccion) const;

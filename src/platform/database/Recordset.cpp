@@ -4,6 +4,45 @@
 
 namespace tarvisol::db {
 
+namespace {
+
+// The number written with `n` digits at `i` of the text, or -1.
+int digitos(const QString &t, int i, int n)
+{
+    int v = 0;
+    for (int k = i; k < i + n; ++k) {
+        const char16_t c = t.at(k).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss" or
+// "yyyy-MM-dd HH:mm:ss.zzz" (a "T" for the blank in the last two), else an
+// invalid date-time.
+QDateTime fechaIso(const QString &t)
+{
+    const qsizetype n = t.size();
+    if ((n != 10 && n != 16 && n != 19 && n != 23) || t.at(4) != u'-' || t.at(7) != u'-')
+        return {};
+    const QDate dia(digitos(t, 0, 4), digitos(t, 5, 2), digitos(t, 8, 2));
+    if (n == 10)
+        return dia.isValid() ? QDateTime(dia, QTime(0, 0)) : QDateTime();
+    const QChar separador = t.at(10);
+    if (separador != u' ' && (separador != u'T' || n == 16) || t.at(13) != u':'
+        || (n > 16 && t.at(16) != u':') || (n == 23 && t.at(19) != u'.'))
+        return {};
+    const QTime hora(digitos(t, 11, 2), digitos(t, 14, 2), n > 16 ? digitos(t, 17, 2) : 0,
+        n == 23 ? digitos(t, 20, 3) : 0);
+    if (!dia.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(dia, hora);
+}
+
+} // namespace
+
 Recordset::Recordset(QStringList campos, QVector<QVariantList> filas)
     : m_campos(std::move(campos)), m_filas(std::move(filas)), m_abierto(true)
 {
@@ -77,6 +116,11 @@ QDateTime Recordset::AFecha(const QVariant &v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString t = v.toString().trimmed();
+    // SQLite hands every date back as text: the forms the session writes are
+    // read digit by digit, as the format parser below would read them, at a
+    // fraction of its cost.
+    if (const QDateTime d = fechaIso(t); d.isValid())
+        return d;
     static const char *formatos[] = { "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                                       "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                       "yyyy-MM-dd HH:mm", "yyyy-MM-dd" };

@@ -57,6 +57,8 @@ private slots:
     void proveedorCerrado();
     void recordatoriosPendientes_data() { prueba::motores_data(); }
     void recordatoriosPendientes();
+    void recordatoriosEnLosLimites_data() { prueba::motores_data(); }
+    void recordatoriosEnLosLimites();
 };
 
 // A day gives the ordinary events and masters that touch it, in the agendas
@@ -336,6 +338,89 @@ void TstProviderSQLServer::recordatoriosPendientes()
     QCOMPARE(asuntos(p.GetUpcomingEvents(momento("2026-03-05T09:30:00"), 10)), (QStringList {}));
     QCOMPARE(asuntos(p.GetUpcomingEvents(momento("2026-03-05T09:50:00"), 20)),
         (QStringList { "maestro", "a las 10", "a las 12" }));
+}
+
+// The check finds a row whose reminder falls due exactly now, however many
+// minutes before its start it is set, and rows of long ago never dismissed,
+// series begun years ago among them (whose occurrences of today are due), but
+// nothing a minute later.
+void TstProviderSQLServer::recordatoriosEnLosLimites()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    providerSQLServer p(&s);
+    QVERIFY(p.OpenDB(Conexion));
+    p.FiltroAgenda = QStringList { QStringLiteral("USR1") };
+
+    auto conAviso = [](const char *asunto, const char *inicio, int minutos) {
+        CalendarEvent e = evento(asunto, inicio, inicio, "USR1");
+        e.EndDateTime = e.StartDateTime.addSecs(3600);
+        e.IsReminder = minutos >= 0;
+        e.ReminderMinutesBeforeStart = qMax(0, minutos);
+        return e;
+    };
+    const int dosSemanas = 14 * 24 * 60;
+    int id = 0;
+    for (const CalendarEvent &e : {
+             conAviso("justo ahora", "2026-03-05T10:15:00", 15),
+             conAviso("un minuto tarde", "2026-03-05T10:16:00", 15),
+             conAviso("dos semanas antes", "2026-03-19T10:00:00", dosSemanas),
+             conAviso("dos semanas y un minuto", "2026-03-19T10:01:00", dosSemanas),
+             conAviso("olvidado en 2019", "2019-06-01T09:00:00", 15),
+             conAviso("sin aviso", "2026-03-05T09:00:00", -1),
+         })
+        QVERIFY(p.CreateEvent(e, id));
+
+    // A daily series with a reminder, begun seven years ago.
+    CalendarEvent serie = conAviso("serie de 2019", "2019-01-07T10:30:00", 30);
+    serie.RecurrenceState = EventRecurrence::Master;
+    QVERIFY(p.CreateEvent(serie, serie.EventID));
+    CalendarRecurrencePattern diaria;
+    diaria.MasterEventID = serie.EventID;
+    diaria.EventStartTime = QTime(10, 30);
+    diaria.EventDuration = 60;
+    diaria.PatternStartDate = QDate(2019, 1, 7);
+    diaria.Options.Type = RecurrenceType::Daily;
+    diaria.Options.daily.DayInterval = 1;
+    QVERIFY(p.CreateRPattern(diaria, diaria.RecurrencePatternID));
+    serie.RecurrencePatternID = diaria.RecurrencePatternID;
+    QVERIFY(p.UpdateEvent(serie));
+    // A series without reminder, begun in 2020, whose moved occurrence of
+    // today has one.
+    CalendarEvent otra = conAviso("serie sin aviso", "2020-02-03T08:00:00", -1);
+    otra.RecurrenceState = EventRecurrence::Master;
+    otra.RecurrencePatternID = 4242;
+    QVERIFY(p.CreateEvent(otra, id));
+    CalendarEvent movida = conAviso("movida a hoy", "2026-03-05T10:20:00", 20);
+    movida.RecurrenceState = EventRecurrence::Exception;
+    movida.RecurrencePatternID = 4242;
+    movida.RExceptionStartTimeOrig = momento("2026-03-05T08:00:00");
+    movida.RExceptionEndTimeOrig = momento("2026-03-05T09:00:00");
+    QVERIFY(p.CreateEvent(movida, id));
+
+    const QDateTime ahora = momento("2026-03-05T10:00:00");
+    const QList<CalendarEvent> pendientes = p.GetUpcomingEvents(ahora, 0);
+    QCOMPARE(asuntos(pendientes),
+        (QStringList { "serie de 2019", "olvidado en 2019", "serie sin aviso", "justo ahora",
+            "dos semanas antes" }));
+    QCOMPARE(asuntos(p.GetUpcomingEvents(ahora, 1)),
+        (QStringList { "serie de 2019", "olvidado en 2019", "serie sin aviso", "justo ahora",
+            "un minuto tarde", "dos semanas antes", "dos semanas y un minuto" }));
+
+    // The series of 2019 read back gives its occurrences of the last day,
+    // today's among them, with their reminder.
+    const auto patron = p.ReadRPattern(pendientes.first().RecurrencePatternID);
+    QVERIFY(patron);
+    QStringList ultimoDia;
+    for (const CalendarEvent &o : occurrencesInRange(
+             pendientes.first(), *patron, ahora.addDays(-1), ahora.addSecs(31 * 60))) {
+        QVERIFY(o.IsReminder);
+        ultimoDia << o.StartDateTime.toString(QStringLiteral("dd HH:mm"));
+    }
+    QCOMPARE(ultimoDia, (QStringList { "04 10:30", "05 10:30" }));
 }
 
 QTEST_GUILESS_MAIN(TstProviderSQLServer)

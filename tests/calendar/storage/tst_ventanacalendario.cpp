@@ -272,7 +272,8 @@ void TstVentanaCalendario::abrirLeeUnaVez()
 }
 
 // The days' query is answered through the index on agenda, end and start,
-// not by reading every event that started before the last day shown.
+// not by reading every event that started before the last day shown; the
+// exceptions of its series and the reminders check through their own indexes.
 void TstVentanaCalendario::planUsaElIndice()
 {
     QFETCH(QString, motor);
@@ -297,10 +298,22 @@ void TstVentanaCalendario::planUsaElIndice()
 
     const QString excepciones = plan(
         s, h.MakeWindowExceptionsSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores), valores);
-    QVERIFY2(excepciones.contains(QLatin1String("IX_CalendarEvents_Patron"), Qt::CaseInsensitive)
-            || excepciones.contains(
-                QLatin1String("IX_CalendarEvents_Ventana"), Qt::CaseInsensitive),
+    QVERIFY2(excepciones.contains(
+                 QLatin1String("IX_CalendarEvents_Excepciones"), Qt::CaseInsensitive),
         qPrintable(excepciones));
+
+    // The reminders check reads the rows with a reminder through their own
+    // index, bounded by their start, never the whole table.
+    const QString avisos = plan(s,
+        todas.MakeGetUpcomingEventsSQL(s, QDateTime(QDate(2026, 3, 9), QTime(10, 0)), 0, valores),
+        valores);
+    static const QRegularExpression indice(QStringLiteral("\\bIX_CalendarEvents_Aviso\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(indice.match(avisos).hasMatch(), qPrintable(avisos));
+    static const QRegularExpression completa(
+        QStringLiteral("^(SCAN CalendarEvents|.*Seq Scan on calendarevents)"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!completa.match(avisos).hasMatch(), qPrintable(avisos));
 }
 
 // Stored dates read straight from their text, the forms both engines give.
