@@ -23,6 +23,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "platform/core/ZonaHoraria.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -247,6 +248,8 @@ bool corre(const QString &motor, int ordenes, int eventos, int vueltas, QTextStr
 
 int main(int argc, char **argv)
 {
+    // As the program itself starts.
+    tarvisol::FijaZonaHorariaDelSistema();
     // Settings of the program go to a folder of the run's own.
     QTemporaryDir configuracion;
     qputenv("XDG_CONFIG_HOME", configuracion.path().toUtf8());

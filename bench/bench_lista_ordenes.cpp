@@ -16,6 +16,7 @@
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "workorders/lists/ListaOrdenes.h"
+#include "platform/core/ZonaHoraria.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -146,6 +147,8 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
 
 int main(int argc, char **argv)
 {
+    // As the program itself starts.
+    tarvisol::FijaZonaHorariaDelSistema();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/BaseDePrueba.h"
+#include "platform/core/ZonaHoraria.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -285,6 +286,8 @@ bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
 
 int main(int argc, char **argv)
 {
+    // As the program itself starts.
+    tarvisol::FijaZonaHorariaDelSistema();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "platform/core/ZonaHoraria.h"
 #include "shared/TraduccionesQt.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    tarvisol::FijaZonaHorariaDelSistema();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
     tarvisol::CargaTraduccionesQt(&app);
