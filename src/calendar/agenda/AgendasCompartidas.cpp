@@ -34,8 +34,7 @@ QStringList AgendasVisibles(db::ClsBaseDatos &s, const QString &usuario, bool *o
 
 void AvisaPermisosIlegibles(db::ClsBaseDatos &s)
 {
-    const QString motivo = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                                  : QStringLiteral("Error desconocido");
+    const QString motivo = s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
     tarvisol::MsgBox(QStringLiteral("No se pudieron leer las agendas compartidas con usted; "
                                     "se muestran solo su agenda y la grupal.\n")
             + motivo,
@@ -116,8 +115,7 @@ bool GrabaAgendasCompartidas(
     }
     if (bien && s.Errors().Count() == 0 && (!propia || s.ConfirmarTransaccion()))
         return true;
-    const QString motivo = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                                  : QStringLiteral("Error desconocido");
+    const QString motivo = s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
     // Only the transaction begun here is undone.
     if (propia && s.EnTransaccion())
         s.DeshacerTransaccion();

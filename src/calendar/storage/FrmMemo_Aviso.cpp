@@ -147,8 +147,8 @@ bool FrmMemo_Aviso::GrabaAviso()
                 + QStringLiteral(", FECHA, FECHAALARMA, NOMBREAGENDA) VALUES (?, ?, ?, ?)"),
             { ui->TxtAvisos->toPlainText().trimmed(), momento, momento,
                 ModGlobal::AgendaActual })) {
-        tarvisol::MsgBox(b.Errors().Count() > 0 ? b.Errors().Item(0).Description
-                                                : QStringLiteral("No se pudo grabar el aviso."));
+        tarvisol::MsgBox(
+            b.Errors().PrimeraDescripcion(QStringLiteral("No se pudo grabar el aviso.")));
     }
     return true;
 }

@@ -68,8 +68,7 @@ bool InsertAgendaEvent(const QString &Subject, const QString &Body, const QStrin
     s.Errors().Clear();
     if (s.Ejecutar(sql) && s.Errors().Count() == 0)
         return true;
-    const QString error = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                                 : QStringLiteral("Error desconocido");
+    const QString error = s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
     tarvisol::MsgBox(error, tarvisol::vb::vbOKOnly);
     return false;
 }

@@ -276,9 +276,9 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
     // Tells why the write failed: after the rollback when the transaction
     // is this write's own, else to the caller that ends it.
     const auto falla = [&](const QString &motivo) {
-        UltimoError = !motivo.isEmpty() ? motivo
-            : s.Errors().Count() > 0    ? s.Errors().Item(0).Description
-                                        : QStringLiteral("Error desconocido");
+        UltimoError = !motivo.isEmpty()
+            ? motivo
+            : s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
         if (propia && s.EnTransaccion())
             s.DeshacerTransaccion();
         if (propia)

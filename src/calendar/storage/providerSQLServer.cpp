@@ -37,9 +37,8 @@ bool providerSQLServer::OpenDB(const QString &conexion)
     if (conexion.size() < LargoPrefijo) {
         motivo = QStringLiteral("texto de conexión no válido");
     } else if (!sesion().Conectado()) {
-        motivo = sesion().Errors().Count() > 0
-            ? sesion().Errors().Item(0).Description
-            : QStringLiteral("La conexión con la base de datos no está abierta");
+        motivo = sesion().Errors().PrimeraDescripcion(
+            QStringLiteral("La conexión con la base de datos no está abierta"));
     }
     if (!motivo.isEmpty()) {
         tarvisol::MsgBox(QStringLiteral("Cannot open SQL Server DB: ") + motivo, vb::vbOKOnly);
@@ -98,9 +97,9 @@ std::optional<CalendarRecurrencePattern> providerSQLServer::ReadRPattern(int pat
 bool providerSQLServer::falla(const QString &motivo)
 {
     db::ClsBaseDatos &s = sesion();
-    m_ultimoError = !motivo.isEmpty() ? motivo
-        : s.Errors().Count() > 0      ? s.Errors().Item(0).Description
-                                      : QStringLiteral("Error desconocido");
+    m_ultimoError = !motivo.isEmpty()
+        ? motivo
+        : s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
     if (m_enGrupo) {
         if (m_motivoGrupo.isEmpty())
             m_motivoGrupo = m_ultimoError;
@@ -169,8 +168,7 @@ bool providerSQLServer::EndChanges(bool keep)
         s.Errors().Clear();
         ok = s.ConfirmarTransaccion();
         if (!ok && m_motivoGrupo.isEmpty())
-            m_motivoGrupo = s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                                   : QStringLiteral("Error desconocido");
+            m_motivoGrupo = s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
     }
     if (!ok) {
         if (s.EnTransaccion())

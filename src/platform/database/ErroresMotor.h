@@ -53,6 +53,19 @@ public:
     void Agregar(const ErrorConexion &e) { m_errores.append(e); }
     bool isEmpty() const { return m_errores.isEmpty(); }
 
+    // What a caller reports after a failed statement: the first error of the
+    // list (the cause; later ones follow from it), or, when the list is empty,
+    // the text given and the unknown error's number.
+    QString PrimeraDescripcion(
+        const QString &siVacia = QStringLiteral("Error de la base de datos")) const
+    {
+        return m_errores.isEmpty() ? siVacia : m_errores.first().Description;
+    }
+    long PrimerNumero() const
+    {
+        return m_errores.isEmpty() ? NativeError::Desconocido : m_errores.first().NativeError;
+    }
+
 private:
     QList<ErrorConexion> m_errores;
 };

@@ -13,9 +13,8 @@ using tarvisol::db::ClsBaseDatos;
 void muestraError(ClsBaseDatos &base, const char *rutina)
 {
     tarvisol::ErrObject e;
-    e.Number = base.Errors().Count() ? base.Errors().Item(0).NativeError
-                                     : tarvisol::db::NativeError::Desconocido;
-    e.Description = base.Errors().Count() ? base.Errors().Item(0).Description : QString();
+    e.Number = base.Errors().PrimerNumero();
+    e.Description = base.Errors().PrimeraDescripcion(QString());
     base.Errors().Clear();
     ModGlobal::MuestraError(
         e, tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical, QLatin1String(rutina));

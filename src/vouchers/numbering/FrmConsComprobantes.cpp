@@ -232,9 +232,8 @@ void FrmConsComprobantes::LeePagina()
         if (rs.Abierto())
             break;
         ErrObject e;
-        e.Number = base.Errors().Count() ? base.Errors().Item(0).NativeError
-                                         : db::NativeError::Desconocido;
-        e.Description = base.Errors().Count() ? base.Errors().Item(0).Description : QString();
+        e.Number = base.Errors().PrimerNumero();
+        e.Description = base.Errors().PrimeraDescripcion(QString());
         base.Errors().Clear();
         // Retry reads again; any other answer leaves the list as it is.
         if (ModGlobal::MuestraError(e, vb::vbAbortRetryIgnore | vb::vbCritical) != vb::vbRetry) {

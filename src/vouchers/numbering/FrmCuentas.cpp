@@ -25,9 +25,8 @@ bool reintenta(const char *rutina)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     ErrObject e;
-    e.Number
-        = base.Errors().Count() ? base.Errors().Item(0).NativeError : db::NativeError::Desconocido;
-    e.Description = base.Errors().Count() ? base.Errors().Item(0).Description : QString();
+    e.Number = base.Errors().PrimerNumero();
+    e.Description = base.Errors().PrimeraDescripcion(QString());
     base.Errors().Clear();
     return ModGlobal::MuestraError(
                e, vb::vbAbortRetryIgnore | vb::vbCritical, QLatin1String(rutina))

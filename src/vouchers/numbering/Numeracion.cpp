@@ -65,12 +65,8 @@ public:
     QString base()
     {
         ErrObject e;
-        e.Number = db::NativeError::Desconocido;
-        e.Description = QStringLiteral("Error de la base de datos");
-        if (m_s.Errors().Count() > 0) {
-            e.Number = m_s.Errors().Item(0).NativeError;
-            e.Description = m_s.Errors().Item(0).Description;
-        }
+        e.Number = m_s.Errors().PrimerNumero();
+        e.Description = m_s.Errors().PrimeraDescripcion();
         if (m_avisar)
             ModGlobal::MuestraError(e, vb::vbOKOnly | vb::vbCritical, m_rutina);
         return e.Description;

@@ -16,12 +16,6 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-QString primerError(ClsBaseDatos &s)
-{
-    return s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                  : QStringLiteral("Error de la base de datos");
-}
-
 // A number column: null stays null (no room, no bound), anything else is its
 // whole value.
 bool leeNumero(const Recordset &rs, const QString &columna, qlonglong *valor)
@@ -143,7 +137,7 @@ bool BuscaRegistro(ClsBaseDatos &s, const QString &tabla, const QString &valor,
             *rs = Recordset();
         if (!avisar)
             return false;
-        const QString descripcion = primerError(s);
+        const QString descripcion = s.Errors().PrimeraDescripcion();
         s.Errors().Clear();
         const int respuesta = MsgBox(descripcion, vb::vbAbortRetryIgnore | vb::vbCritical,
             QStringLiteral("Aviso al Operador"));
@@ -162,7 +156,7 @@ PropuestaTalonario Obtener_Nro_Comprobante_Contable(ClsBaseDatos &s, const QStri
     QString letra = letraPedida;
     const auto falla = [&]() {
         p.resultado = PropuestaTalonario::Error;
-        p.mensaje = primerError(s);
+        p.mensaje = s.Errors().PrimeraDescripcion();
         return p;
     };
 

@@ -31,12 +31,6 @@ bool esOT(const QString &tc)
     return tc.trimmed().compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0;
 }
 
-QString primerError(ClsBaseDatos &s)
-{
-    return s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                  : QStringLiteral("Error de la base de datos");
-}
-
 // The order's header ("" fields when it is gone).
 Recordset leeCabecera(ClsBaseDatos &s, const ClaveOrden &c, const QString &cuenta = QString())
 {
@@ -57,19 +51,19 @@ bool enTransaccion(
 {
     s.Errors().Clear();
     if (!s.IniciarTransaccion()) {
-        *error = primerError(s);
+        *error = s.Errors().PrimeraDescripcion();
         return false;
     }
     for (const auto &[sql, valores] : sentencias) {
         if (!s.Ejecutar(sql, valores)) {
-            *error = primerError(s);
+            *error = s.Errors().PrimeraDescripcion();
             s.DeshacerTransaccion();
             return false;
         }
     }
     if (s.ConfirmarTransaccion())
         return true;
-    *error = primerError(s);
+    *error = s.Errors().PrimeraDescripcion();
     s.DeshacerTransaccion();
     return false;
 }
@@ -126,7 +120,7 @@ ResultadoProceso EliminarOrdenes(const QStringList &claves)
         const ClaveOrden c = DivideClave(clave);
         const Recordset cabecera = leeCabecera(s, c);
         if (!cabecera.Abierto()) {
-            r.fallidas << clave.trimmed() + QStringLiteral(": ") + primerError(s);
+            r.fallidas << clave.trimmed() + QStringLiteral(": ") + s.Errors().PrimeraDescripcion();
             continue;
         }
         if (cabecera.Eof())
@@ -339,11 +333,11 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
 
     s.Errors().Clear();
     if (!s.IniciarTransaccion()) {
-        MsgBox(primerError(s), vb::vbOKOnly);
+        MsgBox(s.Errors().PrimeraDescripcion(), vb::vbOKOnly);
         return false;
     }
     auto falla = [&]() {
-        const QString texto = primerError(s);
+        const QString texto = s.Errors().PrimeraDescripcion();
         s.DeshacerTransaccion();
         MsgBox(texto, vb::vbOKOnly);
         return false;

@@ -38,7 +38,7 @@ bool Transaccion::confirma()
 
 QString PrimerError(db::ClsBaseDatos &s)
 {
-    return s.Errors().Count() > 0 ? s.Errors().Item(0).Description : QString();
+    return s.Errors().PrimeraDescripcion(QString());
 }
 
 double Monto(const QString &texto)

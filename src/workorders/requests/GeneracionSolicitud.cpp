@@ -62,12 +62,6 @@ bool copia(ClsBaseDatos &s, const Copia &c, const QString &solicitud)
     return s.Ejecutar(sql, { solicitud });
 }
 
-QString primerError(ClsBaseDatos &s)
-{
-    return s.Errors().Count() > 0 ? s.Errors().Item(0).Description
-                                  : QStringLiteral("Error de la base de datos");
-}
-
 bool existeOrden(ClsBaseDatos &s, const QString &idComprobante, bool *ok)
 {
     const Recordset rs = s.AbrirRecordset(
@@ -128,7 +122,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     std::optional<numeracion::TransaccionNumeracion> transaccion;
     auto falla = [&]() {
         r.estado = Generacion::Fallida;
-        r.mensaje = primerError(s);
+        r.mensaje = s.Errors().PrimeraDescripcion();
         if (transaccion)
             transaccion->Deshacer();
         r.orden.clear();
@@ -303,7 +297,7 @@ bool FinalizarSolicitud(ClsBaseDatos &s, const QString &idComprobante, QString &
                                    "WHERE TC = 'NP' AND IDCOMPROBANTE = ? AND ANULADA = 0 "
                                    "AND FINALIZADA = 0"),
             { QDateTime::currentDateTime(), idComprobante })) {
-        mensaje = primerError(s);
+        mensaje = s.Errors().PrimeraDescripcion();
         return false;
     }
     return true;
