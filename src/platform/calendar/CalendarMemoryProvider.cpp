@@ -211,36 +211,9 @@ public:
         return ok ? v : defecto;
     }
     bool bandera(const QString &nombre) { return entero(nombre) != 0; }
-    QDateTime fecha(const QString &nombre)
-    {
-        const QString t = texto(nombre);
-        if (t.isEmpty())
-            return {};
-        const QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-        if (!d.isValid())
-            falla(nombre);
-        return d;
-    }
-    QDate dia(const QString &nombre)
-    {
-        const QString t = texto(nombre);
-        if (t.isEmpty())
-            return {};
-        const QDate d = QDate::fromString(t, Qt::ISODate);
-        if (!d.isValid())
-            falla(nombre);
-        return d;
-    }
-    QTime hora(const QString &nombre)
-    {
-        const QString t = texto(nombre);
-        if (t.isEmpty())
-            return {};
-        const QTime h = QTime::fromString(t, Qt::ISODateWithMs);
-        if (!h.isValid())
-            falla(nombre);
-        return h;
-    }
+    QDateTime fecha(const QString &nombre) { return momento<QDateTime>(nombre, Qt::ISODateWithMs); }
+    QDate dia(const QString &nombre) { return momento<QDate>(nombre, Qt::ISODate); }
+    QTime hora(const QString &nombre) { return momento<QTime>(nombre, Qt::ISODateWithMs); }
     void falla(const QString &nombre)
     {
         if (m_motivo.isEmpty())
@@ -256,6 +229,18 @@ public:
     QString motivo() const { return m_motivo; }
 
 private:
+    // A date, a day or a time in ISO form; empty stays empty (no value).
+    template <typename T> T momento(const QString &nombre, Qt::DateFormat formato)
+    {
+        const QString t = texto(nombre);
+        if (t.isEmpty())
+            return {};
+        const T v = T::fromString(t, formato);
+        if (!v.isValid())
+            falla(nombre);
+        return v;
+    }
+
     QXmlStreamAttributes m_attrs;
     qint64 m_linea;
     QString m_motivo;

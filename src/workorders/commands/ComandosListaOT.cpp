@@ -9,7 +9,6 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <exception>
@@ -170,9 +169,7 @@ QString ComandosListaOT::ClaveSolicitudDeOrden(const QString &textoOrden)
 QString ComandosListaOT::ClaveAutorizacion(const QString &origen)
 {
     QString clave = origen;
-    static const QRegularExpression np(
-        QStringLiteral("NP "), QRegularExpression::CaseInsensitiveOption);
-    return clave.replace(np, QStringLiteral("NP  "));
+    return clave.replace(QStringLiteral("NP "), QStringLiteral("NP  "), Qt::CaseInsensitive);
 }
 
 } // namespace tarvisol::ordenes
