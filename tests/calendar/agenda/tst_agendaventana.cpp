@@ -24,6 +24,33 @@
 
 using tarvisol::db::ClsBaseDatos;
 
+namespace {
+
+// The main window's calendar on the agenda tab in day view, with a daily
+// series ("Ronda diaria", 9:00 for an hour) begun three days before the day
+// shown; null when the window, its calendar or the series is missing.
+tarvisol::calendar::CalendarControl *conSerieDiaria(frmMain &w, QDate &dia, int &idMaestro)
+{
+    using namespace tarvisol::calendar;
+    w.show();
+    auto *calendario = w.findChild<CalendarControl *>("CalendarControl");
+    if (!w.Cargado() || !calendario)
+        return nullptr;
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabAgenda);
+    calendario->SetViewType(DayView);
+    dia = calendario->DaysShown().value(0);
+    CalendarEvent maestro;
+    maestro.Subject = QStringLiteral("Ronda diaria");
+    CalendarRecurrencePattern p;
+    p.EventStartTime = QTime(9, 0);
+    p.EventDuration = 60;
+    p.PatternStartDate = dia.addDays(-3);
+    p.Options.Type = RecurrenceType::Daily;
+    return calendario->StoreNewEvent(maestro, &p, &idMaestro) ? calendario : nullptr;
+}
+
+} // namespace
+
 // The calendar tab of the real main window: the agenda chooser, "Cambiar
 // Agenda" and "Compartir".
 class tst_AgendaVentana : public QObject
@@ -151,24 +178,12 @@ void tst_AgendaVentana::dobleClicEnOcurrencia()
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
 
     frmMain w;
-    w.show();
-    QVERIFY(w.Cargado());
-    auto *calendario = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
+    QDate dia;
+    int idMaestro = 0;
+    auto *calendario = conSerieDiaria(w, dia, idMaestro);
     QVERIFY(calendario);
-    w.SSTabInforme()->setCurrentIndex(frmMain::TabAgenda);
-    calendario->SetViewType(tarvisol::calendar::DayView);
-    const QDate dia = calendario->DaysShown().value(0);
 
     using namespace tarvisol::calendar;
-    CalendarEvent maestro;
-    maestro.Subject = QStringLiteral("Ronda diaria");
-    CalendarRecurrencePattern p;
-    p.EventStartTime = QTime(9, 0);
-    p.EventDuration = 60;
-    p.PatternStartDate = dia.addDays(-3);
-    p.Options.Type = RecurrenceType::Daily;
-    int idMaestro = 0;
-    QVERIFY(calendario->StoreNewEvent(maestro, &p, &idMaestro));
     QCOMPARE(calendario->Events().size(), 1);
     const CalendarEvent ocurrencia = calendario->Events().first();
     QCOMPARE(ocurrencia.RecurrenceState, EventRecurrence::Occurrence);
@@ -221,23 +236,12 @@ void tst_AgendaVentana::borrarOcurrenciaOSerie()
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
 
     frmMain w;
-    w.show();
-    QVERIFY(w.Cargado());
-    auto *calendario = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
+    QDate dia;
+    int idMaestro = 0;
+    auto *calendario = conSerieDiaria(w, dia, idMaestro);
     QVERIFY(calendario);
-    w.SSTabInforme()->setCurrentIndex(frmMain::TabAgenda);
-    calendario->SetViewType(tarvisol::calendar::DayView);
-    const QDate dia = calendario->DaysShown().value(0);
 
     using namespace tarvisol::calendar;
-    CalendarEvent maestro;
-    maestro.Subject = QStringLiteral("Ronda diaria");
-    CalendarRecurrencePattern p;
-    p.EventStartTime = QTime(9, 0);
-    p.EventDuration = 60;
-    p.PatternStartDate = dia.addDays(-3);
-    p.Options.Type = RecurrenceType::Daily;
-    QVERIFY(calendario->StoreNewEvent(maestro, &p));
     const auto filas = [&s](const char *sql) {
         return int(s.AbrirRecordset(QString::fromLatin1(sql)).Entero(QStringLiteral("N")));
     };
