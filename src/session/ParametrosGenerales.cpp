@@ -56,12 +56,6 @@ bool esNo(const QString &valor)
 // Cyan, the focus colour when none is configured.
 constexpr QRgb Cian = 0xFF00FFFF;
 
-// A configured colour is a Windows colour number: red in the low byte.
-QRgb colorWindows(qint32 numero)
-{
-    return qRgb(numero & 0xFF, (numero >> 8) & 0xFF, (numero >> 16) & 0xFF);
-}
-
 } // namespace
 
 void CargaParametrosGenerales(const QString &)
@@ -107,7 +101,7 @@ void CargaParametrosGenerales(const QString &)
     const double fondo
         = std::nearbyint(ClsUtilidades::ConvierteAMoneda(Cfg(QStringLiteral("CFondo"))));
     if (fondo >= std::numeric_limits<qint32>::min() && fondo <= std::numeric_limits<qint32>::max())
-        ColorFondoCampo = fondo == 0 ? Cian : colorWindows(qint32(fondo));
+        ColorFondoCampo = fondo == 0 ? Cian : ClsUtilidades::ColorDeNumero(qint32(fondo)).rgb();
 
     ModuloOrdenDeTrabajo = !esNo(Cfg(QStringLiteral("ModuloOrdenDeTrabajo")).trimmed());
     const QString maderera = Cfg(QStringLiteral("MADERERA"));

@@ -1,5 +1,6 @@
 #include "shared/FhOcx.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -147,9 +148,8 @@ void FhOcx::DefineColorFondo(long color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window,
-        color == 0
-            ? QPalette().color(QPalette::Button)
-            : QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));
+        color == 0 ? QPalette().color(QPalette::Button)
+                   : tarvisol::ClsUtilidades::ColorDeNumero(color));
     setPalette(p);
     setAutoFillBackground(true);
 }

@@ -88,6 +88,11 @@ QString FormatoCodigo(const QString &texto, int ancho)
     return t;
 }
 
+QColor ColorDeNumero(qint64 numero)
+{
+    return QColor(int(numero & 0xFF), int((numero >> 8) & 0xFF), int((numero >> 16) & 0xFF));
+}
+
 QString AgregaBarra(const QString &ruta)
 {
     if (ruta.endsWith(QLatin1Char('/')))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -33,6 +34,9 @@ QString EncriptaTexto(const QString &texto);
 QString DesencriptaTexto(const QString &texto);
 // The leading number of a text, as the toolkit's Val() reads it ("1.5x" is 1.5).
 double Val(const QString &texto);
+// A colour stored as the platform's colour number: red in the low byte, then
+// green, then blue.
+QColor ColorDeNumero(qint64 numero);
 
 } // namespace ClsUtilidades
 

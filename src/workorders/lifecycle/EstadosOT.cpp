@@ -14,10 +14,7 @@ QColor colorDeNumero(const QString &texto)
 {
     bool ok = false;
     const qlonglong n = texto.trimmed().toLongLong(&ok);
-    if (!ok)
-        return {};
-    // Stored as the platform's number: red in the low byte.
-    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+    return ok ? ClsUtilidades::ColorDeNumero(n) : QColor();
 }
 
 const QString Separador = QStringLiteral(" - ");

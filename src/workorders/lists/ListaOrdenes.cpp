@@ -71,12 +71,6 @@ bool igual(const QString &a, const QString &b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-// A colour stored as the platform's number: red in the low byte.
-QColor colorDeNumero(qlonglong n)
-{
-    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
-}
-
 QString escapaLike(const QString &texto)
 {
     QString r;
@@ -569,7 +563,8 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
                     = e->codigo.trimmed() + QLatin1Char(' ') + e->descripcion;
                 if (!e->color.trimmed().isEmpty()) {
                     o.estadoNegrita = true;
-                    o.estadoColor = colorDeNumero(qlonglong(ClsUtilidades::Val(e->color)));
+                    o.estadoColor
+                        = ClsUtilidades::ColorDeNumero(qint64(ClsUtilidades::Val(e->color)));
                 }
                 pasaEstado = igual(e->codigo, estadoBuscado);
             }
@@ -582,10 +577,10 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         const QString rama = texto.left(4);
         if (rama == QLatin1String("0002") || rama == QLatin1String("0003")) {
             o.negrita = true;
-            o.color = colorDeNumero(33023);
+            o.color = ClsUtilidades::ColorDeNumero(33023);
         } else if (rama == QLatin1String("0001")) {
             o.negrita = true;
-            o.color = colorDeNumero(32768);
+            o.color = ClsUtilidades::ColorDeNumero(32768);
         }
 
         t[ColSerie] = campo(k_SERIE);
