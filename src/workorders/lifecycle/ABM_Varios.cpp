@@ -290,11 +290,9 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
               .trimmed();
     if (lista.isEmpty())
         return QString();
-    // The order's own movements carry an empty task code: a null text would
-    // bind as NULL and find none of them, letting any change through.
-    QString tarea = FormatoCodigo(idTarea, 4);
-    if (tarea.isNull())
-        tarea = QStringLiteral("");
+    // The order's own movements carry an empty task code: a null one would
+    // find none of them and let any change through.
+    const QString tarea = tarvisol::ciclo::TareaDeMovimiento(idTarea);
     const Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT IDESTADO FROM V_MV_STATUS WHERE TC = ? AND IDCOMPROBANTE = ? "
                        "AND IDTAREA = ? ORDER BY NROMOV DESC LIMIT 1"),

@@ -41,6 +41,12 @@ QString PrimerError(db::ClsBaseDatos &s)
     return s.Errors().PrimeraDescripcion(QString());
 }
 
+QString TareaDeMovimiento(const QString &idTarea)
+{
+    const QString tarea = ClsUtilidades::FormatoCodigo(idTarea, 4);
+    return tarea.isNull() ? QStringLiteral("") : tarea;
+}
+
 double Monto(const QString &texto)
 {
     return ClsUtilidades::ConvierteAMoneda(texto);

@@ -38,6 +38,11 @@ private:
 // The description of the session's first error, "" when it has none.
 QString PrimerError(db::ClsBaseDatos &s);
 
+// A task code as status movements store it: at its width, and for the
+// order's own movements an empty text, never a null one (which would bind as
+// NULL and match none of them).
+QString TareaDeMovimiento(const QString &idTarea);
+
 // An amount written as text, read as the program reads amounts ("," or "."
 // as decimal sign; blank or no number gives 0).
 double Monto(const QString &texto);

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/Comunes.h"
 
 namespace tarvisol::ciclo {
 
@@ -130,10 +131,7 @@ QString PaginaHistorial(
         html += QStringLiteral("<td class=\"TableCaption\">") + QLatin1String(c)
             + QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
-    // The order's own movements carry an empty task code (never bound as NULL).
-    QString tarea = ClsUtilidades::FormatoCodigo(idTarea, 4);
-    if (tarea.isNull())
-        tarea = QStringLiteral("");
+    const QString tarea = TareaDeMovimiento(idTarea);
     // The descriptions come from the same statement: no look-up per movement.
     db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT M.FECHAHORA, M.IDESTADO, M.OBSERVACIONES, M.USUARIO, "
