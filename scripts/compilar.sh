@@ -6,4 +6,4 @@ raiz="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${TARVISOL_BUILD:-$raiz/build}"
 cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${TARVISOL_BUILD_TYPE:-RelWithDebInfo}" \
     -DTARVISOL_BENCH=ON >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${TARVISOL_JOBS:-$(nproc)}"

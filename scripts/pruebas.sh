@@ -14,4 +14,4 @@ eval "$("$raiz/scripts/mysql-prueba.sh" start "$mydir")"
 # The servers and the PostgreSQL log are required: a test that needs them fails without them.
 export TARVISOL_TEST_REQUIERE_PG=1 TARVISOL_TEST_REQUIERE_PGLOG=1 TARVISOL_TEST_REQUIERE_MYSQL=1
 cd "${TARVISOL_BUILD:-$raiz/build}"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "${TARVISOL_JOBS:-$(nproc)}" "$@"
