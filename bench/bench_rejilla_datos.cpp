@@ -1,5 +1,5 @@
 // The paged data grid over a table of a million rows on each engine: the
-// first page shown (rows counted, page read, grid filled), then the next, a
+// first page shown (rows counted, page read, grid filled and painted), then the next, a
 // middle and the last page, each timed against its bare SQL (the same
 // count and page statements a developer would write by hand, run through Qt
 // SQL with every value read). Also the statements each step sends and the
@@ -133,11 +133,14 @@ bool Mide(const QString &motor, int filas, int vueltas, int porPagina, QTextStre
             tDesnudo.push_back(reloj.nsecsElapsed() / 1e6);
             if (!p.cuenta)
                 g->CargarPagina(p.pagina == 1 ? 2 : 1);
+            QApplication::processEvents();
             reloj.restart();
             if (p.cuenta)
                 g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
             else
                 g->CargarPagina(p.pagina);
+            // What the user waits for ends with the page painted.
+            g->repaint();
             tGrilla.push_back(reloj.nsecsElapsed() / 1e6);
         }
         if (!p.cuenta)

@@ -258,6 +258,7 @@ void JxDbGrid::construye()
     CboFiltroCampo->setMinimumContentsLength(14);
     txtBuscar = new QLineEdit(FrmFiltros);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    txtBuscar->setMinimumWidth(160);
     txtBuscar->installEventFilter(this);
     Toolbar1 = new QToolBar(FrmFiltros);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -895,19 +896,17 @@ void JxDbGrid::CargarGrid()
 
 void JxDbGrid::cargaPagina()
 {
+    // One page takes milliseconds: the progress bar, which repaints at
+    // once on every step, follows the count only.
     MotorGrilla &m = motor();
-    Pbar->setValue(10);
     ArmarOrden();
-    Pbar->setValue(40);
     if (m_PageSize <= 0)
         m_PageSize = 5;
     m.tamanioPagina = m_PageSize;
     m.formatoFecha = m_FormatDate;
     const Pagina p = m.LeePagina(m_PaginaActual);
-    Pbar->setValue(60);
     if (!p.ok) {
         // The page stays as it was and the grid keeps paging.
-        Pbar->setValue(0);
         if (m_paginaMostrada > 0) {
             m_PaginaActual = m_paginaMostrada;
             MostrarPagina();
@@ -924,12 +923,9 @@ void JxDbGrid::cargaPagina()
         m_modelo->muestra(p.titulos, p.filas, primera);
     }
     m_paginaMostrada = m_PaginaActual;
-    Pbar->setValue(70);
     if (!m_AnchoColFijo)
         AjustarColumnas();
-    Pbar->setValue(80);
     FormatearGrilla();
-    Pbar->setValue(90);
     AsignarOrdinal();
     m_CancelarCarga = false;
     int n = m_PaginaActual;
@@ -956,6 +952,8 @@ void JxDbGrid::MostrarPagina()
     lblPaginas->setText(QStringLiteral("        Página        %1 de %2")
                             .arg(m_PaginaActual)
                             .arg(m_UltimaPagina));
+    lblPaginas->setMinimumWidth(
+        lblPaginas->fontMetrics().horizontalAdvance(lblPaginas->text()) + 16);
     const bool antes = m_LlenandoPaginas;
     m_LlenandoPaginas = true;
     cboPagSelect->setCurrentIndex(m_PaginaActual - 1);

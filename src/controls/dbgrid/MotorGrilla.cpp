@@ -287,13 +287,12 @@ bool MotorGrilla::descubre(QString *error)
         nombre.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
         const auto encontrada = std::find_if(m_todas.cbegin(), m_todas.cend(),
             [&](const Columna &c) { return Igual(c.nombre, nombre); });
-        const QString dir = t.descendente ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
         if (encontrada != m_todas.cend()) {
-            m_ordenPropio << Identificador(encontrada->nombre) + dir;
+            m_ordenPropio.append({ Identificador(encontrada->nombre), t.descendente });
         } else {
             const QString oculta = QStringLiteral("orden_%1").arg(m_ordenOculto.size() + 1);
             m_ordenOculto << e + QStringLiteral(" AS ") + oculta;
-            m_ordenPropio << oculta + dir;
+            m_ordenPropio.append({ oculta, t.descendente });
         }
     }
     setElegidas(m_elegidas);
@@ -363,41 +362,66 @@ QString MotorGrilla::donde(QVariantList *valores) const
     return QStringLiteral(" WHERE ") + filtro();
 }
 
-QString MotorGrilla::ordenSql() const
+QString MotorGrilla::ordenSql(bool invertido) const
 {
+    const QString asc = invertido ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const QString desc = invertido ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     QStringList terminos;
     if (ordenSent == 0) {
-        terminos = m_ordenPropio;
+        for (const TerminoOrden &t : m_ordenPropio)
+            terminos << t.columna + (t.descendente ? desc : asc);
     } else {
         for (const TerminoOrden &t : orden) {
             for (const Columna &c : m_todas) {
                 if (Igual(c.nombre, t.columna)) {
-                    terminos << Identificador(c.nombre)
-                            + (t.descendente ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+                    terminos << Identificador(c.nombre) + (t.descendente ? desc : asc);
                     break;
                 }
             }
         }
     }
     // The key closes the order, so that every row has one place.
-    terminos << Identificador(m_clave) + QStringLiteral(" ASC");
+    terminos << Identificador(m_clave) + asc;
     return QStringLiteral(" ORDER BY ") + terminos.join(QStringLiteral(", "));
 }
 
 QString MotorGrilla::SqlConteo(QVariantList *valores) const
 {
+    // Without a search the query's own FROM and WHERE are counted, so that
+    // the engines count the table without building the select list; a select
+    // list with parentheses or DISTINCT is counted as it stands.
+    if (m_filtro.isEmpty()) {
+        const int desde = Busca(m_base_sql, QStringLiteral(" FROM "));
+        const int inicio = TrasSelect(m_base_sql);
+        const QString lista
+            = desde > inicio ? m_base_sql.mid(inicio, desde - inicio) : QString();
+        if (desde > inicio && !lista.contains(QLatin1Char('('))
+            && !lista.trimmed().startsWith(QLatin1String("distinct"), Qt::CaseInsensitive))
+            return QStringLiteral("SELECT COUNT(*)") + m_base_sql.mid(desde);
+    }
     return QStringLiteral("SELECT COUNT(*)") + origen(false) + donde(valores);
 }
 
-QString MotorGrilla::SqlPagina(int pagina, QVariantList *valores) const
+QString MotorGrilla::SqlPagina(int pagina, QVariantList *valores, bool *invertida) const
 {
     QStringList lista;
     for (const Columna &c : visibles())
         lista << Identificador(c.nombre);
+    const qint64 n = qMax(1, tamanioPagina);
+    const qint64 salto = qint64(qMax(1, pagina) - 1) * n;
+    // A page in the second half is read from the end, in the reverse order,
+    // so that the engine never steps over more than half of the rows.
+    const bool alReves = m_cantidad > 0 && salto >= m_cantidad / 2 && salto < m_cantidad;
+    if (invertida)
+        *invertida = alReves;
     const QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", "))
-        + origen(true) + donde(valores) + ordenSql() + QStringLiteral(" LIMIT ? OFFSET ?");
-    const int n = qMax(1, tamanioPagina);
-    *valores << n << qint64(qMax(1, pagina) - 1) * n;
+        + origen(true) + donde(valores) + ordenSql(alReves) + QStringLiteral(" LIMIT ? OFFSET ?");
+    if (alReves) {
+        const qint64 filas = qMin(n, m_cantidad - salto);
+        *valores << filas << m_cantidad - salto - filas;
+    } else {
+        *valores << n << salto;
+    }
     return sql;
 }
 
@@ -432,7 +456,8 @@ Pagina MotorGrilla::LeePagina(int pagina)
     for (const Columna &c : cols)
         p.titulos << c.nombre;
     QVariantList v;
-    const QString sql = SqlPagina(pagina, &v);
+    bool alReves = false;
+    const QString sql = SqlPagina(pagina, &v, &alReves);
     m_base.Conexion().Errors.Clear();
     const Recordset rs = m_base.AbrirRecordset(sql, v);
     if (!rs.Abierto()) {
@@ -457,6 +482,8 @@ Pagina MotorGrilla::LeePagina(int pagina)
         }
         p.filas.append(textos);
     }
+    if (alReves)
+        std::reverse(p.filas.begin(), p.filas.end());
     p.ok = true;
     return p;
 }

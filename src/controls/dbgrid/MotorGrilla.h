@@ -115,12 +115,14 @@ public:
     Pagina LeePagina(int pagina);
 
     QString SqlConteo(QVariantList *valores) const;
-    QString SqlPagina(int pagina, QVariantList *valores) const;
+    // `invertida`: the statement reads the page from the end (its rows come
+    // in the reverse order).
+    QString SqlPagina(int pagina, QVariantList *valores, bool *invertida = nullptr) const;
 
 private:
     QString origen(bool paraOrdenar) const;
     QString donde(QVariantList *valores) const;
-    QString ordenSql() const;
+    QString ordenSql(bool invertido) const;
     bool descubre(QString *error);
 
     db::ClsBaseDatos &m_base;
@@ -136,7 +138,7 @@ private:
     QList<TerminoFiltro> m_filtro;
     // The query's own order: output columns, or expressions carried as
     // hidden columns of the derived table.
-    QStringList m_ordenPropio;
+    QList<TerminoOrden> m_ordenPropio;
     QStringList m_ordenOculto;
     qint64 m_cantidad = -1;
 };

@@ -94,7 +94,8 @@ void TstMotorGrilla::paginas()
     QCOMPARE(ultima.titulos.last().toUpper(), QStringLiteral("ID"));
 }
 
-// Under an order with ties every row still shows once: the key closes it.
+// Under an order with ties every row shows once and in order, the pages of
+// the second half (read from the end) too: the key closes the order.
 void TstMotorGrilla::ningunaFilaDosVeces()
 {
     QFETCH(QString, motor);
@@ -106,13 +107,17 @@ void TstMotorGrilla::ningunaFilaDosVeces()
     m.tamanioPagina = 7;
     QVERIFY(m.Contar());
     QSet<QString> vistas;
-    QString anterior;
+    std::pair<QDate, int> anterior;
     for (int p = 1; p <= m.ultimaPagina(); ++p) {
         const Pagina pagina = m.LeePagina(p);
         QVERIFY2(pagina.ok, qPrintable(pagina.error));
         for (const QStringList &f : pagina.filas) {
             QVERIFY2(!vistas.contains(f.last()), qPrintable(f.last()));
             vistas.insert(f.last());
+            const std::pair<QDate, int> esta{ QDate::fromString(f.at(1), "dd/MM/yyyy"),
+                f.last().toInt() };
+            QVERIFY2(!(esta < anterior), qPrintable(f.join(' ')));
+            anterior = esta;
         }
     }
     QCOMPARE(vistas.size(), 250);
@@ -218,9 +223,16 @@ void TstMotorGrilla::conteoUnaVez()
     for (int p : { 1, 2, 15, 30 })
         QCOMPARE(m.LeePagina(p).filas.size(), 10);
     QCOMPARE(b.sesion().SentenciasEjecutadas() - antes, quint64(4));
+    // A page of the second half is read from the end.
     QVariantList v;
-    QVERIFY(m.SqlPagina(30, &v).contains("LIMIT ? OFFSET ?"));
-    QCOMPARE(v.mid(v.size() - 2), (QVariantList{ 10, qint64(290) }));
+    bool alReves = false;
+    QVERIFY(m.SqlPagina(30, &v, &alReves).contains("LIMIT ? OFFSET ?"));
+    QVERIFY(alReves);
+    QCOMPARE(v.mid(v.size() - 2), (QVariantList{ qint64(10), qint64(0) }));
+    v.clear();
+    m.SqlPagina(10, &v, &alReves);
+    QVERIFY(!alReves);
+    QCOMPARE(v.mid(v.size() - 2), (QVariantList{ qint64(10), qint64(90) }));
 }
 
 QTEST_GUILESS_MAIN(TstMotorGrilla)
