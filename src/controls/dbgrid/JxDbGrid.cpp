@@ -474,6 +474,14 @@ void JxDbGrid::aplicaAlineacion()
 
 // ---- Properties ----
 
+// A property's Let: the value stored, then the change announced by its name.
+template<typename T>
+void JxDbGrid::guarda(T &miembro, const T &valor, const char *nombre)
+{
+    miembro = valor;
+    emit PropertyChanged(QLatin1String(nombre));
+}
+
 void JxDbGrid::InitProperties()
 {
     m_SQL.clear();
@@ -541,8 +549,7 @@ void JxDbGrid::setSQL(const QString &v)
 
 void JxDbGrid::setPrimaryKey(const QString &v)
 {
-    m_PrimaryKey = v;
-    emit PropertyChanged(QStringLiteral("PrimaryKey"));
+    guarda(m_PrimaryKey, v, "PrimaryKey");
 }
 
 void JxDbGrid::setFind(int v)
@@ -585,14 +592,12 @@ void JxDbGrid::setAlignFilterBar(int v)
 
 void JxDbGrid::setPageSize(int v)
 {
-    m_PageSize = v;
-    emit PropertyChanged(QStringLiteral("PageSize"));
+    guarda(m_PageSize, v, "PageSize");
 }
 
 void JxDbGrid::setAnchoColFijo(bool v)
 {
-    m_AnchoColFijo = v;
-    emit PropertyChanged(QStringLiteral("AnchoColFijo"));
+    guarda(m_AnchoColFijo, v, "AnchoColFijo");
 }
 
 void JxDbGrid::setCamposSel(const QString &v)
@@ -604,44 +609,37 @@ void JxDbGrid::setCamposSel(const QString &v)
 
 void JxDbGrid::setCampos(const QString &v)
 {
-    m_Campos = v;
-    emit PropertyChanged(QStringLiteral("Campos"));
+    guarda(m_Campos, v, "Campos");
 }
 
 void JxDbGrid::setOrdinalSel(const QString &v)
 {
-    m_OrdinalSel = v;
-    emit PropertyChanged(QStringLiteral("OrdinalSel"));
+    guarda(m_OrdinalSel, v, "OrdinalSel");
 }
 
 void JxDbGrid::setColumnas(bool v)
 {
-    m_Columnas = v;
-    emit PropertyChanged(QStringLiteral("Columnas"));
+    guarda(m_Columnas, v, "Columnas");
 }
 
 void JxDbGrid::setOcultarOrdenar(bool v)
 {
-    m_OcultarOrdenar = v;
-    emit PropertyChanged(QStringLiteral("OcultarOrdenar"));
+    guarda(m_OcultarOrdenar, v, "OcultarOrdenar");
 }
 
 void JxDbGrid::setOrderBy(const QString &v)
 {
-    m_OrderBy = v;
-    emit PropertyChanged(QStringLiteral("OrderBy"));
+    guarda(m_OrderBy, v, "OrderBy");
 }
 
 void JxDbGrid::setOrdenSent(int v)
 {
-    m_OrdenSent = v;
-    emit PropertyChanged(QStringLiteral("OrdenSent"));
+    guarda(m_OrdenSent, v, "OrdenSent");
 }
 
 void JxDbGrid::setFormatDate(int v)
 {
-    m_FormatDate = v;
-    emit PropertyChanged(QStringLiteral("FormatDate"));
+    guarda(m_FormatDate, v, "FormatDate");
 }
 
 // ---- Session and query ----

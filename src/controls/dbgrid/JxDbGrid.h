@@ -241,6 +241,8 @@ protected:
 
 private:
     void construye();
+    template<typename T>
+    void guarda(T &miembro, const T &valor, const char *nombre);
     void marcaMenu(QMenu *menu, int entrada);
     void aplicaAlineacion();
     void cargaPagina();
