@@ -255,10 +255,10 @@ void JxDbGrid::construye()
     Label2 = new QLabel(QStringLiteral("Buscar por:"), FrmFiltros);
     CboFiltroCampo = new QComboBox(FrmFiltros);
     CboFiltroCampo->setObjectName(QStringLiteral("CboFiltroCampo"));
-    CboFiltroCampo->setMinimumContentsLength(14);
+    CboFiltroCampo->setMinimumContentsLength(10);
     txtBuscar = new QLineEdit(FrmFiltros);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    txtBuscar->setMinimumWidth(160);
+    txtBuscar->setMinimumWidth(100);
     txtBuscar->installEventFilter(this);
     Toolbar1 = new QToolBar(FrmFiltros);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
