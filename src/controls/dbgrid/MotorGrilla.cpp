@@ -212,6 +212,7 @@ QString MotorGrilla::Cargar(const QString &sql, const QString &clave)
     m_clave = clave.trimmed().isEmpty() ? QStringLiteral("ID") : clave.trimmed();
     m_filtro.clear();
     m_cantidad = -1;
+    m_leida = {};
     QString error;
     if (!ClsBaseDatos::EsIdentificador(m_clave))
         return QStringLiteral("La columna clave \"%1\" no es un nombre de columna válido.")
@@ -402,20 +403,54 @@ QString MotorGrilla::SqlConteo(QVariantList *valores) const
     return QStringLiteral("SELECT COUNT(*)") + origen(false) + donde(valores);
 }
 
+QString MotorGrilla::firma() const
+{
+    QStringList lista;
+    for (const Columna &c : visibles())
+        lista << c.nombre;
+    return lista.join(QLatin1Char(',')) + QLatin1Char('|') + filtro() + QLatin1Char('|')
+        + ordenSql(false) + QLatin1Char('|') + QString::number(tamanioPagina);
+}
+
+// Only the key orders the rows: the next and the previous page are found
+// from the key of the page shown, without stepping over the rows before it.
+bool MotorGrilla::porClave() const
+{
+    return ordenSent == 0 ? m_ordenPropio.isEmpty() : orden.isEmpty();
+}
+
 QString MotorGrilla::SqlPagina(int pagina, QVariantList *valores, bool *invertida) const
 {
     QStringList lista;
     for (const Columna &c : visibles())
         lista << Identificador(c.nombre);
+    const QString select = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", "))
+        + origen(true);
     const qint64 n = qMax(1, tamanioPagina);
     const qint64 salto = qint64(qMax(1, pagina) - 1) * n;
+
+    const bool vecina = m_leida.pagina > 0 && qAbs(pagina - m_leida.pagina) == 1
+        && porClave() && m_leida.firma == firma();
+    if (vecina) {
+        const bool siguiente = pagina > m_leida.pagina;
+        const QString condicion = Identificador(m_clave)
+            + (siguiente ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+        QString donde = this->donde(valores);
+        donde = donde.isEmpty() ? QStringLiteral(" WHERE ") + condicion
+                                : donde + QStringLiteral(" AND ") + condicion;
+        *valores << (siguiente ? m_leida.ultimaClave : m_leida.primeraClave) << n;
+        if (invertida)
+            *invertida = !siguiente;
+        return select + donde + ordenSql(!siguiente) + QStringLiteral(" LIMIT ?");
+    }
+
     // A page in the second half is read from the end, in the reverse order,
     // so that the engine never steps over more than half of the rows.
     const bool alReves = m_cantidad > 0 && salto >= m_cantidad / 2 && salto < m_cantidad;
     if (invertida)
         *invertida = alReves;
-    const QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", "))
-        + origen(true) + donde(valores) + ordenSql(alReves) + QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString sql = select + donde(valores) + ordenSql(alReves)
+        + QStringLiteral(" LIMIT ? OFFSET ?");
     if (alReves) {
         const qint64 filas = qMin(n, m_cantidad - salto);
         *valores << filas << m_cantidad - salto - filas;
@@ -482,8 +517,18 @@ Pagina MotorGrilla::LeePagina(int pagina)
         }
         p.filas.append(textos);
     }
-    if (alReves)
+    QVector<QVariantList> crudas = rs.Filas();
+    if (alReves) {
         std::reverse(p.filas.begin(), p.filas.end());
+        std::reverse(crudas.begin(), crudas.end());
+    }
+    m_leida = {};
+    if (!crudas.isEmpty()) {
+        m_leida.pagina = pagina;
+        m_leida.firma = firma();
+        m_leida.primeraClave = crudas.first().value(cols.size() - 1);
+        m_leida.ultimaClave = crudas.last().value(cols.size() - 1);
+    }
     p.ok = true;
     return p;
 }

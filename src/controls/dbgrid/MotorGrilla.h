@@ -123,6 +123,8 @@ private:
     QString origen(bool paraOrdenar) const;
     QString donde(QVariantList *valores) const;
     QString ordenSql(bool invertido) const;
+    QString firma() const;
+    bool porClave() const;
     bool descubre(QString *error);
 
     db::ClsBaseDatos &m_base;
@@ -141,6 +143,15 @@ private:
     QList<TerminoOrden> m_ordenPropio;
     QStringList m_ordenOculto;
     qint64 m_cantidad = -1;
+    // The page read last: the keys at its ends, under which columns, search,
+    // order and size.
+    struct Leida
+    {
+        int pagina = 0;
+        QString firma;
+        QVariant primeraClave;
+        QVariant ultimaClave;
+    } m_leida;
 };
 
 // An identifier as both engines read it quoted.

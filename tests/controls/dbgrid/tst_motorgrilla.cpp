@@ -233,6 +233,25 @@ void TstMotorGrilla::conteoUnaVez()
     m.SqlPagina(10, &v, &alReves);
     QVERIFY(!alReves);
     QCOMPARE(v.mid(v.size() - 2), (QVariantList{ qint64(10), qint64(90) }));
+
+    // Ordered by the key alone, the neighbours of the page shown are found
+    // from its keys, and hold the rows the offset gives.
+    MotorGrilla otro(b.sesion());
+    QCOMPARE(otro.Cargar("SELECT ID, NOMBRE FROM GRILLA_PRUEBA", "ID"), QString());
+    otro.tamanioPagina = 10;
+    QVERIFY(otro.Contar());
+    for (int p : { 14, 15, 16 })
+        QVERIFY(otro.LeePagina(p).ok);
+    v.clear();
+    QVERIFY(!m.SqlPagina(31, &v).contains("OFFSET")); // after page 30 (the last one read)
+    v.clear();
+    QVERIFY(!m.SqlPagina(29, &v, &alReves).contains("OFFSET"));
+    QVERIFY(alReves);
+    m.LeePagina(15);
+    QCOMPARE(m.LeePagina(16).filas, otro.LeePagina(16).filas);
+    m.LeePagina(15);
+    QCOMPARE(m.LeePagina(14).filas, otro.LeePagina(14).filas);
+    QCOMPARE(m.LeePagina(14).filas.first().last(), QStringLiteral("131"));
 }
 
 QTEST_GUILESS_MAIN(TstMotorGrilla)
