@@ -24,22 +24,6 @@ namespace {
 const QString Ini = QString::fromLatin1(ModGlobal::ArchivoIniPrograma);
 const QString Opcion = QStringLiteral("MostrarOrdenesDeTrabajoUsuario");
 
-// Makes every new configuration key fail, as a database fault would.
-bool fallaAlAgregarClaves(ClsBaseDatos &s)
-{
-    if (s.motor() == tarvisol::db::Motor::SQLite) {
-        return prueba::EjecutaCrudo(s,
-            "CREATE TRIGGER falla_cfg BEFORE INSERT ON TA_CONFIGURACION "
-            "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END");
-    }
-    return prueba::EjecutaCrudo(s,
-               "CREATE FUNCTION falla_cfg() RETURNS trigger AS "
-               "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' LANGUAGE plpgsql")
-        && prueba::EjecutaCrudo(s,
-            "CREATE TRIGGER falla_cfg BEFORE INSERT ON TA_CONFIGURACION "
-            "FOR EACH ROW EXECUTE FUNCTION falla_cfg()");
-}
-
 QString valor(ClsBaseDatos &s, const QString &clave)
 {
     const auto rs = s.AbrirRecordset(
@@ -145,7 +129,7 @@ void TstFrmConfig::graba()
         // The first keys are updated before the refused one is added.
         QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
                            "VALUES ('CODIGOTAREADEFAULT', 'viejo')"));
-        QVERIFY(fallaAlAgregarClaves(s));
+        QVERIFY(prueba::HaceFallar(s, "INSERT", "TA_CONFIGURACION", "falla_cfg"));
     }
 
     prueba::AvisosGuionados avisos;
