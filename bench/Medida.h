@@ -39,6 +39,21 @@ inline QString tiempos(const std::vector<double> &v)
     return QStringLiteral("%1 / %2").arg(mediana(v), 0, 'f', 1).arg(minimo(v), 0, 'f', 1);
 }
 
+// Whether a screen is within its target: 1.5 times its floor, or one frame
+// (16 ms) where the floor is under 10 ms. Judged on the medians and on the
+// minimums: on a machine that others load, a round that waited for a core
+// says little, and the fastest round of each is the nearest to its own cost.
+inline QString objetivo(const std::vector<double> &pantalla, const std::vector<double> &piso)
+{
+    auto cumple = [](double p, double m) { return m < 10 ? p <= 16 : p <= 1.5 * m; };
+    const bool medianas = cumple(mediana(pantalla), mediana(piso));
+    const bool minimos = cumple(minimo(pantalla), minimo(piso));
+    return QStringLiteral("%1 (min %2, %3)")
+        .arg(medianas ? QStringLiteral("met") : QStringLiteral("MISSED"),
+            QString::number(minimo(piso) > 0 ? minimo(pantalla) / minimo(piso) : 0, 'f', 2),
+            minimos ? QStringLiteral("met") : QStringLiteral("missed"));
+}
+
 // A value of /proc/self/status in MB ("VmHWM" the peak, "VmRSS" the current).
 inline double memoriaMB(const char *campo)
 {

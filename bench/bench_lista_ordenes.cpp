@@ -144,7 +144,6 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
         const double mSql = mediana(sql);
         const double mC = mediana(c);
         const double mCarga = mediana(carga);
-        const bool cumple = mSql < 10 ? mCarga <= 16 : mCarga <= 1.5 * mSql;
         out << QStringLiteral("| %1 | %2 | %3 | %4 s | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
                    .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
                                                         : QStringLiteral("PostgreSQL"))
@@ -164,7 +163,7 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
                        QStringLiteral("%1 / %2")
                            .arg(mSql > 0 ? mCarga / mSql : 0, 0, 'f', 2)
                            .arg(mC > 0 ? mCarga / mC : 0, 0, 'f', 2),
-                       cumple ? QStringLiteral("met") : QStringLiteral("MISSED"))
+                       medida::objetivo(carga, sql))
                    .arg(s500 + QStringLiteral("; ") + s5000);
         bien = bien && filasLista >= 0;
     }

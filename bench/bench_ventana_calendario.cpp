@@ -280,15 +280,13 @@ bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
         const double m = medida::mediana(f.desnuda);
         const double mc = medida::mediana(f.c);
         const double p = medida::mediana(f.pantalla);
-        // One frame where the floor is under 10 ms, 1.5 times the floor otherwise.
-        const bool cumple = m < 10 ? p <= 16 : p <= 1.5 * m;
         out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 / %9 | %10 | %11 | %12 |\n")
                    .arg(nombreMotor, QString::number(eventos), f.caso,
                        QString::number(f.mostrados), medida::tiempos(f.pantalla),
                        medida::tiempos(f.desnuda), medida::tiempos(f.c),
                        QString::number(m > 0 ? p / m : 0, 'f', 2),
                        QString::number(mc > 0 ? p / mc : 0, 'f', 2))
-                   .arg(cumple ? QStringLiteral("met") : QStringLiteral("MISSED"))
+                   .arg(medida::objetivo(f.pantalla, f.desnuda))
                    .arg(f.sentencias)
                    .arg(f.picoMB, 0, 'f', 1);
     }

@@ -30,18 +30,28 @@ fi
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc --all) cores, run on cores" \
     "$(taskset -pc $$ | sed 's/.*: //'), load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "## Start-up as a process, to the main window's first paint"
-# On the display of the environment; under a virtual X server of its own when
-# there is none, as a desktop start would be.
+# On the display of the environment; on a virtual X server of its own when
+# there is none, as a desktop start would be (its number chosen by the server,
+# so that it never meets another one's).
+if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v Xvfb >/dev/null; then
+    pantalla="$(mktemp -d /tmp/tarvisol-bench-x.XXXXXX)"
+    Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$pantalla/numero" \
+        2>"$pantalla/log" &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$pantalla/numero" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$pantalla/numero")"
+fi
 proceso=("$b/bench_arranque_proceso" "$build/src/app/tarvisol" "$build/src/app/tarvisol-ejemplo"
     "$raiz/scripts/empresa-ejemplo.sql" "$b/bench_ventana_minima")
-pantalla=()
-if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v xvfb-run >/dev/null; then
-    pantalla=(xvfb-run -a -s "-screen 0 1920x1080x24")
+echo "| company | program ms (median / min) | minimal Qt program ms | ratio of medians | median of ratios | ratio of minimums |"
+echo "|---|---|---|---|---|---|"
+"${proceso[@]}" 21 2>/dev/null | grep -v '^$' || echo "start-up on the sample company failed"
+"${proceso[@]}" 11 "$ordenes" "$eventos" 2>/dev/null | grep -v '^$' \
+    || echo "start-up with generated orders failed"
+if [ -n "${xvfb:-}" ]; then
+    kill "$xvfb"
+    unset DISPLAY
 fi
-echo "| company | program ms (median / min) | minimal Qt program ms | ratio of medians | median of ratios |"
-echo "|---|---|---|---|---|"
-"${pantalla[@]}" "${proceso[@]}" 21 | grep '^|'
-"${pantalla[@]}" "${proceso[@]}" 11 "$ordenes" "$eventos" | grep '^|'
 echo "## Start-up inside one process, against its statements"
 "$b/bench_arranque" "$ordenes" "$eventos" "$vueltas"
 echo "## Calendar"

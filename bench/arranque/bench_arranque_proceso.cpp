@@ -9,8 +9,8 @@
 //
 // The company is the sample one, loaded into a new embedded database in a
 // folder of the run's own (HOME and the XDG folders point there); with
-// `ordenes` (and `eventos`) above 0 the benchmark generator adds that many work
-// orders (and calendar events) to it. The children see the display of the
+// `ordenes` (and `eventos`) above 0 it is instead a new company that the
+// benchmark generator fills with that many work orders (and calendar events). The children see the display of the
 // environment (DISPLAY, or QT_QPA_PLATFORM).
 
 #include "generador/Generador.h"
@@ -157,7 +157,10 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     // The loader runs in this process's environment (the run's home, offscreen).
-    if (std::system(qPrintable(QStringLiteral("'%1' '%2' >/dev/null")
+    // Generated orders go into a company of their own: the generator's
+    // technicians and statuses would clash with the sample company's.
+    if (ordenes <= 0 && eventos <= 0
+        && std::system(qPrintable(QStringLiteral("'%1' '%2' >/dev/null")
                                    .arg(QString::fromLocal8Bit(ejemplo),
                                        QString::fromLocal8Bit(empresa))))
         != 0) {
@@ -211,14 +214,17 @@ int main(int argc, char **argv)
         tPrograma.push_back(p);
         cocientes.push_back(p / m);
     }
-    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
-               .arg(ordenes > 0 ? QStringLiteral("sample company + %1 orders, %2 events")
+    const double minPrograma = *std::min_element(tPrograma.begin(), tPrograma.end());
+    const double minMinima = *std::min_element(tMinima.begin(), tMinima.end());
+    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+               .arg(ordenes > 0 ? QStringLiteral("generated, %1 orders, %2 events")
                                       .arg(ordenes)
                                       .arg(eventos)
                                 : QStringLiteral("sample company"),
                    tiempos(tPrograma), tiempos(tMinima),
                    QString::number(mediana(tPrograma) / mediana(tMinima), 'f', 2),
-                   QString::number(mediana(cocientes), 'f', 2));
+                   QString::number(mediana(cocientes), 'f', 2),
+                   QString::number(minPrograma / minMinima, 'f', 2));
     if (fallidos)
         out << fallidos << " rounds repeated: a start did not reach its first paint\n";
     return 0;
