@@ -78,10 +78,18 @@ double primerPintado(const QByteArray &programa, const std::vector<QByteArray> &
     const double limite = inicio + 60000;
     while (!salida.contains('\n') || !salida.contains("primer-pintado")) {
         const int espera = int(limite - ahoraMs());
-        if (espera <= 0 || poll(&p, 1, espera) <= 0)
+        if (espera <= 0)
+            break;
+        // A signal (the child ending) may cut a wait or a read short.
+        const int listos = poll(&p, 1, espera);
+        if (listos < 0 && errno == EINTR)
+            continue;
+        if (listos <= 0)
             break;
         char buf[512];
         const ssize_t n = read(tubo[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         salida.append(buf, int(n));
