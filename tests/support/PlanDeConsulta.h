@@ -7,11 +7,12 @@
 
 #include <QStringList>
 
-namespace tarvisol::prueba {
+namespace prueba {
 
 // The statement with its values written in as literals (EXPLAIN cannot be
 // prepared on PostgreSQL).
-inline QString ConLiterales(const db::ClsBaseDatos &s, QString sql, const QVariantList &valores)
+inline QString ConLiterales(
+    const tarvisol::db::ClsBaseDatos &s, QString sql, const QVariantList &valores)
 {
     for (const QVariant &v : valores) {
         const int i = int(sql.indexOf(QLatin1Char('?')));
@@ -21,10 +22,11 @@ inline QString ConLiterales(const db::ClsBaseDatos &s, QString sql, const QVaria
 }
 
 // One line per step of the plan, as the engine words it.
-inline QString PlanDeConsulta(db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores)
+inline QString PlanDeConsulta(
+    tarvisol::db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores)
 {
     QStringList lineas;
-    if (s.motor() == db::Motor::SQLite) {
+    if (s.motor() == tarvisol::db::Motor::SQLite) {
         auto rs = s.AbrirRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, valores);
         for (; !rs.Eof(); rs.MoveNext())
             lineas << rs.Texto(QStringLiteral("detail"));
@@ -40,4 +42,4 @@ inline QString PlanDeConsulta(db::ClsBaseDatos &s, const QString &sql, const QVa
     return lineas.join(QLatin1Char('\n'));
 }
 
-} // namespace tarvisol::prueba
+} // namespace prueba
