@@ -31,15 +31,19 @@ echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc --all) cores, run on cores" \
     "$(taskset -pc $$ | sed 's/.*: //'), load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "## Start-up as a process, to the main window's first paint"
 # On the display of the environment; on a virtual X server of its own when
-# there is none, as a desktop start would be (its number chosen by the server,
-# so that it never meets another one's).
+# there is none, as a desktop start would be. Its number is drawn from a high
+# range and tried until a server starts on it: the low ones, and those other
+# servers of the machine hold, refuse the starts' connections now and then.
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v Xvfb >/dev/null; then
-    pantalla="$(mktemp -d /tmp/tarvisol-bench-x.XXXXXX)"
-    Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$pantalla/numero" \
-        2>"$pantalla/log" &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$pantalla/numero" ] && break; sleep 0.1; done
-    export DISPLAY=":$(cat "$pantalla/numero")"
+    for _ in $(seq 20); do
+        n=$(( 1000 + RANDOM % 8000 ))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
+        xvfb=$!
+        sleep 1
+        if kill -0 "$xvfb" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+        unset xvfb
+    done
 fi
 proceso=("$b/bench_arranque_proceso" "$build/src/app/tarvisol" "$build/src/app/tarvisol-ejemplo"
     "$raiz/scripts/empresa-ejemplo.sql" "$b/bench_ventana_minima")
