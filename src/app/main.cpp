@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ZonaHoraria.h"
+#include "printing/reportes/MotorReportes.h"
 #include "shared/TraduccionesQt.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
@@ -21,5 +22,6 @@ int main(int argc, char *argv[])
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));
+    tarvisol::reportes::InstalaMotorReportes();
     return ModTarvisol::Main([] { return new frmMain; });
 }
