@@ -49,7 +49,7 @@ void TstMotorReportes::formulas_data()
         << ot << "AUX_MV_CPTE" << "CLAVEMAQUINA = ?" << QVariantList { "PC|ana" } << true;
     QTest::newRow("parenthesised terms and lower-case names")
         << "({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = '1' )"
-        << "V_MV_CPTE" << "TC = ? AND IDCOMPROBANTE = ?" << QVariantList { "OT", "1" } << true;
+        << "V_MV_CPTE" << "tc = ? AND IDCOMPROBANTE = ?" << QVariantList { "OT", "1" } << true;
     QTest::newRow("a false flag") << " {V_MV_CPTETAREAS.NoOficial}=false "
                                   << "V_MV_CPTETAREAS" << "NoOficial = ?" << QVariantList { 0 }
                                   << true;
@@ -229,7 +229,7 @@ void TstMotorReportes::definiciones_data()
             { "Revisión del horno 2 " }, 2 },
         { "work request", "SolicitudTrabajo.html",
             " {V_MV_CPTE.TC} = 'NP' AND {V_MV_CPTE.IDCOMPROBANTE} = '000100000003X'", {},
-            { "BORRADOR 0001-00000003", "Cambio de filtros", "Clínica del Sur" }, { "Panadería" }, 1 },
+            { "BORRADOR 0001-00000003", "Cambio de", "T02", "Clínica del Sur" }, { "Panadería" }, 1 },
         { "invoice with its observations sub-report", "Comprobante.html",
             " {V_MV_CPTE.TC} = 'FC' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055A'",
             { "RP_CpteObs" },

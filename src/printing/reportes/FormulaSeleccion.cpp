@@ -265,10 +265,14 @@ QString sqlDe(const Nodo &n, QVariantList &valores)
 {
     switch (n.tipo) {
     case Nodo::Y:
-    case Nodo::O:
-        return QLatin1Char('(') + sqlDe(*n.hijos[0], valores)
-            + (n.tipo == Nodo::Y ? QStringLiteral(" AND ") : QStringLiteral(" OR "))
-            + sqlDe(*n.hijos[1], valores) + QLatin1Char(')');
+    case Nodo::O: {
+        // One after the other: the values must follow the placeholders' order.
+        const QString izquierda = sqlDe(*n.hijos[0], valores);
+        const QString derecha = sqlDe(*n.hijos[1], valores);
+        return QLatin1Char('(') + izquierda
+            + (n.tipo == Nodo::Y ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + derecha
+            + QLatin1Char(')');
+    }
     case Nodo::No:
         return QStringLiteral("NOT (") + sqlDe(*n.hijos[0], valores) + QLatin1Char(')');
     case Nodo::Comparacion:
