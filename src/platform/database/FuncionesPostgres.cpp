@@ -8,16 +8,45 @@
 
 namespace tarvisol::db {
 
-QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString &usuario)
+namespace {
+
+PGconn *manejador(const QSqlDatabase &db)
 {
     if (!db.driver())
-        return QString();
+        return nullptr;
     const QVariant v = db.driver()->handle();
     // The driver names the handle by libpq's struct ("pg_conn*") or typedef.
     if (!v.isValid()
         || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
-        return QString();
-    PGconn *conexion = *static_cast<PGconn *const *>(v.constData());
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.constData());
+}
+
+} // namespace
+
+bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente)
+{
+    PGconn *conexion = manejador(db);
+    if (!conexion)
+        return false;
+    if (PQstatus(conexion) == CONNECTION_BAD)
+        return true;
+    // What the server sent while the program was idle (a shutdown's last
+    // message and the end of the stream) is read without waiting.
+    if (leerPendiente && PQtransactionStatus(conexion) == PQTRANS_IDLE) {
+        // Twice: the first read may take the server's last message, the
+        // second then finds the end of the stream.
+        for (int i = 0; i < 2; ++i) {
+            if (PQconsumeInput(conexion) == 0)
+                return true;
+        }
+    }
+    return PQstatus(conexion) == CONNECTION_BAD;
+}
+
+QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString &usuario)
+{
+    PGconn *conexion = manejador(db);
     if (!conexion)
         return QString();
     char *cifrada = PQencryptPasswordConn(
