@@ -1,9 +1,12 @@
 #include "session/ModGlobal.h"
 
+#include "session/Lotes.h"
+
 #include "platform/widgets/CatalogoConsultas.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
@@ -11,6 +14,7 @@
 #include "session/BaseEstadistica.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
+#include "session/Lotes.h"
 #include "session/ParametrosGenerales.h"
 #include "session/RegistroAcceso.h"
 #include "session/esquema/EsquemaBase.h"
@@ -124,6 +128,7 @@ void ReiniciaProceso()
     AgendaActual.clear();
     TablaConfiguracion.clear();
     Campos.clear();
+    OlvidaErroresSQLPendientes();
 }
 
 ParametrosSesion LeeParametroTexto(const QString &texto)
@@ -248,6 +253,19 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             g_motivoSinSesion = QStringLiteral("No se pudo abrir la base de datos (")
                 + base.Destino() + QStringLiteral(").\r\nMotivo: ") + motivos(base);
             return false;
+        }
+
+        // A damaged file is named before anyone works on it (and logged):
+        // its damaged tables would otherwise only look empty.
+        const QString dano = db::CompruebaArchivo(base);
+        if (!dano.isEmpty()) {
+            MuestraError({ db::NativeError::Desconocido,
+                             QStringLiteral("La base de datos está dañada (") + base.Destino()
+                                 + QStringLiteral("). Haga una copia del archivo y repárelo o "
+                                                  "recupere una copia de seguridad.\r\n")
+                                 + dano,
+                             QStringLiteral("Tarvisol") },
+                vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
         }
 
         // The tables the program works on, created or brought up to date.
