@@ -140,8 +140,8 @@ QString PaginaHistorial(
                        "LEFT JOIN V_TA_STATUS E ON E.CODIGOESTADO = M.IDESTADO "
                        "LEFT JOIN V_TA_TECNICOS T ON T.IDTECNICO = M.IDTECNICO "
                        "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? "
-                       "AND COALESCE(M.IDTAREA, '') = ? "
-                       "ORDER BY M.NROMOV DESC"),
+                       "AND COALESCE(M.IDTAREA, '') = ? ORDER BY ")
+            + ABM_Varios::OrdenMovimientos(QStringLiteral("M")),
         { tc, idComprobante, tarea });
     for (; !rs.Eof(); rs.MoveNext()) {
         const QDateTime cuando = rs.Fecha(QStringLiteral("FECHAHORA"));
