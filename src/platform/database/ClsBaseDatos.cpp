@@ -79,20 +79,31 @@ struct EstadoSesion
     bool conectadaAlgunaVez = false;
     bool transaccionPerdida = false;
 };
-QMutex g_mutexEstados;
-std::unordered_map<const ClsBaseDatos *, EstadoSesion> g_estados;
+// Never destroyed: sessions that live until the process ends (the program's
+// own) still find them while static objects are being destroyed.
+QMutex &mutexEstados()
+{
+    static QMutex *m = new QMutex;
+    return *m;
+}
+
+std::unordered_map<const ClsBaseDatos *, EstadoSesion> &estados()
+{
+    static auto *e = new std::unordered_map<const ClsBaseDatos *, EstadoSesion>;
+    return *e;
+}
 
 EstadoSesion &estadoDe(const ClsBaseDatos *sesion)
 {
     // Nodes of the map stay where they are: the reference outlives the lock.
-    QMutexLocker cerrojo(&g_mutexEstados);
-    return g_estados[sesion];
+    QMutexLocker cerrojo(&mutexEstados());
+    return estados()[sesion];
 }
 
 void olvidaEstado(const ClsBaseDatos *sesion)
 {
-    QMutexLocker cerrojo(&g_mutexEstados);
-    g_estados.erase(sesion);
+    QMutexLocker cerrojo(&mutexEstados());
+    estados().erase(sesion);
 }
 
 // Before a statement outside a transaction: a server connection that the
