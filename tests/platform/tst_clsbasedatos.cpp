@@ -1,4 +1,5 @@
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/FuncionesPostgres.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "support/BaseDePrueba.h"
 
@@ -222,9 +223,10 @@ void TstClsBaseDatos::servidorReiniciadoEntreAcciones()
         const qlonglong pid = s.AbrirRecordset("SELECT pg_backend_pid()").Valor(0).toLongLong();
         QVERIFY(pid > 0);
         QVERIFY(otro->Ejecutar("SELECT pg_terminate_backend(?)", { pid }));
-        // Until the server has let it go.
+        // Until the end of the connection has reached this side, as it has
+        // by the time a user acts again.
         for (int i = 0; i < 500; ++i) {
-            if (otro->AbrirRecordset("SELECT 1 FROM pg_stat_activity WHERE pid = ?", { pid }).Eof())
+            if (ConexionPostgresPerdida(s.baseQt(), true))
                 return;
             QThread::msleep(10);
         }

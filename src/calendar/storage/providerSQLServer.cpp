@@ -61,8 +61,11 @@ bool providerSQLServer::lecturaCorrecta(int erroresAntes)
         return true;
     }
     const tarvisol::db::ErrorConexion &e = s.Errors().Item(erroresAntes);
-    if (e.Description != m_lecturaFallida) {
-        m_lecturaFallida = e.Description;
+    // The cause is the first line: the server adds the statement's own text
+    // after it.
+    const QString causa = e.Description.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (causa != m_lecturaFallida) {
+        m_lecturaFallida = causa;
         ModGlobal::MuestraError(
             { e.NativeError,
                 QStringLiteral("No se pudo leer la agenda de la base de datos: ") + e.Description,

@@ -33,7 +33,9 @@ bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente)
         return true;
     // What the server sent while the program was idle (a shutdown's last
     // message and the end of the stream) is read without waiting.
-    if (leerPendiente && PQtransactionStatus(conexion) == PQTRANS_IDLE) {
+    // Reading only fills the client's buffer: what a pending result still
+    // holds is parsed later as before.
+    if (leerPendiente) {
         // Twice: the first read may take the server's last message, the
         // second then finds the end of the stream.
         for (int i = 0; i < 2; ++i) {

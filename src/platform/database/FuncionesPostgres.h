@@ -12,10 +12,10 @@ namespace tarvisol::db {
 QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString &usuario);
 
 // True when the PostgreSQL connection of `db` is lost (the server closed it,
-// was restarted or ended the session). With `leerPendiente`, and only while
-// no transaction is open, it first reads, without waiting, what the server
-// sent since the last statement, so that a connection the server ended while
-// the program was idle is found before a statement is sent on it.
+// was restarted or ended the session). With `leerPendiente` it first reads,
+// without waiting, what the server sent since the last statement, so that a
+// connection the server ended while the program was idle is found before a
+// statement is sent on it.
 bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente = false);
 
 } // namespace tarvisol::db

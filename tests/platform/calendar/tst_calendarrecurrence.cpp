@@ -464,6 +464,9 @@ void TstCalendarRecurrence::excepcionesAlAtrasarLaHora_data()
     for (const QTime &h : horas) {
         for (bool movida : { false, true }) {
             for (int desfase : { 7200, 3600 }) {
+                // Only the repeated hour is read two ways.
+                if (desfase == 3600 && (h < QTime(2, 0) || h >= QTime(3, 0)))
+                    continue;
                 for (const char *ventana : { "dia", "semana", "mes" }) {
                     QTest::newRow(qPrintable(QStringLiteral("%1 %2 UTC+%3 %4")
                                       .arg(h.toString(QStringLiteral("HH:mm")),
@@ -500,9 +503,10 @@ void TstCalendarRecurrence::excepcionesAlAtrasarLaHora()
 
     // The stored original start, as a reading of the database may give it:
     // either instant that the clock shows at that time.
+    const bool repetida = hora >= QTime(2, 0) && hora < QTime(3, 0);
+    const int desfaseReal = repetida ? desfase : (hora < QTime(2, 0) ? 7200 : 3600);
     const QDateTime guardada
-        = QDateTime(cambio, hora, Qt::OffsetFromUTC, hora < QTime(3, 0) ? desfase : 3600)
-              .toLocalTime();
+        = QDateTime(cambio, hora, Qt::OffsetFromUTC, desfaseReal).toLocalTime();
     QCOMPARE(guardada.time(), hora);
     CalendarEvent ex = m;
     ex.EventID = 90;
