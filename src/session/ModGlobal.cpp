@@ -255,18 +255,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             return false;
         }
 
-        // A damaged file is named before anyone works on it (and logged):
-        // its damaged tables would otherwise only look empty.
+        // A damaged file is named before anyone works on it: its damaged
+        // tables would otherwise only look empty.
         const QString dano = db::CompruebaArchivo(base);
-        if (!dano.isEmpty()) {
-            MuestraError({ db::NativeError::Desconocido,
-                             QStringLiteral("La base de datos está dañada (") + base.Destino()
-                                 + QStringLiteral("). Haga una copia del archivo y repárelo o "
-                                                  "recupere una copia de seguridad.\r\n")
-                                 + dano,
-                             QStringLiteral("Tarvisol") },
-                vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
-        }
 
         // The tables the program works on, created or brought up to date.
         QString paso;
@@ -275,9 +266,20 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                                                "datos (")
                 + base.Destino() + QStringLiteral(", paso ") + paso
                 + QStringLiteral(").\r\nMotivo: ") + motivos(base);
+            if (!dano.isEmpty())
+                g_motivoSinSesion += QStringLiteral("\r\nEl archivo está dañado: ") + dano;
             base.Conexion().Errors.Agregar(
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
             return false;
+        }
+        if (!dano.isEmpty()) {
+            MuestraError({ db::NativeError::Desconocido,
+                             QStringLiteral("La base de datos está dañada (") + base.Destino()
+                                 + QStringLiteral("). Haga una copia del archivo y repárelo o "
+                                                  "recupere una copia de seguridad.\r\n")
+                                 + dano,
+                             QStringLiteral("Tarvisol") },
+                vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
         }
 
         // A database that can only be read: the user knows before working
