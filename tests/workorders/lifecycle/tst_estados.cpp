@@ -7,6 +7,7 @@
 #include "support/AvisosGuionados.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/EstadosOT.h"
+#include "workorders/lifecycle/clsVerHistorialEstados.h"
 #include "workorders/lists/ListaOrdenes.h"
 
 #include <QtTest>
@@ -197,12 +198,16 @@ void TstEstados::listaVentanaEHistorialCoinciden()
         QVERIFY(!r.error);
         QCOMPARE(r.filas.size(), 1);
         QCOMPARE(r.filas.at(0).textos.at(ColCodigoEstado), codigo + QLatin1Char(' ') + descripcion);
-        const QString pagina = tarvisol::ciclo::PaginaHistorial(
-            QStringLiteral("t"), QStringLiteral("OT"), OT, QString());
-        const int primera = pagina.indexOf(QStringLiteral("<td class=\"TableRow2\">"));
-        QVERIFY(primera > 0);
-        QCOMPARE(pagina.mid(primera).section(QStringLiteral("</td>"), 1, 1),
-            QStringLiteral("<td class=\"TableRow2\">   ") + codigo + QStringLiteral(" - ")
+        QString primera;
+        for (const QString &linea : tarvisol::ciclo::clsVerHistorialEstados::LineasHTML(
+                 QStringLiteral("t"), QStringLiteral("OT"), OT, QString())) {
+            if (linea.contains(QStringLiteral("<TD CLASS=TableRow2>"))) {
+                primera = linea;
+                break;
+            }
+        }
+        QCOMPARE(primera.section(QStringLiteral("</TD>"), 1, 1),
+            QStringLiteral("<TD CLASS=TableRow2>   ") + codigo + QStringLiteral(" - ")
                 + descripcion);
     };
     comprueba(QStringLiteral("1"), QStringLiteral("PENDIENTE"));
