@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "mainwindow/comandos/AcopleTareas.h"
 #include "ui_frmMain.h"
 
 #include "calendar/agenda/CalendarioAgenda.h"
@@ -546,6 +547,10 @@ void frmMain::ConfigurarBotonesTareas()
 {
     tarvisol::tareas::ConfigurarBotonesTareas(m_tbarTareas);
     m_panelTareas->PonBarra(m_tbarTareas);
+    // The dock buttons exist now: they are tied to the docking and the panel
+    // goes to the user's side without waiting for a change of size.
+    if (m_acople && ModGlobal::BaseDatos().Conectado())
+        m_acople->Redimensiona();
 }
 
 void frmMain::LimpiarTarea()
