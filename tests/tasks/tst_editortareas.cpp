@@ -8,6 +8,8 @@
 #include "session/FormatoRegional.h"
 #include "tasks/editor/EditorTareas.h"
 
+#include <QProcess>
+#include <QSet>
 #include <QTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -67,6 +69,8 @@ private slots:
     void prioridad();
     void finalizarSeleccionadas_data() { prueba::motores_data(); }
     void finalizarSeleccionadas();
+    void dosPuestos_data() { prueba::motores_data(); }
+    void dosPuestos();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -659,6 +663,48 @@ void TstEditorTareas::finalizarSeleccionadas()
     e.FinalizarSeleccionadas({});
     QCOMPARE(avisos.mostrados.size(), preguntas);
     QCOMPARE(recargas, 2);
+}
+
+// Two workstations saving tasks that leave the generic order at the same
+// time get distinct work-order numbers, each one once.
+void TstEditorTareas::dosPuestos()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    EditorTarea e;
+    e.NuevaTarea(); // the generic order's header
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    const int porPuesto = 6;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    const QStringList argumentos
+        = { b.servidor, QString::number(b.puerto), b.base, b.usuario, QString::number(porPuesto) };
+    QProcess puestos[2];
+    for (QProcess &p : puestos) {
+        p.setProcessEnvironment(entorno);
+        p.start(QStringLiteral(AYUDANTE_EDITOR), argumentos);
+    }
+    for (QProcess &p : puestos) {
+        QVERIFY(p.waitForFinished(180000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+            p.readAllStandardError().constData());
+        const QStringList salida
+            = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(salida == QStringList { QString::number(porPuesto) }, qPrintable(salida.join('\n')));
+    }
+    const auto rs = s.AbrirRecordset("SELECT IDCOMPROBANTE FROM V_MV_CPTETAREAS");
+    QSet<QString> numeros;
+    for (const QVariantList &f : rs.Filas())
+        numeros.insert(f.value(0).toString());
+    QCOMPARE(rs.RecordCount(), 2 * porPuesto);
+    QCOMPARE(numeros.size(), 2 * porPuesto);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'C0001'"), 2 * porPuesto + 1);
+    QCOMPARE(prueba::Ultimo(s, "OT", 1), 5 + 2 * porPuesto);
 }
 
 QTEST_MAIN(TstEditorTareas)
