@@ -6,6 +6,7 @@
 #include "shared/Controles.h"
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/editor/FrmCargaTareas.h"
+#include "tasks/editor/RefrescoLista.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -35,7 +36,13 @@ void frmMain::InstalaEditorTareas()
 
     tarvisol::tareas::EditorTarea &editor = m_panelTareas->Editor();
     editor.CargarListTareas = [this] { CargarListTareas(false); };
-    editor.RefrescarTareaLista = [this] { CargarListTareas(false); };
+    editor.RefrescarTareaLista = [this] {
+        const tarvisol::tareas::EditorTarea &e = m_panelTareas->Editor();
+        tarvisol::tareas::RefrescarTareaLista(ui->LvwDiario, e.IdTareaActual,
+            e.TablaActual.compare(QLatin1String(tarvisol::tareas::TablaDiarios),
+                Qt::CaseInsensitive)
+                == 0);
+    };
 
     connect(m_tbarTareas, &QToolBar::actionTriggered, this, [this](QAction *accion) {
         const QString clave = accion->objectName();

@@ -7,10 +7,12 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/RefrescoLista.h"
 
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+#include <QTreeWidget>
 
 using tarvisol::db::ClsBaseDatos;
 using tarvisol::tareas::EditorTarea;
@@ -69,6 +71,8 @@ private slots:
     void prioridad();
     void finalizarSeleccionadas_data() { prueba::motores_data(); }
     void finalizarSeleccionadas();
+    void refrescoDeFila_data() { prueba::motores_data(); }
+    void refrescoDeFila();
     void dosPuestos_data() { prueba::motores_data(); }
     void dosPuestos();
 
@@ -663,6 +667,46 @@ void TstEditorTareas::finalizarSeleccionadas()
     e.FinalizarSeleccionadas({});
     QCOMPARE(avisos.mostrados.size(), preguntas);
     QCOMPARE(recargas, 2);
+}
+
+// After a loaded task is saved its row of the list is rewritten from the
+// database; other rows, and a task not in the list, are left alone.
+void TstEditorTareas::refrescoDeFila()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const qlonglong id = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET IDTECNICO = '   7', IDTECNICO2 = '   9', "
+                       "DESCRIPCION = ?, PRIORIDAD = 1 WHERE ID = ?",
+        { QStringLiteral("Línea uno\rLínea dos"), id }));
+
+    QTreeWidget lista;
+    lista.setHeaderLabels({ "", "Orden Trabajo", "Fh.Est.Inicio", "Fecha Fin", "Tarea",
+        "Descripcion", "Adicional", "Responsable", "Cliente", "Proyecto", "ID", "USUARIO",
+        "Fh. Pres.", "Fh. Emisión", "Nro Exp.", "Fh. Entrega", "Matricula", "Estado",
+        "Factura", "Atraso" });
+    auto *otra = new QTreeWidgetItem(&lista);
+    otra->setText(10, "999");
+    otra->setText(5, "otra");
+    auto *fila = new QTreeWidgetItem(&lista);
+    fila->setText(10, QString::number(id));
+    fila->setText(8, "Cliente de la carga");
+
+    tarvisol::tareas::RefrescarTareaLista(&lista, "12345", false);
+    QCOMPARE(fila->text(5), QString());
+    tarvisol::tareas::RefrescarTareaLista(&lista, QString::number(id), false);
+    QCOMPARE(fila->text(0).trimmed(), QStringLiteral("1"));
+    QCOMPARE(fila->text(1), Real + QStringLiteral(" 0"));
+    QCOMPARE(fila->text(4), QStringLiteral("   5"));
+    QCOMPARE(fila->text(5), QStringLiteral("Línea uno Línea dos"));
+    QCOMPARE(fila->text(6), QStringLiteral("Detalle"));
+    QCOMPARE(fila->text(7), QStringLiteral("Juan y Pedro"));
+    QCOMPARE(fila->text(8), QStringLiteral("Cliente de la carga"));
+    QCOMPARE(fila->text(11), QStringLiteral("ana"));
+    QCOMPARE(otra->text(5), QStringLiteral("otra"));
 }
 
 // Two workstations saving tasks that leave the generic order at the same

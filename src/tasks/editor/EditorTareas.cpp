@@ -33,25 +33,6 @@ bool igual(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A number padded with zeros to `digitos` ("12" as "0012"); any other text
-// stays as it is.
-QString rellena(const QString &texto, int digitos)
-{
-    const QString t = texto.trimmed();
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok || n < 0)
-        return texto;
-    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
-}
-
-// The code at the width the database stores it.
-QString codigo4(const QString &texto)
-{
-    const QString c = ClsUtilidades::FormatoCodigo(texto.trimmed(), 4);
-    return c.isNull() ? QStringLiteral("") : c;
-}
-
 // Amounts in ten-thousandths, so that sums and the tax come out exact.
 using Decimal4 = qint64;
 
@@ -144,6 +125,22 @@ bool existeOrdenGenerica(ClsBaseDatos &s)
 }
 
 } // namespace
+
+QString RellenaCeros(const QString &texto, int digitos)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n < 0)
+        return texto;
+    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
+}
+
+QString CodigoAncho4(const QString &texto)
+{
+    const QString c = ClsUtilidades::FormatoCodigo(texto.trimmed(), 4);
+    return c.isNull() ? QStringLiteral("") : c;
+}
 
 // ---- Toolbar and clearing ------------------------------------------------
 
@@ -312,9 +309,9 @@ void EditorTarea::Campo_Valida(const QString &campo)
     ClsBaseDatos &s = ModGlobal::BaseDatos();
 
     if (k == QLatin1String("SUCURSAL")) {
-        PonTexto(k, rellena(Texto(k), 4));
+        PonTexto(k, RellenaCeros(Texto(k), 4));
     } else if (k == QLatin1String("NUMERO")) {
-        PonTexto(k, rellena(Texto(k), 8));
+        PonTexto(k, RellenaCeros(Texto(k), 8));
     } else if (k == QLatin1String("LETRA")) {
         validaOrden();
     } else if (k == QLatin1String("IDCOMPLEMENTO")) {
@@ -351,13 +348,13 @@ void EditorTarea::Campo_Valida(const QString &campo)
 bool EditorTarea::validaOrden()
 {
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QString numero = rellena(Texto(QStringLiteral("SUCURSAL")), 4)
-        + rellena(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
+    const QString numero = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
+        + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
     const Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM V_MV_CPTE "
                        "WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
-        { numero.trimmed(), complemento, codigo4(QStringLiteral("OT")) });
+        { numero.trimmed(), complemento, CodigoAncho4(QStringLiteral("OT")) });
     if (rs.Eof()) {
         PonTexto(QStringLiteral("MATRICULA"), QString());
         PonTexto(QStringLiteral("CUENTA"), QString());
@@ -379,7 +376,7 @@ bool EditorTarea::validaOrden()
     PonTexto(QStringLiteral("CUENTA"), rs.Texto(QStringLiteral("CUENTA")).trimmed());
     lblCliente = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
     PonTexto(QStringLiteral("IDTecnico"), TecnicoUsuario.trimmed());
-    lblTecnico = s.BuscaValor(QStringLiteral("V_TA_TECNICOS"), codigo4(TecnicoUsuario),
+    lblTecnico = s.BuscaValor(QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(TecnicoUsuario),
         QStringLiteral("NOMBRE"), QStringLiteral("IDTECNICO"));
     vaciaTarea();
     IdTareaActual.clear();
@@ -394,7 +391,7 @@ bool EditorTarea::validaTecnicos()
     auto nombre = [&](const QString &codigo, QString *n) {
         const Recordset rs = s.AbrirRecordset(
             QStringLiteral("SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = ?"),
-            { codigo4(codigo) });
+            { CodigoAncho4(codigo) });
         if (rs.Eof())
             return false;
         *n = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
@@ -433,7 +430,7 @@ bool EditorTarea::validaTarea(const QString &valor)
         return false;
     }
     const Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { codigo4(valor) });
+        QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { CodigoAncho4(valor) });
     if (rs.Eof()) {
         falla(QStringLiteral("El código de tarea informado es inexistente!!!"));
         return false;
@@ -503,9 +500,9 @@ void EditorTarea::NuevaTarea()
                 vb::vbInformation, TituloUsuario);
             return;
         }
-        QString tecnico = codigo4(Texto(QStringLiteral("IDTecnico")));
+        QString tecnico = CodigoAncho4(Texto(QStringLiteral("IDTecnico")));
         if (tecnico.trimmed().isEmpty())
-            tecnico = codigo4(TecnicoUsuario);
+            tecnico = CodigoAncho4(TecnicoUsuario);
         const QDateTime ahora = QDateTime::currentDateTime();
         s.Errors().Clear();
         insertaCabeceraOrden(s, QString::fromLatin1(OrdenGenerica), cuenta, QString(),
@@ -568,7 +565,7 @@ void EditorTarea::EliminarTarea()
         // The task's own status movements go with it (those of its sequence).
         ok = s.Ejecutar(QStringLiteral("DELETE FROM V_MV_STATUS WHERE TC = 'OT' AND "
                                        "IDCOMPROBANTE = ? AND IDTAREA = ? AND SECUENCIA = ?"),
-                 { QString::fromLatin1(OrdenGenerica), codigo4(fila.Texto(QStringLiteral("IDTAREA"))),
+                 { QString::fromLatin1(OrdenGenerica), CodigoAncho4(fila.Texto(QStringLiteral("IDTAREA"))),
                      fila.Entero(QStringLiteral("SECUENCIA")) + 1 })
             && s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTETAREAS WHERE ID = ?"),
                 { IdTareaActual.toLongLong() });
@@ -655,8 +652,8 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             vb::vbInformation, QStringLiteral("Atención"));
         return true;
     }
-    const QString orden = rellena(Texto(QStringLiteral("SUCURSAL")), 4)
-        + rellena(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
+    const QString orden = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
+        + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
     const bool generica = igual(orden, QString::fromLatin1(OrdenGenerica));
     const QString cuenta = Texto(QStringLiteral("CUENTA")).trimmed();
@@ -705,9 +702,9 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             return falla(t, n.mensaje);
         idComprobante = n.IdComprobante();
         hecho << QStringLiteral("INSERT INTO V_MV_CPTE ") + idComprobante;
-        QString tecnico = codigo4(Texto(QStringLiteral("IDTecnico")));
+        QString tecnico = CodigoAncho4(Texto(QStringLiteral("IDTecnico")));
         if (tecnico.trimmed().isEmpty())
-            tecnico = codigo4(TecnicoUsuario);
+            tecnico = CodigoAncho4(TecnicoUsuario);
         const QDateTime servidor = ModGlobal::ObtieneFechaServidor();
         if (!insertaCabeceraOrden(s, idComprobante, cuenta,
                 Texto(QStringLiteral("MATRICULA")).trimmed(),
@@ -739,9 +736,9 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         ? Prioridad
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
-        codigo4(Texto(QStringLiteral("IdTarea"))), Texto(QStringLiteral("Descripcion")),
+        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), Texto(QStringLiteral("Descripcion")),
         TextoAMinutos(Texto(QStringLiteral("TiempoEstimado"))), Observaciones,
-        codigo4(Texto(QStringLiteral("IDTecnico"))), codigo4(Texto(QStringLiteral("IDTecnico2"))),
+        CodigoAncho4(Texto(QStringLiteral("IDTecnico"))), CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
         inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(),
         Texto(QStringLiteral("equipo")).trimmed(), Texto(QStringLiteral("MARCA")).trimmed(),
         Texto(QStringLiteral("MODELO")).trimmed(), Texto(QStringLiteral("SERIE")).trimmed(),
@@ -786,13 +783,13 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     }
 
     // The status movement and, for a final status, the finishing.
-    const QString estado = codigo4(Texto(QStringLiteral("CodigoEstado")));
+    const QString estado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
     double nroMov = 0;
     QString observaciones;
     QString fecha;
     QString motivo;
     hecho << QStringLiteral("INSERT INTO V_MV_STATUS ") + estado;
-    if (ABM_Varios::RegistrarEstado(nroMov, idComprobante, codigo4(Texto(QStringLiteral("IdTarea"))),
+    if (ABM_Varios::RegistrarEstado(nroMov, idComprobante, CodigoAncho4(Texto(QStringLiteral("IdTarea"))),
             estado, cuenta, observaciones, QStringLiteral("OT"), secuencia, fecha, &motivo)
         == ABM_Varios::Registro::Error)
         return falla(t, motivo);
@@ -820,7 +817,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             hecho << QStringLiteral("FinalizarOT ") + idComprobante;
             finalizadas = ABM_Varios::FinalizarOT(QStringLiteral("OT"), idComprobante,
                 QString::number(complemento), motivoFin,
-                codigo4(Texto(QStringLiteral("IdTarea"))), QString(), fin, true);
+                CodigoAncho4(Texto(QStringLiteral("IdTarea"))), QString(), fin, true);
             if (!finalizadas) {
                 if (s.Errors().Count() > 0)
                     return falla(t, motivoFin);
@@ -904,12 +901,12 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
         QString motivo;
         QString fecha;
         // Only the checked task: its row, by its code and id.
-        if (ABM_Varios::FinalizarOT(tc, numero, QStringLiteral("0"), motivo, codigo4(f.tarea),
+        if (ABM_Varios::FinalizarOT(tc, numero, QStringLiteral("0"), motivo, CodigoAncho4(f.tarea),
                 f.id, fecha, true)) {
             double nroMov = 0;
             QString observaciones;
             QString dia = f.fhEstInicio;
-            ABM_Varios::RegistrarEstado(nroMov, numero, codigo4(f.tarea), estadoFinal, QString(),
+            ABM_Varios::RegistrarEstado(nroMov, numero, CodigoAncho4(f.tarea), estadoFinal, QString(),
                 observaciones, tc.isEmpty() ? QStringLiteral("OT") : tc, 0, dia);
         } else {
             rechazos << QStringLiteral("%1-%2-%3 tarea %4: %5")

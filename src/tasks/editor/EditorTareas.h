@@ -24,6 +24,13 @@ void ConfigurarBotonesTareas(QToolBar *tbarTareas);
 // to a field), except the filter fields named in `camposFiltro`.
 void LimpiarTarea(QWidget *editor, const QStringList &camposFiltro);
 
+// A number padded with zeros to `digitos` ("12" as "0012"); any other text
+// stays as it is. The order boxes are written so.
+QString RellenaCeros(const QString &texto, int digitos);
+// A task, technician or status code at the width the database stores it
+// ("5" as "   5"); an empty text for none.
+QString CodigoAncho4(const QString &texto);
+
 // The generic work order: tasks done without an order of their own.
 inline constexpr char OrdenGenerica[] = "999000000000X";
 

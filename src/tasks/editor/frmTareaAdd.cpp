@@ -8,6 +8,7 @@
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/Duraciones.h"
+#include "tasks/editor/EditorTareas.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 
@@ -59,19 +60,6 @@ const char *const Leyendas[] = { "Nuevo", "Borrar", "Grabar", "Planilla", "Consu
     "Cerrar", "Cancelar" };
 
 const QString TituloAviso = QStringLiteral("Aviso al operador...");
-
-QString rellena(const QString &texto, int digitos)
-{
-    bool ok = false;
-    const qlonglong n = texto.trimmed().toLongLong(&ok);
-    return ok && n >= 0 ? QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0')) : texto;
-}
-
-QString codigo4(const QString &texto)
-{
-    const QString c = ClsUtilidades::FormatoCodigo(texto.trimmed(), 4);
-    return c.isNull() ? QStringLiteral("") : c;
-}
 
 } // namespace
 
@@ -311,11 +299,11 @@ void frmTareaAdd::CampoValida(int indice)
     } else if (campo == QLatin1String("SUCURSAL")) {
         if (Texto(indice).isEmpty())
             return falla(QStringLiteral("Debe Informar el Campo sucursal"));
-        PonTexto(indice, rellena(Texto(indice), 4));
+        PonTexto(indice, RellenaCeros(Texto(indice), 4));
     } else if (campo == QLatin1String("NUMERO")) {
         if (Texto(indice).isEmpty())
             return falla(QStringLiteral("Debe Informar el Campo Numero"));
-        PonTexto(indice, rellena(Texto(indice), 8));
+        PonTexto(indice, RellenaCeros(Texto(indice), 8));
     } else if (campo == QLatin1String("LETRA")) {
         if (!validaOrden())
             return;
@@ -328,7 +316,7 @@ void frmTareaAdd::CampoValida(int indice)
             vacia();
         } else {
             const db::Recordset rs = s.AbrirRecordset(
-                QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { codigo4(valor) });
+                QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { CodigoAncho4(valor) });
             if (rs.Eof()) {
                 vacia();
                 return falla(QStringLiteral("El Código Informado no es correcto"));
@@ -345,7 +333,7 @@ void frmTareaAdd::CampoValida(int indice)
     } else if (campo == QLatin1String("IDTECNICO")) {
         if (valor.isEmpty()
             || !s.ExisteRegistro(
-                QStringLiteral("V_TA_TECNICOS"), codigo4(valor), QStringLiteral("IdTecnico")))
+                QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(valor), QStringLiteral("IdTecnico")))
             return falla(QStringLiteral("El Técnico informado no es válido!!!"));
     }
     if (!w->property("Tag").toString().trimmed().isEmpty())
@@ -354,13 +342,13 @@ void frmTareaAdd::CampoValida(int indice)
 
 bool frmTareaAdd::validaOrden()
 {
-    const QString numero = rellena(Texto(Sucursal), 4) + rellena(Texto(Numero), 8)
+    const QString numero = RellenaCeros(Texto(Sucursal), 4) + RellenaCeros(Texto(Numero), 8)
         + Texto(Letra).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(Complemento)));
     const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM V_MV_CPTE "
                        "WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
-        { numero, complemento, codigo4(QStringLiteral("OT")) });
+        { numero, complemento, CodigoAncho4(QStringLiteral("OT")) });
     if (rs.Eof()) {
         PonTexto(Matricula, QString());
         PonTexto(Cuenta, QString());
@@ -394,7 +382,7 @@ void frmTareaAdd::VerRelacion()
         return;
     }
     const QString nombre = ModGlobal::BaseDatos().BuscaValor(QStringLiteral("v_ta_tecnicos"),
-        codigo4(codigo), QStringLiteral("nombre"), QStringLiteral("IDTecnico"));
+        CodigoAncho4(codigo), QStringLiteral("nombre"), QStringLiteral("IDTecnico"));
     m_lbldesc[0]->setText(nombre);
     if (nombre.isEmpty()) {
         m_error = true;
@@ -458,16 +446,16 @@ void frmTareaAdd::Comando(const QString &clave)
 void frmTareaAdd::GrabarTarea()
 {
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QString idComprobante = rellena(Texto(Sucursal), 4) + rellena(Texto(Numero), 8)
+    const QString idComprobante = RellenaCeros(Texto(Sucursal), 4) + RellenaCeros(Texto(Numero), 8)
         + Texto(Letra).trimmed();
     const QString sql = QStringLiteral(
         "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, "
         "HORAS, DESCRIPCIONADICIONAL, IDTECNICO, USUARIO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     // Every text as typed: apostrophes and a text reading "null" are kept.
     const QVariantList valores = { QStringLiteral("OT"), idComprobante,
-        int(ClsUtilidades::Val(Texto(Complemento).trimmed())), codigo4(Texto(Tarea)),
+        int(ClsUtilidades::Val(Texto(Complemento).trimmed())), CodigoAncho4(Texto(Tarea)),
         Texto(DescripcionTarea), TextoAMinutos(Texto(Tiempo)), Texto(Observaciones),
-        codigo4(Texto(Tecnico)), ModGlobal::UsuarioSesion };
+        CodigoAncho4(Texto(Tecnico)), ModGlobal::UsuarioSesion };
     s.Errors().Clear();
     if (!s.Ejecutar(sql, valores)) {
         m_error = true;
