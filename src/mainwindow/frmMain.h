@@ -173,7 +173,7 @@ private:
     // under a spreadsheet name).
     void ExportaPagina(bool ordenes, bool planilla);
     void InstalaAgenda();
-    // The task editor's panel beside the task list (frmMainTareas.cpp).
+    // The task editor's panel beside the task list (frmMainEditorTareas.cpp).
     void InstalaEditorTareas();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();

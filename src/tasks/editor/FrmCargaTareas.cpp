@@ -250,6 +250,14 @@ void FrmCargaTareas::Muestra()
     }
 }
 
+void FrmCargaTareas::CargaTarea(const QString &tabla, const QString &id,
+    const QMap<QString, QString> &campos, const QString &prioridad, const QString &observaciones)
+{
+    Lee();
+    m_editor.CargaTarea(tabla, id, campos, prioridad, observaciones);
+    Muestra();
+}
+
 bool FrmCargaTareas::Comando(const QString &clave)
 {
     auto es = [&](const char *k) { return clave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };

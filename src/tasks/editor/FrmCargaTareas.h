@@ -50,6 +50,12 @@ public:
     using Consulta = std::function<bool(const QString &tag, QString &valor, QString &complemento)>;
     Consulta ConsultaCampo;
 
+    // Shows a row of the task list in the editor (CargarTarea): its table and
+    // id travel together; `campos` are the boxes' texts by field name
+    // ("SUCURSAL", "IdTarea", "TiempoEstimado" as hours and minutes, ...).
+    void CargaTarea(const QString &tabla, const QString &id, const QMap<QString, QString> &campos,
+        const QString &prioridad, const QString &observaciones);
+
     // Copies the widgets into the editor, and the editor back into them.
     void Lee();
     void Muestra();

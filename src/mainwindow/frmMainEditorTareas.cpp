@@ -27,12 +27,11 @@ void frmMain::InstalaEditorTareas()
     acople->setObjectName(QStringLiteral("PnlAcopleTareas"));
     auto *caja = new QBoxLayout(QBoxLayout::BottomToTop, acople);
     caja->setContentsMargins(0, 0, 0, 0);
-    const int posicion = ui->LayListaTareas->indexOf(ui->LvwDiario);
-    ui->LayListaTareas->removeWidget(ui->LvwDiario);
+    // The box takes the list's place, wherever the tab's layout holds it.
+    delete ui->TabTareas->layout()->replaceWidget(ui->LvwDiario, acople);
     caja->addWidget(ui->LvwDiario, 1);
     m_panelTareas = new FrmCargaTareas(acople);
     caja->addWidget(m_panelTareas, 1);
-    ui->LayListaTareas->insertWidget(posicion < 0 ? 1 : posicion, acople, 1);
 
     tarvisol::tareas::EditorTarea &editor = m_panelTareas->Editor();
     editor.CargarListTareas = [this] { CargarListTareas(false); };
