@@ -25,6 +25,7 @@ namespace tarvisol::tareas {
 namespace {
 
 const QString ColorFoco = QStringLiteral("background-color: #00ffff;");
+const int IndiceBase = 100;
 
 QAction *accion(QToolBar *barra, const char *clave)
 {
@@ -50,7 +51,10 @@ void FrmCargaTareas::construye()
     for (const CampoEditor &c : CamposEditor()) {
         auto *caja = new QLineEdit(this);
         const QString campo = QString::fromLatin1(c.campo);
-        caja->setObjectName(QStringLiteral("Txtfields_") + campo);
+        // Members of the window's control array "TxtFields", numbered apart
+        // from the filter boxes that share it.
+        caja->setObjectName(QStringLiteral("TxtFields_%1").arg(IndiceBase + c.indice));
+        caja->setProperty("Index", IndiceBase + c.indice);
         caja->setProperty("DataField", campo);
         caja->setProperty("Tag", QString::fromLatin1(c.tag));
         caja->setProperty("IndiceEditor", c.indice);
@@ -213,6 +217,10 @@ void FrmCargaTareas::Lee()
     for (QLineEdit *caja : std::as_const(m_orden))
         m_editor.PonTexto(caja->property("DataField").toString(), caja->text());
     m_editor.Observaciones = m_rtxtFields->toPlainText();
+    // The labels may have been written by whoever loaded a task.
+    m_editor.lblCliente = m_lblCliente->text();
+    m_editor.lblTecnico = m_lblTecnico->text();
+    m_editor.lblEstado = m_lblEstado->text();
     for (int i = 0; i < 4; ++i)
         if (m_prioridad[i]->isChecked())
             m_editor.Prioridad = QString::number(i + 1);
@@ -255,6 +263,15 @@ void FrmCargaTareas::CargaTarea(const QString &tabla, const QString &id,
 {
     Lee();
     m_editor.CargaTarea(tabla, id, campos, prioridad, observaciones);
+    Muestra();
+}
+
+void FrmCargaTareas::TareaCargada(const QString &tabla, const QString &id, const QString &prioridad)
+{
+    Lee();
+    m_editor.TablaActual = tabla;
+    m_editor.IdTareaActual = id;
+    m_editor.PrioridadActual = prioridad.trimmed().isEmpty() ? QStringLiteral("2") : prioridad;
     Muestra();
 }
 
