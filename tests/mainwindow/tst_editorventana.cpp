@@ -11,6 +11,7 @@
 #include "support/ProcesoDePrueba.h"
 #include "tasks/FixtureTareas.h"
 #include "tasks/editor/FrmCargaTareas.h"
+#include "vouchers/numbering/FrmConsComprobantes.h"
 
 #include <QAction>
 #include <QDir>
@@ -102,6 +103,7 @@ void TstEditorVentana::teclasYAcople()
     QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(prueba::SiembraTareas(s));
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
     CreaUsuarios(s, ModGlobal::UsuarioSesion);
     if (QTest::currentTestFailed())
         return;
@@ -171,6 +173,32 @@ void TstEditorVentana::teclasYAcople()
     QTest::keyClick(&w, Qt::Key_F5);
     QCOMPARE(panel->Caja("IdTarea")->text(), QStringLiteral("6"));
     QCOMPARE(panel->Caja("Descripcion")->text(), QStringLiteral("Cambio de aceite"));
+
+    // F5 on the order's number opens the picker of open work orders; the
+    // chosen one fills the four order boxes.
+    panel->ConsultaCampo = nullptr;
+    QString elegido;
+    QString tipo;
+    QString filtro;
+    ClsCmnCptes::EstableceMostrar([&](FrmConsComprobantes &v) {
+        tipo = v.TC;
+        filtro = v.Filtro;
+        auto *lista = v.findChild<QTreeWidget *>();
+        if (!lista || lista->topLevelItemCount() == 0)
+            return;
+        lista->setCurrentItem(lista->topLevelItem(0));
+        v.Aceptar();
+        elegido = v.NroComprobante;
+    });
+    panel->Caja("LETRA")->setFocus();
+    QTest::keyClick(&w, Qt::Key_F5);
+    ClsCmnCptes::EstableceMostrar(nullptr);
+    QCOMPARE(tipo, QStringLiteral("OT"));
+    QCOMPARE(filtro, QStringLiteral(" (FINALIZADA = 0)"));
+    QCOMPARE(elegido.size(), 13);
+    QCOMPARE(panel->Caja("SUCURSAL")->text() + panel->Caja("NUMERO")->text()
+            + panel->Caja("LETRA")->text(),
+        elegido);
 
     // Esc empties the editor.
     QTest::keyClick(&w, Qt::Key_Escape);
