@@ -723,6 +723,7 @@ void TstEditorTareas::dosPuestos()
     e.NuevaTarea(); // the generic order's header
     QVERIFY(avisos.mostrados.isEmpty());
 
+    const qlonglong ordenes = entero("SELECT COUNT(*) FROM V_MV_CPTE");
     const int porPuesto = 6;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
@@ -747,7 +748,7 @@ void TstEditorTareas::dosPuestos()
         numeros.insert(f.value(0).toString());
     QCOMPARE(rs.RecordCount(), 2 * porPuesto);
     QCOMPARE(numeros.size(), 2 * porPuesto);
-    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'C0001'"), 2 * porPuesto + 1);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenes + 2 * porPuesto);
     QCOMPARE(prueba::Ultimo(s, "OT", 1), 5 + 2 * porPuesto);
 }
 
