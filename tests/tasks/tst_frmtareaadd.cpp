@@ -37,21 +37,6 @@ void abreEn(frmTareaAdd &v, const QString &numero)
     v.txtFields_KeyDown(2, 13, 0);
 }
 
-// Creating a trigger that refuses every new task line.
-bool fallaAlInsertarTareas(ClsBaseDatos &s)
-{
-    if (s.motor() == tarvisol::db::Motor::SQLite)
-        return prueba::EjecutaCrudo(s,
-            "CREATE TRIGGER falla_tarea BEFORE INSERT ON V_MV_CPTETAREAS "
-            "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END");
-    return prueba::EjecutaCrudo(s,
-               "CREATE FUNCTION falla_tarea() RETURNS trigger AS "
-               "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' LANGUAGE plpgsql")
-        && prueba::EjecutaCrudo(s,
-            "CREATE TRIGGER falla_tarea BEFORE INSERT ON V_MV_CPTETAREAS "
-            "FOR EACH ROW EXECUTE FUNCTION falla_tarea()");
-}
-
 } // namespace
 
 class TstFrmTareaAdd : public QObject
@@ -185,7 +170,7 @@ void TstFrmTareaAdd::grabar()
     QVERIFY(avisos.mostrados.isEmpty());
 
     if (falla)
-        QVERIFY(fallaAlInsertarTareas(s));
+        QVERIFY(prueba::HaceFallar(s, "INSERT", "V_MV_CPTETAREAS", "falla_tarea"));
     QTest::keyClick(v.Campo(v.IndiceCampo("Observaciones")), Qt::Key_F2);
 
     if (falla) {
