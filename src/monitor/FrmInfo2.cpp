@@ -38,7 +38,7 @@ FrmInfo2::FrmInfo2(QWidget *parent)
     m_lblMensaje->setFont(mono);
     m_chkActividad = new QCheckBox(QStringLiteral("&Ver Actividad Actual"), this);
     m_chkActividad->setObjectName(QStringLiteral("ChkActividad"));
-    m_chkActividad->setGeometry(px(6120), px(1200), px(1400), px(615));
+    m_chkActividad->setGeometry(px(6120), px(1200), px(2300), px(615));
     m_chkActividad->setStyleSheet(QStringLiteral("QCheckBox { font-size: 8pt; }"));
     m_cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_cmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
@@ -85,7 +85,9 @@ void FrmInfo2::AjustaPantalla()
     const bool ver = m_chkActividad->isChecked();
     m_lblInfo->setVisible(ver);
     m_lstActividad->setVisible(ver);
-    setFixedSize(px(7620), ver ? px(6240) - 30 : px(2385) - 4);
+    // A little wider than the original, so that the check box shows its
+    // whole caption in this font.
+    setFixedSize(px(7620) + 40, ver ? px(6240) - 30 : px(2385) - 4);
     TmrLqdcn::Estado().VerActividad = ver && isVisible();
 }
 

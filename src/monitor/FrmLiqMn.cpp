@@ -1,8 +1,10 @@
 #include "monitor/FrmLiqMn.h"
 
+#include "monitor/Actualizacion.h"
 #include "monitor/FrmInfo2.h"
 #include "monitor/FrmLiqMnAbout.h"
 #include "monitor/ModBackup.h"
+#include "monitor/Ofertas.h"
 #include "monitor/Notificacion.h"
 #include "monitor/TmrLqdcn.h"
 #include "platform/core/ClsUtilidades.h"
@@ -72,6 +74,7 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
     // The backup shows its stages in its toast and its failures in another,
     // never in a box that would wait for someone at the server.
     m_monitor->RealizarBackup = [] { return ModBackup::RealizarBackup(QString(), true); };
+    m_monitor->ControlOfertas = [] { TmrLqdcn::ControlOfertas(); };
     ModBackup::Informe &informe = ModBackup::InformeBackup();
     informe.etapa = [this](const QString &estado) {
         if (!m_toastBackup) {
@@ -154,7 +157,8 @@ void FrmLiqMn::Accion(const QString &respuesta)
     } else if (EsRespuesta(respuesta, QStringLiteral("Sistema"))) {
         Informacion()->exec();
     } else if (EsRespuesta(respuesta, QStringLiteral("QuillonUpdate"))) {
-        emit actualizar();
+        const FrmAutoUpdate::Resultado r = FrmAutoUpdate::ProcesoUpdate();
+        Toast(QStringLiteral("Actualizando Sistema"), r.mensaje, !r.ok);
     } else if (EsRespuesta(respuesta, QStringLiteral("Apagar"))) {
         const int r = MsgBox(QStringLiteral("Si Finaliza el Monitor Las tareas que estaban "
                                             "programadas no se ejecutaran automaticamente. "
@@ -192,6 +196,7 @@ void FrmLiqMn::Toast(const QString &titulo, const QString &texto, bool error)
     auto *toast = new FrmSplashBCK;
     toast->ActualizarDatos(titulo, error ? QStringLiteral("Atención") : QStringLiteral("Aviso"),
         texto);
+    toast->AjustaAlTexto(360);
     toast->Abrir();
     toast->CerrarLuego(error ? 60000 : 15000);
 }

@@ -40,10 +40,6 @@ public:
     FrmInfo2 *Informacion();
     FrmLiqMnAbout *Opciones();
 
-signals:
-    // The tray menu's update entry.
-    void actualizar();
-
 protected:
     void closeEvent(QCloseEvent *e) override;
 

@@ -66,7 +66,7 @@ FrmLiqMnAbout::FrmLiqMnAbout(QWidget *parent)
     todo->addLayout(cabecera);
     todo->addWidget(frame);
     todo->addLayout(pie);
-    setFixedWidth(6855 / 15 + 20);
+    todo->setSizeConstraint(QLayout::SetFixedSize);
     connect(aceptar, &QPushButton::clicked, this, &FrmLiqMnAbout::CmdAceptar_Click);
 
     const MonitorOpciones::Opciones o = MonitorOpciones::Lee();

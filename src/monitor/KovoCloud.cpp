@@ -45,7 +45,11 @@ void ObtenerTamanioBase(QString &tamanio)
         return;
     qint64 bytes = -1;
     if (base.motor() == db::Motor::SQLite) {
-        bytes = QFileInfo(base.RutaArchivo()).size();
+        // The pages of the database, those still in its write-ahead log too.
+        db::Recordset rs = base.AbrirRecordset(QStringLiteral(
+            "SELECT page_count * page_size AS t FROM pragma_page_count(), pragma_page_size()"));
+        if (rs.Abierto() && !rs.Eof())
+            bytes = rs.Entero(QStringLiteral("t"));
     } else {
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT pg_database_size(current_database()) AS t"));

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -119,6 +120,14 @@ void FrmSplashBCK::Abrir()
             pantalla->availableGeometry(), size()));
     show();
     raise();
+}
+
+void FrmSplashBCK::AjustaAlTexto(int ancho)
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int alto = layout()->totalHeightForWidth(ancho);
+    setFixedSize(ancho, qMax(1515 / 15, alto));
 }
 
 void FrmSplashBCK::CerrarLuego(int ms)

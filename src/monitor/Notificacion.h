@@ -35,6 +35,8 @@ public:
     void ActualizarDatos(const QString &titulo, const QString &estado, const QString &mensaje);
     // Places the toast beside the panel and shows it without taking the focus.
     void Abrir();
+    // Sizes a notice to its text at the given width (before Abrir).
+    void AjustaAlTexto(int ancho);
     // Closes it after `ms` milliseconds (0: at once).
     void CerrarLuego(int ms);
 

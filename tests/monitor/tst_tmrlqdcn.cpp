@@ -224,7 +224,8 @@ private slots:
         QFETCH(QString, motor);
         prueba::BaseDePrueba b(motor);
         REQUIERE_SESION_GLOBAL(b);
-        QVERIFY(ModGlobal::BaseDatos().Ejecutar(QStringLiteral("DROP TABLE V_MV_CPTE")));
+        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+            QStringLiteral("ALTER TABLE V_MV_CPTE RENAME COLUMN APROBADO TO APROBADO_ANTES")));
         qputenv("TEMP", b.carpeta.toUtf8());
         qputenv("TMP", b.carpeta.toUtf8());
         TmrLqdcn::Monitor m;
