@@ -25,16 +25,6 @@ struct Linea
     QString nombre;
 };
 
-QByteArray suma(const QString &ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result();
-}
-
 // The manifest's lines; false for a line that is not a sum and a plain
 // file name (a name with a folder could write outside the program folder).
 bool leeManifiesto(const QByteArray &texto, QList<Linea> &lineas, QString &motivo)
@@ -106,7 +96,7 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
     QList<Linea> copiar;
     for (const Linea &l : lineas) {
         const QString fuente = dirOrigen + l.nombre;
-        if (!QFileInfo(fuente).isFile() || suma(fuente) != l.suma) {
+        if (!QFileInfo(fuente).isFile() || Firma::Sha256Archivo(fuente) != l.suma) {
             r.mensaje = QStringLiteral("El archivo ") + l.nombre
                 + QStringLiteral(" no coincide con el manifiesto firmado: no se copia nada.");
             return r;
@@ -121,7 +111,7 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
         const QString temporal = dirDestino + QLatin1Char('.') + l.nombre + QStringLiteral(".nuevo");
         QFile::remove(temporal);
         // The copy is checked too: what lands is what was signed.
-        if (!QFile::copy(dirOrigen + l.nombre, temporal) || suma(temporal) != l.suma) {
+        if (!QFile::copy(dirOrigen + l.nombre, temporal) || Firma::Sha256Archivo(temporal) != l.suma) {
             for (const QString &t : temporales + QStringList(temporal))
                 QFile::remove(t);
             r.mensaje = QStringLiteral("No se pudo copiar el archivo: ") + dirOrigen + l.nombre;

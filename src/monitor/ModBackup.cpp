@@ -3,6 +3,7 @@
 #include "monitor/KovoCloud.h"
 #include "platform/archivo/Archivador.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/firma/Firma.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
 #include "session/Ayudantes.h"
@@ -93,16 +94,6 @@ QString temporalJunto(const QString &destino)
             QLatin1Char('0'));
 }
 
-QByteArray resumen(const QString &ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result();
-}
-
 // One database copied, checked and put in place; the motive of a failure.
 QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
 {
@@ -170,8 +161,8 @@ bool CopiaVerificada(const QString &origen, const QString &destino, QString *err
                 + QFileInfo(destino).absolutePath();
         return false;
     }
-    const QByteArray esperado = resumen(origen);
-    if (esperado.isEmpty() || resumen(temporal) != esperado) {
+    const QByteArray esperado = Firma::Sha256Archivo(origen);
+    if (esperado.isEmpty() || Firma::Sha256Archivo(temporal) != esperado) {
         QFile::remove(temporal);
         if (error)
             *error = QStringLiteral("La copia de ") + origen + QStringLiteral(" no es igual al original");

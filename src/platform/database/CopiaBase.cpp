@@ -31,16 +31,6 @@ QString comillas(const QString &identificador)
     return QLatin1Char('"') + r + QLatin1Char('"');
 }
 
-sqlite3 *manejador(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 QString textoSqlite(sqlite3 *db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin base de datos");
@@ -278,8 +268,11 @@ ResultadoCopia verificaPostgres(ClsBaseDatos &s, const QString &archivo,
 
 } // namespace
 
-QStringList ArgumentosPgDump(const ClsBaseDatos &s, const QString &snapshot,
-                             const QString &archivo)
+namespace {
+
+// Server, port and login of the PostgreSQL client programs; the password
+// goes in their environment.
+QStringList argumentosConexion(const ClsBaseDatos &s)
 {
     QStringList a;
     if (!s.Servidor.trimmed().isEmpty())
@@ -289,6 +282,15 @@ QStringList ArgumentosPgDump(const ClsBaseDatos &s, const QString &snapshot,
     if (!s.Usuario.trimmed().isEmpty())
         a << QStringLiteral("--username=") + s.Usuario.trimmed();
     a << QStringLiteral("--no-password");
+    return a;
+}
+
+} // namespace
+
+QStringList ArgumentosPgDump(const ClsBaseDatos &s, const QString &snapshot,
+                             const QString &archivo)
+{
+    QStringList a = argumentosConexion(s);
     if (!snapshot.isEmpty())
         a << QStringLiteral("--snapshot=") + snapshot;
     a << QStringLiteral("--format=custom") << QStringLiteral("--file=") + archivo
@@ -299,14 +301,8 @@ QStringList ArgumentosPgDump(const ClsBaseDatos &s, const QString &snapshot,
 QStringList ArgumentosPgRestore(const ClsBaseDatos &s, const QString &base,
                                 const QString &archivo)
 {
-    QStringList a;
-    if (!s.Servidor.trimmed().isEmpty())
-        a << QStringLiteral("--host=") + s.Servidor.trimmed();
-    if (s.Puerto > 0)
-        a << QStringLiteral("--port=") + QString::number(s.Puerto);
-    if (!s.Usuario.trimmed().isEmpty())
-        a << QStringLiteral("--username=") + s.Usuario.trimmed();
-    a << QStringLiteral("--no-password") << QStringLiteral("--no-owner")
+    QStringList a = argumentosConexion(s);
+    a << QStringLiteral("--no-owner")
       << QStringLiteral("--no-privileges") << QStringLiteral("--exit-on-error")
       << QStringLiteral("--dbname=") + base << archivo;
     return a;
@@ -366,7 +362,7 @@ ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int 
     if (sesion.motor() != Motor::SQLite)
         return copiaPostgres(sesion, archivo, limiteSeg);
     QSqlDatabase db = sesion.baseQt();
-    sqlite3 *origen = manejador(db);
+    sqlite3 *origen = ManejadorSQLite(db);
     if (!origen) {
         r.motivo = QStringLiteral("La base de datos no permite copiarse");
         return r;
@@ -413,7 +409,7 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
         db.setDatabaseName(prueba);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        sqlite3 *restaurada = db.open() && RegistraFuncionesSQLite(db) ? manejador(db) : nullptr;
+        sqlite3 *restaurada = db.open() && RegistraFuncionesSQLite(db) ? ManejadorSQLite(db) : nullptr;
         if (!restaurada) {
             r.motivo = QStringLiteral("No se puede abrir la copia restaurada: ")
                 + db.lastError().text();

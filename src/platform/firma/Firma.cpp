@@ -2,6 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include <memory>
 
 namespace tarvisol::Firma {
@@ -30,6 +33,16 @@ bool VerificaEd25519(const QByteArray &datos, const QByteArray &firma,
     return EVP_DigestVerify(ctx.get(), bytes(firma), size_t(firma.size()), bytes(datos),
                size_t(datos.size()))
         == 1;
+}
+
+QByteArray Sha256Archivo(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
 }
 
 QByteArray FirmaEd25519(const QByteArray &datos, const QByteArray &clavePrivada)

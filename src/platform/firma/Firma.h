@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace tarvisol::Firma {
 
@@ -9,6 +10,9 @@ namespace tarvisol::Firma {
 // libcrypto).
 bool VerificaEd25519(const QByteArray &datos, const QByteArray &firma,
                      const QByteArray &clavePublica);
+
+// The SHA-256 of a file's bytes; empty when it cannot be read.
+QByteArray Sha256Archivo(const QString &ruta);
 
 // Signs with a 32-byte private key; for the tools that publish an update,
 // and for the tests. Empty on failure.
