@@ -101,7 +101,10 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
     db::ResultadoCopia copia = db::CopiaBaseDatos(base, temporal);
     if (!copia.ok)
         return copia.motivo;
-    const db::ResultadoCopia prueba = db::VerificaCopia(base, temporal, copia.filas);
+    // The scratch database is the main login's to make: the statistics
+    // login has no server rights.
+    const db::ResultadoCopia prueba =
+        db::VerificaCopia(base, temporal, copia.filas, 7200, &ModGlobal::BaseDatos());
     if (!prueba.ok) {
         QFile::remove(temporal);
         return QStringLiteral("la copia no pasó la prueba de restauración: ") + prueba.motivo;

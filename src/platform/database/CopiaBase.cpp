@@ -209,7 +209,7 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
     return r;
 }
 
-ResultadoCopia verificaPostgres(ClsBaseDatos &s, const QString &archivo,
+ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
                                 const FilasPorTabla &esperadas, int limiteSeg)
 {
     ResultadoCopia r;
@@ -380,10 +380,11 @@ ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int 
 }
 
 ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
-                             const FilasPorTabla &esperadas, int limiteSeg)
+                             const FilasPorTabla &esperadas, int limiteSeg,
+                             const ClsBaseDatos *restaura)
 {
     if (sesion.motor() != Motor::SQLite)
-        return verificaPostgres(sesion, archivo, esperadas, limiteSeg);
+        return verificaPostgres(restaura ? *restaura : sesion, archivo, esperadas, limiteSeg);
     ResultadoCopia r;
     // Restored as a restore would: the copy copied into a scratch file.
     QTemporaryDir dir(QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX"));
