@@ -28,9 +28,12 @@ ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int 
 // Restores a copy made by CopiaBaseDatos into a scratch database (a
 // temporary file on SQLite, a new database restored by pg_restore on
 // PostgreSQL), counts the rows of every table there and compares them with
-// the counts of the copy's snapshot. The scratch database is removed.
+// the counts of the copy's snapshot. The scratch database is removed. On
+// PostgreSQL the scratch database is made and loaded with the login of
+// `restaura` (the session itself when null), which needs the CREATEDB right.
 ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
-                             const FilasPorTabla &esperadas, int limiteSeg = 7200);
+                             const FilasPorTabla &esperadas, int limiteSeg = 7200,
+                             const ClsBaseDatos *restaura = nullptr);
 
 // The arguments of pg_dump for the session's database: host, port, user,
 // snapshot, format and file. Never the password, which other users could
