@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
 #include "platform/calendar/CalendarControl.h"
@@ -205,6 +206,7 @@ void frmMain::Load()
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     ui->lblCaption->setText(QStringLiteral("Agenda de ") + base.Usuario);
     CargarAgendas();
+    ui->CalendarControl->SetLabels(tarvisol::calendar::LeeEtiquetas());
     OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
         QStringLiteral("Provider=Custom;DSN=") + base.BaseDeDatos);
     cal.RecordatoriosHabilitados
