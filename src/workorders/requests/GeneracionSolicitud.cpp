@@ -3,8 +3,10 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/MenuExes.h"
+#include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
 
 #include <QHash>
@@ -110,7 +112,31 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     const QString &idComplemento, const OpcionesGeneracion &opciones)
 {
     ResultadoGeneracion r;
+    // The progress window of the interactive run, closed on every way out
+    // and before any message.
+    struct Progreso
+    {
+        ClsProgreso *ventana = nullptr;
+        void avanza(const QString &texto)
+        {
+            if (ventana)
+                ventana->Avanza(QStringLiteral("Generando Orden de Trabajo"), texto,
+                    QStringLiteral("Espere por favor"));
+        }
+        void cierra()
+        {
+            if (ventana)
+                ventana->Cierra();
+        }
+        ~Progreso() { cierra(); }
+    } progreso;
+    if (opciones.avisar) {
+        progreso.ventana = &ModGlobal::Progreso();
+        progreso.ventana->MuestraTrasEspera(QStringLiteral("Generando OT"), 0);
+        progreso.avanza(QStringLiteral("..."));
+    }
     auto rechaza = [&](const QString &texto) {
+        progreso.cierra();
         r.estado = Generacion::Rechazada;
         r.mensaje = texto;
         if (opciones.avisar)
@@ -121,6 +147,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     // it before the operator is told, so no lock waits on a message box.
     std::optional<numeracion::TransaccionNumeracion> transaccion;
     auto falla = [&]() {
+        progreso.cierra();
         r.estado = Generacion::Fallida;
         r.mensaje = s.Errors().PrimeraDescripcion();
         if (transaccion)
@@ -164,8 +191,23 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         else
             oficial = true;
     }
-    if (!oficial && !noOficial)
-        return rechaza(QLatin1String(MensajeSinTareas));
+    if (!oficial && !noOficial) {
+        // Nothing to copy: the request is finished all the same, so that it
+        // leaves the pending ones, and the operator is told no order came.
+        transaccion.emplace(s);
+        if (!transaccion->Abierta()
+            || !s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 "
+                                          "WHERE IDCOMPROBANTE = ? AND TC = 'NP'"),
+                { cabecera.Texto(QStringLiteral("IDCOMPROBANTE")) })
+            || !transaccion->Confirmar())
+            return falla();
+        progreso.cierra();
+        r.estado = Generacion::SinOrdenes;
+        r.mensaje = QLatin1String(MensajeSinTareas);
+        if (opciones.avisar)
+            MsgBox(r.mensaje, vb::vbInformation, TituloAviso);
+        return r;
+    }
 
     const QString solicitud = cabecera.Texto(QStringLiteral("IDCOMPROBANTE"));
     const QDateTime inicio = cabecera.Fecha(QStringLiteral("FECHAESTINICIO"));
@@ -207,6 +249,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     }
     if (opciones.trasNumerar)
         opciones.trasNumerar(orden);
+    progreso.avanza(orden);
 
     const QString lOrden = s.ValorSQL(orden);
     QHash<QString, QString> encabezado {
@@ -262,6 +305,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     if (!transaccion->Confirmar())
         return falla();
 
+    progreso.cierra();
     r.estado = Generacion::Generada;
     r.orden = orden;
     (oficial ? r.ordenOficial : r.ordenNoOficial) = orden;

@@ -62,8 +62,8 @@ void TstGeneracionSolicitud::init()
 }
 
 // What a generation does for each kind of request: the branch by its tasks,
-// the refusals, the move past a number already in use and a failure that
-// leaves nothing behind.
+// the refusals, a request without tasks finished with no order, the move
+// past a number already in use and a failure that leaves nothing behind.
 void TstGeneracionSolicitud::escenarios_data()
 {
     QTest::addColumn<QString>("motor");
@@ -92,8 +92,9 @@ void TstGeneracionSolicitud::escenarios_data()
         fila("numero ocupado: pasa la mayor de la rama en cualquier letra")
             << QVariantList { 0 } << "ocupado" << Generacion::Generada << "000100000010X" << 1
             << exito + "000100000010X\n";
-        fila("sin tareas: rechazada") << QVariantList {} << "" << Generacion::Rechazada << ""
-                                      << 0 << QString::fromLatin1(MensajeSinTareas);
+        fila("sin tareas: finalizada sin orden")
+            << QVariantList {} << "" << Generacion::SinOrdenes << "" << 0
+            << "Se han generado 0 Ordenes de Trabajo.";
         fila("finalizada: rechazada") << QVariantList { 0 } << "finalizada"
                                       << Generacion::Rechazada << "" << 0
                                       << QString::fromLatin1(MensajeFinalizada);
@@ -163,7 +164,10 @@ void TstGeneracionSolicitud::escenarios()
         = prueba::Numero(s, "SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = ?", { NP });
     if (estado != Generacion::Generada) {
         QCOMPARE(filasDeOrdenes(s), antes);
-        QCOMPARE(finalizada, finalizadaAntes);
+        // Only a request without tasks is finished, with no order made.
+        QCOMPARE(finalizada, estado == Generacion::SinOrdenes ? 1LL : finalizadaAntes);
+        if (estado == Generacion::SinOrdenes)
+            QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
         return;
     }
     QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
