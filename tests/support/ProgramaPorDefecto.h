@@ -32,10 +32,15 @@ public:
             mimeapps.write(lista);
         for (int i = 0; i < 4; ++i)
             m_antes[i] = qgetenv(Nombres[i]);
+        // The system's folders stay after ours: the file types are read
+        // from them.
+        const QByteArray sistemaDatos
+            = m_antes[3].isEmpty() ? QByteArray("/usr/local/share:/usr/share") : m_antes[3];
+        const QByteArray sistemaConfig = m_antes[1].isEmpty() ? QByteArray("/etc/xdg") : m_antes[1];
         qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-        qputenv("XDG_CONFIG_DIRS", config.toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", config.toLocal8Bit() + ':' + sistemaConfig);
         qputenv("XDG_DATA_HOME", datos.toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", datos.toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", datos.toLocal8Bit() + ':' + sistemaDatos);
     }
     ~ProgramaPorDefecto()
     {

@@ -15,6 +15,7 @@ using namespace tarvisol::calendar;
 namespace {
 
 using prueba::dt;
+using Barras = QVector<QPair<int, int>>;
 
 using prueba::evento;
 
@@ -59,21 +60,21 @@ private slots:
 // A bar takes the first lane free at its left end.
 void TstCalendarTimeline::lanes_data()
 {
-    QTest::addColumn<QVector<QPair<int, int>>>("barras");
+    QTest::addColumn<Barras>("barras");
     QTest::addColumn<QVector<int>>("carriles");
-    QTest::newRow("none") << QVector<QPair<int, int>> {} << QVector<int> {};
-    QTest::newRow("apart") << QVector<QPair<int, int>> { { 0, 10 }, { 20, 30 } }
+    QTest::newRow("none") << Barras {} << QVector<int> {};
+    QTest::newRow("apart") << Barras { { 0, 10 }, { 20, 30 } }
                            << QVector<int> { 0, 0 };
     QTest::newRow("touching ends share a lane")
-        << QVector<QPair<int, int>> { { 0, 10 }, { 10, 30 } } << QVector<int> { 0, 0 };
+        << Barras { { 0, 10 }, { 10, 30 } } << QVector<int> { 0, 0 };
     QTest::newRow("overlap, then the first lane frees")
-        << QVector<QPair<int, int>> { { 0, 50 }, { 10, 20 }, { 30, 60 }, { 55, 70 } }
+        << Barras { { 0, 50 }, { 10, 20 }, { 30, 60 }, { 55, 70 } }
         << QVector<int> { 0, 1, 1, 0 };
 }
 
 void TstCalendarTimeline::lanes()
 {
-    QFETCH(QVector<QPair<int, int>>, barras);
+    QFETCH(Barras, barras);
     QFETCH(QVector<int>, carriles);
     QCOMPARE(layout::timelineLanes(barras), carriles);
 }
