@@ -194,6 +194,21 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         { idComprobante, complemento });
     if (!tareas.Abierto())
         return falla();
+    // The claim: the row count decides. On the server a second workstation
+    // waits here for the first one's commit and then finds the request
+    // finished; on SQLite the write transaction already keeps them apart.
+    // Empty when the request is this run's; otherwise the run's end.
+    auto reclama = [&]() -> std::optional<ResultadoGeneracion> {
+        int reclamadas = 0;
+        if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE TC = 'NP' "
+                                       "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
+                                       "AND FINALIZADA = 0 AND ANULADA = 0"),
+                { idComprobante, complemento }, &reclamadas))
+            return falla();
+        if (reclamadas == 0)
+            return rechaza(QLatin1String(MensajeProcesada));
+        return std::nullopt;
+    };
     bool oficial = false;
     bool noOficial = false;
     for (; !tareas.Eof(); tareas.MoveNext()) {
@@ -207,14 +222,8 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         // Nothing to copy: the request is finished all the same, so that it
         // leaves the pending ones, and the operator is told no order came.
         // The same claim as for an order: another workstation's wins.
-        int reclamadas = 0;
-        if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE TC = 'NP' "
-                                       "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
-                                       "AND FINALIZADA = 0 AND ANULADA = 0"),
-                { idComprobante, complemento }, &reclamadas))
-            return falla();
-        if (reclamadas == 0)
-            return rechaza(QLatin1String(MensajeProcesada));
+        if (const std::optional<ResultadoGeneracion> perdida = reclama())
+            return *perdida;
         if (!transaccion->Confirmar())
             return falla();
         progreso.cierra();
@@ -231,17 +240,8 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         return rechaza(QStringLiteral("La Solicitud no tiene fecha de inicio. "
                                       "No podra generar OT de la misma."));
     }
-    // The claim: the row count decides. On the server a second workstation
-    // waits here for the first one's commit and then finds the request
-    // finished; on SQLite the write transaction already keeps them apart.
-    int reclamadas = 0;
-    if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE TC = 'NP' "
-                                   "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
-                                   "AND FINALIZADA = 0 AND ANULADA = 0"),
-            { idComprobante, complemento }, &reclamadas))
-        return falla();
-    if (reclamadas == 0)
-        return rechaza(QLatin1String(MensajeProcesada));
+    if (const std::optional<ResultadoGeneracion> perdida = reclama())
+        return *perdida;
 
     const QString sucursal = oficial ? QStringLiteral("0001") : QStringLiteral("0003");
     const QString letra = solicitud.mid(12, 1);
