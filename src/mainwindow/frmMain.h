@@ -28,6 +28,9 @@ class ComandosCalendario;
 namespace tarvisol::ordenes {
 class ComandosListaOT;
 }
+namespace tarvisol::tareas {
+class FrmCargaTareas;
+}
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -112,6 +115,12 @@ public:
     void CargarListTareas(bool Restaurar);
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
+    // The task-entry panel of the tasks tab (its editor loads and saves tasks).
+    tarvisol::tareas::FrmCargaTareas *PanelTareas() const { return m_panelTareas; }
+    // "Finalizar Seleccionadas": the checked tasks of the task list.
+    void FinalizarSeleccionadas();
+    // Whether the task list shows the pending tasks (OptTareas(0)).
+    bool ListaPendientes() const;
     void InicializaListNov();
     void CargarDia();
     void cargarListStatus() { }
@@ -169,6 +178,8 @@ private:
     // under a spreadsheet name).
     void ExportaPagina(bool ordenes, bool planilla);
     void InstalaAgenda();
+    // The task editor's panel beside the task list (frmMainEditorTareas.cpp).
+    void InstalaEditorTareas();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
 
@@ -176,6 +187,7 @@ private:
     QToolBar *m_toolbar1 = nullptr;
     QToolBar *m_toolbar2 = nullptr;
     QToolBar *m_tbarTareas = nullptr;
+    tarvisol::tareas::FrmCargaTareas *m_panelTareas = nullptr;
     QToolBar *m_toolbar4 = nullptr;
     QTabBar *m_ssTab1 = nullptr;
     tarvisol::agenda::CalendarioAgenda *m_calendario;
