@@ -272,10 +272,18 @@ void CorridaComprobantes::tarea(const Recordset &rs, bool diario)
 // The columns a supply line and a pending request line share.
 FilaAuxiliar CorridaComprobantes::filaInsumo(const Recordset &rs) const
 {
+    using tarvisol::impresion::NumeroRegional;
     FilaAuxiliar f = fila("IN");
     f.pon("COLUMNA1", rs.Texto(QStringLiteral("IDARTICULO")).trimmed())
         .pon("COLUMNA2", rs.Texto(QStringLiteral("DESCRIPCION")).trimmed())
-        .pon("COLUMNA3", rs.Texto(QStringLiteral("IDUNIDAD")));
+        .pon("COLUMNA3", rs.Texto(QStringLiteral("IDUNIDAD")))
+        .pon("COLUMNA9", Util::QuitaCaracter(rs.Texto(QStringLiteral("NRO_SERIE")), QStringLiteral("|")))
+        .pon("COLUMNA10", NumeroRegional(rs.Numero(QStringLiteral("PORCDTO"))))
+        .pon("COLUMNA11", NumeroRegional(rs.Numero(QStringLiteral("IMPUESTOS"))))
+        .pon("COLUMNA12", QString::number(Util::ConvierteAMoneda(rs.Texto(QStringLiteral("CONTROLADOPOR")))))
+        .pon("COLUMNA13", NumeroRegional(rs.Numero(QStringLiteral("CANTIDADUD"))))
+        .pon("COLUMNA14", rs.Texto(QStringLiteral("IDUNIDADBASE")))
+        .pon("COLUMNA15", NumeroRegional(rs.Numero(QStringLiteral("EQUIV_UDBASE"))));
     return f;
 }
 
@@ -316,13 +324,6 @@ void CorridaComprobantes::insumos(const Recordset &cpte)
             .pon("COLUMNA6", importe(col6))
             .pon("COLUMNA7", importe(rs.Texto(QStringLiteral("IMPORTE_S_IVA"))))
             .pon("COLUMNA8", lotes)
-            .pon("COLUMNA9", Util::QuitaCaracter(rs.Texto(QStringLiteral("NRO_SERIE")), QStringLiteral("|")))
-            .pon("COLUMNA10", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("PORCDTO"))))
-            .pon("COLUMNA11", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("IMPUESTOS"))))
-            .pon("COLUMNA12", QString::number(Util::ConvierteAMoneda(rs.Texto(QStringLiteral("CONTROLADOPOR")))))
-            .pon("COLUMNA13", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("CANTIDADUD"))))
-            .pon("COLUMNA14", rs.Texto(QStringLiteral("IDUNIDADBASE")))
-            .pon("COLUMNA15", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("EQUIV_UDBASE"))))
             .pon("CANTIDAD_ORIGEN", rs.Numero(QStringLiteral("CANTIDAD_ORIGEN")));
         if (ModGlobal::Maderera) {
             f.pon("COLUMNA16", rs.Texto(QStringLiteral("UD_PR")))
@@ -360,13 +361,6 @@ void CorridaComprobantes::pendientesSolicitud(const Recordset &cpte)
             .pon("COLUMNA6", importe(rs.Texto(QStringLiteral("TOTAL"))))
             .pon("COLUMNA7", importe(rs.Texto(QStringLiteral("IMPORTE_S_IVA"))))
             .pon("COLUMNA8", Util::QuitaCaracter(rs.Texto(QStringLiteral("NRO_LOTE")), QStringLiteral("|")).trimmed())
-            .pon("COLUMNA9", Util::QuitaCaracter(rs.Texto(QStringLiteral("NRO_SERIE")), QStringLiteral("|")))
-            .pon("COLUMNA10", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("PORCDTO"))))
-            .pon("COLUMNA11", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("IMPUESTOS"))))
-            .pon("COLUMNA12", QString::number(Util::ConvierteAMoneda(rs.Texto(QStringLiteral("CONTROLADOPOR")))))
-            .pon("COLUMNA13", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("CANTIDADUD"))))
-            .pon("COLUMNA14", rs.Texto(QStringLiteral("IDUNIDADBASE")))
-            .pon("COLUMNA15", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("EQUIV_UDBASE"))))
             .pon("CANTIDAD_ORIGEN", rs.Numero(QStringLiteral("CANTIDAD")));
         e.inserta(f);
     }

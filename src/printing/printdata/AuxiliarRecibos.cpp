@@ -166,7 +166,6 @@ void CorridaRecibo::mitadIzquierda(FilaAuxiliar &f, const Aplicado &a, bool apli
 
     QString fecha;
     QString monto = QStringLiteral("0");
-    bool hallado = false;
     if (aplicadosGuian) {
         const bool compra = e.base()
                                 .BuscaValor(QStringLiteral("V_TA_CPTE"), a.tc, QStringLiteral("SISTEMA"),
@@ -183,7 +182,6 @@ void CorridaRecibo::mitadIzquierda(FilaAuxiliar &f, const Aplicado &a, bool apli
                 { t, a.sucursal, a.numero, a.letra });
         }
         if (!rs.Eof()) {
-            hallado = true;
             fecha = tarvisol::impresion::FechaRegional(rs.Valor(QStringLiteral("FECHA")));
             monto = rs.Texto(QStringLiteral("IMPORTE"));
         }
@@ -191,7 +189,6 @@ void CorridaRecibo::mitadIzquierda(FilaAuxiliar &f, const Aplicado &a, bool apli
         Recordset rs = busca(QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?"),
             { t, a.sucursal + a.numero + a.letra });
         if (!rs.Eof()) {
-            hallado = true;
             fecha = tarvisol::impresion::FechaRegional(rs.Valor(QStringLiteral("FECHA")));
             monto = rs.Texto(QStringLiteral("IMPORTE"));
         } else {
@@ -199,14 +196,12 @@ void CorridaRecibo::mitadIzquierda(FilaAuxiliar &f, const Aplicado &a, bool apli
                                       "AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?"),
                 { t, a.sucursal, a.numero, a.letra });
             if (!rs.Eof()) {
-                hallado = true;
-                const QVariant sub = rs.Valor(QStringLiteral("FECHASUBDIARIO"));
+                    const QVariant sub = rs.Valor(QStringLiteral("FECHASUBDIARIO"));
                 fecha = tarvisol::impresion::FechaRegional(sub.isNull() ? rs.Valor(QStringLiteral("FECHA")) : sub);
                 monto = rs.Texto(QStringLiteral("CABIMPORTE"));
             }
         }
     }
-    Q_UNUSED(hallado)
     // A voucher found nowhere shows no date and a zero amount, never the
     // row before's.
     if (monto.trimmed().isEmpty())

@@ -110,6 +110,8 @@ private slots:
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void cobranza_data() { prueba::motores_data(); }
     void cobranza();
+    void pago_data() { prueba::motores_data(); }
+    void pago();
     void listasDesiguales_data();
     void listasDesiguales();
     void sinDatos_data() { prueba::motores_data(); }
@@ -182,6 +184,44 @@ void tst_AuxiliarRecibos::cobranza()
             "Prm_ImporteMP = '1200,13'", "Prm_RetGanancias = '0,00'", "Prm_RetIVA = '50,00'",
             "Prm_RetIBrtos = '0,00'", "Prm_DescuentosOtorgados = '25,00'",
             "Prm_Concepto = 'Cobro de O''Brien'" }));
+}
+
+// A payment limited to the supplier's account: purchase vouchers found in the
+// purchases (or, without header, in their entry), the supplier's own line
+// not shown though its account pays in cash, a bank transfer, the payment's
+// own kinds of applied credit.
+void tst_AuxiliarRecibos::pago()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(plan(g));
+    QVERIFY(cuenta(g, "P1", "Proveedor", "EF"));
+    QVERIFY(ejecuta(g, QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, SISTEMA) VALUES ('FCC', 1, "
+                                      "' compras ')")));
+    QVERIFY(ejecuta(g, QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, IMPORTE) "
+                                      "VALUES ('FCC', '000300000012A', 'P1', '2026-02-01 00:00:00', 600)")));
+    QVERIFY(ejecuta(g, QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, "
+                                      "Importe) VALUES ('FCC', '0003', '00000013', 'A', 'P1', "
+                                      "'2026-02-05 00:00:00', 50)")));
+    QVERIFY(aplicacion(g, "PG", "000100000007X", "FCC", "000300000012A", 600, "P1", "PG"));
+    QVERIFY(aplicacion(g, "ND", "000300000077A", "FCC", "000300000012A", 100, "P1", "PG"));
+    QVERIFY(aplicacion(g, "PG", "000100000007X", "FCC", "000300000013A", 50, "P1", "PG"));
+    QVERIFY(asiento(g, { "P1", -650, QString(), {} }, "PG"));
+    QVERIFY(asiento(g, { "BANCO", 500, QStringLiteral("Transferencia"),
+                           { QVariant(), QStringLiteral("tr-9"), QStringLiteral("20-1-2"), QStringLiteral("999") } },
+        "PG"));
+    QStringList formulas { QString() };
+    QVERIFY(IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
+        "PG", "0001", "00000007", "X", QStringLiteral("P1"), formulas, 1, -1));
+    QVERIFY(prueba::mismasFilas(prueba::filasAuxiliares(g, Puesto),
+        { "1|columna1=01/02/2026|columna2=FCC-000300000012A|columna3=700,00|columna4=Banco cuenta corriente"
+          "|columna5=TR-9|columna6=999-|columna7=|columna8=500,00|columna9=600,00|columna10=   1|columna11=0",
+            "1|columna1=05/02/2026|columna2=FCC-000300000013A|columna3=50,00|columna9=50,00|columna11=0",
+            "1|columna4=ND|columna6=ND 000300000077A|columna8=100,00|columna10=   1" }));
+    QCOMPARE(formulas.value(4), QStringLiteral("Prm_ImporteEnLetras = 'Seiscientos Pesos'"));
+    QCOMPARE(formulas.value(10), QStringLiteral("Prm_Concepto = 'Transferencia'"));
 }
 
 void tst_AuxiliarRecibos::listasDesiguales_data()
