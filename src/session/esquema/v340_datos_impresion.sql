@@ -37,19 +37,16 @@ CREATE TABLE AUX_MV_CPTE (
 );
 CREATE INDEX IX_AUX_MV_CPTE_USUARIO ON AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE);
 
--- Voucher header: currency, the customer's VAT condition and the
--- withholdings and discount a receipt keeps on its header.
-ALTER TABLE V_MV_CPTE ADD MONEDA {TEXTO(4)};
-ALTER TABLE V_MV_CPTE ADD CONDICIONIVA {TEXTO(4)};
+-- Voucher header: the withholdings and discount a receipt keeps on its
+-- header.
 ALTER TABLE V_MV_CPTE ADD RETGAN_IMPORTE {MONEDA} DEFAULT 0;
 ALTER TABLE V_MV_CPTE ADD RETIVA_IMPORTE {MONEDA} DEFAULT 0;
 ALTER TABLE V_MV_CPTE ADD RETIBR_IMPORTE {MONEDA} DEFAULT 0;
 ALTER TABLE V_MV_CPTE ADD IMPDESCUENTO1 {MONEDA} DEFAULT 0;
 
--- Task lines: hourly rate with and without VAT, and the line total.
+-- Task lines: the hourly rate and the line total.
 ALTER TABLE V_MV_CPTETAREAS ADD VALORHORA {MONEDA} DEFAULT 0;
 ALTER TABLE V_MV_CPTETAREAS ADD TOTAL {MONEDA} DEFAULT 0;
-ALTER TABLE V_MV_CPTETAREAS ADD VALORHORA_S_IVA {MONEDA} DEFAULT 0;
 
 -- Supply lines: IMPORTE is the unit price, TOTAL the line amount; lots and
 -- series are packed texts ("|L1|L2|", quantities item by item in NRO_SERIE).
