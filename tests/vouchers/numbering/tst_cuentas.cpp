@@ -265,6 +265,8 @@ void tst_Cuentas::errorAlCargarSeMuestra()
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &g = ModGlobal::BaseDatos();
     QVERIFY(preparaCliente(g));
+    // The receipts' balance view reads the table: it goes first.
+    QVERIFY(g.Ejecutar(QStringLiteral("DROP VIEW VE_SALDOAPLICACION")));
     QVERIFY(g.Ejecutar(QStringLiteral("DROP TABLE VE_CPTES_IMPAGOS")));
     prueba::AvisosGuionados avisos;
     avisos.respuestas << vb::vbAbort;
