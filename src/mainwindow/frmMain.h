@@ -9,6 +9,7 @@
 #include <memory>
 
 class PrintRichText;
+class QLineEdit;
 class QListWidget;
 class QStatusBar;
 class QTabBar;
@@ -27,6 +28,9 @@ class ComandosCalendario;
 } // namespace tarvisol::agenda
 namespace tarvisol::ordenes {
 class ComandosListaOT;
+}
+namespace tarvisol::tareas {
+struct FiltroTareas;
 }
 namespace tarvisol::mainwindow {
 class AcopleTareas;
@@ -65,7 +69,12 @@ public:
     QString FiltroTecnicos;
     QString TecnicoUsuario;
     bool OcultaCliente = false;
+    // The shared sort criterion of the work-order and task lists (the
+    // column the database orders by; empty when the list sorts itself).
     QString OrdenColumna;
+    // While true the task list is not read again: from the editor's first
+    // save until the "Actualizar" button of the task list's toolbar.
+    bool NoRecargarTareas = false;
     tarvisol::db::Recordset RsAgenda;
     PrintRichText *ImpresorRichText() const { return m_impresor.get(); }
     tarvisol::agenda::CalendarioAgenda *Calendario() const { return m_calendario; }
@@ -105,8 +114,15 @@ public:
     void ExportarNPHtml(const QString &ruta, QString &titulo);
     // The file name of an export ("" cancels); by default the save dialog.
     std::function<QString(const QString &filtro)> PideArchivoExportacion;
+    // The tasks tab (frmMainTareas.cpp): the task list, its summary grid and
+    // filters.
     void InicializaListTareas();
     void CargarListTareas(bool Restaurar);
+    // The 1-based number of a task-list column by its caption; 0 when none.
+    int IndiceColumnaTareas(const QString &Caption) const;
+    // The option chosen among "Pendientes", "Finalizadas", "Tareas
+    // Realizadas" and pending-and-finished (tarvisol::tareas::ModoTareas).
+    int ModoTareas() const;
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
     void InicializaListNov();
@@ -164,6 +180,14 @@ private:
     // under a spreadsheet name).
     void ExportaPagina(bool ordenes, bool planilla);
     void InstalaAgenda();
+    void InstalaTareas();
+    // The tasks tab's filters as they stand; writes the range into the
+    // hidden date fields and the chosen technicians into FiltroTecnicos.
+    tarvisol::tareas::FiltroTareas FiltroDeTareas();
+    // The text box of the tasks tab bound to this field (nullptr when none).
+    QLineEdit *CampoTareas(const QString &dataField) const;
+    void DesgloseResumen(int fila);
+    void ClickContraer();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
 

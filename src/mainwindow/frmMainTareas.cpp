@@ -1,0 +1,262 @@
+// The tasks tab: the task list with its filters, columns and sort, the
+// summary grid beside it and its drill-down, and the list's own toolbar.
+#include "mainwindow/frmMain.h"
+#include "ui_frmMain.h"
+
+#include "platform/core/ErrObject.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ErroresMotor.h"
+#include "platform/widgets/ClsProgreso.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+#include "shared/ConfigFormulario.h"
+#include "shared/Controles.h"
+#include "shared/Tecnicos.h"
+#include "tasks/lists/ListaTareas.h"
+#include "tasks/lists/ResumenTareas.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QToolBar>
+
+namespace ctl = tarvisol::controles;
+namespace tareas = tarvisol::tareas;
+
+namespace {
+
+// Saves the task list's layout whenever the list loses the focus.
+class GuardaAlSalir : public QObject
+{
+public:
+    GuardaAlSalir(QWidget *formulario, QObject *padre)
+        : QObject(padre)
+        , m_formulario(formulario)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::FocusOut)
+            ModGlobal::GrabaConfigFormulario(m_formulario, QString(), QStringLiteral("lvwdiario"));
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    QWidget *m_formulario;
+};
+
+} // namespace
+
+void frmMain::InstalaTareas()
+{
+    for (int i = 0; i < 4; ++i) {
+        auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(i));
+        if (!r)
+            continue;
+        // An option chosen by the user or by the summary's drill-down reloads
+        // the list, once the tab has been shown.
+        connect(r, &QRadioButton::toggled, this, [this](bool elegida) {
+            if (!elegida || !m_cargado || ui->SSTabInforme->currentIndex() != TabTareas)
+                return;
+            CargarListTareas(false);
+            const auto acciones = m_tbarTareas->actions();
+            for (QAction *a : acciones)
+                if (a->objectName() == QLatin1String("Guardar"))
+                    a->setEnabled(true);
+        });
+    }
+    connect(ui->ChkTodos, &QCheckBox::toggled, this,
+        [this](bool marcado) { ui->LstTec->setEnabled(!marcado); });
+    connect(ui->LvwDiario->header(), &QHeaderView::sectionClicked, this, [this](int columna) {
+        if (tareas::ClickColumnaTareas(ui->LvwDiario, columna, OrdenColumna))
+            CargarListTareas(false);
+    });
+    ui->LvwDiario->installEventFilter(new GuardaAlSalir(this, this));
+    connect(ui->MsfgTarea, &QTableWidget::cellDoubleClicked, this,
+        [this](int fila, int) { DesgloseResumen(fila); });
+    connect(ui->CmdContraer, &QPushButton::clicked, this, &frmMain::ClickContraer);
+
+    // The list's own toolbar: "Actualizar" is the one way to read the list
+    // again after the editor has saved.
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("TbarToolsTareas"));
+    barra->setIconSize(QSize(16, 16));
+    QAction *actualizar
+        = barra->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Actualizar"));
+    actualizar->setObjectName(QStringLiteral("Refresh"));
+    actualizar->setToolTip(QStringLiteral("Vuelve a cargar la lista de tareas"));
+    connect(actualizar, &QAction::triggered, this, [this] {
+        NoRecargarTareas = false;
+        CargarListTareas(false);
+    });
+    ui->LayTBarTareas->addWidget(barra);
+}
+
+void frmMain::InicializaListTareas()
+{
+    const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));
+    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("Matricula"), etiquetas);
+    QString titulo = QStringLiteral("Matricula:");
+    if (auto *l = i >= 0 ? qobject_cast<QLabel *>(etiquetas.at(i)) : nullptr)
+        titulo = l->text();
+    tareas::InicializaListTareas(this, ui->LvwDiario, ModoTareas(), titulo.trimmed());
+}
+
+int frmMain::ModoTareas() const
+{
+    for (int i = 0; i < 4; ++i) {
+        const auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(i));
+        if (r && r->isChecked())
+            return i;
+    }
+    return tareas::ModoPendientes;
+}
+
+int frmMain::IndiceColumnaTareas(const QString &Caption) const
+{
+    return tareas::IndiceColumnaTareas(ui->LvwDiario, Caption);
+}
+
+QLineEdit *frmMain::CampoTareas(const QString &dataField) const
+{
+    const QList<QWidget *> campos = ctl::Arreglo(ui->FraFiltrosTareas, QStringLiteral("TxtFields"));
+    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(dataField, campos);
+    return i >= 0 ? qobject_cast<QLineEdit *>(campos.at(i)) : nullptr;
+}
+
+tareas::FiltroTareas frmMain::FiltroDeTareas()
+{
+    tareas::FiltroTareas f;
+    f.modo = ModoTareas();
+    f.alta = ui->chkPri_Alta->isChecked();
+    f.intermedia = ui->chkPri_Intermedia->isChecked();
+    f.baja = ui->chkPri_Baja->isChecked();
+    f.otras = ui->chkPri_Finalizada->isChecked();
+    // The range's open ends stand in the hidden date fields as far dates.
+    QLineEdit *desde = CampoTareas(QStringLiteral("fechadesde"));
+    QLineEdit *hasta = CampoTareas(QStringLiteral("fechahasta"));
+    if (desde) {
+        desde->setText(ui->FhOcx1->Fh_Desde);
+        if (desde->text().isEmpty())
+            desde->setText(QLatin1String(tareas::FechaDesdeAbierta));
+        f.fechaDesde = desde->text();
+    }
+    if (hasta) {
+        hasta->setText(ui->FhOcx1->Fh_Hasta);
+        if (hasta->text().isEmpty())
+            hasta->setText(QLatin1String(tareas::FechaHastaAbierta));
+        f.fechaHasta = hasta->text();
+    }
+    auto texto = [this](const char *campo) {
+        const QLineEdit *c = CampoTareas(QLatin1String(campo));
+        return c ? c->text() : QString();
+    };
+    f.cliente = texto("Cliente");
+    f.tarea = texto("TAREAS");
+    f.matricula = texto("Matri");
+    // The row limit is the work-order tab's "TOP" box.
+    if (auto *caja = qobject_cast<QLineEdit *>(CampoTop()))
+        f.top = caja->text();
+    f.todosTecnicos = ui->ChkTodos->isChecked();
+    if (!f.todosTecnicos) {
+        FiltroTecnicos = tareas::FiltroTecnicosTareas(false, ui->LstTec);
+        if (!FiltroTecnicos.trimmed().isEmpty())
+            f.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTec);
+    }
+    f.campoOrden = OrdenColumna;
+    return f;
+}
+
+void frmMain::CargarListTareas(bool Restaurar)
+{
+    Q_UNUSED(Restaurar)
+    GrabaColumnas();
+    if (NoRecargarTareas)
+        return;
+    const tareas::FiltroTareas f = FiltroDeTareas();
+    tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
+    const QString espere = QStringLiteral("Espere por Favor...");
+    int detener = 0;
+    auto avanza = [&](const QString &caption) {
+        progreso.Avanza(detener, caption, espere);
+        return detener == 0;
+    };
+    ui->LvwDiario->clear();
+    const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
+    tareas::ResultadoTareas r;
+    for (;;) {
+        progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 1);
+        detener = 0;
+        progreso.Avanza(detener, QString(), espere);
+        detener = 0;
+        r = tareas::LeeTareas(f, ahora, avanza);
+        if (!r.error)
+            break;
+        progreso.Cierra();
+        // A failed read leaves no rows of another filter behind; the user
+        // chooses to read again, to go on with an empty list or to stop.
+        ui->LvwDiario->clear();
+        tarvisol::ErrObject e;
+        e.Number = tarvisol::db::NativeError::Desconocido;
+        e.Description = QStringLiteral("Error de la base de datos");
+        tarvisol::db::ErroresConexion &errores = ModGlobal::BaseDatos().Errors();
+        if (errores.Count() > 0) {
+            e.Number = errores.Item(errores.Count() - 1).NativeError;
+            e.Description = errores.Item(errores.Count() - 1).Description;
+        }
+        const int respuesta = ModGlobal::MuestraError(e);
+        if (respuesta == AccionError::Reintentar)
+            continue;
+        if (respuesta != AccionError::Continuar)
+            return;
+        r = tareas::ResultadoTareas();
+        break;
+    }
+    tareas::LlenaListaTareas(ui->LvwDiario, r, f);
+    // A load stopped before its first pass ended leaves the summary as it was.
+    if (r.pasadasCompletas > 0)
+        tareas::LlenaResumen(ui->MsfgTarea, tareas::LeeResumen(f));
+    progreso.Cierra();
+}
+
+void frmMain::DesgloseResumen(int fila)
+{
+    // Everything is read from the row before an option reloads the grid.
+    const tareas::Desglose d = tareas::DesgloseDeGrilla(ui->MsfgTarea, fila);
+    if (d.ponMatricula) {
+        if (QLineEdit *m = CampoTareas(QStringLiteral("matri")))
+            m->setText(d.matricula);
+    }
+    if (d.ponTecnico) {
+        if (QLineEdit *c = CampoTareas(QStringLiteral("Cliente")))
+            c->clear();
+        for (int i = 0; i < ui->LstTec->count(); ++i) {
+            QListWidgetItem *item = ui->LstTec->item(i);
+            const bool es = item->text().right(4).trimmed().compare(d.tecnico, Qt::CaseInsensitive) == 0;
+            item->setCheckState(es ? Qt::Checked : Qt::Unchecked);
+            item->setSelected(es);
+        }
+    }
+    if (d.opcion >= 0) {
+        if (auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(d.opcion)))
+            r->setChecked(true);
+    }
+}
+
+void frmMain::ClickContraer()
+{
+    if (ui->CmdContraer->text() != QLatin1String(">>")) {
+        ui->MsfgTarea->setMaximumWidth(ctl::APixeles(3540));
+        ui->MsfgTarea->setMinimumWidth(ctl::APixeles(3540));
+        ui->CmdContraer->setToolTip(QStringLiteral("Contraer"));
+        ui->CmdContraer->setText(QStringLiteral(">>"));
+    } else {
+        ui->MsfgTarea->setMinimumWidth(1);
+        ui->MsfgTarea->setMaximumWidth(qMax(1, ctl::APixeles(10)));
+        ui->CmdContraer->setToolTip(QStringLiteral("Mostrar"));
+        ui->CmdContraer->setText(QStringLiteral("<<"));
+    }
+    if (m_acople)
+        m_acople->Redimensiona();
+}
