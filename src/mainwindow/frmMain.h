@@ -75,6 +75,10 @@ public:
     // While true the task list is not read again: from the editor's first
     // save until the "Actualizar" button of the task list's toolbar.
     bool NoRecargarTareas = false;
+    // The task editor's row: the id of the task line or daily record it
+    // shows ("" when none) and that row's stored priority.
+    QString IdTareaActual;
+    QString PrioridadActual;
     tarvisol::db::Recordset RsAgenda;
     PrintRichText *ImpresorRichText() const { return m_impresor.get(); }
     tarvisol::agenda::CalendarioAgenda *Calendario() const { return m_calendario; }
@@ -123,6 +127,9 @@ public:
     // The option chosen among "Pendientes", "Finalizadas", "Tareas
     // Realizadas" and pending-and-finished (tarvisol::tareas::ModoTareas).
     int ModoTareas() const;
+    // Shows the task line (or daily record) with this row id in the task
+    // editor; a row that is gone leaves the editor empty, with no id.
+    void CargarTarea(QString &Id);
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
     void InicializaListNov();

@@ -3,19 +3,23 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "mainwindow/comandos/AcopleTareas.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ErroresMotor.h"
+#include "platform/widgets/ClsConsultas.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
+#include "tasks/lists/CargaTarea.h"
 #include "tasks/lists/ListaTareas.h"
 #include "tasks/lists/ResumenTareas.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QToolBar>
 
@@ -76,6 +80,21 @@ void frmMain::InstalaTareas()
     connect(ui->MsfgTarea, &QTableWidget::cellDoubleClicked, this,
         [this](int fila, int) { DesgloseResumen(fila); });
     connect(ui->CmdContraer, &QPushButton::clicked, this, &frmMain::ClickContraer);
+    // Choosing a row, by the mouse or the keys, shows it in the editor.
+    auto elige = [this](QTreeWidgetItem *item) {
+        const int columna = IndiceColumnaTareas(QStringLiteral("ID"));
+        if (!item || columna < 1)
+            return;
+        QString id = item->text(columna - 1);
+        CargarTarea(id);
+    };
+    connect(ui->LvwDiario, &QTreeWidget::itemClicked, this,
+        [elige](QTreeWidgetItem *item) { elige(item); });
+    connect(ui->LvwDiario, &QTreeWidget::currentItemChanged, this,
+        [this, elige](QTreeWidgetItem *item) {
+            if (ui->LvwDiario->hasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton))
+                elige(item);
+        });
 
     // The list's own toolbar: "Actualizar" is the one way to read the list
     // again after the editor has saved.
@@ -206,9 +225,9 @@ void frmMain::CargarListTareas(bool Restaurar)
             e.Description = errores.Item(errores.Count() - 1).Description;
         }
         const int respuesta = ModGlobal::MuestraError(e);
-        if (respuesta == AccionError::Reintentar)
+        if (respuesta == tarvisol::AccionError::Reintentar)
             continue;
-        if (respuesta != AccionError::Continuar)
+        if (respuesta != tarvisol::AccionError::Continuar)
             return;
         r = tareas::ResultadoTareas();
         break;
@@ -259,4 +278,22 @@ void frmMain::ClickContraer()
     }
     if (m_acople)
         m_acople->Redimensiona();
+}
+
+void frmMain::CargarTarea(QString &Id)
+{
+    IdTareaActual = Id;
+    tareas::VaciaEstadoEditor(this);
+    const tareas::DatosTarea d = tareas::LeeTarea(Id, ModoTareas() == tareas::ModoRealizadas);
+    if (!d.encontrada) {
+        // The editor must not keep another task's fields under this id: a
+        // save would write them onto it.
+        tareas::VaciaEditor(this);
+        IdTareaActual.clear();
+        PrioridadActual.clear();
+        return;
+    }
+    // The stored priority first, so that choosing its option writes nothing.
+    PrioridadActual = d.prioridad;
+    tareas::PonTareaEnEditor(this, d);
 }

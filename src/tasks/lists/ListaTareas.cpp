@@ -73,8 +73,9 @@ bool partesFecha(const QVariant &v, QDate &dia, QTime &hora)
     return true;
 }
 
-// A date as the list shows it: the day, and the time when it is not midnight.
-QString textoFecha(const QVariant &v)
+} // namespace
+
+QString TextoFecha(const QVariant &v)
 {
     QDate dia;
     QTime hora;
@@ -85,6 +86,8 @@ QString textoFecha(const QVariant &v)
         r += QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
     return r;
 }
+
+namespace {
 
 QString sinRetornos(const QString &texto)
 {
@@ -461,7 +464,7 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
         auto valor = [&](int i) { return i >= 0 ? rs.Valor(i) : QVariant(); };
 
         for (; !rs.Eof(); rs.MoveNext()) {
-            if (!sigue(textoFecha(valor(kInicio))))
+            if (!sigue(TextoFecha(valor(kInicio))))
                 return r;
             FilaTarea fila;
             const QString tc = texto(kTc);
@@ -475,8 +478,8 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
             t = QVector<QString>(ColumnasTarea).toList();
             t[ColPrioridad] = QString(100, QLatin1Char(' ')) + texto(kPrioridad);
             t[ColOrden] = cpte + QLatin1Char(' ') + texto(kCompl);
-            t[ColInicio] = textoFecha(valor(kInicio));
-            t[ColFin] = textoFecha(valor(kFin));
+            t[ColInicio] = TextoFecha(valor(kInicio));
+            t[ColFin] = TextoFecha(valor(kFin));
             t[ColAdicional] = TextoAdicional(texto(kAdicional));
             t[ColTarea] = texto(kTarea);
             t[ColDescripcion] = sinRetornos(texto(kDescripcion));
@@ -491,10 +494,10 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
             t[ColProyecto] = sinRetornos(texto(kComentarios));
             t[ColId] = id;
             t[ColUsuario] = texto(kUsuario);
-            t[ColPresentacion] = textoFecha(valor(kPres));
-            t[ColEmision] = textoFecha(valor(kEmision));
+            t[ColPresentacion] = TextoFecha(valor(kPres));
+            t[ColEmision] = TextoFecha(valor(kEmision));
             t[ColExpediente] = texto(kExp);
-            t[ColEntrega] = textoFecha(valor(kEntrega));
+            t[ColEntrega] = TextoFecha(valor(kEntrega));
             t[ColMatricula] = texto(kMatricula);
             if (!diarios || segunda) {
                 const QString estado = texto(kEstado);

@@ -174,6 +174,10 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
 // characters) when it is not earlier or has no date.
 QString TextoAtraso(const QDateTime &inicio, const QDateTime &ahora);
 
+// A stored date as the list and the editor show it: "dd/MM/yyyy", with the
+// time "HH:mm:ss" after it when that is not midnight; "" for none.
+QString TextoFecha(const QVariant &fecha);
+
 // The plain text of a stored rich text, carriage returns turned into blanks
 // (line feeds stay), as the list shows additional texts.
 QString TextoAdicional(const QString &rtf);
