@@ -31,6 +31,7 @@ class ComandosListaOT;
 }
 namespace tarvisol::tareas {
 struct FiltroTareas;
+class ComandosListaTareas;
 }
 namespace tarvisol::mainwindow {
 class AcopleTareas;
@@ -130,6 +131,12 @@ public:
     // Shows the task line (or daily record) with this row id in the task
     // editor; a row that is gone leaves the editor empty, with no id.
     void CargarTarea(QString &Id);
+    // Prints the task shown in the editor (the list's selected row).
+    void ImprimirTarea();
+    // The task entry window on an order's number, as "&Insertar Tarea" of
+    // the task list opens it (set by the task editor).
+    std::function<void(const QString &sucursal, const QString &numero, const QString &letra)>
+        InsertarTareasOrden;
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
     void InicializaListNov();
@@ -214,4 +221,7 @@ private:
     class VentanasOT;
     std::shared_ptr<VentanasOT> m_ventanasOT; // shared: its deleter is made where it is complete
     tarvisol::ordenes::ComandosListaOT *m_comandosOT = nullptr;
+    class VentanasTareas;
+    std::shared_ptr<VentanasTareas> m_ventanasTareas;
+    tarvisol::tareas::ComandosListaTareas *m_comandosTareas = nullptr;
 };

@@ -5,22 +5,34 @@
 
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "platform/core/ErrObject.h"
+#include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ErroresMotor.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "printing/PrintRichText.h"
 #include "session/Ayudantes.h"
+#include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
+#include "tasks/editor/frmDescAdicional.h"
 #include "tasks/lists/CargaTarea.h"
+#include "tasks/lists/ComandosListaTareas.h"
 #include "tasks/lists/ListaTareas.h"
 #include "tasks/lists/ResumenTareas.h"
+#include "workorders/lifecycle/FrmStatusChange.h"
+#include "workorders/lifecycle/FrmVerHistorialEstados.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolBar>
 
 namespace ctl = tarvisol::controles;
@@ -52,8 +64,77 @@ private:
 
 } // namespace
 
+// What the task list's commands open: the windows of this program over the
+// main window, its printout and its reload.
+class frmMain::VentanasTareas : public tareas::VentanasListaTareas
+{
+public:
+    explicit VentanasTareas(frmMain *ventana)
+        : m_ventana(ventana)
+    {
+    }
+
+    int Modo() const override { return m_ventana->ModoTareas(); }
+    void InsertarTareas(const QString &sucursal, const QString &numero, const QString &letra) override
+    {
+        if (m_ventana->InsertarTareasOrden)
+            m_ventana->InsertarTareasOrden(sucursal, numero, letra);
+    }
+    bool EditarAdicional(const QString &tabla, const QString &id, QString &texto) override
+    {
+        tareas::frmDescAdicional ventana(m_ventana);
+        ventana.Tabla = tabla;
+        ventana.id = id;
+        ventana.txtAdic->setPlainText(
+            tarvisol::rtf::TextoPlano(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        ventana.exec();
+        if (ventana.Cancelado || ventana.result() != QDialog::Accepted)
+            return false;
+        texto = ventana.txtAdic->toPlainText();
+        return true;
+    }
+    QString EligeTecnico() override
+    {
+        tarvisol::ClsConsultas &c = ModGlobal::Consultas();
+        c.ColumnaClave = QStringLiteral("IdTecnico");
+        if (!c.Muestra(QStringLiteral("SELECT IdTecnico, Nombre FROM V_TA_TECNICOS ORDER BY Nombre"),
+                { QStringLiteral("C\u00f3digo"), QStringLiteral("Nombre") },
+                QStringLiteral("T\u00e9cnicos")))
+            return {};
+        return c.Valor();
+    }
+    void ImprimirTarea() override { m_ventana->ImprimirTarea(); }
+    void CambiarEstado(const QString &nroOT, const QString &tarea) override
+    {
+        tarvisol::ciclo::FrmStatusChange estado(m_ventana);
+        estado.pOT = nroOT;
+        estado.pTarea = tarea;
+        estado.exec();
+    }
+    void HistorialEstados(const QString &nroOT, const QString &tarea) override
+    {
+        tarvisol::ciclo::FrmVerHistorialEstados historial(m_ventana);
+        historial.pOT = nroOT;
+        historial.pTarea = tarea;
+        historial.exec();
+    }
+    void Entrega(const QString &programa, const QString &parametro) override
+    {
+        qint64 id = 0;
+        ModGlobal::MenuExes(programa, parametro, id);
+    }
+    QString &TecnicoUsuario() override { return m_ventana->TecnicoUsuario; }
+    QString FiltroTecnicos() const override { return m_ventana->FiltroTecnicos; }
+    void Recargar() override { m_ventana->CargarListTareas(false); }
+
+private:
+    frmMain *m_ventana;
+};
+
 void frmMain::InstalaTareas()
 {
+    m_ventanasTareas = std::make_shared<VentanasTareas>(this);
+    m_comandosTareas = new tareas::ComandosListaTareas(ui->LvwDiario, *m_ventanasTareas, this);
     for (int i = 0; i < 4; ++i) {
         auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(i));
         if (!r)
@@ -296,4 +377,52 @@ void frmMain::CargarTarea(QString &Id)
     // The stored priority first, so that choosing its option writes nothing.
     PrioridadActual = d.prioridad;
     tareas::PonTareaEnEditor(this, d);
+}
+
+void frmMain::ImprimirTarea()
+{
+    const QTreeWidgetItem *item = ui->LvwDiario->currentItem();
+    if (!item)
+        return;
+    const QList<QWidget *> campos = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+    auto campo = [&](const char *nombre) {
+        const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QLatin1String(nombre), campos);
+        const auto *c = i >= 0 ? qobject_cast<QLineEdit *>(campos.at(i)) : nullptr;
+        return c ? c->text() : QString();
+    };
+    auto etiqueta = [this](const char *nombre) {
+        const auto *l = findChild<QLabel *>(QLatin1String(nombre));
+        return l ? l->text() : QString();
+    };
+    const auto *rtxt = findChild<QTextEdit *>(QStringLiteral("rtxtFields"));
+    const QString clave = item->data(0, Qt::UserRole).toString();
+    const QString encabezado = clave.left(4) + QLatin1Char(' ') + clave.mid(4, 13)
+        + QStringLiteral(" Fecha: ") + campo("FECHA");
+    const QString encabezado1 = QStringLiteral("Cliente: ") + etiqueta("lblCliente").trimmed();
+    const QString encabezado2 = QStringLiteral(" Tarea: ") + campo("IdTarea") + QLatin1Char(' ')
+        + campo("Descripcion");
+    const QString pie = QStringLiteral("Tecnico Asignado: ") + etiqueta("lblTecnico");
+    if (m_impresor) {
+        m_impresor->Encabezado1 = encabezado1;
+        m_impresor->Encabezado2 = encabezado2;
+        m_impresor->Pie = pie;
+        m_impresor->MargenIzquierdo = m_impresor->MargenDerecho = m_impresor->MargenSuperior
+            = m_impresor->MargenInferior = 1000;
+    }
+    QPrinter impresora;
+    impresora.setPageMargins(QMarginsF(1000 / 56.7, 1000 / 56.7, 1000 / 56.7, 1000 / 56.7),
+        QPageLayout::Millimeter);
+    QPrintDialog dialogo(&impresora, this);
+    dialogo.setWindowTitle(QStringLiteral("Imprimir Tarea"));
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    QTextDocument documento;
+    QString html = QStringLiteral("<p><b>%1</b><br>%2<br>%3</p><hr>")
+                       .arg(encabezado.toHtmlEscaped(), encabezado1.toHtmlEscaped(),
+                           encabezado2.toHtmlEscaped());
+    html += QStringLiteral("<p>") + (rtxt ? rtxt->toPlainText() : QString()).toHtmlEscaped().replace(
+                QLatin1Char('\n'), QLatin1String("<br>"))
+        + QStringLiteral("</p><hr><p>") + pie.toHtmlEscaped() + QStringLiteral("</p>");
+    documento.setHtml(html);
+    documento.print(&impresora);
 }

@@ -563,6 +563,8 @@ void LlenaListaTareas(QTreeWidget *lvwDiario, const ResultadoTareas &r, const Fi
     for (const FilaTarea &fila : r.filas) {
         auto *item = new QTreeWidgetItem(QStringList(fila.textos.mid(0, columnas)));
         item->setData(0, Qt::UserRole, fila.clave);
+        // Ticked rows are what "Finalizar Seleccionadas" finishes.
+        item->setCheckState(0, Qt::Unchecked);
         item->setIcon(0, IconoPrioridad(fila.prioridad));
         item->setForeground(0, blanco);
         if (fila.segundaPasada) {
