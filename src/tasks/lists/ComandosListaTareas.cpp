@@ -1,21 +1,18 @@
 #include "tasks/lists/ComandosListaTareas.h"
 
 #include "platform/core/ClsUtilidades.h"
-#include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
-#include "platform/database/ErroresMotor.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "shared/FrmMenus.h"
 #include "tasks/lists/ListaTareas.h"
+#include "workorders/commands/ComandosListaOT.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
-
-#include <exception>
 
 namespace tarvisol::tareas {
 
@@ -121,24 +118,7 @@ void ComandosListaTareas::MouseUp(Qt::MouseButton boton, const QPoint &posicionG
 
 bool ComandosListaTareas::paso(const std::function<void()> &accion)
 {
-    for (;;) {
-        ErrObject error;
-        try {
-            accion();
-            return true;
-        } catch (const std::exception &e) {
-            error.Number = db::NativeError::Desconocido;
-            error.Description = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            error.Number = db::NativeError::Desconocido;
-            error.Description = QStringLiteral("Error inesperado");
-        }
-        const int respuesta = ModGlobal::MuestraError(
-            error, vb::vbAbortRetryIgnore | vb::vbCritical, QStringLiteral("LvwDiario"));
-        if (respuesta == AccionError::Reintentar)
-            continue;
-        return respuesta == AccionError::Continuar;
-    }
+    return ordenes::PasoDeLista(accion, QStringLiteral("LvwDiario"));
 }
 
 QString ComandosListaTareas::celda(const QString &titulo) const
