@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolBar>
@@ -109,6 +110,11 @@ void TstTareasVentana::pestanaDeTareas()
     captura(w, QStringLiteral("desglose"), motor);
 
     // Choosing a row loads it; a row whose task is gone empties the id.
+    for (QLineEdit *caja : w.findChildren<QLineEdit *>())
+        if (caja->property("DataField").toString() == QLatin1String("Matri")) {
+            QCOMPARE(caja->text(), QStringLiteral("B'B 22"));
+            caja->clear();
+        }
     w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"))->click();
     QTreeWidgetItem *t1 = lista->findItems(QStringLiteral("t1"), Qt::MatchExactly,
         tarvisol::tareas::ColDescripcion).value(0);

@@ -176,6 +176,8 @@ void LlenaResumen(QTableWidget *msfgTarea, const QVector<FilaResumen> &filas)
     msfgTarea->setSelectionBehavior(QAbstractItemView::SelectRows);
     msfgTarea->setSelectionMode(QAbstractItemView::SingleSelection);
     msfgTarea->horizontalHeader()->setStretchLastSection(false);
+    msfgTarea->setWordWrap(false);
+    msfgTarea->verticalHeader()->setDefaultSectionSize(msfgTarea->fontMetrics().height() + 4);
     const int ancho = ctl::ATwips(msfgTarea->width());
     msfgTarea->setColumnWidth(1, ctl::APixeles(AnchoColumnaCantidad(ancho)));
     msfgTarea->setColumnWidth(0, ctl::APixeles(AnchoColumnaTexto(ancho)));
