@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ZonaHoraria.h"
+#include "platform/widgets/PrimerPintado.h"
 #include "shared/TraduccionesQt.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     tarvisol::FijaZonaHorariaDelSistema();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
+    tarvisol::InstalaMedidaPrimerPintado();
     tarvisol::CargaTraduccionesQt(&app);
     // A machine without a language of its own (the C locale) gets the
     // program's: dates, numbers and names in Spanish.

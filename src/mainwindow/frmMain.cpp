@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace ctl = tarvisol::controles;
@@ -178,6 +179,22 @@ void frmMain::showEvent(QShowEvent *event)
         Load();
 }
 
+bool frmMain::event(QEvent *event)
+{
+    const bool r = QMainWindow::event(event);
+    // Once the first paint has been flushed the user sees the window: the
+    // rest of the loading follows.
+    if (event->type() == QEvent::Paint && m_diferidaPendiente)
+        QTimer::singleShot(0, this, &frmMain::CargaDiferida);
+    return r;
+}
+
+bool frmMain::Cargado()
+{
+    CargaDiferida();
+    return m_cargado;
+}
+
 void frmMain::closeEvent(QCloseEvent *event)
 {
     Unload();
@@ -206,8 +223,19 @@ void frmMain::Load()
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     ui->lblCaption->setText(QStringLiteral("Agenda de ") + base.Usuario);
     CargarAgendas();
+    // The calendar sits on a tab of its own: it opens, and the reminders and
+    // schedules are checked, once the user sees the window.
+    m_diferidaPendiente = true;
+}
+
+void frmMain::CargaDiferida()
+{
+    if (!m_diferidaPendiente || m_descargado)
+        return;
+    m_diferidaPendiente = false;
+    tarvisol::agenda::CalendarioAgenda &cal = *m_calendario;
     OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
-        QStringLiteral("Provider=Custom;DSN=") + base.BaseDeDatos);
+        QStringLiteral("Provider=Custom;DSN=") + ModGlobal::BaseDatos().BaseDeDatos);
     cal.RecordatoriosHabilitados
         = tarvisol::agenda::CalendarioAgenda::LeeRecordatoriosHabilitados();
     ui->CalendarControl->EnableReminders(cal.RecordatoriosHabilitados);
@@ -369,8 +397,10 @@ void frmMain::Unload()
         return;
     m_descargado = true;
     m_calendario->GuardaYCierra();
-    tarvisol::agenda::CalendarioAgenda::GrabaRecordatoriosHabilitados(
-        ui->CalendarControl->RemindersActive());
+    // Closed before the calendar opened: its reminders setting stays as it was.
+    if (!m_diferidaPendiente)
+        tarvisol::agenda::CalendarioAgenda::GrabaRecordatoriosHabilitados(
+            ui->CalendarControl->RemindersActive());
     m_comandosCalendario->DescargaRecordatorios();
 
     // Both lists hold the same entries; the task tab's selection is the one kept.

@@ -64,7 +64,10 @@ public:
 
     QTabWidget *SSTabInforme() const;
     QStatusBar *sbStatusBar() const;
-    bool Cargado() const { return m_cargado; }
+    // Loaded on showing. What the visible tab does not show (the calendar and
+    // its reminders, the schedules check) follows the first paint; asking
+    // whether the window is loaded finishes that part at once.
+    bool Cargado();
 
     // Window state read by the lists, the task editor and their commands.
     QString FiltroTecnicos;
@@ -175,11 +178,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Load();
+    void CargaDiferida();
     void InicializarFormulario();
     void Unload();
     void CreaBarras();
@@ -215,6 +220,7 @@ private:
     tarvisol::agenda::ComandosCalendario *m_comandosCalendario = nullptr;
     std::unique_ptr<PrintRichText> m_impresor;
     bool m_cargado = false;
+    bool m_diferidaPendiente = false;
     bool m_descargado = false;
     tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
     tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;

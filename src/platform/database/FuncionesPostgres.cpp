@@ -4,9 +4,27 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 namespace tarvisol::db {
+
+namespace {
+
+// The program does not link libpq: Qt's PostgreSQL driver loads it with the
+// first connection to a server, so a start on the embedded database never
+// loads it and its Kerberos, LDAP and TLS libraries. Its functions are found
+// in the copy the driver loaded.
+template<typename F>
+F funcionLibpq(const char *nombre)
+{
+    void *libpq = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    if (!libpq)
+        libpq = dlopen("libpq.so.5", RTLD_LAZY);
+    return libpq ? reinterpret_cast<F>(dlsym(libpq, nombre)) : nullptr;
+}
+
+} // namespace
 
 QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString &usuario)
 {
@@ -20,12 +38,17 @@ QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString
     PGconn *conexion = *static_cast<PGconn *const *>(v.constData());
     if (!conexion)
         return QString();
-    char *cifrada = PQencryptPasswordConn(
-        conexion, clave.toUtf8().constData(), usuario.toUtf8().constData(), nullptr);
+    static const auto cifra
+        = funcionLibpq<decltype(&PQencryptPasswordConn)>("PQencryptPasswordConn");
+    static const auto libera = funcionLibpq<decltype(&PQfreemem)>("PQfreemem");
+    if (!cifra || !libera)
+        return QString();
+    char *cifrada
+        = cifra(conexion, clave.toUtf8().constData(), usuario.toUtf8().constData(), nullptr);
     if (!cifrada)
         return QString();
     const QString r = QString::fromLatin1(cifrada);
-    PQfreemem(cifrada);
+    libera(cifrada);
     return r;
 }
 

@@ -168,6 +168,9 @@ void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImport
         lvwDB->setColumnWidth(n, ctl::APixeles(100));
         for (int i = ColImporte; !muestraImportes && i <= ColImportePRV && i < n; ++i)
             lvwDB->setColumnHidden(i, true);
+        // Every row is one line of the same font: the tree need not measure
+        // each row again whenever it lays out or paints.
+        lvwDB->setUniformRowHeights(true);
     }
 }
 
