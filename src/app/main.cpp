@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ZonaHoraria.h"
 #include "platform/widgets/PrimerPintado.h"
+#include "printing/reportes/MotorReportes.h"
 #include "shared/TraduccionesQt.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));
+    tarvisol::reportes::InstalaMotorReportes();
     return ModTarvisol::Main([] { return new frmMain; });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/Comunes.h"
 
 #include <QCoreApplication>
@@ -160,8 +161,9 @@ QStringList clsVerHistorialEstados::LineasHTML(const QString &titulo, const QStr
                        "FROM V_MV_STATUS M "
                        "LEFT JOIN V_TA_STATUS E ON E.CODIGOESTADO = M.IDESTADO "
                        "LEFT JOIN V_TA_TECNICOS T ON T.IDTECNICO = M.IDTECNICO "
-                       "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? AND M.IDTAREA = ? "
-                       "ORDER BY M.NROMOV DESC"),
+                       "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? "
+                       "AND COALESCE(M.IDTAREA, '') = ? ORDER BY ")
+            + ABM_Varios::OrdenMovimientos(QStringLiteral("M")),
         { tc, idComprobante, TareaDeMovimiento(idTarea) });
     if (rs.Eof())
         return l;

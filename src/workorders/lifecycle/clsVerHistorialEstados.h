@@ -23,7 +23,9 @@ public:
     // The page head; the title is escaped here.
     static QString getCabeceraHTML(const QString &titulo, bool blnWithFrames);
     // The page's lines: head, title table, caption row and one row per
-    // movement of the voucher and task, newest first.
+    // movement of the voucher and task, newest first by the current-status
+    // rule's order (ABM_Varios::OrdenMovimientos), so the first row is the
+    // current status.
     static QStringList LineasHTML(const QString &titulo, const QString &tc,
         const QString &idComprobante, const QString &idTarea);
     // Writes the page into `strNombreArchivo` (replacing it).
