@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "mainwindow/comandos/AcopleTareas.h"
 #include "ui_frmMain.h"
 
 #include "calendar/agenda/CalendarioAgenda.h"
@@ -21,6 +22,7 @@
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 #include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/lists/ListaOrdenes.h"
@@ -121,6 +123,7 @@ frmMain::frmMain(QWidget *parent)
     connect(ui->ChkAviso, &QCheckBox::toggled, this,
         [](bool marcado) { tarvisol::notas::ClickAviso(marcado); });
     InstalaComandos();
+    InstalaEditorTareas();
     InstalaOrdenes();
     InstalaAgenda();
     InstalaTareas();
@@ -559,11 +562,34 @@ void frmMain::CargarVendedores(QListWidget *lst)
 void frmMain::ConfigurarBotonesTareas()
 {
     tarvisol::tareas::ConfigurarBotonesTareas(m_tbarTareas);
+    m_panelTareas->PonBarra(m_tbarTareas);
+    // The dock buttons exist now: they are tied to the docking and the panel
+    // goes to the user's side without waiting for a change of size.
+    if (m_acople && ModGlobal::BaseDatos().Conectado())
+        m_acople->Redimensiona();
 }
 
 void frmMain::LimpiarTarea()
 {
-    tarvisol::tareas::LimpiarTarea(ui->FraTarea, {});
+    // The other lists' filter boxes are emptied with the editor; the task
+    // list keeps its date range and client.
+    const QList<QWidget *> cajas = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+    for (QWidget *w : cajas) {
+        const QString campo = ctl::CampoDatos(w);
+        auto *caja = qobject_cast<QLineEdit *>(w);
+        if (caja
+            && !QStringList { QStringLiteral("FechaDesde"), QStringLiteral("FechaHasta"),
+                   QStringLiteral("Cliente") }
+                    .contains(campo, Qt::CaseInsensitive))
+            caja->clear();
+    }
+    if (auto *sot = findChild<QLineEdit *>(QStringLiteral("TxtFields_MatriculaSOT")))
+        sot->clear();
+    tarvisol::tareas::EditorTarea &editor = m_panelTareas->Editor();
+    editor.TecnicoUsuario = TecnicoUsuario;
+    editor.ListaPendientes = ListaPendientes();
+    editor.LimpiarTarea();
+    m_panelTareas->Muestra();
 }
 
 void frmMain::InicializaListNov()

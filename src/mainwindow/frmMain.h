@@ -4,6 +4,7 @@
 #include "platform/database/Recordset.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ class ComandosListaOT;
 namespace tarvisol::tareas {
 struct FiltroTareas;
 class ComandosListaTareas;
+class FrmCargaTareas;
 }
 namespace tarvisol::mainwindow {
 class AcopleTareas;
@@ -77,12 +79,9 @@ public:
     // column the database orders by; empty when the list sorts itself).
     QString OrdenColumna;
     // While true the task list is not read again: from the editor's first
-    // save until the "Actualizar" button of the task list's toolbar.
+    // save (which sets it through the editor's TareaGrabada) until the
+    // "Actualizar" button of the task list's toolbar.
     bool NoRecargarTareas = false;
-    // The task editor's row: the id of the task line or daily record it
-    // shows ("" when none) and that row's stored priority.
-    QString IdTareaActual;
-    QString PrioridadActual;
     tarvisol::db::Recordset RsAgenda;
     PrintRichText *ImpresorRichText() const { return m_impresor.get(); }
     tarvisol::agenda::CalendarioAgenda *Calendario() const { return m_calendario; }
@@ -132,16 +131,23 @@ public:
     // Realizadas" and pending-and-finished (tarvisol::tareas::ModoTareas).
     int ModoTareas() const;
     // Shows the task line (or daily record) with this row id in the task
-    // editor; a row that is gone leaves the editor empty, with no id.
+    // editor, which keeps the row's table with its id; a row that is gone
+    // leaves the editor empty, with no id.
     void CargarTarea(QString &Id);
     // Prints the task shown in the editor (the list's selected row).
     void ImprimirTarea();
     // The task entry window on an order's number, as "&Insertar Tarea" of
-    // the task list opens it (set by the task editor).
+    // the task list opens it (by default frmTareaAdd, modal).
     std::function<void(const QString &sucursal, const QString &numero, const QString &letra)>
         InsertarTareasOrden;
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
+    // The task-entry panel of the tasks tab (its editor loads and saves tasks).
+    tarvisol::tareas::FrmCargaTareas *PanelTareas() const { return m_panelTareas; }
+    // "Finalizar Seleccionadas": the checked tasks of the task list.
+    void FinalizarSeleccionadas();
+    // Whether the task list shows the pending tasks (OptTareas(0)).
+    bool ListaPendientes() const;
     void InicializaListNov();
     void CargarDia();
     void cargarListStatus() { }
@@ -207,6 +213,11 @@ private:
     QLineEdit *CampoTareas(const QString &dataField) const;
     void DesgloseResumen(int fila);
     void ClickContraer();
+    // The task editor's panel beside the task list (frmMainEditorTareas.cpp).
+    void InstalaEditorTareas();
+    // "Pant. completa" / "Pant. normal" of the panel: the panel alone on the
+    // tab, or beside the list again; both dock it at the bottom.
+    void ClickPantComp();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
 
@@ -214,6 +225,8 @@ private:
     QToolBar *m_toolbar1 = nullptr;
     QToolBar *m_toolbar2 = nullptr;
     QToolBar *m_tbarTareas = nullptr;
+    tarvisol::tareas::FrmCargaTareas *m_panelTareas = nullptr;
+    QPointer<QWidget> m_analisisTareas; // the finished-task analysis, while open
     QToolBar *m_toolbar4 = nullptr;
     QTabBar *m_ssTab1 = nullptr;
     tarvisol::agenda::CalendarioAgenda *m_calendario;

@@ -17,7 +17,10 @@
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
+#include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/frmDescAdicional.h"
+#include "tasks/editor/frmTareaAdd.h"
 #include "tasks/lists/CargaTarea.h"
 #include "tasks/lists/ComandosListaTareas.h"
 #include "tasks/lists/ListaTareas.h"
@@ -85,8 +88,7 @@ public:
         tareas::frmDescAdicional ventana(m_ventana);
         ventana.Tabla = tabla;
         ventana.id = id;
-        ventana.txtAdic->setPlainText(
-            tarvisol::rtf::TextoPlano(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        ventana.txtAdic->setPlainText(tareas::TextoObservaciones(texto));
         ventana.exec();
         if (ventana.Cancelado || ventana.result() != QDialog::Accepted)
             return false;
@@ -133,6 +135,9 @@ private:
 
 void frmMain::InstalaTareas()
 {
+    InsertarTareasOrden = [this](const QString &sucursal, const QString &numero, const QString &letra) {
+        tareas::frmTareaAdd::InsertaEnOrden(this, sucursal + numero + letra);
+    };
     m_ventanasTareas = std::make_shared<VentanasTareas>(this);
     m_comandosTareas = new tareas::ComandosListaTareas(ui->LvwDiario, *m_ventanasTareas, this);
     for (int i = 0; i < 4; ++i) {
@@ -188,6 +193,7 @@ void frmMain::InstalaTareas()
     actualizar->setToolTip(QStringLiteral("Vuelve a cargar la lista de tareas"));
     connect(actualizar, &QAction::triggered, this, [this] {
         NoRecargarTareas = false;
+        m_panelTareas->Editor().TareaGrabada = false;
         CargarListTareas(false);
     });
     ui->LayTBarTareas->addWidget(barra);
@@ -272,6 +278,8 @@ void frmMain::CargarListTareas(bool Restaurar)
 {
     Q_UNUSED(Restaurar)
     GrabaColumnas();
+    if (m_panelTareas && m_panelTareas->Editor().TareaGrabada)
+        NoRecargarTareas = true;
     if (NoRecargarTareas)
         return;
     const tareas::FiltroTareas f = FiltroDeTareas();
@@ -363,20 +371,32 @@ void frmMain::ClickContraer()
 
 void frmMain::CargarTarea(QString &Id)
 {
-    IdTareaActual = Id;
-    tareas::VaciaEstadoEditor(this);
-    const tareas::DatosTarea d = tareas::LeeTarea(Id, ModoTareas() == tareas::ModoRealizadas);
+    const bool diarios = ModoTareas() == tareas::ModoRealizadas;
+    tareas::EditorTarea &editor = m_panelTareas->Editor();
+    m_panelTareas->Lee();
+    editor.ListaPendientes = ListaPendientes();
+    editor.TecnicoUsuario = TecnicoUsuario;
+    editor.lblEstado.clear();
+    const tareas::DatosTarea d = tareas::LeeTarea(Id, diarios);
     if (!d.encontrada) {
         // The editor must not keep another task's fields under this id: a
-        // save would write them onto it.
-        tareas::VaciaEditor(this);
-        IdTareaActual.clear();
-        PrioridadActual.clear();
+        // save would write them onto it. The focus stays on the list.
+        editor.LimpiarTarea();
+        editor.PrioridadActual.clear();
+        editor.Foco.clear();
+        m_panelTareas->Muestra();
         return;
     }
-    // The stored priority first, so that choosing its option writes nothing.
-    PrioridadActual = d.prioridad;
-    tareas::PonTareaEnEditor(this, d);
+    // The table travels with the id: a daily record is never saved as the
+    // task line of the same number. The stored priority is taken before its
+    // option is chosen, so that loading writes nothing.
+    editor.CargaTarea(QLatin1String(diarios ? tareas::TablaDiarios : tareas::TablaTareas),
+        Id.trimmed(), d.Campos(), d.prioridad, d.Observaciones());
+    editor.lblCliente = d.cliente;
+    editor.lblTecnico = d.tecnicos;
+    editor.NoOficial = d.noOficial;
+    editor.HayError = false;
+    m_panelTareas->Muestra();
 }
 
 void frmMain::ImprimirTarea()

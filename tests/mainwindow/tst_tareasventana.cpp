@@ -10,6 +10,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <QAction>
@@ -121,20 +122,44 @@ void TstTareasVentana::pestanaDeTareas()
     QTreeWidgetItem *t3 = lista->findItems(QStringLiteral("t3"), Qt::MatchExactly,
         tarvisol::tareas::ColDescripcion).value(0);
     QVERIFY(t1 && t3);
+    tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
+    const tarvisol::tareas::EditorTarea &editor = panel->Editor();
     QString id = t1->text(tarvisol::tareas::ColId);
     w.CargarTarea(id);
-    QCOMPARE(w.IdTareaActual, t1->text(tarvisol::tareas::ColId));
-    QCOMPARE(w.PrioridadActual, QStringLiteral("1"));
+    QCOMPARE(editor.IdTareaActual, t1->text(tarvisol::tareas::ColId));
+    QCOMPARE(editor.TablaActual, QStringLiteral("V_MV_CPTETAREAS"));
+    QCOMPARE(editor.PrioridadActual, QStringLiteral("1"));
+    QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QStringLiteral("t1"));
+    QCOMPARE(panel->Caja(QStringLiteral("NUMERO"))->text(), QStringLiteral("00000001"));
+    QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("OptAlta"))->isChecked());
+    captura(w, QStringLiteral("tarea-cargada"), motor);
     QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTETAREAS WHERE ID = ?"),
         { t3->text(tarvisol::tareas::ColId).toLongLong() }));
     id = t3->text(tarvisol::tareas::ColId);
     w.CargarTarea(id);
-    QCOMPARE(w.IdTareaActual, QString());
+    QCOMPARE(editor.IdTareaActual, QString());
+    QCOMPARE(editor.TablaActual, QString());
+    QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QString());
+    QCOMPARE(panel->Caja(QStringLiteral("NUMERO"))->text(), QString());
+
+    // A daily record is loaded with its own table, even where a task line
+    // has the same number.
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_2"))->click();
+    QTreeWidgetItem *d1 = lista->findItems(QStringLiteral("d1"), Qt::MatchExactly,
+        tarvisol::tareas::ColDescripcion).value(0);
+    QVERIFY(d1);
+    id = d1->text(tarvisol::tareas::ColId);
+    w.CargarTarea(id);
+    QCOMPARE(editor.IdTareaActual, id);
+    QCOMPARE(editor.TablaActual, QStringLiteral("V_MV_DIARIOS"));
+    QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QStringLiteral("d1"));
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"))->click();
+    QCOMPARE(descripciones(lista), (QStringList { "t1" }));
 
     // After a save nothing reloads the list but the toolbar's "Actualizar".
     w.NoRecargarTareas = true;
     w.findChild<QRadioButton *>(QStringLiteral("OptTareas_1"))->click();
-    QCOMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
+    QCOMPARE(descripciones(lista), (QStringList { "t1" }));
     QAction *actualizar = nullptr;
     for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("TbarToolsTareas"))->actions())
         if (a->objectName() == QLatin1String("Refresh"))

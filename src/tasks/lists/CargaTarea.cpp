@@ -4,20 +4,11 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
+#include "tasks/editor/Duraciones.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 
 #include "platform/core/TextoRtf.h"
-#include "platform/widgets/ClsConsultas.h"
-#include "shared/Controles.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTextEdit>
-
-#include <cmath>
 
 namespace tarvisol::tareas {
 
@@ -29,17 +20,22 @@ QString DatosTarea::Campo(const QString &dataField) const
     return {};
 }
 
-QString MinutosATexto(const QString &minutos)
+QMap<QString, QString> DatosTarea::Campos() const
 {
-    const double m = std::nearbyint(ClsUtilidades::Val(minutos.trimmed()));
-    const qlonglong total = qlonglong(m);
-    const qlonglong horas = total / 60;
-    const qlonglong resto = total % 60;
-    auto dos = [](qlonglong n) {
-        return (n < 0 ? QStringLiteral("-") : QString())
-            + QString::number(qAbs(n)).rightJustified(2, QLatin1Char('0'));
-    };
-    return dos(horas) + QLatin1Char(':') + dos(resto);
+    QMap<QString, QString> m;
+    for (const auto &c : campos)
+        m.insert(c.first, c.second);
+    return m;
+}
+
+QString TextoObservaciones(const QString &rtf)
+{
+    return rtf::TextoPlano(rtf).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QString DatosTarea::Observaciones() const
+{
+    return TextoObservaciones(textoRtf);
 }
 
 DatosTarea LeeTarea(const QString &id, bool diarios)
@@ -129,105 +125,6 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
             ClsUtilidades::Val(texto("SECUENCIA_T"))));
     base.Errors() = errores;
     return d;
-}
-
-} // namespace tarvisol::tareas
-
-namespace tarvisol::tareas {
-
-namespace {
-
-namespace ctl = tarvisol::controles;
-
-const char *const CamposEditor[] = { "SUCURSAL", "NUMERO", "LETRA", "IDCOMPLEMENTO", "CUENTA",
-    "MATRICULA", "IDTecnico", "IDTecnico2", "FECHA", "TiempoEstimado", "HoraInicio", "IdTarea",
-    "Descripcion", "equipo", "MARCA", "MODELO", "PARTE", "SERIE", "VALORHORA_S_IVA",
-    "CodigoEstado" };
-
-QLineEdit *campo(const QList<QWidget *> &campos, const QString &dataField)
-{
-    const int i = ClsNavegaCampos::IndiceCampo(dataField, campos);
-    return i >= 0 ? qobject_cast<QLineEdit *>(campos.at(i)) : nullptr;
-}
-
-void ponRtf(QWidget *raiz, const QString &texto)
-{
-    auto *caja = raiz->findChild<QTextEdit *>(QStringLiteral("rtxtFields"));
-    if (!caja)
-        return;
-    // The box keeps the stored rich text as it came, and shows its text.
-    caja->setProperty("TextoRtf", texto);
-    caja->setPlainText(rtf::TextoPlano(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-}
-
-void ponEtiqueta(QWidget *raiz, const char *nombre, const QString &texto)
-{
-    if (auto *l = raiz->findChild<QLabel *>(QLatin1String(nombre)))
-        l->setText(texto);
-}
-
-} // namespace
-
-void VaciaEstadoEditor(QWidget *raiz)
-{
-    if (!raiz)
-        return;
-    ponRtf(raiz, QString());
-    if (QLineEdit *e = campo(ctl::Arreglo(raiz, QStringLiteral("TxtFields")),
-            QStringLiteral("CodigoEstado")))
-        e->clear();
-    if (auto *l = raiz->findChild<QLabel *>(QStringLiteral("LblEstado"))) {
-        l->setText(QString());
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor(255, 255, 255));
-        l->setPalette(p);
-    }
-}
-
-void VaciaEditor(QWidget *raiz)
-{
-    if (!raiz)
-        return;
-    VaciaEstadoEditor(raiz);
-    const QList<QWidget *> campos = ctl::Arreglo(raiz, QStringLiteral("TxtFields"));
-    for (const char *c : CamposEditor)
-        if (QLineEdit *e = campo(campos, QLatin1String(c)))
-            e->clear();
-    ponEtiqueta(raiz, "lblCliente", QString());
-    ponEtiqueta(raiz, "lblTecnico", QString());
-    if (auto *c = raiz->findChild<QCheckBox *>(QStringLiteral("ChkNoOficial")))
-        c->setChecked(false);
-}
-
-void PonTareaEnEditor(QWidget *raiz, const DatosTarea &d)
-{
-    if (!raiz)
-        return;
-    const QList<QWidget *> campos = ctl::Arreglo(raiz, QStringLiteral("TxtFields"));
-    for (const auto &[nombre, valor] : d.campos) {
-        if (nombre == QLatin1String("CodigoEstado"))
-            continue; // the status comes last
-        if (QLineEdit *e = campo(campos, nombre))
-            e->setText(valor);
-        if (nombre == QLatin1String("CUENTA"))
-            ponEtiqueta(raiz, "lblCliente", d.cliente);
-        else if (nombre == QLatin1String("IDTecnico2"))
-            ponEtiqueta(raiz, "lblTecnico", d.tecnicos);
-        else if (nombre == QLatin1String("HoraInicio"))
-            ponRtf(raiz, d.textoRtf);
-    }
-    if (auto *c = raiz->findChild<QCheckBox *>(QStringLiteral("ChkNoOficial")))
-        c->setChecked(d.noOficial);
-    // A priority outside 1 to 4 leaves the options as they were.
-    static const char *const opciones[] = { "OptAlta", "optIntermedia", "OptBaja", "OptFinalizada" };
-    const int p = d.prioridad.trimmed().toInt();
-    if (p >= 1 && p <= 4 && d.prioridad.trimmed() == QString::number(p)) {
-        if (auto *r = raiz->findChild<QRadioButton *>(QLatin1String(opciones[p - 1])))
-            r->setChecked(true);
-    }
-    if (QLineEdit *e = campo(campos, QStringLiteral("CodigoEstado")))
-        e->setText(d.Campo(QStringLiteral("CodigoEstado")));
 }
 
 } // namespace tarvisol::tareas

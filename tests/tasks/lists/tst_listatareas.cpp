@@ -88,8 +88,6 @@ private slots:
     void clickEnCabecera();
     void cargaTarea_data() { prueba::motores_data(); }
     void cargaTarea();
-    void minutos_data();
-    void minutos();
     void desgloseDeFilas_data();
     void desgloseDeFilas();
     void atraso_data();
@@ -524,50 +522,6 @@ void TestListaTareas::clickEnCabecera()
 
 namespace {
 
-// The controls of the task editor that loading a task writes.
-struct EditorDePrueba
-{
-    QWidget raiz;
-    QList<QLineEdit *> campos;
-    QTextEdit *rtxt = new QTextEdit(&raiz);
-    QLabel *cliente = new QLabel(&raiz);
-    QLabel *tecnico = new QLabel(&raiz);
-    QCheckBox *noOficial = new QCheckBox(&raiz);
-    QRadioButton *opciones[4];
-
-    EditorDePrueba()
-    {
-        const char *nombres[] = { "SUCURSAL", "NUMERO", "LETRA", "IDCOMPLEMENTO", "CUENTA",
-            "MATRICULA", "IDTecnico", "IDTecnico2", "FECHA", "TiempoEstimado", "HoraInicio",
-            "IdTarea", "Descripcion", "equipo", "MARCA", "MODELO", "PARTE", "SERIE",
-            "VALORHORA_S_IVA", "CodigoEstado" };
-        int i = 0;
-        for (const char *n : nombres) {
-            auto *e = new QLineEdit(&raiz);
-            e->setObjectName(QStringLiteral("TxtFields_%1").arg(i));
-            e->setProperty("Index", i++);
-            e->setProperty("DataField", QString::fromLatin1(n).toLower());
-            campos << e;
-        }
-        rtxt->setObjectName(QStringLiteral("rtxtFields"));
-        cliente->setObjectName(QStringLiteral("lblCliente"));
-        tecnico->setObjectName(QStringLiteral("lblTecnico"));
-        noOficial->setObjectName(QStringLiteral("ChkNoOficial"));
-        const char *op[] = { "OptAlta", "optIntermedia", "OptBaja", "OptFinalizada" };
-        for (int k = 0; k < 4; ++k) {
-            opciones[k] = new QRadioButton(&raiz);
-            opciones[k]->setObjectName(QLatin1String(op[k]));
-        }
-    }
-    QString campo(const char *n) const
-    {
-        for (QLineEdit *e : campos)
-            if (e->property("DataField").toString().compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-                return e->text();
-        return QStringLiteral("?");
-    }
-};
-
 QString idDe(const char *descripcion, const char *tabla = "V_MV_CPTETAREAS")
 {
     const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
@@ -594,47 +548,43 @@ void TestListaTareas::cargaTarea()
                                       "WHERE DESCRIPCION = 't1'")));
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_DIARIOS SET MINUTOS = 600")));
 
-    EditorDePrueba editor;
     DatosTarea d = LeeTarea(idDe("t1"), false);
     QVERIFY(d.encontrada);
-    PonTareaEnEditor(&editor.raiz, d);
-    QCOMPARE(editor.campo("SUCURSAL"), QStringLiteral("0001"));
-    QCOMPARE(editor.campo("NUMERO"), QStringLiteral("00000001"));
-    QCOMPARE(editor.campo("LETRA"), QStringLiteral("X"));
-    QCOMPARE(editor.campo("IDCOMPLEMENTO"), QStringLiteral("0"));
-    QCOMPARE(editor.campo("CUENTA"), QStringLiteral("C1"));
-    QCOMPARE(editor.campo("MATRICULA"), QStringLiteral("AAA111"));
-    QCOMPARE(editor.campo("IDTecnico"), QStringLiteral("1"));
-    QCOMPARE(editor.campo("IDTecnico2"), QStringLiteral("2"));
-    QCOMPARE(editor.campo("FECHA"), QStringLiteral("10/03/2026 08:00:00"));
-    QCOMPARE(editor.campo("HoraInicio"), QStringLiteral("08:00"));
-    QCOMPARE(editor.campo("TiempoEstimado"), QStringLiteral("01:30"));
-    QCOMPARE(editor.campo("IdTarea"), QStringLiteral("5"));
-    QCOMPARE(editor.campo("Descripcion"), QStringLiteral("t1"));
-    QCOMPARE(editor.campo("CodigoEstado"), QStringLiteral("   2"));
-    QCOMPARE(editor.cliente->text(), QStringLiteral("Acme S.A."));
-    QCOMPARE(editor.tecnico->text(), QStringLiteral("Ana y Luis"));
-    QCOMPARE(editor.rtxt->toPlainText(), QStringLiteral("Hola\nmundo"));
-    QCOMPARE(editor.rtxt->property("TextoRtf").toString(), QStringLiteral("{\\rtf1 Hola\\par mundo}"));
-    QVERIFY(editor.noOficial->isChecked());
-    QVERIFY(editor.opciones[0]->isChecked());
+    QCOMPARE(d.Campo(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
+    QCOMPARE(d.Campo(QStringLiteral("NUMERO")), QStringLiteral("00000001"));
+    QCOMPARE(d.Campo(QStringLiteral("LETRA")), QStringLiteral("X"));
+    QCOMPARE(d.Campo(QStringLiteral("IDCOMPLEMENTO")), QStringLiteral("0"));
+    QCOMPARE(d.Campo(QStringLiteral("CUENTA")), QStringLiteral("C1"));
+    QCOMPARE(d.Campo(QStringLiteral("MATRICULA")), QStringLiteral("AAA111"));
+    QCOMPARE(d.Campo(QStringLiteral("IDTecnico")), QStringLiteral("1"));
+    QCOMPARE(d.Campo(QStringLiteral("IDTecnico2")), QStringLiteral("2"));
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/2026 08:00:00"));
+    QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QStringLiteral("08:00"));
+    QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("01:30"));
+    QCOMPARE(d.Campo(QStringLiteral("IdTarea")), QStringLiteral("5"));
+    QCOMPARE(d.Campo(QStringLiteral("Descripcion")), QStringLiteral("t1"));
+    QCOMPARE(d.Campo(QStringLiteral("CodigoEstado")), QStringLiteral("   2"));
+    QCOMPARE(d.cliente, QStringLiteral("Acme S.A."));
+    QCOMPARE(d.tecnicos, QStringLiteral("Ana y Luis"));
+    QCOMPARE(d.Observaciones(), QStringLiteral("Hola\nmundo"));
+    QCOMPARE(d.textoRtf, QStringLiteral("{\\rtf1 Hola\\par mundo}"));
+    QVERIFY(d.noOficial);
     QCOMPARE(d.prioridad, QStringLiteral("1"));
 
     // A daily record: its own start, no time of day, no hourly value.
     d = LeeTarea(idDe("d1", "V_MV_DIARIOS"), true);
     QVERIFY(d.encontrada);
-    PonTareaEnEditor(&editor.raiz, d);
-    QCOMPARE(editor.campo("FECHA"), QStringLiteral("11/03/2026 09:00:00"));
-    QCOMPARE(editor.campo("HoraInicio"), QString());
-    QCOMPARE(editor.campo("TiempoEstimado"), QStringLiteral("10:00"));
-    QCOMPARE(editor.campo("VALORHORA_S_IVA"), QStringLiteral("0"));
-    QCOMPARE(editor.tecnico->text(), QStringLiteral("Luis"));
-    QCOMPARE(editor.rtxt->toPlainText(), QStringLiteral("nota"));
-    QVERIFY(!editor.noOficial->isChecked());
-    QVERIFY(editor.opciones[1]->isChecked());
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/03/2026 09:00:00"));
+    QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QString());
+    QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("10:00"));
+    QCOMPARE(d.Campo(QStringLiteral("VALORHORA_S_IVA")), QStringLiteral("0"));
+    QCOMPARE(d.tecnicos, QStringLiteral("Luis"));
+    QCOMPARE(d.Observaciones(), QStringLiteral("nota"));
+    QVERIFY(!d.noOficial);
+    QCOMPARE(d.prioridad, QStringLiteral("2"));
 
     // The row is gone, its order's header is gone, or the id is no number:
-    // nothing is found and the editor can be emptied of the last task.
+    // nothing is found.
     const QString t3 = idDe("t3");
     QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTETAREAS WHERE ID = ?"), { t3.toLongLong() }));
     QVERIFY(s.Ejecutar(QStringLiteral(
@@ -644,33 +594,8 @@ void TestListaTareas::cargaTarea()
         d = LeeTarea(id, false);
         QVERIFY2(!d.encontrada && !d.error, qPrintable(id));
     }
-    VaciaEditor(&editor.raiz);
-    for (QLineEdit *e : editor.campos)
-        QCOMPARE(e->text(), QString());
-    QCOMPARE(editor.cliente->text(), QString());
-    QCOMPARE(editor.rtxt->toPlainText(), QString());
     // The daily record of the same number is another row.
     QVERIFY(LeeTarea(QStringLiteral("2"), true).encontrada);
-}
-
-void TestListaTareas::minutos_data()
-{
-    QTest::addColumn<QString>("minutos");
-    QTest::addColumn<QString>("texto");
-    QTest::newRow("hora y media") << "90" << "01:30";
-    QTest::newRow("diez horas") << "600" << "10:00";
-    QTest::newRow("vacío") << "" << "00:00";
-    QTest::newRow("cero") << "0" << "00:00";
-    QTest::newRow("medio minuto a par") << "30.5" << "00:30";
-    QTest::newRow("medio minuto a par, arriba") << "31.5" << "00:32";
-    QTest::newRow("más de cien horas") << "6005" << "100:05";
-}
-
-void TestListaTareas::minutos()
-{
-    QFETCH(QString, minutos);
-    QFETCH(QString, texto);
-    QCOMPARE(MinutosATexto(minutos), texto);
 }
 
 void TestListaTareas::desgloseDeFilas_data()
