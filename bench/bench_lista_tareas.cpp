@@ -1,9 +1,10 @@
 // The task list of the tasks tab as the user waits for it (the rows of the
-// list and the summary grid beside it) on a generated database of many work
-// orders with their task lines and statuses, timed against the statements
-// one load runs, recorded through the session's observer and replayed bare
-// through Qt SQL (prepared, bound, every value read). Pending tasks (the
-// tab's default) and finished tasks, at most 500 rows, all technicians.
+// list and the summary grid beside it, read, filled and painted) on a
+// generated database of many work orders with their task lines and
+// statuses, timed against the statements one load runs, recorded through
+// the session's observer and replayed bare through Qt SQL (prepared, bound,
+// every value read). Pending tasks (the tab's default) and finished tasks,
+// at most 500 rows, all technicians.
 //
 //     bench_lista_tareas [ordenes] [vueltas]     (default 100000 7)
 //
@@ -41,13 +42,17 @@ struct Sentencia
     QVariantList valores;
 };
 
-// What the user waits for: the rows read and listed, the summary read and drawn.
+// What the user waits for: the rows read, listed and painted, the summary
+// read, filled and painted.
 int carga(QTreeWidget &lista, QTableWidget &resumen, const tareas::FiltroTareas &f,
     const QDateTime &ahora)
 {
     const tareas::ResultadoTareas r = tareas::LeeTareas(f, ahora);
     tareas::LlenaListaTareas(&lista, r, f);
     tareas::LlenaResumen(&resumen, tareas::LeeResumen(f));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    lista.repaint();
+    resumen.repaint();
     return r.error ? -1 : int(r.filas.size());
 }
 
@@ -95,6 +100,9 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
     QTableWidget resumen;
     resumen.resize(236, 600);
     tareas::InicializaListTareas(nullptr, &lista, tareas::ModoPendientes, QStringLiteral("Matricula:"));
+    lista.show();
+    resumen.show();
+    QCoreApplication::processEvents();
     const QDateTime ahora = QDateTime::currentDateTime();
 
     bool bien = true;
@@ -127,6 +135,7 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
             reloj.restart();
             carga(lista, resumen, f, ahora);
             pantalla.push_back(reloj.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
         }
         const double mSql = medida::mediana(sql);
         const double mPantalla = medida::mediana(pantalla);
