@@ -1,6 +1,7 @@
 #include "monitor/FrmLiqMn.h"
 
 #include "monitor/Actualizacion.h"
+#include "monitor/Conciliacion.h"
 #include "monitor/FrmInfo2.h"
 #include "monitor/FrmLiqMnAbout.h"
 #include "monitor/ModBackup.h"
@@ -75,6 +76,7 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
     // never in a box that would wait for someone at the server.
     m_monitor->RealizarBackup = [] { return ModBackup::RealizarBackup(QString(), true); };
     m_monitor->ControlOfertas = [] { TmrLqdcn::ControlOfertas(); };
+    m_monitor->ConciliarCheques = [] { TmrLqdcn::ConciliacionAutomatica(); };
     ModBackup::Informe &informe = ModBackup::InformeBackup();
     informe.etapa = [this](const QString &estado) {
         if (!m_toastBackup) {

@@ -75,8 +75,8 @@ public:
     // Runs today's backup; true when it succeeded.
     std::function<bool()> RealizarBackup;
     std::function<void()> ControlOfertas;
-    // The automatic conciliation of signed cheques, which comes with the
-    // voucher engine: empty until that engine installs it.
+    // The automatic conciliation of signed cheques (Conciliacion.h); the
+    // monitor window installs it.
     std::function<void()> ConciliarCheques;
 
     // The start-up steps that read the settings (4 to 12 of the load).

@@ -16,6 +16,7 @@
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/frmTareaAdd.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
+#include "vouchers/entry/ClsCmnCptes.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/Duraciones.h"
-#include "vouchers/numbering/FrmConsComprobantes.h"
+#include "vouchers/entry/ClsCmnCptes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "session/ModGlobal.h"
 #include "tasks/editor/Duraciones.h"
 #include "tasks/editor/EditorTareas.h"
-#include "vouchers/numbering/FrmConsComprobantes.h"
+#include "vouchers/entry/ClsCmnCptes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 
 #include <QAction>

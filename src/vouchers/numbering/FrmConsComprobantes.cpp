@@ -25,8 +25,6 @@ using namespace tarvisol::comprobantes;
 
 namespace {
 
-ClsCmnCptes::Mostrar g_mostrar;
-
 // A row that sorts by the sort text of each cell: numbers as numbers, dates
 // by their ISO text, the rest as text without regard to case.
 class ItemComprobante : public QTreeWidgetItem
@@ -374,29 +372,4 @@ void FrmConsComprobantes::closeEvent(QCloseEvent *evento)
 {
     ui->ListView1->clear();
     QDialog::closeEvent(evento);
-}
-
-// ---------------------------------------------------------------- ClsCmnCptes
-
-void ClsCmnCptes::EstableceMostrar(Mostrar mostrar)
-{
-    g_mostrar = std::move(mostrar);
-}
-
-void ClsCmnCptes::ConsultaComprobante(const QString &TC, QString &Respuesta, const QString &Filtro,
-    QString &IdComplemento, QString &Proveedor)
-{
-    // A new window each time: every opening starts with empty members.
-    FrmConsComprobantes ventana(QApplication::activeWindow());
-    ventana.TC = TC;
-    ventana.Filtro = Filtro;
-    ventana.NroComprobante.clear();
-    ventana.ConsultaCptes();
-    if (g_mostrar)
-        g_mostrar(ventana);
-    else
-        ventana.exec();
-    Respuesta = ventana.NroComprobante;
-    IdComplemento = ventana.IdComplemento;
-    Proveedor = ventana.Proveedor;
 }

@@ -77,20 +77,3 @@ private:
     Qt::SortOrder m_orden = Qt::AscendingOrder;
     QHash<QString, QString> m_proveedores;
 };
-
-// The shared voucher class: the picker's opener.
-class ClsCmnCptes
-{
-public:
-    // Opens the picker on the vouchers of `TC` (a type code or selector)
-    // with the extra condition `Filtro`, and hands back the chosen voucher's
-    // number, complement and supplier account (all empty when nothing was
-    // chosen).
-    void ConsultaComprobante(const QString &TC, QString &Respuesta, const QString &Filtro,
-        QString &IdComplemento, QString &Proveedor);
-
-    // How the loaded window is shown: modally, until it closes. Tests put
-    // their own steps here; an empty function restores the modal run.
-    using Mostrar = std::function<void(FrmConsComprobantes &ventana)>;
-    static void EstableceMostrar(Mostrar mostrar);
-};

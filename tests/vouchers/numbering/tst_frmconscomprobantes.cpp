@@ -1,4 +1,5 @@
 #include "vouchers/numbering/FrmConsComprobantes.h"
+#include "vouchers/entry/ClsCmnCptes.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"

@@ -1,0 +1,181 @@
+#include "vouchers/entry/Grillas.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace tarvisol::comprobantes {
+
+void ModeloGrilla::Clear()
+{
+    for (QStringList &fila : m_celdas) {
+        for (QString &c : fila)
+            c.clear();
+    }
+    m_colores.clear();
+    avisa();
+}
+
+void ModeloGrilla::setRows(int filas)
+{
+    m_filas = qMax(0, filas);
+    m_celdas.resize(m_filas);
+    for (QStringList &fila : m_celdas) {
+        while (fila.size() < m_columnas)
+            fila.append(QString());
+    }
+    for (auto it = m_colores.begin(); it != m_colores.end();) {
+        if (int(it.key() >> 32) >= m_filas)
+            it = m_colores.erase(it);
+        else
+            ++it;
+    }
+    avisa();
+}
+
+void ModeloGrilla::setCols(int columnas)
+{
+    m_columnas = qMax(0, columnas);
+    for (QStringList &fila : m_celdas) {
+        while (fila.size() < m_columnas)
+            fila.append(QString());
+        while (fila.size() > m_columnas)
+            fila.removeLast();
+    }
+    m_anchos.resize(m_columnas);
+    m_alineacion.resize(m_columnas);
+    avisa();
+}
+
+int ModeloGrilla::ColWidth(int columna) const
+{
+    return columna >= 0 && columna < m_columnas ? m_anchos.at(columna) : 0;
+}
+
+void ModeloGrilla::setColWidth(int columna, int ancho)
+{
+    if (columna >= 0 && columna < m_columnas)
+        m_anchos[columna] = qMax(0, ancho);
+}
+
+int ModeloGrilla::ColAlignment(int columna) const
+{
+    return columna >= 0 && columna < m_columnas ? m_alineacion.at(columna) : 0;
+}
+
+void ModeloGrilla::setColAlignment(int columna, int alineacion)
+{
+    if (columna >= 0 && columna < m_columnas)
+        m_alineacion[columna] = alineacion;
+}
+
+bool ModeloGrilla::dentro(int fila, int columna) const
+{
+    return fila >= 0 && fila < m_filas && columna >= 0 && columna < m_columnas;
+}
+
+QString ModeloGrilla::TextMatrix(int fila, int columna) const
+{
+    return dentro(fila, columna) ? m_celdas.at(fila).at(columna) : QString();
+}
+
+bool ModeloGrilla::setTextMatrix(int fila, int columna, const QString &texto)
+{
+    if (!dentro(fila, columna))
+        return false;
+    m_celdas[fila][columna] = texto;
+    avisa();
+    return true;
+}
+
+void ModeloGrilla::setTextArray(int indice, const QString &texto)
+{
+    if (m_columnas > 0)
+        setTextMatrix(indice / m_columnas, indice % m_columnas, texto);
+}
+
+bool ModeloGrilla::setCellBackColor(unsigned color)
+{
+    if (!dentro(Row, Col))
+        return false;
+    m_colores.insert((qint64(Row) << 32) | quint32(Col), color);
+    avisa();
+    return true;
+}
+
+long long ModeloGrilla::CellBackColor(int fila, int columna) const
+{
+    const auto it = m_colores.constFind((qint64(fila) << 32) | quint32(columna));
+    return it == m_colores.constEnd() ? -1 : (long long)it.value();
+}
+
+void ModeloGrilla::avisa() const
+{
+    if (Cambio)
+        Cambio();
+}
+
+bool BarraEstadoGrilla::setTexto(int panel, const QString &texto)
+{
+    if (panel < 1 || panel > Panels.size())
+        return false;
+    Panels[panel - 1].Text = texto;
+    return true;
+}
+
+MedidorFuente::MedidorFuente(const QFont &fuente, double puntosPorPulgada)
+    : m_ppp(puntosPorPulgada)
+{
+    const QFontMetricsF metrica(fuente);
+    m_ancho = [metrica](const QString &texto) {
+        return int(std::ceil(metrica.horizontalAdvance(texto)));
+    };
+}
+
+int MedidorFuente::TextWidth(const QString &texto) const
+{
+    return int(std::lround(m_ancho(texto) * 1440.0 / m_ppp));
+}
+
+int TwipsAPixeles(int twips, double puntosPorPulgada)
+{
+    return int(std::lround(twips * puntosPorPulgada / 1440.0));
+}
+
+void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double puntosPorPulgada)
+{
+    const int datos = qMax(0, grilla.Rows() - 1);
+    tabla.setColumnCount(grilla.Cols());
+    tabla.setRowCount(datos);
+    tabla.verticalHeader()->setVisible(false);
+    for (int c = 0; c < grilla.Cols(); ++c) {
+        auto *cabecera = new QTableWidgetItem(grilla.TextMatrix(0, c));
+        tabla.setHorizontalHeaderItem(c, cabecera);
+        const int ancho = grilla.ColWidth(c);
+        tabla.setColumnHidden(c, ancho == 0);
+        if (ancho > 0)
+            tabla.setColumnWidth(c, TwipsAPixeles(ancho, puntosPorPulgada));
+        const Qt::Alignment alineacion = grilla.ColAlignment(c) == 1
+            ? Qt::AlignLeft | Qt::AlignVCenter
+            : Qt::AlignRight | Qt::AlignVCenter;
+        cabecera->setTextAlignment(alineacion);
+        for (int f = 1; f <= datos; ++f) {
+            auto *item = new QTableWidgetItem(grilla.TextMatrix(f, c));
+            item->setTextAlignment(alineacion);
+            const long long color = grilla.CellBackColor(f, c);
+            if (color >= 0) {
+                // The grid's colours are 00BBGGRR.
+                item->setBackground(QColor(int(color & 0xFF), int((color >> 8) & 0xFF),
+                    int((color >> 16) & 0xFF)));
+            }
+            tabla.setItem(f - 1, c, item);
+        }
+    }
+}
+
+} // namespace tarvisol::comprobantes

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QFont;
+class QTableWidget;
+class QWidget;
+
+namespace tarvisol::comprobantes {
+
+// A voucher-entry grid held in memory: texts in rows and columns, the header
+// in row 0, column widths in twips (0 hides a column), a current cell and a
+// back colour per cell. The voucher engine works on these models only; a
+// window shows one through VuelcaEnTabla.
+class ModeloGrilla
+{
+public:
+    explicit ModeloGrilla(const QString &nombre = QString()) : Name(nombre) { }
+
+    QString Name;
+
+    // Empties every cell (headers too) and forgets the colours; the rows,
+    // columns, widths and alignments stay.
+    void Clear();
+
+    int Rows() const { return m_filas; }
+    void setRows(int filas);
+    int Cols() const { return m_columnas; }
+    void setCols(int columnas);
+
+    // The current cell. Out-of-range values are kept as given: the
+    // operations that use them check.
+    int Row = 0;
+    int Col = 0;
+
+    int ColWidth(int columna) const;
+    void setColWidth(int columna, int ancho);
+    // 0 is the default alignment, 1 left-aligned.
+    int ColAlignment(int columna) const;
+    void setColAlignment(int columna, int alineacion);
+
+    // Text of a cell; "" outside the grid.
+    QString TextMatrix(int fila, int columna) const;
+    // False (and nothing written) outside the grid.
+    bool setTextMatrix(int fila, int columna, const QString &texto);
+    // The cells counted row after row: an index below Cols() is a header.
+    void setTextArray(int indice, const QString &texto);
+
+    // Back colour of the current cell (00BBGGRR; -1 none).
+    bool setCellBackColor(unsigned color);
+    long long CellBackColor(int fila, int columna) const;
+
+    // A window may be told of every change (the table adapter repaints).
+    std::function<void()> Cambio;
+
+private:
+    bool dentro(int fila, int columna) const;
+    void avisa() const;
+
+    int m_filas = 0;
+    int m_columnas = 0;
+    QVector<QStringList> m_celdas;
+    QVector<int> m_anchos;
+    QVector<int> m_alineacion;
+    QHash<qint64, unsigned> m_colores;
+};
+
+// A floating cell editor of the window: its name, the field it edits, the
+// lookup table it offers and the characters it takes.
+struct CajaTexto
+{
+    QString Name;
+    QString DataField;
+    QString Tag;
+    int MaxLength = 0;
+    bool Visible = true;
+    QString Text;
+};
+
+// The window's status bar: panels numbered from 1, each with a key and a text.
+class BarraEstadoGrilla
+{
+public:
+    struct Panel
+    {
+        QString Key;
+        QString Text;
+    };
+    QList<Panel> Panels;
+
+    int Count() const { return Panels.size(); }
+    // False when the bar has no such panel.
+    bool setTexto(int panel, const QString &texto);
+};
+
+// The tab control that holds the grids: which tabs show and their captions.
+struct PestanasGrilla
+{
+    bool TabVisible[3] = { true, true, true };
+    QString TabCaption[3] = { QStringLiteral("Tareas"), QStringLiteral("Artículos"),
+        QStringLiteral("Otros conceptos") };
+};
+
+// What measures the widths of the layout: the width, in twips, that a text
+// takes in the font in which the grids show their cells.
+class Medidor
+{
+public:
+    virtual ~Medidor() = default;
+    virtual int TextWidth(const QString &texto) const = 0;
+};
+
+// Measures with a font as a screen shows it.
+class MedidorFuente : public Medidor
+{
+public:
+    explicit MedidorFuente(const QFont &fuente, double puntosPorPulgada = 96.0);
+    int TextWidth(const QString &texto) const override;
+
+private:
+    std::function<int(const QString &)> m_ancho;
+    double m_ppp;
+};
+
+// Twips of a width in pixels at the given dots per inch, and back.
+int TwipsAPixeles(int twips, double puntosPorPulgada = 96.0);
+
+// Shows a grid model in a table: row 0 as the column headers, the data rows
+// under them, widths in pixels (a width of 0 hides the column), alignments
+// and back colours. The table only shows; the model stays the data.
+void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double puntosPorPulgada = 96.0);
+
+} // namespace tarvisol::comprobantes

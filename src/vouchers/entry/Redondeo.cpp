@@ -1,0 +1,23 @@
+#include "vouchers/entry/Redondeo.h"
+
+#include "platform/core/ClsUtilidades.h"
+
+namespace tarvisol::comprobantes {
+
+Moneda AMoneda(const QString &texto)
+{
+    return std::llround(ClsUtilidades::ConvierteAMoneda(texto.trimmed()) * UnidadMoneda);
+}
+
+Moneda MultiplicaMoneda(Moneda a, Moneda b)
+{
+    const __int128 p = __int128(a) * b;
+    __int128 q = p / UnidadMoneda;
+    const __int128 r = p % UnidadMoneda;
+    const __int128 doble = (r < 0 ? -r : r) * 2;
+    if (doble > UnidadMoneda || (doble == UnidadMoneda && (q % 2) != 0))
+        q += p < 0 ? -1 : 1;
+    return Moneda(q);
+}
+
+} // namespace tarvisol::comprobantes

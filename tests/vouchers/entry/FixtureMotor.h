@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "vouchers/entry/Grillas.h"
+#include "vouchers/numbering/FixtureNumeracion.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace prueba {
+
+// Every character as wide as every other: 100 twips, so that "n X" is n * 100.
+class MedidorFijo : public tarvisol::comprobantes::Medidor
+{
+public:
+    int TextWidth(const QString &texto) const override { return int(texto.size()) * 100; }
+};
+
+// A voucher type with its system and stock side ("E", "S" or empty).
+inline bool InsertaTipo(tarvisol::db::ClsBaseDatos &s, const QString &codigo,
+    const QString &sistema, const QString &es = QString())
+{
+    return s.Ejecutar(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, SISTEMA, ES) "
+                                     "VALUES (?, 1, ?, ?)"),
+        { codigo, sistema, es.isEmpty() ? QVariant() : QVariant(es) });
+}
+
+// Configuration keys from "KEY=value" items.
+inline void PoneClaves(const QStringList &claves)
+{
+    for (const QString &c : claves) {
+        const int igual = c.indexOf(QLatin1Char('='));
+        ModGlobal::GrabaDfg(c.left(igual), c.mid(igual + 1), QString(), false,
+            QStringLiteral("DATOS"), false);
+    }
+}
+
+// The visible columns of a grid as "column:width" items in column order.
+inline QString Visibles(const tarvisol::comprobantes::ModeloGrilla &g)
+{
+    QStringList r;
+    for (int c = 0; c < g.Cols(); ++c) {
+        if (g.ColWidth(c) > 0)
+            r << QStringLiteral("%1:%2").arg(c).arg(g.ColWidth(c));
+    }
+    return r.join(QLatin1Char(' '));
+}
+
+// Fills a grid's data rows from rows of cells ("" leaves a cell empty);
+// column numbers are given once for all rows.
+inline void Llena(tarvisol::comprobantes::ModeloGrilla &g, const QList<int> &columnas,
+    const QList<QStringList> &filas)
+{
+    g.setRows(int(filas.size()) + 1);
+    for (int f = 0; f < filas.size(); ++f) {
+        for (int i = 0; i < columnas.size(); ++i)
+            g.setTextMatrix(f + 1, columnas.at(i), filas.at(f).value(i));
+    }
+}
+
+} // namespace prueba
