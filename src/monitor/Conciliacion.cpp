@@ -135,7 +135,9 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
     if (vencidos.isEmpty())
         return r;
 
-    const QString tc = ModGlobal::Cfg(QStringLiteral("EQU_CYB_CreditoCaja")).trimmed();
+    const QString tc = ModGlobal::LeeConfiguracion(
+        s, QStringLiteral("EQU_CYB_CreditoCaja"), nullptr, QStringLiteral("Cfg"))
+                           .trimmed();
     const QString tipoReg = comprobantes::ObtieneTipoRegCont(s, tc);
     if (tipoReg.isEmpty()) {
         if (!s.Conexion().Errors.isEmpty())
@@ -169,6 +171,8 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
     double total = 0;
     for (const Cheque &c : std::as_const(conciliados))
         total += c.importe;
+    if (total == 0)
+        return r; // nothing to move: the marks are rolled back
 
     numeracion::PedidoNumero pedido;
     pedido.TC = tc;
@@ -232,15 +236,20 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
     return r;
 }
 
-ResultadoConciliacion ConciliacionAutomatica()
+Recordset ChequesPendientes(ClsBaseDatos &s)
 {
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    s.Conexion().Errors.Clear();
-    const Recordset cheques = s.AbrirRecordset(QStringLiteral(
+    return s.AbrirRecordset(QStringLiteral(
         "SELECT TC, Sucursal, Numero, Letra, Vencimiento, Clearing, Importe, "
         "NroComprobanteBancario, idbanco, Cuenta FROM V_ChequesFirmados "
         "WHERE (Fechapresentacion IS NULL AND (Conciliado = 0 OR Conciliado IS NULL)) "
         "ORDER BY Cuenta, Vencimiento, NroComprobanteBancario"));
+}
+
+ResultadoConciliacion ConciliacionAutomatica()
+{
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    s.Conexion().Errors.Clear();
+    const Recordset cheques = ChequesPendientes(s);
     ResultadoConciliacion r;
     if (!cheques.Abierto())
         r = fallo(s, QStringLiteral("Cheques firmados"));

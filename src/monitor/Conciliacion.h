@@ -35,6 +35,9 @@ struct ResultadoConciliacion
 ResultadoConciliacion ConciliarCheques(
     tarvisol::db::ClsBaseDatos &s, const tarvisol::db::Recordset &Cheques, const QDateTime &hoy);
 
+// The signed cheques not yet presented nor conciliated, as the tick reads them.
+tarvisol::db::Recordset ChequesPendientes(tarvisol::db::ClsBaseDatos &s);
+
 // What the tick runs: reads the signed cheques not yet presented nor
 // conciliated and conciliates them on the main session, on the server's date.
 // Failures go to the error log.
