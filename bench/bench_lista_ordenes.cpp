@@ -1,14 +1,18 @@
 // The work-order list with its default filters (pending orders, at most 500,
-// not grouped, no sort criterion) on a generated database of many orders with
-// their tasks, statuses and invoices, timed against the bare SQL the load
-// runs: the same statements through Qt SQL, every value read, nothing else.
-// Also counts the statements of one load at two row limits.
+// not grouped, no sort criterion), and with the workstation's technician
+// ticked, on a generated database of many orders with their tasks, statuses
+// and invoices: the list shown in a window, loaded and painted (a synchronous
+// repaint), timed against the bare SQL the load runs, the same statements
+// through Qt SQL and through the engine's C interface on the same connection,
+// every value read, nothing else. Also counts the statements of one load at
+// two row limits.
 //
 //     bench_lista_ordenes [ordenes] [vueltas]     (default 100000 7)
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 
+#include "Medida.h"
 #include "generador/Generador.h"
 
 #include "platform/database/ClsBaseDatos.h"
@@ -34,36 +38,14 @@ using db::ClsBaseDatos;
 
 namespace {
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using medida::mediana;
 
-// The statements of a load, run bare: prepared, bound, every value fetched.
-int consultaDesnuda(ClsBaseDatos &base, const ordenes::FiltroOrdenes &f)
+// The statements of a load: the orders and the status catalogue.
+QList<std::pair<QString, QVariantList>> sentencias(const ordenes::FiltroOrdenes &f)
 {
     const ordenes::ConsultaOrdenes c = ordenes::ArmaConsultaOrdenes(f);
-    int filas = 0;
-    QSqlQuery q(base.baseQt());
-    q.setForwardOnly(true);
-    q.prepare(c.sql);
-    for (const QVariant &v : c.valores)
-        q.addBindValue(v);
-    q.exec();
-    const int columnas = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < columnas; ++i)
-            q.value(i);
-        ++filas;
-    }
-    QSqlQuery catalogo(base.baseQt());
-    catalogo.setForwardOnly(true);
-    catalogo.exec(QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS"));
-    while (catalogo.next())
-        for (int i = 0; i < 3; ++i)
-            catalogo.value(i);
-    return filas;
+    return { { c.sql, c.valores },
+        { QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS"), {} } };
 }
 
 bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
@@ -86,61 +68,107 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
     base.Ejecutar(QStringLiteral("ANALYZE"));
     const double generacion = reloj.elapsed() / 1000.0;
 
-    ordenes::FiltroOrdenes f; // the tab's defaults
+    const QString tecnico = generador::Generador::CodigoTecnico(7);
     QTreeWidget lista;
     lista.resize(1200, 600);
     QLabel total;
     ordenes::InicializaListV(nullptr, &lista, true);
-    // One untimed round of each warms the caches.
-    const int filasSql = consultaDesnuda(base, f);
-    const int filasLista = ordenes::CargaOrdenes(&lista, f, &total);
+    lista.show();
+    QCoreApplication::processEvents();
+    bool bien = true;
+    for (const bool conTecnico : { false, true }) {
+        ordenes::FiltroOrdenes f; // the tab's defaults
+        if (conTecnico)
+            f.tecnicos = QStringList { tecnico };
+        const auto lote = sentencias(f);
+        auto desnuda = [&] {
+            int filas = -1;
+            for (const auto &[sql, valores] : lote) {
+                const int n = medida::sentenciaDesnuda(base.baseQt(), sql, valores);
+                filas = filas < 0 ? n : filas; // the orders' rows
+            }
+            return filas;
+        };
+        auto enC = [&] {
+            for (const auto &[sql, valores] : lote)
+                medida::sentenciaC(base.baseQt(), sql, valores);
+        };
+        // What the user waits for: the rows read, the list filled and painted.
+        auto muestra = [&] {
+            const int n = ordenes::CargaOrdenes(&lista, f, &total);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            lista.repaint();
+            return n;
+        };
+        // One untimed round of each warms the caches.
+        const int filasSql = desnuda();
+        enC();
+        const int filasLista = muestra();
+        QCoreApplication::processEvents();
 
-    std::vector<double> sql;
-    std::vector<double> carga;
-    std::vector<double> lectura;
-    std::vector<double> llenado;
-    for (int i = 0; i < vueltas; ++i) {
-        reloj.restart();
-        consultaDesnuda(base, f);
-        sql.push_back(reloj.nsecsElapsed() / 1e6);
-        reloj.restart();
-        ordenes::CargaOrdenes(&lista, f, &total);
-        carga.push_back(reloj.nsecsElapsed() / 1e6);
-        // The two halves of a load: reading the rows, filling the list.
-        reloj.restart();
-        const ordenes::ResultadoOrdenes r = ordenes::LeeOrdenes(f);
-        lectura.push_back(reloj.nsecsElapsed() / 1e6);
-        reloj.restart();
-        ordenes::LlenaLista(&lista, r, f, &total);
-        llenado.push_back(reloj.nsecsElapsed() / 1e6);
+        std::vector<double> sql, c, carga, lectura, llenado, pintado;
+        for (int i = 0; i < vueltas; ++i) {
+            reloj.restart();
+            desnuda();
+            sql.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.restart();
+            enC();
+            c.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.restart();
+            muestra();
+            carga.push_back(reloj.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
+            // The parts of a load: reading the rows, filling the list, painting it.
+            reloj.restart();
+            const ordenes::ResultadoOrdenes r = ordenes::LeeOrdenes(f);
+            lectura.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.restart();
+            ordenes::LlenaLista(&lista, r, f, &total);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            llenado.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.restart();
+            lista.repaint();
+            pintado.push_back(reloj.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
+        }
+        auto cuenta = [&](const QString &top) {
+            ordenes::FiltroOrdenes t = f;
+            t.top = top;
+            const quint64 antes = base.SentenciasEjecutadas();
+            const int n = ordenes::CargaOrdenes(&lista, t, &total);
+            return QStringLiteral("%1 rows: %2").arg(n).arg(base.SentenciasEjecutadas() - antes);
+        };
+        const QString s500 = cuenta(QStringLiteral("500"));
+        const QString s5000 = cuenta(QStringLiteral("5000"));
+
+        const double mSql = mediana(sql);
+        const double mC = mediana(c);
+        const double mCarga = mediana(carga);
+        out << QStringLiteral("| %1 | %2 | %3 | %4 s | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
+                   .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
+                                                        : QStringLiteral("PostgreSQL"))
+                   .arg(conTecnico ? QStringLiteral("technician %1 ticked").arg(tecnico)
+                                   : QStringLiteral("default"))
+                   .arg(cuantas)
+                   .arg(generacion, 0, 'f', 1)
+                   .arg(filasLista == filasSql
+                           ? QString::number(filasLista)
+                           : QStringLiteral("%1 (SQL %2)").arg(filasLista).arg(filasSql))
+                   .arg(QStringLiteral("%1 (%2 + %3 + %4)")
+                            .arg(medida::tiempos(carga))
+                            .arg(mediana(lectura), 0, 'f', 1)
+                            .arg(mediana(llenado), 0, 'f', 1)
+                            .arg(mediana(pintado), 0, 'f', 1),
+                       medida::tiempos(sql), medida::tiempos(c),
+                       QStringLiteral("%1 / %2")
+                           .arg(mSql > 0 ? mCarga / mSql : 0, 0, 'f', 2)
+                           .arg(mC > 0 ? mCarga / mC : 0, 0, 'f', 2),
+                       medida::objetivo(carga, sql))
+                   .arg(s500 + QStringLiteral("; ") + s5000);
+        bien = bien && filasLista >= 0;
     }
-    auto sentencias = [&](const QString &top) {
-        ordenes::FiltroOrdenes t = f;
-        t.top = top;
-        const quint64 antes = base.SentenciasEjecutadas();
-        const int n = ordenes::CargaOrdenes(&lista, t, &total);
-        return QStringLiteral("%1 rows: %2").arg(n).arg(base.SentenciasEjecutadas() - antes);
-    };
-    const QString s500 = sentencias(QStringLiteral("500"));
-    const QString s5000 = sentencias(QStringLiteral("5000"));
-
-    const double mSql = mediana(sql);
-    const double mCarga = mediana(carga);
-    out << QStringLiteral("| %1 | %2 | %3 s | %4 | %5 ms | %6 ms (%10 + %11) | %7 | %8; %9 |\n")
-               .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
-                                                    : QStringLiteral("PostgreSQL"))
-               .arg(cuantas)
-               .arg(generacion, 0, 'f', 1)
-               .arg(filasLista == filasSql ? QString::number(filasLista)
-                                           : QStringLiteral("%1 (SQL %2)").arg(filasLista).arg(filasSql))
-               .arg(mSql, 0, 'f', 1)
-               .arg(mCarga, 0, 'f', 1)
-               .arg(mSql > 0 ? mCarga / mSql : 0, 0, 'f', 2)
-               .arg(s500, s5000)
-               .arg(mediana(lectura), 0, 'f', 1)
-               .arg(mediana(llenado), 0, 'f', 1);
     out.flush();
-    return filasLista >= 0;
+    return bien;
 }
 
 } // namespace
@@ -156,8 +184,9 @@ int main(int argc, char **argv)
     const int cuantas = args.size() > 1 ? args.at(1).toInt() : 100000;
     const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
     QTextStream out(stdout);
-    out << "| engine | orders | generation | rows listed | bare SQL (median) | list load "
-           "(median: read + fill) | ratio | statements per load |\n|---|---|---|---|---|---|---|---|\n";
+    out << "| engine | filter | orders | generation | rows listed | shown and painted ms (median / "
+           "min) (read + fill + paint) | Qt SQL ms | C interface ms | ratio to Qt SQL / to C | "
+           "target | statements per load |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
     out.flush();
     bool bien = mide(QStringLiteral("sqlite"), cuantas, vueltas, out);
     if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())

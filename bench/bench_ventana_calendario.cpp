@@ -1,8 +1,10 @@
 // The calendar on a company with years of history: a month and a week of a
 // user's own agenda and of "Todos" (his, the group's and the agendas shared
-// with him), and the reminders check, each timed against the bare statements
-// it needs, run in the same process straight through Qt SQL. Also the
-// statements each reload ran and the memory the reloads needed.
+// with him), shown in a window, reloaded and painted (a synchronous repaint),
+// and the reminders check, each timed against the bare statements it needs,
+// run in the same process straight through Qt SQL and through the engine's C
+// interface on the same connection. Also the statements each reload ran and
+// the memory the reloads needed.
 //
 //     bench_ventana_calendario [eventos] [vueltas]     (default 200000 7)
 //
@@ -37,80 +39,70 @@ using db::ClsBaseDatos;
 
 namespace {
 
-// The statements of RetrieveWindow, bare: the window, and when it holds a
-// master, its patterns and their exceptions.
-int ventanaDesnuda(ClsBaseDatos &s, const QStringList &agendas, const QDate &primero,
-    const QDate &ultimo)
+struct Sentencia
+{
+    QString sql;
+    QVariantList valores;
+};
+
+// The statements of RetrieveWindow: the window, and when it holds a master,
+// its patterns and their exceptions (as the provider decides, from the rows).
+QList<Sentencia> sentenciasVentana(ClsBaseDatos &s, const QStringList &agendas,
+    const QDate &primero, const QDate &ultimo)
 {
     calendar::SQLDataHelper h;
     h.FiltroAgenda = agendas;
+    QList<Sentencia> r;
     QVariantList v;
-    QSqlQuery q(s.baseQt());
-    q.setForwardOnly(true);
-    q.prepare(h.MakeRetrieveWindowSQL(primero, ultimo, v));
-    for (const QVariant &x : std::as_const(v))
-        q.addBindValue(x.typeId() == QMetaType::QDateTime
-                ? QVariant(x.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                : x);
-    q.exec();
-    const int columnas = q.record().count();
-    const int estado = q.record().indexOf(QStringLiteral("RecurrenceState"));
+    r << Sentencia { h.MakeRetrieveWindowSQL(primero, ultimo, v), v };
+    db::Recordset rs = s.AbrirRecordset(r.first().sql, r.first().valores);
     bool conMaestros = false;
-    int filas = 0;
-    while (q.next()) {
-        for (int i = 0; i < columnas; ++i)
-            q.value(i);
-        conMaestros = conMaestros
-            || q.value(estado).toInt() == int(calendar::EventRecurrence::Master);
-        ++filas;
+    for (; !rs.Eof() && !conMaestros; rs.MoveNext())
+        conMaestros = rs.Entero(QStringLiteral("RecurrenceState"))
+            == int(calendar::EventRecurrence::Master);
+    if (conMaestros) {
+        r << Sentencia { h.MakeWindowPatternsSQL(primero, ultimo, v), v };
+        r << Sentencia { h.MakeWindowExceptionsSQL(primero, ultimo, v), v };
     }
-    if (!conMaestros)
-        return filas;
-    filas += medida::sentenciaDesnuda(
-        s.baseQt(), h.MakeWindowPatternsSQL(primero, ultimo, v), v);
-    filas += medida::sentenciaDesnuda(
-        s.baseQt(), h.MakeWindowExceptionsSQL(primero, ultimo, v), v);
-    return filas;
+    return r;
 }
 
-// The statements of a reminders check, bare: the upcoming events, and the
-// pattern and exceptions of each master among them.
-int avisosDesnudos(ClsBaseDatos &s, const QStringList &agendas, const QDateTime &ahora)
+// The statements of a reminders check: the upcoming events, and the pattern
+// and exceptions of each master among them.
+QList<Sentencia> sentenciasAvisos(ClsBaseDatos &s, const QStringList &agendas,
+    const QDateTime &ahora)
 {
     calendar::SQLDataHelper h;
     h.FiltroAgenda = agendas;
     QVariantList v;
-    const QString sql = h.MakeGetUpcomingEventsSQL(s, ahora, 0, v);
-    QSqlQuery q(s.baseQt());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &x : v)
-        q.addBindValue(x.typeId() == QMetaType::QDateTime
-                ? QVariant(x.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                : x);
-    q.exec();
-    const int columnas = q.record().count();
-    const int estado = q.record().indexOf(QStringLiteral("RecurrenceState"));
-    const int patron = q.record().indexOf(QStringLiteral("RecurrencePatternID"));
-    QList<int> patrones;
-    int filas = 0;
-    while (q.next()) {
-        for (int i = 0; i < columnas; ++i)
-            q.value(i);
-        if (q.value(estado).toInt() == int(calendar::EventRecurrence::Master))
-            patrones << q.value(patron).toInt();
-        ++filas;
-    }
-    for (int id : std::as_const(patrones)) {
-        filas += medida::sentenciaDesnuda(s.baseQt(),
+    QList<Sentencia> r;
+    r << Sentencia { h.MakeGetUpcomingEventsSQL(s, ahora, 0, v), v };
+    db::Recordset rs = s.AbrirRecordset(r.first().sql, r.first().valores);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs.Entero(QStringLiteral("RecurrenceState")) != int(calendar::EventRecurrence::Master))
+            continue;
+        const int id = rs.Entero(QStringLiteral("RecurrencePatternID"));
+        r << Sentencia {
             QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
-            { id });
-        filas += medida::sentenciaDesnuda(s.baseQt(),
-            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 "
-                           "AND RecurrencePatternID = ? ORDER BY EventID"),
-            { id });
+            { id }
+        };
+        r << Sentencia { QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 "
+                                        "AND RecurrencePatternID = ? ORDER BY EventID"),
+            { id } };
     }
-    return filas;
+    return r;
+}
+
+void desnudas(ClsBaseDatos &s, const QList<Sentencia> &lista)
+{
+    for (const Sentencia &x : lista)
+        medida::sentenciaDesnuda(s.baseQt(), x.sql, x.valores);
+}
+
+void enC(ClsBaseDatos &s, const QList<Sentencia> &lista)
+{
+    for (const Sentencia &x : lista)
+        medida::sentenciaC(s.baseQt(), x.sql, x.valores);
 }
 
 // The engine's plan of a statement, for TARVISOL_BENCH_PLANES=1.
@@ -131,19 +123,22 @@ struct Fila
     QString caso;
     std::vector<double> pantalla;
     std::vector<double> desnuda;
+    std::vector<double> c;
     quint64 sentencias = 0;
     int mostrados = 0;
     double picoMB = 0;
 };
 
-// Times `pantalla` and `desnuda` alternately, one untimed round of each
-// first; counts the statements of one more round of the screen.
+// Times `pantalla`, `desnuda` (Qt SQL) and `c` (the C interface) in turn,
+// one untimed round of each first; counts the statements of one more round
+// of the screen.
 Fila mide(const QString &caso, ClsBaseDatos &s, int vueltas, const std::function<int()> &pantalla,
-    const std::function<void()> &desnuda)
+    const std::function<void()> &desnuda, const std::function<void()> &c)
 {
     Fila f;
     f.caso = caso;
     desnuda();
+    c();
     pantalla();
     medida::reiniciaPico();
     const double antes = medida::memoriaMB("VmRSS");
@@ -152,6 +147,9 @@ Fila mide(const QString &caso, ClsBaseDatos &s, int vueltas, const std::function
         reloj.start();
         desnuda();
         f.desnuda.push_back(reloj.nsecsElapsed() / 1e6);
+        reloj.start();
+        c();
+        f.c.push_back(reloj.nsecsElapsed() / 1e6);
         reloj.start();
         pantalla();
         f.pantalla.push_back(reloj.nsecsElapsed() / 1e6);
@@ -222,10 +220,20 @@ bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
 
     calendar::providerSQLServer proveedor(&s);
     proveedor.OpenDB(QStringLiteral("Provider=Custom;DSN=bench"));
+    // The control in a window of its own, as the user sees it.
     calendar::CalendarControl control;
     control.resize(1200, 800);
     control.ShowDay(QDate::currentDate());
     control.SetDataProvider(&proveedor);
+    control.show();
+    QCoreApplication::processEvents();
+    // What the user waits for: the rows read, the items placed and painted.
+    auto muestra = [&control] {
+        control.Reload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        control.repaint();
+        return int(control.Events().size());
+    };
 
     QList<Fila> filas;
     const struct
@@ -240,37 +248,46 @@ bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
         for (const auto &v : vistas) {
             control.SetViewType(v.vista);
             control.ShowDay(QDate::currentDate());
+            QCoreApplication::processEvents();
             const QList<QDate> dias = control.DaysShown();
+            const QList<Sentencia> lista = sentenciasVentana(s, filtro, dias.first(), dias.last());
             filas << mide(QString::fromLatin1(v.nombre) + QLatin1Char(' ') + nombreFiltro, s,
-                vueltas,
-                [&] {
-                    control.Reload();
-                    return int(control.Events().size());
-                },
-                [&] { ventanaDesnuda(s, filtro, dias.first(), dias.last()); });
+                vueltas, muestra, [&] { desnudas(s, lista); }, [&] { enC(s, lista); });
+            QCoreApplication::processEvents();
+            // TARVISOL_BENCH_CAPTURA=folder keeps a picture of each screen timed.
+            const QString capturas = qEnvironmentVariable("TARVISOL_BENCH_CAPTURA");
+            if (!capturas.isEmpty())
+                control.grab().save(QStringLiteral("%1/%2-%3-%4.png")
+                                        .arg(capturas, motor, QString::fromLatin1(v.nombre))
+                                        .arg(filas.size()));
         }
     }
     proveedor.FiltroAgenda = todos;
     calendar::CalendarReminders avisos(&control);
     avisos.Enable(true);
     const QDateTime ahora = control.Now();
+    const QList<Sentencia> lista = sentenciasAvisos(s, todos, ahora);
     filas << mide(QStringLiteral("reminders check, \"Todos\""), s, vueltas,
         [&] {
             avisos.Check();
             return avisos.Count();
         },
-        [&] { avisosDesnudos(s, todos, ahora); });
+        [&] { desnudas(s, lista); }, [&] { enC(s, lista); });
 
     const QString nombreMotor
         = motor == QLatin1String("sqlite") ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     for (const Fila &f : std::as_const(filas)) {
         const double m = medida::mediana(f.desnuda);
-        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n")
+        const double mc = medida::mediana(f.c);
+        const double p = medida::mediana(f.pantalla);
+        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 / %9 | %10 | %11 | %12 |\n")
                    .arg(nombreMotor, QString::number(eventos), f.caso,
                        QString::number(f.mostrados), medida::tiempos(f.pantalla),
-                       medida::tiempos(f.desnuda),
-                       QString::number(m > 0 ? medida::mediana(f.pantalla) / m : 0, 'f', 2),
-                       QString::number(f.sentencias))
+                       medida::tiempos(f.desnuda), medida::tiempos(f.c),
+                       QString::number(m > 0 ? p / m : 0, 'f', 2),
+                       QString::number(mc > 0 ? p / mc : 0, 'f', 2))
+                   .arg(medida::objetivo(f.pantalla, f.desnuda))
+                   .arg(f.sentencias)
                    .arg(f.picoMB, 0, 'f', 1);
     }
     out << QStringLiteral("%1: generated in %2 s; process %3 MB after generating, peak %4 MB\n")
@@ -295,9 +312,10 @@ int main(int argc, char **argv)
     const int eventos = args.size() > 1 ? args.at(1).toInt() : 200000;
     const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
     QTextStream out(stdout);
-    out << "| engine | events | screen | items | screen ms (median / min) | bare SQL ms "
-           "(median / min) | ratio | statements | memory growth MB |\n"
-           "|---|---|---|---|---|---|---|---|---|\n";
+    out << "| engine | events | screen | items | shown and painted ms (median / min) | Qt SQL ms "
+           "(median / min) | C interface ms (median / min) | ratio to Qt SQL / to C | target "
+           "| statements | memory growth MB |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|\n";
     out.flush();
     bool bien = corre(QStringLiteral("sqlite"), eventos, vueltas, out);
     if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())

@@ -29,7 +29,34 @@ fi
 
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc --all) cores, run on cores" \
     "$(taskset -pc $$ | sed 's/.*: //'), load: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "## Start-up"
+echo "## Start-up as a process, to the main window's first paint"
+# On the display of the environment; on a virtual X server of its own when
+# there is none, as a desktop start would be. Its number is drawn from a high
+# range and tried until a server starts on it: the low ones, and those other
+# servers of the machine hold, refuse the starts' connections now and then.
+if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v Xvfb >/dev/null; then
+    for _ in $(seq 20); do
+        n=$(( 1000 + RANDOM % 8000 ))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
+        xvfb=$!
+        sleep 1
+        if kill -0 "$xvfb" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+        unset xvfb
+    done
+fi
+proceso=("$b/bench_arranque_proceso" "$build/src/app/tarvisol" "$build/src/app/tarvisol-ejemplo"
+    "$raiz/scripts/empresa-ejemplo.sql" "$b/bench_ventana_minima")
+echo "| company | program ms (median / min) | minimal Qt program ms | ratio of medians | median of ratios | ratio of minimums |"
+echo "|---|---|---|---|---|---|"
+"${proceso[@]}" 21 2>/dev/null | grep -v '^$' || echo "start-up on the sample company failed"
+"${proceso[@]}" 11 "$ordenes" "$eventos" 2>/dev/null | grep -v '^$' \
+    || echo "start-up with generated orders failed"
+if [ -n "${xvfb:-}" ]; then
+    kill "$xvfb"
+    unset DISPLAY
+fi
+echo "## Start-up inside one process, against its statements"
 "$b/bench_arranque" "$ordenes" "$eventos" "$vueltas"
 echo "## Calendar"
 "$b/bench_ventana_calendario" "$eventos" "$vueltas"
@@ -39,4 +66,13 @@ if [ -x "$b/bench_lista_ordenes" ]; then
 fi
 echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
+if [ -z "${servidor:-}" ]; then
+    echo "(the PostgreSQL server above was the environment's)"
+else
+    # Again on a server with its default durability (fsync, synchronous commit).
+    durable="$(mktemp -d /tmp/tarvisol-bench-pgd.XXXXXX)"
+    trap '"$raiz/scripts/pg-prueba.sh" stop "$servidor"; "$raiz/scripts/pg-prueba.sh" stop "$durable"' EXIT
+    (eval "$(TARVISOL_PG_DURABLE=1 "$raiz/scripts/pg-prueba.sh" start "$durable")"
+     "$b/numeracion/bench_numeracion" | grep -v '^sqlite')
+fi
 echo "# load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -2,6 +2,9 @@
 # Starts a throw-away PostgreSQL server on 127.0.0.1 for the tests and prints
 # the environment that points the tests at it. Usage:
 #   eval "$(scripts/pg-prueba.sh start DIR)"   ...   scripts/pg-prueba.sh stop DIR
+# The server trades durability for speed (no fsync, no synchronous commit), as
+# tests need; TARVISOL_PG_DURABLE=1 starts it with the server's defaults, as a
+# company's server runs, for the benchmarks that write.
 set -euo pipefail
 accion="$1"; dir="$2"
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
@@ -17,8 +20,10 @@ start)
     echo "$clave" > "$dir/.pw"; [ "$(id -u)" -eq 0 ] && chown postgres "$dir/.pw"
     ejecutar "$bin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/.pw" \
         -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+    rapido="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    [ "${TARVISOL_PG_DURABLE:-0}" = 1 ] && rapido=""
     ejecutar "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 -c log_statement=ddl" start >/dev/null
+        -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' $rapido -c max_connections=200 -c log_statement=ddl" start >/dev/null
     # The tests log in as an ordinary role that may create databases, as the
     # program's own login would: no administrator rights. A second one may
     # also create roles (a login with that right, sharing the first one's

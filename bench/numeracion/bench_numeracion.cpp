@@ -114,7 +114,24 @@ bool mide(const QString &motor, int puestos, int vueltas, QTextStream &out)
     const qlonglong ultimo = g.AbrirRecordset(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"))
                                  .Valor(0)
                                  .toLongLong();
-    out << QStringLiteral("%1: %2 puestos x %3 = %4 números, %5 distintos, %6 comprobantes, "
+    // How durable a commit is: the time of each number follows it.
+    QString durabilidad;
+    if (g.motor() == db::Motor::PostgreSQL) {
+        durabilidad = QStringLiteral(" [fsync %1, synchronous_commit %2]")
+                          .arg(g.AbrirRecordset(QStringLiteral("SHOW fsync")).Valor(0).toString(),
+                              g.AbrirRecordset(QStringLiteral("SHOW synchronous_commit"))
+                                  .Valor(0)
+                                  .toString());
+    } else {
+        durabilidad = QStringLiteral(" [journal %1, synchronous %2]")
+                          .arg(g.AbrirRecordset(QStringLiteral("PRAGMA journal_mode"))
+                                   .Valor(0)
+                                   .toString(),
+                              g.AbrirRecordset(QStringLiteral("PRAGMA synchronous"))
+                                  .Valor(0)
+                                  .toString());
+    }
+    out << QStringLiteral("%1%11: %2 puestos x %3 = %4 números, %5 distintos, %6 comprobantes, "
                           "libro en %7, %8 errores, %9 s (%10 números/s)\n")
                .arg(motor)
                .arg(puestos)
@@ -125,7 +142,8 @@ bool mide(const QString &motor, int puestos, int vueltas, QTextStream &out)
                .arg(ultimo)
                .arg(errores)
                .arg(segundos, 0, 'f', 2)
-               .arg(total / qMax(segundos, 0.001), 0, 'f', 0);
+               .arg(total / qMax(segundos, 0.001), 0, 'f', 0)
+               .arg(durabilidad);
     if (!primerError.isEmpty())
         out << "  primer error: " << primerError << '\n';
     out.flush();

@@ -1,5 +1,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ZonaHoraria.h"
+#include "platform/widgets/PrimerPintado.h"
+#include "printing/reportes/MotorReportes.h"
 #include "shared/TraduccionesQt.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
@@ -13,6 +15,7 @@ int main(int argc, char *argv[])
     tarvisol::FijaZonaHorariaDelSistema();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
+    tarvisol::InstalaMedidaPrimerPintado();
     tarvisol::CargaTraduccionesQt(&app);
     // A machine without a language of its own (the C locale) gets the
     // program's: dates, numbers and names in Spanish.
@@ -21,5 +24,6 @@ int main(int argc, char *argv[])
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));
+    tarvisol::reportes::InstalaMotorReportes();
     return ModTarvisol::Main([] { return new frmMain; });
 }

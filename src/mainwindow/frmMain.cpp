@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "mainwindow/comandos/AcopleTareas.h"
 #include "ui_frmMain.h"
 
 #include "calendar/agenda/CalendarioAgenda.h"
@@ -21,6 +22,7 @@
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 #include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/lists/ListaOrdenes.h"
@@ -33,6 +35,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace ctl = tarvisol::controles;
@@ -120,6 +123,7 @@ frmMain::frmMain(QWidget *parent)
     connect(ui->ChkAviso, &QCheckBox::toggled, this,
         [](bool marcado) { tarvisol::notas::ClickAviso(marcado); });
     InstalaComandos();
+    InstalaEditorTareas();
     InstalaOrdenes();
     InstalaAgenda();
 }
@@ -177,6 +181,22 @@ void frmMain::showEvent(QShowEvent *event)
         Load();
 }
 
+bool frmMain::event(QEvent *event)
+{
+    const bool r = QMainWindow::event(event);
+    // Once the first paint has been flushed the user sees the window: the
+    // rest of the loading follows.
+    if (event->type() == QEvent::Paint && m_diferidaPendiente)
+        QTimer::singleShot(0, this, &frmMain::CargaDiferida);
+    return r;
+}
+
+bool frmMain::Cargado()
+{
+    CargaDiferida();
+    return m_cargado;
+}
+
 void frmMain::closeEvent(QCloseEvent *event)
 {
     Unload();
@@ -205,8 +225,19 @@ void frmMain::Load()
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     ui->lblCaption->setText(QStringLiteral("Agenda de ") + base.Usuario);
     CargarAgendas();
+    // The calendar sits on a tab of its own: it opens, and the reminders and
+    // schedules are checked, once the user sees the window.
+    m_diferidaPendiente = true;
+}
+
+void frmMain::CargaDiferida()
+{
+    if (!m_diferidaPendiente || m_descargado)
+        return;
+    m_diferidaPendiente = false;
+    tarvisol::agenda::CalendarioAgenda &cal = *m_calendario;
     OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
-        QStringLiteral("Provider=Custom;DSN=") + base.BaseDeDatos);
+        QStringLiteral("Provider=Custom;DSN=") + ModGlobal::BaseDatos().BaseDeDatos);
     cal.RecordatoriosHabilitados
         = tarvisol::agenda::CalendarioAgenda::LeeRecordatoriosHabilitados();
     ui->CalendarControl->EnableReminders(cal.RecordatoriosHabilitados);
@@ -367,8 +398,10 @@ void frmMain::Unload()
         return;
     m_descargado = true;
     m_calendario->GuardaYCierra();
-    tarvisol::agenda::CalendarioAgenda::GrabaRecordatoriosHabilitados(
-        ui->CalendarControl->RemindersActive());
+    // Closed before the calendar opened: its reminders setting stays as it was.
+    if (!m_diferidaPendiente)
+        tarvisol::agenda::CalendarioAgenda::GrabaRecordatoriosHabilitados(
+            ui->CalendarControl->RemindersActive());
     m_comandosCalendario->DescargaRecordatorios();
 
     // Both lists hold the same entries; the task tab's selection is the one kept.
@@ -543,11 +576,34 @@ void frmMain::CargarListTareas(bool Restaurar)
 void frmMain::ConfigurarBotonesTareas()
 {
     tarvisol::tareas::ConfigurarBotonesTareas(m_tbarTareas);
+    m_panelTareas->PonBarra(m_tbarTareas);
+    // The dock buttons exist now: they are tied to the docking and the panel
+    // goes to the user's side without waiting for a change of size.
+    if (m_acople && ModGlobal::BaseDatos().Conectado())
+        m_acople->Redimensiona();
 }
 
 void frmMain::LimpiarTarea()
 {
-    tarvisol::tareas::LimpiarTarea(ui->FraTarea, {});
+    // The other lists' filter boxes are emptied with the editor; the task
+    // list keeps its date range and client.
+    const QList<QWidget *> cajas = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+    for (QWidget *w : cajas) {
+        const QString campo = ctl::CampoDatos(w);
+        auto *caja = qobject_cast<QLineEdit *>(w);
+        if (caja
+            && !QStringList { QStringLiteral("FechaDesde"), QStringLiteral("FechaHasta"),
+                   QStringLiteral("Cliente") }
+                    .contains(campo, Qt::CaseInsensitive))
+            caja->clear();
+    }
+    if (auto *sot = findChild<QLineEdit *>(QStringLiteral("TxtFields_MatriculaSOT")))
+        sot->clear();
+    tarvisol::tareas::EditorTarea &editor = m_panelTareas->Editor();
+    editor.TecnicoUsuario = TecnicoUsuario;
+    editor.ListaPendientes = ListaPendientes();
+    editor.LimpiarTarea();
+    m_panelTareas->Muestra();
 }
 
 void frmMain::InicializaListNov()

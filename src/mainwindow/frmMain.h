@@ -28,6 +28,9 @@ class ComandosCalendario;
 namespace tarvisol::ordenes {
 class ComandosListaOT;
 }
+namespace tarvisol::tareas {
+class FrmCargaTareas;
+}
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -59,7 +62,10 @@ public:
 
     QTabWidget *SSTabInforme() const;
     QStatusBar *sbStatusBar() const;
-    bool Cargado() const { return m_cargado; }
+    // Loaded on showing. What the visible tab does not show (the calendar and
+    // its reminders, the schedules check) follows the first paint; asking
+    // whether the window is loaded finishes that part at once.
+    bool Cargado();
 
     // Window state read by the lists, the task editor and their commands.
     QString FiltroTecnicos;
@@ -109,6 +115,12 @@ public:
     void CargarListTareas(bool Restaurar);
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
+    // The task-entry panel of the tasks tab (its editor loads and saves tasks).
+    tarvisol::tareas::FrmCargaTareas *PanelTareas() const { return m_panelTareas; }
+    // "Finalizar Seleccionadas": the checked tasks of the task list.
+    void FinalizarSeleccionadas();
+    // Whether the task list shows the pending tasks (OptTareas(0)).
+    bool ListaPendientes() const;
     void InicializaListNov();
     void CargarDia();
     void cargarListStatus() { }
@@ -145,11 +157,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Load();
+    void CargaDiferida();
     void InicializarFormulario();
     void Unload();
     void CreaBarras();
@@ -164,6 +178,8 @@ private:
     // under a spreadsheet name).
     void ExportaPagina(bool ordenes, bool planilla);
     void InstalaAgenda();
+    // The task editor's panel beside the task list (frmMainEditorTareas.cpp).
+    void InstalaEditorTareas();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
 
@@ -171,12 +187,14 @@ private:
     QToolBar *m_toolbar1 = nullptr;
     QToolBar *m_toolbar2 = nullptr;
     QToolBar *m_tbarTareas = nullptr;
+    tarvisol::tareas::FrmCargaTareas *m_panelTareas = nullptr;
     QToolBar *m_toolbar4 = nullptr;
     QTabBar *m_ssTab1 = nullptr;
     tarvisol::agenda::CalendarioAgenda *m_calendario;
     tarvisol::agenda::ComandosCalendario *m_comandosCalendario = nullptr;
     std::unique_ptr<PrintRichText> m_impresor;
     bool m_cargado = false;
+    bool m_diferidaPendiente = false;
     bool m_descargado = false;
     tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
     tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;

@@ -10,6 +10,7 @@
 #include "mainwindow/comandos/ComandosMain.h"
 #include "mainwindow/comandos/Reporte.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "workorders/lifecycle/FrmConfig.h"
 #include "session/ModGlobal.h"
 
 #include <QApplication>
@@ -28,6 +29,11 @@ void frmMain::InstalaComandos()
     a.CargarNP = [this] { CargarNP(); };
     a.CargarListTareas = [this] { CargarListTareas(false); };
     a.InsertarOrdenes = [this] { InsertarOrdenesEnCalendario(); };
+    a.MostrarConfig = [this] {
+        // Modeless: the user goes on working while it is open.
+        auto *config = new tarvisol::ciclo::FrmConfig(this);
+        config->show();
+    };
     a.Login = [this] {
         Frm_LoginV login(this);
         login.exec();

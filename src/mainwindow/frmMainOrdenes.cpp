@@ -103,7 +103,7 @@ void frmMain::ImprimirOT(bool Oficial, const QString &Titulo)
         return;
     const QString clave = item->data(0, Qt::UserRole).toString();
     tarvisol::impresion::Imprime(
-        tarvisol::impresion::PeticionOT(clave.mid(4, 4) + clave.mid(8, 8) + clave.mid(16, 1),
+        tarvisol::impresion::ImpresionOT(clave.mid(4, 4) + clave.mid(8, 8) + clave.mid(16, 1),
             Oficial, Titulo, ModGlobal::CarpetaPrograma));
 }
 
@@ -118,6 +118,6 @@ void frmMain::ImprimirSolicitud(
     }
     if (TC.trimmed().isEmpty())
         TC = QStringLiteral("NP");
-    tarvisol::impresion::Imprime(tarvisol::impresion::PeticionSolicitud(
+    tarvisol::impresion::Imprime(tarvisol::impresion::ImpresionSolicitud(
         TCSucNroLetraCompl, TC, Oficial, Titulo, ModGlobal::CarpetaPrograma));
 }

@@ -1,31 +1,38 @@
 #pragma once
 
-#include "platform/reports/ClsReportes.h"
-
 #include <QString>
+#include <QStringList>
 
 // The customer printouts of a work order and of a work request, printed with
-// the customer's report forms of the program folder.
+// the customer's report forms of the program folder through the customer
+// variant of voucher printing.
 namespace tarvisol::impresion {
 
 inline constexpr const char *FormularioOT = "VUZIZU-R.eda";
 inline constexpr const char *FormularioSolicitud = "SVUZIZU-R.eda";
 
-// The request for the work order `sucNroLetra` (branch, number and letter):
-// only its official tasks when `oficial`, under `titulo` when it is not empty.
-PeticionReporte PeticionOT(
+// What a printout hands to the customer voucher printing.
+struct ImpresionCliente
+{
+    QString TC;
+    QString SucNroLetra;
+    QString NomRept; // the form's full path
+    QString mFormula;
+    QStringList OTROSParametros; // one element: the title formula or empty
+};
+
+// The work order `sucNroLetra` (branch, number and letter): only its
+// official tasks when `oficial`, under `titulo` when it is not empty.
+ImpresionCliente ImpresionOT(
     const QString &sucNroLetra, bool oficial, const QString &titulo, const QString &carpeta);
 
-// The request for the voucher of a list key (type in characters 1 to 4,
-// branch 5 to 8, number 9 to 16, letter 17) of type `tc` ("NP" when blank),
-// complement 0, on the work-request form. The request titles leave the
-// sub-tasks out.
-PeticionReporte PeticionSolicitud(const QString &clave, const QString &tc, bool oficial,
+// The voucher of a list key (type in characters 1 to 4, branch 5 to 8,
+// number 9 to 16, letter 17) of type `tc` ("NP" when blank), on the
+// work-request form. The request titles leave the sub-tasks out.
+ImpresionCliente ImpresionSolicitud(const QString &clave, const QString &tc, bool oficial,
     const QString &titulo, const QString &carpeta);
 
-// Runs a printout through the session's report runner. A missing form is
-// told by name; another failure goes to the error dialog, whose Retry runs
-// it again.
-void Imprime(const PeticionReporte &peticion);
+// Prints it, complement "0", to the report runner's current destination.
+void Imprime(const ImpresionCliente &impresion);
 
 } // namespace tarvisol::impresion

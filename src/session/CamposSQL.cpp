@@ -36,8 +36,11 @@ void AgregaCampo(
         Campos.clear();
     CampoValor par;
     par.Campo = campo;
-    if (!valor.isValid() || valor.isNull()
-        || valor.toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+    // A text column keeps the word a user typed ("null" in a detail is that
+    // text); a number or a date that reads "null" has no value.
+    const bool textoNulo = comillas != QLatin1String("'")
+        && valor.toString().trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    if (!valor.isValid() || valor.isNull() || textoNulo)
         par.Valor = QStringLiteral("Null");
     else
         par.Valor = BaseDatos().ValorSQL(valor, comillas);

@@ -25,8 +25,8 @@ extern QList<CampoValor> Campos;
 // `nuevaLista` is set. `comillas` is the quote kind of ClsBaseDatos::ValorSQL:
 // "'" for texts, dates (FechaSQL) and yes/no columns written "1"/"0", "@" for
 // numbers. The text is kept as typed: quotes inside it are doubled by the
-// literal, so "O'Brien" is stored as O'Brien. "NULL" in any case, or a null
-// QVariant, gives Null.
+// literal, so "O'Brien" is stored as O'Brien, and "null" as that word. A null
+// QVariant gives Null, and so does "NULL" in any case for a number or a date.
 void AgregaCampo(const QString &campo, const QVariant &valor,
     const QString &comillas = QStringLiteral("'"), bool nuevaLista = false);
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
@@ -34,6 +35,44 @@ QString listaErrores(const ErroresConexion &errores)
     for (int i = 0; i < hasta; ++i)
         lista += lineaError(errores.Item(i));
     return lista;
+}
+
+// Error rows that found the database locked by another workstation, kept
+// until a later write finds it free.
+struct FilaError
+{
+    QString proceso;
+    QDateTime fecha;
+    long numero;
+    QString texto;
+    QString sentencia;
+};
+QList<FilaError> g_pendientes;
+
+// Writes the kept rows, oldest first, without waiting for a lock: what still
+// meets one stays kept. Leaves the session's errors as it found them.
+void escribePendientes(ClsBaseDatos &base)
+{
+    const ErroresConexion errores = base.Errors();
+    while (!g_pendientes.isEmpty() && base.Conectado()) {
+        const FilaError &f = g_pendientes.first();
+        const bool ok = tarvisol::db::EjecutarSinEspera(base,
+            QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, SQL, PC, "
+                           "Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { f.proceso, f.fecha, qlonglong(f.numero),
+                tarvisol::ClsUtilidades::AlineaIzquierda(f.texto, 250), f.sentencia,
+                tarvisol::ClsInfoSistema::NombreMaquina(), base.Usuario });
+        if (!ok) {
+            const bool bloqueada = base.Errors().Count() > 0
+                && base.Errors().Item(base.Errors().Count() - 1).NativeError
+                    == tarvisol::db::NativeError::EsperaBloqueo;
+            if (bloqueada)
+                break;
+        }
+        // Written, or refused for a reason a later try would not mend.
+        g_pendientes.removeFirst();
+    }
+    base.Errors() = errores;
 }
 
 } // namespace
@@ -70,6 +109,9 @@ void GActualizarDatoScript(const QStringList &sentencias, bool &hayError, long &
     if (ok) {
         ok = anidado ? base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT ") + PuntoLote)
                      : base.ConfirmarTransaccion();
+        // The database took a write: error rows kept from a locked time go now.
+        if (ok && !anidado && !g_pendientes.isEmpty())
+            escribePendientes(base);
         if (!ok) {
             // A commit that fails has undone the batch: it is reported as a
             // failed batch, and its errors stay on the connection for callers
@@ -122,17 +164,23 @@ void GrabaErrorSQL(
 {
     if (proceso.isEmpty())
         proceso = NombreEjecutable();
-    ClsBaseDatos &base = BaseDatos();
-    const ErroresConexion errores = base.Errors();
     QDateTime ahora = QDateTime::currentDateTime();
     ahora.setTime(QTime(ahora.time().hour(), ahora.time().minute()));
-    base.Ejecutar(
-        QStringLiteral("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, SQL, PC, "
-                       "Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        { proceso, ahora, qlonglong(numeroError),
-            tarvisol::ClsUtilidades::AlineaIzquierda(textoError, 250), sentencia,
-            tarvisol::ClsInfoSistema::NombreMaquina(), base.Usuario });
-    base.Errors() = errores;
+    // The batch may have failed because another workstation holds the
+    // database: the row never waits for that lock a second time, it is kept
+    // and written by a later write that finds the database free.
+    g_pendientes.append({ proceso, ahora, numeroError, textoError, sentencia });
+    escribePendientes(BaseDatos());
+}
+
+int ErroresSQLPendientes()
+{
+    return int(g_pendientes.size());
+}
+
+void OlvidaErroresSQLPendientes()
+{
+    g_pendientes.clear();
 }
 
 } // namespace ModGlobal

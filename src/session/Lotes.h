@@ -28,7 +28,14 @@ void GActualizarDatoScript(const QStringList &sentencias, bool &hayError, long &
 // Writes the failed-batch row of AUX_ERR on the main session: best effort, it
 // never reports and leaves the session's errors as it found them. An empty
 // `proceso` becomes the executable's name (in the caller's variable too).
+// It never waits for a lock another workstation holds (the failed batch has
+// waited once already): a row that meets one is kept in memory and written
+// by a later call or batch that finds the database free.
 void GrabaErrorSQL(
     const QString &sentencia, QString &proceso, long numeroError, const QString &textoError);
+// How many failed-batch rows are kept waiting for the database to be free.
+int ErroresSQLPendientes();
+// Forgets them (a new process world: no session they belong to).
+void OlvidaErroresSQLPendientes();
 
 } // namespace ModGlobal

@@ -1,9 +1,12 @@
 #include "session/ModGlobal.h"
 
+#include "session/Lotes.h"
+
 #include "platform/widgets/CatalogoConsultas.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
@@ -11,6 +14,7 @@
 #include "session/BaseEstadistica.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
+#include "session/Lotes.h"
 #include "session/ParametrosGenerales.h"
 #include "session/RegistroAcceso.h"
 #include "session/esquema/EsquemaBase.h"
@@ -124,6 +128,7 @@ void ReiniciaProceso()
     AgendaActual.clear();
     TablaConfiguracion.clear();
     Campos.clear();
+    OlvidaErroresSQLPendientes();
 }
 
 ParametrosSesion LeeParametroTexto(const QString &texto)
@@ -250,6 +255,10 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             return false;
         }
 
+        // A damaged file is named before anyone works on it: its damaged
+        // tables would otherwise only look empty.
+        const QString dano = db::CompruebaArchivo(base);
+
         // The tables the program works on, created or brought up to date.
         QString paso;
         if (!esquema::ActualizaEsquema(base, &paso)) {
@@ -257,9 +266,20 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                                                "datos (")
                 + base.Destino() + QStringLiteral(", paso ") + paso
                 + QStringLiteral(").\r\nMotivo: ") + motivos(base);
+            if (!dano.isEmpty())
+                g_motivoSinSesion += QStringLiteral("\r\nEl archivo está dañado: ") + dano;
             base.Conexion().Errors.Agregar(
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
             return false;
+        }
+        if (!dano.isEmpty()) {
+            MuestraError({ db::NativeError::Desconocido,
+                             QStringLiteral("La base de datos está dañada (") + base.Destino()
+                                 + QStringLiteral("). Haga una copia del archivo y repárelo o "
+                                                  "recupere una copia de seguridad.\r\n")
+                                 + dano,
+                             QStringLiteral("Tarvisol") },
+                vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
         }
 
         // A database that can only be read: the user knows before working

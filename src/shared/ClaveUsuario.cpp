@@ -5,13 +5,50 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include <openssl/crypto.h>
+#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <string.h>
 
 namespace tarvisol::claves {
 
 namespace {
+
+// libcrypto is opened when a password is first hashed or checked, not linked:
+// most starts (the embedded database has no logins) never need it, and its
+// loading and relocation were a good part of the start-up's dynamic loading.
+// Without it no hash is made and no hashed password matches.
+struct Libcrypto
+{
+    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&RAND_bytes) aleatorios = nullptr;
+    bool valida() const { return pbkdf2 && sha256 && aleatorios; }
+};
+
+const Libcrypto &libcrypto()
+{
+    static const Libcrypto l = [] {
+        Libcrypto r;
+        void *h = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!h)
+            return r;
+        r.pbkdf2 = reinterpret_cast<decltype(r.pbkdf2)>(dlsym(h, "PKCS5_PBKDF2_HMAC"));
+        r.sha256 = reinterpret_cast<decltype(r.sha256)>(dlsym(h, "EVP_sha256"));
+        r.aleatorios = reinterpret_cast<decltype(r.aleatorios)>(dlsym(h, "RAND_bytes"));
+        return r;
+    }();
+    return l;
+}
+
+// Compares in a time that does not depend on where the bytes differ.
+bool IgualesEnTiempoConstante(const char *a, const char *b, size_t n)
+{
+    unsigned char diferencia = 0;
+    for (size_t i = 0; i < n; ++i)
+        diferencia |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diferencia == 0;
+}
 
 const QString kPrefijo = QStringLiteral("pbkdf2-sha256");
 constexpr int kLargoSal = 16;
@@ -28,7 +65,7 @@ public:
     ~BytesSecretos()
     {
         m_bytes.detach();
-        OPENSSL_cleanse(m_bytes.data(), size_t(m_bytes.size()));
+        explicit_bzero(m_bytes.data(), size_t(m_bytes.size()));
     }
     BytesSecretos(const BytesSecretos &) = delete;
     BytesSecretos &operator=(const BytesSecretos &) = delete;
@@ -40,11 +77,14 @@ private:
 
 bool Deriva(const QString &clave, const QByteArray &sal, int iteraciones, QByteArray *hash)
 {
+    const Libcrypto &c = libcrypto();
+    if (!c.valida())
+        return false;
     const BytesSecretos texto(clave.toUtf8());
     hash->resize(kLargoHash);
-    return PKCS5_PBKDF2_HMAC(texto.bytes().constData(), int(texto.bytes().size()),
+    return c.pbkdf2(texto.bytes().constData(), int(texto.bytes().size()),
                reinterpret_cast<const unsigned char *>(sal.constData()), int(sal.size()),
-               iteraciones, EVP_sha256(), kLargoHash,
+               iteraciones, c.sha256(), kLargoHash,
                reinterpret_cast<unsigned char *>(hash->data()))
         == 1;
 }
@@ -54,8 +94,8 @@ bool Deriva(const QString &clave, const QByteArray &sal, int iteraciones, QByteA
 QString HashClave(const QString &clave, int iteraciones)
 {
     QByteArray sal(kLargoSal, '\0');
-    if (iteraciones < 1
-        || RAND_bytes(reinterpret_cast<unsigned char *>(sal.data()), kLargoSal) != 1)
+    if (iteraciones < 1 || !libcrypto().valida()
+        || libcrypto().aleatorios(reinterpret_cast<unsigned char *>(sal.data()), kLargoSal) != 1)
         return {};
     QByteArray hash;
     if (!Deriva(clave, sal, iteraciones, &hash))
@@ -89,13 +129,13 @@ bool ClaveCorrecta(const QString &tecleada, const QString &guardada)
     if (!numero || iteraciones < 1 || sal.isEmpty() || esperado.size() != kLargoHash
         || !Deriva(tecleada, sal, iteraciones, &hash))
         return false;
-    return CRYPTO_memcmp(hash.constData(), esperado.constData(), size_t(kLargoHash)) == 0;
+    return IgualesEnTiempoConstante(hash.constData(), esperado.constData(), size_t(kLargoHash));
 }
 
 void BorraTexto(QString &texto)
 {
     if (texto.isDetached())
-        OPENSSL_cleanse(texto.data(), size_t(texto.size()) * sizeof(QChar));
+        explicit_bzero(texto.data(), size_t(texto.size()) * sizeof(QChar));
     texto.clear();
 }
 

@@ -125,7 +125,10 @@ void TstFrmMainComandos::comandosDeLaVentana()
                 [&pulsados, k] { pulsados << k; });
         accion(w, "TBarTareas", "Guardar")->setEnabled(false);
         tabs->setCurrentIndex(frmMain::TabTareas);
+        // "Borrar" starts disabled; enabled, F10 reaches it.
+        QVERIFY(!accion(w, "TBarTareas", "Borrar")->isEnabled());
         QTest::keyClick(&w, Qt::Key_F3);
+        accion(w, "TBarTareas", "Borrar")->setEnabled(true);
         QTest::keyClick(&w, Qt::Key_F2);
         QTest::keyClick(&w, Qt::Key_F10);
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);

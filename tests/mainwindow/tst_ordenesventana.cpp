@@ -138,12 +138,13 @@ void TstOrdenesVentana::menuDeLaLista()
     QVERIFY(historial->grab().save(dir + "/historial-" + motor + ".png"));
     historial->close();
 
-    // The printout of the selected order asks the program folder for its form.
+    // The printout of the selected order runs the program folder's form; a
+    // missing one is the report runner's error.
     eleccion = QStringLiteral("Imprimir Orden de Trabajo");
     clickDerecho(1);
     QCOMPARE(avisos.mostrados.size(), 1);
-    QCOMPARE(avisos.mostrados.first().texto,
-        "No se encuentra el Formulario " + temporal.path() + "/VUZIZU-R.eda");
+    QVERIFY2(avisos.mostrados.first().texto.contains(temporal.path() + "/VUZIZU-R.eda"),
+        qPrintable(avisos.mostrados.first().texto));
     avisos.mostrados.clear();
 
     // Deleting the ticked orders ends with the message and a reload.

@@ -1,8 +1,13 @@
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/FuncionesPostgres.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "support/BaseDePrueba.h"
 
+#include <QMutex>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace tarvisol::db;
@@ -23,6 +28,13 @@ private slots:
     void erroresTraducidos();
     void textoSinDistinguirMayusculas_data() { prueba::motores_data(); }
     void textoSinDistinguirMayusculas();
+    void acentosSinDistinguirMayusculas_data();
+    void acentosSinDistinguirMayusculas();
+    void caracterNuloDescartado_data() { prueba::motores_data(); }
+    void caracterNuloDescartado();
+    void servidorReiniciadoEntreAcciones();
+    void escritoresEnTurno_data() { prueba::motores_data(); }
+    void escritoresEnTurno();
     void valoresDificilesIdaYVuelta_data() { prueba::motores_data(); }
     void valoresDificilesIdaYVuelta();
     void transaccionEntreLlamadas_data() { prueba::motores_data(); }
@@ -125,6 +137,185 @@ void TstClsBaseDatos::textoSinDistinguirMayusculas()
     QVERIFY(s.Ejecutar("INSERT INTO U (CODIGO) VALUES ('abc')"));
     QVERIFY(!s.Ejecutar("INSERT INTO U (CODIGO) VALUES ('ABC')"));
     QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::ClaveDuplicada));
+}
+
+// Accented capitals fold as the server folds them, on the session's own
+// connection: upper, lower and LIKE over every letter; the accent itself
+// still counts ("CAMARA" is not "cámara").
+void TstClsBaseDatos::acentosSinDistinguirMayusculas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("buscado");
+    QTest::addColumn<QString>("claves");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *buscado, const char *claves) {
+            QTest::newRow(qPrintable(m + QLatin1Char(':') + QString::fromUtf8(buscado)))
+                << m << QString::fromUtf8(buscado) << QString::fromLatin1(claves);
+        };
+        fila("FRÍO", "2");
+        fila("frío", "2");
+        fila("Frío", "2");
+        fila("CÁMARA", "1,3");
+        fila("cámara", "1,3");
+        fila("CAMARA", "");
+        fila("ñandú", "3");
+        fila("ÑANDÚ", "3");
+    }
+}
+
+void TstClsBaseDatos::acentosSinDistinguirMayusculas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, buscado);
+    QFETCH(QString, claves);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE T (ID INTEGER PRIMARY KEY, V {MEMO})")));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, V) VALUES (1, ?), (2, ?), (3, ?)",
+        { QStringLiteral("Cámara frigorífica"), QStringLiteral("Equipo de frío"),
+            QStringLiteral("CÁMARA del ñandú") }));
+    QStringList halladas;
+    for (Recordset rs = s.AbrirRecordset("SELECT ID FROM T WHERE V LIKE ? ORDER BY ID",
+             { QLatin1Char('%') + buscado + QLatin1Char('%') });
+         !rs.Eof(); rs.MoveNext())
+        halladas << rs.Texto(0);
+    QCOMPARE(halladas.join(QLatin1Char(',')), claves);
+    QCOMPARE(s.AbrirRecordset("SELECT UPPER(?)", { buscado }).Texto(0), buscado.toUpper());
+    QCOMPARE(s.AbrirRecordset("SELECT LOWER(?)", { buscado }).Texto(0), buscado.toLower());
+    QCOMPARE(s.Errors().Count(), 0);
+}
+
+// A NUL inside a text, bound or as a literal, never fails the statement: it
+// is dropped and the rest of the text is stored.
+void TstClsBaseDatos::caracterNuloDescartado()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE T (ID INTEGER PRIMARY KEY, V {MEMO})")));
+    const QString conNulo = QStringLiteral("antes") + QChar(0) + QStringLiteral("después");
+    QVERIFY2(s.Ejecutar("INSERT INTO T (ID, V) VALUES (1, ?)", { conNulo }),
+        qPrintable(s.Errors().PrimeraDescripcion()));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, V) VALUES (2, " + s.ValorSQL(conNulo) + ")"));
+    QVERIFY(s.Ejecutar("UPDATE T SET V = ? WHERE ID = ?", { conNulo + conNulo, 2 }));
+    QCOMPARE(s.BuscaValor("T", 1, "V", "ID"), QStringLiteral("antesdespués"));
+    QCOMPARE(s.BuscaValor("T", 2, "V", "ID"), QStringLiteral("antesdespuésantesdespués"));
+    QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE V = ?", { conNulo }).Texto(0),
+        QStringLiteral("1"));
+}
+
+// The server ends the session's connection (as a restart does) between two
+// actions: the next action outside a transaction opens it again and goes
+// through; a transaction the loss cut is reported as not saved, and the
+// action after it goes through again.
+void TstClsBaseDatos::servidorReiniciadoEntreAcciones()
+{
+    REQUIERE_POSTGRES();
+    BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE T (ID INTEGER PRIMARY KEY, V TEXT)"));
+    const std::unique_ptr<ClsBaseDatos> otro = b.otraConexion();
+    QVERIFY(otro->Conectado());
+    auto corta = [&]() {
+        const qlonglong pid = s.AbrirRecordset("SELECT pg_backend_pid()").Valor(0).toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY(otro->Ejecutar("SELECT pg_terminate_backend(?)", { pid }));
+        // Until the end of the connection has reached this side, as it has
+        // by the time a user acts again.
+        for (int i = 0; i < 500; ++i) {
+            if (ConexionPostgresPerdida(s.baseQt(), true))
+                return;
+            QThread::msleep(10);
+        }
+        QFAIL("El servidor no terminó la conexión");
+    };
+
+    corta();
+    QVERIFY2(s.Ejecutar("INSERT INTO T (ID, V) VALUES (1, 'a')"),
+        qPrintable(s.Errors().PrimeraDescripcion()));
+    QCOMPARE(s.Errors().Count(), 0);
+    corta();
+    QCOMPARE(s.AbrirRecordset("SELECT V FROM T WHERE ID = 1").Texto(0), QStringLiteral("a"));
+    QCOMPARE(s.Errors().Count(), 0);
+
+    QVERIFY(s.IniciarTransaccion());
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, V) VALUES (2, 'b')"));
+    corta();
+    QVERIFY(!s.Ejecutar("INSERT INTO T (ID, V) VALUES (3, 'c')"));
+    QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::FalloConexion));
+    s.Errors().Clear();
+    // The cut transaction is not reported as stored.
+    QVERIFY(!s.ConfirmarTransaccion());
+    QVERIFY(s.Errors().Count() > 0);
+    QVERIFY(!s.EnTransaccion());
+    s.Errors().Clear();
+    QVERIFY2(s.Ejecutar("INSERT INTO T (ID, V) VALUES (4, 'd')"),
+        qPrintable(s.Errors().PrimeraDescripcion()));
+    QStringList ids;
+    for (Recordset rs = otro->AbrirRecordset("SELECT ID FROM T ORDER BY ID"); !rs.Eof();
+         rs.MoveNext())
+        ids << rs.Texto(0);
+    QCOMPARE(ids.join(QLatin1Char(',')), QStringLiteral("1,4"));
+}
+
+// Eight workstations write at once while two of them hold the write lock for
+// a long while each time: every writer gets its turn within the lock wait,
+// none is refused.
+void TstClsBaseDatos::escritoresEnTurno()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE CONTADOR (ID INTEGER PRIMARY KEY, N {ENTERO})")));
+    QVERIFY(s.Ejecutar("INSERT INTO CONTADOR (ID, N) VALUES (1, 0)"));
+    constexpr int Lentos = 2;
+    constexpr int Rapidos = 6;
+    constexpr int VueltasLentas = 12;
+    constexpr int VueltasRapidas = 60;
+    std::atomic<int> rechazos { 0 };
+    std::atomic<int> hechas { 0 };
+    QStringList motivos;
+    QMutex mutexMotivos;
+    std::vector<std::thread> puestos;
+    for (int i = 0; i < Lentos + Rapidos; ++i) {
+        const bool lento = i < Lentos;
+        puestos.emplace_back([&, i, lento] {
+            ClsBaseDatos c(QStringLiteral("turno_%1").arg(i));
+            b.configura(c);
+            if (!c.Conectar(false)) {
+                ++rechazos;
+                return;
+            }
+            c.Conexion().setLockTimeout(10);
+            for (int v = 0; v < (lento ? VueltasLentas : VueltasRapidas); ++v) {
+                bool ok = c.IniciarTransaccionEscritura()
+                    && c.Ejecutar("UPDATE CONTADOR SET N = N + 1 WHERE ID = 1");
+                if (ok && lento)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                ok = ok && c.ConfirmarTransaccion();
+                if (!ok) {
+                    c.DeshacerTransaccion();
+                    ++rechazos;
+                    QMutexLocker cerrojo(&mutexMotivos);
+                    motivos << c.Errors().PrimeraDescripcion();
+                    c.Errors().Clear();
+                } else {
+                    ++hechas;
+                }
+            }
+            c.Desconectar();
+        });
+    }
+    for (std::thread &t : puestos)
+        t.join();
+    QVERIFY2(rechazos == 0, qPrintable(motivos.join(QLatin1Char('\n'))));
+    QCOMPARE(hechas.load(), Lentos * VueltasLentas + Rapidos * VueltasRapidas);
+    QCOMPARE(s.AbrirRecordset("SELECT N FROM CONTADOR WHERE ID = 1").Valor(0).toInt(),
+        Lentos * VueltasLentas + Rapidos * VueltasRapidas);
 }
 
 // A text with quotes, "%", ";" and "--" goes in and comes back unchanged

@@ -43,9 +43,10 @@ void TstCamposSQL::literales_data()
     QTest::addColumn<QString>("comillas");
     QTest::addColumn<QString>("literal");
     QTest::newRow("texto") << QVariant("A1") << "'" << "'A1'";
-    QTest::newRow("null") << QVariant("null") << "'" << "Null";
-    QTest::newRow("Null") << QVariant("Null") << "@" << "Null";
-    QTest::newRow("NULL") << QVariant("NULL") << "'" << "Null";
+    QTest::newRow("null escrito, texto") << QVariant("null") << "'" << "'null'";
+    QTest::newRow("NULL escrito, texto") << QVariant("NULL") << "'" << "'NULL'";
+    QTest::newRow("Null, número") << QVariant("Null") << "@" << "Null";
+    QTest::newRow("null, fecha") << QVariant("null") << "#" << "Null";
     QTest::newRow("valor nulo") << QVariant() << "'" << "Null";
     QTest::newRow("vacío") << QVariant("") << "'" << "''";
     QTest::newRow("apóstrofo conservado") << QVariant("O'Brien") << "'" << "'O''Brien'";
@@ -139,7 +140,8 @@ void TstCamposSQL::valoresInsert()
     QVERIFY(ModGlobal::Campos.isEmpty());
 }
 
-// Texts with quotes, "%", ";" and "--" are stored and read back exactly as typed.
+// Texts with quotes, "%", ";", "--" and the word "null" are stored and read
+// back exactly as typed.
 void TstCamposSQL::textoComoSeEscribio()
 {
     QFETCH(QString, motor);
@@ -161,6 +163,11 @@ void TstCamposSQL::textoComoSeEscribio()
     ModGlobal::AgregaCampo("TEXTO", ";");
     ModGlobal::AgregaCampo("OTRO", "%");
     ModGlobal::ArmaSentenciaSQL(ModGlobal::Campos, sentencias, "PRUEBA_CAMPOS");
+    // The word a user typed, not a missing value.
+    ModGlobal::AgregaCampo("ID", "3", "@", true);
+    ModGlobal::AgregaCampo("TEXTO", "null");
+    ModGlobal::AgregaCampo("OTRO", "NULL");
+    ModGlobal::ArmaSentenciaSQL(ModGlobal::Campos, sentencias, "PRUEBA_CAMPOS");
     bool hayError = true;
     long numero = -1;
     QString lote;
@@ -177,12 +184,15 @@ void TstCamposSQL::textoComoSeEscribio()
     QVERIFY(avisos.mostrados.isEmpty());
 
     auto rs = s.AbrirRecordset("SELECT ID, TEXTO, OTRO FROM PRUEBA_CAMPOS ORDER BY ID");
-    QCOMPARE(rs.RecordCount(), 2);
+    QCOMPARE(rs.RecordCount(), 3);
     QCOMPARE(rs.Texto("TEXTO"), primero);
     QCOMPARE(rs.Texto("OTRO"), QStringLiteral("--"));
     rs.MoveNext();
     QCOMPARE(rs.Texto("TEXTO"), QStringLiteral(";"));
     QCOMPARE(rs.Texto("OTRO"), segundo);
+    rs.MoveNext();
+    QCOMPARE(rs.Valor("TEXTO"), QVariant(QStringLiteral("null")));
+    QCOMPARE(rs.Valor("OTRO"), QVariant(QStringLiteral("NULL")));
 }
 
 QTEST_GUILESS_MAIN(TstCamposSQL)

@@ -5,6 +5,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -30,6 +31,7 @@ private slots:
     void elProgramaDiceQueNoConectaYTermina();
     void motivoDelFallo_data();
     void motivoDelFallo();
+    void archivoDanadoSeNombra();
 
 private:
     QTemporaryDir m_datos;
@@ -224,6 +226,45 @@ void TstIniciaSesion::motivoDelFallo()
     QVERIFY2(texto.startsWith(cabecera), qPrintable(texto));
     QVERIFY2(texto.mid(cabecera.size()).contains(motivo, Qt::CaseInsensitive), qPrintable(texto));
     QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// A file whose damage lies in a table of data (the program's tables can
+// still be laid out) opens, and the start-up names the damage in the error
+// dialog and the error log.
+void TstIniciaSesion::archivoDanadoSeNombra()
+{
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    qputenv("TEMP", b.carpeta.toUtf8());
+    qputenv("TMP", b.carpeta.toUtf8());
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("PRAGMA journal_mode = DELETE"));
+    QVERIFY(s.Ejecutar("CREATE TABLE NOTAS (ID INTEGER PRIMARY KEY, TEXTO VARCHAR(200))"));
+    for (int i = 1; i < 300; ++i)
+        QVERIFY(s.Ejecutar("INSERT INTO NOTAS (ID, TEXTO) VALUES (?, ?)",
+                           { i, QString(150, QLatin1Char('n')) }));
+    const int raiz = s.AbrirRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'NOTAS'")
+                         .Valor(0)
+                         .toInt();
+    const int pagina = s.AbrirRecordset("PRAGMA page_size").Valor(0).toInt();
+    s.Desconectar();
+    QFile f(b.base);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(qint64(raiz - 1) * pagina));
+    f.write(QByteArray(pagina, '\x5a'));
+    f.close();
+
+    prueba::AvisosGuionados avisos;
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("La base de datos está dañada")),
+             qPrintable(avisos.mostrados.first().texto));
+    QFile log(QDir(b.carpeta).filePath(QStringLiteral("JXERR.LOG")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("dañada")));
+    qunsetenv("TEMP");
+    qunsetenv("TMP");
 }
 
 QTEST_MAIN(TstIniciaSesion)

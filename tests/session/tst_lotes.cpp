@@ -27,6 +27,8 @@ private slots:
     void sinTablaDeErrores();
     void dentroDeLaTransaccionDelLlamador_data() { prueba::motores_data(); }
     void dentroDeLaTransaccionDelLlamador();
+    void loteBloqueadoEsperaUnaVez_data() { prueba::motores_data(); }
+    void loteBloqueadoEsperaUnaVez();
 
 private:
     static bool preparaTablas(ClsBaseDatos &s);
@@ -243,6 +245,55 @@ void TstLotes::dentroDeLaTransaccionDelLlamador()
     QVERIFY(s.ExisteRegistro("PADRE", "DEL_LLAMADOR", "CODIGO"));
     QVERIFY(s.ExisteRegistro("PADRE", "BUENO", "CODIGO"));
     QVERIFY(!s.ExisteRegistro("PADRE", "LOTE", "CODIGO"));
+}
+
+// A batch that meets another workstation's lock fails after one lock wait:
+// its error row does not wait a second time in the same locked database but
+// is kept, and written by the next batch once the lock is gone.
+void TstLotes::loteBloqueadoEsperaUnaVez()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaTablas(s));
+    const int espera = 4;
+    s.Conexion().setLockTimeout(espera);
+    const std::unique_ptr<ClsBaseDatos> otro = b.otraConexion();
+    QVERIFY(otro->Conectado());
+    // The other workstation holds the row and, on the server, the error
+    // table too, as SQLite's one write lock holds the whole file.
+    QVERIFY(otro->IniciarTransaccionEscritura());
+    QVERIFY(otro->Ejecutar("UPDATE PADRE SET CODIGO = 'PREVIA' WHERE CODIGO = 'PREVIA'"));
+    if (motor == QLatin1String("postgresql"))
+        QVERIFY(otro->Ejecutar("LOCK TABLE AUX_ERR IN EXCLUSIVE MODE"));
+
+    prueba::AvisosGuionados avisos;
+    bool hayError = false;
+    long numero = 0;
+    QString lote;
+    QString texto;
+    QElapsedTimer reloj;
+    reloj.start();
+    ModGlobal::GActualizarDatoScript({ "UPDATE PADRE SET CODIGO = 'OTRA' WHERE CODIGO = 'PREVIA'" },
+                                     hayError, numero, false, false, lote, texto, false);
+    const qint64 ms = reloj.elapsed();
+    QVERIFY(hayError);
+    QCOMPARE(numero, long(tarvisol::db::NativeError::EsperaBloqueo));
+    // One lock wait, not two.
+    QVERIFY2(ms < 2 * espera * 1000 - 1000, qPrintable(QString::number(ms)));
+    QCOMPARE(ModGlobal::ErroresSQLPendientes(), 1);
+    QCOMPARE(s.Errors().Count(), 0);
+    QVERIFY(otro->DeshacerTransaccion());
+
+    ModGlobal::GActualizarDatoScript({ "INSERT INTO PADRE (CODIGO) VALUES ('DESPUES')" }, hayError,
+                                     numero, false, false, lote, texto, false);
+    QVERIFY(!hayError);
+    QCOMPARE(ModGlobal::ErroresSQLPendientes(), 0);
+    const auto rs = s.AbrirRecordset("SELECT Error, SQL FROM AUX_ERR");
+    QCOMPARE(rs.RecordCount(), 1);
+    QCOMPARE(rs.Entero("Error"), qlonglong(tarvisol::db::NativeError::EsperaBloqueo));
+    QVERIFY(rs.Texto("SQL").contains(QLatin1String("CODIGO = 'OTRA'")));
 }
 
 QTEST_GUILESS_MAIN(TstLotes)

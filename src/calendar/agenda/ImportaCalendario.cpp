@@ -11,6 +11,9 @@ namespace tarvisol::agenda {
 
 namespace {
 
+// The length of a visit made for an order that plans none of its own.
+constexpr qint64 DuracionVisita = 60 * 60;
+
 // Shows the first error the session holds; true when there was one.
 bool MuestraError(db::ClsBaseDatos &s)
 {
@@ -52,6 +55,11 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
         // An order planned for a day without a time of day is seen at 10:00.
         const bool sinHora = estimado.time().hour() == 0 && estimado.time().minute() == 0;
         const QDateTime inicio = sinHora ? QDateTime(estimado.date(), QTime(10, 0)) : estimado;
+        // The visit lasts what the order plans; an order planned by the day
+        // alone (or with its end before its start) gets the usual hour.
+        const QDateTime estimadoFin = ordenes.Fecha(QStringLiteral("FECHAESTFIN"));
+        const qint64 planeado = estimadoFin.isValid() ? estimado.secsTo(estimadoFin) : 0;
+        const qint64 largoNuevo = planeado > 0 ? planeado : DuracionVisita;
 
         s.Errors().Clear();
         const db::Recordset eventos = s.AbrirRecordset(
@@ -70,10 +78,17 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
                     ordenes.Texto(QStringLiteral("COMENTARIOS")),
                     inicio.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)), agenda, tc,
                     id, ordenes.Texto(QStringLiteral("CODIGOMANT")),
-                    ordenes.Texto(QStringLiteral("CUENTA")), false, sinUso, &s))
+                    ordenes.Texto(QStringLiteral("CUENTA")), false, sinUso, &s)) {
                 ++r.insertados;
-            else
+                s.Errors().Clear();
+                s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET EndDateTime = ? "
+                                          "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                    { inicio.addSecs(largoNuevo), tc, id });
+                if (MuestraError(s))
+                    ++r.errores;
+            } else {
                 ++r.errores;
+            }
             continue;
         }
         // The order's events that do not start at its estimated start move
@@ -103,8 +118,11 @@ ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
 {
     ResultadoImportacion r;
     s.Errors().Clear();
+    // The old day agenda keeps a row for every slot of a day, written or not:
+    // only the slots with text are notes.
     db::Recordset notas
         = s.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOT (MENSAJE IS NULL) "
+                                          "AND TRIM(MENSAJE) <> '' "
                                           "AND (NOTASDELDIA IS NULL) ORDER BY ID"));
     if (MuestraError(s)) {
         ++r.errores;

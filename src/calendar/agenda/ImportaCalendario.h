@@ -24,14 +24,16 @@ QString AsuntoOrden(
 
 // "Insertar Ordenes de Trabajo (Desde Fecha Actual)": every work order whose
 // estimated start is on or after `hoy` gets a calendar event in `agenda` at
-// that start (10:00 of the day when it has no time of day), unless it already
+// that start (10:00 of the day when it has no time of day), lasting the
+// order's planned length (an hour when it plans none), unless it already
 // has one in any agenda; then every event of it that does not start at the
 // order's estimated start is moved there, keeping its length. Run twice, it
 // adds nothing the second time.
 ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const QString &agenda);
 
 // "Importar Datos de Version Anterior": each message of the old day agenda
-// (MV_AGENDA rows with a message that are no day notes) becomes an event of
+// (MV_AGENDA rows with a message that are no day notes; slots whose message
+// is empty or blank hold nothing and are skipped) becomes an event of
 // its agenda at its time, unless that agenda already has an event starting
 // then. Says "No hay datos para importar" when there is nothing, else
 // "Proceso finalizado" at the end. Run twice, it adds nothing the second time.

@@ -53,6 +53,28 @@ void providerSQLServer::CloseDB()
     m_abierto = false;
 }
 
+bool providerSQLServer::lecturaCorrecta(int erroresAntes)
+{
+    db::ClsBaseDatos &s = sesion();
+    if (s.Errors().Count() <= erroresAntes) {
+        m_lecturaFallida.clear();
+        return true;
+    }
+    const tarvisol::db::ErrorConexion &e = s.Errors().Item(erroresAntes);
+    // The cause is the first line: the server adds the statement's own text
+    // after it.
+    const QString causa = e.Description.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (causa != m_lecturaFallida) {
+        m_lecturaFallida = causa;
+        ModGlobal::MuestraError(
+            { e.NativeError,
+                QStringLiteral("No se pudo leer la agenda de la base de datos: ") + e.Description,
+                QStringLiteral("Agenda") },
+            vb::vbOKOnly | vb::vbCritical, QStringLiteral("Calendario"));
+    }
+    return false;
+}
+
 QList<CalendarEvent> providerSQLServer::RetrieveDayEvents(const QDate &day)
 {
     if (!m_abierto)
@@ -60,7 +82,10 @@ QList<CalendarEvent> providerSQLServer::RetrieveDayEvents(const QDate &day)
     m_helper.FiltroAgenda = FiltroAgenda;
     QVariantList valores;
     const QString sql = m_helper.MakeRetrieveDayEventsSQL(day, valores);
+    const int antes = sesion().Errors().Count();
     db::Recordset rs = sesion().AbrirRecordset(sql, valores);
+    if (!lecturaCorrecta(antes))
+        return {};
     return SQLDataHelper::EventosDesdeRS(rs, false);
 }
 
@@ -69,18 +94,25 @@ CalendarWindowData providerSQLServer::RetrieveWindow(const QDate &firstDay, cons
     if (!m_abierto || !firstDay.isValid() || !lastDay.isValid() || lastDay < firstDay)
         return CalendarWindowData();
     m_helper.FiltroAgenda = FiltroAgenda;
-    return m_helper.LeeVentana(
+    const int antes = sesion().Errors().Count();
+    CalendarWindowData ventana = m_helper.LeeVentana(
         firstDay, lastDay, [this](const QString &sql, const QVariantList &valores) {
             return sesion().AbrirRecordset(sql, valores);
         });
+    if (!lecturaCorrecta(antes))
+        return CalendarWindowData();
+    return ventana;
 }
 
 std::optional<CalendarEvent> providerSQLServer::ReadEvent(int eventId)
 {
     if (!m_abierto)
         return std::nullopt;
+    const int antes = sesion().Errors().Count();
     const db::Recordset rs = sesion().AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ?"), { eventId });
+    if (!lecturaCorrecta(antes))
+        return std::nullopt;
     return SQLDataHelper::CreateEventFromRS(rs, false);
 }
 
@@ -88,9 +120,12 @@ std::optional<CalendarRecurrencePattern> providerSQLServer::ReadRPattern(int pat
 {
     if (!m_abierto)
         return std::nullopt;
+    const int antes = sesion().Errors().Count();
     const db::Recordset rs = sesion().AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
         { patternId });
+    if (!lecturaCorrecta(antes))
+        return std::nullopt;
     return SQLDataHelper::CreateRPatternFromRS(rs, sesion());
 }
 

@@ -75,6 +75,11 @@ private:
     // told) when the row belongs to an agenda the user may only see.
     bool puedeCambiarEvento(int eventId);
     bool puedeCambiarPatron(int patternId);
+    // After a read: a read the database refused (a damaged file, a lost
+    // server) is shown with the engine's reason and logged, so that the
+    // calendar is never shown empty in silence; the same reason is told once
+    // until a read succeeds again. True when the read succeeded.
+    bool lecturaCorrecta(int erroresAntes);
 
     db::ClsBaseDatos *m_sesion;
     SQLDataHelper m_helper;
@@ -83,6 +88,7 @@ private:
     bool m_grupoPropio = false; // the group began the session's transaction
     QString m_motivoGrupo; // the first failure inside the group
     QString m_ultimoError;
+    QString m_lecturaFallida; // the reason last told of a failed read
 };
 
 } // namespace tarvisol::calendar

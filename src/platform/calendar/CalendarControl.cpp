@@ -36,7 +36,7 @@ bool sameViewEvent(const CalendarEvent &a, const CalendarEvent &b)
     };
     if (inSeries(a) && inSeries(b))
         return a.RecurrencePatternID == b.RecurrencePatternID
-            && a.RExceptionStartTimeOrig == b.RExceptionStartTimeOrig;
+            && sameLocalTime(a.RExceptionStartTimeOrig, b.RExceptionStartTimeOrig);
     return a.EventID == b.EventID && a.RecurrenceState == b.RecurrenceState;
 }
 

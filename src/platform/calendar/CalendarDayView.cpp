@@ -707,10 +707,10 @@ void CalendarDayView::paintScaleColumn(QPainter &p, const Geometry &g, int left,
 
 void CalendarDayView::paintEvents(QPainter &p, const Geometry &g, const QList<Placed> &placed) const
 {
-    Q_UNUSED(g)
     const QFontMetrics fm = fontMetrics();
     for (const Placed &pl : placed) {
-        if (pl.allDay)
+        // Boxes scrolled out of sight are not drawn only to be clipped away.
+        if (pl.allDay || !pl.rect.intersects(g.gridArea))
             continue;
         EventPaintOptions o;
         o.selected = isSelected(pl.event);

@@ -302,10 +302,32 @@ QList<QDate> patternDates(const CalendarRecurrencePattern &p, const QDate &lastD
     return patternDatesBetween(p, p.PatternStartDate, lastDay);
 }
 
+bool sameLocalTime(const QDateTime &a, const QDateTime &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    const QDateTime la = a.timeSpec() == Qt::LocalTime ? a : a.toLocalTime();
+    const QDateTime lb = b.timeSpec() == Qt::LocalTime ? b : b.toLocalTime();
+    return la.date() == lb.date() && la.time() == lb.time();
+}
+
 QDateTime occurrenceStart(const QDate &date, const QTime &time)
 {
     const QTime at = time.isValid() ? time : QTime(0, 0);
     const QDateTime start(date, at);
+    if (start.isValid() && date.isValid()) {
+        // On the day the clocks move back the local times of the repeated
+        // hour happen twice: the earlier, read with the day's first offset.
+        const int antes = date.startOfDay().offsetFromUtc();
+        const int despues = date.addDays(1).startOfDay().offsetFromUtc();
+        if (antes > despues) {
+            const QDateTime primera
+                = QDateTime(date, at, Qt::OffsetFromUTC, antes).toLocalTime();
+            if (primera.date() == date && primera.time() == at && primera < start)
+                return primera;
+        }
+        return start;
+    }
     if (start.isValid() || !date.isValid())
         return start;
     // Inside a gap of the local time: step to the next whole minutes until the
@@ -347,7 +369,7 @@ QList<CalendarEvent> occurrencesInRange(const CalendarEvent &master,
         const QDateTime end = start.addSecs(qint64(duration) * 60);
         bool replaced = false;
         for (const CalendarEvent &e : pattern.Exceptions) {
-            if (e.RExceptionStartTimeOrig == start) {
+            if (sameLocalTime(e.RExceptionStartTimeOrig, start)) {
                 replaced = true;
                 break;
             }

@@ -42,8 +42,15 @@ bool patternOccursOn(const CalendarRecurrencePattern &pattern, const QDate &date
 
 // The local start of an occurrence at `time` on `date`. A time that does not
 // exist on that day (skipped when the clocks move forward) gives the first
-// valid time after the gap, so the occurrence is never lost.
+// valid time after the gap, so the occurrence is never lost; a time that
+// happens twice (when the clocks move back) gives the first of the two.
 QDateTime occurrenceStart(const QDate &date, const QTime &time);
+
+// True when the two times read the same on the local clock (date and time),
+// which is how an exception finds the occurrence it replaces: a series has
+// at most one occurrence a day, and a stored time that the clock shows twice
+// names one instant or the other depending on how it was read.
+bool sameLocalTime(const QDateTime &a, const QDateTime &b);
 
 // The events a recurring master shows in [from, to): each occurrence of the
 // pattern whose time span overlaps the range (an occurrence of no duration

@@ -1,5 +1,7 @@
 #include "platform/calendar/CalendarRecurrencePattern.h"
 
+#include "platform/calendar/CalendarRecurrence.h"
+
 namespace tarvisol::calendar {
 
 int DayMask::ofDate(const QDate &date)
@@ -90,7 +92,7 @@ PatternEnd CalendarRecurrencePattern::endMethod() const
 void CalendarRecurrencePattern::addException(const CalendarEvent &exception)
 {
     for (CalendarEvent &e : Exceptions) {
-        if (e.RExceptionStartTimeOrig == exception.RExceptionStartTimeOrig) {
+        if (sameLocalTime(e.RExceptionStartTimeOrig, exception.RExceptionStartTimeOrig)) {
             e = exception;
             return;
         }

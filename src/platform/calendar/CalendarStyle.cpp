@@ -1,12 +1,14 @@
 #include "platform/calendar/CalendarStyle.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace tarvisol::calendar {
 
@@ -184,7 +186,8 @@ QString timeRangeText(const QDateTime &start, const QDateTime &end)
 }
 
 // Lays `text` out in lines of `width` inside `box` from `y` on, as many as fit;
-// the last line that fits is elided. Returns the y after the last line.
+// the last line that fits is elided. Returns the y after the last line. The
+// lines are drawn as laid out, not shaped a second time by drawText.
 static int drawWrapped(QPainter &p, const QString &text, const QRect &box, int y, int maxLines)
 {
     const QFontMetrics fm(p.font());
@@ -193,32 +196,116 @@ static int drawWrapped(QPainter &p, const QString &text, const QRect &box, int y
     // Long words (voucher numbers) break anywhere rather than run out of the box.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     int lines = 0;
+    int drawn = 0; // lines laid out to be drawn as they are
+    QString elided;
+    int elidedY = 0;
     while (lines < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, y - box.top()));
         const bool lastRoom = (y + 2 * fm.height() > box.bottom() + 1) || lines + 1 == maxLines;
-        const QString part = text.mid(line.textStart(), line.textLength());
         const bool more = line.textStart() + line.textLength() < text.length();
         if (lastRoom && more) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            p.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft,
-                fm.elidedText(rest, Qt::ElideRight, box.width()));
+            elided = fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight,
+                box.width());
+            elidedY = y;
             y += fm.height();
             ++lines;
             break;
         }
-        p.drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignLeft, part.trimmed());
+        ++drawn;
         y += fm.height();
         ++lines;
         if (y + fm.height() > box.bottom() + 1)
             break;
     }
     layout.endLayout();
+    for (int i = 0; i < drawn; ++i)
+        layout.lineAt(i).draw(&p, QPointF(box.left(), box.top()));
+    if (!elided.isEmpty())
+        p.drawText(QRect(box.left(), elidedY, box.width(), fm.height()), Qt::AlignLeft, elided);
     return y;
+}
+
+// One line of text shaped once: measured, then drawn from the same layout, and
+// when it does not fit, cut where the room ends with an ellipsis after it
+// (what an elided text shows, without shaping the text twice more).
+class LineaDeTexto
+{
+public:
+    LineaDeTexto(const QString &texto, const QFont &fuente)
+        : m_layout(texto, fuente)
+        , m_fuente(fuente)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        m_linea = m_layout.createLine();
+        if (m_linea.isValid())
+            m_linea.setLineWidth(100000);
+        m_layout.endLayout();
+    }
+
+    int ancho() const { return m_linea.isValid() ? qCeil(m_linea.naturalTextWidth()) : 0; }
+
+    // Left-aligned and centred vertically in `caja`, as drawText would.
+    void dibuja(QPainter &p, const QRect &caja) const
+    {
+        if (!m_linea.isValid() || caja.width() <= 0)
+            return;
+        const QFontMetrics fm(m_fuente);
+        const QPointF origen(caja.left(), caja.top() + (caja.height() - fm.height()) / 2);
+        if (ancho() <= caja.width()) {
+            m_linea.draw(&p, origen);
+            return;
+        }
+        const QString puntos(QChar(0x2026));
+        const int anchoPuntos = fm.horizontalAdvance(puntos);
+        // The nearest boundary may lie past the room: step back to one before it.
+        const qreal limite = caja.width() - anchoPuntos;
+        int corte = m_linea.xToCursor(limite, QTextLine::CursorBetweenCharacters);
+        while (corte > 0 && m_linea.cursorToX(corte) > limite)
+            corte = m_layout.previousCursorPosition(corte);
+        const int x = corte > 0 ? qFloor(m_linea.cursorToX(corte)) : 0;
+        if (x > 0) {
+            p.save();
+            p.setClipRect(QRect(caja.left(), caja.top(), x, caja.height()), Qt::IntersectClip);
+            m_linea.draw(&p, origen);
+            p.restore();
+        }
+        if (x + anchoPuntos <= caja.width())
+            p.drawText(QPointF(caja.left() + x, origen.y() + fm.ascent()), puntos);
+    }
+
+private:
+    QTextLayout m_layout;
+    QFont m_fuente;
+    QTextLine m_linea;
+};
+
+// The texture of a tentative event's stripe: diagonal lines in its colour on
+// white, made once per colour; a texture fills a plain rectangle in one pass,
+// where a pattern brush under a clip path sends the raster engine through its
+// thread pool for every box.
+static const QPixmap &tentativeTexture(const QColor &colour)
+{
+    static QHash<QRgb, QPixmap> textures;
+    auto it = textures.find(colour.rgba());
+    if (it == textures.end()) {
+        QPixmap tile(8, 8);
+        tile.fill(Qt::white);
+        QPainter tp(&tile);
+        tp.fillRect(tile.rect(), QBrush(colour, Qt::BDiagPattern));
+        tp.end();
+        it = textures.insert(colour.rgba(), tile);
+    }
+    return *it;
 }
 
 void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
@@ -227,11 +314,7 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
     if (rect.width() < 3 || rect.height() < 3)
         return;
     p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-
     const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, 3, 3);
 
     QColor fill = style::labelFill(event.LabelID, labels);
     QColor border = style::labelBorder(event.LabelID, labels);
@@ -240,41 +323,51 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         border = options.fill.darker(150);
     }
     if (options.ghost) {
+        // Only while dragging: one box, drawn smooth.
+        p.setRenderHint(QPainter::Antialiasing, true);
         fill.setAlphaF(0.55f);
-        p.fillPath(shape, fill);
-        QPen pen(border, 1.5, Qt::DashLine);
-        p.setPen(pen);
-        p.drawPath(shape);
+        p.setPen(QPen(border, 1.5, Qt::DashLine));
+        p.setBrush(fill);
+        p.drawRoundedRect(box, 3, 3);
         p.restore();
         return;
     }
+    // A month or a busy week paints hundreds of boxes: each is made of plain
+    // rectangles on the pixel grid (its corners cut by one pixel), which the
+    // raster engine fills directly, rather than of antialiased paths.
+    const int l = rect.left();
+    const int t = rect.top();
+    const int w = rect.width();
+    const int h = rect.height();
     if (options.selected) {
         // A soft shadow lifts the selected event from the grid.
-        QPainterPath shadow;
-        shadow.addRoundedRect(box.translated(1.5, 1.5), 3, 3);
-        p.fillPath(shadow, QColor(0, 0, 0, 40));
+        p.fillRect(QRect(l + 2, t + 2, w, h), QColor(0, 0, 0, 40));
     }
-    p.fillPath(shape, fill);
-
-    // Busy-status stripe along the left edge.
     const int stripe = rect.width() >= 24 ? 5 : 3;
-    const QRectF stripeRect(box.left(), box.top(), stripe, box.height());
-    p.save();
-    p.setClipPath(shape);
     const QColor busy = style::busyColor(event.BusyStatus);
-    if (event.BusyStatus == BusyTentative) {
-        p.fillRect(stripeRect, Qt::white);
-        p.fillRect(stripeRect, QBrush(busy, Qt::BDiagPattern));
-    } else {
+    p.fillRect(QRect(l + 1, t + 1, w - 2, h - 2), fill);
+    // Busy-status stripe along the left edge; a tentative event's is hatched.
+    const QRect stripeRect(l + 1, t + 1, stripe - 1, h - 2);
+    if (event.BusyStatus == BusyTentative)
+        p.fillRect(stripeRect, QBrush(tentativeTexture(busy)));
+    else
         p.fillRect(stripeRect, busy);
+    const QColor edge = options.selected ? border.darker(140) : border;
+    p.fillRect(QRect(l + stripe, t + 1, 1, h - 2), border);
+    p.fillRect(QRect(l + 2, t, w - 4, 1), edge);
+    p.fillRect(QRect(l + 2, t + h - 1, w - 4, 1), edge);
+    p.fillRect(QRect(l, t + 2, 1, h - 4), edge);
+    p.fillRect(QRect(l + w - 1, t + 2, 1, h - 4), edge);
+    for (const QPoint &corner : { QPoint(l + 1, t + 1), QPoint(l + w - 2, t + 1),
+             QPoint(l + 1, t + h - 2), QPoint(l + w - 2, t + h - 2) })
+        p.fillRect(QRect(corner, QSize(1, 1)), edge);
+    if (options.selected) {
+        // Its border twice as thick, inside.
+        p.fillRect(QRect(l + 2, t + 1, w - 4, 1), edge);
+        p.fillRect(QRect(l + 2, t + h - 2, w - 4, 1), edge);
+        p.fillRect(QRect(l + 1, t + 2, 1, h - 4), edge);
+        p.fillRect(QRect(l + w - 2, t + 2, 1, h - 4), edge);
     }
-    p.setPen(QPen(border, 1));
-    p.drawLine(QPointF(stripeRect.right(), box.top()), QPointF(stripeRect.right(), box.bottom()));
-    p.restore();
-
-    p.setPen(QPen(options.selected ? border.darker(140) : border, options.selected ? 2 : 1));
-    p.drawPath(shape);
-    p.setRenderHint(QPainter::Antialiasing, false);
 
     // Arrows of a bar that goes on beyond what is shown.
     int arrowLeft = 0;
@@ -365,13 +458,12 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         if (options.showTime && !options.timeText.isEmpty()) {
             p.setFont(smallFont);
             p.setPen(muted);
-            const QFontMetrics sfm(smallFont);
-            const int w = sfm.horizontalAdvance(options.timeText);
+            const LineaDeTexto hora(options.timeText, smallFont);
+            const int w = hora.ancho();
             // The subject matters more than the time: show the time only
             // when the subject keeps some room.
             if (w + 70 < lineArea.width() || (options.alwaysShowTime && w < lineArea.width())) {
-                p.drawText(QRect(x, lineTop, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    options.timeText);
+                hora.dibuja(p, QRect(x, lineTop, w, fm.height()));
                 x += w + 5;
             }
         }
@@ -380,10 +472,8 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         QString line = subject;
         if (!event.Location.isEmpty())
             line += QStringLiteral(" (") + event.Location + QLatin1Char(')');
-        const QFontMetrics bfm(subjectFont);
-        p.drawText(QRect(x, lineTop, lineArea.right() - x + 1, fm.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            bfm.elidedText(line, Qt::ElideRight, lineArea.right() - x + 1));
+        LineaDeTexto(line, subjectFont)
+            .dibuja(p, QRect(x, lineTop, lineArea.right() - x + 1, fm.height()));
         p.restore();
         return;
     }

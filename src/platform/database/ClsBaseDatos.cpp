@@ -1,11 +1,14 @@
 #include "platform/database/ClsBaseDatos.h"
 
+#include "platform/database/OperacionesSesion.h"
+
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -16,11 +19,16 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 
+#include <unordered_map>
+
 namespace tarvisol::db {
 
 namespace {
 
 QAtomicInt g_contadorConexiones;
+
+// How long the start-up check of an SQLite file may take.
+constexpr int LimiteComprobacionMs = 3000;
 QString g_carpetaDatos;
 
 // The observers of the sessions that have one (benchmarks only).
@@ -59,6 +67,71 @@ QString palabrasDeTransaccion(const QString &sql)
     if (s.endsWith(QLatin1Char(';')))
         s.chop(1);
     return s.trimmed().toUpper().replace(blancos, QStringLiteral(" "));
+}
+
+// What the session keeps of its connection besides its members: the state
+// of its lock wait on SQLite (the busy handler's), whether it was ever
+// connected (so that a lost server connection is opened again), and whether
+// the server connection was lost inside the open transaction.
+struct EstadoSesion
+{
+    EsperaSQLite espera;
+    bool conectadaAlgunaVez = false;
+    bool transaccionPerdida = false;
+};
+// Never destroyed: sessions that live until the process ends (the program's
+// own) still find them while static objects are being destroyed.
+QMutex &mutexEstados()
+{
+    static QMutex *m = new QMutex;
+    return *m;
+}
+
+std::unordered_map<const ClsBaseDatos *, EstadoSesion> &estados()
+{
+    static auto *e = new std::unordered_map<const ClsBaseDatos *, EstadoSesion>;
+    return *e;
+}
+
+EstadoSesion &estadoDe(const ClsBaseDatos *sesion)
+{
+    // Nodes of the map stay where they are: the reference outlives the lock.
+    QMutexLocker cerrojo(&mutexEstados());
+    return estados()[sesion];
+}
+
+void olvidaEstado(const ClsBaseDatos *sesion)
+{
+    QMutexLocker cerrojo(&mutexEstados());
+    estados().erase(sesion);
+}
+
+// Before a statement outside a transaction: a server connection that the
+// server ended (restarted, shut down) is opened again, silently, keeping the
+// session's errors. False when the session is not connected and could not be.
+bool recuperaConexion(ClsBaseDatos &s)
+{
+    if (s.motor() != Motor::PostgreSQL || s.EnTransaccion()
+        || !estadoDe(&s).conectadaAlgunaVez)
+        return s.Conectado();
+    {
+        const QSqlDatabase db = s.baseQt();
+        if (db.isOpen() && !ConexionPostgresPerdida(db, true))
+            return true;
+    }
+    const ErroresConexion antes = s.Errors();
+    const int aislamiento = s.Conexion().IsolationLevel();
+    const bool ok = s.Conectar(false, s.TipoConexion.toInt());
+    const ErroresConexion fallo = s.Errors();
+    s.Errors() = antes;
+    if (!ok) {
+        for (int i = 0; i < fallo.Count(); ++i)
+            s.Errors().Agregar(fallo.Item(i));
+        return false;
+    }
+    if (aislamiento != 4096)
+        s.Conexion().setIsolationLevel(aislamiento);
+    return true;
 }
 
 } // namespace
@@ -117,6 +190,7 @@ ClsBaseDatos::ClsBaseDatos(const QString &nombreConexion) : m_conexion(this)
 ClsBaseDatos::~ClsBaseDatos()
 {
     Desconectar();
+    olvidaEstado(this);
     // A session made later at the same address must not inherit the observer.
     if (g_hayObservadores.loadRelaxed() != 0)
         setObservadorSentencias(*this, {});
@@ -215,17 +289,29 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         // SQLite opens a file lazily: a file that is no database, a damaged
         // one or one in a folder the user may not write is only found out by
         // reading it, and is no session.
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const QSqlError e = q.lastError();
-            registraError(e.nativeErrorCode(),
-                          e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        auto abandona = [&](const QString &codigo, const QString &texto) {
+            registraError(codigo, texto);
             q = QSqlQuery();
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nombreConexion);
             return false;
+        };
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QSqlError e = q.lastError();
+            return abandona(e.nativeErrorCode(),
+                            e.databaseText().isEmpty() ? e.text() : e.databaseText());
         }
-        RegistraFuncionesSQLite(db);
+        // SQLite refuses to redefine a built-in function while a statement
+        // is active: the probe must be finished before the case-folding
+        // functions replace upper, lower and like. Without them text would
+        // compare differently from the server, so the open fails.
+        q.finish();
+        if (!RegistraFuncionesSQLite(db)) {
+            return abandona(QString(),
+                            QStringLiteral("No se pudieron registrar las funciones de texto "
+                                           "de la base de datos (") + m_rutaArchivo + QLatin1Char(')'));
+        }
         m_soloLectura = SQLiteSoloLectura(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         if (!m_soloLectura)
@@ -248,6 +334,7 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
             q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     }
     m_conectado = true;
+    estadoDe(this).conectadaAlgunaVez = true;
     m_conexion.m_defaultDatabase = BaseDeDatos;
     aplicaTiempoEspera();
     return true;
@@ -274,6 +361,42 @@ QString ClsBaseDatos::Destino() const
         .arg(BaseDeDatos.trimmed(), Servidor.trimmed(), QString::number(Puerto ? Puerto : 5432));
 }
 
+QString CompruebaArchivo(ClsBaseDatos &s, int hallazgos)
+{
+    if (s.motor() != Motor::SQLite || !s.Conectado())
+        return QString();
+    QSqlDatabase db = s.baseQt();
+    // A large file is checked as far as a few seconds allow: a check cut
+    // short names no damage.
+    QElapsedTimer reloj;
+    reloj.start();
+    LimitaDuracionSQLite(db, &reloj, LimiteComprobacionMs);
+    QStringList r;
+    bool cortada = false;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(qMax(1, hallazgos)))) {
+            // A file too damaged to be checked says so by the check's failure.
+            const QSqlError e = q.lastError();
+            cortada = reloj.elapsed() > LimiteComprobacionMs;
+            r << (e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        } else {
+            while (q.next()) {
+                const QString linea = q.value(0).toString().trimmed();
+                if (linea.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+                    r << linea;
+            }
+            if (q.lastError().isValid() && r.isEmpty()) {
+                cortada = reloj.elapsed() > LimiteComprobacionMs;
+                r << q.lastError().databaseText();
+            }
+        }
+    }
+    LimitaDuracionSQLite(db, nullptr, 0);
+    return cortada ? QString() : r.join(QLatin1Char('\n'));
+}
+
 QString ClsBaseDatos::MensajeSoloLectura() const
 {
     return QStringLiteral("La base de datos es de sólo lectura (") + Destino()
@@ -292,6 +415,7 @@ void ClsBaseDatos::Desconectar()
     }
     m_conectado = false;
     m_enTransaccion = false;
+    estadoDe(this).transaccionPerdida = false;
     m_soloLectura = false;
 }
 
@@ -309,17 +433,20 @@ void ClsBaseDatos::aplicaTiempoEspera()
 
 void ClsBaseDatos::aplicaEsperaBloqueo(int segundos)
 {
-    QSqlQuery q(baseQt());
     const int ms = qMax(1, segundos) * 1000;
-    if (m_motor == Motor::PostgreSQL)
-        q.exec(QStringLiteral("SET lock_timeout = %1").arg(ms));
-    else
-        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+    if (m_motor == Motor::PostgreSQL) {
+        QSqlQuery(baseQt()).exec(QStringLiteral("SET lock_timeout = %1").arg(ms));
+        return;
+    }
+    EsperaSQLite &espera = estadoDe(this).espera;
+    espera.ms = ms;
+    QSqlDatabase db = baseQt();
+    InstalaEsperaSQLite(db, &espera);
 }
 
 bool ClsBaseDatos::TomaCerrojo(qint64 clave, int segundos)
 {
-    if (!Conectado()) {
+    if (!recuperaConexion(*this)) {
         registraErrorPropio(NativeError::FalloConexion,
                             QStringLiteral("La conexión con la base de datos no está abierta"));
         return false;
@@ -404,6 +531,15 @@ QVariant ClsBaseDatos::valorParaMotor(const QVariant &v) const
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        // A NUL typed or pasted into a field: the server refuses the whole
+        // statement for it (a syntax error), SQLite would cut the text
+        // there. Dropped, as the literals drop it.
+        const QString t = v.toString();
+        if (!t.contains(QChar(0)))
+            return v;
+        return QString(t).remove(QChar(0));
+    }
     default:
         return v;
     }
@@ -412,7 +548,7 @@ QVariant ClsBaseDatos::valorParaMotor(const QVariant &v) const
 bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
                                Recordset *resultado)
 {
-    if (!Conectado()) {
+    if (!recuperaConexion(*this)) {
         registraErrorPropio(NativeError::FalloConexion,
                             QStringLiteral("La conexión con la base de datos no está abierta"));
         return false;
@@ -451,8 +587,20 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
     }
     if (!ok) {
         const QSqlError e = q.lastError();
-        registraError(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text()
-                                                                      : e.databaseText());
+        const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(baseQt())) {
+            // Said plainly; the next statement outside a transaction opens
+            // the connection again. A transaction it cut is lost whole.
+            QString d = QStringLiteral("Se perdió la conexión con el servidor de la base de datos (")
+                + texto.trimmed() + QLatin1Char(')');
+            if (m_enTransaccion) {
+                estadoDe(this).transaccionPerdida = true;
+                d += QStringLiteral(": la operación en curso no se guardó.");
+            }
+            registraErrorPropio(NativeError::FalloConexion, d);
+            return false;
+        }
+        registraError(e.nativeErrorCode(), texto);
         return false;
     }
     if (filas)
@@ -634,6 +782,11 @@ bool ClsBaseDatos::IniciarTransaccion()
 {
     if (m_enTransaccion)
         return true;
+    if (!recuperaConexion(*this)) {
+        registraErrorPropio(NativeError::FalloConexion,
+                            QStringLiteral("La conexión con la base de datos no está abierta"));
+        return false;
+    }
     QSqlDatabase db = baseQt();
     if (!db.transaction()) {
         const QSqlError e = db.lastError();
@@ -670,8 +823,15 @@ bool ClsBaseDatos::ConfirmarTransaccion()
 {
     if (!m_enTransaccion)
         return true;
-    QSqlDatabase db = baseQt();
     m_enTransaccion = false;
+    if (estadoDe(this).transaccionPerdida) {
+        estadoDe(this).transaccionPerdida = false;
+        registraErrorPropio(NativeError::FalloConexion,
+                            QStringLiteral("Se perdió la conexión con el servidor de la base de "
+                                           "datos: los cambios no se guardaron."));
+        return false;
+    }
+    QSqlDatabase db = baseQt();
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         registraError(e.nativeErrorCode(), e.text());
@@ -685,8 +845,13 @@ bool ClsBaseDatos::DeshacerTransaccion()
 {
     if (!m_enTransaccion)
         return true;
-    QSqlDatabase db = baseQt();
     m_enTransaccion = false;
+    if (estadoDe(this).transaccionPerdida) {
+        // The server undid it when the connection went.
+        estadoDe(this).transaccionPerdida = false;
+        return true;
+    }
+    QSqlDatabase db = baseQt();
     if (!db.rollback()) {
         const QSqlError e = db.lastError();
         registraError(e.nativeErrorCode(), e.text());
@@ -813,6 +978,23 @@ QVariant ClsBaseDatos::InsertarDevolviendoId(const QString &insertSql, const QVa
     if (rs.Eof())
         return {};
     return rs.Valor(0);
+}
+
+bool EjecutarSinEspera(ClsBaseDatos &s, const QString &sql, const QVariantList &valores)
+{
+    if (!s.Conectado())
+        return s.Ejecutar(sql, valores);
+    if (s.motor() == Motor::PostgreSQL) {
+        // PostgreSQL reads a lock_timeout of 0 as no limit: the least wait it
+        // takes stands for none.
+        QSqlQuery(s.baseQt()).exec(QStringLiteral("SET lock_timeout = 1"));
+    } else {
+        estadoDe(&s).espera.ms = 0;
+    }
+    const bool ok = s.Ejecutar(sql, valores);
+    // Back to the session's own wait, on both engines.
+    s.Conexion().setLockTimeout(s.Conexion().LockTimeout());
+    return ok;
 }
 
 QStringList DivideSentencias(const QString &sql)

@@ -11,4 +11,11 @@ namespace tarvisol::db {
 // connection is not a PostgreSQL one or the library cannot hash it.
 QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString &usuario);
 
+// True when the PostgreSQL connection of `db` is lost (the server closed it,
+// was restarted or ended the session). With `leerPendiente` it first reads,
+// without waiting, what the server sent since the last statement, so that a
+// connection the server ended while the program was idle is found before a
+// statement is sent on it.
+bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente = false);
+
 } // namespace tarvisol::db

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace tarvisol::db {
 
 namespace {
@@ -113,7 +116,50 @@ sqlite3 *manejador(QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+int esperaFija(void *dato, int intentos)
+{
+    auto *espera = static_cast<EsperaSQLite *>(dato);
+    if (intentos == 0)
+        espera->reloj.start();
+    if (espera->ms <= 0 || espera->reloj.elapsed() >= espera->ms)
+        return 0;
+    // A little spread between the waiters, so that they do not all wake together.
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + (intentos % 7) * 150));
+    return 1;
+}
+
+struct Limite
+{
+    const QElapsedTimer *reloj = nullptr;
+    int ms = 0;
+};
+thread_local Limite t_limite;
+
+int pasaDelLimite(void *)
+{
+    return t_limite.reloj && t_limite.reloj->elapsed() > t_limite.ms ? 1 : 0;
+}
+
 } // namespace
+
+void LimitaDuracionSQLite(QSqlDatabase &db, const QElapsedTimer *reloj, int ms)
+{
+    sqlite3 *h = manejador(db);
+    if (!h)
+        return;
+    t_limite = { reloj, ms };
+    if (reloj)
+        sqlite3_progress_handler(h, 1000, pasaDelLimite, nullptr);
+    else
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+}
+
+void InstalaEsperaSQLite(QSqlDatabase &db, EsperaSQLite *espera)
+{
+    sqlite3 *h = manejador(db);
+    if (h)
+        sqlite3_busy_handler(h, esperaFija, espera);
+}
 
 bool SQLiteSoloLectura(QSqlDatabase &db)
 {

@@ -41,6 +41,66 @@ ConexionReporte ClsReportes::LeeConexion(const QString &texto)
     return c;
 }
 
+void ClsReportes::PreparaParametros(const QStringList &formulas, int)
+{
+    m_parametros = formulas;
+}
+
+PeticionReporte ClsReportes::ArmaPeticion(const QString &archivo, const QStringList &orden,
+    const QString &formula, const QString &conexion, const QList<QString> &formulas,
+    const QStringList &subreportes) const
+{
+    PeticionReporte p;
+    p.archivo = archivo;
+    p.archivo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A bare report name is a form of the report folder.
+    if (!p.archivo.trimmed().isEmpty() && !p.archivo.contains(QLatin1Char('/'))
+        && !Carpeta.trimmed().isEmpty()) {
+        QString carpeta = Carpeta;
+        carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!carpeta.endsWith(QLatin1Char('/')))
+            carpeta += QLatin1Char('/');
+        p.archivo = carpeta + p.archivo + QStringLiteral(".rpt");
+    }
+    if (!conexion.trimmed().isEmpty()) {
+        p.conexion = conexion;
+        p.logon = LeeConexion(conexion);
+    }
+    p.formulaSeleccion = formula;
+    for (int i = 0; i < formulas.size() && i < 5; ++i)
+        p.formulas.insert(i, formulas.at(i));
+    for (const QString &o : orden) {
+        if (!o.trimmed().isEmpty())
+            p.orden << o;
+    }
+    for (const QString &sr : subreportes) {
+        if (!sr.trimmed().isEmpty())
+            p.subreportes.append({ sr.trimmed(), QString(), !p.conexion.isEmpty() });
+    }
+    p.parametros = m_parametros;
+    switch (Destino) {
+    case DestinoImpresora:
+        p.destino = PeticionReporte::Destino::Impresora;
+        p.impresora = ImpresoraNombre.trimmed();
+        break;
+    case DestinoArchivo:
+    case DestinoCorreo:
+        p.destino = PeticionReporte::Destino::Archivo;
+        p.archivoSalida = ArchivoSalida;
+        break;
+    default:
+        p.destino = PeticionReporte::Destino::Pantalla;
+    }
+    return p;
+}
+
+ResultadoReporte ClsReportes::Ejecuta(const QString &archivo, const QStringList &orden,
+    const QString &formula, const QString &conexion, const QList<QString> &formulas,
+    const QString &sr1, const QString &sr2, const QString &sr3) const
+{
+    return Imprime(ArmaPeticion(archivo, orden, formula, conexion, formulas, { sr1, sr2, sr3 }));
+}
+
 ResultadoReporte ClsReportes::Imprime(const PeticionReporte &peticion) const
 {
     if (!QFileInfo(peticion.archivo).isFile()) {

@@ -40,6 +40,12 @@ struct PeticionReporte
     QStringList orden; // sort fields, in order
     QList<SubReporte> subreportes;
     Destino destino = Destino::Pantalla;
+    // Formula assignments ("Name = 'value'") prepared for every run, before
+    // the numbered ones, which win on the same name.
+    QStringList parametros;
+    QString impresora; // printer name for Destino::Impresora; empty: the default one
+    QString archivoSalida; // PDF file for Destino::Archivo; empty: the temporary folder
+    int copias = 1;
 };
 
 // How a report run ended; numero and descripcion name the error.
@@ -51,11 +57,40 @@ struct ResultadoReporte
 };
 
 // The report runner: checks a request and hands it to the rendering engine.
-// Report files are looked up in Carpeta.
+// Report files are looked up in Carpeta. Between runs it keeps the state
+// that voucher printing sets: destination, printer, prepared formulas, mode.
 class ClsReportes
 {
 public:
     QString Carpeta;
+
+    // Destination codes; 0, the screen, is also what an unknown code selects.
+    static constexpr int DestinoPantalla = 0;
+    static constexpr int DestinoImpresora = 1;
+    static constexpr int DestinoArchivo = 2;
+    static constexpr int DestinoCorreo = 3; // a PDF file, as the file destination
+    int Destino = DestinoPantalla;
+    QString ImpresoraNombre;
+    QString ImpresoraDriver;
+    QString ImpresoraPuerto;
+    QString ArchivoSalida; // file of the file and mail destinations
+    int Modo = 0;
+
+    // The formula assignments applied to every later run (until the next call).
+    void PreparaParametros(const QStringList &formulas, int = 0);
+    const QStringList &Parametros() const { return m_parametros; }
+
+    // Runs `archivo` to the current destination: the sort list, the selection
+    // formula, the connection text, up to five formula assignments (absent
+    // ones not set) and up to three sub-reports (blank names ignored).
+    ResultadoReporte Ejecuta(const QString &archivo, const QStringList &orden,
+        const QString &formula, const QString &conexion,
+        const QList<QString> &formulas = {}, const QString &sr1 = {},
+        const QString &sr2 = {}, const QString &sr3 = {}) const;
+    // The request Ejecuta would run.
+    PeticionReporte ArmaPeticion(const QString &archivo, const QStringList &orden,
+        const QString &formula, const QString &conexion, const QList<QString> &formulas,
+        const QStringList &subreportes) const;
 
     // The engine that renders a request; installed by the printing code (or a
     // test). Without one, a run ends with an error that says so.
@@ -69,6 +104,9 @@ public:
     // The parts of a connection text "DSN=...; UID=...; PWD=...", keys in any
     // case; the password is the whole rest after "PWD=", so it may hold ";".
     static ConexionReporte LeeConexion(const QString &texto);
+
+private:
+    QStringList m_parametros;
 };
 
 } // namespace tarvisol

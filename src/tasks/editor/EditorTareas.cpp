@@ -1,11 +1,148 @@
 #include "tasks/editor/EditorTareas.h"
 
+#include "calendar/storage/Rt_Agenda.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/Lotes.h"
+#include "session/ModGlobal.h"
+#include "tasks/editor/Duraciones.h"
+#include "vouchers/numbering/Numeracion.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+
 #include <QAction>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QVariant>
 
 namespace tarvisol::tareas {
+
+using db::ClsBaseDatos;
+using db::Recordset;
+
+namespace {
+
+const QString TituloError = QStringLiteral("Aviso al operador!!!");
+const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
+
+bool igual(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Amounts in ten-thousandths, so that sums and the tax come out exact.
+using Decimal4 = qint64;
+
+Decimal4 leeDecimal(const QString &texto)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    const int punto = t.indexOf(QLatin1Char('.'));
+    const QString entero = punto < 0 ? t : t.left(punto);
+    QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
+    // A value read back as a binary fraction ("250.50000000001") is cut at
+    // the fourth place after rounding on the fifth.
+    bool redondeaArriba = fraccion.size() > 4 && fraccion.at(4) >= QLatin1Char('5');
+    fraccion = fraccion.left(4).leftJustified(4, QLatin1Char('0'));
+    bool ok1 = true;
+    bool ok2 = true;
+    const qint64 e = entero.isEmpty() ? 0 : entero.toLongLong(&ok1);
+    const qint64 f = fraccion.toLongLong(&ok2);
+    if (!ok1 || !ok2)
+        return 0;
+    const qint64 v = e * 10000 + f + (redondeaArriba ? 1 : 0);
+    return negativo ? -v : v;
+}
+
+QString textoDecimal(Decimal4 v)
+{
+    const bool negativo = v < 0;
+    const qint64 a = negativo ? -v : v;
+    return QStringLiteral("%1%2.%3")
+        .arg(negativo ? QStringLiteral("-") : QString())
+        .arg(a / 10000)
+        .arg(a % 10000, 4, 10, QLatin1Char('0'));
+}
+
+// x * y / 100 for amounts and rates in ten-thousandths, rounded half away
+// from zero to the fourth place.
+Decimal4 porcentaje(Decimal4 x, Decimal4 y)
+{
+    const qint64 divisor = 100LL * 10000LL;
+    const qint64 p = x * y;
+    const qint64 q = p / divisor;
+    const qint64 r = p % divisor;
+    if (2 * (r < 0 ? -r : r) >= divisor)
+        return q + (p < 0 ? -1 : 1);
+    return q;
+}
+
+QString primerError(ClsBaseDatos &s, const QString &porDefecto)
+{
+    return s.Errors().PrimeraDescripcion(porDefecto);
+}
+
+// The header of a new work order "OT" (the generic one included) with no
+// amounts yet, tax rate 21 and the customer's name.
+bool insertaCabeceraOrden(ClsBaseDatos &s, const QString &idComprobante, const QString &cuenta,
+    const QString &matricula, const QVariant &tecnico, const QDateTime &fecha,
+    const QDateTime &fechaEstFin)
+{
+    const QString nombre = s.BuscaValor(QStringLiteral("MA_CUENTAS"), cuenta,
+        QStringLiteral("Descripcion"), QStringLiteral("Codigo"));
+    return s.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, SUCURSALCUENTA, "
+            "FECHA, FECHAESTINICIO, FECHAESTFIN, TELEFONO, CONDICIONIVA, MATRICULA, MODELO, "
+            "SERIE, COMENTARIOS, IDTECNICO, CLASEPRECIO, NOMBRE, CODIGOPOSTAL, DOMICILIO, "
+            "LOCALIDAD, IDLISTA, IMPORTESERVICIOS, IMPORTEINSUMOS, IMPORTEOTROSCONCEPTOS, "
+            "IMPORTE, IMPORTE_S_IVA, ALICIVA, IMPORTEIVA, ALICIVAREC, IMPORTEIVAREC, ALICIVA2, "
+            "IMPORTEIVA2, IMPORTEIMPUESTOSINTERNOS, NETOGRAVADO, NETONOGRAVADO, "
+            "EXENTOIVASERVICIOS, EXENTOIVAARTICULOS, EXENTOIVAOTROS, IDPROVINCIA, "
+            "DOCUMENTOTIPO, DOCUMENTONUMERO, MONEDA, COTIZACION, UNEGOCIO, UNEGOCIO_DESTINO, "
+            "SUCURSAL, NUMERO, LETRA) VALUES ('OT', ?, 0, ?, '0', ?, ?, ?, NULL, '   3', ?, "
+            "NULL, NULL, NULL, ?, 1, ?, '', '', '', '', 0, 0, 0, 0, 0, 21, 0, 0, 0, 0, 0, 0, "
+            "0, 0, 0, 0, 0, NULL, NULL, NULL, '1', 1, '', '', ?, ?, ?)"),
+        { idComprobante, cuenta, fecha, fecha, fechaEstFin,
+            matricula.isNull() ? QVariant() : QVariant(matricula), tecnico, nombre,
+            idComprobante.left(4), idComprobante.mid(4, 8), idComprobante.mid(12, 1) });
+}
+
+bool existeOrdenGenerica(ClsBaseDatos &s)
+{
+    return !s.AbrirRecordset(QStringLiteral("SELECT 1 AS SI FROM V_MV_CPTE WHERE TC = 'OT' "
+                                             "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
+                 { QString::fromLatin1(OrdenGenerica) })
+                .Eof();
+}
+
+} // namespace
+
+QString RellenaCeros(const QString &texto, int digitos)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n < 0)
+        return texto;
+    return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0'));
+}
+
+QString CodigoAncho4(const QString &texto)
+{
+    const QString c = ClsUtilidades::FormatoCodigo(texto.trimmed(), 4);
+    return c.isNull() ? QStringLiteral("") : c;
+}
+
+// ---- Toolbar and clearing ------------------------------------------------
 
 void ConfigurarBotonesTareas(QToolBar *tbarTareas)
 {
@@ -22,21 +159,30 @@ void ConfigurarBotonesTareas(QToolBar *tbarTareas)
         { "Consultar", "[F5] Consultar" },
         { "Guardar", "[F2] Guardar" },
         { "Cancelar", "[Esc] Cancelar" },
-        { "Izquierda", "Acoplar a la izquierda" },
-        { "Derecha", "Acoplar a la derecha" },
-        { "Arriba", "Acoplar arriba" },
-        { "Abajo", "Acoplar abajo" },
+        { nullptr, nullptr },
+        { "Izquierda", "Acoplar a la Izquierda" },
+        { "Derecha", "Acoplar a la Derecha" },
+        { "Arriba", "Acoplar Arriba" },
+        { "Abajo", "Acoplar Abajo" },
+        { nullptr, nullptr },
         { "Buscar", "[Ctrl + F] Buscar" },
-        { "Exportar", "Exportar" },
-        { "OutLook", "OutLook" },
-        { "Finalizar Seleccionadas", "Finalizar Seleccionadas" },
+        { "Exportar", "Exportar a Excel" },
+        { "OutLook", "Exportar Tareas al OutLook" },
+        { "Finalizar Seleccionadas", "Finalizar Tareas Seleccionadas" },
     };
     tbarTareas->clear();
     for (const Boton &b : botones) {
+        if (!b.clave) {
+            tbarTareas->addSeparator();
+            continue;
+        }
         QAction *a = tbarTareas->addAction(QString::fromUtf8(b.clave));
         a->setObjectName(QString::fromUtf8(b.clave));
         a->setToolTip(QString::fromUtf8(b.ayuda));
     }
+    for (QAction *a : tbarTareas->actions())
+        if (a->objectName() == QLatin1String("Borrar"))
+            a->setEnabled(false);
 }
 
 void LimpiarTarea(QWidget *editor, const QStringList &camposFiltro)
@@ -49,6 +195,730 @@ void LimpiarTarea(QWidget *editor, const QStringList &camposFiltro)
         if (!campo.isEmpty() && !camposFiltro.contains(campo, Qt::CaseInsensitive))
             c->clear();
     }
+}
+
+const QList<CampoEditor> &CamposEditor()
+{
+    static const QList<CampoEditor> campos = {
+        { 0, "SUCURSAL", "comprobantes", 0 },
+        { 1, "NUMERO", "comprobantes", 0 },
+        { 2, "LETRA", "comprobantes", 1 },
+        { 3, "IDCOMPLEMENTO", "comprobantes", 1 },
+        { 4, "FECHA", "fecha", 10 },
+        { 5, "CUENTA", "Vt_Clientes", 0 },
+        { 6, "MATRICULA", "Matricula", 20 },
+        { 7, "IDTecnico", "v_ta_tecnicos", 0 },
+        { 8, "IdTarea", "v_ta_tareas", 4 },
+        { 9, "Descripcion", "", 100 },
+        { 10, "TiempoEstimado", "", 5 },
+        { 14, "IDTecnico2", "v_ta_tecnicos", 0 },
+        { 15, "MARCA", "", 100 },
+        { 16, "MODELO", "", 100 },
+        { 17, "PARTE", "", 100 },
+        { 18, "equipo", "", 100 },
+        { 19, "CodigoEstado", "V_TA_STATUS", 4 },
+        { 24, "SERIE", "", 100 },
+        { 27, "VALORHORA_S_IVA", "", 0 },
+        { 28, "HoraInicio", "FMTHORA", 5 },
+    };
+    return campos;
+}
+
+// ---- The editor ------------------------------------------------------------
+
+EditorTarea::EditorTarea()
+{
+    for (const CampoEditor &c : CamposEditor())
+        m_campos.insert(QString::fromLatin1(c.campo).toUpper(), QString());
+}
+
+QString EditorTarea::Texto(const QString &campo) const
+{
+    return m_campos.value(campo.trimmed().toUpper());
+}
+
+void EditorTarea::PonTexto(const QString &campo, const QString &texto)
+{
+    const QString k = campo.trimmed().toUpper();
+    if (m_campos.value(k) == texto && m_campos.contains(k))
+        return;
+    m_campos.insert(k, texto);
+    Cambio(k);
+}
+
+void EditorTarea::CargaTarea(const QString &tabla, const QString &id,
+    const QMap<QString, QString> &campos, const QString &prioridad, const QString &observaciones)
+{
+    for (auto it = campos.constBegin(); it != campos.constEnd(); ++it)
+        PonTexto(it.key(), it.value());
+    Observaciones = observaciones;
+    TablaActual = tabla;
+    IdTareaActual = id;
+    PrioridadActual = prioridad.trimmed().isEmpty() ? QStringLiteral("2") : prioridad.trimmed();
+    Prioridad = PrioridadActual;
+}
+
+void EditorTarea::Cambio(const QString &campo)
+{
+    const QString k = campo.trimmed().toUpper();
+    if (k == QLatin1String("SUCURSAL") || k == QLatin1String("NUMERO")
+        || k == QLatin1String("LETRA")) {
+        Generica = Texto(QStringLiteral("SUCURSAL")) == QLatin1String("9990")
+            && Texto(QStringLiteral("NUMERO")) == QLatin1String("00000000")
+            && igual(Texto(QStringLiteral("LETRA")), QStringLiteral("X"));
+        BorrarHabilitado = Generica;
+    }
+    if (!ListaPendientes)
+        BorrarHabilitado = false;
+}
+
+void EditorTarea::LimpiarTarea()
+{
+    for (auto it = m_campos.begin(); it != m_campos.end(); ++it)
+        it.value().clear();
+    Cambio(QStringLiteral("SUCURSAL"));
+    Observaciones.clear();
+    Foco = QStringLiteral("SUCURSAL");
+    SeleccionaFoco = false;
+    lblCliente = QStringLiteral("...");
+    lblTecnico = QStringLiteral("...");
+    IdTareaActual.clear();
+    TablaActual.clear();
+}
+
+void EditorTarea::falla(const QString &mensaje)
+{
+    HayError = true;
+    MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloError);
+}
+
+void EditorTarea::vaciaTarea()
+{
+    for (const char *c : { "IdTarea", "Descripcion", "TiempoEstimado" })
+        PonTexto(QLatin1String(c), QString());
+    Observaciones.clear();
+}
+
+// ---- Validation ----------------------------------------------------------
+
+void EditorTarea::Campo_Valida(const QString &campo)
+{
+    HayError = false;
+    const QString k = campo.trimmed().toUpper();
+    const QString valor = Texto(k).trimmed();
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    if (k == QLatin1String("SUCURSAL")) {
+        PonTexto(k, RellenaCeros(Texto(k), 4));
+    } else if (k == QLatin1String("NUMERO")) {
+        PonTexto(k, RellenaCeros(Texto(k), 8));
+    } else if (k == QLatin1String("LETRA")) {
+        validaOrden();
+    } else if (k == QLatin1String("IDCOMPLEMENTO")) {
+        if (valor.isEmpty())
+            PonTexto(k, QStringLiteral("0"));
+    } else if (k == QLatin1String("CUENTA")) {
+        lblCliente = QStringLiteral("...");
+        if (valor.isEmpty())
+            return;
+        const Recordset rs = s.AbrirRecordset(
+            QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = ?"), { valor });
+        if (rs.Eof()) {
+            falla(QStringLiteral("El cliente informado es inexistente!!!"));
+            return;
+        }
+        lblCliente = rs.Texto(QStringLiteral("Descripcion")).trimmed();
+    } else if (k == QLatin1String("IDTECNICO") || k == QLatin1String("IDTECNICO2")) {
+        validaTecnicos();
+    } else if (k == QLatin1String("FECHA")) {
+        if (valor.isEmpty()) {
+            PonTexto(k, QDate::currentDate().toString(ModGlobal::ObtieneFormatoFecha()));
+            return;
+        }
+        if (!ModGlobal::LeeFechaTexto(valor).isValid())
+            falla(QStringLiteral("El formato de fecha informado es incorrecto!!!"));
+    } else if (k == QLatin1String("IDTAREA")) {
+        validaTarea(valor);
+    } else if (k == QLatin1String("TIEMPOESTIMADO")) {
+        if (!valor.isEmpty())
+            PonTexto(k, MinutosATexto(QString::number(TextoAMinutos(valor))));
+    }
+}
+
+bool EditorTarea::validaOrden()
+{
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString numero = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
+        + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
+    const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
+    const Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM V_MV_CPTE "
+                       "WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
+        { numero.trimmed(), complemento, CodigoAncho4(QStringLiteral("OT")) });
+    if (rs.Eof()) {
+        PonTexto(QStringLiteral("MATRICULA"), QString());
+        PonTexto(QStringLiteral("CUENTA"), QString());
+        lblCliente = QStringLiteral("...");
+        falla(QStringLiteral("La Orden de Trabajo informada no existe!!!"));
+        return false;
+    }
+    if (rs.Entero(QStringLiteral("ANULADA")) != 0) {
+        falla(QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!"));
+        return false;
+    }
+    if (rs.Entero(QStringLiteral("FINALIZADA")) != 0
+        && !igual(numero, QString::fromLatin1(OrdenGenerica)))
+        MsgBox(QStringLiteral("La Orden de trabajo se encuentra finalizada.."), vb::vbInformation,
+            QStringLiteral("Aviso al operador"));
+    if (ValidandoTarea)
+        return true;
+    PonTexto(QStringLiteral("MATRICULA"), rs.Texto(QStringLiteral("MATRICULA")).trimmed());
+    PonTexto(QStringLiteral("CUENTA"), rs.Texto(QStringLiteral("CUENTA")).trimmed());
+    lblCliente = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
+    PonTexto(QStringLiteral("IDTecnico"), TecnicoUsuario.trimmed());
+    lblTecnico = s.BuscaValor(QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(TecnicoUsuario),
+        QStringLiteral("NOMBRE"), QStringLiteral("IDTECNICO"));
+    vaciaTarea();
+    IdTareaActual.clear();
+    TablaActual.clear();
+    return true;
+}
+
+bool EditorTarea::validaTecnicos()
+{
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    lblTecnico = QStringLiteral("...");
+    auto nombre = [&](const QString &codigo, QString *n) {
+        const Recordset rs = s.AbrirRecordset(
+            QStringLiteral("SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = ?"),
+            { CodigoAncho4(codigo) });
+        if (rs.Eof())
+            return false;
+        *n = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
+        return true;
+    };
+    const QString primero = Texto(QStringLiteral("IDTECNICO")).trimmed();
+    if (!primero.isEmpty()) {
+        QString n;
+        if (!nombre(primero, &n)) {
+            falla(QStringLiteral("El técnico informado es inexistente!!!"));
+            return false;
+        }
+        lblTecnico = n;
+    }
+    const QString segundo = Texto(QStringLiteral("IDTECNICO2")).trimmed();
+    if (segundo.isEmpty())
+        return true;
+    QString n;
+    if (!nombre(segundo, &n)) {
+        falla(QStringLiteral("El técnico informado es inexistente!!!"));
+        return false;
+    }
+    const bool hayPrimero = !lblTecnico.isEmpty() && lblTecnico != QLatin1String("...");
+    lblTecnico = hayPrimero ? lblTecnico + QStringLiteral(" y ") + n : n;
+    return true;
+}
+
+bool EditorTarea::validaTarea(const QString &valor)
+{
+    if (!ValidandoTarea) {
+        PonTexto(QStringLiteral("Descripcion"), QString());
+        PonTexto(QStringLiteral("TiempoEstimado"), QString());
+    }
+    if (valor.isEmpty()) {
+        falla(QStringLiteral("Debe informar un código de tarea!!!"));
+        return false;
+    }
+    const Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { CodigoAncho4(valor) });
+    if (rs.Eof()) {
+        falla(QStringLiteral("El código de tarea informado es inexistente!!!"));
+        return false;
+    }
+    if (ValidandoTarea)
+        return true;
+    PonTexto(QStringLiteral("Descripcion"), rs.Texto(QStringLiteral("DESCRIPCION")));
+    PonTexto(QStringLiteral("TiempoEstimado"),
+        ModGlobal::ConvierteMinutosAHora(rs.Numero(QStringLiteral("HorasEstimadas"))));
+    PonTexto(QStringLiteral("VALORHORA_S_IVA"), ModGlobal::FmtMoneda(ValorHoraT(rs), -1, false));
+    return true;
+}
+
+QString EditorTarea::ValorHoraT(const Recordset &tarea) const
+{
+    auto columna = [&](const QString &c) {
+        return tarea.ExisteCampo(c) ? tarea.Texto(c) : QString();
+    };
+    QString valor = columna(QStringLiteral("ValorHora"));
+    const QString cuenta = Texto(QStringLiteral("CUENTA")).trimmed();
+    const Recordset clase = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT CLASE FROM MA_CUENTASADIC WHERE CODIGO = ?"), { cuenta });
+    if (clase.Eof() || clase.Valor(QStringLiteral("CLASE")).isNull())
+        return valor.isEmpty() ? QStringLiteral("0") : valor;
+    const qlonglong n = clase.Entero(QStringLiteral("CLASE"));
+    if (n == 0)
+        valor = columna(QStringLiteral("ValorCosto"));
+    else if (n >= 2 && n <= 8)
+        valor = columna(QStringLiteral("ValorHora%1").arg(n));
+    return valor.isEmpty() ? QStringLiteral("0") : valor;
+}
+
+bool EditorTarea::ValidarTarea()
+{
+    ValidandoTarea = true;
+    HayError = false;
+    for (const CampoEditor &c : CamposEditor()) {
+        Campo_Valida(QString::fromLatin1(c.campo));
+        if (HayError)
+            break;
+    }
+    if (!HayError) {
+        const QString refusal = ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"),
+            Texto(QStringLiteral("SUCURSAL")) + Texto(QStringLiteral("NUMERO"))
+                + Texto(QStringLiteral("LETRA")),
+            Texto(QStringLiteral("IdTarea")), Texto(QStringLiteral("CodigoEstado")));
+        if (!refusal.isEmpty()) {
+            HayError = true;
+            MsgBox(refusal, vb::vbInformation, QStringLiteral("Atención"));
+        }
+    }
+    ValidandoTarea = false;
+    return !HayError;
+}
+
+// ---- New task and deletion on the generic order ---------------------------
+
+void EditorTarea::NuevaTarea()
+{
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    if (!existeOrdenGenerica(s)) {
+        const QString cuenta = ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
+        if (cuenta.isEmpty()) {
+            MsgBox(QStringLiteral("Debe informar la Cuenta de Consumidor Final en la "
+                                  "Configuración del Sistema Solapa Ventas!!!\n"
+                                  "Revise la configuración y vuelva a intentarlo"),
+                vb::vbInformation, TituloUsuario);
+            return;
+        }
+        QString tecnico = CodigoAncho4(Texto(QStringLiteral("IDTecnico")));
+        if (tecnico.trimmed().isEmpty())
+            tecnico = CodigoAncho4(TecnicoUsuario);
+        const QDateTime ahora = QDateTime::currentDateTime();
+        s.Errors().Clear();
+        insertaCabeceraOrden(s, QString::fromLatin1(OrdenGenerica), cuenta, QString(),
+            tecnico.trimmed().isEmpty() ? QVariant() : QVariant(tecnico), ahora, ahora);
+        if (!existeOrdenGenerica(s)) {
+            MsgBox(primerError(s, QStringLiteral("No se pudo crear la Orden de Trabajo genérica")),
+                vb::vbCritical, TituloError);
+            return;
+        }
+    }
+    PonTexto(QStringLiteral("SUCURSAL"), QStringLiteral("9990"));
+    PonTexto(QStringLiteral("NUMERO"), QStringLiteral("00000000"));
+    PonTexto(QStringLiteral("LETRA"), QStringLiteral("X"));
+    PonTexto(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
+    Campo_Valida(QStringLiteral("LETRA"));
+
+    const QString porDefecto = ModGlobal::Cfg(QStringLiteral("CodigoTareaDefault")).trimmed();
+    PonTexto(QStringLiteral("IdTarea"), porDefecto);
+    if (!porDefecto.isEmpty())
+        Campo_Valida(QStringLiteral("IdTarea"));
+
+    const QDateTime servidor = ModGlobal::ObtieneFechaServidor();
+    PonTexto(QStringLiteral("FECHA"), servidor.toString(ModGlobal::ObtieneFormatoFecha()));
+    PonTexto(QStringLiteral("HoraInicio"), servidor.toString(ModGlobal::ObtieneFormatoHora()));
+    Foco = porDefecto.isEmpty() ? QStringLiteral("IdTarea") : QStringLiteral("Descripcion");
+    SeleccionaFoco = !porDefecto.isEmpty();
+}
+
+void EditorTarea::EliminarTarea()
+{
+    const QString numero = Texto(QStringLiteral("SUCURSAL")) + Texto(QStringLiteral("NUMERO"))
+        + Texto(QStringLiteral("LETRA"));
+    if (!igual(numero, QString::fromLatin1(OrdenGenerica))) {
+        MsgBox(QStringLiteral(
+                   "Las únicas tareas que se pueden eliminar son las de la OT 9990-00000000-X"),
+            vb::vbInformation, TituloUsuario);
+        return;
+    }
+    // A daily record loaded in the editor is no task of the order.
+    if (IdTareaActual.isEmpty() || !igual(TablaActual, QString::fromLatin1(TablaTareas))) {
+        MsgBox(QStringLiteral("No ha seleccionado ninguna tarea para eliminar o la tarea actual "
+                              "aun no ha sido guardada"),
+            vb::vbInformation, TituloUsuario);
+        return;
+    }
+    if (MsgBox(QStringLiteral("¿Está seguro de querer eliminar la tarea actual?"),
+            vb::vbQuestion | vb::vbYesNo, QStringLiteral("Atención"))
+        != vb::vbYes)
+        return;
+
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    s.Errors().Clear();
+    bool ok = s.IniciarTransaccionEscritura();
+    const Recordset fila = ok
+        ? s.AbrirRecordset(QStringLiteral("SELECT IDTAREA, SECUENCIA FROM V_MV_CPTETAREAS "
+                                          "WHERE ID = ? AND TC = 'OT' AND IDCOMPROBANTE = ?"),
+              { IdTareaActual.toLongLong(), QString::fromLatin1(OrdenGenerica) })
+        : Recordset();
+    if (ok && !fila.Eof()) {
+        // The task's own status movements go with it (those of its sequence).
+        ok = s.Ejecutar(QStringLiteral("DELETE FROM V_MV_STATUS WHERE TC = 'OT' AND "
+                                       "IDCOMPROBANTE = ? AND IDTAREA = ? AND SECUENCIA = ?"),
+                 { QString::fromLatin1(OrdenGenerica), CodigoAncho4(fila.Texto(QStringLiteral("IDTAREA"))),
+                     fila.Entero(QStringLiteral("SECUENCIA")) + 1 })
+            && s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTETAREAS WHERE ID = ?"),
+                { IdTareaActual.toLongLong() });
+    }
+    ok = ok && s.Errors().Count() == 0 && s.ConfirmarTransaccion();
+    if (!ok) {
+        const QString texto = primerError(s, QStringLiteral("No se pudo eliminar la tarea"));
+        if (s.EnTransaccion())
+            s.DeshacerTransaccion();
+        MsgBox(texto, vb::vbCritical, TituloError);
+        return;
+    }
+    LimpiarTarea();
+    if (CargarListTareas)
+        CargarListTareas();
+}
+
+// ---- Priority -------------------------------------------------------------
+
+void EditorTarea::ActualizaPrioridadTarea(const QString &prioridad)
+{
+    Prioridad = prioridad;
+    if (IdTareaActual.isEmpty() || prioridad == PrioridadActual)
+        return;
+    PrioridadActual = prioridad;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    s.Errors().Clear();
+    // The id belongs to its own table: a daily record keeps its priority there.
+    const QString sql = igual(TablaActual, QString::fromLatin1(TablaDiarios))
+        ? QStringLiteral("UPDATE V_MV_DIARIOS SET PRIORIDAD = ? WHERE IDDIARIO = ?")
+        : QStringLiteral("UPDATE V_MV_CPTETAREAS SET PRIORIDAD = ? WHERE ID = ?");
+    if (!s.Ejecutar(sql, { prioridad.toInt(), IdTareaActual.toLongLong() }))
+        MsgBox(primerError(s, QString()), vb::vbOKOnly, QString());
+    if (CargarListTareas)
+        CargarListTareas();
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento)
+{
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const Recordset tareas = s.AbrirRecordset(
+        QStringLiteral("SELECT VALORHORA_S_IVA, DESCRIPCION FROM V_MV_CPTETAREAS WHERE TC = 'OT' "
+                       "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? ORDER BY ID"),
+        { idComprobante, idComplemento });
+    if (!tareas.Abierto())
+        return false;
+    if (tareas.Eof())
+        return true;
+    Decimal4 servicios = 0;
+    QString comentario;
+    for (const QVariantList &f : tareas.Filas()) {
+        servicios += leeDecimal(Recordset::ATexto(f.value(0)));
+        comentario = Recordset::ATexto(f.value(1));
+    }
+    const Recordset orden = s.AbrirRecordset(
+        QStringLiteral("SELECT IMPORTEINSUMOS, IMPORTEOTROSCONCEPTOS, ALICIVA FROM V_MV_CPTE "
+                       "WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
+        { idComprobante, idComplemento });
+    if (!orden.Abierto())
+        return false;
+    if (orden.Eof())
+        return true;
+    const Decimal4 neto = servicios + leeDecimal(orden.Texto(QStringLiteral("IMPORTEINSUMOS")))
+        + leeDecimal(orden.Texto(QStringLiteral("IMPORTEOTROSCONCEPTOS")));
+    const Decimal4 iva = porcentaje(neto, leeDecimal(orden.Texto(QStringLiteral("ALICIVA"))));
+    return s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET COMENTARIOS = ?, IMPORTESERVICIOS = ?, "
+                                     "IMPORTE_S_IVA = ?, NETOGRAVADO = ?, IMPORTEIVA = ?, "
+                                     "IMPORTE = ? WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND "
+                                     "IDCOMPLEMENTO = ?"),
+        { comentario, textoDecimal(servicios), textoDecimal(neto), textoDecimal(neto),
+            textoDecimal(iva), textoDecimal(neto + iva), idComprobante, idComplemento });
+}
+
+bool EditorTarea::GrabarTarea(bool limpiar)
+{
+    TareaGrabada = true;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const bool cargada = !IdTareaActual.isEmpty();
+    if (cargada && !igual(TablaActual, QString::fromLatin1(TablaTareas))) {
+        MsgBox(QStringLiteral("El registro cargado es una tarea realizada (diario), no una tarea "
+                              "de la Orden de Trabajo: no se graba."),
+            vb::vbInformation, QStringLiteral("Atención"));
+        return true;
+    }
+    const QString orden = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
+        + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
+    const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
+    const bool generica = igual(orden, QString::fromLatin1(OrdenGenerica));
+    const QString cuenta = Texto(QStringLiteral("CUENTA")).trimmed();
+    const QString cuentaGenerica = generica
+        ? s.BuscaValor(QStringLiteral("V_MV_CPTE"), QString::fromLatin1(OrdenGenerica),
+              QStringLiteral("CUENTA"), QStringLiteral("IDCOMPROBANTE"),
+              QStringLiteral("TC = 'OT'"))
+              .trimmed()
+        : QString();
+    const bool mueve = generica && !igual(cuentaGenerica, cuenta);
+    if (mueve && cuenta.isEmpty()) {
+        MsgBox(QStringLiteral("Debe informar el cliente: la tarea pasa a una Orden de Trabajo "
+                              "propia."),
+            vb::vbInformation, QStringLiteral("Atención"));
+        HayError = true;
+        return true;
+    }
+
+    QStringList hecho; // what ran, for the error log
+    auto falla = [&](numeracion::TransaccionNumeracion &t, const QString &porDefecto) {
+        const QString texto = !porDefecto.isEmpty()
+            ? porDefecto
+            : primerError(s, QStringLiteral("No se pudo grabar la tarea"));
+        const long numero = s.Errors().Count() > 0 ? s.Errors().Item(0).NativeError : 0;
+        t.Deshacer();
+        QString proceso;
+        ModGlobal::GrabaErrorSQL(hecho.join(QLatin1Char('\r')), proceso, numero, texto);
+        s.Errors().Clear();
+        HayError = true;
+        MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al Operador!"));
+        return true;
+    };
+
+    s.Errors().Clear();
+    numeracion::TransaccionNumeracion t(s);
+    if (!t.Abierta())
+        return falla(t, QStringLiteral("No se pudo iniciar la grabación"));
+
+    QString idComprobante = orden;
+    if (mueve) {
+        numeracion::PedidoNumero pedido;
+        pedido.TC = QStringLiteral("OT");
+        pedido.avisar = false;
+        const numeracion::NumeroComprobante n = numeracion::Obtener_Nro_Comprobante(s, pedido);
+        if (!n.ok)
+            return falla(t, n.mensaje);
+        idComprobante = n.IdComprobante();
+        hecho << QStringLiteral("INSERT INTO V_MV_CPTE ") + idComprobante;
+        QString tecnico = CodigoAncho4(Texto(QStringLiteral("IDTecnico")));
+        if (tecnico.trimmed().isEmpty())
+            tecnico = CodigoAncho4(TecnicoUsuario);
+        const QDateTime servidor = ModGlobal::ObtieneFechaServidor();
+        if (!insertaCabeceraOrden(s, idComprobante, cuenta,
+                Texto(QStringLiteral("MATRICULA")).trimmed(),
+                tecnico.trimmed().isEmpty() ? QVariant() : QVariant(tecnico),
+                QDateTime(QDate::currentDate(), QTime(0, 0)),
+                QDateTime(servidor.date(), QTime(0, 0))))
+            return falla(t, QString());
+        numeracion::PedidoRegistro registro
+            = numeracion::PedidoRegistro::De(n, QStringLiteral("PRODUCCIÓN"));
+        registro.avisar = false;
+        const numeracion::RegistroNumero r = numeracion::RegistraNumeroComprobante(s, registro);
+        if (!r.ok)
+            return falla(t, r.mensaje);
+        hecho << QStringLiteral("UPDATE V_TA_CPTE ") + n.Siguiente();
+    }
+
+    // The task line, every text as typed.
+    const QString horaInicio = Texto(QStringLiteral("HoraInicio")).trimmed();
+    const QDateTime inicio
+        = ModGlobal::LeeFechaTexto(Texto(QStringLiteral("FECHA")) + QLatin1Char(' ') + horaInicio);
+    QStringList columnas = { QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE"),
+        QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("IDTAREA"), QStringLiteral("DESCRIPCION"),
+        QStringLiteral("HORAS"), QStringLiteral("DESCRIPCIONADICIONAL"),
+        QStringLiteral("IDTECNICO"), QStringLiteral("IDTECNICO2"),
+        QStringLiteral("FECHAESTINICIO"), QStringLiteral("PRIORIDAD"), QStringLiteral("EQUIPO"),
+        QStringLiteral("MARCA"), QStringLiteral("MODELO"), QStringLiteral("SERIE"),
+        QStringLiteral("PARTE"), QStringLiteral("NOOFICIAL") };
+    const QString prioridad = QStringLiteral("1234").contains(Prioridad) && Prioridad.size() == 1
+        ? Prioridad
+        : QStringLiteral("4");
+    QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
+        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), Texto(QStringLiteral("Descripcion")),
+        TextoAMinutos(Texto(QStringLiteral("TiempoEstimado"))), Observaciones,
+        CodigoAncho4(Texto(QStringLiteral("IDTecnico"))), CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
+        inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(),
+        Texto(QStringLiteral("equipo")).trimmed(), Texto(QStringLiteral("MARCA")).trimmed(),
+        Texto(QStringLiteral("MODELO")).trimmed(), Texto(QStringLiteral("SERIE")).trimmed(),
+        Texto(QStringLiteral("PARTE")).trimmed(), NoOficial ? 1 : 0 };
+    if (ImporteVisible) {
+        const QString importe = Texto(QStringLiteral("VALORHORA_S_IVA")).trimmed();
+        columnas << QStringLiteral("VALORHORA_S_IVA");
+        valores << (importe.isEmpty() ? QVariant() : QVariant(textoDecimal(leeDecimal(importe))));
+    }
+    double secuencia = 0;
+    if (cargada) {
+        QString set;
+        for (const QString &c : columnas)
+            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = ?");
+        hecho << QStringLiteral("UPDATE V_MV_CPTETAREAS ") + IdTareaActual;
+        int filas = 0;
+        if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET ") + set
+                    + QStringLiteral(" WHERE ID = ?"),
+                valores << IdTareaActual.toLongLong(), &filas))
+            return falla(t, QString());
+        if (filas == 0)
+            return falla(t, QStringLiteral("La tarea cargada ya no existe: fue eliminada por "
+                                           "otro puesto."));
+        const Recordset sec = s.AbrirRecordset(
+            QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
+            { IdTareaActual.toLongLong() });
+        secuencia = sec.Eof() ? 0 : sec.Numero(QStringLiteral("SECUENCIA"));
+    } else {
+        secuencia = ABM_Varios::ObtenerProximaSecuencia(
+            QStringLiteral("OT"), idComprobante, QStringLiteral("v_mv_cptetareas"));
+        columnas << QStringLiteral("USUARIO") << QStringLiteral("SECUENCIA");
+        valores << ModGlobal::UsuarioSesion << qlonglong(secuencia);
+        QString marcas;
+        for (int i = 0; i < columnas.size(); ++i)
+            marcas += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        hecho << QStringLiteral("INSERT INTO V_MV_CPTETAREAS ") + idComprobante;
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (")
+                    + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas
+                    + QLatin1Char(')'),
+                valores))
+            return falla(t, QString());
+    }
+
+    // The status movement and, for a final status, the finishing.
+    const QString estado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
+    double nroMov = 0;
+    QString observaciones;
+    QString fecha;
+    QString motivo;
+    hecho << QStringLiteral("INSERT INTO V_MV_STATUS ") + estado;
+    if (ABM_Varios::RegistrarEstado(nroMov, idComprobante, CodigoAncho4(Texto(QStringLiteral("IdTarea"))),
+            estado, cuenta, observaciones, QStringLiteral("OT"), secuencia, fecha, &motivo)
+        == ABM_Varios::Registro::Error)
+        return falla(t, motivo);
+
+    bool estadoFinal = false;
+    bool finalizadas = false;
+    QString rechazo;
+    if (!estado.trimmed().isEmpty()) {
+        const Recordset st = s.AbrirRecordset(
+            QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { estado });
+        const QString tipo = st.Eof() ? QString() : st.Texto(QStringLiteral("TIPO")).trimmed();
+        estadoFinal = igual(tipo, QStringLiteral("F")) || igual(tipo, QStringLiteral("T"));
+    }
+    if (estadoFinal) {
+        if (generica && !mueve) {
+            if (cargada
+                && !s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? "
+                                              "WHERE ID = ?"),
+                    { ModGlobal::ObtieneFechaServidor(), IdTareaActual.toLongLong() }))
+                return falla(t, QString());
+        } else {
+            QString motivoFin;
+            QString fin;
+            s.Errors().Clear();
+            hecho << QStringLiteral("FinalizarOT ") + idComprobante;
+            finalizadas = ABM_Varios::FinalizarOT(QStringLiteral("OT"), idComprobante,
+                QString::number(complemento), motivoFin,
+                CodigoAncho4(Texto(QStringLiteral("IdTarea"))), QString(), fin, true);
+            if (!finalizadas) {
+                if (s.Errors().Count() > 0)
+                    return falla(t, motivoFin);
+                rechazo = motivoFin;
+            }
+        }
+    }
+
+    // The order's amounts and its calendar entry, for a real order.
+    const QString descripcion = Texto(QStringLiteral("Descripcion"));
+    if (mueve || !generica) {
+        hecho << QStringLiteral("UPDATE V_MV_CPTE ") + idComprobante;
+        if (!ActualizaTotalesOrden(idComprobante, complemento))
+            return falla(t, QString());
+        if (igual(ModGlobal::Cfg(QStringLiteral("OTAgendar")).trimmed(), QStringLiteral("SI"))) {
+            hecho << QStringLiteral("DELETE CalendarEvents ") + idComprobante;
+            if (!s.Ejecutar(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' AND "
+                                           "IDCOMPROBANTE = ?"),
+                    { idComprobante }))
+                return falla(t, QString());
+            if (!estadoFinal) {
+                QString sql;
+                const QString hora = horaInicio.isEmpty() ? QStringLiteral("10:00:00") : horaInicio;
+                if (!Rt_Agenda::InsertAgendaEvent(descripcion, lblCliente,
+                        Texto(QStringLiteral("FECHA")) + QLatin1Char(' ') + hora,
+                        QStringLiteral("QUILLON"), QStringLiteral("OT"), idComprobante,
+                        QString(), cuenta, true, sql, &s))
+                    return falla(t, QStringLiteral("La fecha de la tarea no es válida para la "
+                                                   "agenda."));
+                hecho << sql;
+                if (!s.Ejecutar(sql))
+                    return falla(t, QString());
+            }
+        }
+    }
+
+    if (!t.Confirmar())
+        return falla(t, QStringLiteral("No se pudo confirmar la grabación"));
+    HayError = false;
+
+    if (!rechazo.isEmpty())
+        MsgBox(rechazo + QStringLiteral("\nImposible finalizar!!!"), vb::vbCritical,
+            QStringLiteral("Atención"));
+
+    if (limpiar) {
+        if (cargada && RefrescarTareaLista)
+            RefrescarTareaLista();
+        else if (!cargada && CargarListTareas)
+            CargarListTareas();
+        IdTareaActual.clear();
+        TablaActual.clear();
+        for (const char *c : { "IdTarea", "Descripcion", "TiempoEstimado" })
+            PonTexto(QLatin1String(c), QString());
+        Observaciones.clear();
+        for (const char *c : { "equipo", "MARCA", "VALORHORA_S_IVA", "MODELO", "SERIE", "PARTE" })
+            PonTexto(QLatin1String(c), QString());
+        if (generica && !mueve)
+            NuevaTarea();
+        else
+            Foco = QStringLiteral("IdTarea");
+    } else if (finalizadas && CargarListTareas) {
+        CargarListTareas();
+    }
+    return false;
+}
+
+// ---- Finishing the checked tasks ----------------------------------------------
+
+void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
+{
+    if (!filas.isEmpty()
+        && MsgBox(QStringLiteral("¿Desea finalizar las %1 tareas seleccionadas?").arg(filas.size()),
+               vb::vbQuestion | vb::vbYesNo, QStringLiteral("Atención"))
+            != vb::vbYes)
+        return;
+    QStringList rechazos;
+    const QString estadoFinal = ModGlobal::ObtieneEstadoFinal();
+    for (const FilaMarcada &f : filas) {
+        const QString tc = f.clave.left(4).trimmed();
+        const QString numero = f.clave.mid(4, 4) + f.clave.mid(8, 8) + f.clave.mid(16, 1);
+        QString motivo;
+        QString fecha;
+        // Only the checked task: its row, by its code and id.
+        if (ABM_Varios::FinalizarOT(tc, numero, QStringLiteral("0"), motivo, CodigoAncho4(f.tarea),
+                f.id, fecha, true)) {
+            double nroMov = 0;
+            QString observaciones;
+            QString dia = f.fhEstInicio;
+            ABM_Varios::RegistrarEstado(nroMov, numero, CodigoAncho4(f.tarea), estadoFinal, QString(),
+                observaciones, tc.isEmpty() ? QStringLiteral("OT") : tc, 0, dia);
+        } else {
+            rechazos << QStringLiteral("%1-%2-%3 tarea %4: %5")
+                            .arg(numero.left(4), numero.mid(4, 8), numero.mid(12), f.tarea.trimmed(),
+                                motivo.trimmed());
+        }
+    }
+    if (!rechazos.isEmpty())
+        MsgBox(QStringLiteral("No se pudieron finalizar estas tareas:\n") + rechazos.join('\n'),
+            vb::vbInformation, QStringLiteral("Atención"));
+    if (CargarListTareas)
+        CargarListTareas();
 }
 
 } // namespace tarvisol::tareas

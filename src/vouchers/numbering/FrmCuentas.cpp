@@ -5,6 +5,7 @@
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "printing/Comprobantes.h"
 #include "printing/printdata/AuxiliarComprobantes.h"
 #include "session/BarraEstado.h"
 #include "session/ModGlobal.h"
@@ -257,12 +258,20 @@ void FrmDetalleSaldoAnterior::Reimprime(QTreeWidget *lista, const QPoint &pos)
     }
     if (!datos)
         return;
-    if (!g_impresion) {
-        MsgBox(QStringLiteral("La impresión de comprobantes no está disponible en este puesto."),
-            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+    if (g_impresion) {
+        g_impresion(r);
         return;
     }
-    g_impresion(r);
+    QStringList orden { QString() };
+    QString formula;
+    int destino = r.Destino;
+    bool noFiltra = false;
+    QString fecha;
+    QString formulario;
+    bool contable = false;
+    bool mail = false;
+    ModGlobal::ImprimirComprobante(r.TC, r.SucNroLetra, r.IdComplemento, QString(), orden, formula,
+        r.OTROSParametros, destino, noFiltra, fecha, formulario, contable, mail);
 }
 
 // ------------------------------------------------- FrmConsultaChequesEnCartera

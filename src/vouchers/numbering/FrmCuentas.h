@@ -51,7 +51,7 @@ public:
     const tarvisol::cuentas::Totales &TotalPendientes() const { return m_pendientes; }
     const tarvisol::cuentas::Totales &TotalCreditos() const { return m_creditos; }
 
-    // Prints a voucher again; installed by the printing code (or a test).
+    // Prints a voucher again in place of voucher printing (a test's record).
     using Impresion = std::function<void(const ReimpresionComprobante &)>;
     static void EstableceImpresion(Impresion impresion);
 

@@ -330,6 +330,13 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
         return false;
     }
     const QDateTime soloDia = dia.date().startOfDay();
+    // The order keeps its planned length: an end before its start would
+    // hide it from every date range.
+    const QDateTime finAnterior = cabecera.Fecha(QStringLiteral("FECHAESTFIN"));
+    const qint64 duracion = inicio.isValid() && finAnterior.isValid()
+        ? qMax<qint64>(0, inicio.secsTo(finAnterior))
+        : 0;
+    const QDateTime fin = momento.addSecs(duracion);
 
     s.Errors().Clear();
     if (!s.IniciarTransaccion()) {
@@ -345,19 +352,42 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
     if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTINICIO = ?, "
                                    "FECHAESTFIN = ? WHERE TC = ? AND IDCOMPROBANTE = ? "
                                    "AND IDCOMPLEMENTO = ?"),
-            { soloDia, momento, soloDia, c.tc, c.idComprobante,
+            { soloDia, momento, fin, c.tc, c.idComprobante,
                 int(ClsUtilidades::Val(c.idComplemento)) }))
         return falla();
     if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET FECHA_INICIO = ? "
                                    "WHERE IDCOMPROBANTE = ?"),
             { momento, c.idComprobante }))
         return falla();
-    if (!s.Ejecutar(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' "
-                                   "AND IDCOMPROBANTE = ?"),
-            { c.idComprobante }))
+    // The order's visits move with it, in every agenda, keeping their texts
+    // (place, notes), agenda and length; without a time entered they keep
+    // their own time of day. Series are left as they are.
+    const Recordset eventos = s.AbrirRecordset(
+        QStringLiteral("SELECT EventID, StartDateTime, EndDateTime FROM CalendarEvents "
+                       "WHERE TC = 'OT' AND IDCOMPROBANTE = ? "
+                       "AND COALESCE(RecurrenceState, 0) = 0"),
+        { c.idComprobante });
+    if (!eventos.Abierto())
         return falla();
-    if (ModGlobal::Cfg(QStringLiteral("OTAgendar")).compare(QLatin1String("SI"), Qt::CaseInsensitive)
-        == 0) {
+    int movidos = 0;
+    for (Recordset e = eventos; !e.Eof(); e.MoveNext()) {
+        const QDateTime desde = e.Fecha(QStringLiteral("StartDateTime"));
+        const QDateTime hasta = e.Fecha(QStringLiteral("EndDateTime"));
+        const QDateTime nuevoInicio = hora.trimmed().isEmpty() && desde.isValid()
+            ? QDateTime(dia.date(), desde.time())
+            : momento;
+        const qint64 largo
+            = desde.isValid() && hasta.isValid() ? qMax<qint64>(0, desde.secsTo(hasta)) : 0;
+        if (!s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET StartDateTime = ?, "
+                                       "EndDateTime = ? WHERE EventID = ?"),
+                { nuevoInicio, nuevoInicio.addSecs(largo), e.Valor(QStringLiteral("EventID")) }))
+            return falla();
+        ++movidos;
+    }
+    const bool agendar = ModGlobal::Cfg(QStringLiteral("OTAgendar"))
+                             .compare(QLatin1String("SI"), Qt::CaseInsensitive)
+        == 0;
+    if (movidos == 0 && agendar) {
         const QString horaEvento = hora.trimmed().isEmpty() ? QStringLiteral("10:00:00") : hora;
         const QString comentarios = cabecera.Texto(QStringLiteral("COMENTARIOS"));
         QString sql;

@@ -80,9 +80,11 @@ using VentanaFechas = std::function<bool(QString &fecha, QString &hora)>;
 VentanaFechas VentanaFechasModal(QWidget *padre);
 
 // Moves the selected order (not finished) to the date and time entered: its
-// date, estimated start and end, its schedule's start, and its calendar
-// event (removed from every agenda; a new one when "OTAgendar" is "SI"), all
-// in one transaction. True when the change was stored.
+// date, its estimated start and end (keeping its planned length), its
+// schedule's start, and its calendar events in every agenda, moved with
+// their texts, agenda and length (without a time entered, at their own time
+// of day); an order without an event gets a new one when "OTAgendar" is
+// "SI". All in one transaction. True when the change was stored.
 bool CambiarFechas(const QString &clave, const VentanaFechas &ventana);
 
 // The hand-over to the sibling programs: the programs and their additional

@@ -144,6 +144,24 @@ bool insertaDiario(ClsBaseDatos &base, const QVariantList &valores)
 
 } // namespace
 
+QString OrdenMovimientos(const QString &alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    // A movement without a date ranks last on both engines (PostgreSQL puts
+    // nulls first in a descending order).
+    return QStringLiteral("CASE WHEN %1FECHAHORA IS NULL THEN 1 ELSE 0 END, %1FECHAHORA DESC, "
+                          "%1NROMOV DESC")
+        .arg(a);
+}
+
+QString SubconsultaEstadoActual(const QString &columnaTC, const QString &columnaId)
+{
+    return QStringLiteral("(SELECT S.IDESTADO FROM V_MV_STATUS S WHERE S.TC = %1 AND "
+                          "S.IDCOMPROBANTE = %2 ORDER BY CASE WHEN COALESCE(S.IDTAREA, '') = '' "
+                          "THEN 0 ELSE 1 END, %3 LIMIT 1)")
+        .arg(columnaTC, columnaId, OrdenMovimientos(QStringLiteral("S")));
+}
+
 QString ObtenerEstadoActual(
     const QString &tc, const QString &idComprobante, const QString &idTarea, double secuencia)
 {
@@ -151,13 +169,21 @@ QString ObtenerEstadoActual(
     const tarvisol::db::ErroresConexion errores = base.Errors();
     const QString inicio = QStringLiteral(
         "SELECT IDESTADO AS estado FROM V_MV_STATUS WHERE TC = ? AND IDCOMPROBANTE = ?");
-    const QString orden = QStringLiteral(" ORDER BY FECHAHORA DESC, NROMOV DESC LIMIT 1");
-    const QList<QPair<QString, QVariantList>> consultas = {
-        { inicio + QStringLiteral(" AND IDTAREA = ? AND SECUENCIA = ?") + orden,
-            { tc, idComprobante, idTarea, qlonglong(std::llround(secuencia)) } },
-        { inicio + QStringLiteral(" AND IDTAREA = ?") + orden, { tc, idComprobante, idTarea } },
-        { inicio + orden, { tc, idComprobante } },
-    };
+    const QString orden
+        = QStringLiteral(" ORDER BY ") + OrdenMovimientos() + QStringLiteral(" LIMIT 1");
+    const QString tarea = tarvisol::ciclo::TareaDeMovimiento(idTarea);
+    QList<QPair<QString, QVariantList>> consultas;
+    if (tarea.isEmpty()) {
+        consultas << qMakePair(inicio + QStringLiteral(" AND COALESCE(IDTAREA, '') = ''") + orden,
+            QVariantList { tc, idComprobante });
+    } else {
+        // RegistrarEstado stores the line's sequence plus one.
+        consultas << qMakePair(inicio + QStringLiteral(" AND IDTAREA = ? AND SECUENCIA = ?") + orden,
+            QVariantList { tc, idComprobante, tarea, qlonglong(std::llround(secuencia)) + 1 });
+        consultas << qMakePair(inicio + QStringLiteral(" AND IDTAREA = ?") + orden,
+            QVariantList { tc, idComprobante, tarea });
+    }
+    consultas << qMakePair(inicio + orden, QVariantList { tc, idComprobante });
     QString estado;
     for (const auto &c : consultas) {
         const Recordset rs = base.AbrirRecordset(c.first, c.second);
@@ -251,7 +277,8 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
         ModGlobal::AgregaCampo(QStringLiteral("UNEGOCIO"), unidad);
         ModGlobal::AgregaCampo(QStringLiteral("TC"), tc);
         ModGlobal::AgregaCampo(QStringLiteral("IDCOMPROBANTE"), idComprobante);
-        ModGlobal::AgregaCampo(QStringLiteral("IDTAREA"), idTarea);
+        ModGlobal::AgregaCampo(
+            QStringLiteral("IDTAREA"), tarvisol::ciclo::TareaDeMovimiento(idTarea));
         ModGlobal::AgregaCampo(QStringLiteral("IDESTADO"), estado);
         ModGlobal::AgregaCampo(QStringLiteral("FECHAHORA"), ModGlobal::FechaSQL(fechaHora));
         ModGlobal::AgregaCampo(QStringLiteral("USUARIO"), ModGlobal::UsuarioSesion);
@@ -280,6 +307,60 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
         Registro::Error, primeraDescripcion(textoError), tarvisol::vb::vbOKOnly, QString());
 }
 
+bool RegistrarEstadoInicial(
+    ClsBaseDatos &s, const QString &tc, const QString &idComprobante, const QString &cuenta)
+{
+    const QString codigo = FormatoCodigo(
+        ModGlobal::LeeConfiguracion(s, QStringLiteral("CodigoEstadoDefault"), nullptr,
+            QStringLiteral("RegistrarEstadoInicial"))
+            .trimmed(),
+        4);
+    if (codigo.isEmpty())
+        return true;
+    const tarvisol::db::ErroresConexion previos = s.Errors();
+    const int erroresAntes = previos.Count();
+    const Recordset catalogo = s.AbrirRecordset(
+        QStringLiteral("SELECT DESCRIPCION FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { codigo });
+    if (s.Errors().Count() > erroresAntes)
+        return false;
+    if (catalogo.Eof())
+        return true;
+    const QString unidad
+        = FormatoCodigo(ModGlobal::UnidadNegocio.trimmed().isEmpty() ? QStringLiteral("1")
+                                                                     : ModGlobal::UnidadNegocio,
+            4);
+    const QString tecnico = FormatoCodigo(s.BuscaValor(QStringLiteral("V_TA_TECNICOS"),
+                                              ModGlobal::UsuarioSesion, QStringLiteral("IDTECNICO"),
+                                              QStringLiteral("usuarioasociado")),
+        4);
+    const QString insercion = QStringLiteral(
+        "INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO, "
+        "FECHAHORA, USUARIO, CUENTA, OBSERVACIONES, SECUENCIA, IdTecnico) "
+        "VALUES (?, ?, ?, ?, '', ?, ")
+        + s.FechaAhoraSQL() + QStringLiteral(", ?, ?, ?, 1, ?)");
+    // On the server a number taken by another workstation fails the insert
+    // and with it the caller's transaction, unless it is undone to the
+    // savepoint; SQLite's write transaction keeps the others out.
+    const bool servidor = s.motor() == tarvisol::db::Motor::PostgreSQL;
+    for (int intento = 0; intento < IntentosNumero; ++intento) {
+        if (servidor && !s.Ejecutar(QStringLiteral("SAVEPOINT estado_inicial")))
+            return false;
+        const double numero = proximoNumero(s, unidad);
+        if (s.Ejecutar(insercion,
+                { qlonglong(numero), unidad, tc, idComprobante, codigo, ModGlobal::UsuarioSesion,
+                    cuenta, catalogo.Texto(0), tecnico }))
+            return !servidor || s.Ejecutar(QStringLiteral("RELEASE SAVEPOINT estado_inicial"));
+        if (!servidor || s.Errors().Count() <= erroresAntes
+            || s.Errors().Item(erroresAntes).NativeError
+                != tarvisol::db::NativeError::ClaveDuplicada)
+            return false;
+        s.Errors() = previos;
+        if (!s.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT estado_inicial")))
+            return false;
+    }
+    return false;
+}
+
 QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, const QString &idTarea,
     const QString &idEstado)
 {
@@ -295,7 +376,8 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
     const QString tarea = tarvisol::ciclo::TareaDeMovimiento(idTarea);
     const Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT IDESTADO FROM V_MV_STATUS WHERE TC = ? AND IDCOMPROBANTE = ? "
-                       "AND IDTAREA = ? ORDER BY NROMOV DESC LIMIT 1"),
+                       "AND COALESCE(IDTAREA, '') = ? ORDER BY ")
+            + OrdenMovimientos() + QStringLiteral(" LIMIT 1"),
         { tc, idComprobante, tarea });
     if (rs.Eof())
         return QString();

@@ -2,14 +2,37 @@
 
 #include <QString>
 
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
 // Status history of work orders and their tasks, and the finishing of both.
 namespace ABM_Varios {
 
-// The current status of a task line: the newest movement (by FECHAHORA) of
-// the task with that sequence, else of the task, else of any task of the
-// voucher; "" when there is none or the read fails.
+// The one rule for "the current status" of an order or of a task line, that
+// the lists, the status change window and the history share. Movements are
+// ranked newest first by OrdenMovimientos: the latest day and time, and
+// within the same minute the later movement number. The current status is
+// the first of them:
+// - of a task line: among the task's movements recorded for that line (the
+//   sequence given, as RegistrarEstado stores it: plus one), else among the
+//   task's movements, else among every movement of the voucher;
+// - of the order (empty task code): among the order's own movements (empty
+//   task code, whatever their sequence), else among every movement.
+// "" when there is none or the read fails.
 QString ObtenerEstadoActual(
     const QString &tc, const QString &idComprobante, const QString &idTarea, double secuencia);
+
+// The ORDER BY list (without the words) that ranks the movements of
+// V_MV_STATUS newest first, for `alias` ("" for the bare table).
+QString OrdenMovimientos(const QString &alias = QString());
+
+// A scalar subquery giving the order's current status (the rule above with an
+// empty task code) for the voucher whose type and number are the columns
+// `columnaTC` and `columnaId` of the outer query: the lists read it in their
+// own statement instead of asking once per row. Column names come from the
+// program's code.
+QString SubconsultaEstadoActual(const QString &columnaTC, const QString &columnaId);
 
 // The largest SECUENCIA of the voucher's rows in `tabla` plus one; 1 when it
 // has none, the read fails or the table is not one of the voucher tables.
@@ -38,6 +61,18 @@ enum class Registro {
 Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QString &idTarea,
     const QString &idEstado, const QString &cuenta, QString &observaciones, const QString &tc,
     double secuencia, QString &fecha, QString *motivo = nullptr, bool mostrarAvisos = true);
+
+// The first movement of an order just made (from a schedule or a request):
+// the default status of the work-order settings ("CodigoEstadoDefault") for
+// the whole order, with the status's description, the order's account, the
+// session user and his technician and the server's time, numbered within the
+// business unit. Written on `s` inside the caller's transaction (a number
+// another workstation took meanwhile is taken again), so that it stays only
+// with the order. Nothing is written, and true returned, when the setting is
+// blank or names no status of the catalogue. False, with the session's
+// errors, when the database refused it.
+bool RegistrarEstadoInicial(tarvisol::db::ClsBaseDatos &s, const QString &tc,
+    const QString &idComprobante, const QString &cuenta);
 
 // The allowed-previous-status rule: "" when the task may change to
 // `idEstado`, otherwise the refusal text to show the user.

@@ -74,10 +74,40 @@ QString TituloCambioEstado(const QString &pOT, const QString &pTarea, const QStr
         + Separador + DescripcionTarea(pTarea) + QStringLiteral("\r\n") + pCuenta;
 }
 
+bool EstadoFinaliza(const QString &codigo)
+{
+    const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"),
+        { ClsUtilidades::FormatoCodigo(codigo, 4) });
+    const QString tipo = rs.Eof() ? QString() : rs.Texto(QStringLiteral("TIPO")).trimmed();
+    return tipo.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0
+        || tipo.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+}
+
 bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCuenta,
     const QString &codigo, const QString &detalle)
 {
     const QString estado = ClsUtilidades::FormatoCodigo(codigo, 4);
+    const bool finaliza = EstadoFinaliza(estado);
+    // From a task the user may not expect the whole order to close.
+    if (finaliza && !pTarea.trimmed().isEmpty()
+        && MsgBox(QStringLiteral("El estado elegido finaliza la Orden de Trabajo completa, "
+                                 "con todas sus tareas.\r\n¿Desea continuar?"),
+               vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, QStringLiteral("Atención"))
+            != vb::vbYes) {
+        return false;
+    }
+
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    auto falloBase = [&s]() {
+        MsgBox(PrimerError(s), vb::vbCritical, QStringLiteral("Atención"));
+        return false;
+    };
+    // The movement and the finishing it asks for stand or fall together: a
+    // finishing status never stays on an order that is not finished.
+    Transaccion t(s);
+    if (!t.valida())
+        return falloBase();
     double nroMov = 0;
     QString observaciones = detalle;
     QString fecha;
@@ -85,19 +115,18 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
         nroMov, pOT, pTarea, estado, pCuenta, observaciones, QStringLiteral("OT"), 0, fecha);
     if (r != ABM_Varios::Registro::Registrado)
         return false;
-    const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { estado });
-    const QString tipo = rs.Eof() ? QString() : rs.Texto(QStringLiteral("TIPO")).trimmed();
-    if (tipo.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0
-        || tipo.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0) {
+    if (finaliza) {
         QString motivo;
         QString fin;
         if (!ABM_Varios::FinalizarOT(
                 QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {}, {}, fin, false)) {
             MsgBox(QStringLiteral("Imposible finalizar!!!\r\n") + motivo, vb::vbCritical,
                 QStringLiteral("Atención"));
+            return false;
         }
     }
+    if (!t.confirma())
+        return falloBase();
     return true;
 }
 
@@ -105,59 +134,6 @@ QString TituloHistorial(const QString &pOT, const QString &pTarea)
 {
     return QStringLiteral("Historial de Estados de: \r\n OT: ") + pOT
         + QStringLiteral("\r\nTarea: ") + pTarea.trimmed() + Separador + DescripcionTarea(pTarea);
-}
-
-QString PaginaHistorial(
-    const QString &titulo, const QString &tc, const QString &idComprobante, const QString &idTarea)
-{
-    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    auto celda = [](const QString &valor) {
-        return QStringLiteral("<td class=\"TableRow2\">") + valor.toHtmlEscaped()
-            + QStringLiteral("</td>");
-    };
-    QString html = QStringLiteral(
-        "<html><head><style>"
-        ".TableTitulo { background: #000066; font-family: Verdana; font-weight: bold; "
-        "color: #FFFFFF; }"
-        ".TableCaption { background: #000066; font-family: Verdana; color: #FFFFFF; }"
-        ".TableRow2 { background: #EEEEEE; font-family: Verdana; color: black; }"
-        "</style></head><body>");
-    html += QStringLiteral("<table width=\"100%\" cellpadding=\"3\" cellspacing=\"0\">"
-                           "<tr class=\"TableTitulo\"><td align=\"center\">")
-        + titulo.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
-        + QStringLiteral("</td></tr></table>&nbsp;");
-    html += QStringLiteral("<table width=\"100%\" cellpadding=\"3\" cellspacing=\"1\"><tr>");
-    for (const char *c : { "Fecha", "Estado", "Observaciones", "Usuario", "Tecnico" })
-        html += QStringLiteral("<td class=\"TableCaption\">") + QLatin1String(c)
-            + QStringLiteral("</td>");
-    html += QStringLiteral("</tr>");
-    const QString tarea = TareaDeMovimiento(idTarea);
-    // The descriptions come from the same statement: no look-up per movement.
-    db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT M.FECHAHORA, M.IDESTADO, M.OBSERVACIONES, M.USUARIO, "
-                       "M.IDTECNICO, E.DESCRIPCION AS DESCESTADO, T.NOMBRE AS NOMBRETECNICO "
-                       "FROM V_MV_STATUS M "
-                       "LEFT JOIN V_TA_STATUS E ON E.CODIGOESTADO = M.IDESTADO "
-                       "LEFT JOIN V_TA_TECNICOS T ON T.IDTECNICO = M.IDTECNICO "
-                       "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? "
-                       "AND COALESCE(M.IDTAREA, '') = ? "
-                       "ORDER BY M.NROMOV DESC"),
-        { tc, idComprobante, tarea });
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QDateTime cuando = rs.Fecha(QStringLiteral("FECHAHORA"));
-        QString tecnico = rs.Texto(QStringLiteral("IDTECNICO"));
-        if (!tecnico.trimmed().isEmpty())
-            tecnico += QLatin1Char('-') + rs.Texto(QStringLiteral("NOMBRETECNICO"));
-        html += QStringLiteral("<tr>")
-            + celda(cuando.isValid() ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                                     : QString())
-            + celda(rs.Texto(QStringLiteral("IDESTADO")) + Separador
-                + rs.Texto(QStringLiteral("DESCESTADO")))
-            + celda(rs.Texto(QStringLiteral("OBSERVACIONES")))
-            + celda(rs.Texto(QStringLiteral("USUARIO"))) + celda(tecnico) + QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table></body></html>");
-    return html;
 }
 
 } // namespace tarvisol::ciclo

@@ -33,18 +33,20 @@ QString DescripcionTarea(const QString &idTarea);
 // The status change window's title: order, task and account.
 QString TituloCambioEstado(const QString &pOT, const QString &pTarea, const QString &pCuenta);
 
+// Whether the status (any width) is of a type that finishes the order
+// ("F" or "T", any case).
+bool EstadoFinaliza(const QString &codigo);
+
 // Records the status `codigo` (any width) for the order or its task with the
-// detail as observations; a status of type "F" or "T" (any case) then
-// finishes the whole order, and a refusal is told with its reason. False
-// when the movement was not recorded (the recorder told why).
+// detail as observations; a status that finishes the order then finishes the
+// whole order, after asking when the change was for one task. The movement
+// and the finishing are one transaction: when the order cannot be finished
+// the user is told why and nothing stays written. True only when the
+// movement was written; every failure has been told.
 bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCuenta,
     const QString &codigo, const QString &detalle);
 
-// The history page of the order or its task: its title and one row per
-// movement, newest first (date, status and description, observations, user,
-// technician and name). Values are escaped for the page.
+// The title of the history page of the order or its task.
 QString TituloHistorial(const QString &pOT, const QString &pTarea);
-QString PaginaHistorial(
-    const QString &titulo, const QString &tc, const QString &idComprobante, const QString &idTarea);
 
 } // namespace tarvisol::ciclo

@@ -2,6 +2,11 @@
 #include "ui_FrmVerHistorialEstados.h"
 
 #include "workorders/lifecycle/EstadosOT.h"
+#include "workorders/lifecycle/clsVerHistorialEstados.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace tarvisol::ciclo {
 
@@ -12,9 +17,24 @@ FrmVerHistorialEstados::FrmVerHistorialEstados(QWidget *parent)
 {
     ui->setupUi(this);
     ui->wbExplorer->setOpenLinks(false);
+    ui->wbExplorer->setOpenExternalLinks(false);
 }
 
 FrmVerHistorialEstados::~FrmVerHistorialEstados() = default;
+
+void FrmVerHistorialEstados::Form_Load()
+{
+    // A folder of our own rather than the shared temporary one: nobody else
+    // can read the history or put a page of his own in its place.
+    m_carpeta = std::make_unique<QTemporaryDir>(
+        QDir::temp().filePath(QStringLiteral("tarvisol-historial-XXXXXX")));
+    m_archivo.clear();
+    if (m_carpeta->isValid()
+        && clsVerHistorialEstados::writeStyleCSS(m_carpeta->path())) {
+        m_archivo = m_carpeta->filePath(clsVerHistorialEstados::ArchivoPagina);
+    }
+    ui->wbExplorer->clear();
+}
 
 QString FrmVerHistorialEstados::ObtenerTitulo() const
 {
@@ -23,11 +43,36 @@ QString FrmVerHistorialEstados::ObtenerTitulo() const
 
 void FrmVerHistorialEstados::MostrarHistorial()
 {
-    ui->wbExplorer->setHtml(PaginaHistorial(ObtenerTitulo(), QStringLiteral("OT"), pOT, pTarea));
+    const QString titulo = ObtenerTitulo();
+    if (!m_archivo.isEmpty()
+        && clsVerHistorialEstados::writeHTML(m_archivo, titulo, QStringLiteral("OT"), pOT, pTarea)) {
+        NavegarArchivo(m_archivo);
+        return;
+    }
+    // No file could be written: the same page, shown from memory.
+    ui->wbExplorer->document()->setDefaultStyleSheet(
+        clsVerHistorialEstados::LineasEstilo().join(QLatin1Char('\n')));
+    ui->wbExplorer->setHtml(
+        clsVerHistorialEstados::LineasHTML(titulo, QStringLiteral("OT"), pOT, pTarea)
+            .join(QStringLiteral("\r\n")));
+}
+
+void FrmVerHistorialEstados::NavegarArchivo(const QString &archivo)
+{
+    const QUrl url = QUrl::fromLocalFile(archivo);
+    // The page is written again under the same name: read it anew.
+    if (ui->wbExplorer->source() == url)
+        ui->wbExplorer->reload();
+    else
+        ui->wbExplorer->setSource(url, QTextDocument::HtmlResource);
 }
 
 void FrmVerHistorialEstados::showEvent(QShowEvent *evento)
 {
+    if (!m_cargada) {
+        m_cargada = true;
+        Form_Load();
+    }
     MostrarHistorial();
     QDialog::showEvent(evento);
 }

@@ -8,6 +8,7 @@
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
+#include "workorders/lifecycle/ABM_Varios.h"
 
 #include <QHash>
 #include <QSet>
@@ -168,6 +169,9 @@ void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImport
         lvwDB->setColumnWidth(n, ctl::APixeles(100));
         for (int i = ColImporte; !muestraImportes && i <= ColImportePRV && i < n; ++i)
             lvwDB->setColumnHidden(i, true);
+        // Every row is one line of the same font: the tree need not measure
+        // each row again whenever it lays out or paints.
+        lvwDB->setUniformRowHeights(true);
     }
 }
 
@@ -402,12 +406,10 @@ ConsultaOrdenes ArmaConsultaOrdenes(const FiltroOrdenes &f)
         "(SELECT A.TC FROM MV_APLICACION A WHERE A.TCO_ORIGEN = C.TC AND "
         "A.IDCOMPROBANTE_ORIGEN = C.IDCOMPROBANTE ORDER BY A.ID LIMIT 1) AS AP_TC, "
         "(SELECT A.IDCOMPROBANTE FROM MV_APLICACION A WHERE A.TCO_ORIGEN = C.TC AND "
-        "A.IDCOMPROBANTE_ORIGEN = C.IDCOMPROBANTE ORDER BY A.ID LIMIT 1) AS AP_IDCPTE, "
-        // The current status: the order's own rows first, then any row of it.
-        "(SELECT S.IDESTADO FROM V_MV_STATUS S WHERE S.TC = C.TC AND "
-        "S.IDCOMPROBANTE = C.IDCOMPROBANTE ORDER BY CASE WHEN S.IDTAREA = '' AND "
-        "S.SECUENCIA = 0 THEN 0 WHEN S.IDTAREA = '' THEN 1 ELSE 2 END, S.FECHAHORA DESC, "
-        "S.NROMOV DESC LIMIT 1) AS ESTADOACTUAL");
+        "A.IDCOMPROBANTE_ORIGEN = C.IDCOMPROBANTE ORDER BY A.ID LIMIT 1) AS AP_IDCPTE, ")
+        + ABM_Varios::SubconsultaEstadoActual(
+            QStringLiteral("C.TC"), QStringLiteral("C.IDCOMPROBANTE"))
+        + QStringLiteral(" AS ESTADOACTUAL");
     if (f.muestraImportes)
         sql += QStringLiteral(
             ", (SELECT P.IMPORTE FROM V_MV_CPTE P WHERE P.TC = 'PR' AND "

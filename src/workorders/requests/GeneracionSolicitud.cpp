@@ -6,6 +6,7 @@
 #include "session/Ayudantes.h"
 #include "session/MenuExes.h"
 #include "vouchers/numbering/Numeracion.h"
+#include "workorders/lifecycle/ABM_Varios.h"
 
 #include <QHash>
 
@@ -110,16 +111,19 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     const QString &idComplemento, const OpcionesGeneracion &opciones)
 {
     ResultadoGeneracion r;
+    // Held from the reading of the request until the commit; a failure or a
+    // refusal undoes it before the operator is told, so no lock waits on a
+    // message box.
+    std::optional<numeracion::TransaccionNumeracion> transaccion;
     auto rechaza = [&](const QString &texto) {
+        if (transaccion)
+            transaccion->Deshacer();
         r.estado = Generacion::Rechazada;
         r.mensaje = texto;
         if (opciones.avisar)
             MsgBox(texto, vb::vbCritical | vb::vbOKOnly, TituloAviso);
         return r;
     };
-    // Held from the choice of the number until the commit; a failure undoes
-    // it before the operator is told, so no lock waits on a message box.
-    std::optional<numeracion::TransaccionNumeracion> transaccion;
     auto falla = [&]() {
         r.estado = Generacion::Fallida;
         r.mensaje = s.Errors().PrimeraDescripcion();
@@ -134,6 +138,12 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     };
 
     s.Errors().Clear();
+    // The request is read and claimed inside the transaction that numbers and
+    // writes its order: what another workstation did to it before is seen,
+    // and of two workstations generating it at once only one gets it.
+    transaccion.emplace(s);
+    if (!transaccion->Abierta())
+        return falla();
     const int complemento = int(ClsUtilidades::Val(idComplemento));
     Recordset cabecera = s.AbrirRecordset(
         QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = ? "
@@ -141,8 +151,10 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         { idComprobante, complemento });
     if (!cabecera.Abierto())
         return falla();
-    if (cabecera.Eof())
+    if (cabecera.Eof()) {
+        transaccion->Deshacer();
         return r; // nothing to generate, nothing to say
+    }
     if (cabecera.Valor(QStringLiteral("ANULADA")).isNull()
         || cabecera.Numero(QStringLiteral("ANULADA")) != 0)
         return rechaza(QLatin1String(MensajeAnulada));
@@ -173,15 +185,24 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         return rechaza(QStringLiteral("La Solicitud no tiene fecha de inicio. "
                                       "No podra generar OT de la misma."));
     }
+    // The claim: the row count decides. On the server a second workstation
+    // waits here for the first one's commit and then finds the request
+    // finished; on SQLite the write transaction already keeps them apart.
+    int reclamadas = 0;
+    if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE TC = 'NP' "
+                                   "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
+                                   "AND FINALIZADA = 0 AND ANULADA = 0"),
+            { idComprobante, complemento }, &reclamadas))
+        return falla();
+    if (reclamadas == 0)
+        return rechaza(QLatin1String(MensajeProcesada));
+
     const QString sucursal = oficial ? QStringLiteral("0001") : QStringLiteral("0003");
     const QString letra = solicitud.mid(12, 1);
     const QString usuario = QStringLiteral("Automatico ")
         + fechaServidor(s).toString(ModGlobal::ObtieneFormatoFechaHora());
 
     using namespace tarvisol::numeracion;
-    transaccion.emplace(s);
-    if (!transaccion->Abierta())
-        return falla();
     PedidoNumero pedido;
     pedido.TC = QStringLiteral("OT");
     pedido.Sucursal = sucursal;
@@ -249,6 +270,10 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 "
                                    "WHERE IDCOMPROBANTE = ? AND TC = 'NP'"),
             { solicitud }))
+        return falla();
+    // The new order's first status, with it or not at all.
+    if (!ABM_Varios::RegistrarEstadoInicial(
+            s, QStringLiteral("OT"), orden, cabecera.Texto(QStringLiteral("CUENTA"))))
         return falla();
 
     // The number is registered in its book; a work order whose number no

@@ -41,6 +41,10 @@ inline constexpr const char *MensajeFinalizada
     = "La Solicitud se encuentra finalizada. No podra generar OT de la misma.";
 inline constexpr const char *MensajeAnulada
     = "La Solicitud se encuentra anulada. No podra generar OT de la misma.";
+// Told to the workstation that lost the request to another one generating
+// it at the same time.
+inline constexpr const char *MensajeProcesada
+    = "La Solicitud ya fue procesada desde otro puesto. No podra generar OT de la misma.";
 inline constexpr const char *MensajeSinTareas
     = "La Solicitud no tiene tareas. No podra generar OT de la misma.";
 
@@ -52,8 +56,11 @@ inline constexpr const char *MensajeSinTareas
 // documents and tasks, and the request marked finished, all in one
 // transaction that commits only when every statement succeeded. The number
 // is held by the numbering service until the commit, so two workstations
-// generating at once never get the same one. A finished or cancelled request,
-// or one without tasks, is refused.
+// generating at once never get the same one. The request is read and claimed
+// (its finished flag set where it was clear) inside that transaction: of two
+// workstations generating the same request at once, one makes the order and
+// the other is refused with MensajeProcesada, nothing of its stored. A
+// finished or cancelled request, or one without tasks, is refused.
 ResultadoGeneracion GenerarOTDesdeSolicitud(db::ClsBaseDatos &s, const QString &idComprobante,
     const QString &idComplemento, const OpcionesGeneracion &opciones = {});
 

@@ -93,7 +93,7 @@ void TstImportaCalendario::asunto()
 }
 
 // Orders from today on get one event each, at 10:00 when planned without a
-// time of day; an order that has events (in any agenda) gets none, and those
+// time of day, as long as the order plans (an hour when it plans no end); an order that has events (in any agenda) gets none, and those
 // not at its start move there with their length; older orders are left
 // alone. A second run changes nothing.
 void TstImportaCalendario::ordenes()
@@ -110,6 +110,10 @@ void TstImportaCalendario::ordenes()
     QVERIFY(orden(s, "000100000002X", "2026-03-11T14:30:00", "2", "con hora"));
     QVERIFY(orden(s, "000100000003X", "2026-03-12T08:00:00", "0", "movida"));
     QVERIFY(orden(s, "000100000004X", "2026-03-01T09:00:00", "0", "vieja"));
+    // Order 2 plans two hours and a half; order 1 plans no end: an hour.
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FECHAESTFIN = ? WHERE "
+                                      "IDCOMPROBANTE = '000100000002X'"),
+        { momento("2026-03-11T17:00:00") }));
     // Order 3 already has two events, in two agendas, of one and two hours.
     QVERIFY(evento(s, "000100000003X", "2026-03-09T15:00:00", "2026-03-09T16:00:00", "USR1"));
     QVERIFY(evento(s, "000100000003X", "2026-03-20T10:00:00", "2026-03-20T12:00:00", "QUILLON"));
@@ -121,8 +125,8 @@ void TstImportaCalendario::ordenes()
     QCOMPARE(r.errores, 0);
     const QStringList despues = eventos(s);
     QCOMPARE(despues,
-        (QStringList { "000100000001X USR1 10 10:00 10 10:00 Gómez (sin hora)",
-            "000100000002X USR1 11 14:30 11 14:30 Gómez /2 (con hora)",
+        (QStringList { "000100000001X USR1 10 10:00 10 11:00 Gómez (sin hora)",
+            "000100000002X USR1 11 14:30 11 17:00 Gómez /2 (con hora)",
             "000100000003X QUILLON 12 08:00 12 10:00 previo",
             "000100000003X USR1 12 08:00 12 09:00 previo" }));
     QVERIFY(avisos.mostrados.isEmpty());
@@ -155,7 +159,10 @@ void TstImportaCalendario::notas()
     QVERIFY(nota("2025-06-02T09:00:00", "USR1", QStringLiteral("llamar"), QVariant()));
     QVERIFY(nota("2025-06-02T09:00:00", "USR1", QStringLiteral("repetida"), QVariant()));
     QVERIFY(nota("2025-06-02T09:00:00", "USR2", QStringLiteral("otra agenda"), QVariant()));
-    QVERIFY(nota("2025-06-02T10:00:00", "USR1", QVariant(), QVariant())); // an empty slot
+    // Empty slots of the day: no text, no event.
+    QVERIFY(nota("2025-06-02T10:00:00", "USR1", QVariant(), QVariant()));
+    QVERIFY(nota("2025-06-02T10:30:00", "USR1", QStringLiteral(""), QVariant()));
+    QVERIFY(nota("2025-06-02T12:00:00", "USR1", QStringLiteral("   "), QVariant()));
     QVERIFY(nota("2025-06-02T11:00:00", "USR1", QStringLiteral("nota"), QStringLiteral("x")));
     QVERIFY(nota("2025-06-03T08:30:00", "USR1", QStringLiteral("ocupado"), QVariant()));
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO CalendarEvents (Subject, Body, StartDateTime, "
@@ -188,7 +195,7 @@ void TstImportaCalendario::notas()
     QCOMPARE(eventos(s), despues);
 }
 
-// Without old notes the import only says so.
+// Without old notes (a day of empty slots is none) the import only says so.
 void TstImportaCalendario::sinNotas()
 {
     QFETCH(QString, motor);
@@ -196,6 +203,12 @@ void TstImportaCalendario::sinNotas()
     REQUIERE_BASE(b);
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
+    // A day of the old agenda with its empty slots only.
+    for (int hora = 8; hora < 20; ++hora) {
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE) "
+                                          "VALUES (?, 'USR1', '')"),
+            { QDateTime(QDate(2025, 6, 2), QTime(hora, 0)) }));
+    }
     prueba::AvisosGuionados avisos;
     QCOMPARE(ImportaNotasAnteriores(s).insertados, 0);
     QCOMPARE(avisos.mostrados.size(), 1);

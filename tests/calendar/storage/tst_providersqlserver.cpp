@@ -6,6 +6,10 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
+#include "platform/database/OperacionesSesion.h"
+
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace tarvisol;
@@ -59,6 +63,8 @@ private slots:
     void recordatoriosPendientes();
     void recordatoriosEnLosLimites_data() { prueba::motores_data(); }
     void recordatoriosEnLosLimites();
+    void lecturaFallidaSeAvisa_data() { prueba::motores_data(); }
+    void lecturaFallidaSeAvisa();
 };
 
 // A day gives the ordinary events and masters that touch it, in the agendas
@@ -421,6 +427,64 @@ void TstProviderSQLServer::recordatoriosEnLosLimites()
         ultimoDia << o.StartDateTime.toString(QStringLiteral("dd HH:mm"));
     }
     QCOMPARE(ultimoDia, (QStringList { "04 10:30", "05 10:30" }));
+}
+
+// A calendar whose rows cannot be read (a damaged page of the SQLite file, a
+// table the server cannot give) is not shown empty in silence: the engine's
+// reason is shown and logged, once while it lasts; the start-up check names
+// the damage of the file.
+void TstProviderSQLServer::lecturaFallidaSeAvisa()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    qputenv("TEMP", b.carpeta.toUtf8());
+    qputenv("TMP", b.carpeta.toUtf8());
+    for (int i = 0; i < 400; ++i) {
+        QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, Body, StartDateTime, EndDateTime, "
+                           "NombreAgenda) VALUES (?, ?, ?, ?, 'USR1')",
+            { QStringLiteral("visita %1").arg(i), QString(200, QLatin1Char('x')),
+                momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00") }));
+    }
+    QCOMPARE(tarvisol::db::CompruebaArchivo(s), QString());
+    if (motor == QLatin1String("sqlite")) {
+        // The table's first page overwritten, as a failing disk leaves it.
+        const qlonglong raiz = s.AbrirRecordset("SELECT rootpage FROM sqlite_master WHERE "
+                                                "name = 'CalendarEvents'")
+                                   .Valor(0)
+                                   .toLongLong();
+        const qlonglong pagina = s.AbrirRecordset("PRAGMA page_size").Valor(0).toLongLong();
+        QVERIFY(s.Ejecutar("PRAGMA wal_checkpoint(TRUNCATE)"));
+        s.Desconectar();
+        QFile archivo(s.RutaArchivo());
+        QVERIFY(archivo.open(QIODevice::ReadWrite));
+        QVERIFY(archivo.seek((raiz - 1) * pagina));
+        QCOMPARE(archivo.write(QByteArray(int(pagina), char(0xA5))), pagina);
+        archivo.close();
+        QVERIFY(s.Conectar(false));
+        QVERIFY(!tarvisol::db::CompruebaArchivo(s).isEmpty());
+    } else {
+        QVERIFY(s.Ejecutar("ALTER TABLE CalendarEvents RENAME TO CalendarEventsPerdidos"));
+    }
+
+    providerSQLServer p(&s);
+    QVERIFY(p.OpenDB(Conexion));
+    prueba::AvisosGuionados avisos;
+    const CalendarWindowData mes = p.RetrieveWindow(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QVERIFY(mes.Events.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("No se pudo leer la agenda")),
+        qPrintable(avisos.mostrados.first().texto));
+    // The same reason again is not told twice.
+    p.RetrieveDayEvents(QDate(2026, 3, 5));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QFile log(QDir(b.carpeta).filePath(QStringLiteral("JXERR.LOG")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("No se pudo leer la agenda")));
+    qunsetenv("TEMP");
+    qunsetenv("TMP");
 }
 
 QTEST_GUILESS_MAIN(TstProviderSQLServer)

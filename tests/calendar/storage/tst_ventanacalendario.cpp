@@ -7,6 +7,7 @@
 #include "session/SesionGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/BaseDePrueba.h"
+#include "support/PlanDeConsulta.h"
 
 #include <QtTest>
 
@@ -88,36 +89,6 @@ QStringList vistos(const QList<CalendarEvent> &eventos)
     for (const CalendarEvent &e : eventos)
         r << e.StartDateTime.toString(QStringLiteral("MM-dd HH:mm ")) + e.Subject;
     return r;
-}
-
-// The statement with its values written in as literals (EXPLAIN cannot be
-// prepared on PostgreSQL).
-QString conLiterales(const db::ClsBaseDatos &s, QString sql, const QVariantList &valores)
-{
-    for (const QVariant &v : valores) {
-        const int i = int(sql.indexOf(QLatin1Char('?')));
-        sql.replace(i, 1, s.ValorSQL(v));
-    }
-    return sql;
-}
-
-QString plan(db::ClsBaseDatos &s, const QString &sql, const QVariantList &valores)
-{
-    QStringList lineas;
-    if (s.motor() == db::Motor::SQLite) {
-        auto rs = s.AbrirRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, valores);
-        for (; !rs.Eof(); rs.MoveNext())
-            lineas << rs.Texto(QStringLiteral("detail"));
-    } else {
-        // On a table this small the planner would read it whole: ask it what
-        // it does when the index is worth it.
-        s.Ejecutar(QStringLiteral("SET enable_seqscan = off"));
-        auto rs = s.AbrirRecordset(QStringLiteral("EXPLAIN ") + conLiterales(s, sql, valores));
-        for (; !rs.Eof(); rs.MoveNext())
-            lineas << rs.Texto(0);
-        s.Ejecutar(QStringLiteral("SET enable_seqscan = on"));
-    }
-    return lineas.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -286,17 +257,17 @@ void TstVentanaCalendario::planUsaElIndice()
     h.FiltroAgenda = QStringList { QStringLiteral("USR1"), QStringLiteral("QUILLON") };
     QVariantList valores;
     const QString sql = h.MakeRetrieveWindowSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores);
-    const QString conAgenda = plan(s, sql, valores);
+    const QString conAgenda = prueba::PlanDeConsulta(s, sql, valores);
     QVERIFY2(conAgenda.contains(QLatin1String("IX_CalendarEvents_Ventana"), Qt::CaseInsensitive),
         qPrintable(conAgenda));
 
     SQLDataHelper todas; // every agenda
-    const QString sinFiltro = plan(
+    const QString sinFiltro = prueba::PlanDeConsulta(
         s, todas.MakeRetrieveWindowSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores), valores);
     QVERIFY2(sinFiltro.contains(QLatin1String("IX_CalendarEvents_Fin"), Qt::CaseInsensitive),
         qPrintable(sinFiltro));
 
-    const QString excepciones = plan(
+    const QString excepciones = prueba::PlanDeConsulta(
         s, h.MakeWindowExceptionsSQL(QDate(2026, 3, 9), QDate(2026, 4, 19), valores), valores);
     QVERIFY2(excepciones.contains(
                  QLatin1String("IX_CalendarEvents_Excepciones"), Qt::CaseInsensitive),
@@ -304,7 +275,7 @@ void TstVentanaCalendario::planUsaElIndice()
 
     // The reminders check reads the rows with a reminder through their own
     // index, bounded by their start, never the whole table.
-    const QString avisos = plan(s,
+    const QString avisos = prueba::PlanDeConsulta(s,
         todas.MakeGetUpcomingEventsSQL(s, QDateTime(QDate(2026, 3, 9), QTime(10, 0)), 0, valores),
         valores);
     static const QRegularExpression indice(QStringLiteral("\\bIX_CalendarEvents_Aviso\\b"),

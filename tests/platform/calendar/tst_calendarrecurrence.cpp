@@ -133,6 +133,8 @@ private slots:
     void cuentaPorPeriodosComoDiaADia();
     void cambioDeHora_data();
     void cambioDeHora();
+    void excepcionesAlAtrasarLaHora_data();
+    void excepcionesAlAtrasarLaHora();
     void cuentaNegativaEsSerieVacia();
     void candidatosNoDependenDelInicio_data();
     void candidatosNoDependenDelInicio();
@@ -445,6 +447,97 @@ void TstCalendarRecurrence::cambioDeHora()
         QVERIFY(e.StartDateTime.isValid());
         QCOMPARE(e.StartDateTime.secsTo(e.EndDateTime), qint64(p.EventDuration) * 60);
     }
+}
+
+// On the day the clocks go back in Europe/Madrid (25 October 2026, 03:00
+// CEST becomes 02:00 CET) an occurrence between 02:00 and 02:59 falls at the
+// first of the two times, and an exception of it (deleted or moved) is found
+// whichever of the two instants its stored time was read as, and whatever the
+// range shown.
+void TstCalendarRecurrence::excepcionesAlAtrasarLaHora_data()
+{
+    QTest::addColumn<QTime>("hora");
+    QTest::addColumn<bool>("movida");
+    QTest::addColumn<int>("desfase"); // seconds ahead of UTC of the stored time
+    QTest::addColumn<QString>("ventana");
+    const QList<QTime> horas { QTime(1, 30), QTime(2, 0), QTime(2, 30), QTime(2, 59), QTime(3, 0) };
+    for (const QTime &h : horas) {
+        for (bool movida : { false, true }) {
+            for (int desfase : { 7200, 3600 }) {
+                // Only the repeated hour is read two ways.
+                if (desfase == 3600 && (h < QTime(2, 0) || h >= QTime(3, 0)))
+                    continue;
+                for (const char *ventana : { "dia", "semana", "mes" }) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 UTC+%3 %4")
+                                      .arg(h.toString(QStringLiteral("HH:mm")),
+                                          movida ? QStringLiteral("movida")
+                                                 : QStringLiteral("borrada"))
+                                      .arg(desfase / 3600)
+                                      .arg(QLatin1String(ventana))))
+                        << h << movida << desfase << QString::fromLatin1(ventana);
+                }
+            }
+        }
+    }
+}
+
+void TstCalendarRecurrence::excepcionesAlAtrasarLaHora()
+{
+    QFETCH(QTime, hora);
+    QFETCH(bool, movida);
+    QFETCH(int, desfase);
+    QFETCH(QString, ventana);
+    const ZonaHoraria madrid("Europe/Madrid");
+    const QDate cambio(2026, 10, 25);
+    auto p = patron(RecurrenceType::Daily, "2026-10-22");
+    p.EventStartTime = hora;
+    p.EventDuration = 30;
+    p.setEndMethod(PatternEnd::AfterOccurrences);
+    p.PatternEndAfterOccurrences = 7;
+    const CalendarEvent m = maestro(p);
+
+    // Without exceptions, the day's occurrence is at the first of the times.
+    const QDateTime inicio = occurrenceStart(cambio, hora);
+    QCOMPARE(inicio.time(), hora);
+    QCOMPARE(inicio.offsetFromUtc(), hora < QTime(3, 0) ? 7200 : 3600);
+
+    // The stored original start, as a reading of the database may give it:
+    // either instant that the clock shows at that time.
+    const bool repetida = hora >= QTime(2, 0) && hora < QTime(3, 0);
+    const int desfaseReal = repetida ? desfase : (hora < QTime(2, 0) ? 7200 : 3600);
+    const QDateTime guardada
+        = QDateTime(cambio, hora, Qt::OffsetFromUTC, desfaseReal).toLocalTime();
+    QCOMPARE(guardada.time(), hora);
+    CalendarEvent ex = m;
+    ex.EventID = 90;
+    ex.RecurrenceState = EventRecurrence::Exception;
+    ex.RExceptionStartTimeOrig = guardada;
+    ex.RExceptionEndTimeOrig = guardada.addSecs(30 * 60);
+    if (movida) {
+        ex.StartDateTime = QDateTime(cambio, QTime(16, 0));
+        ex.EndDateTime = QDateTime(cambio, QTime(16, 45));
+    } else {
+        ex.StartDateTime = ex.RExceptionStartTimeOrig;
+        ex.EndDateTime = ex.RExceptionEndTimeOrig;
+        ex.ISRecurrenceExceptionDeleted = true;
+    }
+    p.addException(ex);
+
+    QDateTime desde(cambio, QTime(0, 0));
+    QDateTime hasta(cambio.addDays(1), QTime(0, 0));
+    if (ventana == QLatin1String("semana")) {
+        desde = QDateTime(QDate(2026, 10, 19), QTime(0, 0));
+        hasta = QDateTime(QDate(2026, 10, 26), QTime(0, 0));
+    } else if (ventana == QLatin1String("mes")) {
+        desde = QDateTime(QDate(2026, 10, 1), QTime(0, 0));
+        hasta = QDateTime(QDate(2026, 11, 1), QTime(0, 0));
+    }
+    QStringList delDia;
+    for (const CalendarEvent &e : occurrencesInRange(m, p, desde, hasta)) {
+        if (e.StartDateTime.date() == cambio)
+            delDia << e.StartDateTime.toString(QStringLiteral("HH:mm"));
+    }
+    QCOMPARE(delDia, movida ? QStringList { QStringLiteral("16:00") } : QStringList());
 }
 
 // A negative count, as a count of 0, gives a series without occurrences,

@@ -238,26 +238,33 @@ void TstComandosOrdenes::finalizarRechazada()
     QCOMPARE(t.last(), QStringLiteral("Proceso Finalizado"));
 }
 
-// The new date and time of an order in its header, its schedule and its
-// calendar: old events go from every agenda, a new one only when asked.
+// The new date and time of an order in its header (keeping its length), its
+// schedule and its calendar: its events move in every agenda with their texts
+// and length; a new one is made only for an order without one, when asked.
 void TstComandosOrdenes::cambiarFechas_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("agendar"); // "(falta)" no key
     QTest::addColumn<QString>("hora");
+    QTest::addColumn<bool>("conEventos"); // two visits of the order beforehand
     QTest::addColumn<QDateTime>("inicio");
-    QTest::addColumn<QDateTime>("evento"); // invalid: no new event
+    QTest::addColumn<QDateTime>("evento"); // invalid: the order has none after
     const QDate dia(2026, 4, 20);
+    const QDateTime a1430(dia, QTime(14, 30));
     for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *nombre) -> QTestData & {
             return QTest::newRow(qPrintable(m + QLatin1Char(':') + QLatin1String(nombre))) << m;
         };
-        fila("agendar si en minusculas") << "si" << "14:30" << QDateTime(dia, QTime(14, 30))
-                                         << QDateTime(dia, QTime(14, 30));
-        fila("agendar NO") << "NO" << "14:30" << QDateTime(dia, QTime(14, 30)) << QDateTime();
-        fila("sin clave") << "(falta)" << "14:30" << QDateTime(dia, QTime(14, 30)) << QDateTime();
-        fila("hora vacia: evento a las 10") << "SI" << "" << dia.startOfDay()
-                                            << QDateTime(dia, QTime(10, 0));
+        fila("agendar si: se mueven") << "si" << "14:30" << true << a1430 << a1430;
+        fila("agendar NO: se mueven igual") << "NO" << "14:30" << true << a1430 << a1430;
+        fila("sin clave: se mueven igual") << "(falta)" << "14:30" << true << a1430 << a1430;
+        fila("hora vacia: conservan su hora") << "SI" << "" << true << dia.startOfDay()
+                                              << QDateTime(dia, QTime(8, 30));
+        fila("sin eventos, agendar: uno nuevo") << "SI" << "14:30" << false << a1430 << a1430;
+        fila("sin eventos, hora vacia: a las 10") << "SI" << "" << false << dia.startOfDay()
+                                                  << QDateTime(dia, QTime(10, 0));
+        fila("sin eventos ni agendar: ninguno") << "NO" << "14:30" << false << a1430
+                                                << QDateTime();
     }
 }
 
@@ -266,18 +273,27 @@ void TstComandosOrdenes::cambiarFechas()
     QFETCH(QString, motor);
     QFETCH(QString, agendar);
     QFETCH(QString, hora);
+    QFETCH(bool, conEventos);
     QFETCH(QDateTime, inicio);
     QFETCH(QDateTime, evento);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(ordenCompleta(s, A));
+    // Planned from 08:30 to 17:30.
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET FECHAESTFIN = ? WHERE IDCOMPROBANTE = ?",
+        { QDateTime(QDate(2026, 1, 15), QTime(17, 30)), A }));
     if (agendar != QLatin1String("(falta)"))
         QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTAgendar', ?)", { agendar }));
-    for (const auto &[agenda, numero] : { std::pair { "ana", A }, { "pedro", A }, { "ana", B } }) {
-        QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, NombreAgenda, TC, IdComprobante, "
-                           "StartDateTime) VALUES ('viejo', ?, 'OT', ?, ?)",
-            { QString::fromLatin1(agenda), numero, QDateTime(QDate(2026, 1, 15), QTime(8, 30)) }));
+    const QDateTime antes(QDate(2026, 1, 15), QTime(8, 30));
+    QList<std::pair<const char *, QString>> previos { { "ana", B } };
+    if (conEventos)
+        previos << std::pair { "ana", A } << std::pair { "pedro", A };
+    for (const auto &[agenda, numero] : previos) {
+        QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, Location, Body, NombreAgenda, TC, "
+                           "IdComprobante, StartDateTime, EndDateTime) "
+                           "VALUES ('viejo', 'Planta 2', 'Llevar filtros', ?, 'OT', ?, ?, ?)",
+            { QString::fromLatin1(agenda), numero, antes, antes.addSecs(90 * 60) }));
     }
 
     prueba::AvisosGuionados avisos;
@@ -295,19 +311,34 @@ void TstComandosOrdenes::cambiarFechas()
         = s.AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A });
     QCOMPARE(o.Fecha("FECHA"), inicio.date().startOfDay());
     QCOMPARE(o.Fecha("FECHAESTINICIO"), inicio);
-    QCOMPARE(o.Fecha("FECHAESTFIN"), inicio.date().startOfDay());
+    QCOMPARE(o.Fecha("FECHAESTFIN"), inicio.addSecs(9 * 3600));
     QCOMPARE(prueba::CuentaFecha(s, "SELECT Fecha_Inicio FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?", A),
         inicio);
-    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM CalendarEvents WHERE IdComprobante = ?", { B }), 1LL);
+    // Another order's visit stays where it was.
+    QCOMPARE(prueba::CuentaFecha(s, "SELECT StartDateTime FROM CalendarEvents WHERE IdComprobante = ?", B),
+        antes);
     QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM CalendarEvents WHERE IdComprobante = ?", { A }),
-        evento.isValid() ? 1LL : 0LL);
-    if (evento.isValid()) {
-        const tarvisol::db::Recordset e
-            = s.AbrirRecordset("SELECT * FROM CalendarEvents WHERE IdComprobante = ?", { A });
+        !evento.isValid() ? 0LL : (conEventos ? 2LL : 1LL));
+    for (tarvisol::db::Recordset e = s.AbrirRecordset(
+             "SELECT * FROM CalendarEvents WHERE IdComprobante = ? ORDER BY NombreAgenda", { A });
+         !e.Eof(); e.MoveNext()) {
         QCOMPARE(e.Fecha("StartDateTime"), evento);
-        QCOMPARE(e.Texto("Subject"), QStringLiteral("Cliente de C0001 /   0 (Service mensual)"));
+        QVERIFY(e.Fecha("EndDateTime") >= evento);
         QCOMPARE(e.Texto("TC"), QStringLiteral("OT"));
-        QCOMPARE(e.Texto("Cuenta"), QStringLiteral("C0001"));
+        if (conEventos) {
+            QCOMPARE(e.Fecha("EndDateTime"), evento.addSecs(90 * 60));
+            QCOMPARE(e.Texto("Subject"), QStringLiteral("viejo"));
+            QCOMPARE(e.Texto("Location"), QStringLiteral("Planta 2"));
+            QCOMPARE(e.Texto("Body"), QStringLiteral("Llevar filtros"));
+        } else {
+            QCOMPARE(e.Texto("Subject"), QStringLiteral("Cliente de C0001 /   0 (Service mensual)"));
+            QCOMPARE(e.Texto("Cuenta"), QStringLiteral("C0001"));
+        }
+    }
+    if (conEventos) {
+        QCOMPARE(prueba::Numero(s, "SELECT COUNT(DISTINCT NombreAgenda) FROM CalendarEvents "
+                                   "WHERE IdComprobante = ?", { A }),
+            2LL);
     }
 }
 

@@ -106,21 +106,33 @@ inline bool EjecutaCrudo(tarvisol::db::ClsBaseDatos &s, const QString &sql)
     return false;
 }
 
-// Makes every UPDATE of the order headers fail, as a database fault would.
-inline bool FallaAlActualizarOrdenes(tarvisol::db::ClsBaseDatos &s)
+// Makes every `sentencia` ("INSERT" or "UPDATE") on `tabla` fail, as a
+// database fault would. `nombre` names the trigger.
+inline bool HaceFallar(tarvisol::db::ClsBaseDatos &s, const QString &sentencia,
+    const QString &tabla, const QString &nombre)
 {
     if (s.motor() == tarvisol::db::Motor::SQLite) {
         return EjecutaCrudo(s,
-            QStringLiteral("CREATE TRIGGER falla_ot BEFORE UPDATE ON V_MV_CPTE "
-                           "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END"));
+            QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 "
+                           "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END")
+                .arg(nombre, sentencia, tabla));
     }
     return EjecutaCrudo(s,
-               QStringLiteral("CREATE FUNCTION falla_ot() RETURNS trigger AS "
+               QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS "
                               "'BEGIN RAISE EXCEPTION ''falla inyectada''; END' "
-                              "LANGUAGE plpgsql"))
+                              "LANGUAGE plpgsql")
+                   .arg(nombre))
         && EjecutaCrudo(s,
-            QStringLiteral("CREATE TRIGGER falla_ot BEFORE UPDATE ON V_MV_CPTE "
-                           "FOR EACH ROW EXECUTE FUNCTION falla_ot()"));
+            QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 "
+                           "FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(nombre, sentencia, tabla));
+}
+
+// Makes every UPDATE of the order headers fail.
+inline bool FallaAlActualizarOrdenes(tarvisol::db::ClsBaseDatos &s)
+{
+    return HaceFallar(s, QStringLiteral("UPDATE"), QStringLiteral("V_MV_CPTE"),
+        QStringLiteral("falla_ot"));
 }
 
 } // namespace prueba

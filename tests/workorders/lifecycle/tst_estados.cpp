@@ -6,11 +6,15 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/EstadosOT.h"
+#include "workorders/lifecycle/clsVerHistorialEstados.h"
+#include "workorders/lists/ListaOrdenes.h"
 
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
 using tarvisol::db::Recordset;
+using namespace tarvisol::ordenes;
 
 namespace {
 
@@ -39,8 +43,10 @@ private slots:
 
     void estadoPrevio_data();
     void estadoPrevio();
-    void estadoPrevioMiraElUltimoNumero_data() { prueba::motores_data(); }
-    void estadoPrevioMiraElUltimoNumero();
+    void estadoPrevioMiraElMasReciente_data() { prueba::motores_data(); }
+    void estadoPrevioMiraElMasReciente();
+    void listaVentanaEHistorialCoinciden_data() { prueba::motores_data(); }
+    void listaVentanaEHistorialCoinciden();
     void registra_data() { prueba::motores_data(); }
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
@@ -147,25 +153,85 @@ void TstEstados::estadoPrevio()
         esperado);
 }
 
-// The rule looks at the movement with the highest number, whatever its time.
-void TstEstados::estadoPrevioMiraElUltimoNumero()
+// The rule looks at the same movement the readers show: the newest by day
+// and time, whatever its number.
+void TstEstados::estadoPrevioMiraElMasReciente()
 {
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_TA_STATUS SET PosiblesEstadoPrevio = '2|' "
-                                      "WHERE CODIGOESTADO = '   3'")));
     const QDateTime ayer = QDateTime::currentDateTime().addDays(-1);
     QVERIFY(Movimiento(s, 1, QStringLiteral("   5"), QStringLiteral("   2"), ayer));
     QVERIFY(Movimiento(s, 2, QStringLiteral("   5"), QStringLiteral("   1"), ayer.addDays(-5)));
-    QVERIFY(!ABM_Varios::ValidarEstadoPrevio(
-        QStringLiteral("OT"), OT, QStringLiteral("   5"), QStringLiteral("   3"))
-                 .isEmpty());
-    // The list and the task's reader use different orders.
+    // "   3" admits only "   2" before it.
+    QCOMPARE(ABM_Varios::ValidarEstadoPrevio(
+                 QStringLiteral("OT"), OT, QStringLiteral("   5"), QStringLiteral("   3")),
+        QString());
     QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QStringLiteral("   5"), 0),
         QStringLiteral("   2"));
+}
+
+// After a change in the status window and after finishing the order, the
+// list, the window's rule, the reader and the history's first row all name
+// the same status, also when an older movement of the order was stored with
+// sequence 0 and the new ones fall within the same minute.
+void TstEstados::listaVentanaEHistorialCoinciden()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    QVERIFY(Movimiento(s, 1, QStringLiteral(""), QStringLiteral("   1"),
+        QDateTime::currentDateTime().addDays(-2), 0));
+
+    auto comprueba = [&](const QString &codigo, const QString &descripcion) {
+        QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QString(), 0),
+            QStringLiteral("   ") + codigo);
+        FiltroOrdenes f;
+        f.estado = 2;
+        const ResultadoOrdenes r = LeeOrdenes(f);
+        QVERIFY(!r.error);
+        QCOMPARE(r.filas.size(), 1);
+        QCOMPARE(r.filas.at(0).textos.at(ColCodigoEstado), codigo + QLatin1Char(' ') + descripcion);
+        QString primera;
+        for (const QString &linea : tarvisol::ciclo::clsVerHistorialEstados::LineasHTML(
+                 QStringLiteral("t"), QStringLiteral("OT"), OT, QString())) {
+            if (linea.contains(QStringLiteral("<TD CLASS=TableRow2>"))) {
+                primera = linea;
+                break;
+            }
+        }
+        QCOMPARE(primera.section(QStringLiteral("</TD>"), 1, 1),
+            QStringLiteral("<TD CLASS=TableRow2>   ") + codigo + QStringLiteral(" - ")
+                + descripcion);
+    };
+    comprueba(QStringLiteral("1"), QStringLiteral("PENDIENTE"));
+    QCOMPARE(ABM_Varios::ValidarEstadoPrevio(
+                 QStringLiteral("OT"), OT, QString(), QStringLiteral("   3"))
+                 .isEmpty(),
+        false);
+
+    QVERIFY(tarvisol::ciclo::GrabarEstado(OT, QString(), QStringLiteral("C0001"),
+        QStringLiteral("2"), QStringLiteral("en marcha")));
+    comprueba(QStringLiteral("2"), QStringLiteral("INICIADO"));
+    QCOMPARE(ABM_Varios::ValidarEstadoPrevio(
+                 QStringLiteral("OT"), OT, QString(), QStringLiteral("   3")),
+        QString());
+
+    // Finishing records the final status once more, in the same minute.
+    QVERIFY(tarvisol::ciclo::GrabarEstado(
+        OT, QString(), QStringLiteral("C0001"), QStringLiteral("3"), QString()));
+    comprueba(QStringLiteral("3"), QStringLiteral("FINALIZADO"));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'OT'")),
+        1LL);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE "
+                                                 "IDTAREA IS NULL")),
+        0LL);
 }
 
 // A movement: numbered within the business unit, the sequence plus one, the
@@ -353,13 +419,20 @@ void TstEstados::estadoActual()
     QVERIFY(Movimiento(s, 2, QStringLiteral("   5"), QStringLiteral("   2"), t0.addSecs(60), 1));
     QVERIFY(Movimiento(s, 3, QStringLiteral("   6"), QStringLiteral("   4"), t0.addSecs(120), 1));
 
-    auto actual = [](const char *tarea, double secuencia) {
-        return ABM_Varios::ObtenerEstadoActual(
-            QStringLiteral("OT"), OT, QLatin1String(tarea), secuencia);
+    auto actual = [](const QString &tarea, double secuencia) {
+        return ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, tarea, secuencia);
     };
-    QCOMPARE(actual("   5", 2), QStringLiteral("   1"));
-    QCOMPARE(actual("   5", 3), QStringLiteral("   2"));
-    QCOMPARE(actual("   8", 1), QStringLiteral("   4"));
+    // A line of sequence n finds what RegistrarEstado stored for it: n + 1.
+    QCOMPARE(actual(QStringLiteral("   5"), 1), QStringLiteral("   1"));
+    QCOMPARE(actual(QStringLiteral("5"), 0), QStringLiteral("   2"));
+    QCOMPARE(actual(QStringLiteral("   5"), 7), QStringLiteral("   2"));
+    QCOMPARE(actual(QStringLiteral("   8"), 1), QStringLiteral("   4"));
+    // The order without movements of its own: the newest of any task.
+    QCOMPARE(actual(QString(), 0), QStringLiteral("   4"));
+    // Its own movements, whatever their sequence, the newest first.
+    QVERIFY(Movimiento(s, 4, QStringLiteral(""), QStringLiteral("   2"), t0.addSecs(-60), 1));
+    QVERIFY(Movimiento(s, 5, QStringLiteral(""), QStringLiteral("   1"), t0.addSecs(-120), 0));
+    QCOMPARE(actual(QString(), 0), QStringLiteral("   2"));
     QCOMPARE(ABM_Varios::ObtenerEstadoActual(
                  QStringLiteral("OT"), QStringLiteral("otra"), QStringLiteral("   5"), 1),
         QString());

@@ -10,6 +10,8 @@
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,10 +30,11 @@ namespace {
 const QString A = QStringLiteral("000100000001X");
 const QString Exito = QStringLiteral("Estado grabado con éxito!!!");
 
-bool siembra(ClsBaseDatos &s)
+bool siembra(ClsBaseDatos &s, bool anulada = false)
 {
     prueba::Orden o;
     o.numero = A;
+    o.anulada = anulada;
     return prueba::SiembraEstados(s)
         && s.Ejecutar("UPDATE V_TA_STATUS SET COLOR = '255' WHERE CODIGOESTADO = '   2'")
         && prueba::CreaOrden(s, o) && prueba::CreaTarea(s, A, "   1") != 0
@@ -74,21 +77,45 @@ void TstFrmStatusChange::init()
 }
 
 // "Guardar" records the code typed under the allowed-previous-status rule,
-// with the order's own account; a finishing status finishes the order.
+// with the order's own account; a finishing status finishes the whole order
+// (asking first when the window is for a task), and when the order cannot
+// be finished the movement is not kept either. Success is told only when a
+// movement was written.
 void TstFrmStatusChange::guardar_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("previo"); // "" no movement before
+    QTest::addColumn<QString>("tarea"); // "" the order's own status
+    QTest::addColumn<bool>("anulada");
+    QTest::addColumn<int>("respuesta"); // to the question before finishing
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<bool>("grabado");
     QTest::addColumn<int>("finalizada"); // finishing records its own final status too
+    QTest::addColumn<QString>("aviso"); // the first message shown
+    const QString pregunta = QStringLiteral("El estado elegido finaliza la Orden de Trabajo "
+                                            "completa, con todas sus tareas.\r\n¿Desea continuar?");
+    const QString imposible = QStringLiteral("Imposible finalizar!!!\r\nLa Orden de Trabajo "
+                                             "informada fue anulada previamente!!!");
+    const int si = vb::vbYes;
+    const int no = vb::vbNo;
     for (const QString &motor : prueba::Motores()) {
-        QTest::addRow("%s primer movimiento libre", qPrintable(motor))
-            << motor << QString() << "2" << true << 0;
-        QTest::addRow("%s estado que finaliza", qPrintable(motor)) << motor << "   2"
-                                                                   << "3" << true << 1;
-        QTest::addRow("%s previo no admitido", qPrintable(motor)) << motor << "   1"
-                                                                  << "3" << false << 0;
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(motor), nombre) << motor;
+        };
+        fila("primer movimiento libre") << QString() << QString() << false << si << "2" << true
+                                        << 0 << Exito;
+        fila("estado que finaliza") << "   2" << QString() << false << si << "3" << true << 1
+                                    << Exito;
+        fila("previo no admitido") << "   1" << QString() << false << si << "3" << false << 0
+                                   << QString();
+        fila("finaliza desde una tarea, confirmado")
+            << QString() << "   1" << false << si << "3" << true << 1 << pregunta;
+        fila("finaliza desde una tarea, no confirmado")
+            << QString() << "   1" << false << no << "3" << false << 0 << pregunta;
+        fila("orden que no puede finalizar")
+            << "   2" << QString() << true << si << "3" << false << 0 << imposible;
+        fila("codigo en blanco") << QString() << QString() << false << si << " " << false << 0
+                                 << QString();
     }
 }
 
@@ -96,47 +123,66 @@ void TstFrmStatusChange::guardar()
 {
     QFETCH(QString, motor);
     QFETCH(QString, previo);
+    QFETCH(QString, tarea);
+    QFETCH(bool, anulada);
+    QFETCH(int, respuesta);
     QFETCH(QString, codigo);
     QFETCH(bool, grabado);
     QFETCH(int, finalizada);
+    QFETCH(QString, aviso);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(siembra(s));
+    QVERIFY(siembra(s, anulada));
     if (!previo.isEmpty())
         QVERIFY(movimiento(s, 1, QString(), previo, "antes", QString()));
     const qlonglong antes = prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_STATUS");
 
     prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(respuesta);
     FrmStatusChange v;
     v.pOT = A;
+    v.pTarea = tarea;
     v.pCuenta = QStringLiteral("OTRA");
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
-    QCOMPARE(hijo<QLabel>(v, "lblTitulo")->text(), "OT: " + A + "\r\nTarea:  - \r\nC0001");
+    if (tarea.isEmpty())
+        QCOMPARE(hijo<QLabel>(v, "lblTitulo")->text(), "OT: " + A + "\r\nTarea:  - \r\nC0001");
     hijo<QLineEdit>(v, "txtIdStatus")->setText(codigo);
     hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText("visto en planta");
     hijo<QPushButton>(v, "cmdGuardar")->click();
 
     QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_STATUS"),
         antes + (grabado ? 1 : 0) + finalizada);
-    QVERIFY(!avisos.mostrados.isEmpty());
+    QStringList textos;
+    for (const auto &m : avisos.mostrados)
+        textos << m.texto;
+    QCOMPARE(textos.contains(Exito), grabado);
+    if (!aviso.isEmpty()) {
+        QVERIFY(!textos.isEmpty());
+        QCOMPARE(textos.first(), aviso);
+    }
     if (grabado) {
-        QCOMPARE(avisos.mostrados.last().texto, Exito);
-        const auto rs = s.AbrirRecordset("SELECT IDESTADO, CUENTA FROM V_MV_STATUS "
+        const auto rs = s.AbrirRecordset("SELECT IDESTADO, CUENTA, IDTAREA FROM V_MV_STATUS "
                                          "WHERE OBSERVACIONES = 'visto en planta'");
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Texto("IDESTADO"), "   " + codigo);
         QCOMPARE(rs.Texto("CUENTA"), QStringLiteral("C0001"));
+        QCOMPARE(rs.Texto("IDTAREA"), tarea);
     } else {
-        QCOMPARE(avisos.mostrados.size(), 1);
-        QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Atención"));
-        QVERIFY(avisos.mostrados.first().texto != Exito);
+        if (!previo.isEmpty() && !anulada) {
+            // The rule's refusal.
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Atención"));
+        }
         // The entries stay for another try.
         QCOMPARE(hijo<QLineEdit>(v, "txtIdStatus")->text(), codigo);
     }
     QCOMPARE(
         prueba::LeeEntero(s, "SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A }),
+        qlonglong(finalizada));
+    QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS "
+                                  "WHERE FECHAREALFIN IS NOT NULL"),
         qlonglong(finalizada));
     QVERIFY(v.isVisible());
 }
@@ -189,8 +235,9 @@ void TstFrmStatusChange::grilla()
     QCOMPARE(codigo->text(), QStringLiteral("9"));
 }
 
-// The history lists the movements of the order, or of one task, newest
-// first, with the status and technician names, the texts escaped.
+// The history is a page with its style sheet in a folder of the window's
+// own, newest movement first, the order's or one task's, every value from
+// the database escaped; the folder goes with the window.
 void TstFrmStatusChange::historial()
 {
     QFETCH(QString, motor);
@@ -200,31 +247,70 @@ void TstFrmStatusChange::historial()
     QVERIFY(siembra(s));
     QVERIFY(s.Ejecutar("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES ('   7', 'Rita')"));
     QVERIFY(movimiento(s, 1, QString(), "   1", "alta", QString()));
-    QVERIFY(movimiento(s, 2, QString(), "   2", "<b>ya</b> & listo", "   7"));
+    QVERIFY(movimiento(s, 2, QString(), "   2", "<b>ya</b> & \"listo\" 'hoy' €", "   7"));
     QVERIFY(movimiento(s, 3, "   1", "   3", "de la tarea", QString()));
 
-    FrmVerHistorialEstados v;
-    v.pOT = A;
-    v.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&v));
-    const QString texto = hijo<QTextBrowser>(v, "wbExplorer")->toPlainText();
-    const int nuevo = texto.indexOf("2 - INICIADO");
-    const int viejo = texto.indexOf("1 - PENDIENTE");
-    QVERIFY2(nuevo > 0 && viejo > nuevo, qPrintable(texto));
-    QVERIFY(texto.contains("<b>ya</b> & listo"));
-    QVERIFY(texto.contains("7-Rita"));
-    QVERIFY(!texto.contains("de la tarea"));
-    QVERIFY(texto.contains("02/03/2026 09:00"));
-    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
-    QDir().mkpath(dir);
-    QVERIFY(v.grab().save(dir + "/FrmVerHistorialEstados-" + motor + ".png"));
+    QString carpeta;
+    {
+        FrmVerHistorialEstados v;
+        v.pOT = A;
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        const QString archivo = v.ArchivoPagina();
+        QVERIFY(!archivo.isEmpty());
+        const QFileInfo info(archivo);
+        QCOMPARE(info.fileName(), QStringLiteral("HistorialEstados.htm"));
+        carpeta = info.absolutePath();
+        QCOMPARE(QFileInfo(carpeta).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
+                     | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+        QFile css(carpeta + "/Style_CtrlDIFF.css");
+        QVERIFY(css.open(QIODevice::ReadOnly));
+        const QByteArray estilo = css.readAll();
+        QCOMPARE(estilo.count("\r\n"), 31);
+        QVERIFY(estilo.contains(".TableRow2{ background: #EEEEEE;"));
 
-    v.pTarea = QStringLiteral("1");
-    v.MostrarHistorial();
-    const QString tarea = hijo<QTextBrowser>(v, "wbExplorer")->toPlainText();
-    QVERIFY(tarea.contains("de la tarea"));
-    QVERIFY(tarea.contains("Tarea: 1 - Revisar"));
-    QVERIFY(!tarea.contains("alta"));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pagina = f.readAll();
+        QVERIFY(pagina.startsWith("<HTML><HEAD><META NAME="));
+        QVERIFY(pagina.contains("HREF=\"Style_CtrlDIFF.css\""));
+        QVERIFY2(pagina.contains("<TD CLASS=TableRow2>&lt;b&gt;ya&lt;/b&gt; &amp; &quot;listo&quot; "
+                                 "&#39;hoy&#39; &#8364;</TD>"),
+            pagina.constData());
+        QVERIFY(!pagina.contains("<b>ya"));
+        QVERIFY(pagina.endsWith("</TABLE>\r\n"));
+
+        const QString texto = hijo<QTextBrowser>(v, "wbExplorer")->toPlainText();
+        const int nuevo = texto.indexOf("2 - INICIADO");
+        const int viejo = texto.indexOf("1 - PENDIENTE");
+        QVERIFY2(nuevo > 0 && viejo > nuevo, qPrintable(texto));
+        QVERIFY(texto.contains("<b>ya</b> & \"listo\" 'hoy' €"));
+        QVERIFY(texto.contains("7-Rita"));
+        QVERIFY(!texto.contains("de la tarea"));
+        QVERIFY(texto.contains("02/03/2026 09:00"));
+        const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+        QDir().mkpath(dir);
+        v.resize(700, 300);
+        QVERIFY(v.grab().save(dir + "/FrmVerHistorialEstados-" + motor + ".png"));
+
+        v.pTarea = QStringLiteral("1");
+        v.MostrarHistorial();
+        const QString tarea = hijo<QTextBrowser>(v, "wbExplorer")->toPlainText();
+        QVERIFY(tarea.contains("de la tarea"));
+        QVERIFY(tarea.contains("Tarea: 1 - Revisar"));
+        QVERIFY(!tarea.contains("alta"));
+
+        // A task without movements: the caption row and no closing table.
+        v.pTarea = QStringLiteral("2");
+        v.MostrarHistorial();
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray vacia = f.readAll();
+        QVERIFY(vacia.contains("<TD CLASS=TableCaption> Tecnico </TD>"));
+        QVERIFY(!vacia.contains("</TABLE>\r\n"));
+    }
+    QVERIFY(!QFileInfo::exists(carpeta));
 }
 
 QTEST_MAIN(TstFrmStatusChange)

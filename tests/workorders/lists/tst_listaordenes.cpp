@@ -11,6 +11,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/PlanDeConsulta.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -413,6 +414,28 @@ private slots:
         QCOMPARE(LeeOrdenes(f).ordenes, pocas + 45);
         QCOMPARE(s.SentenciasEjecutadas() - antes, conPocas);
         QVERIFY(conPocas <= 2);
+    }
+
+    void planConTecnico_data() { prueba::motores_data(); }
+    // With technicians ticked the pending orders are read through the index by
+    // technician, not by walking every pending order to find theirs.
+    void planConTecnico()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        FiltroOrdenes f; // the tab's defaults
+        for (const QStringList &tecnicos :
+            { QStringList { QStringLiteral("   1") },
+                QStringList { QStringLiteral("   1"), QStringLiteral("   3") } }) {
+            f.tecnicos = tecnicos;
+            const ConsultaOrdenes c = ArmaConsultaOrdenes(f);
+            const QString plan = prueba::PlanDeConsulta(s, c.sql, c.valores);
+            QVERIFY2(plan.contains(QLatin1String("IX_V_MV_CPTE_TECNICO"), Qt::CaseInsensitive),
+                qPrintable(plan));
+        }
     }
 
     void detenida_data() { prueba::motores_data(); }

@@ -48,6 +48,8 @@ private slots:
     void escenarios();
     void dosPuestosALaVez_data() { prueba::motores_data(); }
     void dosPuestosALaVez();
+    void unaOrdenPorSolicitud_data() { prueba::motores_data(); }
+    void unaOrdenPorSolicitud();
     void finalizarSolicitud_data();
     void finalizarSolicitud();
     void parametros();
@@ -258,6 +260,112 @@ void TstGeneracionSolicitud::dosPuestosALaVez()
     QCOMPARE(primero.orden, QStringLiteral("000100000001X"));
     QCOMPARE(segundo.resultado.orden, QStringLiteral("000100000002X"));
     QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'OT'"), 2LL);
+}
+
+namespace {
+
+// A workstation that generates from every request of a list, in its order,
+// on its own connection and thread, starting when told.
+class PuestoEnSerie : public QThread
+{
+public:
+    PuestoEnSerie(const prueba::BaseDePrueba &b, QStringList solicitudes, QSemaphore &salida)
+        : m_b(b), m_solicitudes(std::move(solicitudes)), m_salida(salida)
+    {
+    }
+    QList<ResultadoGeneracion> resultados;
+    bool conectado = false;
+
+protected:
+    void run() override
+    {
+        ClsBaseDatos s(QStringLiteral("serie_%1").arg(quintptr(this)));
+        m_b.configura(s);
+        conectado = s.Conectar(false);
+        m_salida.acquire();
+        if (!conectado)
+            return;
+        OpcionesGeneracion o;
+        o.avisar = false;
+        for (const QString &n : m_solicitudes)
+            resultados << GenerarOTDesdeSolicitud(s, n, QStringLiteral("0"), o);
+        s.Desconectar();
+    }
+
+private:
+    const prueba::BaseDePrueba &m_b;
+    QStringList m_solicitudes;
+    QSemaphore &m_salida;
+};
+
+} // namespace
+
+// Four workstations generating from the same requests at once: each request
+// gives one order, the others are told it was already processed, and nothing
+// of theirs is stored.
+void TstGeneracionSolicitud::unaOrdenPorSolicitud()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    // Each new order starts in the default status.
+    QVERIFY(s.Ejecutar("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION, TIPO) "
+                       "VALUES ('   1', 'PENDIENTE', 'P')"));
+    QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
+                       "VALUES ('CodigoEstadoDefault', '1')"));
+    QStringList solicitudes;
+    for (int i = 1; i <= 12; ++i) {
+        prueba::Solicitud n;
+        n.numero = QStringLiteral("0001%1X").arg(i + 100, 8, 10, QLatin1Char('0'));
+        QVERIFY(prueba::CreaSolicitud(s, n));
+        QVERIFY(prueba::CreaTareaSolicitud(s, n.numero, "   1", 0));
+        QVERIFY(prueba::CreaTareaSolicitud(s, n.numero, "   2", 1));
+        solicitudes << n.numero;
+    }
+    QSemaphore salida;
+    std::vector<std::unique_ptr<PuestoEnSerie>> puestos;
+    for (int p = 0; p < 4; ++p) {
+        // Two go forwards, two backwards, so that they meet in the middle.
+        QStringList orden = solicitudes;
+        if (p % 2)
+            std::reverse(orden.begin(), orden.end());
+        puestos.push_back(std::make_unique<PuestoEnSerie>(b, orden, salida));
+        puestos.back()->start();
+    }
+    salida.release(int(puestos.size()));
+    int generadas = 0;
+    for (auto &p : puestos) {
+        QVERIFY(p->wait(240000));
+        QVERIFY(p->conectado);
+        for (const ResultadoGeneracion &r : p->resultados) {
+            if (r.estado == Generacion::Generada) {
+                ++generadas;
+                continue;
+            }
+            QCOMPARE(r.estado, Generacion::Rechazada);
+            QVERIFY2(r.mensaje == QLatin1String(MensajeProcesada)
+                    || r.mensaje == QLatin1String(MensajeFinalizada),
+                qPrintable(r.mensaje));
+        }
+    }
+    QCOMPARE(generadas, solicitudes.size());
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'OT'"),
+        qlonglong(solicitudes.size()));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(DISTINCT COMPROBANTEORIGEN) FROM V_MV_CPTE "
+                               "WHERE TC = 'OT'"),
+        qlonglong(solicitudes.size()));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE TC = 'OT'"),
+        qlonglong(2 * solicitudes.size()));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NP' "
+                               "AND FINALIZADA = 1"),
+        qlonglong(solicitudes.size()));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(DISTINCT S.IDCOMPROBANTE) FROM V_MV_STATUS S "
+                               "JOIN V_MV_CPTE C ON C.TC = S.TC AND C.IDCOMPROBANTE = "
+                               "S.IDCOMPROBANTE WHERE S.IDESTADO = '   1' AND S.IDTAREA = '' "
+                               "AND S.OBSERVACIONES = 'PENDIENTE'"),
+        qlonglong(solicitudes.size()));
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_STATUS"), qlonglong(solicitudes.size()));
 }
 
 // Finishing a request: refusals in their order and the update of a pending one.

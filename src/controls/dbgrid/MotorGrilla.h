@@ -1,0 +1,160 @@
+#pragma once
+
+#include "controls/dbgrid/AnalisisConsulta.h"
+#include "platform/database/ErroresMotor.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+#include <optional>
+
+namespace tarvisol::db {
+class ClsBaseDatos;
+} // namespace tarvisol::db
+
+namespace tarvisol::dbgrid {
+
+enum class TipoColumna { Texto, Numero, Fecha, TextoLargo, Binario };
+
+struct Columna
+{
+    QString nombre; // as the query names it
+    TipoColumna tipo = TipoColumna::Texto;
+};
+
+// One column of a user's sort.
+struct TerminoOrden
+{
+    QString columna;
+    bool descendente = false;
+};
+
+// One search condition over the query's columns, with its values bound.
+struct TerminoFiltro
+{
+    QString sql;
+    QVariantList valores;
+};
+
+// One page as the grid shows it: the captions and the cell texts.
+struct Pagina
+{
+    QStringList titulos;
+    QVector<QStringList> filas;
+    bool ok = false;
+    QString error;
+};
+
+// The date and time format of a CONVERT style number (103 dd/mm/yyyy).
+QString FormatoEstilo(int estilo);
+
+// The search term of a text over the columns (all of them when `columna` is
+// negative): a case-blind LIKE where "%" and "_" are literal, and for a date
+// column the rows of that day (only when the text reads as a date). Empty
+// when nothing can be searched; `fechaInvalida` tells that a chosen date
+// column got a text that is no date.
+std::optional<TerminoFiltro> TerminoBusqueda(const QVector<Columna> &columnas, int columna,
+    const QString &texto, db::Motor motor, bool *fechaInvalida = nullptr);
+
+// The grid's sort after a click on `columna`: one column (`orden` 1) or the
+// column moved to the end of the others (multi-column order).
+QList<TerminoOrden> AplicaOrden(
+    QList<TerminoOrden> actual, const QString &columna, bool descendente, int orden);
+
+// The ORDER BY text the status bar shows (" Order by [B] Desc , [A] Asc ").
+QString TextoOrden(const QList<TerminoOrden> &terminos, const Equivalencias &tabla);
+
+// The paging of one SELECT on the grid's session: the query analysed, its
+// columns found, its rows counted once and cut into pages by the server.
+// Every identifier put into the statements is a column name the database
+// itself reported for the query; values are bound.
+class MotorGrilla
+{
+public:
+    explicit MotorGrilla(db::ClsBaseDatos &base) : m_base(base) { }
+
+    // Analyses the SELECT and finds its columns. An error text (the refusal of
+    // a join or a grouping, or the database's reason) when it cannot be paged.
+    QString Cargar(const QString &sql, const QString &clave);
+
+    const Equivalencias &equivalencias() const { return m_equivalencias; }
+    QString tabla() const { return m_tabla; }
+    QString clave() const { return m_clave; }
+    // The query's columns the grid can show, in select-list order, without
+    // the key column, long texts and binary data.
+    const QVector<Columna> &columnas() const { return m_columnas; }
+    // The chosen columns (names of columnas()); empty means all.
+    void setElegidas(const QStringList &nombres);
+    QStringList elegidas() const { return m_elegidas; }
+    // What the grid shows: the chosen (or all) columns, then the key.
+    QVector<Columna> visibles() const;
+
+    // Search conditions, joined with AND.
+    void agregaFiltro(const TerminoFiltro &t) { m_filtro.append(t); }
+    void limpiaFiltro() { m_filtro.clear(); }
+    bool hayFiltro() const { return !m_filtro.isEmpty(); }
+    QString filtro() const;
+
+    // The sort: 0 the query's own ORDER BY, otherwise the user's terms.
+    int ordenSent = 0;
+    QList<TerminoOrden> orden;
+    int formatoFecha = 103;
+
+    // Counts the (filtered) rows with one COUNT(*).
+    bool Contar(QString *error = nullptr);
+    qint64 cantidad() const { return m_cantidad; }
+    void olvidaCantidad() { m_cantidad = -1; }
+    bool contado() const { return m_cantidad >= 0; }
+    int tamanioPagina = 100;
+    int ultimaPagina() const;
+
+    // Reads one page (1-based) of the visible columns.
+    Pagina LeePagina(int pagina);
+
+    QString SqlConteo(QVariantList *valores) const;
+    // `invertida`: the statement reads the page from the end (its rows come
+    // in the reverse order).
+    QString SqlPagina(int pagina, QVariantList *valores, bool *invertida = nullptr) const;
+
+private:
+    QString origen(bool paraOrdenar) const;
+    QString donde(QVariantList *valores) const;
+    QString ordenSql(bool invertido) const;
+    QString firma() const;
+    bool porClave() const;
+    bool descubre(QString *error);
+
+    db::ClsBaseDatos &m_base;
+    QString m_sql;
+    QString m_base_sql;
+    QString m_tabla;
+    Equivalencias m_equivalencias;
+    QString m_clave;
+    bool m_claveEnConsulta = true;
+    QVector<Columna> m_todas;    // every column of the query
+    QVector<Columna> m_columnas; // those the grid can show
+    QStringList m_elegidas;
+    QList<TerminoFiltro> m_filtro;
+    // The query's own order: output columns, or expressions carried as
+    // hidden columns of the derived table.
+    QList<TerminoOrden> m_ordenPropio;
+    QStringList m_ordenOculto;
+    qint64 m_cantidad = -1;
+    // The page read last: the keys at its ends, under which columns, search,
+    // order and size.
+    struct Leida
+    {
+        int pagina = 0;
+        QString firma;
+        QVariant primeraClave;
+        QVariant ultimaClave;
+    } m_leida;
+};
+
+// An identifier as both engines read it quoted.
+QString Identificador(const QString &nombre);
+
+} // namespace tarvisol::dbgrid

@@ -1,0 +1,392 @@
+#include "printing/Comanderas.h"
+
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSerialPort>
+
+#include <cmath>
+
+namespace ClsUtilidades = tarvisol::ClsUtilidades;
+namespace vb = tarvisol::vb;
+
+namespace ModGlobal {
+
+Comandera RegistroComandera;
+
+namespace {
+
+struct Campo
+{
+    QByteArray Comandera::*miembro;
+    int ancho;
+};
+
+const Campo campos[] = {
+    { &Comandera::ClaveEquipo, 254 },
+    { &Comandera::NombreComandera, 150 },
+    { &Comandera::Puerto, 5 },
+    { &Comandera::Reservado1, 2 },
+    { &Comandera::ImprimeEncabezado1, 1 },
+    { &Comandera::Encabezado1, 150 },
+    { &Comandera::ImprimeEncabezado2, 1 },
+    { &Comandera::Encabezado2, 150 },
+    { &Comandera::ImprimeComprobante, 1 },
+    { &Comandera::ImprimeCliente, 1 },
+    { &Comandera::ImprimePie, 1 },
+    { &Comandera::Pie, 150 },
+    { &Comandera::Reservado2, 1 },
+    { &Comandera::Reservado3, 20 },
+    { &Comandera::Reservado4, 20 },
+    { &Comandera::ImprimeDetalle, 1 },
+    { &Comandera::Reservado5, 2 },
+};
+
+} // namespace
+
+Comandera Comandera::Lee(const QByteArray &bytes)
+{
+    Comandera r;
+    const QByteArray b = bytes.leftJustified(Largo, ' ', true);
+    int desde = 0;
+    for (const Campo &c : campos) {
+        r.*(c.miembro) = b.mid(desde, c.ancho);
+        desde += c.ancho;
+    }
+    return r;
+}
+
+QByteArray Comandera::Graba() const
+{
+    QByteArray r;
+    for (const Campo &c : campos)
+        r += (this->*(c.miembro)).leftJustified(c.ancho, ' ', true);
+    return r;
+}
+
+QString Comandera::Texto(const QByteArray &campo)
+{
+    return ClsUtilidades::ValorTexto(QString::fromLatin1(campo));
+}
+
+bool Comandera::Marca(const QByteArray &campo)
+{
+    return Texto(campo).compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+}
+
+QString ArchivoComanderas()
+{
+    return ClsUtilidades::AgregaBarra(CarpetaPrograma) + QStringLiteral("Comanderas.cfg");
+}
+
+void BuscaComandera(bool &Encontrada, const QString &Nombre)
+{
+    const QString clave = (tarvisol::ClsInfoSistema::NombreMaquina() + QLatin1Char('|')
+        + tarvisol::ClsInfoSistema::UsuarioWindows())
+                              .trimmed();
+    QFile f(ArchivoComanderas());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const qint64 registros = f.size() / Comandera::Largo;
+    for (qint64 n = 0; n < registros; ++n) {
+        const QByteArray bytes = f.read(Comandera::Largo);
+        if (bytes.size() < Comandera::Largo)
+            break;
+        RegistroComandera = Comandera::Lee(bytes);
+        if (Comandera::Texto(RegistroComandera.ClaveEquipo).compare(clave, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString nombre = Comandera::Texto(RegistroComandera.NombreComandera);
+        if (nombre.isEmpty())
+            continue;
+        if (!Nombre.isEmpty() && nombre.compare(Nombre, Qt::CaseInsensitive) != 0)
+            continue;
+        Encontrada = true;
+        break;
+    }
+}
+
+} // namespace ModGlobal
+
+namespace ModImprimeEnComandera {
+
+namespace {
+
+// A number with two decimals in the workstation's decimal symbol, no
+// thousands separators (the "###0.00" of the ticket).
+QString dosDecimales(double valor)
+{
+    QString t = QString::number(valor, 'f', 2);
+    if (t == QLatin1String("-0.00"))
+        t = QStringLiteral("0.00");
+    return t.replace(QLatin1Char('.'), ModGlobal::Regional().SimboloDecimal);
+}
+
+QString alineaDerecha(const QString &texto, int ancho)
+{
+    return texto.size() >= ancho ? texto : QString(ancho - texto.size(), QLatin1Char(' ')) + texto;
+}
+
+// Half to the even neighbour at `decimales` of a value kept to four decimals.
+double redondeaPar(double valor, int decimales)
+{
+    const double escala = std::pow(10.0, decimales);
+    const double x = std::round(valor * 10000.0) / 10000.0 * escala;
+    const double abajo = std::floor(x);
+    const double resto = x - abajo;
+    double r;
+    if (std::fabs(resto - 0.5) < 1e-7)
+        r = std::fmod(abajo, 2.0) == 0.0 ? abajo : abajo + 1;
+    else
+        r = std::round(x);
+    return r / escala;
+}
+
+QByteArray modo(int n, int j)
+{
+    QByteArray b;
+    b.append(char(0x1B)).append('!').append(char(n)).append(char(0x0D));
+    b.append(char(0x1B)).append('a').append(char(j));
+    return b;
+}
+
+QString valorTexto(const tarvisol::db::Recordset &rs, const char *campo)
+{
+    return rs.Texto(QLatin1String(campo));
+}
+
+// The port holder: writes each piece as it comes, as the ticket is built.
+class Puerto
+{
+public:
+    bool abre(const QString &dispositivo)
+    {
+        m_puerto.setPortName(dispositivo);
+        if (!m_puerto.open(QIODevice::WriteOnly))
+            return false;
+        m_puerto.setBaudRate(QSerialPort::Baud9600);
+        m_puerto.setDataBits(QSerialPort::Data8);
+        m_puerto.setParity(QSerialPort::NoParity);
+        m_puerto.setStopBits(QSerialPort::OneStop);
+        return true;
+    }
+    bool escribe(const QByteArray &bytes)
+    {
+        if (m_puerto.write(bytes) != bytes.size())
+            return false;
+        while (m_puerto.bytesToWrite() > 0) {
+            if (!m_puerto.waitForBytesWritten(5000))
+                return false;
+        }
+        return true;
+    }
+    void cierra() { m_puerto.close(); }
+    QString error() const { return m_puerto.errorString(); }
+
+private:
+    QSerialPort m_puerto;
+};
+
+} // namespace
+
+QString FormateaLineaImporte(const QString &Descripcion, double Importe, double Ancho)
+{
+    const int izquierda = int(std::lround(Ancho - 9));
+    return ClsUtilidades::AlineaIzquierda(Descripcion.left(izquierda), izquierda) + QStringLiteral("$ ")
+        + alineaDerecha(dosDecimales(Importe), 7);
+}
+
+QString DispositivoPuerto(int numero)
+{
+    const QString configurado = ModGlobal::ArchivoIni().LeeValor(
+        QLatin1String(ModGlobal::ArchivoIniPrograma), ModGlobal::ClaveMaquina,
+        QStringLiteral("COM") + QString::number(numero), QString());
+    if (!configurado.trimmed().isEmpty())
+        return configurado.trimmed();
+    return QStringLiteral("/dev/ttyS") + QString::number(numero - 1);
+}
+
+void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const QString &Impresora,
+    bool Cocina, bool Barra, const QDateTime &ahora)
+{
+    const bool cocinaOBarra = Cocina || Barra;
+    QString nombre = Impresora;
+    nombre.replace(QStringLiteral("Comandera :"), QString(), Qt::CaseInsensitive);
+    nombre = nombre.trimmed();
+    bool encontrada = false;
+    ModGlobal::BuscaComandera(encontrada, nombre);
+    if (!encontrada) {
+        tarvisol::MsgBox(QStringLiteral("No se ha configurado una comandera en este equipo, verifiquelo y "
+                                        "vuelva a intentarlo!!!"),
+            vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+        return;
+    }
+    const ModGlobal::Comandera &r = ModGlobal::RegistroComandera;
+    auto falla = [](const QString &descripcion) {
+        tarvisol::ErrObject e;
+        e.Number = 8020;
+        e.Description = descripcion;
+        return ModGlobal::MuestraError(e, 18, QStringLiteral("ImprimeEnComandera"));
+    };
+    const QString textoPuerto = QString::fromLatin1(r.Puerto);
+    QString numeroPuerto = ModGlobal::Comandera::Texto(r.Puerto);
+    numeroPuerto.replace(QStringLiteral("COM"), QString(), Qt::CaseInsensitive);
+    bool esNumero = false;
+    const int puertoNumero = numeroPuerto.trimmed().toInt(&esNumero);
+    if (!esNumero || puertoNumero <= 0) {
+        falla(QStringLiteral("El puerto \"") + textoPuerto + QStringLiteral("\" no es un número de puerto válido"));
+        return;
+    }
+    Puerto puerto;
+    if (!puerto.abre(DispositivoPuerto(puertoNumero))) {
+        tarvisol::MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + textoPuerto
+                + QStringLiteral(") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO"),
+            vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!"));
+        return;
+    }
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const tarvisol::db::Recordset cpte = base.AbrirRecordset(
+        QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?"), { TC, IdComprobante });
+    const tarvisol::db::Recordset items = base.AbrirRecordset(
+        QStringLiteral("SELECT V_MV_CPTEINSUMOS.IDARTICULO, V_MV_CPTEINSUMOS.DESCRIPCION, "
+                       "V_MV_CPTEINSUMOS.CANTIDAD, V_MV_CPTEINSUMOS.Cantidadpreparada, "
+                       "V_MV_CPTEINSUMOS.CANTIDADAFACTURAR, V_MV_CPTEINSUMOS.IMPORTE_S_IVA, "
+                       "V_MV_CPTEINSUMOS.IMPORTE, V_MA_ARTICULOS.Pesable, V_MA_ARTICULOS.talledefault "
+                       "FROM V_MV_CPTEINSUMOS LEFT OUTER JOIN V_MA_ARTICULOS ON "
+                       "V_MV_CPTEINSUMOS.IDARTICULO = V_MA_ARTICULOS.IDARTICULO WHERE "
+                       "V_MV_CPTEINSUMOS.TC = ? AND V_MV_CPTEINSUMOS.IDCOMPROBANTE = ? ORDER BY "
+                       "V_MV_CPTEINSUMOS.ID"),
+        { TC, IdComprobante });
+    if (!cpte.Abierto() || cpte.Eof()) {
+        base.Errors().Clear();
+        puerto.cierra();
+        falla(QStringLiteral("No se encuentra el comprobante ") + TC + QLatin1Char(' ') + IdComprobante);
+        return;
+    }
+
+    bool roto = false;
+    auto escribe = [&](const QByteArray &bytes) {
+        if (roto)
+            return;
+        while (!puerto.escribe(bytes)) {
+            const int respuesta = falla(QStringLiteral("No se pudo escribir en el puerto: ") + puerto.error());
+            if (respuesta == tarvisol::AccionError::Continuar)
+                return;
+            if (respuesta != tarvisol::AccionError::Reintentar) {
+                roto = true;
+                return;
+            }
+        }
+    };
+    auto linea = [&](const QString &texto) { escribe(texto.toLatin1() + '\n'); };
+
+    const QString encabezado1 = ModGlobal::Comandera::Texto(r.Encabezado1).trimmed();
+    const QString encabezado2 = ModGlobal::Comandera::Texto(r.Encabezado2).trimmed();
+    const QString pie = ModGlobal::Comandera::Texto(r.Pie).trimmed();
+    if (ModGlobal::Comandera::Marca(r.ImprimeEncabezado1)) {
+        escribe(modo(32, 1));
+        linea(encabezado1.isEmpty() ? ModGlobal::Cfg(QStringLiteral("NOMBRE")) : encabezado1);
+    }
+    if (ModGlobal::Comandera::Marca(r.ImprimeEncabezado2)) {
+        escribe(modo(0, 1));
+        linea(encabezado2.isEmpty() ? ModGlobal::Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ')
+                    + ModGlobal::Cfg(QStringLiteral("NUMERO")) + QStringLiteral(" - ")
+                    + ModGlobal::Cfg(QStringLiteral("LOCALIDAD"))
+                                    : encabezado2);
+    }
+    escribe(modo(0, 2));
+    linea(QString());
+    const QDateTime momento = ahora.isValid() ? ahora : QDateTime::currentDateTime();
+    linea(momento.toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ') + momento.toString(QStringLiteral("HH:mm")));
+    const QString mozo = ClsUtilidades::AlineaIzquierda(
+        base.BuscaValor(QStringLiteral("V_TA_VENDEDORES"), valorTexto(cpte, "IdVendedor").trimmed(),
+            QStringLiteral("NOMBRE"), QStringLiteral("IdVendedor")),
+        15)
+                             .trimmed();
+    linea(QStringLiteral("MESA:") + valorTexto(cpte, "Transporte").trimmed() + QStringLiteral("  Mozo:") + mozo);
+    if (ModGlobal::Comandera::Marca(r.ImprimeComprobante)) {
+        escribe(modo(0, 2));
+        linea(TC + QLatin1Char(' ') + IdComprobante);
+    }
+    if (ModGlobal::Comandera::Marca(r.ImprimeCliente)) {
+        escribe(modo(0, 0));
+        linea(valorTexto(cpte, "Nombre").trimmed());
+        linea(QString());
+        linea(QString());
+    }
+    const bool detalle = ModGlobal::Comandera::Marca(r.ImprimeDetalle);
+    for (int i = 0; i < items.Filas().size() && !roto; ++i) {
+        tarvisol::db::Recordset fila = items;
+        fila.setAbsolutePosition(i + 1);
+        const QString descripcion = valorTexto(fila, "DESCRIPCION");
+        const double precio = ClsUtilidades::ConvierteAMoneda(valorTexto(fila, "IMPORTE"));
+        const double cantidadTotal = ClsUtilidades::ConvierteAMoneda(valorTexto(fila, "CANTIDAD"));
+        double cantidad = cantidadTotal;
+        const QString talle = valorTexto(fila, "talledefault");
+        if (Cocina) {
+            cantidad = cantidadTotal - ClsUtilidades::ConvierteAMoneda(valorTexto(fila, "Cantidadpreparada"));
+            if (std::fabs(cantidad) < 1e-9 || !talle.contains(QLatin1Char('C'), Qt::CaseInsensitive))
+                continue;
+        }
+        if (Barra) {
+            cantidad = cantidadTotal - ClsUtilidades::ConvierteAMoneda(valorTexto(fila, "CANTIDADAFACTURAR"));
+            if (std::fabs(cantidad) < 1e-9 || !talle.contains(QLatin1Char('B'), Qt::CaseInsensitive))
+                continue;
+        }
+        // A weighable article's weight is not kept with the item: it prints
+        // as zero, as the quantity the ticket has no other source for.
+        if (fila.Entero(QStringLiteral("Pesable")) != 0)
+            cantidad = 0;
+        const double importe = redondeaPar(std::round(precio * cantidad * 10000.0) / 10000.0, 2);
+        const QString textoDetalle = QLatin1Char('[') + dosDecimales(cantidad) + QStringLiteral(" X $ ")
+            + dosDecimales(precio) + QLatin1Char(']');
+        if (!cocinaOBarra) {
+            if (detalle) {
+                escribe(modo(0, 0));
+                linea(textoDetalle);
+                linea(FormateaLineaImporte(descripcion, importe, 33));
+            } else {
+                linea(FormateaLineaImporte(textoDetalle + QLatin1Char(' ') + descripcion, importe, 33));
+            }
+        } else {
+            if (detalle)
+                escribe(modo(0, 0));
+            linea(dosDecimales(cantidad) + QStringLiteral("  ") + descripcion.mid(0, 27));
+            if (descripcion.size() > 27)
+                linea(QStringLiteral("      ") + descripcion.mid(27, 27));
+            if (descripcion.size() > 54)
+                linea(QStringLiteral("      ") + descripcion.mid(54, 27));
+        }
+    }
+    linea(QString());
+    linea(QString());
+    escribe(modo(32, 2));
+    linea(cocinaOBarra ? QString()
+                       : QStringLiteral("TOTAL $")
+                + alineaDerecha(dosDecimales(ClsUtilidades::ConvierteAMoneda(valorTexto(cpte, "Importe"))), 9));
+    linea(QString());
+    if (Cocina)
+        linea(QStringLiteral("** COCINA **"));
+    if (Barra)
+        linea(QStringLiteral("** BARRA **"));
+    linea(QString());
+    linea(QString());
+    if (ModGlobal::Comandera::Marca(r.ImprimePie) && !cocinaOBarra) {
+        escribe(modo(0, 1));
+        linea(pie);
+    }
+    linea(QString());
+    linea(QString());
+    linea(QString());
+    escribe(QByteArray("\x1D\x56\x00", 3));
+    puerto.cierra();
+}
+
+} // namespace ModImprimeEnComandera

@@ -1,0 +1,852 @@
+#include "printing/Comprobantes.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/reports/ClsReportes.h"
+#include "platform/widgets/Avisos.h"
+#include "printing/Comanderas.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtMath>
+
+using tarvisol::ClsInfoSistema::NombreMaquina;
+using tarvisol::ClsInfoSistema::UsuarioWindows;
+namespace vb = tarvisol::vb;
+namespace ClsUtilidades = tarvisol::ClsUtilidades;
+using tarvisol::ClsReportes;
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+
+namespace {
+
+bool igual(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool unoDe(const QString &valor, std::initializer_list<const char *> lista)
+{
+    for (const char *x : lista) {
+        if (igual(valor, x))
+            return true;
+    }
+    return false;
+}
+
+// Opens a read of the main session; a failure goes to the error dialog under
+// `rutina`, whose Retry reads again. Any other answer gives a closed set.
+Recordset lee(const QString &sql, const QVariantList &valores, const char *rutina)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    for (;;) {
+        base.Errors().Clear();
+        Recordset rs = base.AbrirRecordset(sql, valores);
+        if (rs.Abierto())
+            return rs;
+        tarvisol::ErrObject e;
+        e.Number = base.Errors().PrimerNumero();
+        e.Description = base.Errors().PrimeraDescripcion(QStringLiteral("Error de lectura"));
+        base.Errors().Clear();
+        if (e.Number == 0)
+            e.Number = 1;
+        if (ModGlobal::MuestraError(e, 18, QLatin1String(rutina)) != tarvisol::AccionError::Reintentar)
+            return Recordset();
+    }
+}
+
+QString carpetaPrograma()
+{
+    return ClsUtilidades::AgregaBarra(ModGlobal::CarpetaPrograma);
+}
+
+// A path as written on the forms' home system, with backslashes.
+QString ruta(const QString &texto)
+{
+    QString r = texto;
+    return r.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool existeEnCarpeta(const QString &archivo)
+{
+    return QFileInfo(tarvisol::impresion::ResuelveMayusculas(archivo)).isFile();
+}
+
+QString sistemaDelTipo(const QString &codigo)
+{
+    return ModGlobal::BaseDatos().BuscaValor(
+        QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"), QStringLiteral("CODIGO"));
+}
+
+bool esElectronico(const QString &tc, const QString &idComprobante)
+{
+    return ModGlobal::BaseDatos().ExisteRegistro(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tc,
+        QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE = ") + ModGlobal::BaseDatos().ValorSQL(idComprobante));
+}
+
+void filaReportes(const Recordset &rs, const QString &nombre, QString &resultado,
+    ModGlobal::ArchivosCopias *archivos, bool repiteVacias)
+{
+    resultado = ModGlobal::VerificaReporte(rs.Texto(QStringLiteral("Archivo")), nombre);
+    if (!archivos)
+        return;
+    (*archivos)[1] = ModGlobal::VerificaReporte(rs.Texto(QStringLiteral("Archivo")), nombre);
+    const char *columnas[] = { "Archivo2", "Archivo3", "Archivo4" };
+    for (int k = 2; k <= 4; ++k) {
+        const QString valor = rs.Texto(QLatin1String(columnas[k - 2]));
+        if (repiteVacias && valor.isEmpty())
+            (*archivos)[k] = (*archivos)[k - 1];
+        else
+            (*archivos)[k] = ModGlobal::VerificaReporte(valor, nombre);
+    }
+}
+
+} // namespace
+
+namespace tarvisol::impresion {
+
+QString ResuelveMayusculas(const QString &camino)
+{
+    const QString r = ruta(camino);
+    const QFileInfo f(r);
+    if (f.exists() || f.fileName().isEmpty())
+        return r;
+    const QDir carpeta = f.absoluteDir();
+    for (const QString &n : carpeta.entryList(QDir::Files)) {
+        if (n.compare(f.fileName(), Qt::CaseInsensitive) == 0)
+            return carpeta.filePath(n);
+    }
+    return r;
+}
+
+} // namespace tarvisol::impresion
+
+namespace ModGlobal {
+
+QString TextoPuesto()
+{
+    return NombreMaquina() + QLatin1Char('|') + UsuarioWindows();
+}
+
+QString VerificaReporte(const QString &ArchivoReporte, const QString &Nombre)
+{
+    const QString carpeta = carpetaPrograma();
+    QString valor = ArchivoReporte;
+    if (valor.isEmpty()) {
+        valor = carpeta + Nombre + QStringLiteral(".rpt");
+        if (!existeEnCarpeta(valor)) {
+            const int n = Nombre.size();
+            int largoTipo = 0;
+            if (n == 4 && Nombre.at(2) == QLatin1Char('-'))
+                largoTipo = 2;
+            else if (n == 5 && Nombre.at(3) == QLatin1Char('-'))
+                largoTipo = 3;
+            else if (n == 6 && Nombre.at(4) == QLatin1Char('-'))
+                largoTipo = 4;
+            if (largoTipo > 0) {
+                valor = carpeta + Nombre.left(largoTipo) + QStringLiteral(".RPT");
+                if (!existeEnCarpeta(valor))
+                    valor.clear();
+            } else {
+                valor = igual(sistemaDelTipo(Nombre), "Compras")
+                    ? carpeta + QStringLiteral("CpteCompras.RPT")
+                    : QString();
+            }
+        }
+        if (valor.isEmpty()) {
+            const int guion = Nombre.indexOf(QLatin1Char('-'));
+            const QString tipo = guion < 0 ? Nombre : Nombre.left(guion);
+            if (igual(sistemaDelTipo(tipo), "Compras"))
+                valor = carpeta + QStringLiteral("CpteCompras.RPT");
+        }
+    }
+    if (!valor.trimmed().endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive))
+        valor = carpeta + valor + QStringLiteral(".rpt");
+    valor = tarvisol::impresion::ResuelveMayusculas(valor);
+    if (!ExisteArchivo(valor)) {
+        tarvisol::MsgBox(QStringLiteral("No se encuentra el Archivo ") + valor + QStringLiteral(" (")
+                + Nombre + QStringLiteral(")")
+                + QStringLiteral(" por favor verifique la configuración de Reportes\r\n")
+                + QStringLiteral(" Se tomara en su lugar el formulario ") + carpeta + Nombre
+                + QStringLiteral(".rpt"),
+            vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        valor = tarvisol::impresion::ResuelveMayusculas(carpeta + Nombre + QStringLiteral(".rpt"));
+    }
+    return valor;
+}
+
+QString NombreReporte(const QString &Nombre, const QString &Usuario, ArchivosCopias *Archivos,
+    const QString &IdComprobante)
+{
+    const int guion = Nombre.indexOf(QLatin1Char('-'));
+    const QString tipo = guion < 0 ? QString() : Nombre.left(guion);
+    const bool electronico = esElectronico(tipo, IdComprobante.trimmed());
+    const QString clave = Usuario.trimmed().isEmpty()
+        ? TextoPuesto() + QLatin1Char('|') + Nombre
+        : Nombre;
+    static const QString consulta = QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = ? ORDER BY ID");
+    QString resultado;
+    Recordset rs = lee(consulta, { clave.trimmed() }, "NombreReporte$");
+    if (!rs.Eof()) {
+        filaReportes(rs, Nombre, resultado, Archivos, false);
+    } else {
+        rs = lee(consulta, { Nombre.trimmed() }, "NombreReporte$");
+        if (!rs.Eof()) {
+            filaReportes(rs, Nombre, resultado, Archivos, true);
+        } else {
+            bool hallado = false;
+            if (igual(Nombre, "LiqOpg")) {
+                rs = lee(QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = 'OPG-X' OR NOMBRE = "
+                                        "'PG-X' ORDER BY ID"),
+                    {}, "NombreReporte$");
+                if (!rs.Eof()) {
+                    filaReportes(rs, Nombre, resultado, Archivos, false);
+                    hallado = true;
+                }
+            }
+            if (!hallado) {
+                resultado = VerificaReporte(QString(), Nombre);
+                if (Archivos) {
+                    for (int k = 1; k <= 4; ++k)
+                        (*Archivos)[k] = VerificaReporte(QString(), Nombre);
+                }
+            }
+        }
+    }
+    if (electronico) {
+        QString carpeta;
+        const QString numero = IdComprobante.trimmed();
+        if (!numero.isEmpty()) {
+            const Recordset pdv = lee(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV) = ?"),
+                { numero.left(4).trimmed() }, "NombreReporte$");
+            if (!pdv.Eof()) {
+                const QString usa = pdv.Texto(QStringLiteral("usaefc")).trimmed();
+                const QString r = pdv.Texto(QStringLiteral("ruta_reporte")).trimmed();
+                if ((usa == QLatin1String("1") || igual(usa, "true")) && !r.isEmpty())
+                    carpeta = r;
+            }
+        }
+        if (carpeta.isEmpty()) {
+            const QString cfg = Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")).trimmed();
+            if (!cfg.isEmpty())
+                carpeta = cfg;
+        }
+        if (!carpeta.isEmpty()) {
+            resultado = VerificaReporte(ClsUtilidades::AgregaBarra(ruta(carpeta)) + QLatin1Char('e')
+                    + Nombre + QStringLiteral(".RPT"),
+                Nombre);
+            if (Archivos) {
+                for (int k = 1; k <= 4; ++k)
+                    (*Archivos)[k] = resultado;
+            }
+        }
+    }
+    return resultado;
+}
+
+void ObtieneImpresoraComprobante(const QString &TC, const QString &Letra, QString &Impresora,
+    int &CantCopias, int &CantLineas, QString &DestinoDefault, const QString &Usuario)
+{
+    const QString puesto = Usuario.trimmed().isEmpty() ? TextoPuesto() : Usuario;
+    Recordset rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? AND "
+                                      "USUARIO = ? ORDER BY ID"),
+        { TC, Letra, puesto }, "ObtieneImpresoraComprobante");
+    if (rs.Eof()) {
+        rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? AND "
+                                "USUARIO IS NULL ORDER BY ID"),
+            { TC, Letra }, "ObtieneImpresoraComprobante");
+    }
+    if (rs.Eof()) {
+        Impresora = QStringLiteral(" ").trimmed();
+        CantCopias = 0;
+        return;
+    }
+    auto entero = [](const QString &texto) {
+        const double v = ClsUtilidades::Val(texto);
+        return qBound(-32768, int(qRound(v)), 32767);
+    };
+    Impresora = rs.Texto(QStringLiteral("Impresora")).trimmed();
+    CantCopias = entero(rs.Texto(QStringLiteral("CantCopias")));
+    CantLineas = entero(rs.Texto(QStringLiteral("CantLineas")));
+    DestinoDefault = rs.Texto(QStringLiteral("DestinoDefault")).trimmed();
+}
+
+QString ObtieneEmailDestinatarios(const QString &TC, const QString &Cuenta)
+{
+    QString lista;
+    const Recordset rs = lee(QStringLiteral("SELECT * FROM MA_CONTACTOS WHERE CuentaRel = ? AND "
+                                            "eMail IS NOT NULL AND eMail <> '' ORDER BY ID"),
+        { Cuenta }, "ObtieneEmailDestinatarios");
+    const bool pagos = unoDe(TC, { "PG", "OPG", "PGFP", "CB", "CBFP", "CBCT" });
+    for (int i = 0; i < rs.Filas().size(); ++i) {
+        Recordset fila = rs;
+        fila.setAbsolutePosition(i + 1);
+        auto marcado = [&](const char *campo) { return fila.Entero(QLatin1String(campo)) != 0; };
+        bool toma = true;
+        if (pagos)
+            toma = marcado("MAILPGCB");
+        else if (igual(TC, "OT"))
+            toma = marcado("MAILOT");
+        else if (igual(TC, "OC"))
+            toma = marcado("MAILOC");
+        if (toma)
+            lista += fila.Texto(QStringLiteral("eMail")) + QLatin1Char(';');
+    }
+    if (lista.trimmed().isEmpty()) {
+        lista = BaseDatos().BuscaValor(
+            QStringLiteral("MA_CUENTASADIC"), Cuenta, QStringLiteral("mail"), QStringLiteral("CODIGO"));
+    }
+    if (!lista.trimmed().isEmpty() && lista.trimmed().endsWith(QLatin1Char(';')))
+        lista = lista.trimmed().chopped(1);
+    return lista;
+}
+
+void ImprimeAsientoComprobante(const QString &TC, const QString &SucNroLetra,
+    const QString &Fecha, bool ConCentroCosto)
+{
+    const QString sucursal = SucNroLetra.mid(0, 4);
+    const QString numero = SucNroLetra.mid(4, 8);
+    const QString letra = SucNroLetra.mid(12, 1);
+    // The voucher date as the user's text ("dd/mm/yyyy") or the stored one
+    // (ISO); the entries of that whole day.
+    QDate dia = QDate::fromString(Fecha.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
+    if (!dia.isValid())
+        dia = QDate::fromString(Fecha.trimmed().left(10), Qt::ISODate);
+    if (!dia.isValid())
+        return;
+    const Recordset rs = lee(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, \"numero asiento\", "
+                                            "Mes_Operativo, PERIODO FROM MV_ASIENTOS WHERE TC = ? AND "
+                                            "SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND FECHA >= ? AND "
+                                            "FECHA < ? GROUP BY TC, SUCURSAL, NUMERO, LETRA, "
+                                            "\"numero asiento\", Mes_Operativo, PERIODO"),
+        { TC, sucursal, numero, letra, QDateTime(dia, QTime(0, 0)),
+            QDateTime(dia.addDays(1), QTime(0, 0)) },
+        "ImprimirComprobante");
+    for (int i = 0; i < rs.Filas().size(); ++i) {
+        Recordset fila = rs;
+        fila.setAbsolutePosition(i + 1);
+        ast::ImprimeAsiento(TC, sucursal, numero, letra, fila.Texto(QStringLiteral("Mes_Operativo")),
+            fila.Texto(QStringLiteral("numero asiento")), fila.Texto(QStringLiteral("PERIODO")),
+            ConCentroCosto, true);
+    }
+}
+
+} // namespace ModGlobal
+
+namespace ast {
+
+bool ImprimeAsiento(const QString &TC, const QString &Sucursal, const QString &Numero,
+    const QString &Letra, const QString &MesOperativo, const QString &NumeroAsiento,
+    const QString &Periodo, bool ConCentroCosto, bool Pantalla, QString *error)
+{
+    Q_UNUSED(Periodo)
+    ClsReportes &reportes = ModGlobal::Reportes();
+    const int antes = reportes.Destino;
+    reportes.Destino = Pantalla ? ClsReportes::DestinoPantalla : ClsReportes::DestinoImpresora;
+    const QString nombre = ConCentroCosto ? QStringLiteral("AsientoCCosto") : QStringLiteral("Asientos");
+    const QString formula = QStringLiteral("{MV_ASIENTOS.TC} = '") + TC
+        + QStringLiteral("' AND {MV_ASIENTOS.SUCURSAL} = '") + Sucursal
+        + QStringLiteral("' AND {MV_ASIENTOS.NUMERO} = '") + Numero
+        + QStringLiteral("' AND {MV_ASIENTOS.LETRA} = '") + Letra
+        + QStringLiteral("' AND {MV_ASIENTOS.MES_OPERATIVO} = ") + QString::number(MesOperativo.toLongLong())
+        + QStringLiteral(" AND {MV_ASIENTOS.NUMEROASIENTO} = ") + QString::number(NumeroAsiento.toLongLong());
+    const QStringList previos = reportes.Parametros();
+    reportes.PreparaParametros({});
+    const tarvisol::ResultadoReporte r = reportes.Ejecuta(
+        ModGlobal::VerificaReporte(QString(), nombre), {}, formula, ModGlobal::ConexionReportes, {},
+        ConCentroCosto ? QStringLiteral("AsientoSueldosCC") : QString());
+    reportes.PreparaParametros(previos);
+    reportes.Destino = antes;
+    if (!r.ok && error)
+        *error = r.descripcion;
+    return r.ok;
+}
+
+} // namespace ast
+
+namespace {
+
+// One voucher printout; `cliente` is the customer variant.
+class Impresion
+{
+public:
+    Impresion(bool cliente, const QString &TC, const QString &SucNroLetra,
+        const QString &IdComplemento, QString NomRept, QStringList &MOrden, QString &mFormula,
+        QStringList &OTROSParametros, int &Destino, bool &NoFiltraCpte, QString &Fecha,
+        QString &Formulario, bool &EsContable, bool &PorMail)
+        : cliente(cliente)
+        , TC(TC)
+        , SucNroLetra(SucNroLetra)
+        , IdComplemento(IdComplemento)
+        , NomRept(std::move(NomRept))
+        , MOrden(MOrden)
+        , mFormula(mFormula)
+        , OTROSParametros(OTROSParametros)
+        , Destino(Destino)
+        , NoFiltraCpte(NoFiltraCpte)
+        , Fecha(Fecha)
+        , Formulario(Formulario)
+        , EsContable(EsContable)
+        , PorMail(PorMail)
+    {
+    }
+
+    void imprime();
+
+private:
+    void agrega(const QString &termino)
+    {
+        if (!mFormula.trimmed().isEmpty())
+            mFormula += QStringLiteral(" AND ");
+        mFormula += termino;
+    }
+    void busca(const QString &nombre, const QString &usuario, const QString &numero)
+    {
+        NomRept = ModGlobal::NombreReporte(nombre, usuario, &copias, numero);
+    }
+    QString cfg(const char *clave) const { return ModGlobal::Cfg(QLatin1String(clave)); }
+    void seleccion();
+    bool ponImpresora();
+    // A run; false when the operator leaves the routine after a failure.
+    bool ejecuta(const QString &archivo, const QList<QString> &formulas, const QString &sr1 = {},
+        const QString &sr2 = {}, const QString &sr3 = {});
+    // The run of one form by the rules of the copies; false to end the loop
+    // (`salir` when the routine is left).
+    bool imprimeForma(const QString &forma, bool unaSola, bool &salir);
+
+    const bool cliente;
+    const QString TC;
+    const QString SucNroLetra;
+    const QString IdComplemento;
+    QString NomRept;
+    QStringList &MOrden;
+    QString &mFormula;
+    QStringList &OTROSParametros;
+    int &Destino;
+    bool &NoFiltraCpte;
+    QString &Fecha;
+    QString &Formulario;
+    bool &EsContable;
+    bool &PorMail;
+
+    QStringList formulas { QString() };
+    ModGlobal::ArchivosCopias copias;
+    QString impresora;
+    int cantCopias = 0;
+    int cantLineas = 0;
+    QString destinoDefault;
+    bool esStock = false;
+    bool electronico = false;
+    QString encabezados[4];
+    QString nomReptEntrada;
+    QString etiqueta;
+};
+
+void Impresion::seleccion()
+{
+    const QString tc = TC.trimmed();
+    const QString tipo = ClsUtilidades::FormatoCodigo(TC, 4);
+    const QString numero = SucNroLetra.trimmed();
+    const QString tipoLetra = TC + QLatin1Char('-') + SucNroLetra.mid(12, 1);
+    const QString puesto = ModGlobal::TextoPuesto();
+    auto orden0 = [&](const QString &texto) {
+        if (MOrden.isEmpty())
+            MOrden << QString();
+        MOrden[0] = texto;
+    };
+    const QString terminoNumero = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + numero
+        + QStringLiteral("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + IdComplemento;
+    if (unoDe(tc, { "OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC" })) {
+        const bool ot2 = igual(NomRept.trimmed(), "OT2");
+        agrega(QStringLiteral(" {V_MV_CPTE.TC} = '") + tipo + QLatin1Char('\''));
+        if (cliente) {
+            if (!NoFiltraCpte)
+                agrega(terminoNumero);
+            if (!ot2)
+                return;
+            busca(tipoLetra, QString(), QString());
+        } else {
+            if (!NoFiltraCpte)
+                agrega(terminoNumero + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") + puesto + QLatin1Char('\''));
+            busca(tipoLetra, QString(), numero);
+        }
+        if (ot2) {
+            auto dos = [](const QString &f) { return f.isEmpty() ? f : f.chopped(4) + QStringLiteral("2.rpt"); };
+            NomRept = dos(NomRept);
+            for (int k = 1; k <= 4; ++k)
+                copias[k] = dos(copias[k]);
+        }
+    } else if (igual(tc, "OP")) {
+        agrega(QStringLiteral(" {V_MV_CPTE.TC} = '") + tipo + QLatin1Char('\''));
+        if (!NoFiltraCpte)
+            agrega(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + numero + QStringLiteral("' "));
+        orden0(QStringLiteral("+{V_Mv_CpteInsumos.Id}"));
+        busca(tipoLetra, QString(), QString());
+    } else if (igual(tc, "PE")) {
+        orden0(QString());
+        busca(QStringLiteral("ParteConsumoPE"), QString(), QString());
+    } else if (igual(tc, "IR")) {
+        agrega(QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
+        if (!NoFiltraCpte)
+            agrega(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + numero + QStringLiteral("' "));
+        orden0(QString());
+        busca(QStringLiteral("IR-OC"), QString(), QString());
+    } else if (unoDe(tc, { "PEC", "PECO", "PEBA" })) {
+        if (igual(tc, "PEC")) {
+            ModGlobal::Reportes().Destino = igual(destinoDefault, "Impresora")
+                ? ClsReportes::DestinoImpresora
+                : ClsReportes::DestinoPantalla;
+        }
+        agrega(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + numero
+            + QStringLiteral("' AND {V_MV_CPTE.TC} = 'PE'"));
+        busca(igual(tc, "PEC") ? QStringLiteral("COMANDA")
+                : igual(tc, "PECO") ? QStringLiteral("COMANDA_COCINA")
+                                    : QStringLiteral("COMANDA_BAR"),
+            QString(), QString());
+    } else if (igual(tc, "T3")) {
+        if (!NoFiltraCpte) {
+            mFormula = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") + QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '")
+                + numero + QStringLiteral("' ") + QStringLiteral(")");
+        }
+        busca(QStringLiteral("RP_MV_3ros"), ModGlobal::ClaveMaquina, QString());
+    } else if (igual(tc, "LQ")) {
+        mFormula = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + numero + QStringLiteral("' AND {V_MV_CPTE.TC} = 'OT'");
+        busca(QStringLiteral("RP_Liq_Com"), ModGlobal::ClaveMaquina, QString());
+    } else if (unoDe(tc, { "STK5", "STK7" })) {
+        if (!igual(NomRept, "STK5CLIENTE"))
+            busca(tipoLetra, QString(), QString());
+    } else if (igual(tc, "OPG")) {
+        mFormula.clear();
+        agrega(QStringLiteral("{V_MV_CPTE.TC} = '") + tipo + QLatin1Char('\''));
+        if (!unoDe(NomRept, { "RETIGAN", "RETIBR", "RETIVA" })) {
+            busca(tipoLetra, QString(), QString());
+            if (!NoFiltraCpte) {
+                agrega(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + numero + QLatin1Char('\'')
+                    + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = '") + ModGlobal::ClaveMaquina + QLatin1Char('\''));
+            }
+        } else if (!NoFiltraCpte) {
+            agrega(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + numero + QLatin1Char('\''));
+        }
+    } else if (unoDe(tc, { "PG", "PGFP" })) {
+        mFormula.clear();
+        if (unoDe(NomRept, { "RETIGAN", "RETIBR", "RETIVA", "RETSUSS" })) {
+            agrega(QStringLiteral("{V_MV_CPTE.TC} = '") + tipo + QLatin1Char('\''));
+            if (!NoFiltraCpte)
+                agrega(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + numero + QLatin1Char('\''));
+            busca(NomRept, QString(), QString());
+        } else {
+            agrega(QStringLiteral("{AUX_MV_CPTE.TC} = '") + tipo + QLatin1Char('\''));
+            agrega(QStringLiteral("{AUX_MV_CPTE.USUARIO} = '") + ModGlobal::ClaveMaquina + QLatin1Char('\''));
+            if (!NoFiltraCpte) {
+                agrega(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + numero
+                    + QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + IdComplemento);
+            }
+            busca(QStringLiteral("LiqOPG"), QString(), QString());
+        }
+    } else if (unoDe(tc, { "CB", "CBCT", "CBFP" })) {
+        MOrden = QStringList { QString() };
+        agrega(QStringLiteral(" {AUX_MV_CPTE.TC} = '") + tipo + QLatin1Char('\''));
+        agrega(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + numero
+            + QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + IdComplemento);
+        agrega(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = '") + ModGlobal::ClaveMaquina + QLatin1Char('\''));
+        busca(tipoLetra, QString(), QString());
+    } else if (igual(tc, "AutOt")) {
+        agrega(QStringLiteral(" {V_MV_CPTE.TC} = '") + ClsUtilidades::FormatoCodigo(QStringLiteral("OT"), 4)
+            + QLatin1Char('\''));
+        if (!NoFiltraCpte)
+            agrega(terminoNumero + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") + puesto + QLatin1Char('\''));
+        orden0(QStringLiteral("+{Aux_Mv_Cpte.ID}"));
+        busca(QStringLiteral("AutOT"), QString(), QString());
+        for (int k = 1; k <= 4; ++k)
+            copias[k] = NomRept;
+    } else if (unoDe(tc, { "RMC", "OC", "FCC", "NCC", "NCCP", "NDC", "FPC" })) {
+        busca(tipoLetra, QString(), QString());
+        agrega(QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '") + numero + QStringLiteral("' AND {C_MV_CPTE.TC} = '")
+            + tc + QLatin1Char('\''));
+    }
+}
+
+bool Impresion::ponImpresora()
+{
+    ClsReportes &reportes = ModGlobal::Reportes();
+    QString nombre;
+    QString puerto;
+    for (;;) {
+        const QString texto = impresora.trimmed();
+        if (texto.isEmpty())
+            break;
+        const int barra = texto.indexOf(QLatin1Char('|'));
+        if (barra >= 0) {
+            nombre = texto.left(barra).trimmed();
+            puerto = texto.mid(barra + 1).trimmed();
+            break;
+        }
+        tarvisol::ErrObject e;
+        e.Number = 9;
+        e.Description = QStringLiteral("La impresora configurada \"") + texto
+            + QStringLiteral("\" no tiene la forma nombre|puerto");
+        const int r = ModGlobal::MuestraError(e, 18, QStringLiteral("ImprimirComprobante"));
+        if (r == tarvisol::AccionError::Continuar)
+            break;
+        if (r != tarvisol::AccionError::Reintentar)
+            return false;
+    }
+    reportes.ImpresoraNombre = nombre;
+    reportes.ImpresoraDriver = nombre;
+    reportes.ImpresoraPuerto = puerto;
+    return true;
+}
+
+bool Impresion::ejecuta(const QString &archivo, const QList<QString> &formulasRun,
+    const QString &sr1, const QString &sr2, const QString &sr3)
+{
+    for (;;) {
+        const tarvisol::ResultadoReporte r = ModGlobal::Reportes().Ejecuta(
+            archivo, MOrden, mFormula, ModGlobal::ConexionReportes, formulasRun, sr1, sr2, sr3);
+        if (r.ok)
+            return true;
+        tarvisol::ErrObject e;
+        e.Number = r.numero != 0 ? r.numero : 1;
+        e.Description = r.descripcion;
+        const int respuesta = ModGlobal::MuestraError(e, 18, QStringLiteral("ImprimirComprobante"));
+        if (respuesta == tarvisol::AccionError::Continuar)
+            return true;
+        if (respuesta != tarvisol::AccionError::Reintentar)
+            return false;
+    }
+}
+
+bool Impresion::imprimeForma(const QString &forma, bool unaSola, bool &salir)
+{
+    const QString tc = TC.trimmed();
+    auto faltante = [&](const QString &f) {
+        if (f.trimmed().isEmpty() || QFileInfo(tarvisol::impresion::ResuelveMayusculas(f)).isFile())
+            return false;
+        tarvisol::MsgBox(QStringLiteral("No se encuentra el Formulario ") + f, vb::vbInformation,
+            QStringLiteral("Atención"));
+        return true;
+    };
+    auto corre = [&](const QString &archivo, const QList<QString> &f, const QString &a = {},
+                     const QString &b = {}, const QString &c = {}) {
+        if (!ejecuta(archivo, f, a, b, c))
+            salir = true;
+        return !salir;
+    };
+    if (unoDe(tc, { "T3", "LQ" })) {
+        if (faltante(forma))
+            return true;
+        return corre(forma,
+            { QStringLiteral("Empresa='") + cfg("Nombre") + QLatin1Char('\''), encabezados[0],
+                encabezados[1], encabezados[2], encabezados[3] });
+    }
+    if (faltante(forma))
+        return true;
+    if (unoDe(TC, { "RMC", "OC", "FCC", "NCC", "NDC", "FPC" }))
+        return corre(forma, {}, QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs"));
+    const bool retencion = unaSola ? unoDe(NomRept, { "RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE" })
+                                   : unoDe(nomReptEntrada, { "RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE" });
+    if (retencion) {
+        corre(NomRept, {});
+        return false;
+    }
+    if (unaSola)
+        return corre(forma, {});
+    if (unoDe(tc, { "OPG", "PG" })) {
+        return igual(cfg("ImpresionPagosConSubReporte"), "SI")
+            ? corre(forma, {}, QStringLiteral("OPGSR"))
+            : corre(forma, {});
+    }
+    if (igual(TC, "OP"))
+        return corre(forma, {}, QStringLiteral("opSub"));
+    if (cliente)
+        return corre(NomRept, {});
+    if (electronico) {
+        auto t = [&](const char *clave) { return cfg(clave).trimmed(); };
+        return corre(forma,
+            { QStringLiteral("NombreEmpresa='") + t("NOMBRE") + QLatin1Char('\''),
+                QStringLiteral("Localidad='") + QStringLiteral("Ingresos Brutos: ") + t("NROINGRESOSBRUTOS")
+                    + QLatin1Char('\''),
+                QStringLiteral("Direccion='") + QStringLiteral("Inicio de Actividades: ")
+                    + t("INICIOACTIVIDADES") + QLatin1Char('\''),
+                QStringLiteral("Encabezado='") + t("CALLE") + QLatin1Char(' ') + t("NUMERO") + QStringLiteral(" (")
+                    + t("CPOSTAL") + QStringLiteral(") ") + t("Localidad") + QStringLiteral(" - ")
+                    + t("PROVINCIA") + QStringLiteral(" Tel:") + t("TELEFONO") + QLatin1Char('\''),
+                QStringLiteral("CodigoPostal='") + etiqueta + QLatin1Char('\'') });
+    }
+    return corre(forma, {});
+}
+
+void Impresion::imprime()
+{
+    ClsReportes &reportes = ModGlobal::Reportes();
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    nomReptEntrada = NomRept;
+    const QString tc = TC.trimmed();
+    // 2. Classification.
+    if (!cliente) {
+        if (base.ExisteRegistro(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"),
+                QStringLiteral("SISTEMA = 'CONTABLE'"))
+            || unoDe(TC, { "NCPE", "RN" })) {
+            EsContable = true;
+        }
+        esStock = base.ExisteRegistro(
+            QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"), QStringLiteral("SISTEMA = 'STOCK'"));
+        if (EsContable) {
+            ModGlobal::ImprimeAsientoComprobante(
+                TC, SucNroLetra, Fecha, igual(Formulario, "Asientos con Centro de Costo"));
+            return;
+        }
+    }
+    const bool sinFormulas = cliente && EsContable;
+    // 3. Company formulas.
+    auto direccion = [&]() {
+        return QStringLiteral("Direccion = '") + cfg("CALLE") + QLatin1Char(' ') + cfg("NUMERO")
+            + QStringLiteral("  ") + cfg("PISO") + QLatin1Char(' ') + cfg("Departamento") + QLatin1Char('\'');
+    };
+    auto agregaFormula = [&](const QString &f) {
+        formulas.last() = f;
+        formulas << QString();
+    };
+    if (!igual(tc, "IR") && !esStock && !sinFormulas) {
+        agregaFormula(QStringLiteral("NombreEmpresa = '") + cfg("NOMBRE") + QLatin1Char('\''));
+        agregaFormula(direccion());
+        agregaFormula(QStringLiteral("Localidad= '") + cfg("LOCALIDAD") + QLatin1Char('\''));
+        agregaFormula(QStringLiteral("CodigoPostal= '") + cfg("CPOSTAL") + QLatin1Char('\''));
+        agregaFormula(QStringLiteral("Telefono= 'Telefono:") + cfg("TELEFONO").trimmed() + QLatin1Char('\''));
+    }
+    // 4. Header texts of the "T3" and "LQ" reports.
+    if (!esStock) {
+        encabezados[0] = direccion();
+        encabezados[1] = QStringLiteral("Localidad= '") + cfg("LOCALIDAD") + QLatin1Char('\'');
+        encabezados[2] = QStringLiteral("CodigoPostal= '") + cfg("CPOSTAL") + QLatin1Char('\'');
+        encabezados[3] = QStringLiteral("Telefono= 'Telefono:") + cfg("TELEFONO").trimmed() + QLatin1Char('\'');
+    }
+    // 5. Tax formulas.
+    if (!unoDe(NomRept.trimmed(), { "STK5", "STK7", "RMC", "STK5CLIENTE" }) && !unoDe(TC, { "T3", "IR" })
+        && !esStock && !sinFormulas) {
+        agregaFormula(QStringLiteral("Condicion IVA= 'IVA:")
+            + base.BuscaValor(QStringLiteral("TA_CONDIVA"), cfg("CONDIVA"), QStringLiteral("DESCRIPCION"),
+                QStringLiteral("Codigo"))
+            + QLatin1Char('\''));
+        agregaFormula(QStringLiteral("CUIT= 'CUIT:") + cfg("CUIT").trimmed() + QLatin1Char('\''));
+    }
+    // 6. The caller's formulas.
+    if (!esStock && !sinFormulas) {
+        for (const QString &f : OTROSParametros)
+            agregaFormula(f);
+    }
+    // 7. Printer settings.
+    ModGlobal::ObtieneImpresoraComprobante(!cliente && igual(TC, "PEC") ? QStringLiteral("PE") : TC,
+        SucNroLetra.mid(12, 1), impresora, cantCopias, cantLineas, destinoDefault, QString());
+    // 8. Electronic vouchers.
+    if (!cliente && esElectronico(TC, SucNroLetra)) {
+        electronico = true;
+        const double v = ClsUtilidades::ConvierteAMoneda(cfg("copias_efactura"));
+        cantCopias = qBound(-32768, int(std::nearbyint(v)), 32767);
+        if (cantCopias == 0)
+            cantCopias = 1;
+    }
+    // 9. E-mail.
+    if (PorMail)
+        cantCopias = 1;
+    // 10. Stock selection.
+    if (esStock) {
+        agrega(QStringLiteral(" {V_MV_STOCK.TC} = '") + TC + QLatin1Char('\''));
+        if (!NoFiltraCpte)
+            agrega(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + SucNroLetra.trimmed() + QStringLiteral("' "));
+        if (MOrden.isEmpty())
+            MOrden << QString();
+        MOrden[0].clear();
+        NomRept = ModGlobal::NombreReporte(QStringLiteral("STK5"), QString(), &copias, QString());
+    }
+    // 11. Selection formula and report file.
+    seleccion();
+    // 12. Report runner set-up.
+    reportes.PreparaParametros(formulas, 0);
+    if (Destino == -1) {
+        if (unoDe(destinoDefault, { "Pantalla", "Ninguno" }))
+            Destino = ClsReportes::DestinoPantalla;
+        else if (igual(destinoDefault, "Impresora"))
+            Destino = ClsReportes::DestinoImpresora;
+        else if (igual(destinoDefault, "E-M@ail"))
+            Destino = ClsReportes::DestinoCorreo;
+    }
+    if (Destino == -1)
+        Destino = 0;
+    reportes.Destino = Destino;
+    if (reportes.Destino == ClsReportes::DestinoImpresora && !ponImpresora())
+        return;
+    if (cantCopias == 0)
+        cantCopias = 1;
+    // 13. Printing.
+    const bool fiscal = igual(destinoDefault, "Controlador Fiscal:");
+    if (igual(destinoDefault, "Selectivo")
+        || (fiscal && !igual(ModGlobal::NombreEjecutable(), "ZI_VUDODERU"))) {
+        // nothing is printed
+    } else if (destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
+        if (TC.left(2).compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0) {
+            ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"), SucNroLetra, destinoDefault,
+                igual(TC, "PECO"), igual(TC, "PEBA"));
+        } else {
+            ModImprimeEnComandera::ImprimeEnComandera(TC, SucNroLetra, destinoDefault, false, false);
+        }
+    } else if (Formulario.trimmed().isEmpty() || igual(Formulario.trimmed(), "Todos")) {
+        int contador = 0;
+        if (!cliente && reportes.Destino == ClsReportes::DestinoPantalla)
+            cantCopias = 1;
+        static const char *etiquetas[] = { "ORIGINAL", "DUPLICADO", "TRIPLICADO" };
+        for (int k = 1; k <= cantCopias; ++k) {
+            if (reportes.Destino == ClsReportes::DestinoImpresora && !ponImpresora())
+                return;
+            contador = qMin(contador + 1, 4);
+            etiqueta = electronico ? QLatin1String(etiquetas[qMin(k, 3) - 1]) : QString();
+            bool salir = false;
+            const bool sigue = imprimeForma(copias[contador], false, salir);
+            if (salir)
+                return;
+            if (!sigue)
+                break;
+        }
+    } else {
+        bool salir = false;
+        imprimeForma(Formulario, true, salir);
+        if (salir)
+            return;
+    }
+    // 14.
+    reportes.Modo = 30;
+}
+
+} // namespace
+
+namespace ModGlobal {
+
+void ImprimirComprobante(const QString &TC, const QString &SucNroLetra,
+    const QString &IdComplemento, QString NomRept, QStringList &MOrden, QString &mFormula,
+    QStringList &OTROSParametros, int &Destino, bool &NoFiltraCpte, QString &Fecha,
+    QString &Formulario, bool &EsContable, bool &PorMail)
+{
+    Impresion(false, TC, SucNroLetra, IdComplemento, std::move(NomRept), MOrden, mFormula,
+        OTROSParametros, Destino, NoFiltraCpte, Fecha, Formulario, EsContable, PorMail)
+        .imprime();
+}
+
+} // namespace ModGlobal
+
+namespace tarvisol::impresion {
+
+void ImprimirComprobanteTANU(const QString &TC, const QString &SucNroLetra,
+    const QString &IdComplemento, QString NomRept, QStringList &MOrden, QString &mFormula,
+    QStringList &OTROSParametros, int &Destino, bool &NoFiltraCpte, QString &Fecha,
+    QString &Formulario, bool &EsContable, bool &PorMail)
+{
+    Impresion(true, TC, SucNroLetra, IdComplemento, std::move(NomRept), MOrden, mFormula,
+        OTROSParametros, Destino, NoFiltraCpte, Fecha, Formulario, EsContable, PorMail)
+        .imprime();
+}
+
+} // namespace tarvisol::impresion

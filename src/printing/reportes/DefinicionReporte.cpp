@@ -1,0 +1,391 @@
+#include "printing/reportes/DefinicionReporte.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace tarvisol::reportes {
+
+namespace {
+
+bool esIdentificador(const QString &texto)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(texto).hasMatch();
+}
+
+// The words of a marker: the first plain word, then key=value pairs
+// (values may be double-quoted).
+struct Marca
+{
+    QString nombre;
+    QString palabra;
+    QMap<QString, QString> atributos;
+};
+
+Marca leeMarca(const QString &nombre, const QString &resto)
+{
+    Marca m;
+    m.nombre = nombre.toLower();
+    static const QRegularExpression re(
+        QStringLiteral("([A-Za-z_]+)\\s*=\\s*(\"([^\"]*)\"|(\\S+))|(\\S+)"));
+    for (auto it = re.globalMatch(resto); it.hasNext();) {
+        const auto x = it.next();
+        if (!x.captured(5).isEmpty()) {
+            if (m.palabra.isEmpty())
+                m.palabra = x.captured(5);
+            continue;
+        }
+        m.atributos.insert(x.captured(1).toLower(),
+            x.captured(3).isEmpty() && !x.captured(2).startsWith(QLatin1Char('"')) ? x.captured(4)
+                                                                                   : x.captured(3));
+    }
+    return m;
+}
+
+// "FIELD:COLUMN,FIELD2:COLUMN2" of a columnas attribute; a "+" in a column
+// stands for a blank of its name (the column is then quoted).
+bool leeColumnas(const QString &texto, QMap<QString, QString> &columnas)
+{
+    for (const QString &par : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList d = par.split(QLatin1Char(':'));
+        if (d.size() != 2 || !esIdentificador(d[0].trimmed()))
+            return false;
+        const QString columna = d[1].trimmed();
+        if (esIdentificador(columna)) {
+            columnas.insert(d[0].trimmed().toUpper(), columna);
+            continue;
+        }
+        QString sinBlancos = columna;
+        if (!esIdentificador(sinBlancos.remove(QLatin1Char('+'))))
+            return false;
+        columnas.insert(d[0].trimmed().toUpper(),
+            QLatin1Char('"') + QString(columna).replace(QLatin1Char('+'), QLatin1Char(' ')) + QLatin1Char('"'));
+    }
+    return true;
+}
+
+QString textoDe(const QVariant &v, const QString &formato)
+{
+    if (v.isNull())
+        return QString();
+    const QString f = formato.trimmed().toLower();
+    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    auto fecha = [&]() {
+        QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            d = QDateTime::fromString(v.toString(), Qt::ISODate);
+        if (!d.isValid())
+            d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return d;
+    };
+    if (f == QLatin1String("fecha")) {
+        const QDateTime d = fecha();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+    }
+    if (f == QLatin1String("fechahora")) {
+        const QDateTime d = fecha();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : v.toString();
+    }
+    if (f == QLatin1String("hora")) {
+        const QDateTime d = fecha();
+        return d.isValid() ? d.toString(QStringLiteral("hh:mm")) : v.toString();
+    }
+    if (f == QLatin1String("importe"))
+        return es.toString(v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 'f', 2);
+    if (f == QLatin1String("entero"))
+        return QString::number(qRound64(v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()));
+    if (f == QLatin1String("mayusculas"))
+        return v.toString().toUpper();
+    QString t = v.toString();
+    if (v.typeId() == QMetaType::QDateTime)
+        t = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    return t;
+}
+
+QVariant buscaCampo(const QString &tabla, const QString &campo, const RegistroDe &principal,
+    const RegistroDe &fila)
+{
+    const QString c = campo.toUpper();
+    if (!fila.tabla.isEmpty() && fila.tabla == tabla)
+        return fila.valores.value(c);
+    if (principal.tabla == tabla)
+        return principal.valores.value(c);
+    if (fila.valores.contains(c))
+        return fila.valores.value(c);
+    return principal.valores.value(c);
+}
+
+} // namespace
+
+DefinicionReporte DefinicionReporte::Lee(const QString &texto, QString *error)
+{
+    DefinicionReporte d;
+    static const QRegularExpression marca(QStringLiteral("<!--@([A-Za-z]+)([^>]*?)-->"));
+    QString *destino = nullptr;
+    DetalleReporte *detalle = nullptr;
+    int desde = 0;
+    auto falla = [&](const QString &por) {
+        if (error)
+            *error = por;
+        return DefinicionReporte {};
+    };
+    bool alguna = false;
+    for (auto it = marca.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        if (destino)
+            *destino += texto.mid(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        const Marca k = leeMarca(m.captured(1), m.captured(2));
+        destino = nullptr;
+        if (k.nombre == QLatin1String("reporte")) {
+            alguna = true;
+            d.titulo = k.atributos.value(QStringLiteral("titulo"));
+            d.apaisado = k.atributos.value(QStringLiteral("orientacion")).toLower()
+                == QLatin1String("apaisada");
+            if (k.atributos.contains(QStringLiteral("margen")))
+                d.margenMm = k.atributos.value(QStringLiteral("margen")).toDouble();
+            d.paginaPorRegistro = k.atributos.value(QStringLiteral("saltos"), QStringLiteral("si"))
+                                      .toLower()
+                != QLatin1String("no");
+        } else if (k.nombre == QLatin1String("fuente")) {
+            if (!esIdentificador(k.palabra))
+                return falla(QStringLiteral("Tabla no válida en @fuente: ") + k.palabra);
+            d.fuente = k.palabra.toUpper();
+            d.orden = k.atributos.value(QStringLiteral("orden"));
+            if (!leeColumnas(k.atributos.value(QStringLiteral("columnas")), d.columnas))
+                return falla(QStringLiteral("Columnas no válidas en @fuente"));
+        } else if (k.nombre == QLatin1String("encabezado")) {
+            destino = &d.encabezado;
+        } else if (k.nombre == QLatin1String("pie")) {
+            destino = &d.pie;
+        } else if (k.nombre == QLatin1String("cabecera")) {
+            destino = &d.cabecera;
+        } else if (k.nombre == QLatin1String("final")) {
+            destino = &d.final;
+        } else if (k.nombre == QLatin1String("sindatos")) {
+            if (detalle)
+                detalle->conVacio = true;
+            destino = detalle ? &detalle->vacio : &d.vacio;
+        } else if (k.nombre == QLatin1String("detalle")) {
+            DetalleReporte n;
+            if (!esIdentificador(k.palabra))
+                return falla(QStringLiteral("Tabla no válida en @detalle: ") + k.palabra);
+            n.tabla = k.palabra.toUpper();
+            for (const QString &e :
+                k.atributos.value(QStringLiteral("enlace")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                if (!esIdentificador(e.trimmed()))
+                    return falla(QStringLiteral("Enlace no válido en @detalle: ") + e);
+                n.enlace << e.trimmed();
+            }
+            n.orden = k.atributos.value(QStringLiteral("orden"));
+            n.grupo = k.atributos.value(QStringLiteral("grupo"));
+            n.subreporte = k.atributos.value(QStringLiteral("subreporte"));
+            if (!n.grupo.isEmpty() && !esIdentificador(n.grupo))
+                return falla(QStringLiteral("Grupo no válido en @detalle: ") + n.grupo);
+            if (!leeColumnas(k.atributos.value(QStringLiteral("columnas")), n.columnas))
+                return falla(QStringLiteral("Columnas no válidas en @detalle"));
+            d.detalles << n;
+            detalle = &d.detalles.last();
+            destino = &detalle->antes;
+        } else if (k.nombre == QLatin1String("grupo") && detalle) {
+            destino = &detalle->cabeceraGrupo;
+        } else if (k.nombre == QLatin1String("fila") && detalle) {
+            destino = &detalle->fila;
+        } else if (k.nombre == QLatin1String("fingrupo") && detalle) {
+            destino = &detalle->pieGrupo;
+        } else if (k.nombre == QLatin1String("total") && detalle) {
+            destino = &detalle->despues;
+        } else if (k.nombre == QLatin1String("fin")) {
+            detalle = nullptr;
+        } else {
+            return falla(QStringLiteral("Marca desconocida: @") + k.nombre);
+        }
+    }
+    if (destino)
+        *destino += texto.mid(desde);
+    if (!alguna)
+        return falla(QStringLiteral("El archivo no es una definición de reporte (falta @reporte)"));
+    return d;
+}
+
+DefinicionReporte DefinicionReporte::LeeArchivo(const QString &ruta, QString *error)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("No se puede leer el reporte ") + ruta;
+        return {};
+    }
+    return Lee(QString::fromUtf8(f.readAll()), error);
+}
+
+QString Sustituye(const QString &plantilla, const RegistroDe &principal, const RegistroDe &fila,
+    const QMap<QString, QString> &formulas, const QList<Registro> &filas)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "\\{(@[A-Za-z0-9_ ]+|suma:[A-Za-z0-9_]+\\.[A-Za-z0-9_]+|cuenta|fecha|hora|[A-Za-z0-9_]+\\.[A-Za-z0-9_]+)(\\|[a-z]+)?(\\?[^}]*)?\\}"));
+    QString r;
+    int desde = 0;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    for (auto it = re.globalMatch(plantilla); it.hasNext();) {
+        const auto m = it.next();
+        r += plantilla.mid(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        const QString que = m.captured(1);
+        const QString formato = m.captured(2).mid(1);
+        QVariant v;
+        if (que.startsWith(QLatin1Char('@'))) {
+            v = formulas.value(que.mid(1).trimmed().toUpper());
+        } else if (que.startsWith(QLatin1String("suma:"))) {
+            const QString campo = que.mid(que.indexOf(QLatin1Char('.')) + 1).toUpper();
+            double suma = 0;
+            for (const Registro &f : filas)
+                suma += f.value(campo).toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            v = suma;
+        } else if (que == QLatin1String("cuenta")) {
+            v = filas.size();
+        } else if (que == QLatin1String("fecha")) {
+            v = ahora.toString(QStringLiteral("dd/MM/yyyy"));
+        } else if (que == QLatin1String("hora")) {
+            v = ahora.toString(QStringLiteral("hh:mm"));
+        } else {
+            const int punto = que.indexOf(QLatin1Char('.'));
+            v = buscaCampo(que.left(punto).toUpper(), que.mid(punto + 1), principal, fila);
+        }
+        QString texto = textoDe(v, formato);
+        if (texto.trimmed().isEmpty() && m.capturedLength(3) > 0)
+            texto = m.captured(3).mid(1);
+        r += texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    }
+    r += plantilla.mid(desde);
+    return r;
+}
+
+namespace {
+
+QString ordenSql(const QString &orden, const QList<CampoOrden> &pedido, const QString &tabla,
+    bool &ok)
+{
+    QStringList partes;
+    for (const CampoOrden &o : pedido) {
+        if (o.tabla == tabla)
+            partes << o.campo + (o.descendente ? QStringLiteral(" DESC") : QString());
+    }
+    if (partes.isEmpty() && !orden.isEmpty()) {
+        for (QString c : orden.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            c = c.trimmed();
+            const bool desc = c.startsWith(QLatin1Char('-'));
+            if (desc || c.startsWith(QLatin1Char('+')))
+                c = c.mid(1);
+            if (!esIdentificador(c)) {
+                ok = false;
+                return {};
+            }
+            partes << c + (desc ? QStringLiteral(" DESC") : QString());
+        }
+    }
+    return partes.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + partes.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const LectorFilas &lector,
+    QString &cuerpo, Registro &primero, QString *error)
+{
+    cuerpo.clear();
+    primero.clear();
+    QList<Registro> principales;
+    if (d.fuente.isEmpty()) {
+        principales << Registro();
+    } else {
+        QVariantList valores;
+        const QString donde = datos.seleccion.Sql(d.fuente, valores, d.columnas);
+        bool ok = true;
+        const QString orden = ordenSql(d.orden, datos.orden, d.fuente, ok);
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("Orden no válido en la definición");
+            return false;
+        }
+        const QString sql = QStringLiteral("SELECT * FROM ") + d.fuente
+            + (donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde) + orden;
+        if (!lector(sql, valores, principales, error))
+            return false;
+    }
+    if (principales.isEmpty()) {
+        cuerpo = Sustituye(d.vacio.isEmpty() ? QStringLiteral("<p>No hay datos para imprimir.</p>") : d.vacio,
+            {}, {}, datos.formulas);
+        return true;
+    }
+    primero = principales.first();
+    bool primeraPagina = true;
+    for (const Registro &r : principales) {
+        const RegistroDe principal { d.fuente, r };
+        if (!primeraPagina && d.paginaPorRegistro)
+            cuerpo += QStringLiteral("<div style=\"page-break-before: always\"></div>");
+        primeraPagina = false;
+        cuerpo += Sustituye(d.cabecera, principal, {}, datos.formulas);
+        for (const DetalleReporte &b : d.detalles) {
+            if (!b.subreporte.isEmpty()
+                && !datos.subreportes.contains(b.subreporte, Qt::CaseInsensitive))
+                continue;
+            QVariantList valores;
+            QStringList donde;
+            for (const QString &e : b.enlace) {
+                donde << e + QStringLiteral(" = ?");
+                valores << r.value(e.toUpper());
+            }
+            const QString filtro = datos.seleccion.Sql(b.tabla, valores, b.columnas);
+            if (!filtro.isEmpty())
+                donde << QLatin1Char('(') + filtro + QLatin1Char(')');
+            const FormulaSeleccion propia
+                = datos.seleccionSubreporte.value(b.subreporte.toUpper());
+            const QString filtroPropio = propia.Sql(b.tabla, valores, b.columnas);
+            if (!filtroPropio.isEmpty())
+                donde << QLatin1Char('(') + filtroPropio + QLatin1Char(')');
+            bool ok = true;
+            const QString orden = ordenSql(b.orden, datos.orden, b.tabla, ok);
+            if (!ok) {
+                if (error)
+                    *error = QStringLiteral("Orden no válido en la definición");
+                return false;
+            }
+            QList<Registro> filas;
+            const QString sql = QStringLiteral("SELECT * FROM ") + b.tabla
+                + (donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde.join(QStringLiteral(" AND ")))
+                + orden;
+            if (!lector(sql, valores, filas, error))
+                return false;
+            if (filas.isEmpty() && b.conVacio) {
+                cuerpo += Sustituye(b.vacio, principal, {}, datos.formulas);
+                continue;
+            }
+            cuerpo += Sustituye(b.antes, principal, {}, datos.formulas, filas);
+            QList<Registro> grupo;
+            QVariant valorGrupo;
+            const QString campoGrupo = b.grupo.toUpper();
+            auto cierraGrupo = [&]() {
+                if (!grupo.isEmpty() && !campoGrupo.isEmpty())
+                    cuerpo += Sustituye(b.pieGrupo, principal, { b.tabla, grupo.last() }, datos.formulas, grupo);
+                grupo.clear();
+            };
+            for (const Registro &f : filas) {
+                if (!campoGrupo.isEmpty() && (grupo.isEmpty() || f.value(campoGrupo) != valorGrupo)) {
+                    cierraGrupo();
+                    valorGrupo = f.value(campoGrupo);
+                    cuerpo += Sustituye(b.cabeceraGrupo, principal, { b.tabla, f }, datos.formulas);
+                }
+                grupo << f;
+                cuerpo += Sustituye(b.fila, principal, { b.tabla, f }, datos.formulas);
+            }
+            cierraGrupo();
+            cuerpo += Sustituye(b.despues, principal, {}, datos.formulas, filas);
+        }
+        cuerpo += Sustituye(d.final, principal, {}, datos.formulas);
+    }
+    return true;
+}
+
+} // namespace tarvisol::reportes

@@ -1,0 +1,248 @@
+#include "printing/reportes/MotorReportes.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+
+namespace tarvisol::reportes {
+
+namespace {
+
+bool leeFilas(const QString &sql, const QVariantList &valores, QList<Registro> &filas,
+    QString *error)
+{
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
+    const db::Recordset rs = base.AbrirRecordset(sql, valores);
+    if (!rs.Abierto()) {
+        if (error)
+            *error = base.Errors().PrimeraDescripcion(QStringLiteral("No se pudieron leer los datos del reporte"));
+        base.Errors().Clear();
+        return false;
+    }
+    QStringList campos;
+    for (const QString &c : rs.Campos())
+        campos << c.toUpper();
+    for (const QVariantList &f : rs.Filas()) {
+        Registro r;
+        for (int i = 0; i < campos.size() && i < f.size(); ++i) {
+            r.insert(campos.at(i), f.at(i));
+            // A column whose name holds blanks is also bound by the name without them.
+            if (campos.at(i).contains(QLatin1Char(' ')))
+                r.insert(QString(campos.at(i)).remove(QLatin1Char(' ')), f.at(i));
+        }
+        filas << r;
+    }
+    return true;
+}
+
+QString conPagina(const QString &html, int pagina, int paginas)
+{
+    QString r = html;
+    r.replace(QLatin1String("{pagina}"), QString::number(pagina));
+    r.replace(QLatin1String("{paginas}"), QString::number(paginas));
+    return r;
+}
+
+void preparaDocumento(QTextDocument &doc, QPaintDevice *dispositivo, double ancho)
+{
+    doc.documentLayout()->setPaintDevice(dispositivo);
+    doc.setDocumentMargin(0);
+    QFont fuente(QStringLiteral("DejaVu Sans"));
+    fuente.setPointSizeF(9);
+    doc.setDefaultFont(fuente);
+    doc.setTextWidth(ancho);
+}
+
+} // namespace
+
+bool Llena(const PeticionReporte &peticion, ReporteLleno &reporte, QString *error)
+{
+    QString e;
+    reporte.definicion = DefinicionReporte::LeeArchivo(peticion.archivo, &e);
+    if (!e.isEmpty()) {
+        if (error)
+            *error = e;
+        return false;
+    }
+    DatosReporte datos;
+    datos.seleccion = LeeFormula(peticion.formulaSeleccion);
+    if (!datos.seleccion.ok) {
+        if (error)
+            *error = datos.seleccion.error;
+        return false;
+    }
+    QStringList asignaciones = peticion.parametros;
+    for (auto it = peticion.formulas.cbegin(); it != peticion.formulas.cend(); ++it)
+        asignaciones << it.value();
+    datos.formulas = LeeAsignaciones(asignaciones);
+    datos.orden = LeeOrden(peticion.orden);
+    for (const SubReporte &s : peticion.subreportes) {
+        datos.subreportes << s.nombre;
+        if (!s.formulaSeleccion.trimmed().isEmpty()) {
+            const FormulaSeleccion f = LeeFormula(s.formulaSeleccion);
+            if (!f.ok) {
+                if (error)
+                    *error = f.error;
+                return false;
+            }
+            datos.seleccionSubreporte.insert(s.nombre.toUpper(), f);
+        }
+    }
+    reporte.formulas = datos.formulas;
+    Registro primero;
+    if (!Rellena(reporte.definicion, datos, leeFilas, reporte.cuerpo, primero, error))
+        return false;
+    reporte.primero = { reporte.definicion.fuente, primero };
+    return true;
+}
+
+int Pinta(QPrinter &impresora, const ReporteLleno &reporte)
+{
+    const DefinicionReporte &d = reporte.definicion;
+    QPainter p;
+    if (!p.begin(&impresora))
+        return 0;
+    const QRectF area = impresora.pageLayout().paintRectPixels(impresora.resolution());
+    const double ancho = area.width();
+    const double separacion = impresora.resolution() / 10.0; // 2.5 mm between bands
+
+    const QString encabezado = Sustituye(d.encabezado, reporte.primero, {}, reporte.formulas);
+    const QString pie = Sustituye(d.pie, reporte.primero, {}, reporte.formulas);
+    QTextDocument medida;
+    preparaDocumento(medida, &impresora, ancho);
+    double altoEncabezado = 0;
+    if (!encabezado.trimmed().isEmpty()) {
+        medida.setHtml(conPagina(encabezado, 999, 999));
+        altoEncabezado = medida.size().height() + separacion;
+    }
+    double altoPie = 0;
+    if (!pie.trimmed().isEmpty()) {
+        medida.setHtml(conPagina(pie, 999, 999));
+        altoPie = medida.size().height() + separacion;
+    }
+
+    QTextDocument cuerpo;
+    preparaDocumento(cuerpo, &impresora, ancho);
+    cuerpo.setHtml(reporte.cuerpo);
+    const double altoCuerpo = qMax(area.height() - altoEncabezado - altoPie, area.height() / 4);
+    cuerpo.setPageSize(QSizeF(ancho, altoCuerpo));
+    const int paginas = cuerpo.pageCount();
+
+    for (int n = 0; n < paginas; ++n) {
+        if (n > 0)
+            impresora.newPage();
+        if (altoEncabezado > 0) {
+            QTextDocument doc;
+            preparaDocumento(doc, &impresora, ancho);
+            doc.setHtml(conPagina(encabezado, n + 1, paginas));
+            doc.drawContents(&p);
+        }
+        p.save();
+        p.translate(0, altoEncabezado);
+        p.setClipRect(QRectF(0, 0, ancho, altoCuerpo));
+        p.translate(0, -n * altoCuerpo);
+        QAbstractTextDocumentLayout::PaintContext contexto;
+        contexto.clip = QRectF(0, n * altoCuerpo, ancho, altoCuerpo);
+        cuerpo.documentLayout()->draw(&p, contexto);
+        p.restore();
+        if (altoPie > 0) {
+            QTextDocument doc;
+            preparaDocumento(doc, &impresora, ancho);
+            doc.setHtml(conPagina(pie, n + 1, paginas));
+            p.save();
+            p.translate(0, area.height() - doc.size().height());
+            doc.drawContents(&p);
+            p.restore();
+        }
+    }
+    p.end();
+    return paginas;
+}
+
+namespace {
+
+void preparaImpresora(QPrinter &impresora, const DefinicionReporte &d)
+{
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageOrientation(d.apaisado ? QPageLayout::Landscape : QPageLayout::Portrait);
+    impresora.setPageMargins(QMarginsF(d.margenMm, d.margenMm, d.margenMm, d.margenMm),
+        QPageLayout::Millimeter);
+    impresora.setDocName(d.titulo.isEmpty() ? QStringLiteral("Reporte") : d.titulo);
+}
+
+ResultadoReporte falla(const QString &descripcion)
+{
+    return { false, 20500, descripcion };
+}
+
+} // namespace
+
+ResultadoReporte Ejecuta(const PeticionReporte &peticion)
+{
+    ReporteLleno reporte;
+    QString error;
+    if (!Llena(peticion, reporte, &error))
+        return falla(error);
+    switch (peticion.destino) {
+    case PeticionReporte::Destino::Archivo: {
+        QString salida = peticion.archivoSalida;
+        if (salida.trimmed().isEmpty()) {
+            salida = ClsUtilidades::AgregaBarra(QDir::tempPath())
+                + QFileInfo(peticion.archivo).completeBaseName() + QStringLiteral(".pdf");
+        }
+        QPrinter impresora(QPrinter::HighResolution);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(salida);
+        preparaImpresora(impresora, reporte.definicion);
+        if (Pinta(impresora, reporte) == 0)
+            return falla(QStringLiteral("No se pudo escribir el archivo ") + salida);
+        return { true, 0, {} };
+    }
+    case PeticionReporte::Destino::Impresora: {
+        QPrinter impresora(QPrinter::HighResolution);
+        if (!peticion.impresora.isEmpty())
+            impresora.setPrinterName(peticion.impresora);
+        if (!impresora.isValid() || QPrinterInfo::availablePrinters().isEmpty()) {
+            return falla(peticion.impresora.isEmpty()
+                    ? QStringLiteral("No hay ninguna impresora instalada en este equipo")
+                    : QStringLiteral("No se encuentra la impresora ") + peticion.impresora);
+        }
+        preparaImpresora(impresora, reporte.definicion);
+        impresora.setCopyCount(qMax(1, peticion.copias));
+        if (Pinta(impresora, reporte) == 0)
+            return falla(QStringLiteral("No se pudo imprimir en ") + impresora.printerName());
+        return { true, 0, {} };
+    }
+    case PeticionReporte::Destino::Pantalla:
+        break;
+    }
+    QPrinter impresora(QPrinter::HighResolution);
+    preparaImpresora(impresora, reporte.definicion);
+    QPrintPreviewDialog vista(&impresora);
+    vista.setWindowTitle(reporte.definicion.titulo.isEmpty()
+            ? QStringLiteral("Vista previa")
+            : QStringLiteral("Vista previa - ") + reporte.definicion.titulo);
+    QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
+        [&reporte](QPrinter *destino) { Pinta(*destino, reporte); });
+    vista.resize(900, 700);
+    vista.exec();
+    return { true, 0, {} };
+}
+
+void InstalaMotorReportes()
+{
+    ClsReportes::InstalaMotor(&Ejecuta);
+}
+
+} // namespace tarvisol::reportes

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tasks/analysis/AnalisisTareas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QVector>
+
+class QPrinter;
+
+// The analysis's legend and three-dimensional pie, drawn into pictures that
+// the window shows and the printout prints as they are.
+namespace tarvisol::tareas {
+
+// The legend's font ("Calibri" 8.25 where the machine has it).
+QFont FuenteLeyenda();
+
+// The width a legend needs for its longest text.
+int AnchoLeyenda(const QVector<ValorGrafico> &valores, const QFont &fuente);
+
+// The legend: for value i a square of its colour at (2, 24 (i + 1)), 16
+// pixels wide and high, and its text in upper case beside it.
+QImage DibujarLeyenda(const QVector<ValorGrafico> &valores, const QSize &tamano, const QFont &fuente);
+
+// The darker colour of a slice's side: each part lowered by 30, not below 0.
+QColor OscurecerColor(const QColor &color);
+
+// The pie: the values' shares follow each other counter-clockwise from the
+// start angle (degrees, 0 is 3 o'clock) on an ellipse flattened by
+// `achatamiento`, with a side of darker layers below. The horizontal radius
+// is half the picture's smaller side less 20 pixels; the top's centre lies
+// at (radius + 5, radius + 5). A single value fills the whole pie; no value
+// leaves the picture blank.
+QImage DibujarTorta(const QVector<ValorGrafico> &valores, const QSize &tamano,
+    double achatamiento = 0.5, double inicio = 0);
+
+// Prints the legend and, beside it, the pie on one page: the legend's
+// top-left corner at (izquierda, arriba) in twips, the pie 100 twips right
+// of the legend, both at their size on screen. False with the reason when
+// the printer fails.
+bool ImprimirGrafico(QPrinter &impresora, const QImage &leyenda, const QImage &torta,
+    double izquierda, double arriba, QString *error = nullptr);
+
+} // namespace tarvisol::tareas

@@ -1,0 +1,83 @@
+#include "tasks/editor/Duraciones.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tarvisol::tareas {
+
+namespace {
+
+// The leading number of a text: blanks skipped, an optional sign, digits and
+// one decimal separator (any of `separadores`); 0 when there is none.
+double numeroInicial(const QString &texto, const QString &separadores)
+{
+    const QString t = texto.trimmed();
+    int i = 0;
+    QString n;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        n += t.at(i++);
+    bool decimal = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128) {
+            n += c;
+        } else if (!decimal && separadores.contains(c)) {
+            decimal = true;
+            n += QLatin1Char('.');
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = n.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+qlonglong redondeaPar(double v)
+{
+    return qlonglong(std::nearbyint(v)); // the default rounding mode: halves to even
+}
+
+} // namespace
+
+QString MinutosATexto(const QString &minutos)
+{
+    const qlonglong total = redondeaPar(numeroInicial(minutos, QStringLiteral(".")));
+    const qlonglong a = total < 0 ? -total : total;
+    return QStringLiteral("%1%2:%3")
+        .arg(total < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 60, 2, 10, QLatin1Char('0'))
+        .arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
+qlonglong TextoAMinutos(const QString &texto)
+{
+    static const QString separadores = QStringLiteral(".,");
+    const int dosPuntos = texto.indexOf(QLatin1Char(':'));
+    double horas = 0;
+    double minutos = 0;
+    if (dosPuntos >= 0) {
+        horas = numeroInicial(texto.left(dosPuntos), separadores);
+        minutos = numeroInicial(texto.mid(dosPuntos + 1), separadores);
+    } else {
+        horas = numeroInicial(texto, separadores);
+    }
+    return redondeaPar(60 * horas + minutos);
+}
+
+QString ConvierteMinutosHoras(const QString &texto, bool aTexto)
+{
+    return aTexto ? MinutosATexto(texto) : QString::number(TextoAMinutos(texto));
+}
+
+bool CompletaHora(QString &texto)
+{
+    const QString sin = texto.trimmed().remove(QLatin1Char(':'));
+    if (sin.size() != 2)
+        return false;
+    texto = sin + QStringLiteral(":00");
+    return true;
+}
+
+} // namespace tarvisol::tareas

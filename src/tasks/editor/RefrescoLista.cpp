@@ -1,0 +1,88 @@
+#include "tasks/editor/RefrescoLista.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "tasks/editor/EditorTareas.h"
+
+#include <QTreeWidget>
+
+namespace tarvisol::tareas {
+
+namespace {
+
+QString sinRetornos(QString texto)
+{
+    return texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+} // namespace
+
+void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
+{
+    if (!lista || id.trimmed().isEmpty())
+        return;
+    int columnaId = -1;
+    const QTreeWidgetItem *cabecera = lista->headerItem();
+    for (int c = 0; cabecera && c < cabecera->columnCount(); ++c)
+        if (cabecera->text(c).trimmed().compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0) {
+            columnaId = c;
+            break;
+        }
+    if (columnaId < 0)
+        return;
+    QTreeWidgetItem *fila = nullptr;
+    const int filas = lista->topLevelItemCount();
+    for (int i = 0; i < filas && !fila; ++i)
+        if (lista->topLevelItem(i)->text(columnaId).compare(id.trimmed(), Qt::CaseInsensitive) == 0)
+            fila = lista->topLevelItem(i);
+    if (!fila)
+        return;
+
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const db::Recordset rs = s.AbrirRecordset(diarios
+            ? QStringLiteral("SELECT * FROM V_MV_DIARIOS WHERE IDDIARIO = ?")
+            : QStringLiteral("SELECT * FROM V_MV_CPTETAREAS WHERE ID = ?"),
+        { id.trimmed().toLongLong() });
+    if (rs.Eof())
+        return;
+    auto texto = [&rs](const char *columna) {
+        const QString c = QLatin1String(columna);
+        return rs.ExisteCampo(c) ? rs.Texto(c) : QString();
+    };
+    auto poner = [fila](int columna, const QString &t) {
+        if (columna < fila->columnCount() || columna < fila->treeWidget()->columnCount())
+            fila->setText(columna, t);
+    };
+    const QString prioridad = texto("Prioridad").trimmed().isEmpty()
+        ? QStringLiteral("2")
+        : texto("Prioridad").trimmed();
+    poner(0, QString(100, QLatin1Char(' ')) + prioridad);
+    poner(1, texto("IdComprobante") + QLatin1Char(' ') + texto("IdComplemento"));
+    poner(2, diarios ? texto("FechaInicio") : texto("fechaestinicio"));
+    poner(3, diarios ? texto("FechaFin") : texto("FechaREALFin"));
+    poner(4, texto("IDTAREA"));
+    poner(5, sinRetornos(texto("Descripcion")));
+    poner(6, sinRetornos(diarios ? texto("Observaciones") : texto("descripcionadicional")));
+    auto nombre = [&s](const QString &codigo) {
+        return codigo.trimmed().isEmpty()
+            ? QString()
+            : s.BuscaValor(QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(codigo),
+                  QStringLiteral("NOMBRE"), QStringLiteral("IDTECNICO"));
+    };
+    const QString primero = nombre(texto("IdTecnico"));
+    const QString segundo = nombre(texto("idtecnico2"));
+    if (primero.trimmed().isEmpty())
+        poner(7, segundo);
+    else if (!texto("idtecnico2").trimmed().isEmpty())
+        poner(7, primero + QStringLiteral(" y ") + segundo);
+    else
+        poner(7, primero);
+    poner(10, diarios ? texto("IdDiario") : texto("id"));
+    poner(11, texto("Usuario"));
+    poner(12, texto("FHPRESENTACION"));
+    poner(13, texto("FHEMISION"));
+    poner(14, texto("NROEXP"));
+    poner(15, texto("FhEntrega"));
+}
+
+} // namespace tarvisol::tareas

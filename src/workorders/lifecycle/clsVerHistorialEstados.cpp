@@ -1,0 +1,195 @@
+#include "workorders/lifecycle/clsVerHistorialEstados.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/Comunes.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QSaveFile>
+
+namespace tarvisol::ciclo {
+
+const QString clsVerHistorialEstados::ArchivoPagina = QStringLiteral("HistorialEstados.htm");
+const QString clsVerHistorialEstados::ArchivoEstilo = QStringLiteral("Style_CtrlDIFF.css");
+
+namespace {
+
+// Lines end in CR LF and the text is single-byte, as the page declares.
+bool escribeLineas(const QString &archivo, const QStringList &lineas, QString *error)
+{
+    QSaveFile f(archivo);
+    if (f.open(QIODevice::WriteOnly)) {
+        QByteArray datos;
+        for (const QString &l : lineas)
+            datos += l.toLatin1() + "\r\n";
+        if (f.write(datos) == datos.size() && f.commit())
+            return true;
+    }
+    if (error)
+        *error = f.errorString();
+    return false;
+}
+
+QString celda(const QString &valor)
+{
+    return QStringLiteral("<TD CLASS=TableRow2>") + clsVerHistorialEstados::Escapa(valor)
+        + QStringLiteral("</TD>");
+}
+
+} // namespace
+
+QString clsVerHistorialEstados::Escapa(const QString &valor)
+{
+    QString r;
+    r.reserve(valor.size());
+    for (const QChar c : valor) {
+        switch (c.unicode()) {
+        case '<': r += QStringLiteral("&lt;"); break;
+        case '>': r += QStringLiteral("&gt;"); break;
+        case '&': r += QStringLiteral("&amp;"); break;
+        case '"': r += QStringLiteral("&quot;"); break;
+        case '\'': r += QStringLiteral("&#39;"); break;
+        default:
+            // Plain ASCII reads the same whatever code page the viewer guesses.
+            if (c.unicode() > 0x7F)
+                r += QStringLiteral("&#%1;").arg(c.unicode());
+            else
+                r += c;
+        }
+    }
+    return r;
+}
+
+QStringList clsVerHistorialEstados::LineasEstilo()
+{
+    return {
+        QStringLiteral("/* Viduviv ud Ovorozovoda: style sheet */"),
+        QStringLiteral("/* Define colores, fuentes y atributos de estilo  */"),
+        QStringLiteral("/* Background de página */"),
+        QStringLiteral("body { background-color: #FFFFFF }"),
+        QStringLiteral("/* Colores de los enlaces */"),
+        QStringLiteral("A:active { COLOR: red; text-decoration: none}"),
+        QStringLiteral("A:link { COLOR: black; text-decoration: none }"),
+        QStringLiteral("A:visited { COLOR: black; text-decoration: none }"),
+        QStringLiteral("A {COLOR: black; text-decoration: none }"),
+        QStringLiteral("/* Colores generales */"),
+        QStringLiteral(".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; "
+                       "color: black;}"),
+        QStringLiteral(".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; "
+                       "Text-Decoration: Underline;}"),
+        QStringLiteral("/* Colores de tabla */"),
+        QStringLiteral(".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; "
+                       "Text-Decoration: Bold; color: #FFFFFF; }"),
+        QStringLiteral(".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; "
+                       "color: #FFFFFF;}"),
+        QStringLiteral(".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: "
+                       "bolder; color: #AA00AA;}"),
+        QStringLiteral(".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}"),
+        QStringLiteral(".TableRow{ background: #34cccc; font-size: 10; FONT-FAMILY: Verdana; "
+                       "font-color: black;}"),
+        QStringLiteral(".TableRow2{ background: #EEEEEE; font-size: 10; FONT-FAMILY: Verdana; "
+                       "font-color: black;}"),
+        QStringLiteral(".TableRow3{ background: #FFAAAA ; font-size: 10; FONT-FAMILY: Verdana; "
+                       "font-color: black;}"),
+        QStringLiteral(".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: "
+                       "black;}"),
+        QStringLiteral(".TableRowColor { background: #FFFFFF; }"),
+        QStringLiteral(".RowHeader { background: #EEEEFF;}"),
+        QStringLiteral(".TableCABDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; "
+                       "Text-Decoration: Bold;}"),
+        QStringLiteral(".TableRowDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; "
+                       "Text-Decoration: Italic;}"),
+        QStringLiteral(".TableCabeceraCaption{ font-size: 11; FONT-FAMILY: arial; font-color: "
+                       "black; Text-Decoration: Bold;}"),
+        QStringLiteral(".TableCabeceraValor{ font-size: 10; FONT-FAMILY: arial; font-color: "
+                       "black; Text-Decoration: Bold;}"),
+        QStringLiteral(".TableCABpIE{ font-size: 10; FONT-FAMILY: verdana; font-color: black; "
+                       "Text-Decoration: Bold;}"),
+        QStringLiteral("/* Barra de navegación */"),
+        QStringLiteral(".BotonEnabled {background-color:#EEEEFF; color:#0000FF;}"),
+        QStringLiteral(".BotonDisabled {background-color:#CCCCFF; color:#000000;}"),
+    };
+}
+
+bool clsVerHistorialEstados::writeStyleCSS(const QString &strDirectorio, QString *error)
+{
+    return escribeLineas(QDir(strDirectorio).filePath(ArchivoEstilo), LineasEstilo(), error);
+}
+
+QString clsVerHistorialEstados::getCabeceraHTML(const QString &titulo, bool blnWithFrames)
+{
+    const QString q = QStringLiteral("\"");
+    QString r = QStringLiteral("<HTML>") + QStringLiteral("<HEAD>")
+        + QStringLiteral("<META NAME=\"\"; GENERATOR; \"\"; CONTENT = \"\"")
+        + Escapa(QCoreApplication::applicationName()) + QStringLiteral("\"\" > ")
+        + QStringLiteral("<META HTTP-EQUIV=\"\"Content-Type\"\"; CONTENT = \"\"; Text / html; "
+                         "Charset = iso - 8859 - 1; \"\" > ")
+        + QStringLiteral("<!-- Generado por Viduviv ud Ovorozovoda - ")
+        + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("-->")
+        + QStringLiteral("<TITLE> ") + Escapa(titulo) + QStringLiteral("</TITLE>")
+        + QStringLiteral("<LINK REL =") + q + QStringLiteral("stylesheet") + q
+        + QStringLiteral(" TYPE=") + q + QStringLiteral("text/css") + q + QStringLiteral(" HREF=")
+        + q + ArchivoEstilo + q + QStringLiteral(" TITLE=") + q + QStringLiteral("Style") + q
+        + QStringLiteral(">") + QStringLiteral("</HEAD>");
+    if (!blnWithFrames)
+        r += QStringLiteral("<BODY>");
+    return r;
+}
+
+QStringList clsVerHistorialEstados::LineasHTML(const QString &titulo, const QString &tc,
+    const QString &idComprobante, const QString &idTarea)
+{
+    QStringList l;
+    l << getCabeceraHTML(QStringLiteral("CtrlDiff"), false)
+      << QStringLiteral("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR "
+                        "CLASS=TableTitulo><td ALIGN=center >")
+            + Escapa(titulo) + QStringLiteral("</td><TD ALIGN=right ></td></TR></TABLE>&nbsp;")
+      << QStringLiteral("<TABLE CLASS=TableDetalles WIDTH=100%>") << QStringLiteral("<TR> ")
+      << QStringLiteral("<TD CLASS=TableCaption> Fecha </TD>")
+      << QStringLiteral("<TD CLASS=TableCaption> Estado </TD>")
+      << QStringLiteral("<TD CLASS=TableCaption> Observaciones </TD>")
+      << QStringLiteral("<TD CLASS=TableCaption> Usuario </TD>")
+      << QStringLiteral("<TD CLASS=TableCaption> Tecnico </TD>") << QStringLiteral("</TR>");
+
+    // The descriptions come with the movements: no look-up per row.
+    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT M.FECHAHORA, M.IDESTADO, M.OBSERVACIONES, M.USUARIO, "
+                       "M.IDTECNICO, E.DESCRIPCION AS DESCESTADO, T.NOMBRE AS NOMBRETECNICO "
+                       "FROM V_MV_STATUS M "
+                       "LEFT JOIN V_TA_STATUS E ON E.CODIGOESTADO = M.IDESTADO "
+                       "LEFT JOIN V_TA_TECNICOS T ON T.IDTECNICO = M.IDTECNICO "
+                       "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? "
+                       "AND COALESCE(M.IDTAREA, '') = ? ORDER BY ")
+            + ABM_Varios::OrdenMovimientos(QStringLiteral("M")),
+        { tc, idComprobante, TareaDeMovimiento(idTarea) });
+    if (rs.Eof())
+        return l;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDateTime cuando = rs.Fecha(QStringLiteral("FECHAHORA"));
+        QString tecnico = rs.Texto(QStringLiteral("IDTECNICO"));
+        if (!tecnico.trimmed().isEmpty())
+            tecnico += QLatin1Char('-') + rs.Texto(QStringLiteral("NOMBRETECNICO"));
+        l << QStringLiteral("<TR>");
+        l << celda(cuando.isValid() ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                    : QString())
+                + celda(rs.Texto(QStringLiteral("IDESTADO")) + QStringLiteral(" - ")
+                    + rs.Texto(QStringLiteral("DESCESTADO")))
+                + celda(rs.Texto(QStringLiteral("OBSERVACIONES")))
+                + celda(rs.Texto(QStringLiteral("USUARIO"))) + celda(tecnico)
+                + QStringLiteral("</TR>");
+    }
+    l << QStringLiteral("</TABLE>");
+    return l;
+}
+
+bool clsVerHistorialEstados::writeHTML(const QString &strNombreArchivo, const QString &titulo,
+    const QString &tc, const QString &idComprobante, const QString &idTarea, QString *error)
+{
+    return escribeLineas(
+        strNombreArchivo, LineasHTML(titulo, tc, idComprobante, idTarea), error);
+}
+
+} // namespace tarvisol::ciclo

@@ -1,0 +1,620 @@
+// The grid control and its windows driven as a user drives them, offscreen,
+// over a table on both engines.
+
+#include "Fixture.h"
+#include "printing/LeeLibro.h"
+
+#include "controls/dbgrid/ColumnasElegidas.h"
+#include "controls/dbgrid/FrmCampos.h"
+#include "controls/dbgrid/FrmPlanillaDatos.h"
+#include "controls/dbgrid/JxDbGrid.h"
+#include "controls/dbgrid/ModeloPagina.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::dbgrid;
+
+namespace {
+
+const QString Sql = QStringLiteral("SELECT ID, CODIGO, NOMBRE, ALTA FROM GRILLA_PRUEBA");
+
+QString Etiqueta(int pagina, int de)
+{
+    return QStringLiteral("        Página        %1 de %2").arg(pagina).arg(de);
+}
+
+// A window holding one grid read from an empty property bag, loaded over
+// `sql` on the main session's database.
+struct Montaje
+{
+    QWidget ventana;
+    JxDbGrid *g;
+
+    explicit Montaje(const QString &sql, int filasPorPagina = 100, bool columnas = false)
+    {
+        ventana.setObjectName(QStringLiteral("frmPrueba"));
+        ventana.resize(900, 500);
+        g = new JxDbGrid(&ventana);
+        g->resize(900, 500);
+        g->ReadProperties(BolsaPropiedades());
+        g->setColumnas(columnas);
+        g->setPageSize(filasPorPagina);
+        g->setSQL(sql);
+        g->pConnString = ModGlobal::BaseDatos().CadenaConexion();
+        g->LoadJxDBGrid();
+    }
+    ModeloPagina *m() const { return g->modelo(); }
+    int columna(const QString &titulo) const
+    {
+        for (int c = 0; c < m()->columnCount(); ++c)
+            if (m()->titulo(c).compare(titulo, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+};
+
+class Abridor : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abre(const QUrl &u) { abiertos << u; }
+};
+
+void Captura(QWidget *w, const QString &nombre)
+{
+    QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS));
+    w->grab().save(QStringLiteral(TARVISOL_CAPTURAS "/") + nombre);
+}
+
+} // namespace
+
+class TstJxDbGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bolsaDePropiedades();
+    void menusMarcados();
+    void rechazo_data() { prueba::motores_data(); }
+    void rechazo();
+    void paginasYBotones_data() { prueba::motores_data(); }
+    void paginasYBotones();
+    void teclasDePagina_data() { prueba::motores_data(); }
+    void teclasDePagina();
+    void resultadoVacio_data() { prueba::motores_data(); }
+    void resultadoVacio();
+    void filasPorPagina_data();
+    void filasPorPagina();
+    void ordenarColumna_data() { prueba::motores_data(); }
+    void ordenarColumna();
+    void busquedas_data() { prueba::motores_data(); }
+    void busquedas();
+    void selectorDeColumnas_data() { prueba::motores_data(); }
+    void selectorDeColumnas();
+    void exportaLaPagina_data() { prueba::motores_data(); }
+    void exportaLaPagina();
+    void unaCargaALaVez_data() { prueba::motores_data(); }
+    void unaCargaALaVez();
+    void paginaFallida_data() { prueba::motores_data(); }
+    void paginaFallida();
+    void planillaDeDatos_data() { prueba::motores_data(); }
+    void planillaDeDatos();
+};
+
+void TstJxDbGrid::initTestCase()
+{
+    ModGlobal::UsuarioSesion = QStringLiteral("PRUEBA");
+}
+
+// Three sets of defaults: a control placed new, a bag lacking entries, and
+// what is written (some only when they differ).
+void TstJxDbGrid::bolsaDePropiedades()
+{
+    JxDbGrid nuevo;
+    nuevo.InitProperties();
+    QCOMPARE(nuevo.PageSize(), 4000);
+    QCOMPARE(nuevo.PrimaryKey(), QStringLiteral("ID"));
+    QCOMPARE(nuevo.Find(), 2);
+    QVERIFY(!nuevo.isEnabled());
+    QCOMPARE(nuevo.MenuBuscar->actions().at(0)->text(), QStringLiteral("  Buscar en Página Actual"));
+
+    JxDbGrid leido;
+    leido.ReadProperties(BolsaPropiedades());
+    QCOMPARE(leido.PageSize(), 5);
+    QCOMPARE(leido.AnchoColFijo(), true);
+    QCOMPARE(leido.Columnas(), false);
+    QCOMPARE(leido.FormatDate(), 103);
+
+    nuevo.setSQL("SELECT * FROM T");
+    QCOMPARE(nuevo.SQL(), QStringLiteral("SELECT * FROM T "));
+    nuevo.setOcultarOrdenar(true);
+    nuevo.setFind(1);
+    BolsaPropiedades b;
+    nuevo.WriteProperties(b);
+    QVERIFY(b.contiene("OcultarOrdenar"));
+    QVERIFY(b.contiene("Find"));
+    QVERIFY(!b.contiene("Order")); // equal to its default, not written
+    JxDbGrid otra;
+    otra.ReadProperties(b);
+    QCOMPARE(otra.OcultarOrdenar(), false); // never read back
+    QCOMPARE(otra.SQL(), QStringLiteral("SELECT * FROM T ")); // stored as read
+    QCOMPARE(otra.Find(), 1);
+    QCOMPARE(otra.PageSize(), 4000);
+
+    QStringList avisados;
+    connect(&otra, &JxDbGrid::PropertyChanged, this, [&](const QString &p) { avisados << p; });
+    otra.setPageSize(20);
+    QCOMPARE(avisados, QStringList{ "PageSize" });
+}
+
+// The chosen entry of each two-entry menu reads "» " first.
+void TstJxDbGrid::menusMarcados()
+{
+    JxDbGrid g;
+    g.setFind(1);
+    QCOMPARE(g.MenuBuscar->actions().at(0)->text(), QStringLiteral("» Buscar en Página Actual"));
+    QCOMPARE(g.MenuBuscar->actions().at(1)->text(), QStringLiteral("Buscar en todas las Páginas"));
+    g.MenuBuscar_Click(2);
+    QCOMPARE(g.Find(), 2);
+    QCOMPARE(g.MenuBuscar->actions().at(1)->text(),
+        QStringLiteral("» Buscar en todas las Páginas"));
+    g.MenuOrden_Click(2);
+    QCOMPARE(g.Order(), 2);
+    QVERIFY(g.MenuOrden->actions().at(1)->text().startsWith(QStringLiteral("» ")));
+}
+
+// A join is refused with its message and the control stays disabled.
+void TstJxDbGrid::rechazo()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 3));
+    prueba::AvisosGuionados avisos;
+    Montaje t("SELECT a FROM GRILLA_PRUEBA g inner join GRILLA_PRUEBA h on g.ID = h.ID");
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.at(0).texto.contains("''JOIN''"));
+    QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Aviso al Usuario"));
+    QVERIFY(!t.g->isEnabled());
+    QCOMPARE(t.m()->rowCount(), 0);
+}
+
+// Pages by the buttons and the page list; row numbers run on across pages;
+// buttons that cannot move do nothing.
+void TstJxDbGrid::paginasYBotones()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 1000));
+    Montaje t(Sql);
+    QVERIFY(t.g->isEnabled());
+    QCOMPARE(t.g->SQL(), Sql + "  ");
+    QCOMPARE(t.g->lblPaginas->text(), Etiqueta(1, 10));
+    QCOMPARE(t.g->cboPagSelect->count(), 10);
+    QCOMPARE(t.m()->rowCount(), 100);
+    QCOMPARE(t.m()->texto(0, 0), QStringLiteral("1"));
+    int cargadas = 0;
+    connect(t.g, &JxDbGrid::PaginaCargada, this, [&](int &n) { cargadas = n; });
+
+    t.g->cmdAnterior->click();
+    QCOMPARE(cargadas, 0);
+    t.g->cmdUltimo->click();
+    QCOMPARE(cargadas, 10);
+    QCOMPARE(t.g->lblPaginas->text(), Etiqueta(10, 10));
+    QCOMPARE(t.m()->texto(0, 0), QStringLiteral("901"));
+    cargadas = 0;
+    t.g->cmdSiguiente->click();
+    QCOMPARE(cargadas, 0);
+    t.g->cmdPrimero->click();
+    QCOMPARE(t.g->PaginaActual(), 1);
+    t.g->cboPagSelect_Click(2);
+    QCOMPARE(t.g->PaginaActual(), 3);
+    QCOMPARE(t.g->cboPagSelect->currentIndex(), 2);
+    QCOMPARE(t.m()->texto(0, 0), QStringLiteral("201"));
+    QCOMPARE(t.m()->texto(0, t.columna("ID")), QStringLiteral("201"));
+    t.g->CargarPagina(11);
+    QCOMPARE(t.g->PaginaActual(), 3);
+    // The ordinal column fits "1001" and one more character.
+    QCOMPARE(t.g->MsFlexGrid1->columnWidth(0),
+        t.g->MsFlexGrid1->fontMetrics().horizontalAdvance(QStringLiteral("XXXX")));
+}
+
+// Page Down turns the page; a second Down on the last row turns it too; a
+// host that swallows the key code stops both.
+void TstJxDbGrid::teclasDePagina()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 30));
+    Montaje t(Sql, 10);
+    t.ventana.show();
+    QTableView *v = t.g->MsFlexGrid1;
+    QTest::keyClick(v, Qt::Key_PageDown);
+    QCOMPARE(t.g->PaginaActual(), 2);
+    QTest::keyClick(v, Qt::Key_PageUp);
+    QCOMPARE(t.g->PaginaActual(), 1);
+    v->setCurrentIndex(t.m()->index(9, 1));
+    QTest::keyClick(v, Qt::Key_Down);
+    QCOMPARE(t.g->PaginaActual(), 1);
+    QTest::keyClick(v, Qt::Key_Down);
+    QCOMPARE(t.g->PaginaActual(), 2);
+    v->setCurrentIndex(t.m()->index(0, 1));
+    QTest::keyClick(v, Qt::Key_Up);
+    QTest::keyClick(v, Qt::Key_Up);
+    QCOMPARE(t.g->PaginaActual(), 1);
+
+    int codigos = 0;
+    connect(t.g, &JxDbGrid::MSFlexGridKeyDown, this, [&](int &KeyCode, int &) {
+        ++codigos;
+        KeyCode = 0;
+    });
+    QTest::keyClick(v, Qt::Key_PageDown);
+    QCOMPARE(codigos, 1);
+    QCOMPARE(t.g->PaginaActual(), 1);
+}
+
+// No rows: page 1 of 1 and one empty row numbered 1 under the captions.
+void TstJxDbGrid::resultadoVacio()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 5));
+    Montaje t(Sql + " WHERE ID < 0");
+    QCOMPARE(t.g->lblPaginas->text(), Etiqueta(1, 1));
+    QCOMPARE(t.g->cboPagSelect->count(), 1);
+    QCOMPARE(t.m()->rowCount(), 1);
+    QCOMPARE(t.m()->texto(0, 0), QStringLiteral("1"));
+    QCOMPARE(t.m()->texto(0, 1), QString());
+    QCOMPARE(t.m()->titulo(t.m()->columnCount() - 1).toUpper(), QStringLiteral("ID"));
+}
+
+void TstJxDbGrid::filasPorPagina_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<int>("tamanio");
+    QTest::addColumn<QString>("aviso");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s cero", qPrintable(m))
+            << m << "0" << 1
+            << "El tamaño de la página en registos no puede ser menor a 1 por página.";
+        QTest::addRow("%s 2500", qPrintable(m))
+            << m << "2500" << 2000
+            << "El tamaño de la página en registros no puede superar los 2000 por página.";
+        QTest::addRow("%s 7", qPrintable(m)) << m << "7" << 7 << "";
+        QTest::addRow("%s letras", qPrintable(m)) << m << "a7b" << 7 << "";
+    }
+}
+
+// Rows per page from 1 to 2,000, typed and confirmed with Enter; the pages
+// are listed again from the count already made.
+void TstJxDbGrid::filasPorPagina()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tecleado);
+    QFETCH(int, tamanio);
+    QFETCH(QString, aviso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 21));
+    Montaje t(Sql);
+    prueba::AvisosGuionados avisos;
+    QLineEdit *caja = t.g->CboRegistros->lineEdit();
+    caja->clear();
+    QTest::keyClicks(caja, tecleado);
+    const quint64 antes = t.g->BaseDatos().SentenciasEjecutadas();
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(t.g->PageSize(), tamanio);
+    QCOMPARE(avisos.mostrados.size(), aviso.isEmpty() ? 0 : 1);
+    if (!aviso.isEmpty())
+        QCOMPARE(avisos.mostrados.at(0).texto, aviso);
+    QCOMPARE(t.g->BaseDatos().SentenciasEjecutadas() - antes, quint64(1)); // the page only
+    QCOMPARE(t.g->UltimaPagina(), (21 + tamanio - 1) / tamanio);
+    QCOMPARE(t.g->CboRegistros->currentText(), QString::number(tamanio));
+}
+
+// A column sorted by the order images: its caption coloured, the status bar
+// naming the order.
+void TstJxDbGrid::ordenarColumna()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 12));
+    Montaje t(Sql, 5);
+    const int nombre = t.columna("NOMBRE");
+    t.g->MsFlexGrid1->horizontalHeader()->sectionClicked(nombre);
+    t.g->ImgOrdenDesc->click();
+    QCOMPARE(t.m()->texto(0, nombre), QStringLiteral("O'Brien"));
+    QCOMPARE(t.m()->headerData(nombre, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
+        QColor(238, 214, 238));
+    QCOMPARE(t.g->StatusBar1->findChild<QLabel *>("Panel1")->text(),
+        QStringLiteral(" Orden: ") + " Order by [" + t.m()->titulo(nombre) + "] Desc ");
+    t.g->ImgOrdenAsc->click();
+    QCOMPARE(t.m()->texto(0, nombre), QStringLiteral("100% algodón"));
+    QCOMPARE(t.m()->headerData(nombre, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
+        QColor(217, 246, 210));
+    // Another page keeps the order.
+    t.g->cmdSiguiente->click();
+    QCOMPARE(t.m()->texto(0, nombre), QStringLiteral("Nombre 12"));
+    t.g->ImgOrdenN->click();
+    QCOMPARE(t.m()->texto(0, t.columna("ID")), QStringLiteral("6"));
+}
+
+// Search on the page colours the cells that hold the text and reloads
+// nothing; search over all pages filters, a bad date is refused, refresh
+// drops the search.
+void TstJxDbGrid::busquedas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 40));
+    Montaje t(Sql, 20);
+    t.ventana.show();
+    prueba::AvisosGuionados avisos;
+    const int nombre = t.columna("NOMBRE");
+
+    t.g->MenuBuscar_Click(1);
+    t.g->CboFiltroCampo->setCurrentIndex(t.g->CboFiltroCampo->findText(t.m()->titulo(nombre)));
+    quint64 antes = t.g->BaseDatos().SentenciasEjecutadas();
+    QTest::keyClicks(t.g->txtBuscar, "bre 1");
+    QTest::keyClick(t.g->txtBuscar, Qt::Key_Return);
+    QCOMPARE(t.g->BaseDatos().SentenciasEjecutadas(), antes);
+    QVERIFY(t.g->txtBuscar->text().isEmpty());
+    int marcadas = 0;
+    for (int r = 0; r < t.m()->rowCount(); ++r) {
+        const QVariant c = t.m()->data(t.m()->index(r, nombre), Qt::BackgroundRole);
+        const bool tiene = t.m()->texto(r, nombre).contains("bre 1", Qt::CaseInsensitive);
+        QCOMPARE(c.isValid() && c.value<QColor>() == QColor(192, 232, 232), tiene);
+        marcadas += tiene;
+    }
+    QCOMPARE(marcadas, 10); // Nombre 10..19
+
+    t.g->MenuBuscar_Click(2);
+    t.g->CboFiltroCampo->setCurrentIndex(0);
+    QTest::keyClicks(t.g->txtBuscar, "a_b");
+    QTest::keyClick(t.g->txtBuscar, Qt::Key_Return);
+    QCOMPARE(t.g->CantidadRegistros(), qint64(1));
+    QCOMPARE(t.g->lblPaginas->text(), Etiqueta(1, 1));
+    QCOMPARE(t.m()->texto(0, nombre), QStringLiteral("a_b"));
+
+    t.g->CboFiltroCampo->setCurrentIndex(t.g->CboFiltroCampo->findText(
+        t.m()->titulo(t.columna("ALTA"))));
+    QTest::keyClicks(t.g->txtBuscar, "ayer");
+    QTest::keyClick(t.g->txtBuscar, Qt::Key_Return);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).texto, QStringLiteral("Debe Ingresar un Formato de Fecha Válido."));
+    QCOMPARE(t.g->txtBuscar->text(), QStringLiteral("ayer"));
+
+    t.g->Toolbar1_ButtonClick("ACTUALIZAR");
+    QCOMPARE(t.g->CantidadRegistros(), qint64(40));
+    QCOMPARE(t.g->lblPaginas->text(), Etiqueta(1, 2));
+    // A search that finds nothing shows one empty row and drops itself.
+    t.g->CboFiltroCampo->setCurrentIndex(0);
+    t.g->txtBuscar->setText("no existe");
+    t.g->Toolbar1_ButtonClick("BUSCAR");
+    QCOMPARE(t.m()->rowCount(), 1);
+    QCOMPARE(t.m()->texto(0, nombre), QString());
+    QVERIFY(t.g->Filtro().isEmpty());
+}
+
+// The chooser's answer picks and orders the columns, is saved by program,
+// window and user (never the command line) and read back at the next load;
+// cancelling changes nothing.
+void TstJxDbGrid::selectorDeColumnas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 10));
+    {
+        Montaje t(Sql, 5, true);
+        QVERIFY(!t.g->cmdColumnas->isHidden());
+        // Cancelled: nothing changes, nothing is saved.
+        QTimer::singleShot(0, this, [] {
+            if (auto *f = qobject_cast<FrmCampos *>(QApplication::activeModalWidget()))
+                f->ImgCancelar->click();
+        });
+        t.g->cmdColumnas->click();
+        QVERIFY(t.g->CamposSel().isEmpty());
+        QCOMPARE(b.sesion().BuscaValor("TA_CONFIG_FORM", "@JXDBGRID", "VALOR", "NOMBRE"),
+            QString());
+
+        // Tick NOMBRE and ALTA, ALTA moved first.
+        QTimer::singleShot(0, this, [] {
+            auto *f = qobject_cast<FrmCampos *>(QApplication::activeModalWidget());
+            if (!f)
+                return;
+            QListWidget *l = f->LstLista;
+            const auto alta = l->findItems("ALTA", Qt::MatchFixedString).value(0);
+            l->setCurrentItem(alta);
+            f->ImgSube->click();
+            f->ImgSube->click();
+            l->findItems("ALTA", Qt::MatchFixedString).value(0)->setCheckState(Qt::Checked);
+            l->findItems("NOMBRE", Qt::MatchFixedString).value(0)->setCheckState(Qt::Checked);
+            f->CmdAplica->click();
+        });
+        t.g->cmdColumnas->click();
+        QCOMPARE(t.m()->columnCount(), 4);
+        QCOMPARE(t.m()->titulo(1).toUpper(), QStringLiteral("ALTA"));
+        QCOMPARE(t.m()->titulo(2).toUpper(), QStringLiteral("NOMBRE"));
+        QCOMPARE(t.m()->titulo(3).toUpper(), QStringLiteral("ID"));
+        QCOMPARE(t.g->OrdinalSel(), QStringLiteral("1|3|")); // ALTA, CODIGO, NOMBRE listed
+        QVERIFY(t.g->CamposSel().contains("CONVERT(NVARCHAR,["));
+    }
+    const db::Recordset rs = b.sesion().AbrirRecordset(
+        "SELECT FORMULARIO, USUARIO, TIPOOBJETO, PROPIEDAD, VALOR FROM TA_CONFIG_FORM "
+        "WHERE NOMBRE = '@JXDBGRID'");
+    QCOMPARE(rs.RecordCount(), 1);
+    QCOMPARE(rs.Texto("FORMULARIO"), QStringLiteral("tst_jxdbgrid|frmPrueba"));
+    QCOMPARE(rs.Texto("USUARIO"), motor == "sqlite" ? QStringLiteral("PRUEBA") : b.usuario);
+    QCOMPARE(rs.Texto("PROPIEDAD"), QStringLiteral("CamposSel"));
+    QVERIFY(!rs.Texto("VALOR").contains(' '));
+    QVERIFY(rs.Texto("VALOR").contains('|'));
+    if (!b.clave.isEmpty())
+        QVERIFY(!rs.Texto("FORMULARIO").contains(b.clave));
+
+    // The next load shows the saved choice.
+    Montaje otra(Sql, 5, true);
+    QCOMPARE(otra.m()->columnCount(), 4);
+    QCOMPARE(otra.m()->titulo(1).toUpper(), QStringLiteral("ALTA"));
+    QCOMPARE(otra.m()->texto(0, 1), QStringLiteral("02/01/2026"));
+
+    // A quote in the saved text is bound, and the row is replaced, not added.
+    QVERIFY(CamposGuardados::Graba(b.sesion(), "tst_jxdbgrid|frmPrueba",
+        motor == "sqlite" ? QStringLiteral("PRUEBA") : b.usuario, "[O'K], ID"));
+    QCOMPARE(*CamposGuardados::Leer(b.sesion(), "tst_jxdbgrid|frmPrueba",
+                 motor == "sqlite" ? QStringLiteral("PRUEBA") : b.usuario),
+        QStringLiteral("[O'K],ID"));
+    QCOMPARE(b.sesion().AbrirRecordset("SELECT ID FROM TA_CONFIG_FORM").RecordCount(), 1);
+}
+
+// "Exportar a Excel" writes the page shown to a real workbook and opens it.
+void TstJxDbGrid::exportaLaPagina()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 8));
+    Montaje t(Sql, 5);
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    Abridor abridor;
+    QDesktopServices::setUrlHandler("file", &abridor, "abre");
+    prueba::AvisosGuionados avisos;
+    t.g->Toolbar1_ButtonClick("Excel");
+    QDesktopServices::unsetUrlHandler("file");
+    qputenv("TMPDIR", antes);
+    QCOMPARE(abridor.abiertos.size(), 1);
+    const QString ruta = abridor.abiertos.at(0).toLocalFile();
+    QVERIFY(ruta.endsWith(".xlsx"));
+    const auto celdas = prueba::LeeHoja(ruta);
+    QStringList textos;
+    for (const auto &c : celdas)
+        textos << c.valor;
+    QVERIFY(textos.contains("O'Brien"));
+    QVERIFY(textos.contains("100% algodón"));
+    QVERIFY(!textos.contains("Nombre 6")); // the next page is not exported
+}
+
+// While a count runs (it lets pending clicks run) no other load starts, and
+// the cancel button stops a count before it begins.
+void TstJxDbGrid::unaCargaALaVez()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 50));
+    Montaje t(Sql, 10);
+    int cargas = 0;
+    connect(t.g, &JxDbGrid::PaginaCargada, this, [&](int &) { ++cargas; });
+    QTimer::singleShot(0, t.g, [&] { t.g->cmdSiguiente->click(); });
+    t.g->Toolbar1_ButtonClick("ACTUALIZAR");
+    QCOMPARE(cargas, 1);
+    QCOMPARE(t.g->PaginaActual(), 1);
+
+    const quint64 antes = t.g->BaseDatos().SentenciasEjecutadas();
+    QTimer::singleShot(0, t.g, [&] { t.g->CmdCancel->click(); });
+    t.g->Toolbar1_ButtonClick("ACTUALIZAR");
+    QCOMPARE(t.g->BaseDatos().SentenciasEjecutadas(), antes);
+    QVERIFY(t.g->CmdCancel->isHidden());
+    t.g->cmdSiguiente->click();
+    QCOMPARE(t.g->PaginaActual(), 2);
+}
+
+// A page that cannot be read is reported; the grid stays on the page it
+// showed and goes on paging once the table can be read again.
+void TstJxDbGrid::paginaFallida()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 30));
+    Montaje t(Sql, 10);
+    prueba::AvisosGuionados avisos;
+    QVERIFY(b.sesion().Ejecutar("ALTER TABLE GRILLA_PRUEBA RENAME TO GRILLA_APARTE"));
+    t.g->cmdSiguiente->click();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.at(0).texto.startsWith("No se pudo leer la página"));
+    QCOMPARE(t.g->PaginaActual(), 1);
+    QCOMPARE(t.g->lblPaginas->text(), Etiqueta(1, 3));
+    QCOMPARE(t.m()->texto(0, 0), QStringLiteral("1"));
+    QVERIFY(b.sesion().Ejecutar("ALTER TABLE GRILLA_APARTE RENAME TO GRILLA_PRUEBA"));
+    t.g->cmdUltimo->click();
+    QCOMPARE(t.g->PaginaActual(), 3);
+    QCOMPARE(t.m()->texto(0, 0), QStringLiteral("21"));
+}
+
+// The data sheet window over the caller's SELECT: 2,000 rows a page, every
+// other row shaded, the chooser button shown. Pictures for a look.
+void TstJxDbGrid::planillaDeDatos()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 2500));
+    frmPlanillaDatos f;
+    f.SQL = QStringLiteral("SELECT ID, CODIGO, NOMBRE, ALTA, IMPORTE FROM GRILLA_PRUEBA");
+    f.PrimaryKey = QStringLiteral("ID");
+    f.show();
+    QCOMPARE(f.windowTitle(), QStringLiteral("Planilla de Datos"));
+    JxDbGrid *g = f.JxDbGrid1;
+    QCOMPARE(g->PageSize(), 2000);
+    QCOMPARE(g->lblPaginas->text(), Etiqueta(1, 2));
+    QVERIFY(!g->cmdColumnas->isHidden());
+    ModeloPagina *m = g->modelo();
+    QCOMPARE(m->rowCount(), 2000);
+    const QColor boton = g->palette().color(QPalette::Button);
+    QVERIFY(!m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
+    QCOMPARE(m->data(m->index(1, 1), Qt::BackgroundRole).value<QColor>(), boton);
+    QVERIFY(!m->data(m->index(1, 0), Qt::BackgroundRole).isValid());
+
+    // The key column closes the grid: CODIGO, NOMBRE, ALTA, IMPORTE, ID.
+    QCOMPARE(m->titulo(5).toUpper(), QStringLiteral("ID"));
+    g->MsFlexGrid1->horizontalHeader()->sectionClicked(2);
+    g->ImgOrdenAsc->click();
+    QCOMPARE(m->texto(0, 2), QStringLiteral("100% algodón"));
+    if (motor == QLatin1String("sqlite")) {
+        QApplication::processEvents();
+        Captura(&f, QStringLiteral("planilla-datos.png"));
+        FrmCampos c(&f);
+        c.gCampos = g->gCamposParaElegir();
+        c.gCamposSel = QStringLiteral("[NOMBRE], [CODIGO], ID");
+        c.gOrdinalSel = QStringLiteral("1|2|");
+        c.Carga();
+        c.show();
+        c.LstLista->setCurrentRow(2);
+        QApplication::processEvents();
+        Captura(&c, QStringLiteral("selector-columnas.png"));
+    }
+}
+
+QTEST_MAIN(TstJxDbGrid)
+#include "tst_jxdbgrid.moc"

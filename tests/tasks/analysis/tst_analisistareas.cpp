@@ -1,0 +1,331 @@
+#include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/ControlesDePrueba.h"
+#include "tasks/analysis/AnalisisTareas.h"
+#include "tasks/analysis/FrmTareasFinalizadas.h"
+#include "shared/FhOcx.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using tarvisol::db::ClsBaseDatos;
+using namespace tarvisol::tareas;
+
+namespace {
+
+// Two clients, three technicians ("  10" after "   2"), and finished tasks
+// of two work orders, one of them with a first and a second technician:
+//   order A of C1: t1 10/03 08:00 (1 and 2), t2 10/03 00:00 (1),
+//                  t4 28/02 (2 and 1), t6 02/04 (1), t5 10/03 open (1)
+//   order B of C2: t3 09/03 (10)
+//   a voucher of another type of C2: a finished task of 10 on 09/03.
+bool siembra(ClsBaseDatos &s)
+{
+    bool ok = s.Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES "
+                         "('C1', 'Cliente Uno'), ('C2', 'Cliente Dos')")
+        && s.Ejecutar("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES "
+                      "('   1', 'Ana'), ('   2', 'Beto'), ('  10', 'Ciro')");
+    const struct
+    {
+        const char *tc;
+        const char *numero;
+        const char *cuenta;
+    } ordenes[] = { { "OT", "000100000001A", "C1" }, { "OT", "000100000002B", "C2" },
+        { "PR", "000100000003C", "C2" } };
+    for (const auto &o : ordenes) {
+        ok = ok
+            && s.Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA) "
+                          "VALUES (?, ?, 0, ?)",
+                { o.tc, o.numero, o.cuenta });
+    }
+    const struct
+    {
+        const char *tc;
+        const char *numero;
+        const char *descripcion;
+        QDateTime inicio;
+        const char *tecnico;
+        const char *tecnico2;
+        bool finalizada;
+    } tareas[] = {
+        { "OT", "000100000001A", "t1", QDateTime(QDate(2026, 3, 10), QTime(8, 0)), "   1", "   2",
+            true },
+        { "OT", "000100000001A", "t2", QDateTime(QDate(2026, 3, 10), QTime(0, 0)), "   1", "",
+            true },
+        { "OT", "000100000001A", "t4", QDateTime(QDate(2026, 2, 28), QTime(9, 0)), "   2", "   1",
+            true },
+        { "OT", "000100000001A", "t6", QDateTime(QDate(2026, 4, 2), QTime(9, 0)), "   1", "",
+            true },
+        { "OT", "000100000001A", "t5", QDateTime(QDate(2026, 3, 10), QTime(9, 0)), "   1", "",
+            false },
+        { "OT", "000100000002B", "t3", QDateTime(QDate(2026, 3, 9), QTime(23, 59)), "  10", "",
+            true },
+        { "PR", "000100000003C", "otro", QDateTime(QDate(2026, 3, 9), QTime(10, 0)), "  10", "",
+            true },
+    };
+    for (const auto &t : tareas) {
+        ok = ok
+            && s.Ejecutar("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, "
+                          "DESCRIPCION, IDTECNICO, IDTECNICO2, FECHAESTINICIO, FECHAREALFIN) "
+                          "VALUES (?, ?, 0, '   1', ?, ?, ?, ?, ?)",
+                { t.tc, t.numero, t.descripcion, t.tecnico, t.tecnico2, t.inicio,
+                    t.finalizada ? QVariant(t.inicio.addDays(1)) : QVariant(QMetaType(QMetaType::QDateTime)) });
+    }
+    return ok;
+}
+
+SeleccionAnalisis marzo()
+{
+    SeleccionAnalisis sel;
+    sel.desde = QDate(2026, 2, 1);
+    sel.hasta = QDate(2026, 3, 31);
+    return sel;
+}
+
+// A totals grid as text: "G code name total" and "D column1 column2 count".
+QStringList comoTexto(const QVector<LineaTotales> &lineas)
+{
+    QStringList r;
+    for (const LineaTotales &l : lineas) {
+        QStringList partes { l.grupo ? "G" : "D", l.columna1, l.columna2,
+            QString::number(l.cantidad) };
+        partes.removeAll(QString());
+        r << partes.join(QLatin1Char(' '));
+    }
+    return r;
+}
+
+QStringList descripciones(const QVector<TareaFinalizada> &tareas)
+{
+    QStringList r;
+    for (const TareaFinalizada &t : tareas)
+        r << t.tarea;
+    return r;
+}
+
+} // namespace
+
+class TstAnalisisTareas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ModGlobal::ReiniciaProceso(); }
+    void cleanup()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::ReiniciaRegional();
+    }
+
+    void totales_data();
+    void totales();
+    void detalle_data();
+    void detalle();
+    void grafico_data();
+    void grafico();
+    void ventana_data() { prueba::motores_data(); }
+    void ventana();
+};
+
+// Each grouping over the fixture: a task counts under each of its two
+// technicians, days follow as dates, the selection narrows the tasks.
+void TstAnalisisTareas::totales_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("agrupacion");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QStringList>("tecnicos");
+    QTest::addColumn<QStringList>("esperado");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        fila("cliente y dia") << int(Agrupacion::ClienteDia) << QString() << QStringList()
+                              << QStringList { "G C1 Cliente Uno 3", "D 28/02/2026 1",
+                                     "D 10/03/2026 2", "G C2 Cliente Dos 1", "D 09/03/2026 1" };
+        fila("tecnico y dia") << int(Agrupacion::TecnicoDia) << QString() << QStringList()
+                              << QStringList { "G 1 Ana 3", "D 28/02/2026 1", "D 10/03/2026 2",
+                                     "G 2 Beto 2", "D 28/02/2026 1", "D 10/03/2026 1",
+                                     "G 10 Ciro 1", "D 09/03/2026 1" };
+        fila("tecnico y cliente") << int(Agrupacion::TecnicoCliente) << QString() << QStringList()
+                                  << QStringList { "G 1 Ana 3", "D C1 Cliente Uno 3", "G 2 Beto 2",
+                                         "D C1 Cliente Uno 2", "G 10 Ciro 1",
+                                         "D C2 Cliente Dos 1" };
+        fila("un cliente") << int(Agrupacion::TecnicoCliente) << "C2" << QStringList()
+                           << QStringList { "G 10 Ciro 1", "D C2 Cliente Dos 1" };
+        fila("un tecnico, primero o segundo")
+            << int(Agrupacion::TecnicoDia) << QString() << QStringList { "2" }
+            << QStringList { "G 1 Ana 2", "D 28/02/2026 1", "D 10/03/2026 1", "G 2 Beto 2",
+                   "D 28/02/2026 1", "D 10/03/2026 1" };
+        fila("dos tecnicos") << int(Agrupacion::ClienteDia) << QString()
+                             << QStringList { "10", " 2" }
+                             << QStringList { "G C1 Cliente Uno 2", "D 28/02/2026 1",
+                                    "D 10/03/2026 1", "G C2 Cliente Dos 1", "D 09/03/2026 1" };
+    }
+}
+
+void TstAnalisisTareas::totales()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, agrupacion);
+    QFETCH(QString, cuenta);
+    QFETCH(QStringList, tecnicos);
+    QFETCH(QStringList, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    SeleccionAnalisis sel = marzo();
+    sel.cuenta = cuenta;
+    sel.tecnicos = tecnicos;
+    const QVector<TareaFinalizada> tareas = LeeTareasFinalizadas(s, sel);
+    QCOMPARE(comoTexto(Totales(tareas, Agrupacion(agrupacion))), esperado);
+}
+
+// The detail of a line lists the tasks behind its count, within the
+// search's selection, whatever grouping code the key might spell.
+void TstAnalisisTareas::detalle_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("agrupacion");
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<QStringList>("esperado");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        fila("cliente y dia") << int(Agrupacion::ClienteDia) << 2 << QStringList { "t2", "t1" };
+        fila("tecnico segundo en su dia")
+            << int(Agrupacion::TecnicoDia) << 5 << QStringList { "t1" };
+        fila("tecnico y cliente, solo el periodo")
+            << int(Agrupacion::TecnicoCliente) << 1 << QStringList { "t4", "t2", "t1" };
+        fila("linea de grupo") << int(Agrupacion::TecnicoCliente) << 0 << QStringList();
+    }
+}
+
+void TstAnalisisTareas::detalle()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, agrupacion);
+    QFETCH(int, fila);
+    QFETCH(QStringList, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    const QVector<TareaFinalizada> tareas = LeeTareasFinalizadas(s, marzo());
+    const QVector<LineaTotales> lineas = Totales(tareas, Agrupacion(agrupacion));
+    QCOMPARE(descripciones(Detalle(tareas, lineas.at(fila))), esperado);
+    int suma = 0;
+    for (const LineaTotales &l : lineas)
+        suma += l.grupo ? 0 : Detalle(tareas, l).size();
+    int total = 0;
+    for (const LineaTotales &l : lineas)
+        total += l.grupo ? l.cantidad : 0;
+    QCOMPARE(suma, total);
+}
+
+// The chart's keys in each order, and their legend texts with the decimal
+// sign of the program's amounts.
+void TstAnalisisTareas::grafico_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("agrupacion");
+    QTest::addColumn<QString>("orden");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QStringList>("esperado");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        fila("sin orden elegido") << int(Agrupacion::TecnicoDia) << QString() << ","
+                                  << QStringList { "(%50,00) 1-Ana (3)", "(%33,33) 2-Beto (2)",
+                                         "(%16,67) 10-Ciro (1)" };
+        fila("alfabetico, codigos como numeros")
+            << int(Agrupacion::TecnicoDia) << "Alfabetico" << "."
+            << QStringList { "(%50.00) 1-Ana (3)", "(%33.33) 2-Beto (2)", "(%16.67) 10-Ciro (1)" };
+        fila("ascendiente") << int(Agrupacion::TecnicoDia) << "Ascendiente" << ","
+                            << QStringList { "(%16,67) 10-Ciro (1)", "(%33,33) 2-Beto (2)",
+                                   "(%50,00) 1-Ana (3)" };
+        fila("cliente") << int(Agrupacion::ClienteDia) << "Descendiente" << ","
+                        << QStringList { "(%75,00) C1-Cliente Uno (3)",
+                               "(%25,00) C2-Cliente Dos (1)" };
+        fila("tecnico y cliente") << int(Agrupacion::TecnicoCliente) << "Alfabetico" << ","
+                                  << QStringList { "(%50,00) 1-Ana|-Cliente Uno (3)",
+                                         "(%16,67) 10-Ciro|-Cliente Dos (1)",
+                                         "(%33,33) 2-Beto|-Cliente Uno (2)" };
+    }
+}
+
+void TstAnalisisTareas::grafico()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, agrupacion);
+    QFETCH(QString, orden);
+    QFETCH(QString, decimal);
+    QFETCH(QStringList, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    ModGlobal::Regional().SimboloDecimalMoneda = decimal;
+    QVector<EntradaGrafico> entradas
+        = EntradasGrafico(LeeTareasFinalizadas(s, marzo()), Agrupacion(agrupacion));
+    OrdenarGrafico(entradas, orden);
+    QStringList textos;
+    for (const ValorGrafico &v : ValoresGrafico(entradas, Agrupacion(agrupacion)))
+        textos << v.texto;
+    QCOMPARE(textos, esperado);
+}
+
+// The window: a search fills the totals and the chart, a double click the
+// detail; the technician's tick box chooses all of them.
+void TstAnalisisTareas::ventana()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+
+    FrmTareasFinalizadas v;
+    v.resize(1200, 650);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    auto *tecnicos = prueba::hijo<QListWidget>(v, "lstTecnicos");
+    QCOMPARE(tecnicos->count(), 3);
+    QCOMPARE(tecnicos->item(0)->text(), QStringLiteral("Ana"));
+    prueba::hijo<QCheckBox>(v, "ChkAllTecnicos")->setChecked(true);
+    QCOMPARE(tecnicos->item(2)->checkState(), Qt::Checked);
+    prueba::hijo<FhOcx>(v, "FhOcx1")->CargarPeriodo(QString(), "01/02/2026", "31/03/2026");
+    prueba::hijo<QRadioButton>(v, "OptTipo_1")->setChecked(true);
+    prueba::hijo<QPushButton>(v, "CmdBuscar")->click();
+
+    auto *totales = prueba::hijo<QTableWidget>(v, "MSFlexGrid1");
+    QCOMPARE(totales->item(0, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
+    QCOMPARE(v.Valores().size(), 3);
+    emit totales->cellDoubleClicked(2, 1);
+    auto *detalle = prueba::hijo<QTableWidget>(v, "MSFlexGrid2");
+    QCOMPARE(detalle->rowCount(), 2);
+    QCOMPARE(detalle->item(1, 4)->text(), QStringLiteral("t1"));
+    QCOMPARE(detalle->item(1, 5)->text(), QStringLiteral("1-Ana"));
+    QCOMPARE(detalle->item(1, 6)->text(), QStringLiteral("2-Beto"));
+    QVERIFY(!v.Torta().isNull());
+
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QDir().mkpath(dir);
+    QVERIFY(v.grab().save(dir + "/FrmTareasFinalizadas-" + motor + ".png"));
+}
+
+QTEST_MAIN(TstAnalisisTareas)
+#include "tst_analisistareas.moc"

@@ -1,0 +1,91 @@
+#include "tasks/editor/Duraciones.h"
+
+#include <QTest>
+
+using namespace tarvisol::tareas;
+
+class TstDuraciones : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aTexto_data();
+    void aTexto();
+    void aMinutos_data();
+    void aMinutos();
+    void completaHora_data();
+    void completaHora();
+};
+
+void TstDuraciones::aTexto_data()
+{
+    QTest::addColumn<QString>("minutos");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cero") << "0" << "00:00";
+    QTest::newRow("vacío") << "" << "00:00";
+    QTest::newRow("59") << "59" << "00:59";
+    QTest::newRow("una hora") << "60" << "01:00";
+    QTest::newRow("hora y media") << "90" << "01:30";
+    QTest::newRow("fin del día") << "1439" << "23:59";
+    QTest::newRow("más de cien horas") << "6005" << "100:05";
+    QTest::newRow("medio minuto a par, abajo") << "90.5" << "01:30";
+    QTest::newRow("medio minuto a par, arriba") << "91.5" << "01:32";
+    QTest::newRow("letras") << "abc" << "00:00";
+}
+
+// Stored minutes show as hours and minutes, two digits at least each.
+void TstDuraciones::aTexto()
+{
+    QFETCH(QString, minutos);
+    QFETCH(QString, texto);
+    QCOMPARE(ConvierteMinutosHoras(minutos, true), texto);
+}
+
+void TstDuraciones::aMinutos_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<qlonglong>("minutos");
+    QTest::newRow("horas y minutos") << "1:30" << 90LL;
+    QTest::newRow("con ceros") << "01:05" << 65LL;
+    QTest::newRow("horas enteras") << "2" << 120LL;
+    QTest::newRow("punto decimal") << "1.5" << 90LL;
+    QTest::newRow("coma decimal") << "1,5" << 90LL;
+    QTest::newRow("coma en las horas con minutos") << "1,5:10" << 100LL;
+    QTest::newRow("solo minutos") << ":45" << 45LL;
+    QTest::newRow("vacío") << "" << 0LL;
+    QTest::newRow("letras") << "abc" << 0LL;
+    QTest::newRow("fracción de minuto redondeada") << "0,01" << 1LL;
+    QTest::newRow("minutos con decimales") << "0:30,5" << 30LL;
+}
+
+// A typed duration is stored as whole minutes; "," and "." both mark decimals.
+void TstDuraciones::aMinutos()
+{
+    QFETCH(QString, texto);
+    QFETCH(qlonglong, minutos);
+    QCOMPARE(TextoAMinutos(texto), minutos);
+    QCOMPARE(ConvierteMinutosHoras(texto, false), QString::number(minutos));
+}
+
+void TstDuraciones::completaHora_data()
+{
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("queda");
+    QTest::newRow("dos cifras") << "85" << "85:00";
+    QTest::newRow("con dos puntos en medio") << "1:2" << "12:00";
+    QTest::newRow("una cifra") << "7" << "7";
+    QTest::newRow("tres cifras") << "123" << "123";
+    QTest::newRow("ya completa") << "12:30" << "12:30";
+}
+
+// The estimated-time box completes two typed digits to whole hours.
+void TstDuraciones::completaHora()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(QString, queda);
+    QString t = tecleado;
+    CompletaHora(t);
+    QCOMPARE(t, queda);
+}
+
+QTEST_GUILESS_MAIN(TstDuraciones)
+#include "tst_duraciones.moc"

@@ -1,0 +1,756 @@
+// The task editor's rules on a database: the check of each box, saving (the
+// generic order, the move to a new order, the final status, a failure in the
+// middle), the order's totals and calendar entry, deletion and the priority.
+#include "tasks/FixtureTareas.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
+#include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/RefrescoLista.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+#include <QTreeWidget>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::tareas::EditorTarea;
+
+namespace {
+
+const QString Generica = QStringLiteral("999000000000X");
+const QString Real = QStringLiteral("000100000001X");
+
+qlonglong entero(const QString &sql, const QVariantList &v = {})
+{
+    return prueba::LeeEntero(ModGlobal::BaseDatos(), sql, v);
+}
+
+QString texto(const QString &sql, const QVariantList &v = {})
+{
+    const auto rs = ModGlobal::BaseDatos().AbrirRecordset(sql, v);
+    return rs.Eof() ? QStringLiteral("sin fila")
+                    : rs.Valor(0).isNull() ? QStringLiteral("null") : rs.Texto(rs.NombreCampo(0));
+}
+
+// An editor on order `numero` (split into its boxes) with task 5 typed.
+void poneOrden(EditorTarea &e, const QString &numero)
+{
+    e.PonTexto("SUCURSAL", numero.left(4));
+    e.PonTexto("NUMERO", numero.mid(4, 8));
+    e.PonTexto("LETRA", numero.right(1));
+    e.PonTexto("IDCOMPLEMENTO", "0");
+}
+
+} // namespace
+
+class TstEditorTareas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
+    void validacion_data();
+    void validacion();
+    void validarTarea_data() { prueba::motores_data(); }
+    void validarTarea();
+    void nuevaTarea_data() { prueba::motores_data(); }
+    void nuevaTarea();
+    void grabar_data();
+    void grabar();
+    void fallaEnMedio_data() { prueba::motores_data(); }
+    void fallaEnMedio();
+    void totales_data() { prueba::motores_data(); }
+    void totales();
+    void agenda_data() { prueba::motores_data(); }
+    void agenda();
+    void eliminar_data() { prueba::motores_data(); }
+    void eliminar();
+    void prioridad_data() { prueba::motores_data(); }
+    void prioridad();
+    void finalizarSeleccionadas_data() { prueba::motores_data(); }
+    void finalizarSeleccionadas();
+    void refrescoDeFila_data() { prueba::motores_data(); }
+    void refrescoDeFila();
+    void dosPuestos_data() { prueba::motores_data(); }
+    void dosPuestos();
+
+private:
+    bool abre(prueba::BaseDePrueba &b);
+};
+
+void TstEditorTareas::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+}
+
+bool TstEditorTareas::abre(prueba::BaseDePrueba &b)
+{
+    if (!prueba::AbreSesionGlobal(b))
+        return false;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::Orden anulada;
+    anulada.numero = QStringLiteral("000100000002X");
+    anulada.anulada = true;
+    prueba::Orden finalizada;
+    finalizada.numero = QStringLiteral("000100000003X");
+    finalizada.finalizada = true;
+    return prueba::SiembraTareas(s) && prueba::CreaOrden(s, prueba::Orden())
+        && prueba::CreaOrden(s, anulada) && prueba::CreaOrden(s, finalizada);
+}
+
+// Each box is checked on its own: codes at their stored width, the order
+// taken over, descriptions filled, the one message of a failure.
+void TstEditorTareas::validacion_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("orden"); // the order in the boxes, "" none
+    QTest::addColumn<QString>("queda"); // "campo=texto;..." or "lblX=texto"
+    QTest::addColumn<QString>("mensaje"); // "" when it passes
+    const QString hoy = QDate::currentDate().toString("dd/MM/yy");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) {
+            return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+        };
+        *fila("sucursal de una cifra") << m << "SUCURSAL" << "1" << "" << "SUCURSAL=0001" << "";
+        *fila("número de dos cifras") << m << "NUMERO" << "12" << "" << "NUMERO=00000012" << "";
+        *fila("complemento vacío") << m << "IDCOMPLEMENTO" << "" << "" << "IDCOMPLEMENTO=0" << "";
+        *fila("fecha vacía") << m << "FECHA" << "" << "" << "FECHA=" + hoy << "";
+        *fila("fecha imposible") << m << "FECHA" << "31/02/26" << "" << "FECHA=31/02/26"
+                                 << "El formato de fecha informado es incorrecto!!!";
+        *fila("cliente") << m << "CUENTA" << "C0001" << "" << "lblCliente=Cliente Uno" << "";
+        *fila("cliente inexistente") << m << "CUENTA" << "ZZ" << "" << "lblCliente=..."
+                                     << "El cliente informado es inexistente!!!";
+        *fila("técnico sin sus blancos") << m << "IDTecnico" << "7" << "" << "lblTecnico=Juan"
+                                         << "";
+        *fila("técnico inexistente") << m << "IDTecnico" << "99" << "" << "lblTecnico=..."
+                                     << "El técnico informado es inexistente!!!";
+        *fila("tarea vacía") << m << "IdTarea" << "" << "" << "Descripcion="
+                             << "Debe informar un código de tarea!!!";
+        *fila("tarea sin sus blancos") << m << "IdTarea" << "5" << ""
+                                       << "Descripcion=Revisión general;TiempoEstimado=01:30;"
+                                          "VALORHORA_S_IVA=$100"
+                                       << "";
+        *fila("tarea con la clase del cliente") << m << "IdTarea" << "5" << "C0002"
+                                                << "VALORHORA_S_IVA=$130" << "";
+        *fila("tarea inexistente") << m << "IdTarea" << "77" << "" << "Descripcion="
+                                   << "El código de tarea informado es inexistente!!!";
+        *fila("tiempo con coma") << m << "TiempoEstimado" << "1,5" << "" << "TiempoEstimado=01:30"
+                                 << "";
+        *fila("orden inexistente") << m << "LETRA" << "X" << "000100000099X"
+                                   << "CUENTA=;lblCliente=..."
+                                   << "La Orden de Trabajo informada no existe!!!";
+        *fila("orden anulada") << m << "LETRA" << "X" << "000100000002X" << "CUENTA="
+                               << "La Orden de Trabajo informada fue anulada previamente!!!";
+        *fila("orden tomada") << m << "LETRA" << "X" << Real
+                              << "CUENTA=C0001;MATRICULA=AB 123;IDTecnico=7;"
+                                 "lblCliente=Cliente de C0001;lblTecnico=Juan;IdTarea="
+                              << "";
+    }
+}
+
+void TstEditorTareas::validacion()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, orden);
+    QFETCH(QString, queda);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+
+    EditorTarea e;
+    e.TecnicoUsuario = QStringLiteral("   7");
+    e.IdTareaActual = QStringLiteral("12");
+    if (orden.size() == 13) {
+        poneOrden(e, orden);
+        e.PonTexto("IdTarea", "6");
+    } else if (!orden.isEmpty()) {
+        e.PonTexto("CUENTA", orden);
+    }
+    e.PonTexto(campo, valor);
+    e.Campo_Valida(campo);
+
+    QCOMPARE(e.HayError, !mensaje.isEmpty());
+    QStringList mostrados;
+    for (const auto &a : avisos.mostrados)
+        mostrados << a.texto;
+    QCOMPARE(mostrados, mensaje.isEmpty() ? QStringList() : QStringList { mensaje });
+    for (const QString &par : queda.split(';')) {
+        const QString clave = par.section('=', 0, 0);
+        QString esperado = par.section('=', 1);
+        if (esperado.startsWith('$')) // an amount as the box shows it
+            esperado = ModGlobal::FmtMoneda(esperado.mid(1), -1, false);
+        const QString real = clave == "lblCliente" ? e.lblCliente
+            : clave == "lblTecnico"                ? e.lblTecnico
+                                                   : e.Texto(clave);
+        QCOMPARE(real, esperado);
+    }
+    if (campo == "LETRA" && mensaje.isEmpty())
+        QVERIFY2(e.IdTareaActual.isEmpty(), "another order makes the editor hold a new task");
+}
+
+// The whole check stops at the first failure and refuses a status that the
+// task's current one does not admit; it fills nothing while it checks.
+void TstEditorTareas::validarTarea()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+
+    EditorTarea e;
+    poneOrden(e, Real);
+    e.PonTexto("CUENTA", "C0001");
+    e.PonTexto("IdTarea", "5");
+    e.PonTexto("Descripcion", "Texto propio");
+    e.PonTexto("FECHA", "15/01/26");
+    e.PonTexto("CodigoEstado", "1");
+    QVERIFY(e.ValidarTarea());
+    QCOMPARE(e.Texto("Descripcion"), QStringLiteral("Texto propio"));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    // "   3" admits only "   2" before it: the task stands at "   1".
+    QVERIFY(e.GrabarTarea(false) == false);
+    e.IdTareaActual = QString::number(entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS"));
+    e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+    e.PonTexto("CodigoEstado", "3");
+    QVERIFY(!e.ValidarTarea());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Atención"));
+
+    // A failing box ends the check before the status is looked at.
+    avisos.mostrados.clear();
+    e.PonTexto("IDTecnico", "99");
+    QVERIFY(!e.ValidarTarea());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("El técnico informado es inexistente!!!"));
+}
+
+// "Nuevo" creates the generic order's header once and puts it in the boxes.
+void TstEditorTareas::nuevaTarea()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    EditorTarea e;
+    e.NuevaTarea();
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Generica }), 1);
+    QCOMPARE(texto("SELECT NOMBRE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Generica }),
+        QStringLiteral("Consumidor Final"));
+    QCOMPARE(texto("SELECT CONDICIONIVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Generica }),
+        QStringLiteral("   3"));
+    QCOMPARE(texto("SELECT IDTECNICO FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Generica }),
+        QStringLiteral("null"));
+    QCOMPARE(e.Texto("SUCURSAL") + e.Texto("NUMERO") + e.Texto("LETRA"), Generica);
+    QCOMPARE(e.Texto("CUENTA"), QStringLiteral("CF"));
+    QCOMPARE(e.Foco, QStringLiteral("IdTarea"));
+    QVERIFY(e.Generica);
+    QVERIFY(e.BorrarHabilitado);
+
+    // With a default task code it is filled and the description takes the focus.
+    QVERIFY(prueba::Configura(s, "CodigoTareaDefault", "5"));
+    e.LimpiarTarea();
+    e.NuevaTarea();
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Generica }), 1);
+    QCOMPARE(e.Texto("Descripcion"), QStringLiteral("Revisión general"));
+    QCOMPARE(e.Foco, QStringLiteral("Descripcion"));
+    QVERIFY(e.SeleccionaFoco);
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// Saving: the task line, the move to a new order with its number, the status
+// movement and the finishing of a final status.
+void TstEditorTareas::grabar_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    for (const QString &m : prueba::motores()) {
+        for (const char *c : { "nueva en la genérica", "pasa a una orden nueva",
+                 "cargada de la genérica pasa", "estado final en orden real",
+                 "estado final en la genérica", "textos tal cual", "diario no se graba",
+                 "genérica sin cliente" })
+            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(c))) << m << c;
+    }
+}
+
+void TstEditorTareas::grabar()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    EditorTarea e;
+    e.TecnicoUsuario = QStringLiteral("   7");
+    int recargas = 0;
+    e.CargarListTareas = [&recargas] { ++recargas; };
+    e.RefrescarTareaLista = [&recargas] { ++recargas; };
+    e.NuevaTarea();
+    QVERIFY(avisos.mostrados.isEmpty());
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("FECHA", "15/01/26");
+    e.PonTexto("HoraInicio", "08:30");
+    e.PonTexto("TiempoEstimado", "1,5");
+    e.PonTexto("CodigoEstado", "1");
+    const qlonglong ordenesAntes = entero("SELECT COUNT(*) FROM V_MV_CPTE");
+
+    if (caso == "nueva en la genérica") {
+        QCOMPARE(e.GrabarTarea(true), false);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = ?",
+                     { Generica }),
+            1);
+        QCOMPARE(entero("SELECT HORAS FROM V_MV_CPTETAREAS"), 90);
+        QCOMPARE(entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS"), 1);
+        QCOMPARE(texto("SELECT USUARIO FROM V_MV_CPTETAREAS"), QStringLiteral("ana"));
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenesAntes);
+        QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
+        QCOMPARE(texto("SELECT IDESTADO FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { Generica }),
+            QStringLiteral("   1"));
+        // Ready for the next task of the generic order.
+        QCOMPARE(e.Texto("SUCURSAL") + e.Texto("NUMERO") + e.Texto("LETRA"), Generica);
+        QCOMPARE(e.Texto("IdTarea"), QString());
+        QVERIFY(e.IdTareaActual.isEmpty());
+        QCOMPARE(recargas, 1);
+    } else if (caso == "pasa a una orden nueva" || caso == "cargada de la genérica pasa") {
+        if (caso == "cargada de la genérica pasa") {
+            QCOMPARE(e.GrabarTarea(false), false);
+            e.IdTareaActual = QString::number(entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS"));
+            e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+        }
+        e.PonTexto("CUENTA", "C0001");
+        e.PonTexto("MATRICULA", "XY 999");
+        QCOMPARE(e.GrabarTarea(true), false);
+        const QString nueva = QStringLiteral("000100000005X");
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 1);
+        QCOMPARE(texto("SELECT IDCOMPROBANTE FROM V_MV_CPTETAREAS"), nueva);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenesAntes + 1);
+        QCOMPARE(texto("SELECT CUENTA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
+            QStringLiteral("C0001"));
+        QCOMPARE(texto("SELECT NOMBRE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
+            QStringLiteral("Cliente Uno"));
+        QCOMPARE(texto("SELECT MATRICULA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
+            QStringLiteral("XY 999"));
+        QCOMPARE(prueba::Importe(s,
+                     "SELECT IMPORTE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
+            QStringLiteral("121.0000"));
+        QCOMPARE(prueba::Ultimo(s, "OT", 1), 6);
+        QCOMPARE(texto("SELECT IDCOMPROBANTE FROM V_MV_STATUS ORDER BY ID DESC"), nueva);
+        // The editor still shows the generic order with that customer.
+        QCOMPARE(e.Texto("SUCURSAL") + e.Texto("NUMERO") + e.Texto("LETRA"), Generica);
+        QCOMPARE(e.Texto("CUENTA"), QStringLiteral("C0001"));
+        QCOMPARE(e.Foco, QStringLiteral("IdTarea"));
+    } else if (caso == "estado final en orden real") {
+        const qlonglong otra = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
+        const qlonglong distinta = prueba::CreaTarea(s, Real, QStringLiteral("   6"));
+        poneOrden(e, Real);
+        e.Campo_Valida("LETRA");
+        e.PonTexto("IdTarea", "5");
+        e.Campo_Valida("IdTarea");
+        e.PonTexto("FECHA", "15/01/26");
+        e.PonTexto("CodigoEstado", "3");
+        QCOMPARE(e.GrabarTarea(true), false);
+        // Every open task of that code is finished, not the other code.
+        QVERIFY(prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
+            otra)
+                    .isValid());
+        QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
+            distinta)
+                     .isValid());
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = ? AND "
+                        "FECHAREALFIN IS NULL AND IDTAREA = '   5'",
+                     { Real }),
+            0);
+    } else if (caso == "estado final en la genérica") {
+        QCOMPARE(e.GrabarTarea(false), false);
+        const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+        e.IdTareaActual = QString::number(id);
+        e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+        e.PonTexto("CodigoEstado", "3");
+        QCOMPARE(e.GrabarTarea(false), false);
+        QVERIFY(prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?", id)
+                    .isValid());
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenesAntes);
+    } else if (caso == "textos tal cual") {
+        e.PonTexto("Descripcion", "Visita a O'Brien ");
+        e.Observaciones = QStringLiteral("null");
+        e.PonTexto("MARCA", "NULL");
+        QCOMPARE(e.GrabarTarea(false), false);
+        QCOMPARE(texto("SELECT DESCRIPCION FROM V_MV_CPTETAREAS"),
+            QStringLiteral("Visita a O'Brien "));
+        QCOMPARE(texto("SELECT DESCRIPCIONADICIONAL FROM V_MV_CPTETAREAS"),
+            QStringLiteral("null"));
+        QCOMPARE(texto("SELECT MARCA FROM V_MV_CPTETAREAS"), QStringLiteral("NULL"));
+    } else if (caso == "diario no se graba") {
+        const qlonglong id = prueba::CreaTarea(s, Real, QStringLiteral("   6"));
+        e.IdTareaActual = QString::number(id);
+        e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaDiarios);
+        QCOMPARE(e.GrabarTarea(true), true);
+        QCOMPARE(texto("SELECT IDCOMPROBANTE FROM V_MV_CPTETAREAS WHERE ID = ?", { id }), Real);
+        QCOMPARE(texto("SELECT IDTAREA FROM V_MV_CPTETAREAS WHERE ID = ?", { id }),
+            QStringLiteral("   6"));
+        QCOMPARE(avisos.mostrados.size(), 1);
+    } else if (caso == "genérica sin cliente") {
+        e.PonTexto("CUENTA", "");
+        QCOMPARE(e.GrabarTarea(true), true);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+        QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
+        QCOMPARE(e.Texto("IdTarea"), QStringLiteral("5"));
+    }
+}
+
+// A failure in the middle of a save leaves nothing of it and keeps the entries.
+void TstEditorTareas::fallaEnMedio()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    EditorTarea e;
+    e.NuevaTarea();
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("CUENTA", "C0001");
+    e.PonTexto("FECHA", "15/01/26");
+    e.PonTexto("CodigoEstado", "1");
+    const qlonglong ordenes = entero("SELECT COUNT(*) FROM V_MV_CPTE");
+    const qlonglong movimientos = entero("SELECT COUNT(*) FROM V_MV_STATUS");
+    const qlonglong errores = entero("SELECT COUNT(*) FROM AUX_ERR");
+    // The header and the task line go in; the order's totals then fail.
+    QVERIFY(prueba::FallaAlActualizarOrdenes(s));
+
+    QCOMPARE(e.GrabarTarea(true), true);
+    QVERIFY(e.HayError);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenes);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"), movimientos);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CTROL_CPTE"), 0);
+    QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
+    QCOMPARE(entero("SELECT COUNT(*) FROM AUX_ERR"), errores + 1);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador!"));
+    // The entries stay for a second try.
+    QCOMPARE(e.Texto("IdTarea"), QStringLiteral("5"));
+    QCOMPARE(e.Texto("Descripcion"), QStringLiteral("Revisión general"));
+    QCOMPARE(e.Texto("CUENTA"), QStringLiteral("C0001"));
+    QVERIFY(!s.EnTransaccion());
+}
+
+// The order's amounts follow its tasks of that complement, in exact decimals,
+// a missing hourly value counting 0.
+void TstEditorTareas::totales()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::Orden segunda;
+    segunda.complemento = 1;
+    QVERIFY(prueba::CreaOrden(s, segunda));
+    QVERIFY(prueba::PoneImportesOrden(s, Real, 0, "10", "5.25", "10.5"));
+    QVERIFY(prueba::PoneImportesOrden(s, Real, 1, "0", "0", "21"));
+    for (const char *v : { "100", "250.5" }) {
+        const qlonglong id = prueba::CreaTarea(s, Real, QStringLiteral("   6"));
+        QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET VALORHORA_S_IVA = ? WHERE ID = ?",
+            { QString::fromLatin1(v), id }));
+    }
+    const qlonglong otraCompl = prueba::CreaTarea(s, Real, QStringLiteral("   6"), 60, 1);
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET VALORHORA_S_IVA = 1000 WHERE ID = ?",
+        { otraCompl }));
+
+    // A task without an hourly value: the box is hidden, so none is written.
+    EditorTarea e;
+    e.ImporteVisible = false;
+    poneOrden(e, Real);
+    e.Campo_Valida("LETRA");
+    e.PonTexto("IdTarea", "6");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("Descripcion", "Última tarea");
+    e.PonTexto("FECHA", "15/01/26");
+    QCOMPARE(e.GrabarTarea(false), false);
+
+    auto importe = [&](const char *columna, int complemento) {
+        return prueba::Importe(s,
+            QStringLiteral("SELECT %1 FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND "
+                           "IDCOMPLEMENTO = ?")
+                .arg(QLatin1String(columna)),
+            { Real, complemento });
+    };
+    QCOMPARE(importe("IMPORTESERVICIOS", 0), QStringLiteral("350.5000"));
+    QCOMPARE(importe("IMPORTE_S_IVA", 0), QStringLiteral("365.7500"));
+    QCOMPARE(importe("NETOGRAVADO", 0), QStringLiteral("365.7500"));
+    QCOMPARE(importe("IMPORTEIVA", 0), QStringLiteral("38.4038"));
+    QCOMPARE(importe("IMPORTE", 0), QStringLiteral("404.1538"));
+    QCOMPARE(texto("SELECT COMENTARIOS FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND "
+                   "IDCOMPLEMENTO = 0",
+                 { Real }),
+        QStringLiteral("Última tarea"));
+    // The other complement is not touched.
+    QCOMPARE(importe("IMPORTESERVICIOS", 1), QStringLiteral("0.0000"));
+}
+
+// With "OTAgendar" the order's calendar entries become one for the task
+// saved; a final status leaves none.
+void TstEditorTareas::agenda()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::Configura(s, "OTAgendar", "si"));
+
+    EditorTarea e;
+    poneOrden(e, Real);
+    e.Campo_Valida("LETRA");
+    for (const char *hora : { "08:30", "" }) {
+        e.PonTexto("IdTarea", "6");
+        e.Campo_Valida("IdTarea");
+        e.PonTexto("FECHA", "15/01/26");
+        e.PonTexto("HoraInicio", QLatin1String(hora));
+        QCOMPARE(e.GrabarTarea(false), false);
+    }
+    QCOMPARE(entero("SELECT COUNT(*) FROM CalendarEvents WHERE IDCOMPROBANTE = ?", { Real }), 1);
+    QCOMPARE(prueba::CuentaFecha(s,
+                 "SELECT StartDateTime FROM CalendarEvents WHERE IDCOMPROBANTE = ?", Real),
+        QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+    QCOMPARE(texto("SELECT Subject FROM CalendarEvents WHERE IDCOMPROBANTE = ?", { Real }),
+        QStringLiteral("Cambio de aceite"));
+
+    e.PonTexto("CodigoEstado", "3");
+    QCOMPARE(e.GrabarTarea(false), false);
+    QCOMPARE(entero("SELECT COUNT(*) FROM CalendarEvents WHERE IDCOMPROBANTE = ?", { Real }), 0);
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// Only saved tasks of the generic order are deleted, with their movements,
+// after asking; the editor is then emptied.
+void TstEditorTareas::eliminar()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    EditorTarea e;
+    e.NuevaTarea();
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("CodigoEstado", "1");
+    e.EliminarTarea();
+    QCOMPARE(avisos.mostrados.last().texto,
+        QStringLiteral("No ha seleccionado ninguna tarea para eliminar o la tarea actual aun "
+                       "no ha sido guardada"));
+    QCOMPARE(e.GrabarTarea(false), false);
+    const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+    const qlonglong real = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { Generica }), 1);
+
+    // A task of a real order is refused first, whatever is loaded.
+    EditorTarea otra;
+    poneOrden(otra, QStringLiteral("000100000001X"));
+    otra.IdTareaActual = QString::number(real);
+    otra.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+    otra.EliminarTarea();
+    QCOMPARE(avisos.mostrados.last().texto,
+        QStringLiteral("Las únicas tareas que se pueden eliminar son las de la OT "
+                       "9990-00000000-X"));
+
+    e.IdTareaActual = QString::number(id);
+    e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+    avisos.respuestas.enqueue(tarvisol::vb::vbNo);
+    e.EliminarTarea();
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = ?", { id }), 1);
+    avisos.respuestas.enqueue(tarvisol::vb::vbYes);
+    e.EliminarTarea();
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = ?", { id }), 0);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { Generica }), 0);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID = ?", { real }), 1);
+    QVERIFY(e.IdTareaActual.isEmpty());
+    QCOMPARE(e.Texto("IdTarea"), QString());
+}
+
+// A changed priority of a loaded task is written once, in the loaded row's table.
+void TstEditorTareas::prioridad()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const qlonglong id = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
+
+    EditorTarea e;
+    int recargas = 0;
+    e.CargarListTareas = [&recargas] { ++recargas; };
+    e.ActualizaPrioridadTarea("1"); // a new task: written when saved
+    QCOMPARE(recargas, 0);
+    e.CargaTarea(QString::fromLatin1(tarvisol::tareas::TablaTareas), QString::number(id), {},
+        "2", QString());
+    e.ActualizaPrioridadTarea("2");
+    QCOMPARE(recargas, 0);
+    e.ActualizaPrioridadTarea("3");
+    QCOMPARE(recargas, 1);
+    QCOMPARE(entero("SELECT PRIORIDAD FROM V_MV_CPTETAREAS WHERE ID = ?", { id }), 3);
+    e.ActualizaPrioridadTarea("3");
+    QCOMPARE(recargas, 1);
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// Only the checked tasks are finished, after asking; the refusals are listed.
+void TstEditorTareas::finalizarSeleccionadas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const qlonglong una = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
+    const qlonglong hermana = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
+    const qlonglong anulada = prueba::CreaTarea(s, "000100000002X", QStringLiteral("   6"));
+
+    EditorTarea e;
+    int recargas = 0;
+    e.CargarListTareas = [&recargas] { ++recargas; };
+    const QList<tarvisol::tareas::FilaMarcada> filas = {
+        { QStringLiteral("OT  ") + Real, "15/01/26 08:30", QString::number(una), "   5" },
+        { QStringLiteral("OT  ") + "000100000002X", "", QString::number(anulada), "   6" },
+    };
+    avisos.respuestas.enqueue(tarvisol::vb::vbNo);
+    e.FinalizarSeleccionadas(filas);
+    QCOMPARE(recargas, 0);
+    QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?", una)
+                 .isValid());
+
+    avisos.respuestas.enqueue(tarvisol::vb::vbYes);
+    e.FinalizarSeleccionadas(filas);
+    QCOMPARE(recargas, 1);
+    QVERIFY(prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?", una)
+                .isValid());
+    QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
+        hermana)
+                 .isValid());
+    QVERIFY(avisos.mostrados.last().texto.contains(
+        QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!")));
+    QVERIFY(avisos.mostrados.last().texto.contains(QStringLiteral("0001-00000002-X")));
+
+    // Nothing checked: no question, only the reload.
+    const int preguntas = avisos.mostrados.size();
+    e.FinalizarSeleccionadas({});
+    QCOMPARE(avisos.mostrados.size(), preguntas);
+    QCOMPARE(recargas, 2);
+}
+
+// After a loaded task is saved its row of the list is rewritten from the
+// database; other rows, and a task not in the list, are left alone.
+void TstEditorTareas::refrescoDeFila()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const qlonglong id = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET IDTECNICO = '   7', IDTECNICO2 = '   9', "
+                       "DESCRIPCION = ?, PRIORIDAD = 1 WHERE ID = ?",
+        { QStringLiteral("Línea uno\rLínea dos"), id }));
+
+    QTreeWidget lista;
+    lista.setHeaderLabels({ "", "Orden Trabajo", "Fh.Est.Inicio", "Fecha Fin", "Tarea",
+        "Descripcion", "Adicional", "Responsable", "Cliente", "Proyecto", "ID", "USUARIO",
+        "Fh. Pres.", "Fh. Emisión", "Nro Exp.", "Fh. Entrega", "Matricula", "Estado",
+        "Factura", "Atraso" });
+    auto *otra = new QTreeWidgetItem(&lista);
+    otra->setText(10, "999");
+    otra->setText(5, "otra");
+    auto *fila = new QTreeWidgetItem(&lista);
+    fila->setText(10, QString::number(id));
+    fila->setText(8, "Cliente de la carga");
+
+    tarvisol::tareas::RefrescarTareaLista(&lista, "12345", false);
+    QCOMPARE(fila->text(5), QString());
+    tarvisol::tareas::RefrescarTareaLista(&lista, QString::number(id), false);
+    QCOMPARE(fila->text(0).trimmed(), QStringLiteral("1"));
+    QCOMPARE(fila->text(1), Real + QStringLiteral(" 0"));
+    QCOMPARE(fila->text(4), QStringLiteral("   5"));
+    QCOMPARE(fila->text(5), QStringLiteral("Línea uno Línea dos"));
+    QCOMPARE(fila->text(6), QStringLiteral("Detalle"));
+    QCOMPARE(fila->text(7), QStringLiteral("Juan y Pedro"));
+    QCOMPARE(fila->text(8), QStringLiteral("Cliente de la carga"));
+    QCOMPARE(fila->text(11), QStringLiteral("ana"));
+    QCOMPARE(otra->text(5), QStringLiteral("otra"));
+}
+
+// Two workstations saving tasks that leave the generic order at the same
+// time get distinct work-order numbers, each one once.
+void TstEditorTareas::dosPuestos()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    EditorTarea e;
+    e.NuevaTarea(); // the generic order's header
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    const qlonglong ordenes = entero("SELECT COUNT(*) FROM V_MV_CPTE");
+    const int porPuesto = 6;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    const QStringList argumentos
+        = { b.servidor, QString::number(b.puerto), b.base, b.usuario, QString::number(porPuesto) };
+    QProcess puestos[2];
+    for (QProcess &p : puestos) {
+        p.setProcessEnvironment(entorno);
+        p.start(QStringLiteral(AYUDANTE_EDITOR), argumentos);
+    }
+    for (QProcess &p : puestos) {
+        QVERIFY(p.waitForFinished(180000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+            p.readAllStandardError().constData());
+        const QStringList salida
+            = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(salida == QStringList { QString::number(porPuesto) }, qPrintable(salida.join('\n')));
+    }
+    const auto rs = s.AbrirRecordset("SELECT IDCOMPROBANTE FROM V_MV_CPTETAREAS");
+    QSet<QString> numeros;
+    for (const QVariantList &f : rs.Filas())
+        numeros.insert(f.value(0).toString());
+    QCOMPARE(rs.RecordCount(), 2 * porPuesto);
+    QCOMPARE(numeros.size(), 2 * porPuesto);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenes + 2 * porPuesto);
+    QCOMPARE(prueba::Ultimo(s, "OT", 1), 5 + 2 * porPuesto);
+}
+
+QTEST_MAIN(TstEditorTareas)
+#include "tst_editortareas.moc"

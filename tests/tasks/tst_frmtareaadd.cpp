@@ -1,0 +1,203 @@
+// The task entry window: opened on a work order, its checks, its save and a
+// save the database refuses.
+#include "tasks/FixtureTareas.h"
+
+#include "session/FormatoRegional.h"
+#include "tasks/editor/frmTareaAdd.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolBar>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::tareas::frmTareaAdd;
+
+namespace {
+
+const QString Real = QStringLiteral("000100000001X");
+
+bool boton(frmTareaAdd &v, const char *clave)
+{
+    for (QAction *a : v.Ferobar1()->actions())
+        if (a->objectName() == QLatin1String(clave))
+            return a->isEnabled();
+    return false;
+}
+
+// The opener's steps: the order into the fields, its letter validated.
+void abreEn(frmTareaAdd &v, const QString &numero)
+{
+    v.PonTexto(v.IndiceCampo("Sucursal"), numero.left(4));
+    v.PonTexto(v.IndiceCampo("NUMERO"), numero.mid(4, 8));
+    v.PonTexto(v.IndiceCampo("LETRA"), numero.right(1));
+    v.PonTexto(v.IndiceCampo("IDCOMPLEMENTO"), "0");
+    v.txtFields_KeyDown(2, 13, 0);
+}
+
+} // namespace
+
+class TstFrmTareaAdd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
+    void ordenes_data();
+    void ordenes();
+    void grabar_data();
+    void grabar();
+
+private:
+    bool abre(prueba::BaseDePrueba &b);
+};
+
+void TstFrmTareaAdd::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+}
+
+bool TstFrmTareaAdd::abre(prueba::BaseDePrueba &b)
+{
+    if (!prueba::AbreSesionGlobal(b))
+        return false;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::Orden anulada;
+    anulada.numero = QStringLiteral("000100000002X");
+    anulada.anulada = true;
+    anulada.finalizada = true;
+    prueba::Orden finalizada;
+    finalizada.numero = QStringLiteral("000100000003X");
+    finalizada.finalizada = true;
+    return prueba::SiembraTareas(s) && prueba::CreaOrden(s, prueba::Orden())
+        && prueba::CreaOrden(s, anulada) && prueba::CreaOrden(s, finalizada);
+}
+
+// Only a known, open order switches the window to entry mode.
+void TstFrmTareaAdd::ordenes_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("orden");
+    QTest::addColumn<QString>("mensaje");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " abierta")) << m << Real << "";
+        QTest::newRow(qPrintable(m + " inexistente"))
+            << m << "000100000099X" << "La Orden de Trabajo informada no existe!!!";
+        QTest::newRow(qPrintable(m + " anulada y finalizada"))
+            << m << "000100000002X" << "La Orden de Trabajo informada fue anulada previamente!!!";
+        QTest::newRow(qPrintable(m + " finalizada"))
+            << m << "000100000003X"
+            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos";
+    }
+}
+
+void TstFrmTareaAdd::ordenes()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, orden);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+
+    frmTareaAdd v;
+    QVERIFY(!v.EnEntrada());
+    QVERIFY(boton(v, "CERRAR"));
+    QVERIFY(!boton(v, "GRABAR"));
+    abreEn(v, orden);
+    QCOMPARE(v.EnEntrada(), mensaje.isEmpty());
+    QCOMPARE(boton(v, "GRABAR"), mensaje.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), mensaje.isEmpty() ? 0 : 1);
+    if (!mensaje.isEmpty()) {
+        QCOMPARE(avisos.mostrados.first().texto, mensaje);
+        return;
+    }
+    QCOMPARE(v.Texto(v.IndiceCampo("CUENTA")), QStringLiteral("C0001"));
+    QCOMPARE(v.Texto(v.IndiceCampo("MATRICULA")), QStringLiteral("AB 123"));
+    QCOMPARE(v.Descripcion(1), QStringLiteral("Cliente de C0001"));
+    QVERIFY(!v.Campo(v.IndiceCampo("CUENTA"))->isEnabled());
+    QVERIFY(v.Campo(v.IndiceCampo("IdTarea"))->isEnabled());
+}
+
+// GRABAR adds the task line as typed; a refused insert keeps the entries.
+void TstFrmTareaAdd::grabar_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("falla");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " graba")) << m << false;
+        QTest::newRow(qPrintable(m + " la base la rechaza")) << m << true;
+    }
+}
+
+void TstFrmTareaAdd::grabar()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, falla);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    frmTareaAdd v;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    abreEn(v, Real);
+    QVERIFY(v.EnEntrada());
+
+    // A technician without his blanks; a task code fills description and
+    // observations but leaves the typed time.
+    v.PonTexto(v.IndiceCampo("IDTecnico"), "7");
+    v.txtFields_KeyDown(v.IndiceCampo("IDTecnico"), 13, 0);
+    QCOMPARE(v.Descripcion(0), QStringLiteral("Juan"));
+    v.PonTexto(v.IndiceCampo("TiempoEstimado"), "1,5");
+    v.PonTexto(v.IndiceCampo("IdTarea"), "5");
+    v.txtFields_KeyDown(v.IndiceCampo("IdTarea"), 13, 0);
+    QCOMPARE(v.Texto(v.IndiceCampo("Descripcion")), QStringLiteral("Revisión general"));
+    QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), QStringLiteral("1,5"));
+    v.PonTexto(v.IndiceCampo("Observaciones"), "null");
+    v.PonTexto(v.IndiceCampo("Descripcion"), "Visita a O'Brien");
+#ifdef TARVISOL_CAPTURAS
+    QDir().mkpath(TARVISOL_CAPTURAS);
+    v.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/frmTareaAdd.png"));
+#endif
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    if (falla)
+        QVERIFY(prueba::HaceFallar(s, "INSERT", "V_MV_CPTETAREAS", "falla_tarea"));
+    QTest::keyClick(v.Campo(v.IndiceCampo("Observaciones")), Qt::Key_F2);
+
+    if (falla) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador!"));
+        QVERIFY(v.isVisible());
+        QVERIFY(v.EnEntrada());
+        QCOMPARE(v.Texto(v.IndiceCampo("Descripcion")), QStringLiteral("Visita a O'Brien"));
+        QCOMPARE(v.Texto(v.IndiceCampo("IDTecnico")), QStringLiteral("7"));
+        QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+        return;
+    }
+    QVERIFY(!v.isVisible());
+    QCOMPARE(v.result(), int(QDialog::Accepted));
+    QVERIFY(!v.EnEntrada());
+    const auto rs = s.AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS");
+    QVERIFY(!rs.Eof());
+    QCOMPARE(rs.Texto("TC"), QStringLiteral("OT"));
+    QCOMPARE(rs.Texto("IDCOMPROBANTE"), Real);
+    QCOMPARE(rs.Entero("IDCOMPLEMENTO"), 0);
+    QCOMPARE(rs.Texto("IDTAREA"), QStringLiteral("   5"));
+    QCOMPARE(rs.Texto("IDTECNICO"), QStringLiteral("   7"));
+    QCOMPARE(rs.Entero("HORAS"), 90);
+    QCOMPARE(rs.Texto("DESCRIPCION"), QStringLiteral("Visita a O'Brien"));
+    QCOMPARE(rs.Texto("DESCRIPCIONADICIONAL"), QStringLiteral("null"));
+    QCOMPARE(rs.Texto("USUARIO"), QStringLiteral("ana"));
+}
+
+QTEST_MAIN(TstFrmTareaAdd)
+#include "tst_frmtareaadd.moc"
