@@ -106,7 +106,7 @@ void funcionLower(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultadoTexto(ctx, textoDe(argv[0]).toLower());
 }
 
-sqlite3 *manejador(QSqlDatabase &db)
+sqlite3 *manejadorSqlite(QSqlDatabase &db)
 {
     if (!db.driver())
         return nullptr;
@@ -144,7 +144,7 @@ int pasaDelLimite(void *)
 
 void LimitaDuracionSQLite(QSqlDatabase &db, const QElapsedTimer *reloj, int ms)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = manejadorSqlite(db);
     if (!h)
         return;
     t_limite = { reloj, ms };
@@ -156,20 +156,20 @@ void LimitaDuracionSQLite(QSqlDatabase &db, const QElapsedTimer *reloj, int ms)
 
 void InstalaEsperaSQLite(QSqlDatabase &db, EsperaSQLite *espera)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = manejadorSqlite(db);
     if (h)
         sqlite3_busy_handler(h, esperaFija, espera);
 }
 
 bool SQLiteSoloLectura(QSqlDatabase &db)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = manejadorSqlite(db);
     return h && sqlite3_db_readonly(h, "main") == 1;
 }
 
 bool RegistraFuncionesSQLite(QSqlDatabase &db)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = manejadorSqlite(db);
     if (!h)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
