@@ -66,6 +66,27 @@ ModeloGrilla grillaDeTres(const QString &nombre = QStringLiteral("MSFlexGrid2"))
     return g;
 }
 
+// The voucher whose entry is made; the cost of goods sold renumbers it.
+struct Comprobante
+{
+    QString tc;
+    QString suc;
+    QString nro;
+    QString letra;
+};
+
+// The entry of `v` for the three-article grid (or `g`), from sequence 1.
+AsientoStock genera(ClsCmnCptes &c, Comprobante &v, const QString &motivoDado, int tipoMov,
+    int soloRegistro, const QDate &fecha = QDate(2026, 3, 10), ModeloGrilla *g = nullptr)
+{
+    ModeloGrilla tres = grillaDeTres();
+    QString motivo = motivoDado;
+    bool esDebito = false;
+    int secuencia = 1;
+    return c.GeneraAsientoStock(g ? *g : tres, motivo, v.tc, v.suc, v.nro, v.letra, fecha,
+        esDebito, tipoMov, soloRegistro, secuencia);
+}
+
 bool ejecuta(ClsBaseDatos &s, const AsientoStock &a)
 {
     for (const SentenciaAsiento &x : a.Sentencias) {
@@ -76,14 +97,13 @@ bool ejecuta(ClsBaseDatos &s, const AsientoStock &a)
 }
 
 // The voucher's entry rows as "sequence:account:side:amount".
-QStringList filas(ClsBaseDatos &s, const QString &tc, const QString &suc, const QString &nro,
-    const QString &letra)
+QStringList filas(ClsBaseDatos &s, const Comprobante &v)
 {
     QStringList r;
     db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT SECUENCIA, CUENTA, \"DEBE-HABER\", Importe FROM MV_ASIENTOS "
                        "WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? ORDER BY SECUENCIA"),
-        { tc, suc, nro, letra });
+        { v.tc, v.suc, v.nro, v.letra });
     for (; !rs.Eof(); rs.MoveNext()) {
         r << QStringLiteral("%1:%2:%3:%4")
                  .arg(rs.Texto(0), rs.Texto(1), rs.Texto(2))
@@ -214,7 +234,7 @@ void tst_AsientoStock::porTipoDeMovimiento()
     QCOMPARE(secuencia, 8);
     QVERIFY2(ejecuta(s, a), prueba::PrimerError(s).constData());
     QVERIFY(t.Confirmar());
-    QCOMPARE(filas(s, tc, suc, nro, letra), esperadas);
+    QCOMPARE(filas(s, { tc, suc, nro, letra }), esperadas);
     QCOMPARE(saldo(s, tc), qint64(0));
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT TIPO_REG, \"numero asiento\", Mes_Operativo, PERIODO, Detalle, "
@@ -244,30 +264,18 @@ void tst_AsientoStock::costoDeMercaderia()
     QVERIFY(preparaFixture(s));
     prueba::AvisosGuionados avisos;
     ClsCmnCptes c;
-
-    const auto genera = [&](const QString &motivoVenta, QString &tc, QString &suc, QString &nro,
-                            QString &letra) {
-        ModeloGrilla g = grillaDeTres();
-        QString motivo = motivoVenta;
-        bool esDebito = false;
-        int secuencia = 1;
-        return c.GeneraAsientoStock(
-            g, motivo, tc, suc, nro, letra, QDate(2026, 4, 2), esDebito, 99, 0, secuencia);
-    };
-    QString tc = QStringLiteral("FC");
-    QString suc = QStringLiteral("0003");
-    QString nro = QStringLiteral("00001234");
-    QString letra = QStringLiteral("A");
+    const QDate fecha(2026, 4, 2);
+    Comprobante v = { "FC", "0003", "00001234", "A" };
     {
         numeracion::TransaccionNumeracion t(s);
-        const AsientoStock a = genera(QStringLiteral("3"), tc, suc, nro, letra);
+        const AsientoStock a = genera(c, v, QStringLiteral("3"), 99, 0, fecha);
         QCOMPARE(int(a.estado), int(AsientoStock::Hecho));
         QVERIFY2(ejecuta(s, a), prueba::PrimerError(s).constData());
         QVERIFY(t.Confirmar());
     }
-    QCOMPARE(tc, QStringLiteral("CMV"));
-    QCOMPARE(suc + nro + letra, QStringLiteral("000100000007X"));
-    QCOMPARE(filas(s, tc, suc, nro, letra),
+    QCOMPARE(v.tc, QStringLiteral("CMV"));
+    QCOMPARE(v.suc + v.nro + v.letra, QStringLiteral("000100000007X"));
+    QCOMPARE(filas(s, v),
         QStringList({ "1:5.1.09:D:29.2499", "2:1.1.10:H:25.2500", "3:1.1.20:H:3.9999" }));
     QCOMPARE(prueba::Cuenta(s,
                  QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC_ORIGEN = 'FC' AND "
@@ -276,30 +284,24 @@ void tst_AsientoStock::costoDeMercaderia()
     QCOMPARE(prueba::Ultimo(s, QStringLiteral("CMV"), 1), qlonglong(8));
 
     // The same invoice again: refused, nothing numbered.
-    QString tc2 = QStringLiteral("FC");
-    QString suc2 = QStringLiteral("0003");
-    QString nro2 = QStringLiteral("00001234");
-    QString letra2 = QStringLiteral("A");
+    Comprobante otra = { "FC", "0003", "00001234", "A" };
     {
         numeracion::TransaccionNumeracion t(s);
-        const AsientoStock a = genera(QStringLiteral("3"), tc2, suc2, nro2, letra2);
+        const AsientoStock a = genera(c, otra, QStringLiteral("3"), 99, 0, fecha);
         QCOMPARE(int(a.estado), int(AsientoStock::Error));
         QVERIFY(a.Mensaje.contains(QLatin1String("ya tiene su asiento de costo")));
     }
     QCOMPARE(prueba::Ultimo(s, QStringLiteral("CMV"), 1), qlonglong(8));
 
     // A sale reason without a cost account is told, and nothing is made.
-    QString tc3 = QStringLiteral("FC");
-    QString suc3 = QStringLiteral("0003");
-    QString nro3 = QStringLiteral("00001235");
-    QString letra3 = QStringLiteral("A");
+    Comprobante sinCuenta = { "FC", "0003", "00001235", "A" };
     numeracion::TransaccionNumeracion t(s);
-    const AsientoStock a = genera(QStringLiteral("4"), tc3, suc3, nro3, letra3);
+    const AsientoStock a = genera(c, sinCuenta, QStringLiteral("4"), 99, 0, fecha);
     QCOMPARE(int(a.estado), int(AsientoStock::Error));
     QCOMPARE(avisos.mostrados.last().texto,
         QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta "
                        "configurada la cuenta"));
-    QCOMPARE(tc3, QStringLiteral("FC"));
+    QCOMPARE(sinCuenta.tc, QStringLiteral("FC"));
 }
 
 // Line by line: the first line takes the entry number, the next ones join
@@ -316,56 +318,36 @@ void tst_AsientoStock::porFila()
     QVERIFY(preparaFixture(s));
     prueba::AvisosGuionados avisos;
     ClsCmnCptes c;
-    QString tc = QStringLiteral("RM");
-    QString suc = QStringLiteral("0001");
-    QString nro = QStringLiteral("00000050");
-    QString letra = QStringLiteral("R");
+    Comprobante v = { "RM", "0001", "00000050", "R" };
     qint64 numero = 0;
     for (int fila = 1; fila <= 2; ++fila) {
-        ModeloGrilla g = grillaDeTres();
-        QString motivo;
-        bool esDebito = false;
-        int secuencia = 1;
         numeracion::TransaccionNumeracion t(s);
-        const AsientoStock a = c.GeneraAsientoStock(
-            g, motivo, tc, suc, nro, letra, QDate(2026, 3, 10), esDebito, 1, fila, secuencia);
+        const AsientoStock a = genera(c, v, QString(), 1, fila);
         QCOMPARE(int(a.estado), int(AsientoStock::Hecho));
         QVERIFY(numero == 0 || a.NumeroAsiento == numero);
         numero = a.NumeroAsiento;
         QVERIFY2(ejecuta(s, a), prueba::PrimerError(s).constData());
         QVERIFY(t.Confirmar());
     }
-    QCOMPARE(filas(s, tc, suc, nro, letra),
-        QStringList({ "1:1.1.05:D:25.2500", "2:1.1.10:H:25.2500" }));
-
+    QCOMPARE(filas(s, v), QStringList({ "1:1.1.05:D:25.2500", "2:1.1.10:H:25.2500" }));
     {
-        ModeloGrilla g = grillaDeTres();
-        QString motivo;
-        bool esDebito = false;
-        int secuencia = 1;
         numeracion::TransaccionNumeracion t(s);
-        const AsientoStock a = c.GeneraAsientoStock(
-            g, motivo, tc, suc, nro, letra, QDate(2026, 3, 10), esDebito, 1, 0, secuencia);
+        const AsientoStock a = genera(c, v, QString(), 1, 0);
         QCOMPARE(int(a.estado), int(AsientoStock::Error));
         QVERIFY(a.Mensaje.startsWith(QLatin1String("El comprobante ya ha Sido Cargado. Asiento 03 - ")));
     }
 
     ModeloGrilla g = grillaDeTres();
     g.setTextMatrix(1, 7, QStringLiteral("-5"));
-    QString motivo;
-    QString tcN = QStringLiteral("RM");
-    QString nroN = QStringLiteral("00000051");
-    bool esDebito = false;
-    int secuencia = 1;
+    Comprobante negativo = { "RM", "0001", "00000051", "R" };
     numeracion::TransaccionNumeracion t(s);
-    const AsientoStock a = c.GeneraAsientoStock(
-        g, motivo, tcN, suc, nroN, letra, QDate(2026, 3, 10), esDebito, 1, 0, secuencia);
+    const AsientoStock a = genera(c, negativo, QString(), 1, 0, QDate(2026, 3, 10), &g);
     QCOMPARE(int(a.estado), int(AsientoStock::Hecho));
     QVERIFY(a.NumeroAsiento != numero);
     QVERIFY(ejecuta(s, a));
     QVERIFY(t.Confirmar());
     // A: -52.5, B: 4.25, C: 3.9999; the total -44.2501 goes to the credit side.
-    QCOMPARE(filas(s, tcN, suc, nroN, letra),
+    QCOMPARE(filas(s, negativo),
         QStringList({ "1:1.1.05:H:44.2501", "2:1.1.10:D:48.2500", "3:1.1.20:H:3.9999" }));
     QCOMPARE(saldo(s, QStringLiteral("RM")), qint64(0));
 }
