@@ -164,10 +164,9 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_TA_CTRL_CHEQUERAS (CuentaBancoDiferido "
-                                        "{TEXTO(20)})")));
         QCOMPARE(tarvisol::tecnicos::Obtienebancospropios(), QString());
-        QVERIFY(s.Ejecutar("INSERT INTO V_TA_CTRL_CHEQUERAS VALUES ('111'), ('222'), ('111')"));
+        QVERIFY(s.Ejecutar("INSERT INTO V_TA_CTRL_CHEQUERAS (idbanco, CuentaBancoDiferido) VALUES "
+                           "('1', '111'), ('2', '222'), ('3', '111')"));
         // Grouped without an order: either order is right.
         const QString r = tarvisol::tecnicos::Obtienebancospropios();
         QVERIFY2(
