@@ -123,6 +123,7 @@ void TstEditorVentana::teclasYAcople()
     SesionConTareas(b);
     if (QTest::currentTestFailed())
         return;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
 
     frmMain w;
