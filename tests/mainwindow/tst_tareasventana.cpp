@@ -14,6 +14,11 @@
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,6 +26,16 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
+
+// Stands in for the desktop's opener.
+class Abridor : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abre(const QUrl &url) { abiertos << url; }
+};
 
 class TstTareasVentana : public QObject
 {
@@ -32,6 +47,8 @@ private slots:
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void pestanaDeTareas_data() { prueba::motores_data(); }
     void pestanaDeTareas();
+    void menuImprimir_data() { prueba::motores_data(); }
+    void menuImprimir();
 
 private:
     QTemporaryDir m_datos;
@@ -169,6 +186,80 @@ void TstTareasVentana::pestanaDeTareas()
     actualizar->trigger();
     QVERIFY(!w.NoRecargarTareas);
     QCOMPARE(descripciones(lista), (QStringList { "t2", "t5" }));
+}
+
+// The task toolbar's "Imprimir " and its menu; the custom printout writes
+// the checked tasks' IDs, in list order, into the SQL file beside the
+// workbook it opens.
+void TstTareasVentana::menuImprimir()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
+    QVERIFY(siembra(s));
+    prueba::AvisosGuionados avisos;
+    QTemporaryDir programa;
+    QVERIFY(QDir(programa.path()).mkpath(QStringLiteral("rpts_personalizados")));
+    const QString carpeta = programa.filePath(QStringLiteral("rpts_personalizados"));
+    QFile libro(carpeta + QStringLiteral("/CPORTESERV.xls"));
+    QVERIFY(libro.open(QIODevice::WriteOnly));
+    libro.close();
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+
+    frmMain w;
+    w.resize(1400, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
+    rango->Fh_Desde.clear();
+    rango->Fh_Hasta.clear();
+    auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
+
+    QAction *imprimir = nullptr;
+    for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("TbarToolsTareas"))->actions())
+        if (a->objectName() == QLatin1String("Imprimir"))
+            imprimir = a;
+    QVERIFY(imprimir && imprimir->menu());
+    QCOMPARE(imprimir->text(), QStringLiteral("Imprimir "));
+    QCOMPARE(imprimir->toolTip(), QStringLiteral("Opciones de Impresion"));
+    QStringList items;
+    for (QAction *a : imprimir->menu()->actions())
+        items << a->objectName() + QLatin1Char('=') + a->text();
+    QCOMPARE(items, (QStringList { "Detalle=Imprimir Detalle", "Todos=Exportar Excel",
+                        "Seleccion=Imprimir Seleccion", "Cporte=Imprimir C.Porte Interna" }));
+
+    // Nothing selected: the work order's printout does nothing.
+    lista->setCurrentItem(nullptr);
+    imprimir->trigger();
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    QStringList ids;
+    for (int i = lista->topLevelItemCount() - 1; i >= 0; --i) {
+        lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        ids.prepend(lista->topLevelItem(i)->text(tarvisol::tareas::ColId));
+    }
+    Abridor abridor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
+    imprimir->menu()->actions().at(3)->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QFile sql(carpeta + QStringLiteral("/CPORTESERV.SQL"));
+    QVERIFY(sql.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(sql.readAll()),
+        s.Servidor + QStringLiteral("\r\n") + s.BaseDeDatos + QStringLiteral("\r\nWHERE V_MV_CPTEtareas.ID IN(")
+            + ids.join(QLatin1Char(',')) + QStringLiteral(")\r\n"));
+    QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(libro.fileName()) }));
+
+    imprimir->menu()->popup(w.mapToGlobal(QPoint(200, 200)));
+    QVERIFY(QTest::qWaitForWindowExposed(imprimir->menu()));
+    captura(*imprimir->menu(), QStringLiteral("menu-imprimir"), motor);
+    imprimir->menu()->close();
+    captura(w, QStringLiteral("barra-imprimir"), motor);
 }
 
 QTEST_MAIN(TstTareasVentana)

@@ -158,17 +158,21 @@ void TstExportarListas::titulos()
 }
 
 // The spreadsheet of a list: visible columns in display order, the hidden
-// amount never; all rows or only the ticked ones.
+// amount never; all rows or only the ticked ones; the preview lays the
+// sheet out on landscape pages and opens it in its page view.
 void TstExportarListas::libroDeLaLista_data()
 {
     QTest::addColumn<bool>("soloTildados");
-    QTest::newRow("todas las filas") << false;
-    QTest::newRow("solo tildadas") << true;
+    QTest::addColumn<bool>("vistaPrevia");
+    QTest::newRow("todas las filas") << false << true;
+    QTest::newRow("solo tildadas") << true << true;
+    QTest::newRow("sin vista previa") << false << false;
 }
 
 void TstExportarListas::libroDeLaLista()
 {
     QFETCH(bool, soloTildados);
+    QFETCH(bool, vistaPrevia);
     QTemporaryDir dir;
     const QByteArray antes = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
@@ -180,7 +184,7 @@ void TstExportarListas::libroDeLaLista()
     lista.header()->moveSection(1, 0);
     prueba::AvisosGuionados avisos;
     prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
-    const QString ruta = ModExportarExcel::ExportarListView(&lista, true, soloTildados);
+    const QString ruta = ModExportarExcel::ExportarListView(&lista, vistaPrevia, soloTildados);
     QDesktopServices::unsetUrlHandler("file");
     qputenv("TMPDIR", antes);
 
@@ -193,6 +197,9 @@ void TstExportarListas::libroDeLaLista()
     QCOMPARE(c.value("B2").valor, QStringLiteral("A<B & \"C\""));
     QVERIFY(!c.contains("C1") && !c.contains("C2"));
     QCOMPARE(c.value("B3").valor, soloTildados ? QString() : QStringLiteral("Peña 'uno' > 2"));
+    const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
+    QCOMPARE(hoja.contains("orientation=\"landscape\""), vistaPrevia);
+    QCOMPARE(hoja.contains("view=\"pageLayout\""), vistaPrevia);
 }
 
 // A page that cannot be written says why.
