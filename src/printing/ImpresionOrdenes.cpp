@@ -25,6 +25,25 @@ QString formulaTitulo(const QString &titulo)
     return QStringLiteral("Titulo='") + titulo + QLatin1Char('\'');
 }
 
+// Hands a printout to voucher printing (the general or the customer
+// variant): complement "0", one empty sort field, the report runner's
+// current destination, the voucher filtered, no date, form, entries or mail.
+template <typename Impresion>
+void despacha(Impresion imprime, const ImpresionCliente &impresion)
+{
+    QStringList orden { QString() };
+    QString formula = impresion.mFormula;
+    QStringList otros = impresion.OTROSParametros;
+    int destino = ModGlobal::Reportes().Destino;
+    bool no = false;
+    bool contable = false;
+    bool mail = false;
+    QString fecha;
+    QString formulario;
+    imprime(impresion.TC, impresion.SucNroLetra, QStringLiteral("0"), impresion.NomRept, orden,
+        formula, otros, destino, no, fecha, formulario, contable, mail);
+}
+
 } // namespace
 
 ImpresionCliente ImpresionOT(
@@ -62,17 +81,7 @@ ImpresionCliente ImpresionSolicitud(const QString &clave, const QString &tc, boo
 
 void Imprime(const ImpresionCliente &impresion)
 {
-    QStringList orden { QString() };
-    QString formula = impresion.mFormula;
-    QStringList otros = impresion.OTROSParametros;
-    int destino = ModGlobal::Reportes().Destino;
-    bool no = false;
-    bool contable = false;
-    bool mail = false;
-    QString fecha;
-    QString formulario;
-    ImprimirComprobanteTANU(impresion.TC, impresion.SucNroLetra, QStringLiteral("0"), impresion.NomRept,
-        orden, formula, otros, destino, no, fecha, formulario, contable, mail);
+    despacha(ImprimirComprobanteTANU, impresion);
 }
 
 ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTarea)
@@ -97,17 +106,7 @@ void ImprimeOrdenDeTarea(const QString &clave, const QString &idTarea)
             i.SucNroLetra.mid(4, 8), i.SucNroLetra.mid(12, 1), QStringLiteral("0"), 0, QString(),
             QString(), QString(), QString(), QString(), QString(), idTarea.trimmed()))
         return;
-    QStringList orden { QString() };
-    QString formula = i.mFormula;
-    QStringList otros = i.OTROSParametros;
-    int destino = ModGlobal::Reportes().Destino;
-    bool no = false;
-    bool contable = false;
-    bool mail = false;
-    QString fecha;
-    QString formulario;
-    ModGlobal::ImprimirComprobante(i.TC, i.SucNroLetra, QStringLiteral("0"), i.NomRept, orden,
-        formula, otros, destino, no, fecha, formulario, contable, mail);
+    despacha(ModGlobal::ImprimirComprobante, i);
 }
 
 QByteArray TextoSqlPorte(const QString &servidor, const QString &base, const QStringList &ids)

@@ -7,6 +7,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
@@ -27,15 +28,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-// Stands in for the desktop's opener.
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
+using prueba::Abridor;
 
 class TstTareasVentana : public QObject
 {

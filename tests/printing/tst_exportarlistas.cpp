@@ -1,6 +1,7 @@
 #include "LeeLibro.h"
 
 #include "printing/ExportarListas.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 
@@ -13,15 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
 
 // A list with texts that HTML would take for markup, a hidden amount column
 // and a second row that is not ticked.
@@ -39,6 +31,8 @@ void llena(QTreeWidget &lista)
 }
 
 } // namespace
+
+using prueba::Abridor;
 
 class TstExportarListas : public QObject
 {

@@ -3,6 +3,7 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AbridorDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
@@ -51,15 +52,7 @@ Grilla Ejemplo()
 
 } // namespace
 
-// Which surrounds the desktop's opening of a file in tests.
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
+using prueba::Abridor;
 
 class TstModExportarExcel : public QObject
 {

@@ -1,6 +1,7 @@
 #include "session/ArchivoTemporal.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "SesionGlobal.h"
 
@@ -25,17 +26,9 @@ QByteArray contenido(const QString &ruta)
 
 } // namespace
 
-// Stands in for the desktop's opener.
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
-
 // The temporary export file kept open across calls, and the mail footer page.
+using prueba::Abridor;
+
 class TstArchivoTemporal : public QObject
 {
     Q_OBJECT
