@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "calendar/agenda/ComandosCalendario.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "platform/core/ErrObject.h"
 #include "platform/core/TextoRtf.h"
@@ -45,6 +46,9 @@
 
 namespace ctl = tarvisol::controles;
 namespace tareas = tarvisol::tareas;
+
+// The toolbars' print image.
+constexpr int ImagenImprimir = 11;
 
 namespace {
 
@@ -215,14 +219,13 @@ void frmMain::InstalaTareas()
             [this, clave = QString::fromLatin1(clave)] { ComandoImpresionTareas(clave); });
     }
     QAction *imprimir = barra->addAction(
-        QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Imprimir "));
+        tarvisol::agenda::ImagenBarra(ImagenImprimir), QStringLiteral("Imprimir "));
     imprimir->setObjectName(QStringLiteral("Imprimir"));
     imprimir->setToolTip(QStringLiteral("Opciones de Impresion"));
     imprimir->setMenu(menu);
     if (auto *boton = qobject_cast<QToolButton *>(barra->widgetForAction(imprimir)))
         boton->setPopupMode(QToolButton::MenuButtonPopup);
     connect(imprimir, &QAction::triggered, this, &frmMain::Imprimir);
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ui->LayTBarTareas->addWidget(barra);
 }
 
