@@ -65,6 +65,28 @@ void captura(QWidget &w, const QString &nombre, const QString &motor)
     w.grab().save(dir + QLatin1Char('/') + nombre + QLatin1Char('-') + motor + QStringLiteral(".png"));
 }
 
+// A session on the test database with the fixture's technicians and tasks.
+bool preparaSesion(prueba::BaseDePrueba &b)
+{
+    return prueba::IniciaSesion(b.parametroTexto())
+        && prueba::CreaTecnicosYCajas(ModGlobal::BaseDatos()) && siembra(ModGlobal::BaseDatos());
+}
+
+// Shows the window on its tasks tab; the list's range is left open, as the
+// fixture's dates lie outside any period it may hold.
+QTreeWidget *muestraTareas(frmMain &w)
+{
+    w.resize(1400, 800);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return nullptr;
+    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
+    rango->Fh_Desde.clear();
+    rango->Fh_Hasta.clear();
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    return w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+}
+
 } // namespace
 
 void TstTareasVentana::pestanaDeTareas()
@@ -72,24 +94,14 @@ void TstTareasVentana::pestanaDeTareas()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    QVERIFY(preparaSesion(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::CreaTecnicosYCajas(s));
-    QVERIFY(siembra(s));
     prueba::AvisosGuionados avisos;
 
     frmMain w;
-    w.resize(1400, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // The fixture's dates lie outside any period the range may hold.
-    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
-    rango->Fh_Desde.clear();
-    rango->Fh_Hasta.clear();
-    auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+    auto *lista = muestraTareas(w);
     auto *resumen = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
     QVERIFY(lista && resumen);
-    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
     QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
     QVERIFY(resumen->rowCount() > 5);
     captura(w, QStringLiteral("pendientes"), motor);
@@ -189,10 +201,8 @@ void TstTareasVentana::menuImprimir()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    QVERIFY(preparaSesion(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::CreaTecnicosYCajas(s));
-    QVERIFY(siembra(s));
     prueba::AvisosGuionados avisos;
     QTemporaryDir programa;
     QVERIFY(QDir(programa.path()).mkpath(QStringLiteral("rpts_personalizados")));
@@ -203,14 +213,8 @@ void TstTareasVentana::menuImprimir()
     ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
 
     frmMain w;
-    w.resize(1400, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
-    rango->Fh_Desde.clear();
-    rango->Fh_Hasta.clear();
-    auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
-    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    auto *lista = muestraTareas(w);
+    QVERIFY(lista);
     QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
 
     QAction *imprimir = nullptr;

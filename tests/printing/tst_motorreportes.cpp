@@ -5,6 +5,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
+#include "support/TextoDePdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,14 +199,6 @@ bool llenaFixture(db::ClsBaseDatos &s)
     return ok;
 }
 
-QString textoDelPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 namespace {
@@ -318,7 +311,7 @@ void TstMotorReportes::definiciones()
     p.archivoSalida = b.carpeta + QStringLiteral("/reporte.pdf");
     const ResultadoReporte r = reportes::Ejecuta(p);
     QVERIFY2(r.ok, qPrintable(r.descripcion));
-    const QString texto = textoDelPdf(p.archivoSalida);
+    const QString texto = prueba::TextoDePdf(p.archivoSalida);
     for (const QString &e : esperados)
         QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
     for (const QString &a : ausentes)

@@ -1,5 +1,6 @@
 #include "printing/ImpresionOrdenes.h"
 #include "printing/PrintRichText.h"
+#include "support/TextoDePdf.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -10,19 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-// The text of page `pagina` of a PDF, through pdftotext ("" past the end).
-QString textoDePagina(const QString &pdf, int pagina)
-{
-    QProcess p;
-    const QString n = QString::number(pagina);
-    p.start(QStringLiteral("pdftotext"),
-        { QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
-            QStringLiteral("-") });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // `parrafos` paragraphs; with `salto` > 0 a new page before every `salto`-th.
 QString observaciones(int parrafos, int salto)
@@ -108,9 +96,9 @@ void TstPrintRichText::paginas()
     }
     QCOMPARE(paginas, esperadas);
 
-    QCOMPARE(textoDePagina(pdf, esperadas + 1), QString());
+    QVERIFY(prueba::TextoDePdf(pdf, esperadas + 1).trimmed().isEmpty());
     for (int pagina = 1; pagina <= esperadas; ++pagina) {
-        const QString t = textoDePagina(pdf, pagina).simplified();
+        const QString t = prueba::TextoDePdf(pdf, pagina).simplified();
         QVERIFY2(t.contains(QStringLiteral("OT 000100000042X Fecha: 05/03/2026")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("Cliente: Gómez & Cía")));
         QVERIFY(t.contains(QStringLiteral("Tarea: MANT Mantenimiento preventivo")));
@@ -120,7 +108,7 @@ void TstPrintRichText::paginas()
     // The text runs on from page to page, nothing lost at the breaks.
     QString todo;
     for (int pagina = 1; pagina <= esperadas; ++pagina)
-        todo += textoDePagina(pdf, pagina);
+        todo += prueba::TextoDePdf(pdf, pagina);
     for (int i = 1; i <= parrafos; ++i)
         QVERIFY2(todo.contains(QStringLiteral("Punto %1.").arg(i)), qPrintable(QString::number(i)));
 
