@@ -70,6 +70,8 @@ if [ -x "$b/bench_lista_tareas" ]; then
 fi
 echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
+echo "## Accounting entry numbers and cheque conciliation"
+"$b/asientos/bench_asientos"
 if [ -z "${servidor:-}" ]; then
     echo "(the PostgreSQL server above was the environment's)"
 else
@@ -77,6 +79,7 @@ else
     durable="$(mktemp -d /tmp/tarvisol-bench-pgd.XXXXXX)"
     trap '"$raiz/scripts/pg-prueba.sh" stop "$servidor"; "$raiz/scripts/pg-prueba.sh" stop "$durable"' EXIT
     (eval "$(TARVISOL_PG_DURABLE=1 "$raiz/scripts/pg-prueba.sh" start "$durable")"
-     "$b/numeracion/bench_numeracion" | grep -v '^sqlite')
+     "$b/numeracion/bench_numeracion" | grep -v '^sqlite'
+     "$b/asientos/bench_asientos" | grep -v '^sqlite')
 fi
 echo "# load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
