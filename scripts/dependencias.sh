@@ -8,6 +8,7 @@ paquetes=(
     qt6-serialport-dev qt6-charts-dev libgl-dev
     qt6-translations-l10n libssl-dev
     libxlsxwriter-dev unzip
+    libhunspell-dev hunspell-es
     xvfb xauth fonts-dejavu-core libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then

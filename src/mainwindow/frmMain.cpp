@@ -126,6 +126,7 @@ frmMain::frmMain(QWidget *parent)
     InstalaEditorTareas();
     InstalaOrdenes();
     InstalaAgenda();
+    InstalaNotas();
 }
 
 frmMain::~frmMain() = default;
@@ -606,13 +607,4 @@ void frmMain::LimpiarTarea()
     m_panelTareas->Muestra();
 }
 
-void frmMain::InicializaListNov()
-{
-    tarvisol::notas::InicializaListNov(this, ui->LvwNovedad);
-}
 
-void frmMain::CargarDia()
-{
-    RsAgenda = tarvisol::notas::CargarDia(ui->MSFGAgenda, ui->cboAgendas->currentIndex(),
-        ui->cboAgendas->currentText(), ui->MonthView1->selectedDate());
-}

@@ -31,6 +31,10 @@ class ComandosListaOT;
 namespace tarvisol::tareas {
 class FrmCargaTareas;
 }
+namespace tarvisol::notas {
+class ComandosNovedades;
+class ListaNotas;
+} // namespace tarvisol::notas
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -123,6 +127,13 @@ public:
     bool ListaPendientes() const;
     void InicializaListNov();
     void CargarDia();
+    // The notices filter's first dates, then the notices query (frmMainNotas.cpp).
+    void InicializaFiltroNovedades();
+    void EjecutarNovedades();
+    // The checked tasks to the desktop's mail client, one iCalendar file each.
+    void ExportarTareasOutlook();
+    // Prints the day agenda grid on the default printer.
+    void ImprimirAgenda();
     void cargarListStatus() { }
 
     // The calendar tab's agenda choice and sharing (frmMainAgenda.cpp).
@@ -178,6 +189,8 @@ private:
     // under a spreadsheet name).
     void ExportaPagina(bool ordenes, bool planilla);
     void InstalaAgenda();
+    // The day agenda, its checklist, the notices and the contacts (frmMainNotas.cpp).
+    void InstalaNotas();
     // The task editor's panel beside the task list (frmMainEditorTareas.cpp).
     void InstalaEditorTareas();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
@@ -201,4 +214,6 @@ private:
     class VentanasOT;
     std::shared_ptr<VentanasOT> m_ventanasOT; // shared: its deleter is made where it is complete
     tarvisol::ordenes::ComandosListaOT *m_comandosOT = nullptr;
+    tarvisol::notas::ListaNotas *m_listaNotas = nullptr;
+    tarvisol::notas::ComandosNovedades *m_comandosNov = nullptr;
 };

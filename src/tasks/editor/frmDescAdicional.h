@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ImpresoraTwips;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
+namespace tarvisol::tareas {
+
+// The column that holds a row's long text: "observaciones" of a daily record
+// (V_MV_DIARIOS, any case), "DESCRIPCIONADICIONAL" of a task line otherwise.
+QString ColumnaDescAdicional(const QString &tabla);
+// The key of the row: IdDiario of a daily record, ID of a task line.
+QString ClaveDescAdicional(const QString &tabla);
+// The table of the row, from the two the window knows (task lines otherwise).
+QString TablaDescAdicional(const QString &tabla);
+
+// Stores the text of row `id`, as typed; false when it was not stored (the
+// session's errors say why).
+bool GrabaDescAdicional(
+    db::ClsBaseDatos &base, const QString &tabla, const QString &id, const QString &texto);
+
+// The body's printed lines: each line of the text cut into pieces of at most
+// `ancho` characters; an empty text is one empty line.
+QStringList LineasCuerpo(const QString &texto, int ancho = 120);
+
+// Prints a row's heading (work order, technician, task) and the text.
+void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
+    const QString &tabla, const QString &id, const QString &texto);
+
+// "Edición de Tarea Original": the additional description of a task line, or
+// the observations of a daily record, edited, saved and printed. The caller
+// sets Tabla and id and fills txtAdic, shows the window, and reads Cancelado.
+class frmDescAdicional : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmDescAdicional(QWidget *parent = nullptr, db::ClsBaseDatos *base = nullptr);
+
+    QString id;
+    bool Cancelado = false;
+    QString Tabla;
+
+    QPlainTextEdit *txtAdic() const { return m_txtAdic; }
+    // Prints on the default printer, or on what `Impresora` gives.
+    void Imprimir();
+    std::function<void(const std::function<void(ImpresoraTwips &)> &imprime)> Impresora;
+
+private:
+    void aceptar();
+    db::ClsBaseDatos &base() const;
+
+    db::ClsBaseDatos *m_base;
+    QPlainTextEdit *m_txtAdic;
+};
+
+} // namespace tarvisol::tareas
