@@ -10,6 +10,7 @@
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
 #include "notes/AgendaDiaria.h"
+#include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -163,8 +164,8 @@ void frmMain::CreaBarras()
     m_ssTab1 = new QTabBar(this);
     m_ssTab1->setObjectName(QStringLiteral("SSTab1"));
     m_ssTab1->setExpanding(false);
-    for (char c = 'A'; c <= 'Z'; ++c)
-        m_ssTab1->addTab(QString(QLatin1Char(c)));
+    for (const QString &pestana : tarvisol::notas::PestanasContactos())
+        m_ssTab1->addTab(pestana);
     ui->LaySSTab1->addWidget(m_ssTab1);
 
     // The image list of the export toolbar.

@@ -134,6 +134,11 @@ public:
     void ExportarTareasOutlook();
     // Prints the day agenda grid on the default printer.
     void ImprimirAgenda();
+    // The contacts grid for the letter tab on show and the ticked categories;
+    // a search text lists the matching entries of every letter.
+    void CargarContactos(const QString &busqueda = QString());
+    // The contact of the grid's selected row to the desktop's address book.
+    void ExportarContacto();
     void cargarListStatus() { }
 
     // The calendar tab's agenda choice and sharing (frmMainAgenda.cpp).

@@ -4,6 +4,8 @@
 #include "ui_frmMain.h"
 
 #include "notes/AgendaDiaria.h"
+#include "notes/Contactos.h"
+#include "workorders/lists/ListaOrdenes.h"
 #include "notes/NotasPendientes.h"
 #include "notes/Novedades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -25,6 +27,8 @@
 #include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -54,9 +58,23 @@ void frmMain::InstalaNotas()
     connect(ui->MonthView1, &QCalendarWidget::clicked, this, [this] { CargarDia(); });
     // Enter in the search box searches the page on show.
     connect(ui->TxtBuscar, &QLineEdit::returnPressed, this, [this] {
-        if (ui->SSTabInforme->currentIndex() == TabCheques)
+        if (ui->SSTabInforme->currentIndex() == TabCheques) {
             CargarDia();
+        } else if (ui->SSTabInforme->currentIndex() == TabContactos) {
+            // The search lists every letter: it shows on "* Todos".
+            const QSignalBlocker quieto(m_ssTab1);
+            m_ssTab1->setCurrentIndex(tarvisol::notas::PestanaTodos);
+            CargarContactos(ui->TxtBuscar->text());
+        }
     });
+    connect(m_ssTab1, &QTabBar::currentChanged, this, [this] { CargarContactos(); });
+    for (QCheckBox *c : { ui->ChkOpciones_0, ui->ChkOpciones_1, ui->ChkOpciones_2, ui->ChkOpciones_3 })
+        connect(c, &QCheckBox::toggled, this, [this] { CargarContactos(); });
+    auto *exportar = new QPushButton(QStringLiteral("Exportar Outlook"), ui->TabContactos);
+    exportar->setObjectName(QStringLiteral("CmdExportarOutlook"));
+    exportar->setToolTip(QStringLiteral("Pasa el contacto elegido a la libreta de direcciones"));
+    ui->LayOpciones->addWidget(exportar);
+    connect(exportar, &QPushButton::clicked, this, &frmMain::ExportarContacto);
 
     // The notices filter: dates, account, task and the four priorities.
     QBoxLayout *filtro = ui->LayFiltroNov;
@@ -174,15 +192,48 @@ void frmMain::ImprimirAgenda()
     QApplication::restoreOverrideCursor();
 }
 
+void frmMain::CargarContactos(const QString &busqueda)
+{
+    tarvisol::notas::CategoriasContacto c;
+    c.clientes = ui->ChkOpciones_0->isChecked();
+    c.proveedores = ui->ChkOpciones_1->isChecked();
+    c.tecnicos = ui->ChkOpciones_2->isChecked();
+    c.contactos = ui->ChkOpciones_3->isChecked();
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (!base.Conectado())
+        return;
+    bool ok = true;
+    const auto contactos = tarvisol::notas::BuscaContactos(
+        base, c, m_ssTab1->currentIndex(), busqueda, &ok);
+    if (!ok)
+        tarvisol::MsgBox(base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical, QStringLiteral("Aviso al operador"));
+    tarvisol::notas::LlenaContactos(ui->MSFGContactos, contactos);
+}
+
+void frmMain::ExportarContacto()
+{
+    const int fila = ui->MSFGContactos->currentRow();
+    if (fila < 0) {
+        tarvisol::MsgBox(QStringLiteral("Elija un contacto de la lista."),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    const bool hecho = tarvisol::notas::ExportaContacto(
+        tarvisol::notas::ContactoDeFila(*ui->MSFGContactos, fila),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+            .filePath(QStringLiteral("tarvisol-contactos")),
+        tarvisol::tareas::AbreConEscritorio);
+    if (!hecho)
+        tarvisol::MsgBox(QStringLiteral("No se pudo pasar el contacto a la libreta de direcciones."),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+}
+
 void frmMain::ExportarTareasOutlook()
 {
     QTreeWidget *lista = ui->LvwDiario;
     auto columna = [lista](const char *titulo) {
-        const QTreeWidgetItem *h = lista->headerItem();
-        for (int c = 0; h && c < h->columnCount(); ++c)
-            if (h->text(c).trimmed().compare(QLatin1String(titulo), Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
+        return tarvisol::ordenes::IndiceColumna(lista, QLatin1String(titulo)) - 1;
     };
     const int descripcion = columna("Descripcion");
     const int adicional = columna("Adicional");
