@@ -9,7 +9,7 @@ paquetes=(
     qt6-translations-l10n libssl-dev
     libxlsxwriter-dev unzip
     libhunspell-dev hunspell-es
-    xvfb xauth fonts-dejavu-core libxcb1-dev
+    xvfb xauth fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2 xdg-utils libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
     paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool)

@@ -2,6 +2,7 @@
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "ui_frmMain.h"
 
+#include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
 #include "platform/calendar/CalendarControl.h"
@@ -238,6 +239,7 @@ void frmMain::CargaDiferida()
         return;
     m_diferidaPendiente = false;
     tarvisol::agenda::CalendarioAgenda &cal = *m_calendario;
+    ui->CalendarControl->SetLabels(tarvisol::calendar::LeeEtiquetas());
     OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
         QStringLiteral("Provider=Custom;DSN=") + ModGlobal::BaseDatos().BaseDeDatos);
     cal.RecordatoriosHabilitados

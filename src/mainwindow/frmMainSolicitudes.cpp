@@ -10,6 +10,7 @@
 #include "shared/Controles.h"
 #include "shared/FrmMenus.h"
 #include "shared/Tecnicos.h"
+#include "workorders/lists/ListaOrdenes.h"
 #include "workorders/requests/GeneracionSolicitud.h"
 #include "workorders/requests/ListaSolicitudes.h"
 
@@ -48,6 +49,10 @@ void frmMain::InstalaSolicitudes()
         }
     }
     connect(ui->cmdRefreshNP, &QPushButton::clicked, this, [this] { CargarNP(); });
+    // The work-order tab's rule: every column at its first width, in place,
+    // nothing stored; the requests have no amounts to keep out of sight.
+    connect(ui->cmdRestaurarNP, &QPushButton::clicked, this,
+        [this] { tarvisol::ordenes::RestauraColumnas(ui->LvwNP, true); });
     connect(ui->CmdProcesar, &QPushButton::clicked, this, [this] {
         const sol::SolicitudElegida e = sol::SolicitudSeleccionada(ui->LvwNP);
         if (e.valida())
@@ -135,8 +140,7 @@ void frmMain::ExportarOTHtml(const QString &ruta, QString &titulo)
     const QString opcion = opcionElegida(this, QStringLiteral("OptOrdenes"));
     if (!opcion.isEmpty())
         titulo = ModExportarExcel::TituloOrdenes(opcion);
-    ModExportarExcel::EscribeHtml(
-        ruta, ModExportarExcel::DeLista(ui->lvwDB), titulo, ModGlobal::CarpetaPrograma);
+    ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(ui->lvwDB), titulo);
 }
 
 void frmMain::ExportarNPHtml(const QString &ruta, QString &titulo)
@@ -144,8 +148,7 @@ void frmMain::ExportarNPHtml(const QString &ruta, QString &titulo)
     const QString opcion = opcionElegida(this, QStringLiteral("OptOrdenesNP"));
     if (!opcion.isEmpty())
         titulo = ModExportarExcel::TituloSolicitudes(opcion);
-    ModExportarExcel::EscribeHtml(
-        ruta, ModExportarExcel::DeLista(ui->LvwNP), titulo, ModGlobal::CarpetaPrograma);
+    ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(ui->LvwNP), titulo);
 }
 
 void frmMain::ExportaPagina(bool ordenes, bool planilla)
@@ -164,5 +167,5 @@ void frmMain::ExportaPagina(bool ordenes, bool planilla)
         ExportarOTHtml(ruta, titulo);
     else
         ExportarNPHtml(ruta, titulo);
-    ModGlobal::AbreArchivoAsociado(ruta, true);
+    ModExportarExcel::AbreArchivoExportado(ruta);
 }

@@ -52,13 +52,11 @@ ListaHtml DeLista(const QTreeWidget *lista)
     ListaHtml l;
     if (!lista)
         return l;
-    // A hidden column (the amounts of a user who may not see them) never
-    // leaves the program.
+    // Every column, hidden ones too; the amounts of a user who may not see
+    // them were never written into the list.
     QList<int> columnas;
-    for (int c = 0; c < lista->columnCount(); ++c) {
-        if (!lista->isColumnHidden(c) && lista->columnWidth(c) > 0)
-            columnas << c;
-    }
+    for (int c = 0; c < lista->columnCount(); ++c)
+        columnas << c;
     const QTreeWidgetItem *cabecera = lista->headerItem();
     for (int c : columnas)
         l.titulos << cabecera->text(c);
@@ -110,38 +108,42 @@ QString EspaciosHtml(int n)
     return r;
 }
 
-QStringList PaginaHtml(const ListaHtml &lista, const QString &titulo, const QString &carpetaPrograma)
+QStringList PaginaHtml(const ListaHtml &lista, const QString &titulo)
 {
-    const QString q = QStringLiteral("\"");
-    const QString p = EspaciosHtml(8);
+    // Every element closed and the blanks as numeric references, so that
+    // the page reads as HTML and as XML alike; the text is ASCII.
+    const QString blanco = QStringLiteral("&#160;");
+    const QString p = blanco.repeated(8);
     QStringList l;
-    l << QStringLiteral("<html>") << QString() << QStringLiteral("</head>") << QString();
-    l << QStringLiteral("<body background=") + q
-            + escapa(QDir(carpetaPrograma).filePath(QStringLiteral("stone.jpg"))) + q
-            + QStringLiteral(" text=") + q + QStringLiteral("navy") + q + QLatin1Char('>');
-    l << QStringLiteral("<br>") << QStringLiteral("<H1 ALIGN = CENTER>") + escapa(titulo)
-            + QStringLiteral("</H1>");
-    l << QStringLiteral("<HR>") << QStringLiteral("<br>") << QStringLiteral("<br>");
-    l << QStringLiteral("<TABLE Border=2 ALIGN = CENTER>") << QStringLiteral("<TR>");
+    l << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html>") << QStringLiteral("<head>")
+      << QStringLiteral("<meta charset=\"utf-8\" />")
+      << QStringLiteral("<title>") + escapa(titulo) + QStringLiteral("</title>")
+      << QStringLiteral("</head>") << QStringLiteral("<body style=\"color: navy\">");
+    l << QStringLiteral("<br />")
+      << QStringLiteral("<h1 style=\"text-align: center\">") + escapa(titulo)
+            + QStringLiteral("</h1>");
+    l << QStringLiteral("<hr />") << QStringLiteral("<br />") << QStringLiteral("<br />");
+    l << QStringLiteral("<table border=\"2\" style=\"margin: auto\">") << QStringLiteral("<tr>");
     for (const QString &t : lista.titulos) {
-        l << QStringLiteral("<TH bgcolor = ") + q + QStringLiteral("yellow") + q
-                + QLatin1Char('>') + p + escapa(t.trimmed()) + p;
+        l << QStringLiteral("<th style=\"background-color: yellow\">") + p + escapa(t.trimmed()) + p
+                + QStringLiteral("</th>");
     }
+    l << QStringLiteral("</tr>");
     for (const QStringList &fila : lista.filas) {
-        QString linea = QStringLiteral("<TR> ");
+        QString linea = QStringLiteral("<tr>");
         for (int c = 0; c < lista.titulos.size(); ++c) {
             const QString celda = fila.value(c).trimmed();
-            linea += QStringLiteral("<TD>")
-                + (celda.isEmpty() ? QStringLiteral("&nbsp") : escapa(celda));
+            linea += QStringLiteral("<td>") + (celda.isEmpty() ? blanco : escapa(celda))
+                + QStringLiteral("</td>");
         }
-        l << linea;
+        l << linea + QStringLiteral("</tr>");
     }
-    l << QStringLiteral("</TABLE>") << QStringLiteral("</BODY>") << QStringLiteral("</HTML>");
+    l << QStringLiteral("</table>") << QStringLiteral("</body>") << QStringLiteral("</html>");
     return l;
 }
 
-bool EscribeHtml(const QString &ruta, const ListaHtml &lista, const QString &titulo,
-    const QString &carpetaPrograma, QString *error)
+bool EscribeHtml(
+    const QString &ruta, const ListaHtml &lista, const QString &titulo, QString *error)
 {
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
@@ -149,7 +151,7 @@ bool EscribeHtml(const QString &ruta, const ListaHtml &lista, const QString &tit
             *error = archivo.errorString();
         return false;
     }
-    for (const QString &linea : PaginaHtml(lista, titulo, carpetaPrograma))
+    for (const QString &linea : PaginaHtml(lista, titulo))
         archivo.write(linea.toLatin1() + "\r\n");
     if (!archivo.commit()) {
         if (error)
@@ -184,7 +186,7 @@ QString ExportarListView(const QTreeWidget *lista, bool, bool soloTildados)
     const QString ruta
         = EscribeLibroTemporal(QStringLiteral("LV"), DeListaParaLibro(lista, soloTildados));
     if (!ruta.isEmpty())
-        tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta);
+        AbreArchivoExportado(ruta);
     return ruta;
 }
 

@@ -13,8 +13,8 @@ class QTreeWidget;
 // columns by display position.
 namespace ModExportarExcel {
 
-// A list as the HTML page takes it: captions and cell texts by column index,
-// hidden columns (width 0) left out.
+// A list as the HTML page takes it: captions and cell texts of every column
+// by index, hidden ones (width 0) too.
 struct ListaHtml
 {
     QStringList titulos;
@@ -29,17 +29,17 @@ Grilla DeListaParaLibro(const QTreeWidget *lista, bool soloTildados);
 // Non-breaking spaces: "&nbsp" for 1, else n times "&nbsp;" ("" for n <= 0).
 QString EspaciosHtml(int n);
 
-// The page's lines (each ended by CR LF when written). Captions and cells are
-// trimmed; an empty cell is "&nbsp". Every text from the list or the title is
-// escaped, and characters outside ASCII go as character references, so the
-// page reads the same in any code page.
-QStringList PaginaHtml(
-    const ListaHtml &lista, const QString &titulo, const QString &carpetaPrograma);
+// The page's lines (each ended by CR LF when written): a whole HTML page with
+// its character set and title, well formed as XML too. Captions and cells
+// are trimmed; an empty cell is a non-breaking space. Every text from the
+// list or the title is escaped, and characters outside ASCII go as character
+// references, so the page reads the same in any code page.
+QStringList PaginaHtml(const ListaHtml &lista, const QString &titulo);
 
 // Writes the page to `ruta`, replacing any file of that name. False, with the
 // reason in `error`, when it cannot be written.
 bool EscribeHtml(const QString &ruta, const ListaHtml &lista, const QString &titulo,
-    const QString &carpetaPrograma, QString *error = nullptr);
+    QString *error = nullptr);
 
 // The titles of the two pages from the caption of the chosen option.
 QString TituloOrdenes(const QString &opcion);

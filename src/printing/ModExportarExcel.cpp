@@ -4,16 +4,20 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "shared/cFindFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
 
 #include <xlsxwriter.h>
+
+#include <optional>
 
 namespace ModExportarExcel {
 
@@ -37,14 +41,23 @@ lxw_datetime aFechaLibro(const QDateTime &f)
     return d;
 }
 
-// The text a cell gets: trimmed, and a positive amount written with a
-// decimal comma takes a point.
-QString textoCelda(const QString &texto)
+// The number a cell's text stands for: plain digits with a sign and a
+// decimal point, or an amount as the lists write it, with thousands groups
+// and a decimal comma ("1.234,50", "0,00", "-3,5"); nothing for other texts.
+std::optional<double> numeroDeCelda(const QString &texto)
 {
-    QString t = texto.trimmed();
-    if (tarvisol::ClsUtilidades::ConvierteAMoneda(t) > 0)
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t;
+    static const QRegularExpression forma(
+        QStringLiteral("^[-+]?(\\d+|\\d{1,3}([.,]\\d{3})+)([.,]\\d+)?$"));
+    if (!forma.match(texto).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double plano = QLocale::c().toDouble(texto, &ok);
+    if (ok)
+        return plano;
+    const bool negativo = texto.startsWith(QLatin1Char('-'));
+    const double valor = tarvisol::ClsUtilidades::ConvierteAMoneda(
+        texto.mid(texto.startsWith(QLatin1Char('-')) || texto.startsWith(QLatin1Char('+')) ? 1 : 0));
+    return negativo ? -valor : valor;
 }
 
 } // namespace
@@ -137,16 +150,15 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     for (const QStringList &celdas : grilla.filas) {
         ++fila;
         for (int k = 0; k < columnas.size(); ++k) {
-            const QString texto = textoCelda(celdas.value(columnas.at(k)));
+            const QString texto = celdas.value(columnas.at(k)).trimmed();
             const lxw_col_t col = lxw_col_t(k);
-            bool esNumero = false;
-            const double numero = QLocale::c().toDouble(texto, &esNumero);
+            const std::optional<double> numero = numeroDeCelda(texto);
             const QDateTime fecha
                 = texto.contains(QLatin1Char('/')) ? ModGlobal::LeeFechaTexto(texto) : QDateTime();
             if (texto.isEmpty()) {
                 worksheet_write_blank(hoja, fila, col, dato);
-            } else if (esNumero) {
-                worksheet_write_number(hoja, fila, col, numero, dato);
+            } else if (numero) {
+                worksheet_write_number(hoja, fila, col, *numero, dato);
             } else if (fecha.isValid()) {
                 lxw_datetime d = aFechaLibro(fecha);
                 worksheet_write_datetime(
@@ -199,10 +211,23 @@ bool AbreLibro(const QString &ruta, bool otraSuite)
                 return true;
         }
     }
-    return tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta) > 32;
+    return AbreArchivoExportado(ruta);
 }
 
 } // namespace
+
+bool AbreArchivoExportado(const QString &ruta)
+{
+    // The desktop opener starts whatever it finds and says nothing when no
+    // program takes the type: ask for one first.
+    if (!cFindFiles::GetExecutable(ruta).isEmpty()
+        && tarvisol::ClsInfoSistema::AbreArchivo(QStringLiteral("open"), ruta) > 32)
+        return true;
+    tarvisol::MsgBox(QStringLiteral("No hay un programa para abrir el archivo. Quedó grabado en:\n")
+            + QDir::toNativeSeparators(ruta),
+        tarvisol::vb::vbInformation, QStringLiteral("Aviso al Operador"));
+    return false;
+}
 
 QString EscribeLibroTemporal(
     const QString &prefijo, const Grilla &grilla, const QString &titulo1, const QString &titulo2)

@@ -31,9 +31,9 @@ Grilla DeTabla(const QTableWidget *tabla);
 // bold; the first with the server's date and time at the last column) when
 // not empty; the caption row (grey, bordered, blue letters); then one row
 // per grid row. Only columns wider than 50 twips go out, side by side, each
-// as wide as on screen. A cell is its text trimmed; a text that reads as a
-// positive amount with a decimal comma gets a point; texts that read as
-// numbers or dates go in as such. False, with the reason in `error`, when
+// as wide as on screen. A cell is its text trimmed; texts that read as
+// numbers (amounts with thousands groups and a decimal comma included) or
+// dates go in as such, so that they can be summed and sorted. False, with the reason in `error`, when
 // the file cannot be written.
 bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titulo1,
     const QString &titulo2, const QDateTime &fechaServidor, QString *error = nullptr);
@@ -44,6 +44,11 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
 // be written.
 QString EscribeLibroTemporal(const QString &prefijo, const Grilla &grilla,
     const QString &titulo1 = QString(), const QString &titulo2 = QString());
+
+// Opens an exported file with the desktop's program for its type. When the
+// desktop has none, or it cannot be started, the user is told where the
+// file was written. False then.
+bool AbreArchivoExportado(const QString &ruta);
 
 // Exports the grid to a new workbook in the temporary folder and opens it
 // (opening it is the preview: `vistaPrevia` is kept for the callers). Unless

@@ -2,11 +2,14 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/Stuff3.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 using namespace tarvisol;
@@ -216,7 +219,26 @@ void actualiza(db::ClsBaseDatos &base)
     // instead of never making what that script makes.
     const QString carpeta = ClsUtilidades::AgregaBarra(ModGlobal::CarpetaPrograma);
     bool scriptsCompletos = true;
+    // Scripts that are not there are told once, with the folder they were
+    // looked for in, instead of one error per script.
+    QStringList faltan;
     for (const Script &s : Scripts) {
+        if (!QFileInfo::exists(carpeta + QLatin1String(s.archivo)))
+            faltan << QLatin1String(s.archivo);
+    }
+    if (!faltan.isEmpty()) {
+        scriptsCompletos = false;
+        MsgBox(QStringLiteral("No se encuentran %1 de los %2 scripts de actualización de la base "
+                              "de datos en la carpeta %3 (%4). La base se actualizará cuando "
+                              "estén en esa carpeta.")
+                   .arg(faltan.size())
+                   .arg(int(std::size(Scripts)))
+                   .arg(QDir::toNativeSeparators(carpeta), faltan.join(QStringLiteral(", "))),
+               vb::vbExclamation, QStringLiteral("Actualización de la base de datos"));
+    }
+    for (const Script &s : Scripts) {
+        if (faltan.contains(QLatin1String(s.archivo)))
+            continue;
         bool acceso = s.accesoConcedido;
         bool completo = false;
         stuff3::Ejecutar(carpeta + QLatin1String(s.archivo), nullptr, QString(), acceso, false,

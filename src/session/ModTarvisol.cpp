@@ -17,10 +17,11 @@ int Main(const std::function<QWidget *()> &ventanaPrincipal)
     QString conexion;
     if (!ModGlobal::IniciaSesion(false, QString(), conexion, 3)) {
         // Say why before ending: a silent exit leaves the user guessing. The
-        // program ends as it should, not as a failure of its own.
+        // program ends normally, never by a signal, with a status that tells
+        // a script it did not start.
         MsgBox(ModGlobal::MotivoSinSesion(), vb::vbCritical, QStringLiteral("Atención"));
         ModGlobal::CierraSesiones();
-        return 0;
+        return SalidaSinSesion;
     }
     ActualizarBase();
     QPointer<QWidget> ventana = ventanaPrincipal();

@@ -9,8 +9,9 @@ namespace ModTarvisol {
 // The program's entry: opens the session, upgrades the schema, shows the main
 // window made by `ventanaPrincipal` and runs the event loop. Returns the
 // process exit code. Without a session the user is told why and the program
-// ends normally.
+// ends normally with SalidaSinSesion.
 int Main(const std::function<QWidget *()> &ventanaPrincipal);
+inline constexpr int SalidaSinSesion = 1;
 
 // Upgrades the schema while its stamp is empty.
 void ActualizarBase();

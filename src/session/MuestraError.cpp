@@ -1,6 +1,8 @@
 #include "session/ModGlobal.h"
+#include "session/ErrorDeBase.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 
 #include <QDateTime>
@@ -79,6 +81,14 @@ int MuestraError(const ErrObject &error, int botones, const QString &rutina)
         log.write("\r\n");
     }
     return respuesta;
+}
+
+int MuestraErrorDeBase(db::ClsBaseDatos &sesion, int botones, const QString &rutina)
+{
+    ErrObject e;
+    e.Number = sesion.Errors().PrimerNumero();
+    e.Description = sesion.Errors().PrimeraDescripcion();
+    return MuestraError(e, botones, rutina);
 }
 
 } // namespace ModGlobal

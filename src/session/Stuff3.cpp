@@ -196,8 +196,14 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     QStringList lineas;
     QString errorLectura;
     while (!leeLineas(rutaScript, lineas, errorLectura)) {
-        if (preguntaError(errorLectura) != vb::vbRetry)
-            return resultado.isOpen() ? rutaResultado : QString();
+        if (preguntaError(errorLectura) != vb::vbRetry) {
+            // Nothing ran: no empty result file stays behind.
+            if (resultado.isOpen() && resultado.size() == 0) {
+                resultado.close();
+                resultado.remove();
+            }
+            return QString();
+        }
     }
 
     QStringList lotes { QString() };
@@ -347,6 +353,9 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         reintentar = false;
     }
     resultado.close();
+    // A run that logged nothing leaves no file in the temporary folder.
+    if (resultado.size() == 0)
+        resultado.remove();
     if (completo)
         *completo = !erroresRegistrados;
 

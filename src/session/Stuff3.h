@@ -29,7 +29,8 @@ bool EsLineaDestructiva(const QString &linea);
 // `accesoConcedido` set skips the access-code question; a right code sets it.
 // `sesion` null runs on the main session. Returns the result file's path
 // (empty when nothing was run); errors are logged there and announced at the
-// end unless the session's additional parameter is "Automatica".
+// end unless the session's additional parameter is "Automatica". A run that
+// logged nothing leaves no file there.
 // `completo`, when given, tells whether the whole script was read and run
 // without a logged error (the errors that mean "already there" or "not there
 // yet" aside): false for a missing file, a refused access code or a failed batch.

@@ -41,6 +41,7 @@ FhOcx::FhOcx(QWidget *parent)
 {
     // Its boxes are its own: the host window's stored values leave them out.
     setProperty("ControlCompuesto", true);
+    setFont(FuenteDelControl());
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
@@ -72,6 +73,15 @@ FhOcx::FhOcx(QWidget *parent)
     m_desde->clear();
     m_hasta->clear();
     CopiaFechas();
+}
+
+QFont FhOcx::FuenteDelControl()
+{
+    // Calibri, or Carlito, which has its metrics, where Calibri is absent.
+    QFont f(QStringLiteral("Calibri"));
+    f.setFamilies({ QStringLiteral("Calibri"), QStringLiteral("Carlito") });
+    f.setPointSizeF(9.75);
+    return f;
 }
 
 bool FhOcx::CalculaPeriodo(const QString &periodo, const QDate &hoy, QString *desde, QString *hasta)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include <QDate>
 #include <QVariant>
 #include <QWidget>
@@ -37,6 +39,9 @@ public:
     // The first and last day of a named period counted from `hoy`; false for
     // an unknown name. Week periods use the short date format, month and year
     // periods "dd/mm/yyyy".
+    // The font of every text of the control: Calibri 9.75 pt, with the
+    // metric-compatible Carlito where Calibri is not installed.
+    static QFont FuenteDelControl();
     static bool CalculaPeriodo(
         const QString &periodo, const QDate &hoy, QString *desde, QString *hasta);
     // The day of the week of a date as text, Sunday "1" to Saturday "7"; ""

@@ -8,6 +8,9 @@
 #include "session/ModGlobal.h"
 #include "shared/ClaveUsuario.h"
 
+#include <QIcon>
+#include <QPainter>
+
 namespace {
 // The code of this program in the suite's user table.
 const QString kSistema = QStringLiteral("RO286DA");
@@ -18,6 +21,23 @@ Frm_LoginV::Frm_LoginV(QWidget *parent)
     , ui(std::make_unique<Ui::Frm_LoginV>())
 {
     ui->setupUi(this);
+    // The picture beside the title: the desktop's icon of the system's
+    // users, or a drawing of two people where its icon theme lacks one.
+    QPixmap dibujo(32, 32);
+    dibujo.fill(Qt::transparent);
+    {
+        QPainter p(&dibujo);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x6f, 0xd1));
+        p.drawEllipse(QPointF(11, 9), 5, 5);
+        p.drawRoundedRect(QRectF(3, 16, 16, 13), 6, 6);
+        p.setBrush(QColor(0x4f, 0x9f, 0x4a));
+        p.drawEllipse(QPointF(22, 11), 4.5, 4.5);
+        p.drawRoundedRect(QRectF(15, 18, 14, 11), 5, 5);
+    }
+    ui->ImgUsuarios->setPixmap(
+        QIcon::fromTheme(QStringLiteral("system-users"), QIcon(dibujo)).pixmap(32, 32));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &Frm_LoginV::Aceptar);

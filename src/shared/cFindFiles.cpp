@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 namespace {
@@ -414,6 +417,111 @@ QString cFindFiles::GetFormatSize(double n_bytes)
 QString cFindFiles::GetFileType(const QString &sPath)
 {
     return QMimeDatabase().mimeTypeForFile(sPath).comment();
+}
+
+namespace {
+
+// The desktop ids a key=value list of a mimeapps.list or mimeinfo.cache
+// section gives for `tipo`.
+QStringList AplicacionesDeSeccion(const QString &archivo, const QString &seccion, const QString &tipo)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool dentro = false;
+    while (!f.atEnd()) {
+        const QString linea = QString::fromUtf8(f.readLine()).trimmed();
+        if (linea.startsWith(QLatin1Char('['))) {
+            dentro = linea == QLatin1Char('[') + seccion + QLatin1Char(']');
+            continue;
+        }
+        const int igual = linea.indexOf(QLatin1Char('='));
+        if (dentro && igual > 0 && linea.left(igual).trimmed() == tipo)
+            return linea.mid(igual + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+// The default application of a type as the desktop's own tool tells it, or
+// as its mimeapps.list files (user's first) and the applications' cache do.
+QString AplicacionPorDefecto(const QString &tipo)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        QProcess p;
+        p.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), tipo });
+        if (p.waitForFinished(5000) && p.exitCode() == 0) {
+            const QString id = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            if (!id.isEmpty())
+                return id;
+        }
+    }
+    QStringList listas;
+    for (const QString &d : QStandardPaths::standardLocations(QStandardPaths::ConfigLocation))
+        listas << d + QStringLiteral("/mimeapps.list");
+    const QStringList aplicaciones
+        = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString &d : aplicaciones)
+        listas << d + QStringLiteral("/mimeapps.list");
+    for (const QString &lista : listas) {
+        const QStringList ids
+            = AplicacionesDeSeccion(lista, QStringLiteral("Default Applications"), tipo);
+        if (!ids.isEmpty())
+            return ids.first();
+    }
+    for (const QString &d : aplicaciones) {
+        const QStringList ids = AplicacionesDeSeccion(
+            d + QStringLiteral("/mimeinfo.cache"), QStringLiteral("MIME Cache"), tipo);
+        if (!ids.isEmpty())
+            return ids.first();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString cFindFiles::ProgramaDeEscritorio(const QString &contenido)
+{
+    bool entrada = false;
+    for (const QString &bruta : contenido.split(QLatin1Char('\n'))) {
+        const QString linea = bruta.trimmed();
+        if (linea.startsWith(QLatin1Char('['))) {
+            entrada = linea == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!entrada || !linea.startsWith(QLatin1String("Exec=")))
+            continue;
+        const QString orden = linea.mid(5).trimmed();
+        QString programa;
+        if (orden.startsWith(QLatin1Char('"'))) {
+            const int fin = orden.indexOf(QLatin1Char('"'), 1);
+            programa = orden.mid(1, fin > 0 ? fin - 1 : -1);
+        } else {
+            programa = orden.section(QLatin1Char(' '), 0, 0);
+        }
+        if (programa.isEmpty())
+            return QString();
+        if (programa.contains(QLatin1Char('/')))
+            return QFileInfo(programa).isExecutable() ? programa : QString();
+        return QStandardPaths::findExecutable(programa);
+    }
+    return QString();
+}
+
+QString cFindFiles::GetExecutable(const QString &sPath)
+{
+    if (sPath.isEmpty() || !QFileInfo::exists(sPath))
+        return QString();
+    const QString tipo = QMimeDatabase().mimeTypeForFile(sPath).name();
+    const QString id = AplicacionPorDefecto(tipo);
+    if (id.isEmpty())
+        return QString();
+    const QString archivo
+        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+    QFile f(archivo);
+    if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return ProgramaDeEscritorio(QString::fromUtf8(f.readAll()));
 }
 
 QString cFindFiles::BrowseForFolder(QWidget *lHwndOwner, const QString &sTitle)

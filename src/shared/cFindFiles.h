@@ -76,6 +76,14 @@ public:
     static void GetDriveInfo(
         const QString &sDrive, long &lSerialNumber, QString &sLabel, QString &sFileSystem);
     static bool DriveIsReady(const QString &sDrive);
+    // The program the desktop opens the file with (the default application
+    // of its type, by `xdg-mime` or the desktop's mimeapps.list files, and
+    // the Exec line of that application's .desktop file), as a full path;
+    // empty when the file does not exist or no program is found.
+    static QString GetExecutable(const QString &sPath);
+    // The program of a .desktop file's contents: the first word of its Exec
+    // line (quotes removed), found on the PATH when it has no folder.
+    static QString ProgramaDeEscritorio(const QString &contenido);
     // The icon of the file's type at `lIconSize` pixels.
     static QPixmap LoadIcon(int lIconSize, const QString &sFileName);
     // "DRIVE_FIXED", "DRIVE_REMOTE", "DRIVE_CDROM", "DRIVE_RAMDISK" for the

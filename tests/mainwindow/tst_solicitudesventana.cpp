@@ -5,6 +5,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/ProgramaPorDefecto.h"
 #include "support/BaseDePrueba.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QHeaderView>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -125,6 +127,7 @@ void TstSolicitudesVentana::pestanaDeSolicitudes()
     QTemporaryDir programas;
     ModGlobal::CarpetaPrograma = programas.path() + '/';
     prueba::AvisosGuionados avisos;
+    prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
     Abridor abridor;
     QDesktopServices::setUrlHandler("file", &abridor, "abre");
 
@@ -156,6 +159,17 @@ void TstSolicitudesVentana::pestanaDeSolicitudes()
     w.findChild<QPushButton *>("cmdRefreshNP")->click();
     QCOMPARE(lista->topLevelItemCount(), 1);
 
+    // "Restaurar Columnas" gives every column one width, in its place,
+    // without reading the list again.
+    lista->setColumnWidth(2, 30);
+    lista->header()->moveSection(1, 4);
+    w.findChild<QPushButton *>("cmdRestaurarNP")->click();
+    for (int c = 1; c < lista->columnCount(); ++c)
+        QCOMPARE(lista->columnWidth(c), lista->columnWidth(0));
+    QVERIFY(lista->columnWidth(0) > 30);
+    QCOMPARE(lista->header()->visualIndex(1), 4);
+    QCOMPARE(lista->topLevelItemCount(), 1);
+
     // The page of the list, under the name given and the option's title.
     w.findChild<QRadioButton *>("OptOrdenesNP_3")->click();
     QCOMPARE(lista->topLevelItemCount(), 3);
@@ -166,7 +180,8 @@ void TstSolicitudesVentana::pestanaDeSolicitudes()
     QFile f(pagina);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromLatin1(f.readAll());
-    QVERIFY(html.contains("<H1 ALIGN = CENTER>Notas de Pedido(Todas)</H1>"));
+    QVERIFY(html.contains("<h1 style=\"text-align: center\">Notas de Pedido(Todas)</h1>"));
+    QVERIFY(html.contains("<title>Notas de Pedido(Todas)</title>"));
     QVERIFY(html.contains("Talleres &lt;Sur&gt; &amp; Hijos"));
     QVERIFY(html.contains("Pe&#241;a &quot;Norte&quot;"));
     QDesktopServices::unsetUrlHandler("file");

@@ -2,12 +2,14 @@
 
 #include "printing/ExportarListas.h"
 #include "support/AvisosGuionados.h"
+#include "support/ProgramaPorDefecto.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -52,10 +54,12 @@ private slots:
     void libroDeLaLista_data();
     void libroDeLaLista();
     void archivoQueNoSePuedeEscribir();
+    void sinProgramaDiceDonde();
 };
 
-// The page of a small list, byte for byte: the shown columns by index (the
-// hidden amount never), texts escaped, CR LF line ends.
+// The page of a small list, byte for byte: every column by index (the hidden
+// one too), texts escaped, CR LF line ends; a whole page with its title and
+// character set that an XML reader takes without a fault.
 void TstExportarListas::paginaComoElArchivoDeReferencia()
 {
     QTreeWidget lista;
@@ -64,12 +68,50 @@ void TstExportarListas::paginaComoElArchivoDeReferencia()
     QTemporaryDir dir;
     const QString ruta = dir.filePath("lista.htm");
     QVERIFY(ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(&lista),
-        ModExportarExcel::TituloOrdenes("&Pendientes"), "/opt/tarvisol"));
+        ModExportarExcel::TituloOrdenes("&Pendientes")));
     QFile escrito(ruta);
     QFile referencia(QFINDTESTDATA("datos/lista-ordenes.htm"));
     QVERIFY(escrito.open(QIODevice::ReadOnly));
     QVERIFY(referencia.open(QIODevice::ReadOnly));
-    QCOMPARE(escrito.readAll(), referencia.readAll());
+    const QByteArray pagina = escrito.readAll();
+    QCOMPARE(pagina, referencia.readAll());
+
+    QXmlStreamReader x(pagina);
+    QStringList celdas;
+    QString titulo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("title"))
+            titulo = x.readElementText();
+        else if (x.isStartElement() && x.name() == QLatin1String("td"))
+            celdas << x.readElementText();
+    }
+    QVERIFY2(!x.hasError(), qPrintable(x.errorString()));
+    QCOMPARE(titulo, QStringLiteral("Ordenes de Trabajo (Pendientes)"));
+    QCOMPARE(celdas,
+        QStringList({ "A<B & \"C\"", QString(QChar(0xa0)), "10,50", "Peña 'uno' > 2",
+            QString(QChar(0xa0)), "x>y</TD>" }));
+}
+
+// With no program for the type on the desktop, the export says where the
+// file was written.
+void TstExportarListas::sinProgramaDiceDonde()
+{
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    QString ruta;
+    prueba::AvisosGuionados avisos;
+    {
+        prueba::ProgramaPorDefecto escritorio({ QStringLiteral("text/plain") });
+        QTreeWidget lista;
+        llena(lista);
+        ruta = ModExportarExcel::ExportarListView(&lista, true, false);
+    }
+    qputenv("TMPDIR", antes);
+    QVERIFY(QFile::exists(ruta));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.contains(QDir::toNativeSeparators(ruta)));
 }
 
 void TstExportarListas::espacios_data()
@@ -137,6 +179,7 @@ void TstExportarListas::libroDeLaLista()
     llena(lista);
     lista.header()->moveSection(1, 0);
     prueba::AvisosGuionados avisos;
+    prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
     const QString ruta = ModExportarExcel::ExportarListView(&lista, true, soloTildados);
     QDesktopServices::unsetUrlHandler("file");
     qputenv("TMPDIR", antes);
@@ -157,7 +200,7 @@ void TstExportarListas::archivoQueNoSePuedeEscribir()
 {
     QTemporaryDir dir;
     QString error;
-    QVERIFY(!ModExportarExcel::EscribeHtml(dir.filePath("no/existe/lista.htm"), {}, "t", "/", &error));
+    QVERIFY(!ModExportarExcel::EscribeHtml(dir.filePath("no/existe/lista.htm"), {}, "t", &error));
     QVERIFY(!error.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "support/AvisosGuionados.h"
+#include "support/ProgramaPorDefecto.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -33,7 +34,8 @@ Grilla Ejemplo()
     g.titulos = { "ID", "ORD. TRABAJO", "FECHA INICIO", "REPETICIONES", "IMPORTE", "NOMBRE" };
     g.anchos = { 0, 1500, 1800, 45, 900, 3000 };
     g.filas = { { "7", "000100000001X", "15/01/2026 08:30:00", "12", "1,5", "  Gómez & Cía  " },
-        { "8", "000100000002X", "16/01/2026", "3", "-3,5", "" } };
+        { "8", "000100000002X", "16/01/2026", "3", "-3,5", "" },
+        { "9", "000100000003X", "", "1", "0,00", "1.234,56" } };
     return g;
 }
 
@@ -93,11 +95,15 @@ void TstModExportarExcel::conTitulos()
     QCOMPARE(c.value("C4").valor, QStringLiteral("1.5"));
     QCOMPARE(c.value("D4").valor, QStringLiteral("Gómez & Cía"));
     QVERIFY(EsFecha(c.value("B5"), QDateTime(QDate(2026, 1, 16), QTime(0, 0))));
-    // A negative amount keeps its comma: it stays a text.
-    QCOMPARE(c.value("C5").tipo, QStringLiteral("s"));
-    QCOMPARE(c.value("C5").valor, QStringLiteral("-3,5"));
+    // Amounts as the lists write them are numbers, so that they add up.
+    QCOMPARE(c.value("C5").tipo, QStringLiteral("n"));
+    QCOMPARE(c.value("C5").valor.toDouble(), -3.5);
     QVERIFY(c.value("D5").valor.isEmpty());
-    QVERIFY(!c.contains("A6"));
+    QCOMPARE(c.value("C6").tipo, QStringLiteral("n"));
+    QCOMPARE(c.value("C6").valor.toDouble(), 0.0);
+    QCOMPARE(c.value("D6").tipo, QStringLiteral("n"));
+    QCOMPARE(c.value("D6").valor.toDouble(), 1234.56);
+    QVERIFY(!c.contains("A7"));
 }
 
 void TstModExportarExcel::sinTitulos()
@@ -140,6 +146,7 @@ void TstModExportarExcel::desdeLaGrilla()
     t.setItem(0, 2, new QTableWidgetItem("Uno"));
     t.setItem(1, 1, new QTableWidgetItem("C0002"));
     prueba::AvisosGuionados avisos;
+    prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
     const QString ruta = ModExportarExcel::ExportarGrilla(&t, true, QString(), QString(), false);
     QDesktopServices::unsetUrlHandler("file");
     qputenv("TMPDIR", antes);
@@ -246,6 +253,7 @@ void TstModExportarExcel::suiteDeOficina()
     t.setHorizontalHeaderLabels({ "CUENTA" });
     t.setItem(0, 0, new QTableWidgetItem("C0001"));
     prueba::AvisosGuionados avisos;
+    prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
     avisos.respuestas << respuesta;
     const QString ruta = ModExportarExcel::ExportarGrilla(&t, true, QString(), QString(), forzar);
     QDesktopServices::unsetUrlHandler("file");

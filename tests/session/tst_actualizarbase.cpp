@@ -259,8 +259,9 @@ void TstActualizarBase::selloQueNoSeGrabaNoRepite()
     QCOMPARE(cuenta("SELECT COUNT(*) FROM VUELTAS"), 1);
 }
 
-// A missing script is reported by the runner; the rest of the upgrade runs,
-// but the stamp stays empty so that the next start makes what it lacks.
+// A missing script is reported once, with the folder; the rest of the
+// upgrade runs, but the stamp stays empty so that the next start makes what
+// it lacks.
 void TstActualizarBase::scriptQueFalta()
 {
     prueba::BaseDePrueba b("sqlite");
@@ -272,6 +273,7 @@ void TstActualizarBase::scriptQueFalta()
     ModTarvisol::ActualizarBase();
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.at(0).texto.contains("V_MA_EMAIL.sql"));
+    QVERIFY(avisos.mostrados.at(0).texto.contains(ModGlobal::CarpetaPrograma));
     QVERIFY(!s.ExisteTabla("V_MA_EMAIL"));
     QVERIFY(s.ExisteTabla("V_MA_EMAILMOV"));
     QVERIFY(s.ExisteCampo("V_MV_STATUS", "Secuencia"));
@@ -279,8 +281,10 @@ void TstActualizarBase::scriptQueFalta()
     QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral(" "));
 }
 
-// Without the scripts beside the program nothing is stamped; once they are
-// back, the next start makes every object they make.
+// Without the scripts beside the program one message names the folder,
+// nothing is asked, no empty result file is left in the temporary folder and
+// nothing is stamped; once they are back, the next start makes every object
+// they make.
 void TstActualizarBase::sinScriptsNoSellaYElSiguienteArranqueCrea()
 {
     QFETCH(QString, motor);
@@ -288,13 +292,19 @@ void TstActualizarBase::sinScriptsNoSellaYElSiguienteArranqueCrea()
     REQUIERE_BASE(b);
     ClsBaseDatos &s = abre(b);
     QTemporaryDir vacia;
+    QTemporaryDir temporal;
+    const QByteArray temp = qgetenv("TEMP");
+    qputenv("TEMP", QFile::encodeName(temporal.path()));
     ModGlobal::CarpetaPrograma = vacia.path();
     {
         prueba::AvisosGuionados avisos;
         avisos.respuestaPorDefecto = tarvisol::vb::vbIgnore;
         ModTarvisol::ActualizarBase();
-        QCOMPARE(avisos.mostrados.size(), 21); // one per missing script
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY(avisos.mostrados.at(0).texto.contains(vacia.path()));
     }
+    qputenv("TEMP", temp);
+    QCOMPARE(QDir(temporal.path()).entryList(QDir::Files), QStringList());
     QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral(" "));
     QVERIFY(!s.ExisteTabla("VT_CLIENTES"));
 

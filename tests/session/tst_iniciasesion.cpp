@@ -143,7 +143,7 @@ void TstIniciaSesion::sinConexionNoHaySesion()
 }
 
 // Without a session the program says why, in Spanish (what failed, where, and
-// the engine's reason), and ends normally.
+// the engine's reason), and ends normally with a status a script can test.
 void TstIniciaSesion::elProgramaDiceQueNoConectaYTermina()
 {
     ModGlobal::setLineaComando("@Server=127.0.0.1:1;@DbName=x;@Usuario=u");
@@ -153,7 +153,8 @@ void TstIniciaSesion::elProgramaDiceQueNoConectaYTermina()
         ventanaCreada = true;
         return new QWidget;
     });
-    QCOMPARE(codigo, 0);
+    QCOMPARE(codigo, ModTarvisol::SalidaSinSesion);
+    QVERIFY(codigo != 0);
     QVERIFY(!ventanaCreada);
     QCOMPARE(avisos.mostrados.size(), 1);
     const QString texto = avisos.mostrados.at(0).texto;

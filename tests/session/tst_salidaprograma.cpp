@@ -159,7 +159,9 @@ void TstSalidaPrograma::saleBienAlCerrar()
         qPrintable(QStringLiteral("Ventanas inesperadas: ") + inesperadas.join(", ")));
     QVERIFY2(programa.exitStatus() == QProcess::NormalExit,
         qPrintable(QStringLiteral("El programa terminó por una señal; salida:\n") + salida));
-    QCOMPARE(programa.exitCode(), 0);
+    // Without a database the program says why and tells a script it did
+    // not start.
+    QCOMPARE(programa.exitCode(), conecta ? 0 : 1);
 
     // The start and the close kept the other program's section byte for
     // byte, and the close wrote the program's own.

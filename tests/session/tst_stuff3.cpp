@@ -247,7 +247,7 @@ void TstStuff3::objetoQueSiempreFaltaNoSeRegistra()
     bool acceso = false;
     const QString resultado = stuff3::Ejecutar(ruta, nullptr, QString(), acceso);
     QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM CICLOS").Valor(0).toInt(), 20);
-    QCOMPARE(QFileInfo(resultado).size(), 0);
+    QVERIFY(!QFileInfo::exists(resultado)); // nothing logged: no file left behind
 }
 
 void TstStuff3::codigoDeAcceso_data()

@@ -1,10 +1,12 @@
 #include "session/FormatoRegional.h"
 #include "shared/cFindFiles.h"
 #include "support/AvisosGuionados.h"
+#include "support/ProgramaPorDefecto.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -296,6 +298,40 @@ private slots:
         QString etiqueta, sistema;
         cFindFiles::GetDriveInfo(raiz, serie, etiqueta, sistema);
         QVERIFY(!sistema.isEmpty());
+    }
+
+    // The program of a .desktop file is the first word of its entry's Exec
+    // line, found on the PATH unless it names its folder.
+    void programaDeEscritorio_data()
+    {
+        QTest::addColumn<QString>("contenido");
+        QTest::addColumn<QString>("programa");
+        const QString cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
+        QTest::newRow("word and codes") << "[Desktop Entry]\nName=X\nExec=cat %F\n" << cat;
+        QTest::newRow("quoted path") << "[Desktop Entry]\nExec=\"" + cat + "\" --x %u\n" << cat;
+        QTest::newRow("missing program") << "[Desktop Entry]\nExec=/no/existe/prog %f\n" << "";
+        QTest::newRow("exec of an action only")
+            << "[Desktop Entry]\nName=X\n[Desktop Action nueva]\nExec=cat\n" << "";
+        QTest::newRow("no entry") << "Exec=cat\n" << "";
+    }
+    void programaDeEscritorio()
+    {
+        QFETCH(QString, contenido);
+        QFETCH(QString, programa);
+        QCOMPARE(cFindFiles::ProgramaDeEscritorio(contenido), programa);
+    }
+
+    // The program a file opens with is the desktop's default application of
+    // its type; a file that does not exist has none.
+    void programaPorDefecto()
+    {
+        QString programa;
+        {
+            prueba::ProgramaPorDefecto escritorio({ QStringLiteral("text/plain") });
+            programa = cFindFiles::GetExecutable(QDir(m_raiz).filePath("a.txt"));
+            QCOMPARE(cFindFiles::GetExecutable(m_raiz + "/falta.txt"), QString());
+        }
+        QCOMPARE(programa, QStandardPaths::findExecutable(QStringLiteral("true")));
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QtTest>
 
 // The date-range control: its periods, its two date boxes and their checks.
@@ -177,6 +179,21 @@ private slots:
         FhOcx fh;
         QTest::keyClicks(fh.txtFechas(0), "1a2/x3-4.5 ");
         QCOMPARE(fh.txtFechas(0)->text(), QStringLiteral("12/3-4.5"));
+    }
+
+    // Every text of the control is Calibri 9.75 pt, drawn with Carlito (its
+    // metric twin) where Calibri is not installed.
+    void fuente()
+    {
+        FhOcx fh;
+        for (QWidget *w : { static_cast<QWidget *>(&fh), static_cast<QWidget *>(fh.txtFechas(1)) }) {
+            QCOMPARE(w->font().pointSizeF(), 9.75);
+            QVERIFY(w->font().families().contains(QStringLiteral("Carlito")));
+        }
+        const QString familia = QFontInfo(fh.txtFechas(0)->font()).family();
+        if (QFontDatabase::families().contains(QStringLiteral("Carlito")))
+            QVERIFY2(familia == QLatin1String("Calibri") || familia == QLatin1String("Carlito"),
+                qPrintable(familia));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLabel>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -217,6 +218,9 @@ private slots:
         QVERIFY(QDir().mkpath(TARVISOL_CAPTURAS));
         QVERIFY(f.grab().save(QDir(TARVISOL_CAPTURAS).filePath("login.png")));
         QCOMPARE(f.findChild<QListWidget *>("LstUsuarios")->count(), 3);
+        const QLabel *imagen = f.findChild<QLabel *>("ImgUsuarios");
+        QVERIFY(imagen && imagen->isVisible());
+        QVERIFY(!imagen->pixmap().isNull());
         f.findChild<QPushButton *>("CmdCancelar")->click();
     }
 };

@@ -27,6 +27,8 @@ QDate BuscaEnAgendaDesde(
     calendar::FrmBuscarAg d(ventana, base);
     d.FechaDesde = ModGlobal::FormateaFechaCorta(desde, QStringLiteral("dd/MM/yyyy"));
     d.NombreAgenda = agenda;
+    d.setLblDesde(QStringLiteral("Desde el ") + d.FechaDesde + QStringLiteral(" en agenda ")
+        + agenda);
     if (d.exec() != QDialog::Accepted || d.FechaDevuelta.isEmpty())
         return QDate();
     return ModGlobal::LeeFechaTexto(d.FechaDevuelta).date();
@@ -49,9 +51,8 @@ void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)
         abre(d.ProviderType(), d.ConnectionString());
         QApplication::restoreOverrideCursor();
     };
-    a.EditarEtiquetas = [ventana] {
-        auto *w = new calendar::FrmEtiquetas(ventana);
-        w->setWindowFlag(Qt::Window);
+    a.EditarEtiquetas = [ventana, control] {
+        auto *w = new calendar::FrmEtiquetas(ventana, control);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     };
@@ -61,7 +62,10 @@ void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)
         mnuPrintCalendar_Click(control, titulo ? titulo() : QString(),
             ahora ? ahora() : QDateTime::currentDateTime());
     };
-    a.VistaPrevia = [control] { mnuPrintPreview_Click(control); };
+    a.VistaPrevia = [control, titulo = c.TituloAgenda, ahora = c.Ahora] {
+        mnuPrintPreview_Click(control, titulo ? titulo() : QString(),
+            ahora ? ahora() : QDateTime::currentDateTime());
+    };
 
     a.ZonaHoraria = [ventana, control] {
         frmTimeZone d(control, ventana);
@@ -89,8 +93,10 @@ void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)
             recursos->SaveCfg(archivo);
         }
         // The command reloads and redraws the calendar after an OK.
-        if (control)
+        if (control) {
             control->SetResources(recursos->ResourcesToShow());
+            control->SetSchedules(recursos->SchedulesToShow());
+        }
         return true;
     };
 }

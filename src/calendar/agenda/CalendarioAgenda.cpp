@@ -123,9 +123,7 @@ void CalendarioAgenda::setToolTips_Mode(int modo)
     m_toolTipsMode = modo;
     if (!m_control)
         return;
-    calendar::CalendarViewOptions opciones = m_control->ViewOptions();
-    opciones.TooltipEnabled = modo < 2;
-    m_control->SetViewOptions(opciones);
+    m_control->EnableToolTips(modo < 2);
     // The custom tool tip is asked of the host as an item text.
     const int flags = m_control->ItemTextQueryFlags();
     m_control->SetItemTextQueryFlags(

@@ -3,6 +3,7 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/DibujoCalendario.h"
 #include "calendar/agenda/ReglasCalendario.h"
+#include "calendar/agenda/frmAdvancedOptions.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "calendar/agenda/frmReminders.h"
 #include "platform/calendar/CalendarControl.h"
@@ -49,7 +50,8 @@ const int MinutosEscala[] = { 60, 30, 15, 10, 5 };
 
 // The toolbar's images, drawn: a calendar page with the days of the view,
 // and plain marks for the other commands.
-QIcon imagenBarra(int imagen)
+// The drawing of a toolbar image, for a desktop whose icon theme lacks it.
+QIcon dibujoBarra(int imagen)
 {
     QPixmap pm(20, 20);
     pm.fill(Qt::transparent);
@@ -148,6 +150,19 @@ QIcon imagenBarra(int imagen)
         break;
     }
     return QIcon(pm);
+}
+
+// The toolbar image of a command: the desktop icon theme's icon that means
+// it, or the program's own drawing of it.
+QIcon imagenBarra(int imagen)
+{
+    static const char *const nombres[] = { nullptr, "view-calendar-day",
+        "view-calendar-workweek", "view-calendar-week", "view-calendar-month", "edit-cut",
+        "edit-copy", "edit-paste", "document-open", "document-page-setup",
+        "document-print-preview", "document-print", "edit-find", "folder-publicshare" };
+    if (imagen <= 0 || imagen >= int(std::size(nombres)))
+        return QIcon();
+    return QIcon::fromTheme(QLatin1String(nombres[imagen]), dibujoBarra(imagen));
 }
 
 // Turns a checkable item's own toggling back, so that its command decides
@@ -491,8 +506,18 @@ frmReminders *ComandosCalendario::cargaRecordatorios()
 void ComandosCalendario::muestraRecordatorios()
 {
     frmReminders *w = cargaRecordatorios();
+    // Reminders due at start fire before the main window is up; shown then,
+    // the window would end up behind it.
+    if (m_ventana && !m_ventana->isVisible()) {
+        QTimer::singleShot(100, this, [this] {
+            if (m_recordatorios && !m_recordatorios->Descargado())
+                muestraRecordatorios();
+        });
+        return;
+    }
     w->show();
     w->raise();
+    w->activateWindow();
 }
 
 void ComandosCalendario::mnuReminders_Click()
@@ -579,10 +604,55 @@ void ComandosCalendario::mnuRTL_Click()
 
 void ComandosCalendario::mnuShowTheme2007CaptionBar_Click()
 {
-    // The control has no timeline view: with the bar on, the view stays.
-    if (!m_control->ShowCaptionBar())
-        m_control->SetViewType(calendar::MonthView);
+    m_control->SetViewType(
+        m_control->ShowCaptionBar() ? calendar::TimelineView : calendar::MonthView);
     m_control->SetShowCaptionBar(!m_control->ShowCaptionBar());
+}
+
+void ComandosCalendario::mnuAdvancedOptions_Click()
+{
+    conModal([this] {
+        frmAdvancedOptions d(m_control, m_agenda, m_ventana);
+        d.CambiaDialogosPropios = [this](bool propios) { CambiaDialogosPropios(propios); };
+        d.exec();
+    });
+}
+
+void ComandosCalendario::CambiaDialogosPropios(bool propios)
+{
+    // The control has no reminders window of its own: the program's serves
+    // both ways, so switching to the built-in dialogs only puts it away
+    // until the next reminder.
+    g_bUseBuiltInCalendarDialogs = propios;
+    if (propios) {
+        if (frmReminders *w = Recordatorios())
+            w->hide();
+    }
+}
+
+void ConfigurarBotonesAgenda(QToolBar *barra)
+{
+    struct Boton
+    {
+        int posicion;
+        int imagen;
+        const char *clave;
+        const char *tip;
+    };
+    const Boton botones[] = { { 1, 1, "1", "Dia" }, { 2, 2, "5", "Dias habiles" },
+        { 3, 3, "7", "Semana" }, { 4, 4, "31", "Mes" }, { 6, 5, "Cortar", "Cortar" },
+        { 7, 6, "Copiar", "Copiar" } };
+    const QList<QAction *> acciones = barra->actions();
+    for (const Boton &b : botones) {
+        QAction *a = acciones.value(b.posicion - 1);
+        if (!a)
+            continue;
+        a->setIcon(imagenBarra(b.imagen));
+        a->setData(QString::fromLatin1(b.clave));
+        a->setToolTip(QString::fromLatin1(b.tip));
+        if (b.posicion == 2)
+            a->setEnabled(true);
+    }
 }
 
 // ---- Themes -----------------------------------------------------------------
@@ -674,8 +744,11 @@ void ComandosCalendario::viewChanged()
         m_lblDate->setText(
             TextoFechasVista(m_control->DaysShown(), m_lblDate->text(), m_control->locale()));
     const int tipo = m_control->ViewType();
-    if (tipo >= 0 && tipo < 4 && m_botones.size() >= 4)
-        m_botones.at(tipo)->setChecked(true);
+    if (m_botones.size() >= 4) {
+        // The timeline has no button: none of the four stays pressed.
+        for (int i = 0; i < 4; ++i)
+            m_botones.at(i)->setChecked(i == tipo);
+    }
     ActualizarBotonesEdicion();
 }
 
@@ -699,6 +772,7 @@ void ComandosCalendario::CreaBarra(QToolBar *barra)
         { "Imprimir", 11, nullptr }, { nullptr, 0, "sep2" }, { "Buscar", 12, "Buscar" },
         { nullptr, 0, "sep3" }, { "Compartir", 13, "Compartir" } };
     auto *vistas = new QActionGroup(barra);
+    vistas->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     int posicion = 0;
     for (const Boton &b : botones) {
         ++posicion;
@@ -743,6 +817,7 @@ void ComandosCalendario::Toolbar4_ButtonClick(int posicion)
     case 3:
     case 4:
         m_control->SetViewType(posicion - 1);
+        viewChanged(); // a second click on the view's button keeps it pressed
         break;
     case 6:
         vista->Cut();

@@ -111,7 +111,13 @@ public:
     void mnuShowDynamicCustomization_Click();
     void mnuEnableMarkup_Click();
     void mnuRTL_Click();
+    // The caption bar on and off: with the bar on, the timeline view; off,
+    // the month view.
     void mnuShowTheme2007CaptionBar_Click();
+    // The advanced options (the menu item stays disabled, as designed).
+    void mnuAdvancedOptions_Click();
+    // The switch of the built-in dialogs changed in the advanced options.
+    void CambiaDialogosPropios(bool propios);
     void mnuResourcesManager_Click();
 
     // Themes: the stored values "2000", "XP", "2003", "2007", "2007S", "2007B".
@@ -163,5 +169,10 @@ private:
     QTimer *m_timerRMD = nullptr;
     std::optional<calendar::CalendarEvent> m_contexto;
 };
+
+// Image, key (the action's data) and tool tip of the view, cut and copy
+// buttons of a calendar toolbar laid out as the main one (positions 1 to 4,
+// 6 and 7). Nothing of the program calls it.
+void ConfigurarBotonesAgenda(QToolBar *barra);
 
 } // namespace tarvisol::agenda

@@ -34,10 +34,14 @@ void mnuPrintCalendar_Click(
     control->PrintCalendar(0);
 }
 
-void mnuPrintPreview_Click(calendar::CalendarControl *control)
+void mnuPrintPreview_Click(
+    calendar::CalendarControl *control, const QString &agenda, const QDateTime &ahora)
 {
     if (!control)
         return;
+    // The preview shows the page as it would print now, header and footer
+    // included, not what the last print left.
+    PreparaImpresion(control->PrintOptions(), agenda, ahora);
     control->PreviewOptions().Title = TituloVistaPrevia;
     control->PrintPreview(true, 200, 200, 800, 600);
 }

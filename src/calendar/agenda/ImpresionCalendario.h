@@ -21,12 +21,12 @@ void PreparaImpresion(
 
 // The calendar menu's printing commands over the main window's calendar.
 // Page set-up shows the control's page set-up; printing sets the header and
-// footer and prints through the print dialog; the preview sets its title and
-// opens the preview modally at 200, 200, 800 by 600, with the texts the last
-// print left.
+// footer and prints through the print dialog; the preview sets the same
+// header and footer and its title, and opens modally at 200, 200, 800 by 600.
 void mnuPageSetup_Click(calendar::CalendarControl *control);
 void mnuPrintCalendar_Click(
     calendar::CalendarControl *control, const QString &agenda, const QDateTime &ahora);
-void mnuPrintPreview_Click(calendar::CalendarControl *control);
+void mnuPrintPreview_Click(
+    calendar::CalendarControl *control, const QString &agenda, const QDateTime &ahora);
 
 } // namespace tarvisol::agenda

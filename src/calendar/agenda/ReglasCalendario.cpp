@@ -4,6 +4,12 @@
 
 namespace tarvisol::agenda {
 
+QDate GetMonday(const QDate &fecha)
+{
+    const int dia = fecha.dayOfWeek(); // Monday 1 .. Sunday 7
+    return dia <= 4 ? fecha.addDays(1 - dia) : fecha.addDays(-2);
+}
+
 int DiaSemanaDomingo1(const QDate &fecha)
 {
     return fecha.dayOfWeek() % 7 + 1; // Qt: Monday 1 .. Sunday 7

@@ -19,6 +19,10 @@ namespace tarvisol::agenda {
 // The weekday counted with Sunday as 1 and Saturday as 7.
 int DiaSemanaDomingo1(const QDate &fecha);
 
+// The main window's GetMonday, which nothing calls: the Monday of the week
+// for Monday to Thursday, two days before for Friday to Sunday.
+QDate GetMonday(const QDate &fecha);
+
 // The selection of the view when an operation is checked.
 struct SeleccionVista
 {

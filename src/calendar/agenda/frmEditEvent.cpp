@@ -60,6 +60,11 @@ frmEditEvent::frmEditEvent(
     }
     ui->cmbShowTimeAs->addItems({ QStringLiteral("Libre"), QStringLiteral("Tentativa"),
         QStringLiteral("Ocupado"), QStringLiteral("Fuera de Oficina") });
+    if (m_control) {
+        const calendar::CalendarSchedules &agendas = m_control->Schedules();
+        for (int i = 0; i < agendas.Count(); ++i)
+            ui->cmbSchedule->addItem(agendas.Item(i).Name, agendas.Item(i).Id);
+    }
     Utils::FillReminderCombo(ui->cmbReminder, false);
     ui->cmbEndTime->view()->setMinimumWidth(200);
     ++ModalFormsRunningCounter;
@@ -147,7 +152,12 @@ void frmEditEvent::NewEvent()
     std::optional<int> primera;
     if (ui->cmbLabel->count() > 0)
         primera = ui->cmbLabel->itemData(0).toInt();
-    PonCampos(CamposNuevoEvento(inicio, fin, todoElDia, primera));
+    CamposEvento campos = CamposNuevoEvento(inicio, fin, todoElDia, primera);
+    // The views show one schedule at a time, the first of the list: its
+    // selection's schedule number is 0, the first position.
+    if (ui->cmbSchedule->count() > 0)
+        campos.agenda = ui->cmbSchedule->itemData(0).toInt();
+    PonCampos(campos);
     setWindowTitle(QStringLiteral("Evento"));
 }
 

@@ -198,13 +198,8 @@ void frmSettings::ApplySettings()
     o.AddNewText = ui->txtOthAddNew->text();
     m_control->SetViewOptions(o);
     m_control->SetViewType(vista);
-    if (m_agenda && ui->cmbToolTipsMode->currentIndex() >= 0) {
+    if (m_agenda && ui->cmbToolTipsMode->currentIndex() >= 0)
         m_agenda->setToolTips_Mode(ui->cmbToolTipsMode->currentData().toInt());
-        // The mode switches the tool tips; the box above has the last word.
-        calendar::CalendarViewOptions t = m_control->ViewOptions();
-        t.TooltipEnabled = ui->chkOthEnableTooltip->isChecked();
-        m_control->SetViewOptions(t);
-    }
 }
 
 void frmSettings::cmdOk_Click()

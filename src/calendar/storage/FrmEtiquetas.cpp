@@ -1,9 +1,15 @@
 #include "calendar/storage/FrmEtiquetas.h"
 #include "ui_FrmEtiquetas.h"
 
+#include "calendar/storage/OpcionesCalendario.h"
+#include "platform/calendar/CalendarControl.h"
+
+#include <QColorDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace tarvisol::calendar {
 
@@ -41,9 +47,10 @@ private:
 
 } // namespace
 
-FrmEtiquetas::FrmEtiquetas(QWidget *parent)
-    : QWidget(parent)
+FrmEtiquetas::FrmEtiquetas(QWidget *parent, CalendarControl *control)
+    : QWidget(parent, Qt::Window)
     , ui(std::make_unique<Ui::FrmEtiquetas>())
+    , m_control(control)
 {
     ui->setupUi(this);
     QTableWidget *grilla = ui->wndReportControl;
@@ -56,8 +63,25 @@ FrmEtiquetas::FrmEtiquetas(QWidget *parent)
     grilla->setItemDelegate(new DelegadoTeclas(grilla, &m_enter));
     grilla->setRowCount(1);
     reponeFilaAgregar();
+    EligeColor = [this](const QColor &actual) {
+        return QColorDialog::getColor(actual, this, QStringLiteral("Color de la etiqueta"));
+    };
     connect(grilla, &QTableWidget::itemChanged, this,
         [this](QTableWidgetItem *item) { ItemEdited(item->row()); });
+    // The colour is picked, not typed.
+    connect(grilla, &QTableWidget::cellDoubleClicked, this, [this](int fila, int columna) {
+        if (columna == ColColor)
+            eligeColor(fila);
+    });
+    connect(ui->ColorPicker1, &QPushButton::clicked, this,
+        [this] { eligeColor(qMax(0, ui->wndReportControl->currentRow())); });
+    connect(ui->CmdAceptar, &QPushButton::clicked, this, &FrmEtiquetas::CmdAceptar_Click);
+    connect(ui->CmdCancelar, &QPushButton::clicked, this, &QWidget::close);
+    if (parent) {
+        // Over the window that opened it, not at the corner of the screen.
+        const QRect dueno = parent->window()->frameGeometry();
+        move(dueno.center() - rect().center());
+    }
 }
 
 FrmEtiquetas::~FrmEtiquetas() = default;
@@ -77,30 +101,61 @@ int FrmEtiquetas::CantidadEtiquetas() const
     return ui->wndReportControl->rowCount() - 1;
 }
 
+QColor FrmEtiquetas::ColorDeFila(int fila) const
+{
+    const QTableWidgetItem *item = ui->wndReportControl->item(fila, ColColor);
+    return item ? item->data(Qt::UserRole).value<QColor>() : QColor();
+}
+
+void FrmEtiquetas::PonColor(int fila, const QColor &color)
+{
+    QTableWidget *grilla = ui->wndReportControl;
+    const QSignalBlocker bloqueo(grilla);
+    auto *item = new QTableWidgetItem(color.name());
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    item->setData(Qt::UserRole, color);
+    item->setBackground(color);
+    item->setForeground(color.lightness() < 128 ? Qt::white : Qt::black);
+    item->setToolTip(QStringLiteral("Doble clic para elegir el color"));
+    grilla->setItem(fila, ColColor, item);
+}
+
+void FrmEtiquetas::eligeColor(int fila)
+{
+    if (!EligeColor || fila < 0 || fila >= ui->wndReportControl->rowCount())
+        return;
+    const QColor elegido = EligeColor(ColorDeFila(fila));
+    if (elegido.isValid())
+        PonColor(fila, elegido);
+}
+
 void FrmEtiquetas::reponeFilaAgregar()
 {
     QTableWidget *grilla = ui->wndReportControl;
-    const QSignalBlocker bloqueo(grilla);
-    const QColor fondo(QStringLiteral("#eef3fb"));
-    const QStringList textos { Indicacion(), QStringLiteral("d") };
-    for (int c = 0; c < 2; ++c) {
-        auto *item = new QTableWidgetItem(textos.at(c));
-        item->setBackground(fondo);
+    {
+        const QSignalBlocker bloqueo(grilla);
+        auto *item = new QTableWidgetItem(Indicacion());
+        item->setBackground(QColor(QStringLiteral("#eef3fb")));
         QFont f = item->font();
         f.setItalic(true);
         item->setFont(f);
-        grilla->setItem(FilaAgregar, c, item);
+        grilla->setItem(FilaAgregar, ColDescripcion, item);
     }
+    // A colour to start from: one of the calendar's, by the count of labels.
+    const QList<CalendarLabel> base = defaultLabels();
+    PonColor(FilaAgregar, base.at(1 + CantidadEtiquetas() % (base.size() - 1)).Color);
 }
 
-void FrmEtiquetas::AddTask(const QString &Descripcion, const QString &Color)
+void FrmEtiquetas::AddTask(const QString &Descripcion, const QColor &Color)
 {
     QTableWidget *grilla = ui->wndReportControl;
-    const QSignalBlocker bloqueo(grilla);
     const int fila = grilla->rowCount();
-    grilla->insertRow(fila);
-    grilla->setItem(fila, ColDescripcion, new QTableWidgetItem(Descripcion));
-    grilla->setItem(fila, ColColor, new QTableWidgetItem(Color));
+    {
+        const QSignalBlocker bloqueo(grilla);
+        grilla->insertRow(fila);
+        grilla->setItem(fila, ColDescripcion, new QTableWidgetItem(Descripcion));
+    }
+    PonColor(fila, Color);
 }
 
 void FrmEtiquetas::ItemEdited(int fila)
@@ -112,10 +167,75 @@ void FrmEtiquetas::ItemEdited(int fila)
         return; // a label row: the edit is simply over
     QTableWidget *grilla = ui->wndReportControl;
     const QString descripcion = grilla->item(FilaAgregar, ColDescripcion)->text();
-    if (descripcion == Indicacion())
+    if (descripcion == Indicacion() || descripcion.trimmed().isEmpty())
         return;
-    AddTask(descripcion, grilla->item(FilaAgregar, ColColor)->text());
+    AddTask(descripcion, ColorDeFila(FilaAgregar));
     reponeFilaAgregar();
+}
+
+QList<CalendarLabel> FrmEtiquetas::EtiquetasNuevas() const
+{
+    int siguiente = 0;
+    const QList<CalendarLabel> actuales = m_control ? m_control->Labels() : defaultLabels();
+    for (const CalendarLabel &l : actuales)
+        siguiente = qMax(siguiente, l.LabelID + 1);
+    QList<CalendarLabel> r;
+    for (int fila = FilaAgregar + 1; fila < ui->wndReportControl->rowCount(); ++fila) {
+        const QString nombre = ui->wndReportControl->item(fila, ColDescripcion)->text().trimmed();
+        if (!nombre.isEmpty())
+            r.append({ siguiente++, nombre, ColorDeFila(fila) });
+    }
+    return r;
+}
+
+void FrmEtiquetas::CmdAceptar_Click()
+{
+    if (m_control) {
+        QList<CalendarLabel> etiquetas = m_control->Labels();
+        etiquetas << EtiquetasNuevas();
+        m_control->SetLabels(etiquetas);
+        GrabaEtiquetas(etiquetas);
+    }
+    close();
+}
+
+QList<CalendarLabel> LeeEtiquetas()
+{
+    QList<CalendarLabel> r = defaultLabels();
+    QSettings o = OpcionesCalendario();
+    const int n = o.beginReadArray(QStringLiteral("Etiquetas"));
+    for (int i = 0; i < n; ++i) {
+        o.setArrayIndex(i);
+        const CalendarLabel l { o.value(QStringLiteral("Id")).toInt(),
+            o.value(QStringLiteral("Nombre")).toString(),
+            QColor(o.value(QStringLiteral("Color")).toString()) };
+        if (l.LabelID > 0 && !l.Name.isEmpty() && l.Color.isValid()
+            && std::none_of(r.cbegin(), r.cend(),
+                [&l](const CalendarLabel &e) { return e.LabelID == l.LabelID; }))
+            r << l;
+    }
+    o.endArray();
+    return r;
+}
+
+void GrabaEtiquetas(const QList<CalendarLabel> &etiquetas)
+{
+    // Only the labels added by the user: the control's own are its own.
+    const QList<CalendarLabel> propias = defaultLabels();
+    QSettings o = OpcionesCalendario();
+    o.remove(QStringLiteral("Etiquetas"));
+    o.beginWriteArray(QStringLiteral("Etiquetas"));
+    int i = 0;
+    for (const CalendarLabel &l : etiquetas) {
+        if (std::any_of(propias.cbegin(), propias.cend(),
+                [&l](const CalendarLabel &e) { return e.LabelID == l.LabelID; }))
+            continue;
+        o.setArrayIndex(i++);
+        o.setValue(QStringLiteral("Id"), l.LabelID);
+        o.setValue(QStringLiteral("Nombre"), l.Name);
+        o.setValue(QStringLiteral("Color"), l.Color.name());
+    }
+    o.endArray();
 }
 
 } // namespace tarvisol::calendar

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/calendar/CalendarStyle.h"
+
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QTableWidget;
@@ -12,34 +15,55 @@ class FrmEtiquetas;
 
 namespace tarvisol::calendar {
 
-// "Editor de Etiquetas": a list of labels, each a description and a colour
-// text, typed into a grid. The first row adds a label: its text is typed over
-// the prompt and Enter appends it to the list. The list lives as long as the
-// window: nothing is read or stored, and the calendar's own labels stay as
-// they are.
+class CalendarControl;
+
+// "Editor de Etiquetas": a list of labels, each a description and a colour,
+// typed into a grid. The first row adds a label: its text is typed over the
+// prompt and Enter appends it to the list; a double click (or Enter) on a
+// colour cell picks the colour. "Aceptar" adds the labels to the calendar's
+// (where the event editor offers them) and keeps them for the next start;
+// "Cancelar" drops them.
 class FrmEtiquetas : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit FrmEtiquetas(QWidget *parent = nullptr);
+    explicit FrmEtiquetas(QWidget *parent = nullptr, CalendarControl *control = nullptr);
     ~FrmEtiquetas() override;
 
     static QString Indicacion(); // "Click aqui para agregar una etiqueta"
 
     // Appends a label row.
-    void AddTask(const QString &Descripcion, const QString &Color);
+    void AddTask(const QString &Descripcion, const QColor &Color);
 
     // The grid: row 0 is the add row, the labels follow.
     QTableWidget *wndReportControl() const;
     int CantidadEtiquetas() const;
+    // The colour of a row's colour cell.
+    QColor ColorDeFila(int fila) const;
+    void PonColor(int fila, const QColor &color);
+
+    // How a colour is chosen (a colour dialog); tests put their answer here.
+    // An invalid colour is a cancelled choice.
+    std::function<QColor(const QColor &actual)> EligeColor;
+
+    // The labels typed, with the numbers they take after the calendar's.
+    QList<CalendarLabel> EtiquetasNuevas() const;
+    void CmdAceptar_Click();
 
 private:
     void ItemEdited(int fila);
     void reponeFilaAgregar();
+    void eligeColor(int fila);
 
     std::unique_ptr<Ui::FrmEtiquetas> ui;
+    CalendarControl *m_control;
     bool m_enter = false; // the last key the grid's editor saw was Enter without Shift
 };
+
+// The labels of the calendar as the user left them: the control's own and
+// those added in the label editor, read from the user's calendar settings.
+QList<CalendarLabel> LeeEtiquetas();
+void GrabaEtiquetas(const QList<CalendarLabel> &etiquetas);
 
 } // namespace tarvisol::calendar

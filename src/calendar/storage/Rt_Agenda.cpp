@@ -12,19 +12,12 @@ namespace {
 const QString FinLinea = QStringLiteral("\r\n");
 }
 
-QString AgendaDeLaFila(const QString &nombreAgenda, const QString &usuarioSesion)
-{
-    const QString agenda = nombreAgenda.trimmed();
-    if (agenda.isEmpty() || agenda.compare(QLatin1String("Todos"), Qt::CaseInsensitive) == 0)
-        return usuarioSesion;
-    return agenda;
-}
-
 bool InsertAgendaEvent(const QString &Subject, const QString &Body, const QString &FechaHora,
     const QString &NombreAgenda, const QString &TC, const QString &IdComprobante,
     const QString &Mantenimiento, const QString &Cuenta, bool SoloSQL, QString &SQL,
     tarvisol::db::ClsBaseDatos *sesion)
 {
+    Q_UNUSED(NombreAgenda)
     tarvisol::db::ClsBaseDatos &s = sesion ? *sesion : ModGlobal::BaseDatos();
     const QDateTime momento = ModGlobal::LeeFechaTexto(FechaHora);
     if (!momento.isValid())
@@ -44,7 +37,7 @@ bool InsertAgendaEvent(const QString &Subject, const QString &Body, const QStrin
         + QStringLiteral("CustomPropertiesXMLData,CustomIconsIDs ,") + QStringLiteral("tc, ")
         + QStringLiteral("IdComprobante, ") + QStringLiteral("Mantenimiento, ")
         + QStringLiteral("Cuenta) ") + FinLinea;
-    sql += QStringLiteral("VALUES(") + L(AgendaDeLaFila(NombreAgenda, s.Usuario))
+    sql += QStringLiteral("VALUES(") + L(s.Usuario)
         + QStringLiteral(", ") + FinLinea;
     sql += L(Subject) + QStringLiteral(", ") + FinLinea;
     sql += L(Body) + QStringLiteral(", ") + FinLinea;

@@ -13,13 +13,10 @@ class ClsBaseDatos;
 // calendar shows it the next time it reads that day.
 namespace Rt_Agenda {
 
-// The agenda a row is filed under for the agenda text a caller passes: the
-// agenda itself, or the session's login user when the text names no single
-// agenda (empty, or the "Todos" choice of the agenda list).
-QString AgendaDeLaFila(const QString &nombreAgenda, const QString &usuarioSesion);
-
 // One event at `FechaHora` (a day-first date, with or without a time) for the
-// voucher TC / IdComprobante, tied to the maintenance plan (stored at its
+// voucher TC / IdComprobante, filed under the session's login user whatever
+// agenda the caller names (the agenda on show may be another user's shared
+// agenda, which this user may only read), tied to the maintenance plan (stored at its
 // width of 25) and the account; zero length, a reminder 15 minutes before,
 // not recurring. With `SoloSQL` the statement is only built and handed back
 // in `SQL` for the caller's batch (its values written as literals by the

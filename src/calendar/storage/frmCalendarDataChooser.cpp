@@ -1,4 +1,5 @@
 #include "calendar/storage/frmCalendarDataChooser.h"
+#include "calendar/storage/TextoConexion.h"
 #include "ui_frmCalendarDataChooser.h"
 
 #include "calendar/storage/OpcionesCalendario.h"
@@ -47,20 +48,6 @@ QString motivoNoDisponible(int tipo)
     return QString();
 }
 
-// A connection text without a password item: passwords come from the
-// environment and are never kept with the text.
-QString sinClave(const QString &texto)
-{
-    QStringList items;
-    for (const QString &item : texto.split(QLatin1Char(';'))) {
-        const QString clave = item.section(QLatin1Char('='), 0, 0).trimmed();
-        if (clave.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0
-            || clave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
-            continue;
-        items << item;
-    }
-    return items.join(QLatin1Char(';'));
-}
 
 } // namespace
 
@@ -177,7 +164,7 @@ QString frmCalendarDataChooser::TextoConexion(int tipo, const QString &f, const 
         return QStringLiteral("Provider=MAPI;");
     case SQLServer:
     case MySQL:
-        return QStringLiteral("Provider=Custom;") + sinClave(f);
+        return QStringLiteral("Provider=Custom;") + ConexionSinClave(f);
     default:
         return QString();
     }
@@ -202,7 +189,7 @@ void frmCalendarDataChooser::btnOK_Click()
     QSettings opciones = OpcionesCalendario();
     for (const Fijo &f : Fijos) {
         Registro *r = FindProviderRecord(f.tipo);
-        r->conexion = sinClave(r->conexion);
+        r->conexion = ConexionSinClave(r->conexion);
         opciones.setValue(QStringLiteral("Provider/") + QLatin1String(f.clave), r->conexion);
     }
     ui->btnOK->setEnabled(false);

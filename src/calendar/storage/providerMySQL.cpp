@@ -1,4 +1,5 @@
 #include "calendar/storage/providerMySQL.h"
+#include "calendar/storage/TextoConexion.h"
 
 #include "calendar/storage/AdicionalKovo.h"
 #include "calendar/storage/SQLDataHelper.h"
@@ -11,19 +12,6 @@ namespace {
 
 constexpr int LargoPrefijo = 16; // "Provider=Custom;"
 
-QString valorItem(const QString &conexion, const QStringList &claves)
-{
-    for (const QString &item : conexion.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int igual = item.indexOf(QLatin1Char('='));
-        if (igual <= 0)
-            continue;
-        const QString clave = item.left(igual).trimmed();
-        for (const QString &c : claves)
-            if (clave.compare(c, Qt::CaseInsensitive) == 0)
-                return item.mid(igual + 1).trimmed();
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -37,13 +25,13 @@ providerMySQL::~providerMySQL()
 db::ConexionMySQL::Parametros providerMySQL::LeeConexion(const QString &conexion)
 {
     db::ConexionMySQL::Parametros p;
-    p.Servidor = valorItem(conexion, { QStringLiteral("Server"), QStringLiteral("Host") });
-    p.Puerto = valorItem(conexion, { QStringLiteral("Port") }).toInt();
-    p.BaseDeDatos = valorItem(conexion, { QStringLiteral("Database"), QStringLiteral("DB") });
+    p.Servidor = ValorDeConexion(conexion, { QStringLiteral("Server"), QStringLiteral("Host") });
+    p.Puerto = ValorDeConexion(conexion, { QStringLiteral("Port") }).toInt();
+    p.BaseDeDatos = ValorDeConexion(conexion, { QStringLiteral("Database"), QStringLiteral("DB") });
     if (p.BaseDeDatos.isEmpty())
-        p.BaseDeDatos = valorItem(conexion, { QStringLiteral("DSN") });
-    p.Usuario = valorItem(conexion, { QStringLiteral("Uid"), QStringLiteral("User") });
-    p.Socket = valorItem(conexion, { QStringLiteral("Socket") });
+        p.BaseDeDatos = ValorDeConexion(conexion, { QStringLiteral("DSN") });
+    p.Usuario = ValorDeConexion(conexion, { QStringLiteral("Uid"), QStringLiteral("User") });
+    p.Socket = ValorDeConexion(conexion, { QStringLiteral("Socket") });
     p.Clave = qEnvironmentVariable(VariableClave);
     return p;
 }

@@ -6,6 +6,7 @@
 #include "platform/calendar/CalendarMonthView.h"
 #include "platform/calendar/CalendarRecurrence.h"
 #include "platform/calendar/CalendarReminders.h"
+#include "platform/calendar/CalendarTimelineView.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QSet>
 #include <QStackedLayout>
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,12 +73,19 @@ CalendarControl::CalendarControl(QWidget *parent)
     column->addWidget(m_captionBar);
     m_stack = new QStackedLayout;
     m_stack->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_stack, 1);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addLayout(m_stack, 1);
+    column->addLayout(row, 1);
     m_dayView = new CalendarDayView(this);
     m_monthView = new CalendarMonthView(this);
+    m_timelineView = new CalendarTimelineView(this);
     m_stack->addWidget(m_dayView);
     m_stack->addWidget(m_monthView);
+    m_stack->addWidget(m_timelineView);
     setFocusProxy(m_dayView);
+    setUpNavigation(row, column);
     updateDays();
     showView();
 
@@ -199,12 +208,14 @@ CalendarView *CalendarControl::ActiveView() const
 {
     if (m_viewType == MonthView)
         return m_monthView;
+    if (m_viewType == TimelineView)
+        return m_timelineView;
     return m_dayView;
 }
 
 void CalendarControl::SetViewType(int viewType)
 {
-    if (viewType < DayView || viewType > MonthView)
+    if ((viewType < DayView || viewType > MonthView) && viewType != TimelineView)
         return;
     if (viewType == m_viewType)
         return;
@@ -307,6 +318,7 @@ void CalendarControl::showView()
     setFocusProxy(view);
     if (hadFocus)
         view->setFocus();
+    updateNavigation();
 }
 
 QList<CalendarEvent> CalendarControl::ReadEvents(const QDate &first, const QDate &last) const
@@ -359,6 +371,8 @@ void CalendarControl::Reload()
         m_events = ReadEvents(m_days.first(), m_days.last());
     m_dayView->refresh();
     m_monthView->refresh();
+    m_timelineView->refresh();
+    updateNavigation();
 }
 
 void CalendarControl::Redraw()
@@ -367,6 +381,7 @@ void CalendarControl::Redraw()
         return;
     m_dayView->update();
     m_monthView->update();
+    m_timelineView->update();
 }
 
 bool CalendarControl::StoreNewEvent(

@@ -13,7 +13,10 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QLabel;
+class QScrollBar;
+class QToolButton;
 class QPagedPaintDevice;
 class QPrinter;
 class QStackedLayout;
@@ -26,9 +29,10 @@ struct CalendarReminder;
 class CalendarView;
 class CalendarDayView;
 class CalendarMonthView;
+class CalendarTimelineView;
 
-// The calendar control of the agenda: day, work-week, week and month views of
-// the events a data provider gives. It keeps no data of its own: Reload reads
+// The calendar control of the agenda: day, work-week, week, month and timeline
+// views of the events a data provider gives. It keeps no data of its own: Reload reads
 // the days shown through the provider (recurring masters are expanded into
 // their occurrences here), and every change the user makes with the mouse or
 // the keyboard is handed to the provider before the days are read again.
@@ -56,6 +60,7 @@ public:
     CalendarView *ActiveView() const;
     CalendarDayView *dayView() const { return m_dayView; }
     CalendarMonthView *monthView() const { return m_monthView; }
+    CalendarTimelineView *timelineView() const { return m_timelineView; }
 
     const CalendarViewOptions &ViewOptions() const { return m_options; }
     void SetViewOptions(const CalendarViewOptions &options);
@@ -70,7 +75,9 @@ public:
     const CalendarControlOptions &Options() const { return m_controlOptions; }
     void SetOptions(const CalendarControlOptions &options);
     // Scrolling of a view (CalendarViewType) in one direction; on at first.
-    // The day and week views scroll vertically through the day.
+    // The day and week views scroll vertically through the day; a
+    // horizontal bar under the day views and the timeline moves the days on
+    // show a day at a time, a vertical bar beside the month view a week.
     bool ScrollEnabled(int viewType, Qt::Orientation orientation) const;
     void EnableScroll(int viewType, Qt::Orientation orientation, bool on);
 
@@ -87,6 +94,16 @@ public:
     // applied to it.
     const QList<CalendarResourceView> &Resources() const { return m_resources; }
     void SetResources(const QList<CalendarResourceView> &resources) { m_resources = resources; }
+    // The schedules of the store on show (the event editor offers them);
+    // empty until the host gives them.
+    const CalendarSchedules &Schedules() const { return m_schedules; }
+    void SetSchedules(const CalendarSchedules &schedules) { m_schedules = schedules; }
+
+    // Tool tips on the events at all (on at first). Whether a tip is the
+    // full one (subject, time and place) or the subject alone is the view
+    // option TooltipEnabled, a switch of its own.
+    bool ToolTipsEnabled() const { return m_toolTips; }
+    void EnableToolTips(bool on) { m_toolTips = on; }
 
     // Printing of the view on show: the header, footer and range of the
     // print-out, the preview's title, the page set-up dialog, the print
@@ -244,6 +261,12 @@ private:
     void showView();
     void applyTheme();
     void updateCaptionBar();
+    // The scroll bars that move the days on show and the buttons that jump
+    // to the previous or next event (CalendarNavegacion.cpp).
+    void setUpNavigation(QBoxLayout *row, QBoxLayout *column);
+    void updateNavigation();
+    void scrollDays(Qt::Orientation orientation, int steps);
+    void jumpToEvent(bool forward);
 
     CalendarDataProvider *m_provider = nullptr;
     int m_viewType = WorkWeekView;
@@ -269,6 +292,8 @@ private:
     mutable CalendarTimeZone m_currentZone;
     QList<CalendarTimeZone> m_timeZones;
     QList<CalendarResourceView> m_resources;
+    CalendarSchedules m_schedules;
+    bool m_toolTips = true;
     CalendarPrintOptions m_printOptions;
     CalendarPreviewOptions m_previewOptions;
     std::unique_ptr<QPrinter> m_printer;
@@ -277,6 +302,11 @@ private:
     QStackedLayout *m_stack = nullptr;
     CalendarDayView *m_dayView = nullptr;
     CalendarMonthView *m_monthView = nullptr;
+    CalendarTimelineView *m_timelineView = nullptr;
+    QScrollBar *m_daysScroll = nullptr; // horizontal, under the views
+    QScrollBar *m_weeksScroll = nullptr; // vertical, beside the month view
+    QToolButton *m_previousEvent = nullptr;
+    QToolButton *m_nextEvent = nullptr;
 };
 
 // The start and end a series' master is stored with: from the pattern's

@@ -15,6 +15,7 @@ void CalendarControl::SetOptions(const CalendarControlOptions &options)
 {
     m_controlOptions = options;
     m_dayView->refresh();
+    updateNavigation();
     Redraw();
 }
 
@@ -31,6 +32,7 @@ void CalendarControl::EnableScroll(int viewType, Qt::Orientation orientation, bo
     else
         m_scrollOff.insert(clave);
     m_dayView->refresh();
+    updateNavigation();
 }
 
 const CalendarTimeZone &CalendarControl::CurrentTimeZone() const

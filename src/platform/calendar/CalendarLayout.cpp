@@ -42,7 +42,8 @@ QList<QDate> daysShown(
         }
         break;
     }
-    case ViewKind::Week: {
+    case ViewKind::Week:
+    case ViewKind::Timeline: {
         const QDate first = startOfWeek(anchor, firstDayOfWeek);
         for (int i = 0; i < 7; ++i)
             days << first.addDays(i);

@@ -14,7 +14,7 @@ namespace tarvisol::calendar::layout {
 
 // The views of the calendar; the numbers are those the host stores and passes
 // (day, work week, week, month).
-enum class ViewKind { Day = 0, WorkWeek = 1, Week = 2, Month = 3 };
+enum class ViewKind { Day = 0, WorkWeek = 1, Week = 2, Month = 3, Timeline = 5 };
 
 // Weekday bits of a work-week mask: Sunday 1, Monday 2, ... Saturday 64.
 int weekdayBit(const QDate &day);

@@ -115,6 +115,15 @@ QList<CalendarResourceView> CalendarResourcesManager::ResourcesToShow() const
     return r;
 }
 
+CalendarSchedules CalendarResourcesManager::SchedulesToShow() const
+{
+    for (const CalendarResourceDescription &d : m_recursos) {
+        if (d.Enabled && d.Resource && d.Resource->DataProvider())
+            return *d.Resource->DataProvider()->Schedules();
+    }
+    return {};
+}
+
 bool CalendarResourcesManager::SaveCfg(const QString &archivo) const
 {
     QSaveFile f(archivo);

@@ -112,6 +112,9 @@ public:
 
     // The enabled resources, in order, as the calendar shows them.
     QList<CalendarResourceView> ResourcesToShow() const;
+    // The schedules of the store of the first enabled resource (the one the
+    // calendar shows first); none without resources.
+    CalendarSchedules SchedulesToShow() const;
 
     bool SaveCfg(const QString &archivo) const;
     // Replaces the configuration with the file's; false (and nothing

@@ -413,6 +413,12 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
     QString recurrenceMark;
     if (event.isRecurring())
         recurrenceMark = QString(QChar(0x21bb)); // clockwise arrow
+    if (options.glyphs) {
+        if (event.IsReminder)
+            recurrenceMark += QChar(0x231a); // watch
+        if (event.IsPrivate)
+            recurrenceMark += QChar(0x2691); // flag
+    }
 
     int markWidth = 0;
     // The event's custom icons, right to left from the top right corner.

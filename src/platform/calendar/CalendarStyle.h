@@ -87,6 +87,9 @@ struct EventPaintOptions
     // A markup text (rich text with the event's fields) drawn instead of the
     // subject and place.
     QString markup;
+    // The marks of a reminder and of a private event drawn as glyphs of the
+    // font beside the recurrence mark (the control's UseOutlookFontGlyphs).
+    bool glyphs = false;
 };
 
 void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,

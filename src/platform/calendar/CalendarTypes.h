@@ -16,12 +16,14 @@
 namespace tarvisol::calendar {
 
 // The views of the control (CalendarControl::ViewType). Day, work week, week
-// and month carry the numbers the host's toolbar uses.
+// and month carry the numbers the host's toolbar uses; the timeline shows the
+// days of a week along one time axis.
 enum CalendarViewType {
     DayView = 0,
     WorkWeekView = 1,
     WeekView = 2,
     MonthView = 3,
+    TimelineView = 5,
 };
 
 // What a point of a view is (HitTestInfo::HitCode). Flags can combine: an
@@ -155,7 +157,9 @@ struct CalendarViewOptions
     bool MonthShowEndTime = false;
     bool MonthCompressWeekendDays = false; // kept for the settings
     int TimeDisplayFlags = 0;
-    // Tool tips on the events.
+    // The full tool tip of an event (subject, time and place); off, the tip
+    // is the subject alone. Whether tips show at all is the control's
+    // EnableToolTips.
     bool TooltipEnabled = true;
     // A hint drawn in a selected free slot, e.g. how to add an event.
     QString AddNewText;

@@ -631,6 +631,7 @@ void CalendarView::dressEvent(
     CalendarEvent &event, const QDate &day, EventPaintOptions &options) const
 {
     const ViewEvent viewEvent { event, day };
+    options.glyphs = m_control->Options().UseOutlookFontGlyphs;
     event.Subject = itemText(ItemTextSubject, event.Subject, day, 0, viewEvent);
     event.Location = itemText(ItemTextLocation, event.Location, day, 0, viewEvent);
     if (m_control->MarkupEnabled())
@@ -684,7 +685,7 @@ void CalendarView::paintAddNewHint(QPainter &p) const
 
 bool CalendarView::event(QEvent *e)
 {
-    if (e->type() == QEvent::ToolTip && !m_control->ViewOptions().TooltipEnabled) {
+    if (e->type() == QEvent::ToolTip && !m_control->ToolTipsEnabled()) {
         QToolTip::hideText();
         e->ignore();
         return true;
@@ -707,6 +708,10 @@ bool CalendarView::event(QEvent *e)
             tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             QToolTip::showText(help->globalPos(),
                 tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), this);
+            return true;
+        }
+        if (!m_control->ViewOptions().TooltipEnabled) {
+            QToolTip::showText(help->globalPos(), ev.Subject.toHtmlEscaped(), this);
             return true;
         }
         QString when;

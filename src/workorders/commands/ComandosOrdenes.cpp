@@ -175,6 +175,11 @@ ResultadoProceso EliminarOrdenes(const QStringList &claves)
 ResultadoProceso FinalizarOrdenes(const QStringList &claves)
 {
     ResultadoProceso r;
+    if (claves.isEmpty()) {
+        MsgBox(QStringLiteral("No hay ninguna orden de trabajo tildada: no se finalizó ninguna."),
+            vb::vbInformation | vb::vbOKOnly, TituloOperador);
+        return r;
+    }
     if (MsgBox(QStringLiteral("Atencion, este proceso FINALIZA las ordenes de trabajo marcadas "
                               "con un tilde")
                 + Continuar,

@@ -51,6 +51,7 @@ ResultadoProceso EliminarOrdenes(const QStringList &claves);
 
 // Finishes each ticked order through the finishing service; tells each
 // refusal (its reason, the type code and the number).
+// With no order ticked it says so and asks nothing.
 ResultadoProceso FinalizarOrdenes(const QStringList &claves);
 
 // The fields of the origin-order window.

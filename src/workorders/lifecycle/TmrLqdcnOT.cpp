@@ -131,7 +131,9 @@ bool GenerarRepeticiones(
 void ControlarCronogramas(int esperaMs)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
-    if (!base.ExisteTabla(QStringLiteral("v_mv_cronograma")))
+    // A database this user may only read was announced at start: the
+    // control, which only writes, has nothing to do there.
+    if (base.SoloLectura() || !base.ExisteTabla(QStringLiteral("v_mv_cronograma")))
         return;
     tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
     progreso.MuestraTrasEspera(QStringLiteral("Control Cronogramas de mantenimiento"), 1, esperaMs);
@@ -149,6 +151,11 @@ void ControlarCronogramas(int esperaMs)
         if (rs.Numero(QStringLiteral("existe")) != 0) {
             QString error;
             while (!GenerarRepeticiones(numero, true, false, &error)) {
+                if (base.SoloLectura()) {
+                    // Found read-only only now: quietly, as at start.
+                    progreso.Cierra();
+                    return;
+                }
                 // The error is told with the progress window out of the way;
                 // it comes back when the control goes on.
                 progreso.Cierra();
@@ -171,8 +178,11 @@ void ControlarCronogramas(int esperaMs)
                 return;
             }
         }
-        base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET usuarios_si_fin = ? WHERE ID = ?"),
-            { hoy, rs.Valor(QStringLiteral("ID")) });
+        if (!base.Ejecutar(
+                QStringLiteral("UPDATE V_MV_CRONOGRAMA SET usuarios_si_fin = ? WHERE ID = ?"),
+                { hoy, rs.Valor(QStringLiteral("ID")) })
+            && base.SoloLectura())
+            break;
     }
     progreso.Cierra();
 }

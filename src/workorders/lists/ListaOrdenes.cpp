@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
@@ -756,15 +757,7 @@ int CargaOrdenes(QTreeWidget *lvwDB, const FiltroOrdenes &filtro, QLabel *lblTot
         // A failed read leaves no rows of another filter behind; the operator
         // chooses to read again, to go on with an empty list or to stop.
         lvwDB->clear();
-        ErrObject e;
-        e.Number = db::NativeError::Desconocido;
-        e.Description = QStringLiteral("Error de la base de datos");
-        db::ErroresConexion &errores = ModGlobal::BaseDatos().Errors();
-        if (errores.Count() > 0) {
-            e.Number = errores.Item(errores.Count() - 1).NativeError;
-            e.Description = errores.Item(errores.Count() - 1).Description;
-        }
-        const int respuesta = ModGlobal::MuestraError(e);
+        const int respuesta = ModGlobal::MuestraErrorDeBase(ModGlobal::BaseDatos());
         if (respuesta == AccionError::Reintentar) {
             progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 1, EsperaProgresoMs);
             continue;

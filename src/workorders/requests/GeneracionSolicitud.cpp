@@ -3,8 +3,10 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/MenuExes.h"
+#include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 
@@ -111,11 +113,35 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     const QString &idComplemento, const OpcionesGeneracion &opciones)
 {
     ResultadoGeneracion r;
+    // The progress window of the interactive run, closed on every way out
+    // and before any message.
+    struct Progreso
+    {
+        ClsProgreso *ventana = nullptr;
+        void avanza(const QString &texto)
+        {
+            if (ventana)
+                ventana->Avanza(QStringLiteral("Generando Orden de Trabajo"), texto,
+                    QStringLiteral("Espere por favor"));
+        }
+        void cierra()
+        {
+            if (ventana)
+                ventana->Cierra();
+        }
+        ~Progreso() { cierra(); }
+    } progreso;
+    if (opciones.avisar) {
+        progreso.ventana = &ModGlobal::Progreso();
+        progreso.ventana->MuestraTrasEspera(QStringLiteral("Generando OT"), 0);
+        progreso.avanza(QStringLiteral("..."));
+    }
     // Held from the reading of the request until the commit; a failure or a
     // refusal undoes it before the operator is told, so no lock waits on a
     // message box.
     std::optional<numeracion::TransaccionNumeracion> transaccion;
     auto rechaza = [&](const QString &texto) {
+        progreso.cierra();
         if (transaccion)
             transaccion->Deshacer();
         r.estado = Generacion::Rechazada;
@@ -125,6 +151,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         return r;
     };
     auto falla = [&]() {
+        progreso.cierra();
         r.estado = Generacion::Fallida;
         r.mensaje = s.Errors().PrimeraDescripcion();
         if (transaccion)
@@ -167,6 +194,21 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         { idComprobante, complemento });
     if (!tareas.Abierto())
         return falla();
+    // The claim: the row count decides. On the server a second workstation
+    // waits here for the first one's commit and then finds the request
+    // finished; on SQLite the write transaction already keeps them apart.
+    // Empty when the request is this run's; otherwise the run's end.
+    auto reclama = [&]() -> std::optional<ResultadoGeneracion> {
+        int reclamadas = 0;
+        if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE TC = 'NP' "
+                                       "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
+                                       "AND FINALIZADA = 0 AND ANULADA = 0"),
+                { idComprobante, complemento }, &reclamadas))
+            return falla();
+        if (reclamadas == 0)
+            return rechaza(QLatin1String(MensajeProcesada));
+        return std::nullopt;
+    };
     bool oficial = false;
     bool noOficial = false;
     for (; !tareas.Eof(); tareas.MoveNext()) {
@@ -176,8 +218,21 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         else
             oficial = true;
     }
-    if (!oficial && !noOficial)
-        return rechaza(QLatin1String(MensajeSinTareas));
+    if (!oficial && !noOficial) {
+        // Nothing to copy: the request is finished all the same, so that it
+        // leaves the pending ones, and the operator is told no order came.
+        // The same claim as for an order: another workstation's wins.
+        if (const std::optional<ResultadoGeneracion> perdida = reclama())
+            return *perdida;
+        if (!transaccion->Confirmar())
+            return falla();
+        progreso.cierra();
+        r.estado = Generacion::SinOrdenes;
+        r.mensaje = QLatin1String(MensajeSinTareas);
+        if (opciones.avisar)
+            MsgBox(r.mensaje, vb::vbInformation, TituloAviso);
+        return r;
+    }
 
     const QString solicitud = cabecera.Texto(QStringLiteral("IDCOMPROBANTE"));
     const QDateTime inicio = cabecera.Fecha(QStringLiteral("FECHAESTINICIO"));
@@ -185,17 +240,8 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         return rechaza(QStringLiteral("La Solicitud no tiene fecha de inicio. "
                                       "No podra generar OT de la misma."));
     }
-    // The claim: the row count decides. On the server a second workstation
-    // waits here for the first one's commit and then finds the request
-    // finished; on SQLite the write transaction already keeps them apart.
-    int reclamadas = 0;
-    if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE TC = 'NP' "
-                                   "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
-                                   "AND FINALIZADA = 0 AND ANULADA = 0"),
-            { idComprobante, complemento }, &reclamadas))
-        return falla();
-    if (reclamadas == 0)
-        return rechaza(QLatin1String(MensajeProcesada));
+    if (const std::optional<ResultadoGeneracion> perdida = reclama())
+        return *perdida;
 
     const QString sucursal = oficial ? QStringLiteral("0001") : QStringLiteral("0003");
     const QString letra = solicitud.mid(12, 1);
@@ -228,6 +274,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     }
     if (opciones.trasNumerar)
         opciones.trasNumerar(orden);
+    progreso.avanza(orden);
 
     const QString lOrden = s.ValorSQL(orden);
     QHash<QString, QString> encabezado {
@@ -287,6 +334,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     if (!transaccion->Confirmar())
         return falla();
 
+    progreso.cierra();
     r.estado = Generacion::Generada;
     r.orden = orden;
     (oficial ? r.ordenOficial : r.ordenNoOficial) = orden;

@@ -14,8 +14,9 @@ namespace tarvisol::solicitudes {
 // How a generation ended.
 enum class Generacion {
     NoEncontrada, // no request with that number and complement: nothing said
-    Rechazada, // finished, cancelled or without tasks: refused, nothing written
+    Rechazada, // finished or cancelled: refused, nothing written
     Generada, // the order was stored and the request finished
+    SinOrdenes, // a request without tasks: finished, no order made
     Fallida, // the database refused something: nothing stays written
 };
 
@@ -46,7 +47,8 @@ inline constexpr const char *MensajeAnulada
 inline constexpr const char *MensajeProcesada
     = "La Solicitud ya fue procesada desde otro puesto. No podra generar OT de la misma.";
 inline constexpr const char *MensajeSinTareas
-    = "La Solicitud no tiene tareas. No podra generar OT de la misma.";
+    = "La Solicitud no tiene tareas: quedo finalizada sin generar Ordenes de Trabajo.\n"
+      "Se han generado 0 Ordenes de Trabajo. ";
 
 // Makes the work order of the request ("NP") `idComprobante` /
 // `idComplemento`: one order in branch "0001" with all the request's tasks

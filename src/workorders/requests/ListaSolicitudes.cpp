@@ -1,6 +1,9 @@
 #include "workorders/requests/ListaSolicitudes.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/ClsProgreso.h"
+#include "session/ErrorDeBase.h"
+#include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Tecnicos.h"
 
@@ -166,15 +169,41 @@ int CargarNP(QWidget *formulario, QTreeWidget *LvwNP, const FiltroSolicitudes &f
         LvwNP->setProperty(PropiedadColumnaOrden, columna);
     }
 
-    db::Recordset rs = s.AbrirRecordset(sql, valores);
-    if (!rs.Abierto())
-        return -1;
+    // The progress window shows only when the load lasts; its "Cancelar"
+    // ends the load with the requests listed so far.
+    ClsProgreso &progreso = ModGlobal::Progreso();
+    const QString espere = QStringLiteral("Espere por Favor...");
+    int detener = 0;
+    db::Recordset rs;
+    for (;;) {
+        progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 1);
+        progreso.Avanza(detener, QString(), espere);
+        if (detener) {
+            progreso.Cierra();
+            return 0;
+        }
+        s.Errors().Clear();
+        rs = s.AbrirRecordset(sql, valores);
+        if (rs.Abierto())
+            break;
+        // As the work-order list: no requests of another filter stay on
+        // screen, and the operator reads again, goes on with none or stops.
+        progreso.Cierra();
+        LvwNP->clear();
+        const int respuesta = ModGlobal::MuestraErrorDeBase(s);
+        if (respuesta == AccionError::Reintentar)
+            continue;
+        return respuesta == AccionError::Continuar ? 0 : -1;
+    }
 
     LvwNP->clear();
     QSet<QString> claves;
     QHash<QString, QString> vendedores;
     int n = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
+        progreso.Avanza(detener, QString(), espere);
+        if (detener)
+            break;
         if (rs.Valor(QStringLiteral("ANULADA")).isNull() || rs.Numero(QStringLiteral("ANULADA")))
             continue;
         const QString comprobante = rs.Texto(QStringLiteral("IDCOMPROBANTE"));
@@ -212,6 +241,7 @@ int CargarNP(QWidget *formulario, QTreeWidget *LvwNP, const FiltroSolicitudes &f
         item->setText(8, rs.Texto(QStringLiteral("MATRICULA")));
         ++n;
     }
+    progreso.Cierra();
     if (LvwNP->property(PropiedadOrdenada).toBool())
         LvwNP->sortItems(LvwNP->property(PropiedadColumnaOrden).toInt(), Qt::AscendingOrder);
     return n;

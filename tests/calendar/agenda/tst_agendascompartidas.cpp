@@ -364,10 +364,16 @@ void tst_AgendasCompartidas::toolTips()
     agenda::CalendarioAgenda cal;
     cal.setControl(&control);
     QCOMPARE(cal.ToolTips_Mode(), 0);
+    // The mode switches the tips on and off and leaves the view settings'
+    // "new tooltip" box alone.
+    calendar::CalendarViewOptions o = control.ViewOptions();
+    o.TooltipEnabled = false;
+    control.SetViewOptions(o);
     for (const int modo : { 2, 1, 0, 2 }) {
         cal.setToolTips_Mode(modo);
         QCOMPARE(cal.ToolTips_Mode(), modo);
-        QCOMPARE(control.ViewOptions().TooltipEnabled, modo < 2);
+        QCOMPARE(control.ToolTipsEnabled(), modo < 2);
+        QVERIFY(!control.ViewOptions().TooltipEnabled);
         QCOMPARE(cal.ToolTipsPropios(), modo == 1);
     }
 }

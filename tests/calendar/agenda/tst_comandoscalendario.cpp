@@ -1,7 +1,13 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
 #include "calendar/agenda/DibujoCalendario.h"
+#include "calendar/agenda/AccionesPeriferia.h"
+#include "calendar/agenda/RecursosEjemplo.h"
+#include "calendar/agenda/ReglasCalendario.h"
+#include "calendar/storage/FrmBuscarAg.h"
+#include "support/VentanaModal.h"
 #include "calendar/agenda/frmEditEvent.h"
+#include "calendar/agenda/frmReminders.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarDayView.h"
 #include "platform/calendar/CalendarMonthView.h"
@@ -28,15 +34,7 @@ namespace {
 
 using prueba::dt;
 
-CalendarEvent evento(const char *subject, const char *start, const char *end)
-{
-    CalendarEvent e;
-    e.Subject = QString::fromLatin1(subject);
-    e.StartDateTime = dt(start);
-    e.EndDateTime = dt(end);
-    e.BusyStatus = 2;
-    return e;
-}
+using prueba::evento;
 
 // A calendar on the week of Monday 14 December 2026 over a fake storage,
 // with one event on Monday 09:00-10:00 and a daily series at 15:00, and the
@@ -162,6 +160,8 @@ private slots:
     void textosDeItems();
     void partesDelTema();
     void capturaEjemplos();
+    void recordatoriosAlFrente();
+    void ejemplosSinLlamador();
 };
 
 // The menu holds its items in order, with their shortcuts; the advanced
@@ -324,6 +324,7 @@ void TstComandosCalendario::comandos()
         QCOMPARE(e.control->ViewType(), int(MonthView));
         a->trigger();
         QVERIFY(!e.control->ShowCaptionBar());
+        QCOMPARE(e.control->ViewType(), int(TimelineView));
     }
 }
 
@@ -490,6 +491,16 @@ void TstComandosCalendario::busquedaYTitulo()
     QTest::mouseClick(&titulo, Qt::LeftButton);
     QVERIFY(e.control->DaysShown().contains(QDate::currentDate().addDays(1)));
     QCOMPARE(e.control->ViewType(), int(WeekView));
+
+    // The search window says from when and in which agenda it searches.
+    QString leyenda;
+    prueba::alAparecer<calendar::FrmBuscarAg>([&](calendar::FrmBuscarAg *w) {
+        leyenda = w->LblDesde();
+        w->reject();
+    });
+    QVERIFY(!BuscaEnAgendaDesde(&e.ventana, nullptr, QDate(2026, 12, 14), QStringLiteral("USR1"))
+            .isValid());
+    QCOMPARE(leyenda, QStringLiteral("Desde el 14/12/2026 en agenda USR1"));
 }
 
 // The control asks the commands: the weekend switch vetoes creating on a
@@ -757,6 +768,83 @@ void TstComandosCalendario::capturaEjemplos()
     QVERIFY(imagen.save(carpeta + QStringLiteral("/ejemplos-dibujo.png")));
     e.comandos->Item(QStringLiteral("mnuCustomText"))->trigger();
     QVERIFY(e.control->grab().save(carpeta + QStringLiteral("/ejemplos-texto.png")));
+}
+
+// Reminders due while the main window is still being built come up once it
+// is shown, in front of it and active; the Calendario menu still opens
+// while they are up.
+void TstComandosCalendario::recordatoriosAlFrente()
+{
+    QWidget principal;
+    principal.resize(800, 600);
+    auto *control = new CalendarControl(&principal);
+    prueba::ProveedorFalso proveedor;
+    control->SetDataProvider(&proveedor);
+    ComandosCalendario comandos(&principal, control, nullptr, {});
+    comandos.mnuReminders_Click(); // before the window is shown
+    QVERIFY(!comandos.Recordatorios() || !comandos.Recordatorios()->isVisible());
+
+    principal.show();
+    principal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    QTRY_VERIFY(comandos.Recordatorios() && comandos.Recordatorios()->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), comandos.Recordatorios());
+
+    QMenu *menu = comandos.Menu(QStringLiteral("mnuCalendar"));
+    QVERIFY(menu);
+    menu->popup(principal.mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(comandos.Item(QStringLiteral("mnuNewEvent2")));
+    menu->hide();
+}
+
+// What the main window keeps and nothing calls: the Monday rule, the buttons
+// of a second toolbar and the two set-ups of several schedules.
+void TstComandosCalendario::ejemplosSinLlamador()
+{
+    const struct
+    {
+        QDate dia, lunes;
+    } casos[] = {
+        { QDate(2026, 12, 14), QDate(2026, 12, 14) }, // Monday
+        { QDate(2026, 12, 17), QDate(2026, 12, 14) }, // Thursday
+        { QDate(2026, 12, 18), QDate(2026, 12, 16) }, // Friday: two days back
+        { QDate(2026, 12, 20), QDate(2026, 12, 18) }, // Sunday
+    };
+    for (const auto &c : casos)
+        QCOMPARE(GetMonday(c.dia), c.lunes);
+
+    QToolBar barra;
+    for (int i = 0; i < 8; ++i)
+        barra.addAction(QString())->setEnabled(i != 1);
+    ConfigurarBotonesAgenda(&barra);
+    const QList<QAction *> b = barra.actions();
+    QCOMPARE(b.at(1)->data().toString(), QStringLiteral("5"));
+    QCOMPARE(b.at(1)->toolTip(), QStringLiteral("Dias habiles"));
+    QVERIFY(b.at(1)->isEnabled());
+    QCOMPARE(b.at(3)->data().toString(), QStringLiteral("31"));
+    QCOMPARE(b.at(6)->toolTip(), QStringLiteral("Copiar"));
+    QVERIFY(!b.at(6)->icon().isNull());
+    QVERIFY(b.at(4)->data().isNull()); // position 5 is not one of them
+
+    QTemporaryDir carpeta;
+    CalendarControl control;
+    CalendarResourcesManager recursos;
+    QVERIFY(ConfigurarRecursosXml(recursos, control, carpeta.path()));
+    QStringList nombres;
+    for (const CalendarResourceView &r : control.Resources())
+        nombres << r.Name + QLatin1Char(':') + QString::number(r.ScheduleIDs.size());
+    QCOMPARE(nombres, (QStringList { "Persona 1:1", "Persona 2:1", "Rooms:2" }));
+    QCOMPARE(control.Schedules().Count(), 4);
+    QVERIFY(QFile::exists(carpeta.filePath(QStringLiteral("CalendarMultipleSchedulesSample.xml"))));
+    // A second run finds it all there and adds nothing.
+    QVERIFY(ConfigurarRecursosXml(recursos, control, carpeta.path()));
+    QCOMPARE(recursos.ResourcesCount(), 3);
+
+    QVERIFY(ConfigurarRecursosDobles(control, carpeta.path()));
+    QCOMPARE(control.Resources().size(), 2);
+    QCOMPARE(control.Resources().at(1).Name, QStringLiteral("Persona 2 (+8 hr)"));
+    QCOMPARE(control.Resources().at(0).ScheduleIDs, control.Resources().at(1).ScheduleIDs);
 }
 
 QTEST_MAIN(TstComandosCalendario)

@@ -94,7 +94,8 @@ void TstFrmEditEvent::nuevoEvento_data()
 }
 
 // A new event typed in the editor reaches the storage with its subject,
-// times, reminder, label and the four links as typed, never with the links
+// times, reminder, label, the first schedule of the store (the one the views
+// show) and the four links as typed, never with the links
 // left over from an event read before; an apostrophe is just a character.
 void TstFrmEditEvent::nuevoEvento()
 {
@@ -112,9 +113,16 @@ void TstFrmEditEvent::nuevoEvento()
     AdicionalKovo::gCuenta = QStringLiteral("VIEJA");
     AdicionalKovo::gIdComprobante = QStringLiteral("999");
 
+    CalendarSchedules agendas;
+    agendas.AddSchedule(7, QStringLiteral("Sala"));
+    agendas.AddSchedule(9, QStringLiteral("Taller"));
+    cal.control.SetSchedules(agendas);
+
     frmEditEvent dlg(&cal.control, nullptr, &s);
     dlg.NewEvent();
     QCOMPARE(hijo<QLineEdit>(dlg, "txtSubject")->text(), QStringLiteral("Nuevo evento"));
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbSchedule")->count(), 2);
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbSchedule")->currentText(), QStringLiteral("Sala"));
     QCOMPARE(hijo<QComboBox>(dlg, "cmbShowTimeAs")->currentIndex(), 2);
     QVERIFY(!hijo<QComboBox>(dlg, "cmbReminder")->isEnabled());
     QCOMPARE(hijo<QLineEdit>(dlg, "TxtCli")->text(), QString());
@@ -146,6 +154,7 @@ void TstFrmEditEvent::nuevoEvento()
     QCOMPARE(e->ReminderMinutesBeforeStart, 60);
     QCOMPARE(e->RemainderSoundFile, agenda::ArchivoSonidoRecordatorio);
     QCOMPARE(e->LabelID, 3);
+    QCOMPARE(e->ScheduleID, 7);
     QCOMPARE(e->BusyStatus, 2);
     QCOMPARE(e->Mantenimiento.trimmed(), QStringLiteral("M-01"));
     QCOMPARE(e->Cuenta.trimmed(), QStringLiteral("C0001"));

@@ -234,6 +234,7 @@ void TstFrmReminders::menuSinRecordatorios()
 {
     Escena e;
     ComandosCalendario comandos(&e.duenio, e.control, nullptr, {});
+    e.duenio.show();
     e.control->EnableReminders(true);
     comandos.mnuCalendar_Click();
     QVERIFY(comandos.Item(QStringLiteral("mnuReminders"))->isEnabled());

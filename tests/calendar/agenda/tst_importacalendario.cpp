@@ -92,10 +92,11 @@ void TstImportaCalendario::asunto()
     QCOMPARE(AsuntoOrden(QStringLiteral("Gómez"), sucursal, comentarios), esperado);
 }
 
-// Orders from today on get one event each, at 10:00 when planned without a
-// time of day, as long as the order plans (an hour when it plans no end); an order that has events (in any agenda) gets none, and those
-// not at its start move there with their length; older orders are left
-// alone. A second run changes nothing.
+// Orders from today on get one event each, under the login user rather than
+// the agenda on show, at 10:00 when planned without a time of day, as long as
+// the order plans (an hour when it plans no end); an order that has events
+// (in any agenda) gets none, and those not at its start move there with
+// their length; older orders are left alone. A second run changes nothing.
 void TstImportaCalendario::ordenes()
 {
     QFETCH(QString, motor);
@@ -125,8 +126,8 @@ void TstImportaCalendario::ordenes()
     QCOMPARE(r.errores, 0);
     const QStringList despues = eventos(s);
     QCOMPARE(despues,
-        (QStringList { "000100000001X USR1 10 10:00 10 11:00 Gómez (sin hora)",
-            "000100000002X USR1 11 14:30 11 17:00 Gómez /2 (con hora)",
+        (QStringList { "000100000001X ana 10 10:00 10 11:00 Gómez (sin hora)",
+            "000100000002X ana 11 14:30 11 17:00 Gómez /2 (con hora)",
             "000100000003X QUILLON 12 08:00 12 10:00 previo",
             "000100000003X USR1 12 08:00 12 09:00 previo" }));
     QVERIFY(avisos.mostrados.isEmpty());

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,12 +50,14 @@ void TstImpresionCalendario::encabezadoYPie()
     QCOMPARE(o.PageFooter.Text3, QStringLiteral("Hora: 09:06"));
 }
 
-// The preview takes its own title, keeps the texts of the last print and
-// opens modally where the command says.
+// The preview takes its own title, opens modally where the command says and
+// shows the header and footer of a print made now, also before any print.
 void TstImpresionCalendario::vistaPrevia()
 {
     calendar::CalendarControl control;
     control.PrintOptions().PageHeader.Text2 = QStringLiteral("de la última impresión");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("vista.pdf"));
     QString titulo;
     QRect lugar;
     QTimer::singleShot(200, [&] {
@@ -60,12 +66,32 @@ void TstImpresionCalendario::vistaPrevia()
             return;
         titulo = d->windowTitle();
         lugar = d->geometry();
+        d->grab().save(dir.filePath(QStringLiteral("vista.png")));
+        // The page the preview draws, written to a file to be read back.
+        QPrinter archivo(QPrinter::HighResolution);
+        archivo.setOutputFormat(QPrinter::PdfFormat);
+        archivo.setOutputFileName(pdf);
+        emit d->paintRequested(&archivo);
         d->reject();
     });
-    mnuPrintPreview_Click(&control);
+    mnuPrintPreview_Click(
+        &control, QStringLiteral("Agenda de Laura"), QDateTime(QDate(2026, 12, 15), QTime(9, 5)));
     QCOMPARE(titulo, TituloVistaPrevia);
     QCOMPARE(lugar.size(), QSize(800, 600));
-    QCOMPARE(control.PrintOptions().PageHeader.Text2, QStringLiteral("de la última impresión"));
+    QCOMPARE(control.PrintOptions().PageHeader.Text2, QStringLiteral("Agenda de Laura"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("vista.png"))));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+        { QStringLiteral("-layout"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+            QStringLiteral("-") });
+    QVERIFY(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *parte : { "Tarvisol", "Agenda de Laura", "Página 1 de", "Fecha: 15/12/2026",
+             "Hora: 09:05" })
+        QVERIFY2(texto.contains(QString::fromUtf8(parte)), qPrintable(texto.left(400)));
 }
 
 QTEST_MAIN(TstImpresionCalendario)

@@ -1,4 +1,5 @@
 #include "calendar/storage/FrmEtiquetas.h"
+#include "platform/calendar/CalendarControl.h"
 #include "calendar/storage/FrmMemo_Aviso.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
@@ -12,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarvisol;
@@ -159,21 +163,38 @@ void TstAvisoYEtiquetas::modoEscritura()
     QCOMPARE(filasAgenda(s), antes + 2);
 }
 
-// The label editor: Enter on the add row appends its texts and puts the
-// prompt back; the untouched prompt and Shift+Enter add nothing; an empty
-// colour is kept empty; a new window starts empty.
+// The label editor: Enter on the add row appends its text with the colour
+// picked for it and puts the prompt back; the untouched prompt and
+// Shift+Enter add nothing; a new window starts empty. "Aceptar" gives the
+// new labels to the calendar, after its own, and keeps them for the next
+// start; the window opens over its owner with its buttons.
 void TstAvisoYEtiquetas::etiquetas()
 {
-    FrmEtiquetas w;
-    w.resize(420, 300);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTableWidget *grilla = w.wndReportControl();
+    QTemporaryDir ajustes;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
+    QWidget dueno;
+    dueno.setGeometry(300, 200, 900, 700);
+    dueno.show();
+    CalendarControl control;
+    const int propias = int(control.Labels().size());
+    auto *w = new FrmEtiquetas(&dueno, &control);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<FrmEtiquetas> viva(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->isWindow());
+    QVERIFY(w->geometry().intersects(dueno.geometry()));
+    QVERIFY(qAbs(w->frameGeometry().center().x() - dueno.frameGeometry().center().x()) < 40);
+    for (const char *boton : { "CmdAceptar", "CmdCancelar", "ColorPicker1" })
+        QVERIFY(w->findChild<QPushButton *>(QLatin1String(boton))->isVisible());
+
+    QTableWidget *grilla = w->wndReportControl();
     QCOMPARE(grilla->horizontalHeaderItem(0)->text(), QStringLiteral("Descripcion"));
     QCOMPARE(grilla->horizontalHeaderItem(1)->text(), QStringLiteral("Color"));
     QCOMPARE(grilla->item(0, 0)->text(), FrmEtiquetas::Indicacion());
-    QCOMPARE(grilla->item(0, 1)->text(), QStringLiteral("d"));
+    QVERIFY(w->ColorDeFila(0).isValid());
+    QVERIFY(!(grilla->item(0, 1)->flags() & Qt::ItemIsEditable));
 
     const auto escribe = [grilla](int fila, int col, const QString &texto,
                              Qt::KeyboardModifiers mod = Qt::NoModifier) {
@@ -192,24 +213,42 @@ void TstAvisoYEtiquetas::etiquetas()
     grilla->editItem(grilla->item(0, 0));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    QCOMPARE(w.CantidadEtiquetas(), 0);
+    QCOMPARE(w->CantidadEtiquetas(), 0);
 
-    escribe(0, 1, QString());
+    // A double click on the colour cell picks its colour.
+    w->EligeColor = [](const QColor &) { return QColor(QStringLiteral("#123456")); };
+    emit grilla->cellDoubleClicked(0, 1);
+    QCOMPARE(w->ColorDeFila(0), QColor(QStringLiteral("#123456")));
     escribe(0, 0, QStringLiteral("Urgente"));
-    QCOMPARE(w.CantidadEtiquetas(), 1);
+    QCOMPARE(w->CantidadEtiquetas(), 1);
     QCOMPARE(grilla->item(1, 0)->text(), QStringLiteral("Urgente"));
-    QCOMPARE(grilla->item(1, 1)->text(), QString());
+    QCOMPARE(w->ColorDeFila(1), QColor(QStringLiteral("#123456")));
     QCOMPARE(grilla->item(0, 0)->text(), FrmEtiquetas::Indicacion());
-    QCOMPARE(grilla->item(0, 1)->text(), QStringLiteral("d"));
 
     escribe(0, 0, QStringLiteral("Sin Enter"), Qt::ShiftModifier);
-    QCOMPARE(w.CantidadEtiquetas(), 1);
+    QCOMPARE(w->CantidadEtiquetas(), 1);
+    w->EligeColor = [](const QColor &) { return QColor(); }; // cancelled: no change
+    const QColor antes = w->ColorDeFila(0);
+    emit grilla->cellDoubleClicked(0, 1);
+    QCOMPARE(w->ColorDeFila(0), antes);
     escribe(0, 0, QStringLiteral("Cliente importante"));
-    QCOMPARE(w.CantidadEtiquetas(), 2);
+    QCOMPARE(w->CantidadEtiquetas(), 2);
     escribe(1, 0, QStringLiteral("Muy urgente"));
-    QCOMPARE(w.CantidadEtiquetas(), 2);
+    QCOMPARE(w->CantidadEtiquetas(), 2);
     QCOMPARE(grilla->item(1, 0)->text(), QStringLiteral("Muy urgente"));
-    guarda(w, "etiquetas.png");
+    guarda(*w, "etiquetas.png");
+
+    w->findChild<QPushButton *>("CmdAceptar")->click();
+    QTRY_VERIFY(viva.isNull());
+    QCOMPARE(control.Labels().size(), propias + 2);
+    const CalendarLabel nueva = control.Labels().at(propias);
+    QCOMPARE(nueva.Name, QStringLiteral("Muy urgente"));
+    QCOMPARE(nueva.Color, QColor(QStringLiteral("#123456")));
+    QVERIFY(nueva.LabelID >= propias);
+    // The next start finds them.
+    const QList<CalendarLabel> leidas = LeeEtiquetas();
+    QCOMPARE(leidas.size(), propias + 2);
+    QCOMPARE(leidas.last().Name, QStringLiteral("Cliente importante"));
 
     FrmEtiquetas otra;
     QCOMPARE(otra.CantidadEtiquetas(), 0);

@@ -57,8 +57,8 @@ private slots:
 };
 
 // Run at once, the call writes one event for the voucher at the moment given
-// (zero length, a reminder 15 minutes before), in the agenda the caller
-// names, or under the session's login when it names no single agenda.
+// (zero length, a reminder 15 minutes before), under the session's login
+// whatever agenda the caller names.
 void TstRtAgenda::escribeLaFila()
 {
     QFETCH(QString, motor);
@@ -79,9 +79,9 @@ void TstRtAgenda::escribeLaFila()
         QDateTime esperadoInicio;
     };
     const Caso casos[] = {
-        { "QUILLON", "05/03/26 09:30", "QUILLON", nueveYMedia },
-        { "USR2", "05/03/2026 09:30:00", "USR2", nueveYMedia },
-        { "Todos", "05/03/26 09:30", "ana", nueveYMedia }, // no single agenda
+        { "QUILLON", "05/03/26 09:30", "ana", nueveYMedia },
+        { "USR2", "05/03/2026 09:30:00", "ana", nueveYMedia }, // another user's agenda
+        { "Todos", "05/03/26 09:30", "ana", nueveYMedia },
         { "", "05/03/26", "ana", medianoche },
     };
     for (const Caso &c : casos) {

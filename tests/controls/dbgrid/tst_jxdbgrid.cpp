@@ -12,6 +12,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/ProgramaPorDefecto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -506,6 +507,8 @@ void TstJxDbGrid::exportaLaPagina()
     QTemporaryDir dir;
     const QByteArray antes = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    // The workbook is opened only when the desktop has a program for it.
+    prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
     Abridor abridor;
     QDesktopServices::setUrlHandler("file", &abridor, "abre");
     prueba::AvisosGuionados avisos;

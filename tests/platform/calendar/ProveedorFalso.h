@@ -2,11 +2,23 @@
 
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarDataProvider.h"
+#include "support/FechasDePrueba.h"
 
 #include <QMap>
 #include <QStringList>
 
 namespace prueba {
+
+// A busy event from `start` to `end` ("2026-12-14 09:00").
+inline tarvisol::calendar::CalendarEvent evento(const char *subject, const char *start, const char *end)
+{
+    tarvisol::calendar::CalendarEvent e;
+    e.Subject = QString::fromLatin1(subject);
+    e.StartDateTime = dt(start);
+    e.EndDateTime = dt(end);
+    e.BusyStatus = 2;
+    return e;
+}
 
 // An in-memory calendar storage that records every call the control makes,
 // so that tests can check what reached the provider and with which values.

@@ -17,15 +17,7 @@ namespace {
 
 using prueba::dt;
 
-CalendarEvent evento(const char *subject, const char *start, const char *end)
-{
-    CalendarEvent e;
-    e.Subject = QString::fromLatin1(subject);
-    e.StartDateTime = dt(start);
-    e.EndDateTime = dt(end);
-    e.BusyStatus = 2;
-    return e;
-}
+using prueba::evento;
 
 // A calendar on a week of December 2026 (Monday 14 .. Sunday 20) over a fake
 // storage with one event on Monday 09:00-10:00 and a daily series at 15:00.
@@ -238,6 +230,7 @@ void TstCalendarControl::viewTypesShowTheirDays_data()
     QTest::newRow("work week") << int(WorkWeekView) << 5 << QDate(2026, 12, 14);
     QTest::newRow("week") << int(WeekView) << 7 << QDate(2026, 12, 14);
     QTest::newRow("month") << int(MonthView) << 42 << QDate(2026, 11, 30);
+    QTest::newRow("timeline") << int(TimelineView) << 7 << QDate(2026, 12, 14);
 }
 
 void TstCalendarControl::viewTypesShowTheirDays()
@@ -652,10 +645,20 @@ void TstCalendarControl::toolTipTellsTheWholeEvent()
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
 
-    // Switched off in the view settings, no tool tip.
+    // Without the full tip of the view settings, the subject alone.
     CalendarViewOptions o = e.control.ViewOptions();
     o.TooltipEnabled = false;
     e.control.SetViewOptions(o);
+    QHelpEvent corta(QEvent::ToolTip, r.center(), e.dia()->mapToGlobal(r.center()));
+    QApplication::sendEvent(e.dia(), &corta);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(largo.Subject));
+    QVERIFY(!QToolTip::text().contains(QStringLiteral("11:00")));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    // Tool tips switched off (the "Disabled" mode), none at all.
+    e.control.EnableToolTips(false);
     QHelpEvent otra(QEvent::ToolTip, r.center(), e.dia()->mapToGlobal(r.center()));
     QApplication::sendEvent(e.dia(), &otra);
     QVERIFY(!QToolTip::isVisible());

@@ -236,6 +236,13 @@ void TstComandosOrdenes::finalizarRechazada()
     QVERIFY(t.first().startsWith("Atencion, este proceso FINALIZA"));
     QVERIFY2(t.at(1).endsWith(" OT " + A) && t.at(1).size() > A.size() + 4, qPrintable(t.at(1)));
     QCOMPARE(t.last(), QStringLiteral("Proceso Finalizado"));
+
+    // With nothing ticked nothing is asked and nothing said to be done.
+    avisos.mostrados.clear();
+    const ResultadoProceso nada = FinalizarOrdenes({});
+    QVERIFY(!nada.recargar());
+    QCOMPARE(textos(avisos),
+        QStringList { "No hay ninguna orden de trabajo tildada: no se finalizó ninguna." });
 }
 
 // The new date and time of an order in its header (keeping its length), its

@@ -302,6 +302,17 @@ void TstCronogramas::controlarCronogramas()
                                 "usuarios_si_fin = ?"),
                  { sello }),
         2);
+
+    // On a database that refuses writes the control stops without a word.
+    QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CRONOGRAMA WHERE Principal = 0")));
+    QVERIFY(s.Ejecutar(s.motor() == tarvisol::db::Motor::PostgreSQL
+            ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")
+            : QStringLiteral("PRAGMA query_only = ON")));
+    TmrLqdcnOT::ControlarCronogramas();
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!ModGlobal::Progreso().Abierta());
+    QVERIFY(s.SoloLectura());
+    QCOMPARE(Repeticiones(s).size(), 0);
 }
 
 // The cancel button of the progress window stops the control after the

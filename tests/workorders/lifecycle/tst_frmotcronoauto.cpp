@@ -8,6 +8,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/ProgramaPorDefecto.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 #include "workorders/lifecycle/FrmOTCronoAuto.h"
 
@@ -322,6 +323,7 @@ void TstFrmOTCronoAuto::escExporta()
     Abridor abridor;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
     prueba::AvisosGuionados avisos;
+    prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
     FrmOTCronoAuto v;
     muestra(v);
     QTest::keyClick(v.MSFlexGrid1(), Qt::Key_Escape);

@@ -64,8 +64,8 @@ void TstGeneracionSolicitud::init()
 }
 
 // What a generation does for each kind of request: the branch by its tasks,
-// the refusals, the move past a number already in use and a failure that
-// leaves nothing behind.
+// the refusals, a request without tasks finished with no order, the move
+// past a number already in use and a failure that leaves nothing behind.
 void TstGeneracionSolicitud::escenarios_data()
 {
     QTest::addColumn<QString>("motor");
@@ -94,8 +94,9 @@ void TstGeneracionSolicitud::escenarios_data()
         fila("numero ocupado: pasa la mayor de la rama en cualquier letra")
             << QVariantList { 0 } << "ocupado" << Generacion::Generada << "000100000010X" << 1
             << exito + "000100000010X\n";
-        fila("sin tareas: rechazada") << QVariantList {} << "" << Generacion::Rechazada << ""
-                                      << 0 << QString::fromLatin1(MensajeSinTareas);
+        fila("sin tareas: finalizada sin orden")
+            << QVariantList {} << "" << Generacion::SinOrdenes << "" << 0
+            << "Se han generado 0 Ordenes de Trabajo.";
         fila("finalizada: rechazada") << QVariantList { 0 } << "finalizada"
                                       << Generacion::Rechazada << "" << 0
                                       << QString::fromLatin1(MensajeFinalizada);
@@ -165,7 +166,10 @@ void TstGeneracionSolicitud::escenarios()
         = prueba::Numero(s, "SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = ?", { NP });
     if (estado != Generacion::Generada) {
         QCOMPARE(filasDeOrdenes(s), antes);
-        QCOMPARE(finalizada, finalizadaAntes);
+        // Only a request without tasks is finished, with no order made.
+        QCOMPARE(finalizada, estado == Generacion::SinOrdenes ? 1LL : finalizadaAntes);
+        if (estado == Generacion::SinOrdenes)
+            QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
         return;
     }
     QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
@@ -301,8 +305,9 @@ private:
 } // namespace
 
 // Four workstations generating from the same requests at once: each request
-// gives one order, the others are told it was already processed, and nothing
-// of theirs is stored.
+// gives one order, or is finished without one when it has no tasks, by one
+// workstation only; the others are told it was already processed, and
+// nothing of theirs is stored.
 void TstGeneracionSolicitud::unaOrdenPorSolicitud()
 {
     QFETCH(QString, motor);
@@ -323,6 +328,16 @@ void TstGeneracionSolicitud::unaOrdenPorSolicitud()
         QVERIFY(prueba::CreaTareaSolicitud(s, n.numero, "   2", 1));
         solicitudes << n.numero;
     }
+    QStringList sinTareas;
+    for (int i = 1; i <= 4; ++i) {
+        prueba::Solicitud n;
+        n.numero = QStringLiteral("0001%1X").arg(i + 200, 8, 10, QLatin1Char('0'));
+        QVERIFY(prueba::CreaSolicitud(s, n));
+        sinTareas << n.numero;
+    }
+    // The requests without tasks come in between the others.
+    for (int i = 0; i < sinTareas.size(); ++i)
+        solicitudes.insert(3 * i + 1, sinTareas.at(i));
     QSemaphore salida;
     std::vector<std::unique_ptr<PuestoEnSerie>> puestos;
     for (int p = 0; p < 4; ++p) {
@@ -335,6 +350,7 @@ void TstGeneracionSolicitud::unaOrdenPorSolicitud()
     }
     salida.release(int(puestos.size()));
     int generadas = 0;
+    int sinOrdenes = 0;
     for (auto &p : puestos) {
         QVERIFY(p->wait(240000));
         QVERIFY(p->conectado);
@@ -343,20 +359,26 @@ void TstGeneracionSolicitud::unaOrdenPorSolicitud()
                 ++generadas;
                 continue;
             }
+            if (r.estado == Generacion::SinOrdenes) {
+                ++sinOrdenes;
+                QCOMPARE(r.mensaje, QLatin1String(MensajeSinTareas));
+                continue;
+            }
             QCOMPARE(r.estado, Generacion::Rechazada);
             QVERIFY2(r.mensaje == QLatin1String(MensajeProcesada)
                     || r.mensaje == QLatin1String(MensajeFinalizada),
                 qPrintable(r.mensaje));
         }
     }
-    QCOMPARE(generadas, solicitudes.size());
-    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'OT'"),
-        qlonglong(solicitudes.size()));
+    const qlonglong conTareas = solicitudes.size() - sinTareas.size();
+    QCOMPARE(generadas, int(conTareas));
+    QCOMPARE(sinOrdenes, sinTareas.size());
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'OT'"), conTareas);
     QCOMPARE(prueba::Numero(s, "SELECT COUNT(DISTINCT COMPROBANTEORIGEN) FROM V_MV_CPTE "
                                "WHERE TC = 'OT'"),
-        qlonglong(solicitudes.size()));
+        conTareas);
     QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE TC = 'OT'"),
-        qlonglong(2 * solicitudes.size()));
+        2 * conTareas);
     QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NP' "
                                "AND FINALIZADA = 1"),
         qlonglong(solicitudes.size()));
@@ -364,8 +386,8 @@ void TstGeneracionSolicitud::unaOrdenPorSolicitud()
                                "JOIN V_MV_CPTE C ON C.TC = S.TC AND C.IDCOMPROBANTE = "
                                "S.IDCOMPROBANTE WHERE S.IDESTADO = '   1' AND S.IDTAREA = '' "
                                "AND S.OBSERVACIONES = 'PENDIENTE'"),
-        qlonglong(solicitudes.size()));
-    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_STATUS"), qlonglong(solicitudes.size()));
+        conTareas);
+    QCOMPARE(prueba::Numero(s, "SELECT COUNT(*) FROM V_MV_STATUS"), conTareas);
 }
 
 // Finishing a request: refusals in their order and the update of a pending one.

@@ -4,6 +4,8 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "workorders/requests/ListaSolicitudes.h"
+#include "platform/widgets/Avisos.h"
+#include "support/AvisosGuionados.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -80,6 +82,8 @@ private slots:
     void filtros();
     void filas_data() { prueba::motores_data(); }
     void filas();
+    void cargaFallida_data();
+    void cargaFallida();
     void estado_data();
     void estado();
     void seleccion();
@@ -245,6 +249,62 @@ void TstListaSolicitudes::seleccion()
     vendedores.item(0)->setCheckState(Qt::Checked);
     vendedores.item(2)->setCheckState(Qt::Checked);
     QCOMPARE(FnVendedores(&vendedores), QStringLiteral("'  1A','  1R'"));
+}
+
+void TstListaSolicitudes::cargaFallida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s reintentar", qPrintable(m)) << m << int(tarvisol::vb::vbRetry);
+        QTest::addRow("%s ignorar", qPrintable(m)) << m << int(tarvisol::vb::vbIgnore);
+        QTest::addRow("%s abortar", qPrintable(m)) << m << int(tarvisol::vb::vbAbort);
+    }
+}
+
+// A load that fails shows the error once and empties the list, as the
+// work-order list does: a retry reads again, ignore goes on with none and
+// abort stops.
+void TstListaSolicitudes::cargaFallida()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    QWidget formulario;
+    QTreeWidget lista(&formulario);
+    FiltroSolicitudes f;
+    f.estado = 3;
+    QCOMPARE(CargarNP(&formulario, &lista, f, s), 4);
+
+    QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE RENAME TO V_MV_CPTE_FUERA"));
+    class Operador : public prueba::AvisosGuionados
+    {
+    public:
+        ClsBaseDatos *base = nullptr;
+        int MsgBox(const QString &texto, int botones, const QString &titulo) override
+        {
+            const int r = AvisosGuionados::MsgBox(texto, botones, titulo);
+            if (r == tarvisol::vb::vbRetry)
+                base->Ejecutar("ALTER TABLE V_MV_CPTE_FUERA RENAME TO V_MV_CPTE");
+            return r;
+        }
+    } operador;
+    operador.base = &s;
+    operador.respuestas << respuesta;
+    const int esperadas = respuesta == tarvisol::vb::vbRetry ? 4
+        : respuesta == tarvisol::vb::vbIgnore             ? 0
+                                                          : -1;
+    QCOMPARE(CargarNP(&formulario, &lista, f, s), esperadas);
+    QCOMPARE(operador.mostrados.size(), 1);
+    QVERIFY(operador.mostrados.first().texto.startsWith("Ha ocurrido el Siguiente Error ("));
+    QCOMPARE(operador.mostrados.first().botones,
+        tarvisol::vb::vbAbortRetryIgnore | tarvisol::vb::vbCritical);
+    QCOMPARE(lista.topLevelItemCount(), qMax(esperadas, 0));
+    if (respuesta != tarvisol::vb::vbRetry)
+        QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE_FUERA RENAME TO V_MV_CPTE"));
 }
 
 QTEST_MAIN(TstListaSolicitudes)

@@ -1,0 +1,45 @@
+#include "calendar/agenda/EditorEvento.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvisol;
+
+// The sample company a newcomer starts with fits the program's lookups.
+class TstEmpresaEjemplo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    // The event editor's F5 lookup of accounts lists the sample customers.
+    void cuentasEnLaConsulta()
+    {
+        QTemporaryDir datos;
+        QProcess carga;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), datos.path());
+        carga.setProcessEnvironment(env);
+        carga.setProcessChannelMode(QProcess::MergedChannels);
+        carga.start(QStringLiteral(CARGA_EJEMPLO), { QStringLiteral(EMPRESA_EJEMPLO) });
+        QVERIFY(carga.waitForFinished(120000));
+        QVERIFY2(carga.exitStatus() == QProcess::NormalExit && carga.exitCode() == 0,
+            carga.readAll().constData());
+
+        db::ClsBaseDatos::setCarpetaDatos(datos.filePath(QStringLiteral("tarvisol")));
+        QString conexion;
+        QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+        auto rs = ModGlobal::BaseDatos().AbrirRecordset(agenda::Relacionado::SqlCuentas);
+        QStringList cuentas;
+        for (; !rs.Eof(); rs.MoveNext())
+            cuentas << rs.Texto(QStringLiteral("codigo")).trimmed();
+        QCOMPARE(cuentas.size(), 6);
+        QVERIFY(cuentas.contains(QStringLiteral("C0001")));
+    }
+};
+
+QTEST_MAIN(TstEmpresaEjemplo)
+#include "tst_empresaejemplo.moc"
