@@ -53,6 +53,15 @@ void llena(db::ClsBaseDatos &s)
         QStringLiteral("C1"), QString(), 2);
 }
 
+// ANA's notices from `desde` to Hoy in the list, as the tab shows them.
+void listaDesde(QTreeWidget &lista, db::ClsBaseDatos &s, const QString &desde)
+{
+    notas::InicializaListNov(nullptr, &lista);
+    notas::FiltroNovedades f;
+    f.fechaDesde = desde;
+    notas::LlenaNovedades(&lista, notas::LeeNovedades(s, f, QStringLiteral("ANA"), Hoy));
+}
+
 QStringList numeros(const QTreeWidget &l)
 {
     QStringList r;
@@ -160,11 +169,8 @@ void TstNovedades::listaYOrden()
     auto &s = ModGlobal::BaseDatos();
     llena(s);
     QTreeWidget lista;
-    notas::InicializaListNov(nullptr, &lista);
+    listaDesde(lista, s, QStringLiteral("01/03/2026"));
     QCOMPARE(lista.columnCount(), 10);
-    notas::FiltroNovedades f;
-    f.fechaDesde = QStringLiteral("01/03/2026");
-    notas::LlenaNovedades(&lista, notas::LeeNovedades(s, f, QStringLiteral("ANA"), Hoy));
     QCOMPARE(numeros(lista), (QStringList { "3", "2", "1", "5" }));
     const QTreeWidgetItem *uno = lista.topLevelItem(2);
     QCOMPARE(uno->text(0), QString(100, QLatin1Char(' ')) + QLatin1Char('1'));
@@ -204,10 +210,7 @@ void TstNovedades::convertir()
     auto &s = ModGlobal::BaseDatos();
     llena(s);
     QTreeWidget lista;
-    notas::InicializaListNov(nullptr, &lista);
-    notas::FiltroNovedades f;
-    f.fechaDesde = QStringLiteral("01/01/2026");
-    notas::LlenaNovedades(&lista, notas::LeeNovedades(s, f, QStringLiteral("ANA"), Hoy));
+    listaDesde(lista, s, QStringLiteral("01/01/2026"));
     notas::ComandosNovedades comandos(&lista, &s);
     int llamadas = 0;
     notas::TareaDeNovedad recibida;
