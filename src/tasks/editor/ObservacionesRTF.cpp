@@ -48,14 +48,17 @@ struct Boton
 {
     const char *clave;
     const char *ayuda;
+    const char *texto; // what the button shows: it says what it does
 };
 // Empty keys are the bar's separators.
-const Boton Botones[] = { { "Cut", "Cortar" }, { "Copy", "Copiar" }, { "Paste", "Pegar" },
-    { "", "" }, { "Spell Check", "Corrector ortografico" }, { "Bold", "Bold" },
-    { "Italic", "Italic" }, { "Underline", "Underline" }, { "", "" },
-    { "Align Left", "Alinear Izquierda" }, { "Center", "Centrar" },
-    { "Align Right", "Alinear Derecha" }, { "", "" }, { "Font", "Fuente" },
-    { "Font Color", "Color" }, { "Bullets", "Insertar Viñetas" } };
+const Boton Botones[] = { { "Cut", "Cortar", "Cortar" }, { "Copy", "Copiar", "Copiar" },
+    { "Paste", "Pegar", "Pegar" }, { "", "", "" },
+    { "Spell Check", "Corrector ortografico", "Ortografía" }, { "Bold", "Bold", "N" },
+    { "Italic", "Italic", "K" }, { "Underline", "Underline", "S" }, { "", "", "" },
+    { "Align Left", "Alinear Izquierda", "Izq." }, { "Center", "Centrar", "Centro" },
+    { "Align Right", "Alinear Derecha", "Der." }, { "", "", "" },
+    { "Font", "Fuente", "Fuente" }, { "Font Color", "Color", "Color" },
+    { "Bullets", "Insertar Viñetas", "Viñetas" } };
 
 std::optional<QString> eligeEnDialogo(
     QWidget *padre, const QString &palabra, const QStringList &sugerencias)
@@ -120,17 +123,23 @@ ObservacionesRTF::ObservacionesRTF(QTextEdit *rtxtFields, QWidget *padre)
     , m_resaltador(new Resaltador(rtxtFields->document()))
 {
     m_barra->setObjectName(QStringLiteral("tbToolBar"));
-    m_barra->setIconSize(QSize(16, 16));
-    m_barra->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Captions rather than the window's shared images, which have no
+    // pictures for formatting.
+    m_barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto *alineacion = new QActionGroup(this);
     for (const Boton &b : Botones) {
         if (!*b.clave) {
             m_barra->addSeparator();
             continue;
         }
-        QAction *a = m_barra->addAction(QString::fromUtf8(b.ayuda));
+        QAction *a = m_barra->addAction(QString::fromUtf8(b.texto));
         a->setObjectName(QLatin1String(b.clave));
         a->setToolTip(QString::fromUtf8(b.ayuda));
+        QFont letra = a->font();
+        letra.setBold(QByteArray(b.clave) == "Bold");
+        letra.setItalic(QByteArray(b.clave) == "Italic");
+        letra.setUnderline(QByteArray(b.clave) == "Underline");
+        a->setFont(letra);
         if (QByteArray(b.clave).startsWith("Align") || QByteArray(b.clave) == "Center") {
             a->setCheckable(true);
             alineacion->addAction(a);
