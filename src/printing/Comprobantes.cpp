@@ -343,24 +343,34 @@ bool ImprimeAsiento(const QString &TC, const QString &Sucursal, const QString &N
     const QString &Letra, const QString &MesOperativo, const QString &NumeroAsiento,
     const QString &Periodo, bool ConCentroCosto, bool Pantalla, QString *error)
 {
-    Q_UNUSED(Periodo)
     ClsReportes &reportes = ModGlobal::Reportes();
-    const int antes = reportes.Destino;
     reportes.Destino = Pantalla ? ClsReportes::DestinoPantalla : ClsReportes::DestinoImpresora;
     const QString nombre = ConCentroCosto ? QStringLiteral("AsientoCCosto") : QStringLiteral("Asientos");
-    const QString formula = QStringLiteral("{MV_ASIENTOS.TC} = '") + TC
-        + QStringLiteral("' AND {MV_ASIENTOS.SUCURSAL} = '") + Sucursal
-        + QStringLiteral("' AND {MV_ASIENTOS.NUMERO} = '") + Numero
-        + QStringLiteral("' AND {MV_ASIENTOS.LETRA} = '") + Letra
-        + QStringLiteral("' AND {MV_ASIENTOS.MES_OPERATIVO} = ") + QString::number(MesOperativo.toLongLong())
-        + QStringLiteral(" AND {MV_ASIENTOS.NUMEROASIENTO} = ") + QString::number(NumeroAsiento.toLongLong());
+    auto texto = [](const QString &v) {
+        return QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    };
+    // An entry kept without its period is found by the rest of its key.
+    QString formula;
+    if (!Periodo.trimmed().isEmpty())
+        formula = QStringLiteral("{MV_ASIENTOS.PERIODO} = ") + texto(Periodo) + QStringLiteral(" AND ");
+    formula += QStringLiteral("{MV_ASIENTOS.TC} = ") + texto(TC.trimmed())
+        + QStringLiteral(" AND {MV_ASIENTOS.SUCURSAL} = ") + texto(Sucursal.trimmed())
+        + QStringLiteral(" AND {MV_ASIENTOS.NUMERO} = ") + texto(Numero.trimmed())
+        + QStringLiteral(" AND {MV_ASIENTOS.LETRA} = ") + texto(Letra.trimmed())
+        + QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + QString::number(MesOperativo.trimmed().toLongLong())
+        + QStringLiteral(" AND {MV_ASIENTOS.NUMEROASIENTO} = ") + QString::number(NumeroAsiento.trimmed().toLongLong());
+    // The runner reads through the open session: no connection text, so no
+    // credentials, travel with the request. The voucher's prepared formulas
+    // are not the entry's.
     const QStringList previos = reportes.Parametros();
     reportes.PreparaParametros({});
-    const tarvisol::ResultadoReporte r = reportes.Ejecuta(
-        ModGlobal::VerificaReporte(QString(), nombre), {}, formula, ModGlobal::ConexionReportes, {},
+    const tarvisol::ResultadoReporte r = reportes.Ejecuta(ModGlobal::VerificaReporte(QString(), nombre),
+        { QString() }, formula, QString(),
+        { QStringLiteral("EMPRESA = ") + texto(ModGlobal::Cfg(QStringLiteral("NOMBRE"))),
+            QStringLiteral("ENQUEMONEDA = '1'") },
         ConCentroCosto ? QStringLiteral("AsientoSueldosCC") : QString());
     reportes.PreparaParametros(previos);
-    reportes.Destino = antes;
+    reportes.Modo = 10;
     if (!r.ok && error)
         *error = r.descripcion;
     return r.ok;

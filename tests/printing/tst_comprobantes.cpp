@@ -37,6 +37,8 @@ private slots:
     void destinatarios();
     void despacho_data();
     void despacho();
+    void asiento_data() { prueba::motores_data(); }
+    void asiento();
 
 private:
     bool prepara(prueba::BaseDePrueba &b, const QStringList &sql);
@@ -373,7 +375,10 @@ void TstComprobantes::despacho_data()
               "('AS', '0002', '00000055', 'X', '2026-03-02 00:00:00', 3, 17), "
               "('AS', '0002', '00000055', 'X', '2026-03-02 00:00:00', 3, 18), "
               "('AS', '0002', '00000055', 'X', '2026-03-03 00:00:00', 3, 19)" },
-            "AS", "", 0, "", false, { "Asientos.rpt", "Asientos.rpt" }, "", { "" }, 0, { "n=0" }, "", false },
+            "AS", "", 0, "", false,
+            { "Asientos.rpt{EMPRESA = 'ACME SA'|ENQUEMONEDA = '1'}",
+                "Asientos.rpt{EMPRESA = 'ACME SA'|ENQUEMONEDA = '1'}" },
+            "", { "" }, 0, { "n=0" }, "", false },
         { "stock type: stock selection, no formulas, the stock form", false, {}, "SK", "", 0, "", false,
             { "STK5.rpt" }, " {V_MV_STOCK.TC} = 'SK' AND {V_MV_STOCK.IDCOMPROBANTE} = '000200000055X' ",
             { "" }, 0, { "", "n=1" }, "", true },
@@ -507,6 +512,51 @@ void TstComprobantes::despacho()
     QCOMPARE(r.Modo == 30, modo30);
     if (destinoFinal == ClsReportes::DestinoImpresora && !corridas.isEmpty() && tc == QLatin1String("FC"))
         QVERIFY(r.ImpresoraNombre == QLatin1String("HP Laser") || r.ImpresoraNombre == QLatin1String("HP"));
+}
+
+// One accounting entry: the cost-centre form with its sub-report, the
+// entry's key as the selection, the company escaped, the open session in
+// place of a connection text.
+void TstComprobantes::asiento()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, { "UPDATE TA_CONFIGURACION SET VALOR = 'O''Brien SA' WHERE CLAVE = 'NOMBRE'" }));
+    QFile forma(m_programa.path() + QStringLiteral("/AsientoCCosto.rpt"));
+    QVERIFY(forma.open(QIODevice::WriteOnly));
+    forma.close();
+    QList<PeticionReporte> vistas;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &p) {
+        vistas << p;
+        return ResultadoReporte { true, 0, {} };
+    });
+    QVERIFY(ast::ImprimeAsiento(QStringLiteral("AS "), QStringLiteral(" 0002"), QStringLiteral("00000055"),
+        QStringLiteral("X"), QStringLiteral("3"), QStringLiteral(" 17 "), QStringLiteral("2026"), true, false));
+    QCOMPARE(vistas.size(), 1);
+    const PeticionReporte &p = vistas.at(0);
+    QCOMPARE(QFileInfo(p.archivo).fileName(), QStringLiteral("AsientoCCosto.rpt"));
+    QCOMPARE(p.formulaSeleccion,
+        QStringLiteral("{MV_ASIENTOS.PERIODO} = '2026' AND {MV_ASIENTOS.TC} = 'AS' AND "
+                       "{MV_ASIENTOS.SUCURSAL} = '0002' AND {MV_ASIENTOS.NUMERO} = '00000055' AND "
+                       "{MV_ASIENTOS.LETRA} = 'X' AND {MV_ASIENTOS.MES_OPERATIVO} = 3 AND "
+                       "{MV_ASIENTOS.NUMEROASIENTO} = 17"));
+    QCOMPARE(p.conexion, QString());
+    QCOMPARE(p.logon.clave, QString());
+    QCOMPARE(p.formulas.values(), (QStringList { "EMPRESA = 'O''Brien SA'", "ENQUEMONEDA = '1'" }));
+    QCOMPARE(p.subreportes.size(), 1);
+    QCOMPARE(p.subreportes.at(0).nombre, QStringLiteral("AsientoSueldosCC"));
+    QCOMPARE(p.destino, PeticionReporte::Destino::Impresora);
+    QCOMPARE(ModGlobal::Reportes().Modo, 10);
+
+    // Without its period the entry is found by the rest of its key; the plain form.
+    vistas.clear();
+    QVERIFY(ast::ImprimeAsiento(QStringLiteral("AS"), QStringLiteral("0002"), QStringLiteral("00000055"),
+        QStringLiteral("X"), QStringLiteral("3"), QStringLiteral("17"), QString(), false, true));
+    QCOMPARE(QFileInfo(vistas.at(0).archivo).fileName(), QStringLiteral("Asientos.rpt"));
+    QVERIFY(vistas.at(0).formulaSeleccion.startsWith(QLatin1String("{MV_ASIENTOS.TC} = 'AS'")));
+    QVERIFY(vistas.at(0).subreportes.isEmpty());
+    QCOMPARE(vistas.at(0).destino, PeticionReporte::Destino::Pantalla);
 }
 
 QTEST_MAIN(TstComprobantes)

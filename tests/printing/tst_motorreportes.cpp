@@ -158,11 +158,11 @@ bool llenaFixture(db::ClsBaseDatos &s)
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, OBSERVACION) VALUES ('FC', '000200000055A', 0, 1, "
                                       "'Entregar por la tarde')"));
-    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO AUX_MV_CPTE (CLAVEMAQUINA, COPIA, TC, IDCOMPROBANTE, "
-                                      "IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
-                                      "IMPORTE) VALUES ('PC|ANA', 1, 'CB', '000100000020X', 0, '0001', "
-                                      "'00000020', 'X', ?, 'C001', 'Panadería Los Álamos', 250)"),
-                   { dia });
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, "
+                                      "IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, COLUMNA3, COLUMNA4, "
+                                      "COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11) VALUES ('PC|ANA', 'CB', "
+                                      "'000100000020X', 0, '1', '05/03/2026', 'FC-000200000055A', "
+                                      "'250,00', 'Caja', '250,00', '1815,50', '   1', '1565,50')"));
     for (int i = 1; i <= 2; ++i) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, FECHA, IDARTICULO, "
                                           "CANTIDAD) VALUES ('IR', '000100000004X', ?, ?, ?)"),
@@ -240,7 +240,7 @@ void TstMotorReportes::definiciones_data()
         { "receipt from the print table", "Recibo.html",
             " {AUX_MV_CPTE.TC} = 'CB' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '000100000020X' AND "
             "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND  {AUX_MV_CPTE.USUARIO} = 'PC|ANA'",
-            {}, { "Panadería Los Álamos", "Pago de la factura", "250,00" }, {}, 1 },
+            {}, { "FC-000200000055A", "Caja", "1565,50", "Pago de la factura", "250,00" }, {}, 1 },
         { "receipt of another workstation: no data", "Recibo.html",
             " {AUX_MV_CPTE.TC} = 'CB' AND {AUX_MV_CPTE.USUARIO} = 'OTRO|PUESTO'", {},
             { "No hay datos de impresión" }, {}, 1 },

@@ -98,6 +98,19 @@ QString textoDe(const QVariant &v, const QString &formato)
         return QString::number(qRound64(v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()));
     if (f == QLatin1String("mayusculas"))
         return v.toString().toUpper();
+    if (f == QLatin1String("rtf") || f == QLatin1String("debajo")) {
+        // The print data's description: a rich-text header, the description,
+        // a line break and the additional text. Printed as plain lines.
+        static const QString cabecera = QStringLiteral("{\\rtf1\\ansi\\deff0 ");
+        QString t = v.toString();
+        if (t.startsWith(cabecera))
+            t = t.mid(cabecera.size());
+        if (t.endsWith(QLatin1Char('}')) && v.toString().startsWith(cabecera))
+            t.chop(1);
+        if (f == QLatin1String("debajo") && !t.trimmed().isEmpty())
+            t.prepend(QLatin1Char('\n'));
+        return f == QLatin1String("debajo") && t.trimmed().isEmpty() ? QString() : t;
+    }
     QString t = v.toString();
     if (v.typeId() == QMetaType::QDateTime)
         t = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));

@@ -1,35 +1,105 @@
 #include "printing/printdata/AuxiliarComprobantes.h"
 
+#include "FilasDePrueba.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
+using prueba::ejecuta;
 
 namespace {
 
-bool comprobante(
-    ClsBaseDatos &s, const char *tc, const char *id, int complemento, const char *comentarios)
+const QString Puesto = QStringLiteral("PUESTO|ANA");
+
+bool comprobante(ClsBaseDatos &s, const QString &tc, const QString &id, int complemento,
+    const QVariant &importe, const QVariantList &origen = { QVariant(), QVariant() })
 {
-    const QString i = QLatin1String(id);
-    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                     "SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE, COMENTARIOS) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, 'Cliente', 1234.5, ?)"),
-        { QLatin1String(tc), i, complemento, i.left(4), i.mid(4, 8), i.mid(12),
-            QString::fromUtf8(comentarios) });
+    return ejecuta(s,
+        QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, "
+                       "LETRA, NOMBRE, IMPORTE, TCORIGEN, COMPROBANTEORIGEN) VALUES (?, ?, ?, ?, ?, ?, "
+                       "'Cliente', ?, ?, ?)"),
+        { tc, id, complemento, id.left(4), id.mid(4, 8), id.mid(12), importe, origen.at(0), origen.at(1) });
 }
 
-qlonglong filas(ClsBaseDatos &s, const QString &clave)
+bool observacion(ClsBaseDatos &s, const QString &tc, const QString &id, const char *tipo,
+    const QString &texto, double importe = 0, double sinIva = 0)
 {
-    return s
-        .AbrirRecordset(
-            QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE CLAVEMAQUINA = ?"), { clave })
+    return ejecuta(s,
+        QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, "
+                       "OBSERVACION, IMPORTE, IMPORTE_S_IVA) VALUES (?, ?, 0, ?, ?, ?, ?)"),
+        { tc, id, QLatin1String(tipo), texto, importe, sinIva });
+}
+
+bool tarea(ClsBaseDatos &s, const QString &id, const char *idTarea, const QString &descripcion,
+    const QString &adicional, double minutos, double valorHora, double total, double sinIva)
+{
+    return ejecuta(s,
+        QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, "
+                       "DESCRIPCION, DESCRIPCIONADICIONAL, HORAS, VALORHORA, TOTAL, VALORHORA_S_IVA) "
+                       "VALUES ('OT', ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
+        { id, QLatin1String(idTarea), descripcion, adicional, minutos, valorHora, total, sinIva });
+}
+
+struct Insumo
+{
+    const char *tc;
+    const char *id;
+    int complemento;
+    const char *articulo;
+    QString descripcion;
+    double cantidad, precio, total, sinIva;
+    const char *lotes, *cantidades;
+};
+
+bool insumo(ClsBaseDatos &s, const Insumo &i)
+{
+    return ejecuta(s,
+        QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, "
+                       "DESCRIPCION, IDUNIDAD, CANTIDAD, IMPORTE, TOTAL, IMPORTE_S_IVA, ALICIVA, NRO_LOTE, "
+                       "NRO_SERIE, PORCDTO, IMPUESTOS, CONTROLADOPOR, CANTIDADUD, IDUNIDADBASE, "
+                       "EQUIV_UDBASE, CANTIDAD_ORIGEN) VALUES (?, ?, ?, ?, ?, 'UN', ?, ?, ?, ?, 21, ?, ?, "
+                       "5, 0, '2', ?, 'UN', 1, ?)"),
+        { QLatin1String(i.tc), QLatin1String(i.id), i.complemento, QLatin1String(i.articulo),
+            i.descripcion, i.cantidad, i.precio, i.total, i.sinIva, QLatin1String(i.lotes),
+            QLatin1String(i.cantidades), i.cantidad, i.cantidad });
+}
+
+qlonglong filasDe(ClsBaseDatos &s, const QString &clave)
+{
+    return s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = ?"), { clave })
         .Valor(0)
         .toLongLong();
+}
+
+// A work order with tasks, supplies and lots and its three kinds of
+// observation; an apostrophe in every text.
+bool llenaOrdenDeTrabajo(ClsBaseDatos &g)
+{
+    const QString ot = QStringLiteral("000100000010A");
+    return comprobante(g, QStringLiteral("OT"), ot, 0, 1234.5)
+        && observacion(g, QStringLiteral("OT"), ot, "EN", QStringLiteral("Cliente O'Brien"))
+        && observacion(g, QStringLiteral("OT"), ot, "EN", QStringLiteral("Segunda cabecera"))
+        && observacion(g, QStringLiteral("OT"), ot, "OC", QStringLiteral("Flete de O'Brien"), 50, 41.32)
+        && observacion(g, QStringLiteral("OT"), ot, "OC", QStringLiteral("Sin cargo"), 0, 0)
+        && observacion(g, QStringLiteral("OT"), ot, "PP", QStringLiteral("Gracias, O'Brien"))
+        && tarea(g, ot, "T1", QStringLiteral("Cambio de filtro"), QStringLiteral("Usar repuesto nuevo"),
+            90, 1500, 2250, 1239.67)
+        && tarea(g, ot, "T2", QStringLiteral("Revisión d'O'Brien"), QStringLiteral("   "), 6000, 0, 0, 0)
+        && insumo(g, { "OT", "000100000010A", 0, "ART1", QStringLiteral("Caño de 3/4' O'Brien"), 2, 100,
+                         200, 82.64, "|L1|L2|", "|5|3|" })
+        && insumo(g, { "OT", "000100000010A", 0, "ART2", QStringLiteral("Tornillo"), 10, 1.5, 15, 1.24,
+                         "", "" })
+        && insumo(g, { "OT", "000100000010A", 0, "ART3", QStringLiteral("Junta"), 1, 7, 7, 5.79,
+                         "|L7|", "|1|" });
 }
 
 } // namespace
@@ -39,64 +109,287 @@ class tst_AuxiliarComprobantes : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ModGlobal::ReiniciaProceso(); }
+    void init()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::ReiniciaRegional();
+        ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
+        ModGlobal::Regional().SimboloMiles = QStringLiteral(".");
+        ModGlobal::CantidadDecimales = QStringLiteral("2");
+        ModGlobal::Maderera = false;
+        ModGlobal::ClaveMaquina = Puesto;
+    }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
-    void unComprobante_data() { prueba::motores_data(); }
-    void unComprobante();
-    void recibo_data() { prueba::motores_data(); }
-    void recibo();
+    void ordenDeTrabajo_data() { prueba::motores_data(); }
+    void ordenDeTrabajo();
+    void lineasTitulo_data();
+    void lineasTitulo();
+    void unaTarea_data() { prueba::motores_data(); }
+    void unaTarea();
+    void remitoDeSolicitud_data() { prueba::motores_data(); }
+    void remitoDeSolicitud();
+    void seleccion_data() { prueba::motores_data(); }
+    void seleccion();
+    void falloDejaLaTabla_data() { prueba::motores_data(); }
+    void falloDejaLaTabla();
 };
 
-// The workstation's rows are replaced by the one voucher asked for; other
-// workstations' rows stay; a range is not filled yet and fills nothing.
-void tst_AuxiliarComprobantes::unComprobante()
+// The golden rows of a work order, in ID order, with its words and header on
+// every row.
+void tst_AuxiliarComprobantes::ordenDeTrabajo()
 {
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &g = ModGlobal::BaseDatos();
-    QVERIFY(comprobante(g, "FC", "000100000010A", 0, ""));
-    QVERIFY(comprobante(g, "FC", "000100000010A", 1, ""));
-    QVERIFY(comprobante(g, "FC", "000100000011A", 0, ""));
-    ModGlobal::ClaveMaquina = QStringLiteral("OTRO|PUESTO");
-    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000011", "A", "0"));
-    ModGlobal::ClaveMaquina = QStringLiteral("PUESTO|ANA");
-    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000011", "A", "0"));
-    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000010", "A", "1"));
-    QCOMPARE(filas(g, ModGlobal::ClaveMaquina), 1);
-    QCOMPARE(filas(g, QStringLiteral("OTRO|PUESTO")), 1);
-    const auto rs = g.AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE, IDCOMPLEMENTO, NOMBRE "
-                                                    "FROM AUX_MV_CPTE WHERE CLAVEMAQUINA = ?"),
-        { ModGlobal::ClaveMaquina });
-    QCOMPARE(rs.Texto(QStringLiteral("IDCOMPROBANTE")), QStringLiteral("000100000010A"));
-    QCOMPARE(rs.Texto(QStringLiteral("IDCOMPLEMENTO")), QStringLiteral("1"));
-    QCOMPARE(rs.Texto(QStringLiteral("NOMBRE")), QStringLiteral("Cliente"));
+    QVERIFY(llenaOrdenDeTrabajo(g));
+    ModGlobal::GrabaDfg(QStringLiteral("IgnoraImportesCeroEnOC"), QStringLiteral("NO"));
 
-    QVERIFY(!ModGlobal::GeneraAuxiliarComprobantes(
-        "FC", "0001", "00000010", "A", "0", 3, "0001", "00000011", "A", "0"));
-    QCOMPARE(filas(g, ModGlobal::ClaveMaquina), 1);
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0", 3));
+    const QStringList esperadas = {
+        "",
+        "3", "M|seccion=Detalles de Tareas a Realizar", "3",
+        "TA|columna1=T1|columna2={\\rtf1\\ansi\\deff0 Cambio de filtro\r\n Usar repuesto nuevo|columna3= "
+        "|columna4=01:30|columna5=1500,00|columna6=2250,00|columna7=1239,67",
+        "TA|columna1=T2|columna2=Revisión d'O'Brien|columna3= |columna4=100:00|columna5=0,00"
+        "|columna6=0,00|columna7=0,00",
+        "3", "M|seccion=Insumos - Materiales a Utilizar - Productos", "3",
+        "IN|columna1=ART1|columna2=Caño de 3/4' O'Brien|columna3=UN|columna4=2|columna5=100,00"
+        "|columna6=200,00|columna7=82,64|columna8=L1 L2|columna9=53|columna10=5|columna11=0"
+        "|columna12=2|columna13=2|columna14=UN|columna15=1|cantidad_origen=2",
+        "IN|columna1=ART2|columna2=Tornillo|columna3=UN|columna4=10|columna5=1,50|columna6=15,00"
+        "|columna7=1,24|columna8=|columna9=|columna10=5|columna11=0|columna12=2|columna13=10"
+        "|columna14=UN|columna15=1|cantidad_origen=10",
+        "IN|columna1=ART3|columna2=Junta|columna3=UN|columna4=1|columna5=7,00|columna6=7,00"
+        "|columna7=5,79|columna8=L7|columna9=1|columna10=5|columna11=0|columna12=2|columna13=1"
+        "|columna14=UN|columna15=1|cantidad_origen=1",
+        "ZZ|seccion=L1 L2  L7",
+        "3", "M|seccion=Otros Conceptos - Observaciones - Comentarios", "3",
+        // A letter "A" voucher: both amounts without VAT.
+        "OC|columna1=|columna2=Flete de O'Brien|columna3=0|columna4=0|columna5=0|columna6=41,32"
+        "|columna7=41,32|columna8=0",
+        "OC|columna1=|columna2=Sin cargo|columna3=0|columna4=0|columna5=0|columna6=0,00"
+        "|columna7=0,00|columna8=0",
+        "|piedepagina=Gracias, O'Brien",
+    };
+    QVERIFY(prueba::mismasFilas(prueba::filasAuxiliares(g, Puesto), esperadas));
+    const auto rs = g.AbrirRecordset(QStringLiteral("SELECT DISTINCT ENCABEZADO, IMPORTEENLETRAS FROM "
+                                                    "AUX_MV_CPTE WHERE USUARIO = ?"),
+        { Puesto });
+    QCOMPARE(rs.RecordCount(), 1);
+    QCOMPARE(rs.Texto(QStringLiteral("ENCABEZADO")), QStringLiteral("Cliente O'Brien"));
+    QCOMPARE(rs.Texto(QStringLiteral("IMPORTEENLETRAS")),
+        QStringLiteral(" un mil doscientos treinta y cuatro Pesos con cincuenta Centavos"));
+
+    // Zero amounts of other concepts left blank, on request.
+    ModGlobal::GrabaDfg(QStringLiteral("IgnoraImportesCeroEnOC"), QStringLiteral("si"));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0", 3));
+    QVERIFY(prueba::filasAuxiliares(g, Puesto)
+                .contains("OC|columna1=|columna2=Sin cargo|columna3=0|columna4=0|columna5=0"
+                          "|columna6=|columna7=|columna8=0"));
 }
 
-// A receipt: one set of rows per copy and its formulas, values quoted.
-void tst_AuxiliarComprobantes::recibo()
+void tst_AuxiliarComprobantes::lineasTitulo_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("lineas");
+    QTest::addColumn<QString>("bloque");
+    const std::pair<int, const char *> casos[] = { { -2, "3" }, { -1, "M" }, { 0, "M" }, { 1, "M" },
+        { 2, "3 M" }, { 3, "3 M 3" }, { 4, "3 3 M 3" } };
+    for (const QString &m : prueba::motores()) {
+        for (const auto &c : casos)
+            QTest::addRow("%s %d", qPrintable(m), c.first) << m << c.first << QString::fromLatin1(c.second);
+    }
+}
+
+// The heading block of a section: its height, the title in its middle row.
+void tst_AuxiliarComprobantes::lineasTitulo()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, lineas);
+    QFETCH(QString, bloque);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    const QString fc = QStringLiteral("000200000001B");
+    QVERIFY(comprobante(g, QStringLiteral("FC"), fc, 0, QVariant()));
+    QVERIFY(observacion(g, QStringLiteral("FC"), fc, "OC", QStringLiteral("Flete"), 10, 10));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0002", "00000001", "B", "0", lineas));
+    QStringList tipos;
+    for (const QString &f : prueba::filasAuxiliares(g, Puesto))
+        tipos << f.section(QLatin1Char('|'), 0, 0);
+    // Header row, the block, the concept; a voucher without amount reads "cero".
+    QCOMPARE(tipos.join(QLatin1Char(' ')), QStringLiteral(" ") + bloque + QStringLiteral(" OC"));
+    QCOMPARE(g.AbrirRecordset(QStringLiteral("SELECT IMPORTEENLETRAS FROM AUX_MV_CPTE WHERE TIPO = 'M' OR "
+                                             "TIPO = '3'"))
+                 .Texto(0),
+        QStringLiteral(" cero Pesos"));
+}
+
+// One task of the order: its work records when the order has no such task
+// line, times hidden on orders when asked; no header, supplies or footer.
+void tst_AuxiliarComprobantes::unaTarea()
 {
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &g = ModGlobal::BaseDatos();
-    ModGlobal::ClaveMaquina = QStringLiteral("PUESTO|ANA");
-    QVERIFY(comprobante(g, "CB", "000100000007X", 0, "Cobro de O'Brien"));
-    QStringList formulas = { QString() };
-    QVERIFY(IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
-        "CB", "0001", "00000007", "X", QString(), formulas, 2, -1));
-    QCOMPARE(filas(g, ModGlobal::ClaveMaquina), 2);
-    QCOMPARE(formulas,
-        QStringList({ "", "Prm_ImporteCpte = '1234.5'", "Prm_Concepto = 'Cobro de O''Brien'" }));
+    QVERIFY(llenaOrdenDeTrabajo(g));
+    for (int i = 1; i <= 2; ++i) {
+        QVERIFY(ejecuta(g,
+            QStringLiteral("INSERT INTO V_MV_DIARIOS (IdDiario, TC, IdComprobante, IdComplemento, IDTAREA, "
+                           "Descripcion, Observaciones, Minutos) VALUES (?, 'OT', '000100000010A', 0, 'T9', "
+                           "'Soldadura', ?, ?)"),
+            { i, i == 1 ? QStringLiteral("Con electrodo 6013") : QString(), 45 * i }));
+    }
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(
+        "OT", "0001", "00000010", "A", "0", 0, {}, {}, {}, {}, {}, {}, "T9"));
+    QVERIFY(prueba::mismasFilas(prueba::filasAuxiliares(g, Puesto),
+        { "M|seccion=Detalles de Tareas a Realizar",
+            "TA|columna1=T9|columna2={\\rtf1\\ansi\\deff0 Soldadura\r\n Con electrodo 6013|columna3= "
+            "|columna4=00:45|columna5=0|columna6=0|columna7=0",
+            "TA|columna1=T9|columna2=Soldadura|columna3= |columna4=01:30|columna5=0|columna6=0|columna7=0" }));
+    const auto rs = g.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE ENCABEZADO IS "
+                                                    "NULL AND IMPORTEENLETRAS LIKE ' un mil%'"));
+    QCOMPARE(rs.Valor(0).toLongLong(), 3);
 
-    QVERIFY(!IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
-        "CB", "0001", "00000008", "X", QString(), formulas, 1, -1));
-    QCOMPARE(formulas.size(), 3);
-    QCOMPARE(filas(g, ModGlobal::ClaveMaquina), 2);
+    ModGlobal::GrabaDfg(QStringLiteral("NoMostrarImportesEnOT"), QStringLiteral("Si"));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(
+        "OT", "0001", "00000010", "A", "0", 0, {}, {}, {}, {}, {}, {}, "T1"));
+    QVERIFY(prueba::mismasFilas(prueba::filasAuxiliares(g, Puesto),
+        { "M|seccion=Detalles de Tareas a Realizar",
+            "TA|columna1=T1|columna2={\\rtf1\\ansi\\deff0 Cambio de filtro\r\n Usar repuesto nuevo"
+            "|columna3= |columna4=      |columna5=1500,00|columna6=2250,00|columna7=1239,67" }));
+
+    // A task that is neither on the order nor recorded: its heading alone.
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(
+        "OT", "0001", "00000010", "A", "0", 0, {}, {}, {}, {}, {}, {}, "T5"));
+    QCOMPARE(prueba::filasAuxiliares(g, Puesto), QStringList { "M|seccion=Detalles de Tareas a Realizar" });
+}
+
+// A delivery note made from a work request prints, in retail installations,
+// the request's supplies its delivery notes have not yet moved.
+void tst_AuxiliarComprobantes::remitoDeSolicitud()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    const QString np = QStringLiteral("000100000003X");
+    const QString rm = QStringLiteral("000100000020R");
+    QVERIFY(comprobante(g, QStringLiteral("NP"), np, 0, 0));
+    QVERIFY(comprobante(g, QStringLiteral("RM"), rm, 0, 0, { QStringLiteral("NP"), np }));
+    QVERIFY(insumo(g, { "NP", "000100000003X", 0, "A1", QStringLiteral("Codo 1\""), 5, 10, 50, 8, "", "" }));
+    QVERIFY(insumo(g, { "NP", "000100000003X", 0, "B2", QStringLiteral("Caño 1' O'Brien"), 3, 4, 12, 3, "|K1|K2|", "|1|2|" }));
+    QVERIFY(insumo(g, { "NP", "000100000003X", 0, "C3", QStringLiteral("Cinta"), 1, 2, 2, 1, "", "" }));
+    QVERIFY(insumo(g, { "NP", "000100000003X", 0, "B2", QStringLiteral("Caño otra vez"), 1, 4, 4, 3, "", "" }));
+    QVERIFY(insumo(g, { "RM", "000100000020R", 0, "A1", QStringLiteral("Codo 1\""), 5, 10, 50, 8, "", "" }));
+    QVERIFY(insumo(g, { "RM", "000100000020R", 0, "B2", QStringLiteral("Caño"), 1, 4, 4, 3, "", "" }));
+
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("RM", "0001", "00000020", "R", "0", 1));
+    QCOMPARE(prueba::filasAuxiliares(g, Puesto).filter(QStringLiteral("Sin Prepar")).size(), 0);
+
+    ModGlobal::GrabaDfg(QStringLiteral("RETAIL"), QStringLiteral("SI"));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("RM", "0001", "00000020", "R", "0", 1));
+    const QStringList filas = prueba::filasAuxiliares(g, Puesto);
+    const int desde = int(filas.indexOf("M|seccion=Insumos - Materiales Utilizados - Productos (Sin Preparación)"));
+    QVERIFY2(desde > 0, qPrintable(filas.join(QLatin1Char('\n'))));
+    QVERIFY(prueba::mismasFilas(filas.mid(desde + 1),
+        { "IN|columna1=B2|columna2=Caño 1' O'Brien|columna3=UN|columna4=0|columna5=4,00|columna6=12,00"
+          "|columna7=3,00|columna8=K1K2|columna9=12|columna10=5|columna11=0|columna12=2|columna13=3"
+          "|columna14=UN|columna15=1|cantidad_origen=3",
+            "IN|columna1=C3|columna2=Cinta|columna3=UN|columna4=0|columna5=2,00|columna6=2,00"
+            "|columna7=1,00|columna8=|columna9=|columna10=5|columna11=0|columna12=2|columna13=1"
+            "|columna14=UN|columna15=1|cantidad_origen=1",
+            "IN|columna1=B2|columna2=Caño otra vez|columna3=UN|columna4=0|columna5=4,00|columna6=4,00"
+            "|columna7=3,00|columna8=|columna9=|columna10=5|columna11=0|columna12=2|columna13=1"
+            "|columna14=UN|columna15=1|cantidad_origen=1" }));
+    // Before it, the delivery note's own supplies under their own heading.
+    QCOMPARE(filas.at(desde - 1).section(QLatin1Char('|'), 0, 0), QStringLiteral("IN"));
+}
+
+// Which vouchers a run takes, and that each workstation keeps its own rows
+// (the key compared without regard to case).
+void tst_AuxiliarComprobantes::seleccion()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    const char *ids[] = { "000100000001A", "000100000002A", "000100000003A", "000200000001A" };
+    for (const char *id : ids)
+        QVERIFY(comprobante(g, QStringLiteral("FC"), QLatin1String(id), 0, 10));
+    QVERIFY(comprobante(g, QStringLiteral("FC"), QStringLiteral("000100000002A"), 1, 10));
+    auto impresos = [&]() {
+        QStringList r;
+        auto rs = g.AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE, IDCOMPLEMENTO FROM AUX_MV_CPTE "
+                                                  "WHERE USUARIO = ? AND TIPO = '' ORDER BY ID"),
+            { Puesto });
+        for (; !rs.Eof(); rs.MoveNext())
+            r << rs.Texto(0) + QLatin1Char('/') + rs.Texto(1);
+        return r.join(QLatin1Char(' '));
+    };
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000002", "A", "0"));
+    QCOMPARE(impresos(), QStringLiteral("000100000002A/0"));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(
+        "FC", "0001", "00000001", "A", "0", 3, "0001", "00000003", "A", "1"));
+    QCOMPARE(impresos(), QStringLiteral("000100000001A/0 000100000002A/0 000100000002A/1 000100000003A/0"));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", {}, {}, {}, "1"));
+    QCOMPARE(impresos(), QStringLiteral("000100000002A/1"));
+    // The list of numbers decides, then the IDs (whole numbers only).
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000001", "A", "0", 3, {}, {}, {}, {},
+        "1", "'000200000001A', '000100000003A'"));
+    QCOMPARE(impresos(), QStringLiteral("000100000003A/0 000200000001A/0"));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", {}, {}, {}, "0", 3, {}, {}, {}, {}, "1, 4"));
+    QCOMPARE(impresos(), QStringLiteral("000100000001A/0 000200000001A/0"));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", {}, {}, {}, "0", 3, {}, {}, {}, {}, "1) OR (1=1"));
+    QCOMPARE(impresos(), QString());
+
+    // Another workstation's rows stay; the same one in other case is this one.
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000001", "A", "0"));
+    ModGlobal::ClaveMaquina = QStringLiteral("OTRO|PUESTO");
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000002", "A", "0"));
+    ModGlobal::ClaveMaquina = QStringLiteral("puesto|ana");
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000003", "A", "0"));
+    QCOMPARE(impresos(), QStringLiteral("000100000003A/0"));
+    QCOMPARE(filasDe(g, QStringLiteral("OTRO|PUESTO")), 1);
+    // No voucher: the workstation's rows go all the same.
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0009", "00000009", "A", "0"));
+    QCOMPARE(filasDe(g, Puesto), 0);
+}
+
+// A statement that fails mid-run leaves the table as it was and tells the
+// caller, who must not print.
+void tst_AuxiliarComprobantes::falloDejaLaTabla()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(llenaOrdenDeTrabajo(g));
+    QVERIFY(comprobante(g, QStringLiteral("FC"), QStringLiteral("000100000001A"), 0, 10));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0001", "00000001", "A", "0"));
+    const QStringList antes = prueba::filasAuxiliares(g, Puesto);
+    QCOMPARE(antes.size(), 1);
+
+    // Other-concept rows fail: they come after the header, tasks and supplies.
+    QSqlQuery q(g.baseQt());
+    if (motor == QLatin1String("sqlite")) {
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER falla_oc BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = "
+                                      "'OC' BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END")));
+    } else {
+        QVERIFY(q.exec(QStringLiteral("CREATE FUNCTION falla_oc() RETURNS trigger AS $$ BEGIN IF NEW.TIPO = "
+                                      "'OC' THEN RAISE EXCEPTION 'fila rechazada'; END IF; RETURN NEW; END "
+                                      "$$ LANGUAGE plpgsql")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER falla_oc BEFORE INSERT ON AUX_MV_CPTE FOR EACH ROW "
+                                      "EXECUTE FUNCTION falla_oc()")));
+    }
+    prueba::AvisosGuionados avisos;
+    QVERIFY(!ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0"));
+    QCOMPARE(prueba::filasAuxiliares(g, Puesto), antes);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.at(0).texto.contains(QStringLiteral("fila rechazada")));
+    QVERIFY(!g.EnTransaccion());
 }
 
 QTEST_MAIN(tst_AuxiliarComprobantes)

@@ -265,6 +265,8 @@ void tst_Cuentas::errorAlCargarSeMuestra()
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &g = ModGlobal::BaseDatos();
     QVERIFY(preparaCliente(g));
+    // The receipts' balance view reads the table: it goes first.
+    QVERIFY(g.Ejecutar(QStringLiteral("DROP VIEW VE_SALDOAPLICACION")));
     QVERIFY(g.Ejecutar(QStringLiteral("DROP TABLE VE_CPTES_IMPAGOS")));
     prueba::AvisosGuionados avisos;
     avisos.respuestas << vb::vbAbort;
@@ -300,9 +302,9 @@ void tst_Cuentas::reimpresion_data()
         fila("comprobante") << "FC"
                             << "Reimprimir Comprobante por Pantalla" << true << 1 << 1;
         fila("recibo") << "CB"
-                       << "Reimprimir Comprobante por Pantalla" << true << 1 << 3;
+                       << "Reimprimir Comprobante por Pantalla" << true << 1 << 11;
         fila("recibo CBCT") << "CBCT"
-                            << "Reimprimir Comprobante por Pantalla" << true << 1 << 3;
+                            << "Reimprimir Comprobante por Pantalla" << true << 1 << 11;
         fila("pago FP como comprobante") << "CBFP"
                                          << "Reimprimir Comprobante por Pantalla" << true << 1 << 1;
         fila("cancelar") << "FC"
@@ -336,6 +338,12 @@ void tst_Cuentas::reimpresion()
     c.id = QStringLiteral("000100000010A");
     c.nombre = QStringLiteral("Cliente");
     QVERIFY(prueba::InsertaCpte(g, c));
+    // What a receipt settled: its print data are made of it.
+    QVERIFY(g.Ejecutar(QStringLiteral("INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, CUENTA, TCO_ORIGEN, "
+                                      "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, TC_PRINT, "
+                                      "IDCOMPROBANTE_PRINT) VALUES (?, '000100000010A', 'C1', 'FC', '0001', "
+                                      "'00000005', 'A', 100, ?, '000100000010A')"),
+        { tc, tc }));
 
     QList<ReimpresionComprobante> pedidas;
     FrmDetalleSaldoAnterior::EstableceImpresion(
@@ -358,7 +366,7 @@ void tst_Cuentas::reimpresion()
         QCOMPARE(pedidas.at(0).OTROSParametros.at(0), QString());
         QCOMPARE(prueba::Cuenta(g,
                      QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE "
-                                    "CLAVEMAQUINA = 'PUESTO|ANA' AND "
+                                    "USUARIO = 'PUESTO|ANA' AND "
                                     "IDCOMPROBANTE = '000100000010A'")),
             1);
     }

@@ -1,0 +1,89 @@
+#include "printing/printdata/FilasAuxiliares.h"
+
+#include "platform/core/ErrObject.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+
+namespace tarvisol::impresion {
+
+bool EscritorAuxiliar::inserta(const FilaAuxiliar &fila)
+{
+    return ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (") + fila.columnas.join(QLatin1Char(','))
+            + QStringLiteral(") VALUES (") + Marcadores(int(fila.valores.size())) + QLatin1Char(')'),
+        fila.valores);
+}
+
+bool EscritorAuxiliar::ejecuta(const QString &sql, const QVariantList &valores)
+{
+    if (m_ok)
+        m_ok = m_base.Ejecutar(sql, valores);
+    return m_ok;
+}
+
+db::Recordset EscritorAuxiliar::lee(const QString &sql, const QVariantList &valores)
+{
+    if (!m_ok)
+        return {};
+    db::Recordset rs = m_base.AbrirRecordset(sql, valores);
+    if (!rs.Abierto())
+        m_ok = false;
+    return rs;
+}
+
+bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
+    const std::function<void(EscritorAuxiliar &)> &llena)
+{
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
+    const bool propia = !base.EnTransaccion();
+    EscritorAuxiliar escritor(base);
+    if (!base.IniciarTransaccionEscritura())
+        escritor.falla();
+    escritor.ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), { clave });
+    if (escritor.ok())
+        llena(escritor);
+    bool ok = escritor.ok();
+    if (ok && propia)
+        ok = base.ConfirmarTransaccion();
+    if (ok)
+        return true;
+    // The reason first: rolling back may add errors of its own.
+    ErrObject e;
+    e.Number = base.Errors().PrimerNumero();
+    e.Description = base.Errors().PrimeraDescripcion(QString());
+    if (propia)
+        base.DeshacerTransaccion();
+    base.Errors().Clear();
+    ModGlobal::MuestraError(e, vb::vbOKOnly | vb::vbCritical, QLatin1String(rutina));
+    return false;
+}
+
+QString Marcadores(int n)
+{
+    QString r;
+    for (int i = 0; i < n; ++i)
+        r += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return r;
+}
+
+QString NumeroRegional(double valor)
+{
+    QString t = QString::number(valor, 'f', 4);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    return t.replace(QLatin1Char('.'), ModGlobal::Regional().SimboloDecimal);
+}
+
+QString FechaRegional(const QVariant &valor)
+{
+    const QDateTime f = db::Recordset::AFecha(valor);
+    if (!f.isValid())
+        return QString();
+    return ModGlobal::FormateaFechaCorta(f.date(), ModGlobal::Regional().FechaCorta);
+}
+
+} // namespace tarvisol::impresion

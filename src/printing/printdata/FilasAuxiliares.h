@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/database/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+namespace tarvisol::db { class ClsBaseDatos; }
+
+namespace tarvisol::impresion {
+
+// One row of the print work table: its columns (names from the program's
+// code) and their values, bound when the row is written.
+struct FilaAuxiliar
+{
+    QStringList columnas;
+    QVariantList valores;
+
+    // A text, even an empty one, is written as a text; only an invalid
+    // value leaves the column NULL.
+    FilaAuxiliar &pon(const char *columna, const QVariant &valor)
+    {
+        columnas << QLatin1String(columna);
+        valores << NoNulo(valor);
+        return *this;
+    }
+
+    static QVariant NoNulo(const QVariant &valor)
+    {
+        if (valor.typeId() == QMetaType::QString && valor.toString().isNull())
+            return QVariant(QStringLiteral(""));
+        return valor;
+    }
+};
+
+// The statements of one print-data run. The first failure is kept and every
+// later call does nothing, so a run reads straight through and asks `ok()`
+// where it must stop.
+class EscritorAuxiliar
+{
+public:
+    explicit EscritorAuxiliar(db::ClsBaseDatos &base) : m_base(base) { }
+
+    bool ok() const { return m_ok; }
+    db::ClsBaseDatos &base() { return m_base; }
+    bool inserta(const FilaAuxiliar &fila);
+    bool ejecuta(const QString &sql, const QVariantList &valores = {});
+    db::Recordset lee(const QString &sql, const QVariantList &valores = {});
+    // Marks the run failed by a check of its own (the session's errors say why).
+    void falla() { m_ok = false; }
+
+private:
+    db::ClsBaseDatos &m_base;
+    bool m_ok = true;
+};
+
+// Replaces the workstation's rows of the print work table by what `llena`
+// writes, in one transaction. A failure rolls it back, is shown in the error
+// dialog under `rutina` and returns false.
+bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
+    const std::function<void(EscritorAuxiliar &)> &llena);
+
+// "?, ?, ?" for n values.
+QString Marcadores(int n);
+
+// A stored number as the regional settings write it (no grouping, as many
+// decimals as it has).
+QString NumeroRegional(double valor);
+// A stored date in the regional short form; empty for none.
+QString FechaRegional(const QVariant &valor);
+
+} // namespace tarvisol::impresion
