@@ -138,9 +138,11 @@ bool llenaFixture(db::ClsBaseDatos &s)
     cpte("FC", "000200000055A", "Ferretería Norte", 1815.5);
     for (int i = 1; i <= 45; ++i) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                          "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL) "
-                                          "VALUES ('OT', '000100000007X', 0, ?, 'T01', ?, 'JP', 1.5, ?)"),
-                   { i, QStringLiteral("Revisión del horno %1").arg(i), i == 2 ? 1 : 0 });
+                                          "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL, "
+                                          "DESCRIPCIONADICIONAL) VALUES ('OT', '000100000007X', 0, ?, 'T01', "
+                                          "?, 'JP', 1.5, ?, ?)"),
+                   { i, QStringLiteral("Revisión del horno %1").arg(i), i == 2 ? 1 : 0,
+                       i == 1 ? QStringLiteral("Cambiar la junta de la puerta") : QString() });
     }
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, IDTAREA, DESCRIPCION, HORAS) VALUES ('NP', "
@@ -163,6 +165,13 @@ bool llenaFixture(db::ClsBaseDatos &s)
                                       "COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11) VALUES ('PC|ANA', 'CB', "
                                       "'000100000020X', 0, '1', '05/03/2026', 'FC-000200000055A', "
                                       "'250,00', 'Caja', '250,00', '1815,50', '   1', '1565,50')"));
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, "
+                                      "IDCOMPLEMENTO, TIPO, COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7, "
+                                      "COLUMNA8, COLUMNA10) VALUES ('PC|ANA', 'CB', '000100000020X', 0, '1', "
+                                      "'Valores a depositar(Propio)', 'CH-0012 (20/12345678/9)', "
+                                      "'007-Banco Galicia', '15/04/2026', '400,00', '   1'), ('PC|ANA', "
+                                      "'CB', '000100000020X', 0, '1', 'Visa(Propio)', 'CUP77', "
+                                      "'Socio: 4455', ' Nº Cuotas 3', '300,13', '   1')"));
     for (int i = 1; i <= 2; ++i) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, FECHA, IDARTICULO, "
                                           "CANTIDAD) VALUES ('IR', '000100000004X', ?, ?, ?)"),
@@ -225,7 +234,7 @@ void TstMotorReportes::definiciones_data()
             "{Aux_MV_CPte.USUARIO} = 'PC|ANA'",
             {},
             { "Servicios Tarvisol SA", "ORDEN DE TRABAJO", "Panadería Los Álamos",
-                "Revisión del horno 45", "Resistencia 10 kW", "Página 2 de", "66,00", "BORRADOR" },
+                "Revisión del horno 45", "Cambiar la junta de la puerta", "Resistencia 10 kW", "Página 2 de", "66,00", "BORRADOR" },
             { "Revisión del horno 2 " }, 2 },
         { "work request", "SolicitudTrabajo.html",
             " {V_MV_CPTE.TC} = 'NP' AND {V_MV_CPTE.IDCOMPROBANTE} = '000100000003X'", {},
@@ -240,7 +249,7 @@ void TstMotorReportes::definiciones_data()
         { "receipt from the print table", "Recibo.html",
             " {AUX_MV_CPTE.TC} = 'CB' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '000100000020X' AND "
             "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND  {AUX_MV_CPTE.USUARIO} = 'PC|ANA'",
-            {}, { "FC-000200000055A", "Caja", "1565,50", "Pago de la factura", "250,00" }, {}, 1 },
+            {}, { "FC-000200000055A", "Caja", "1565,50", "Pago de la factura", "250,00", "CUP77", "300,13" }, {}, 1 },
         { "receipt of another workstation: no data", "Recibo.html",
             " {AUX_MV_CPTE.TC} = 'CB' AND {AUX_MV_CPTE.USUARIO} = 'OTRO|PUESTO'", {},
             { "No hay datos de impresión" }, {}, 1 },
