@@ -69,7 +69,7 @@ QList<Contacto> BuscaContactos(db::ClsBaseDatos &base, const CategoriasContacto 
         if (!marcadas[i])
             continue;
         const Fuente &f = Fuentes[i];
-        QString sql = QLatin1String(f.select);
+        QString sql = QString::fromUtf8(f.select); // "Técnico" is not Latin-1 text here
         if (!texto.isEmpty()) {
             sql += QStringLiteral(" AND (") + QLatin1String(f.nombre)
                 + QStringLiteral(" LIKE ? ESCAPE '\\'");

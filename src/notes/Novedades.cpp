@@ -137,7 +137,7 @@ void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad)
     lvwNovedad->setRootIsDecorated(false);
     // "Hora" wide enough for its date and time in the program's font.
     ModGlobal::ConfiguraColumnas(formulario, lvwNovedad,
-        { { QString(), 300 }, { QStringLiteral("Hora"), 1900 },
+        { { QString(), 300 }, { QStringLiteral("Hora"), 2400 },
             { QStringLiteral("Asignado a"), 1500 }, { QStringLiteral("Cuenta"), 2000 },
             { QStringLiteral("Tarea"), 2000 }, { QStringLiteral("Detalle"), 3500 },
             { QStringLiteral("De"), 1500 }, { QStringLiteral("Numero"), 1000 },

@@ -91,8 +91,11 @@ void TstContactos::busqueda()
     c.contactos = categorias.contains(QLatin1Char('4'));
     bool ok = false;
     QStringList obtenidos;
-    for (const notas::Contacto &k : notas::BuscaContactos(s, c, pestana, texto, &ok))
+    for (const notas::Contacto &k : notas::BuscaContactos(s, c, pestana, texto, &ok)) {
         obtenidos << k.nombre;
+        QVERIFY2(QStringList({ "Cliente", "Proveedor", "Técnico", "Contacto" }).contains(k.categoria),
+            qPrintable(k.categoria));
+    }
     QVERIFY(ok);
     QCOMPARE(obtenidos, nombres);
 }
