@@ -9,10 +9,11 @@ paquetes=(
     qt6-translations-l10n libssl-dev
     libxlsxwriter-dev unzip
     libhunspell-dev hunspell-es
+    qtkeychain-qt6-dev libarchive-dev qt6-multimedia-dev postgresql-client
     xvfb xauth fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2 xdg-utils libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
-    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool)
+    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer)
 fi
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -86,6 +86,10 @@ QString MotivoSinSesion();
 // "JXERR.LOG" and returns the button pressed (0 for error number 0).
 int MuestraError(const tarvisol::ErrObject &error, int botones = 18,
                  const QString &rutina = QString());
+// Appends a line to the error log without asking anyone: for unattended
+// work, whose failures must not wait for an operator. False when the log
+// cannot be written.
+bool AnotaLog(const QString &rutina, const QString &mensaje);
 // The folder and file of the error log.
 QString RutaLogErrores();
 // One line of the error log, without its line end.

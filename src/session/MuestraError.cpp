@@ -61,6 +61,16 @@ QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QS
         + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
 }
 
+bool AnotaLog(const QString &rutina, const QString &mensaje)
+{
+    QFile log(RutaLogErrores());
+    if (!log.open(QIODevice::Append | QIODevice::Text | QIODevice::WriteOnly))
+        return false;
+    log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, 0).toUtf8());
+    log.write("\r\n");
+    return true;
+}
+
 int MuestraError(const ErrObject &error, int botones, const QString &rutina)
 {
     // The log is opened first, as before; but a log that cannot be written

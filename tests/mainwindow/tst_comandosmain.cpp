@@ -1,4 +1,5 @@
 #include "mainwindow/comandos/ComandosMain.h"
+#include "calendar/agenda/ComandosCalendario.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
@@ -412,8 +413,13 @@ void TstComandosMain::imagenes()
     v.comandos->CargaIconos();
     for (QAction *a : v.tbarTareas->actions())
         QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
-    for (QAction *a : v.w.findChild<QToolBar *>("Toolbar4")->actions())
-        QVERIFY(!a->icon().isNull());
+    // The calendar toolbar keeps the calendar's own images, the views' first.
+    const QList<QAction *> agenda = v.w.findChild<QToolBar *>("Toolbar4")->actions();
+    for (int i = 0; i < agenda.size(); ++i) {
+        QVERIFY(!agenda.at(i)->icon().isNull());
+        QCOMPARE(agenda.at(i)->icon().pixmap(20, 20).toImage(),
+            tarvisol::agenda::ImagenBarra(i + 1).pixmap(20, 20).toImage());
+    }
     const QImage alta = v.w.findChild<QLabel *>("Image9")->pixmap().toImage();
     QVERIFY(!alta.isNull());
     QCOMPARE(v.w.findChild<QLabel *>("Image2")->pixmap().toImage(), alta);

@@ -152,19 +152,6 @@ QIcon dibujoBarra(int imagen)
     return QIcon(pm);
 }
 
-// The toolbar image of a command: the desktop icon theme's icon that means
-// it, or the program's own drawing of it.
-QIcon imagenBarra(int imagen)
-{
-    static const char *const nombres[] = { nullptr, "view-calendar-day",
-        "view-calendar-workweek", "view-calendar-week", "view-calendar-month", "edit-cut",
-        "edit-copy", "edit-paste", "document-open", "document-page-setup",
-        "document-print-preview", "document-print", "edit-find", "folder-publicshare" };
-    if (imagen <= 0 || imagen >= int(std::size(nombres)))
-        return QIcon();
-    return QIcon::fromTheme(QLatin1String(nombres[imagen]), dibujoBarra(imagen));
-}
-
 // Turns a checkable item's own toggling back, so that its command decides
 // the check mark from the state before the click.
 void deshaceMarca(QAction *a)
@@ -174,6 +161,17 @@ void deshaceMarca(QAction *a)
 }
 
 } // namespace
+
+QIcon ImagenBarra(int imagen)
+{
+    static const char *const nombres[] = { nullptr, "view-calendar-day",
+        "view-calendar-workweek", "view-calendar-week", "view-calendar-month", "edit-cut",
+        "edit-copy", "edit-paste", "document-open", "document-page-setup",
+        "document-print-preview", "document-print", "edit-find", "folder-publicshare" };
+    if (imagen <= 0 || imagen >= int(std::size(nombres)))
+        return QIcon();
+    return QIcon::fromTheme(QLatin1String(nombres[imagen]), dibujoBarra(imagen));
+}
 
 ComandosCalendario::ComandosCalendario(QWidget *ventana, CalendarControl *control,
     CalendarioAgenda *agenda, AccionesCalendario acciones)
@@ -647,7 +645,7 @@ void ConfigurarBotonesAgenda(QToolBar *barra)
         QAction *a = acciones.value(b.posicion - 1);
         if (!a)
             continue;
-        a->setIcon(imagenBarra(b.imagen));
+        a->setIcon(ImagenBarra(b.imagen));
         a->setData(QString::fromLatin1(b.clave));
         a->setToolTip(QString::fromLatin1(b.tip));
         if (b.posicion == 2)
@@ -780,7 +778,7 @@ void ComandosCalendario::CreaBarra(QToolBar *barra)
         if (!b.tip) {
             a = barra->addSeparator();
         } else {
-            a = barra->addAction(imagenBarra(b.imagen), QString());
+            a = barra->addAction(ImagenBarra(b.imagen), QString());
             a->setToolTip(QString::fromLatin1(b.tip));
             connect(
                 a, &QAction::triggered, this, [this, posicion] { Toolbar4_ButtonClick(posicion); });

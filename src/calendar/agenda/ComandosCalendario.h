@@ -3,6 +3,7 @@
 #include "platform/calendar/CalendarEvent.h"
 #include "platform/calendar/CalendarTypes.h"
 
+#include <QIcon>
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,12 @@ struct AccionesCalendario
     std::function<QDate(const QDate &desde, const QString &agenda)> BuscarAgenda;
     std::function<void()> CompartirAgenda;
 };
+
+// The calendar toolbar's image number `imagen` (1 to 4 the day, work-week,
+// week and month views, then cut, copy, paste, storage, page set-up, preview,
+// print, search and share): the desktop icon theme's icon that means the
+// command, or the program's own drawing of it; none for another number.
+QIcon ImagenBarra(int imagen);
 
 // The calendar tab's commands: the "Calendario" menu and the calendar's three
 // context menus, the calendar toolbar, the handling of the calendar control's

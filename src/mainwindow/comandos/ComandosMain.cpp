@@ -1,5 +1,6 @@
 #include "mainwindow/comandos/ComandosMain.h"
 
+#include "calendar/agenda/ComandosCalendario.h"
 #include "shared/ConsultaLike.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
@@ -438,7 +439,11 @@ void ComandosMain::CargaIconos()
 {
     QStyle *estilo = m_ventana->style();
     const QList<QIcon> iml = listaDeEstilo(estilo, 28);
-    const QList<QIcon> barraAgenda = listaDeEstilo(estilo, 13);
+    // The calendar toolbar's images are the calendar's own, each meaning its
+    // command.
+    QList<QIcon> barraAgenda;
+    for (int i = 1; i <= 13; ++i)
+        barraAgenda << tarvisol::agenda::ImagenBarra(i);
 
     ponImagenesPorPosicion(
         m_ventana->findChild<QToolBar *>(QStringLiteral("tbToolBar")), iml, ImagenesTbToolBar);

@@ -389,15 +389,7 @@ void CalendarDayView::paintEvent(QPaintEvent *)
     const Geometry g = geometry();
     QList<Placed> placed = placeEvents(g, eventsToPaint());
     // The host may give the events of each day their icons.
-    for (const QDate &day : m_control->DaysShown()) {
-        QList<CalendarEvent *> group;
-        for (Placed &pl : placed) {
-            if (pl.day == day)
-                group << &pl.event;
-        }
-        if (!group.isEmpty())
-            prepareDayEvents(group);
-    }
+    prepareEventsByDay(placed, &Placed::day);
 
     p.fillRect(rect(), style::background());
 
@@ -420,10 +412,7 @@ void CalendarDayView::paintEvent(QPaintEvent *)
     p.setPen(style::dayLine());
     p.drawLine(0, g.gridTop - 1, width(), g.gridTop - 1);
     p.drawLine(g.scaleWidth - 1, 0, g.scaleWidth - 1, height());
-    if (hasFocus()) {
-        p.setPen(QPen(style::accent().lighter(150), 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    paintFocusFrame(p);
 }
 
 void CalendarDayView::paintHeader(QPainter &p, const Geometry &g) const
@@ -493,18 +482,8 @@ void CalendarDayView::paintAllDayBand(
     for (const Placed &pl : placed) {
         if (!pl.allDay)
             continue;
-        EventPaintOptions o;
-        o.selected = isSelected(pl.event);
-        o.compact = true;
-        o.showTime = !pl.event.IsAllDayEvent;
-        if (o.showTime)
-            o.timeText = pl.event.StartDateTime.toString(QStringLiteral("dd/MM HH:mm"));
-        o.continuesBefore = pl.event.StartDateTime.date() < days.first();
-        const QDate lastDay = pl.event.EndDateTime.addSecs(-1).date();
-        o.continuesAfter = lastDay > days.last();
-        CalendarEvent shown = pl.event;
-        dressEvent(shown, pl.day, o);
-        paintEventBox(p, pl.rect, shown, m_control->Labels(), o);
+        paintEventBar(p, pl.rect, pl.event, pl.day, days.first(), days.last(),
+            pl.event.StartDateTime.toString(QStringLiteral("dd/MM HH:mm")));
     }
     p.restore();
 }

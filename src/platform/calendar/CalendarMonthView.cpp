@@ -318,32 +318,15 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
     QVector<int> hidden;
     QList<Placed> placed = placeEvents(g, &hidden);
     // The host may give the events that begin in each cell their icons.
-    for (const QDate &day : days) {
-        QList<CalendarEvent *> group;
-        for (Placed &pl : placed) {
-            if (pl.firstDay == day)
-                group << &pl.event;
-        }
-        if (!group.isEmpty())
-            prepareDayEvents(group);
-    }
+    prepareEventsByDay(placed, &Placed::firstDay);
+    const CalendarViewOptions &opt = m_control->ViewOptions();
+    const bool withEnd = opt.MonthShowEndTime || (opt.TimeDisplayFlags & 2);
     for (const Placed &pl : placed) {
-        EventPaintOptions o;
-        o.selected = isSelected(pl.event);
-        o.compact = true;
-        o.showTime = !pl.event.IsAllDayEvent;
-        const CalendarViewOptions &opt = m_control->ViewOptions();
-        const bool withEnd = opt.MonthShowEndTime || (opt.TimeDisplayFlags & 2);
-        if (o.showTime)
-            o.timeText = withEnd ? timeRangeText(pl.event.StartDateTime, pl.event.EndDateTime)
-                                 : pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
-        o.alwaysShowTime = opt.TimeDisplayFlags & (1 | 2);
         // Bars are cut at the ends of the week rows.
-        o.continuesBefore = pl.event.StartDateTime.date() < pl.firstDay;
-        o.continuesAfter = pl.event.EndDateTime.addSecs(-1).date() > pl.lastDay;
-        CalendarEvent shown = pl.event;
-        dressEvent(shown, pl.firstDay, o);
-        paintEventBox(p, pl.rect, shown, m_control->Labels(), o);
+        paintEventBar(p, pl.rect, pl.event, pl.firstDay, pl.firstDay, pl.lastDay,
+            withEnd ? timeRangeText(pl.event.StartDateTime, pl.event.EndDateTime)
+                    : pl.event.StartDateTime.toString(QStringLiteral("HH:mm")),
+            opt.TimeDisplayFlags & (1 | 2));
     }
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.9);
@@ -359,10 +342,7 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
     }
     p.setFont(font());
     paintAddNewHint(p);
-    if (hasFocus()) {
-        p.setPen(QPen(style::accent().lighter(150), 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    paintFocusFrame(p);
 }
 
 } // namespace tarvisol::calendar

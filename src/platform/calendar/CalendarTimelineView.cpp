@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tarvisol::calendar {
 
 namespace layout {
@@ -81,7 +83,12 @@ QList<CalendarTimelineView::Placed> CalendarTimelineView::placeEvents(const Geom
         return placed;
     const QDateTime first(days.first(), QTime(0, 0));
     const QDateTime last(days.last().addDays(1), QTime(0, 0));
+    const QFontMetrics fm = fontMetrics();
+    // A label is never wider than a day, so that it does not push the lanes
+    // of the days after it down.
+    const int widestLabel = g.columns.isEmpty() ? 0 : g.columns.first().width() - 8;
     QVector<QPair<int, int>> bars;
+    QVector<int> labelWidths;
     for (const CalendarEvent &e : eventsToPaint()) {
         const QDateTime end = e.EndDateTime > e.StartDateTime ? e.EndDateTime : e.StartDateTime;
         if (end < first || e.StartDateTime >= last || (end == first && end > e.StartDateTime))
@@ -94,12 +101,23 @@ QList<CalendarTimelineView::Placed> CalendarTimelineView::placeEvents(const Geom
         while (!days.contains(p.day) && p.day < days.last())
             p.day = p.day.addDays(1);
         placed << p;
-        bars << qMakePair(left, right);
+        // A bar shorter than its subject has it after it, and its lane keeps
+        // that room free.
+        const int text = fm.horizontalAdvance(e.Subject) + 12;
+        // Cut at the last day shown, where the text is elided.
+        const int room = g.columns.last().right() - right;
+        const int label = right - left < text && room > 20 ? std::min({ text, widestLabel, room }) : 0;
+        labelWidths << label;
+        bars << qMakePair(left, right + label);
     }
     const QVector<int> lanes = layout::timelineLanes(bars);
     for (int i = 0; i < placed.size(); ++i) {
-        placed[i].rect = QRect(bars[i].first + 1, g.headerHeight + 4 + lanes[i] * g.laneHeight,
-            bars[i].second - bars[i].first - 2, g.laneHeight - 3);
+        const int top = g.headerHeight + 4 + lanes[i] * g.laneHeight;
+        const int right = bars[i].second - labelWidths[i];
+        placed[i].rect
+            = QRect(bars[i].first + 1, top, right - bars[i].first - 2, g.laneHeight - 3);
+        if (labelWidths[i] > 0)
+            placed[i].label = QRect(right + 2, top, labelWidths[i] - 4, g.laneHeight - 3);
     }
     return placed;
 }
@@ -128,7 +146,7 @@ HitTestInfo CalendarTimelineView::HitTest(const QPoint &pos) const
     hit.HitCode = HitMonthCell;
     const QList<Placed> placed = placeEvents(g);
     for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
-        if (it->rect.contains(pos)) {
+        if (it->rect.contains(pos) || it->label.contains(pos)) {
             hit.HitCode |= HitEventBody;
             hit.ViewEvent = ViewEvent { it->event, it->day };
             break;
@@ -247,36 +265,22 @@ void CalendarTimelineView::paintEvent(QPaintEvent *)
     }
 
     QList<Placed> placed = placeEvents(g);
-    for (const QDate &day : days) {
-        QList<CalendarEvent *> group;
-        for (Placed &pl : placed) {
-            if (pl.day == day)
-                group << &pl.event;
-        }
-        if (!group.isEmpty())
-            prepareDayEvents(group);
-    }
+    prepareEventsByDay(placed, &Placed::day);
     for (const Placed &pl : placed) {
         if (pl.rect.top() > height())
             continue;
-        EventPaintOptions o;
-        o.selected = isSelected(pl.event);
-        o.compact = true;
-        o.showTime = !pl.event.IsAllDayEvent;
-        if (o.showTime)
-            o.timeText = pl.event.StartDateTime.toString(QStringLiteral("HH:mm"));
-        o.continuesBefore = !days.isEmpty() && pl.event.StartDateTime.date() < days.first();
-        o.continuesAfter
-            = !days.isEmpty() && pl.event.EndDateTime.addSecs(-1).date() > days.last();
-        CalendarEvent shown = pl.event;
-        dressEvent(shown, pl.day, o);
-        paintEventBox(p, pl.rect, shown, m_control->Labels(), o);
+        paintEventBar(p, pl.rect, pl.event, pl.day, days.first(), days.last(),
+            pl.event.StartDateTime.toString(QStringLiteral("HH:mm")));
+        if (pl.label.isValid()) {
+            p.setFont(isSelected(pl.event) ? bold : font());
+            p.setPen(style::headerText());
+            p.drawText(pl.label, Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(pl.event.Subject, Qt::ElideRight, pl.label.width()));
+        }
     }
+    p.setFont(font());
     paintAddNewHint(p);
-    if (hasFocus()) {
-        p.setPen(QPen(style::accent().lighter(150), 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    paintFocusFrame(p);
 }
 
 } // namespace tarvisol::calendar

@@ -37,6 +37,9 @@ private:
         CalendarEvent event;
         QDate day; // the first day shown that the bar covers
         QRect rect;
+        // Where the subject of a bar too short to hold it is written, after
+        // the bar; empty when the bar holds it.
+        QRect label;
     };
     struct Geometry
     {

@@ -662,6 +662,37 @@ void CalendarView::prepareDayEvents(const QList<CalendarEvent *> &events) const
         events[i]->CustomIcons = group.at(i).CustomIcons;
 }
 
+QList<QDate> CalendarView::shownDays() const
+{
+    return m_control->DaysShown();
+}
+
+void CalendarView::paintEventBar(QPainter &p, const QRect &rect, const CalendarEvent &event,
+    const QDate &day, const QDate &first, const QDate &last, const QString &timeText,
+    bool alwaysShowTime) const
+{
+    EventPaintOptions o;
+    o.selected = isSelected(event);
+    o.compact = true;
+    o.showTime = !event.IsAllDayEvent;
+    if (o.showTime)
+        o.timeText = timeText;
+    o.alwaysShowTime = alwaysShowTime;
+    o.continuesBefore = event.StartDateTime.date() < first;
+    o.continuesAfter = event.EndDateTime.addSecs(-1).date() > last;
+    CalendarEvent shown = event;
+    dressEvent(shown, day, o);
+    paintEventBox(p, rect, shown, m_control->Labels(), o);
+}
+
+void CalendarView::paintFocusFrame(QPainter &p) const
+{
+    if (!hasFocus())
+        return;
+    p.setPen(QPen(style::accent().lighter(150), 1));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void CalendarView::paintAddNewHint(QPainter &p) const
 {
     const QString hint = m_control->ViewOptions().AddNewText;

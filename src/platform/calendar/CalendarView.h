@@ -105,6 +105,31 @@ protected:
     void dressEvent(CalendarEvent &event, const QDate &day, EventPaintOptions &options) const;
     // Lets the host set the custom icons of the events drawn on one day.
     void prepareDayEvents(const QList<CalendarEvent *> &events) const;
+    // The control's days on show.
+    QList<QDate> shownDays() const;
+    // The same for every day shown, over a view's placed events, each drawn
+    // under the day its member `day` holds.
+    template <class Placed>
+    void prepareEventsByDay(QList<Placed> &placed, QDate Placed::*day) const
+    {
+        for (const QDate &d : shownDays()) {
+            QList<CalendarEvent *> group;
+            for (Placed &pl : placed) {
+                if (pl.*day == d)
+                    group << &pl.event;
+            }
+            if (!group.isEmpty())
+                prepareDayEvents(group);
+        }
+    }
+    // A one-line bar of `event` drawn on `day`: the time text unless it is an
+    // all-day event, and the arrows of a bar cut short of its start (before
+    // `first`) or of its end (after `last`).
+    void paintEventBar(QPainter &p, const QRect &rect, const CalendarEvent &event,
+        const QDate &day, const QDate &first, const QDate &last, const QString &timeText,
+        bool alwaysShowTime = false) const;
+    // The frame around a view that has the keyboard focus.
+    void paintFocusFrame(QPainter &p) const;
     // A text shown for `day` (or an event), after the host's answer when the
     // control asks it for that kind.
     QString itemText(int kind, const QString &text, const QDate &day, int count = 0,

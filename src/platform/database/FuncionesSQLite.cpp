@@ -106,16 +106,6 @@ void funcionLower(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultadoTexto(ctx, textoDe(argv[0]).toLower());
 }
 
-sqlite3 *manejador(QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 int esperaFija(void *dato, int intentos)
 {
     auto *espera = static_cast<EsperaSQLite *>(dato);
@@ -142,9 +132,20 @@ int pasaDelLimite(void *)
 
 } // namespace
 
+sqlite3 *ManejadorSQLite(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+
 void LimitaDuracionSQLite(QSqlDatabase &db, const QElapsedTimer *reloj, int ms)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = ManejadorSQLite(db);
     if (!h)
         return;
     t_limite = { reloj, ms };
@@ -156,20 +157,20 @@ void LimitaDuracionSQLite(QSqlDatabase &db, const QElapsedTimer *reloj, int ms)
 
 void InstalaEsperaSQLite(QSqlDatabase &db, EsperaSQLite *espera)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = ManejadorSQLite(db);
     if (h)
         sqlite3_busy_handler(h, esperaFija, espera);
 }
 
 bool SQLiteSoloLectura(QSqlDatabase &db)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = ManejadorSQLite(db);
     return h && sqlite3_db_readonly(h, "main") == 1;
 }
 
 bool RegistraFuncionesSQLite(QSqlDatabase &db)
 {
-    sqlite3 *h = manejador(db);
+    sqlite3 *h = ManejadorSQLite(db);
     if (!h)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace tarvisol::db {
 
@@ -11,6 +12,9 @@ namespace tarvisol::db {
 // own NOCASE folds only ASCII, so "Pérez" and "PÉREZ" would differ), and
 // LIKE, UPPER and LOWER work on accented letters too.
 bool RegistraFuncionesSQLite(QSqlDatabase &db);
+
+// The SQLite handle of a QSQLITE connection (null for another driver).
+sqlite3 *ManejadorSQLite(const QSqlDatabase &db);
 
 // True when SQLite opened the connection's main database read-only (a file
 // the user may not write).

@@ -152,6 +152,14 @@ bool EsColumnaImporte(int columna)
     return columna >= ColImporte && columna <= ColImportePRV;
 }
 
+QFont FuenteLista()
+{
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setFamilies({ QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif") });
+    f.setPointSizeF(8.25);
+    return f;
+}
+
 void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImportes)
 {
     QList<ModGlobal::ColumnaLista> columnas;
@@ -164,6 +172,7 @@ void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImport
     ModGlobal::ConfiguraColumnas(formulario, lvwDB, columnas);
     // The spacer is added after the positions, so it always stays last.
     if (lvwDB) {
+        lvwDB->setFont(FuenteLista());
         const int n = lvwDB->columnCount();
         lvwDB->setColumnCount(n + 1);
         lvwDB->headerItem()->setText(n, QStringLiteral(" "));

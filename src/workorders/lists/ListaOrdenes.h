@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -51,9 +52,14 @@ enum ColumnaOT {
 // see amounts.
 bool EsColumnaImporte(int columna);
 
+// The font of the work-order list: Times New Roman 8.25 pt, or the
+// metric-compatible Liberation Serif where it is not installed.
+QFont FuenteLista();
+
 // Rebuilds the columns of the work-order list `lvwDB` with the user's stored
 // widths and positions; the five amount columns are 1100 twips wide when
 // amounts are shown, hidden otherwise. The blank spacer column stays last.
+// The list takes the font of `FuenteLista`.
 void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImportes);
 
 // The 1-based index of the first column whose caption, trimmed, equals

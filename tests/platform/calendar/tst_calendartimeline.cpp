@@ -119,6 +119,12 @@ void TstCalendarTimeline::barsFollowTimeAndDragMovesDays()
     QVERIFY(hit.ViewEvent);
     QCOMPARE(hit.ViewEvent->Event.Subject, QStringLiteral("Visita"));
     QCOMPARE(v->HitTest(QPoint(martes.center().x(), 3)).HitCode, int(HitDayHeader));
+    // A bar too short for its subject has it written after it, where a click
+    // picks it too.
+    const QRect rCobro = rect("Cobro");
+    const HitTestInfo junto = v->HitTest(QPoint(rCobro.right() + 12, rCobro.center().y()));
+    QVERIFY(junto.ViewEvent);
+    QCOMPARE(junto.ViewEvent->Event.Subject, QStringLiteral("Cobro"));
 
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(e.control.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/linea-de-tiempo.png")));

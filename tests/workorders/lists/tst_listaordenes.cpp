@@ -13,6 +13,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/PlanDeConsulta.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -294,6 +295,18 @@ private slots:
         total.setText(QStringLiteral("x"));
         QCOMPARE(CargaOrdenes(&lista, f, &total), 5);
         QVERIFY(total.text().isEmpty());
+
+        // The list draws in Times New Roman 8.25 or its metric twin, bold
+        // rows included.
+        const QStringList serif { QStringLiteral("Times New Roman"),
+            QStringLiteral("Liberation Serif") };
+        QCOMPARE(lista.font().pointSizeF(), 8.25);
+        QVERIFY2(serif.contains(QFontInfo(lista.font()).family()),
+            qPrintable(QFontInfo(lista.font()).family()));
+        const QFont fila = lista.topLevelItem(0)->font(ColOrden);
+        QVERIFY(fila.bold()); // branch 0001
+        QVERIFY(serif.contains(QFontInfo(fila).family()));
+        QCOMPARE(fila.pointSizeF(), 8.25);
     }
 
     void agrupadas_data() { prueba::motores_data(); }

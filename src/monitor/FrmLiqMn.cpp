@@ -1,0 +1,224 @@
+#include "monitor/FrmLiqMn.h"
+
+#include "monitor/Actualizacion.h"
+#include "monitor/FrmInfo2.h"
+#include "monitor/FrmLiqMnAbout.h"
+#include "monitor/ModBackup.h"
+#include "monitor/Ofertas.h"
+#include "monitor/Notificacion.h"
+#include "monitor/TmrLqdcn.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/MenuExes.h"
+#include "session/ModGlobal.h"
+#include "shared/FrmMenus.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
+#include <QPushButton>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace tarvisol;
+
+namespace {
+
+// One monitor per machine and user: a lock file in the user's runtime
+// folder, named after the machine (a home folder may be shared by several
+// machines), released by the system if the process dies.
+QLockFile *cerrojoInstancia()
+{
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (carpeta.isEmpty())
+        carpeta = QDir::tempPath();
+    static QLockFile cerrojo(carpeta + QStringLiteral("/tarvisol-monitor-")
+        + ClsInfoSistema::NombreMaquina() + QLatin1Char('-') + ClsInfoSistema::UsuarioWindows()
+        + QStringLiteral(".lock"));
+    cerrojo.setStaleLockTime(0);
+    return &cerrojo;
+}
+
+} // namespace
+
+FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmLiqMn"));
+    setWindowTitle(QStringLiteral("Monitor"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    m_lblEstado = new QLabel(this);
+    m_lblEstado->setWordWrap(true);
+    auto *apagar = new QPushButton(QStringLiteral("Menú del Monitor"), this);
+    auto *caja = new QVBoxLayout(this);
+    caja->addWidget(m_lblEstado);
+    caja->addWidget(apagar);
+    connect(apagar, &QPushButton::clicked, this, &FrmLiqMn::menuBandeja);
+    setMinimumWidth(360);
+    m_monitor = new TmrLqdcn::Monitor(this);
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer1, &QTimer::timeout, m_monitor, &TmrLqdcn::Monitor::ChequeoMonitor);
+    connect(m_monitor, &TmrLqdcn::Monitor::aviso, this, &FrmLiqMn::Toast);
+    connect(m_monitor, &TmrLqdcn::Monitor::sonido, this, &FrmLiqMn::reproducirAviso);
+    connect(m_monitor, &TmrLqdcn::Monitor::terminar, qApp, &QApplication::quit);
+    // The backup shows its stages in its toast and its failures in another,
+    // never in a box that would wait for someone at the server.
+    m_monitor->RealizarBackup = [] { return ModBackup::RealizarBackup(QString(), true); };
+    m_monitor->ControlOfertas = [] { TmrLqdcn::ControlOfertas(); };
+    ModBackup::Informe &informe = ModBackup::InformeBackup();
+    informe.etapa = [this](const QString &estado) {
+        if (!m_toastBackup) {
+            m_toastBackup = new FrmSplashBCK;
+            m_toastBackup->Abrir();
+        }
+        m_toastBackup->ActualizarDatos(QStringLiteral("Ejecutando Bck Automático"), estado,
+            QStringLiteral("Espere por favor"));
+    };
+    informe.aviso = [this](const QString &texto, bool error) {
+        Toast(QStringLiteral("Backup"), texto, error);
+    };
+    informe.cerrar = [this] {
+        if (m_toastBackup)
+            m_toastBackup->CerrarLuego(2000);
+        m_toastBackup = nullptr;
+    };
+    connect(m_monitor, &TmrLqdcn::Monitor::actividad, this,
+        [this](const QString &glifo, unsigned color, const QString &linea, bool enLinea) {
+            if (m_info && m_info->isVisible())
+                m_info->Actividad(glifo, color, linea, enLinea);
+        });
+}
+
+FrmLiqMn::~FrmLiqMn()
+{
+    ModBackup::InformeBackup() = ModBackup::Informe();
+    if (m_bandeja)
+        m_bandeja->hide();
+}
+
+void FrmLiqMn::AnalizaSQL(const QString &) {}
+
+bool FrmLiqMn::Carga()
+{
+    if (!ModGlobal::ParametroAdicional.isEmpty())
+        AnalizaSQL(ModGlobal::ParametroAdicional);
+    if (!cerrojoInstancia()->tryLock(0))
+        return false;
+    m_monitor->Inicia();
+    TmrLqdcn::EstadoMonitor &e = TmrLqdcn::Estado();
+    m_timer1->setInterval(TmrLqdcn::IntervaloTimerMs(e.IntervaloChequeo));
+    const QString tip = TmrLqdcn::TextoBandeja(ModGlobal::BaseDatos().BaseDeDatos);
+    m_lblEstado->setText(tip + QStringLiteral("\nEl escritorio no tiene bandeja del sistema: "
+                                              "el monitor sigue trabajando mientras esta "
+                                              "ventana esté abierta."));
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_bandeja = new QSystemTrayIcon(windowIcon(), this);
+        m_bandeja->setToolTip(tip);
+        connect(m_bandeja, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason razon) {
+                // Only the menu button opens the menu; clicks do nothing.
+                if (razon == QSystemTrayIcon::Context)
+                    menuBandeja();
+            });
+        m_bandeja->show();
+    }
+    m_timer1->start();
+    m_monitor->ChequeoMonitor();
+    if (m_bandeja)
+        hide();
+    else
+        show();
+    return true;
+}
+
+void FrmLiqMn::menuBandeja()
+{
+    Accion(FrmMenus::Instancia().Emergente(QStringLiteral("MNU_EmergenteXIV"), QCursor::pos()));
+}
+
+void FrmLiqMn::Accion(const QString &respuesta)
+{
+    if (EsRespuesta(respuesta, QStringLiteral("Agenda"))) {
+        qint64 tarea = 0;
+        ModGlobal::MenuExes(QStringLiteral("shell:tarvisol"), QString(), tarea);
+    } else if (EsRespuesta(respuesta, QStringLiteral("Propiedades"))) {
+        Opciones()->show();
+        Opciones()->raise();
+    } else if (EsRespuesta(respuesta, QStringLiteral("Sistema"))) {
+        Informacion()->exec();
+    } else if (EsRespuesta(respuesta, QStringLiteral("QuillonUpdate"))) {
+        const FrmAutoUpdate::Resultado r = FrmAutoUpdate::ProcesoUpdate();
+        Toast(QStringLiteral("Actualizando Sistema"), r.mensaje, !r.ok);
+    } else if (EsRespuesta(respuesta, QStringLiteral("Apagar"))) {
+        const int r = MsgBox(QStringLiteral("Si Finaliza el Monitor Las tareas que estaban "
+                                            "programadas no se ejecutaran automaticamente. "
+                                            "¿Realmente desea finalizar el Monitor?"),
+            vb::vbYesNo | vb::vbQuestion, QStringLiteral("Aviso al Operador"));
+        if (r != vb::vbYes)
+            return;
+        TmrLqdcn::Estado().ApagarMonitor = true;
+        if (m_bandeja)
+            m_bandeja->hide();
+        QApplication::quit();
+    }
+}
+
+FrmInfo2 *FrmLiqMn::Informacion()
+{
+    if (!m_info)
+        m_info = new FrmInfo2(this);
+    else
+        m_info->LblMensaje()->setText(FrmInfo2::TextoInformacion());
+    return m_info;
+}
+
+FrmLiqMnAbout *FrmLiqMn::Opciones()
+{
+    if (!m_opciones) {
+        m_opciones = new FrmLiqMnAbout(this);
+        connect(m_opciones, &FrmLiqMnAbout::integridadRota, qApp, &QApplication::quit);
+    }
+    return m_opciones;
+}
+
+void FrmLiqMn::Toast(const QString &titulo, const QString &texto, bool error)
+{
+    auto *toast = new FrmSplashBCK;
+    toast->ActualizarDatos(titulo, error ? QStringLiteral("Atención") : QStringLiteral("Aviso"),
+        texto);
+    toast->AjustaAlTexto(360);
+    toast->Abrir();
+    toast->CerrarLuego(error ? 60000 : 15000);
+}
+
+void FrmLiqMn::reproducirAviso()
+{
+    // "NOTIFY.WAV" of the program folder; without it (or without a sound
+    // device) the backup starts in silence.
+    const QString ruta = ModGlobal::CarpetaPrograma + QStringLiteral("NOTIFY.WAV");
+    if (!QFile::exists(ruta))
+        return;
+    static QSoundEffect *efecto = nullptr;
+    if (!efecto)
+        efecto = new QSoundEffect(qApp);
+    efecto->setSource(QUrl::fromLocalFile(ruta));
+    efecto->play();
+}
+
+void FrmLiqMn::closeEvent(QCloseEvent *e)
+{
+    // Closing the window is shutting the monitor down, asked as from the menu.
+    e->ignore();
+    if (!TmrLqdcn::Estado().ApagarMonitor)
+        Accion(QStringLiteral("Apagar"));
+}

@@ -1,0 +1,94 @@
+#include "monitor/FrmLiqMnAbout.h"
+
+#include "monitor/Opciones.h"
+#include "platform/widgets/Avisos.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace tarvisol;
+
+FrmLiqMnAbout::FrmLiqMnAbout(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("FrmLiqMnAbout"));
+    setWindowTitle(QStringLiteral("Acerca del Monitor del Sistema"));
+    auto *imagen = new QLabel(this);
+    imagen->setObjectName(QStringLiteral("Image1"));
+    imagen->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    auto *label1 = new QLabel(QStringLiteral("El Monitor Quillon realiza Tareas Programadas en el "
+                                             "sistema , en horarios determinados, sin la "
+                                             "intervención del usuario"),
+        this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setAlignment(Qt::AlignCenter);
+    label1->setWordWrap(true);
+    QFont negrita = label1->font();
+    negrita.setBold(true);
+    label1->setFont(negrita);
+    auto *cabecera = new QHBoxLayout;
+    cabecera->addWidget(imagen, 0, Qt::AlignTop);
+    cabecera->addWidget(label1, 1);
+
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    m_chkInicio = new QCheckBox(
+        QStringLiteral("Cargar el Monitor del Sistema al Iniciar Windows. (Recomendado)"), frame);
+    m_chkInicio->setObjectName(QStringLiteral("ChkInicio"));
+    m_chkUpdate = new QCheckBox(
+        QStringLiteral("Activar Quillon Update. (Permite descargar actualizaciones desde "
+                       "internet)"),
+        frame);
+    m_chkUpdate->setObjectName(QStringLiteral("ChkUpdate"));
+    m_chkSincro = new QCheckBox(
+        QStringLiteral("Utiliza Sincronización (Envia o Recibe Información, según corresponda)"),
+        frame);
+    m_chkSincro->setObjectName(QStringLiteral("ChkSincro"));
+    auto *marco = new QVBoxLayout(frame);
+    marco->addWidget(m_chkInicio);
+    marco->addWidget(m_chkUpdate);
+    marco->addWidget(m_chkSincro);
+
+    auto *aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    aceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    aceptar->setDefault(true);
+    auto *pie = new QHBoxLayout;
+    pie->addStretch();
+    pie->addWidget(aceptar);
+
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(cabecera);
+    todo->addWidget(frame);
+    todo->addLayout(pie);
+    todo->setSizeConstraint(QLayout::SetFixedSize);
+    connect(aceptar, &QPushButton::clicked, this, &FrmLiqMnAbout::CmdAceptar_Click);
+
+    const MonitorOpciones::Opciones o = MonitorOpciones::Lee();
+    m_chkInicio->setChecked(o.Inicio);
+    m_chkUpdate->setChecked(o.Update);
+    m_chkSincro->setChecked(o.Sincro);
+}
+
+void FrmLiqMnAbout::CmdAceptar_Click()
+{
+    MonitorOpciones::Opciones o;
+    o.Inicio = m_chkInicio->isChecked();
+    o.Update = m_chkUpdate->isChecked();
+    o.Sincro = m_chkSincro->checkState() != Qt::Unchecked;
+    QString error;
+    if (!MonitorOpciones::Graba(o, &error)) {
+        if (error.startsWith(QStringLiteral("Error en la integridad"))) {
+            MsgBox(error, vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
+            emit integridadRota();
+            return;
+        }
+        MsgBox(error, vb::vbExclamation, QStringLiteral("Aviso al operador"));
+    }
+    hide();
+}

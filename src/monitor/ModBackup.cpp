@@ -1,0 +1,336 @@
+#include "monitor/ModBackup.h"
+
+#include "monitor/KovoCloud.h"
+#include "platform/archivo/Archivador.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/firma/Firma.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/CopiaBase.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+using namespace tarvisol;
+
+namespace ModBackup {
+
+namespace {
+
+QString sinAcentos(QString t)
+{
+    static const QPair<const char16_t *, const char16_t *> pares[] = { { u"á", u"a" },
+        { u"é", u"e" }, { u"í", u"i" }, { u"ó", u"o" }, { u"ú", u"u" }, { u"Á", u"A" },
+        { u"É", u"E" }, { u"Í", u"I" }, { u"Ó", u"O" }, { u"Ú", u"U" } };
+    for (const auto &p : pares)
+        t.replace(QString::fromUtf16(p.first), QString::fromUtf16(p.second));
+    return t;
+}
+
+bool esSi(const QString &valor)
+{
+    return valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
+void etapa(bool mostrar, const QString &estado)
+{
+    if (mostrar && InformeBackup().etapa)
+        InformeBackup().etapa(estado);
+}
+
+void aviso(const QString &texto, bool error)
+{
+    ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"), texto);
+    if (InformeBackup().aviso)
+        InformeBackup().aviso(texto, error);
+}
+
+void cerrar()
+{
+    if (InformeBackup().cerrar)
+        InformeBackup().cerrar();
+}
+
+// A key written with its auxiliary value set to `aux` (also when empty,
+// which GrabaDfg would keep).
+void grabaConAux(const QString &clave, const QString &valor, const QString &aux)
+{
+    ModGlobal::GrabaDfg(clave, valor);
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const QString tabla = ModGlobal::TablaConfiguracion.trimmed().isEmpty()
+        ? QStringLiteral("TA_CONFIGURACION")
+        : ModGlobal::TablaConfiguracion.trimmed();
+    base.Ejecutar(QStringLiteral("UPDATE ") + tabla
+            + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
+        { aux, clave.trimmed().toUpper() });
+}
+
+// Replaces `destino` by `temporal` in one step (the old file stays whole
+// until then).
+bool reemplaza(const QString &temporal, const QString &destino, QString *error)
+{
+    if (std::rename(QFile::encodeName(temporal).constData(),
+            QFile::encodeName(destino).constData())
+        == 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudo reemplazar ") + destino;
+    QFile::remove(temporal);
+    return false;
+}
+
+QString temporalJunto(const QString &destino)
+{
+    const QFileInfo info(destino);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName()
+        + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+            QLatin1Char('0'));
+}
+
+// One database copied, checked and put in place; the motive of a failure.
+QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
+{
+    const QString temporal = temporalJunto(final);
+    db::ResultadoCopia copia = db::CopiaBaseDatos(base, temporal);
+    if (!copia.ok)
+        return copia.motivo;
+    // The scratch database is the main login's to make: the statistics
+    // login has no server rights.
+    const db::ResultadoCopia prueba =
+        db::VerificaCopia(base, temporal, copia.filas, 7200, &ModGlobal::BaseDatos());
+    if (!prueba.ok) {
+        QFile::remove(temporal);
+        return QStringLiteral("la copia no pasó la prueba de restauración: ") + prueba.motivo;
+    }
+    tablas += copia.filas.size();
+    QString error;
+    if (!reemplaza(temporal, final, &error))
+        return error;
+    return QString();
+}
+
+} // namespace
+
+Informe &InformeBackup()
+{
+    static Informe informe;
+    return informe;
+}
+
+QString NombreDia(const QDate &dia)
+{
+    static const char *const dias[] = { "lunes", "martes", "miercoles", "jueves", "viernes",
+        "sabado", "domingo" };
+    return QLatin1String(dias[dia.dayOfWeek() - 1]);
+}
+
+QString MarcaDeTiempo(const QDateTime &momento)
+{
+    return momento.toString(QStringLiteral("ddMMyyyyHHmmss"));
+}
+
+QString NombreBase(const db::ClsBaseDatos &base)
+{
+    if (base.motor() == db::Motor::SQLite)
+        return QFileInfo(base.RutaArchivo()).completeBaseName();
+    return base.BaseDeDatos.trimmed();
+}
+
+QString NombreArchivo(const QString &archivoBackup)
+{
+    return sinAcentos(QFileInfo(archivoBackup).completeBaseName());
+}
+
+QString CarpetaTemporal()
+{
+    const QString temp = qEnvironmentVariable("TEMP").trimmed();
+    return temp.isEmpty() ? ClsInfoSistema::CarpetaTemporal() : temp;
+}
+
+bool CopiaVerificada(const QString &origen, const QString &destino, QString *error)
+{
+    const QString temporal = temporalJunto(destino);
+    QFile::remove(temporal);
+    if (!QFile::copy(origen, temporal)) {
+        if (error)
+            *error = QStringLiteral("No se pudo copiar ") + origen + QStringLiteral(" en ")
+                + QFileInfo(destino).absolutePath();
+        return false;
+    }
+    const QByteArray esperado = Firma::Sha256Archivo(origen);
+    if (esperado.isEmpty() || Firma::Sha256Archivo(temporal) != esperado) {
+        QFile::remove(temporal);
+        if (error)
+            *error = QStringLiteral("La copia de ") + origen + QStringLiteral(" no es igual al original");
+        return false;
+    }
+    return reemplaza(temporal, destino, error);
+}
+
+QStringList ArchivosSistema(const QString &carpetaPrograma)
+{
+    QStringList r;
+    const QFileInfoList archivos = QDir(carpetaPrograma).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &f : archivos) {
+        const QString ext = f.suffix().toLower();
+        if (ext == QLatin1String("sql") || ext == QLatin1String("rpt")
+            || ext == QLatin1String("eda") || ext == QLatin1String("txt") || f.isExecutable())
+            r << f.absoluteFilePath();
+    }
+    return r;
+}
+
+bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool mostrarAvance)
+{
+    int control = 0;
+    KovoCloud::InsertarControl(control, QStringLiteral("A"), QStringLiteral("Inicia Copia a GDrive"));
+    QString nube = ModGlobal::CfgJX(QStringLiteral("DirectorioGDrive")).trimmed();
+    if (nube.isEmpty() || !QFileInfo(nube).isDir()) {
+        KovoCloud::InsertarControl(control, QStringLiteral("V"),
+            QStringLiteral("No se encuentra la carpeta, proceso abortado"));
+        if (!nube.isEmpty())
+            aviso(QStringLiteral("La carpeta configurada para GDRIVE especificada no existe!!!\r\n")
+                    + nube,
+                true);
+        return false;
+    }
+    nube = ClsUtilidades::AgregaBarra(nube);
+    etapa(mostrarAvance, QStringLiteral("Preparando para copiar"));
+    const QString temporal = ClsUtilidades::AgregaBarra(CarpetaTemporal());
+    QList<QPair<QString, QStringList>> archivos; // the zip and the names it must hold
+    QString error;
+    bool ok = true;
+    for (const QString &backup : archivosBackup) {
+        const QString zip = temporal + NombreArchivo(backup) + QStringLiteral(".zip");
+        const QString dentro = QFileInfo(backup).fileName();
+        ok = Archivador::CreaZip(zip, { { backup, dentro } }, &error);
+        if (!ok)
+            break;
+        archivos.append({ zip, { dentro } });
+    }
+    if (ok && incluirSistema) {
+        const QString zip = temporal + QStringLiteral("SISTEMA.zip");
+        QList<Archivador::Entrada> entradas;
+        QStringList nombres;
+        for (const QString &f : ArchivosSistema(ModGlobal::CarpetaPrograma)) {
+            entradas.append({ f, QFileInfo(f).fileName() });
+            nombres << QFileInfo(f).fileName();
+        }
+        ok = Archivador::CreaZip(zip, entradas, &error);
+        if (ok)
+            archivos.append({ zip, nombres });
+    }
+    etapa(mostrarAvance, QStringLiteral("Copiando"));
+    for (const auto &a : archivos) {
+        if (!ok)
+            break;
+        const QString copia = nube + QFileInfo(a.first).fileName();
+        ok = CopiaVerificada(a.first, copia, &error);
+        if (ok) {
+            // The archive in the cloud folder must read back whole, entry by entry.
+            QStringList leidos;
+            ok = Archivador::ListaZip(copia, leidos, &error);
+            if (ok && leidos != a.second) {
+                ok = false;
+                error = QStringLiteral("El archivo ") + copia
+                    + QStringLiteral(" no contiene lo que se guardó");
+            }
+        }
+    }
+    etapa(mostrarAvance, QStringLiteral("Verificando copias"));
+    for (const auto &a : archivos)
+        QFile::remove(a.first);
+    if (ok) {
+        KovoCloud::InsertarControl(control, QStringLiteral("F"),
+            QStringLiteral("Finalizada Copia a GDrive"));
+    } else {
+        KovoCloud::InsertarControl(control, QStringLiteral("V"),
+            QStringLiteral("Error en Copia a GDrive: ") + error);
+        aviso(QStringLiteral("Error en Copia a GDrive: ") + error, true);
+    }
+    return ok;
+}
+
+bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
+{
+    etapa(mostrarAvance, QStringLiteral("Preprando Datos"));
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const QString maquina = ClsInfoSistema::NombreMaquina();
+    QString destino = ModGlobal::Cfg(maquina.toUpper() + QStringLiteral("_DESTINO_BCK")).trimmed();
+    if (!destinoBackup.trimmed().isEmpty())
+        destino = destinoBackup.trimmed();
+
+    int control = 0;
+    KovoCloud::InsertarControl(control, QStringLiteral("A"), QStringLiteral("Inicia Backup"));
+    ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("INICIADO"));
+
+    const auto falla = [&](const QString &motivo) {
+        const QString mensaje = QStringLiteral("ERROR AL REALIZAR EL BACKUP: ") + motivo;
+        grabaConAux(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("ERROR"), mensaje.left(255));
+        KovoCloud::InsertarControl(control, QStringLiteral("V"), mensaje);
+        aviso(QStringLiteral("Se produjo un error durante el backup, por favor intentelo "
+                             "nuevamente\r\n")
+                + motivo,
+            true);
+        cerrar();
+        return false;
+    };
+
+    if (destino.isEmpty())
+        return falla(QStringLiteral("debe informar el destino del backup"));
+    QDir().mkdir(destino);
+    if (!QFileInfo(destino).isDir())
+        return falla(QStringLiteral("La carpeta destino de backup especificada no existe!!!"));
+    destino = ClsUtilidades::AgregaBarra(destino);
+    QString version, edicion, maquinaServidor;
+    KovoCloud::ObtenerDatosServidor(version, edicion, maquinaServidor);
+    if (maquinaServidor.trimmed().toUpper() != maquina.trimmed().toUpper())
+        return falla(QStringLiteral("El backup solo está permitido ejecutarse en el servidor!\r\n"
+                                    "Servidor conectado: ")
+            + maquinaServidor + QStringLiteral(" Equipo actual: ") + maquina.toUpper());
+
+    etapa(mostrarAvance, QStringLiteral("Ejecutando Back Up"));
+    const QString dia = NombreDia(ModGlobal::ObtieneFechaServidor().date());
+    QList<db::ClsBaseDatos *> bases = { &base };
+    const bool maestras = esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")));
+    if (maestras && ModGlobal::BaseEstadistica().Conectado())
+        bases << &ModGlobal::BaseEstadistica();
+    QStringList hechos;
+    int tablas = 0;
+    for (db::ClsBaseDatos *b : bases) {
+        const QString archivo = destino + NombreBase(*b) + QLatin1Char('_') + dia
+            + QStringLiteral(".bak");
+        const QString motivo = copiaUna(*b, archivo, tablas);
+        if (!motivo.isEmpty())
+            return falla(motivo);
+        hechos << archivo;
+    }
+
+    grabaConAux(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("OK"), QString());
+    grabaConAux(QStringLiteral("ULTIMO_BCK"),
+        ModGlobal::ObtieneFechaServidor().toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)),
+        QString());
+    KovoCloud::InsertarControl(control, QStringLiteral("F"), QStringLiteral("CORRECTO"));
+    etapa(mostrarAvance, QStringLiteral("Correcto"));
+    ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
+        QStringLiteral("Backup correcto: %1 (%2 tablas comprobadas)")
+            .arg(hechos.join(QStringLiteral(", ")))
+            .arg(tablas));
+
+    const bool nube = !ModGlobal::CfgJX(QStringLiteral("DirectorioGDrive")).trimmed().isEmpty();
+    const bool sistema = esSi(ModGlobal::CfgJX(QStringLiteral("IncluirSistema")));
+    if (nube || sistema)
+        CopiaNube(hechos, sistema, mostrarAvance);
+    etapa(mostrarAvance, QStringLiteral("Eliminando Temporales"));
+    cerrar();
+    return true;
+}
+
+} // namespace ModBackup

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tarvisol::db { class ClsBaseDatos; }
+
+// The database backup of the monitor: a copy of the main database (and of
+// the statistics database with "IncluirDbMaestras") per weekday in the
+// machine's backup folder, each restored into a scratch database and counted
+// before it replaces the week-old file; then the archives and the copy to the
+// cloud folder.
+namespace ModBackup {
+
+// The weekday's name in the backup files: "lunes" ... "domingo", unaccented.
+QString NombreDia(const QDate &dia);
+// Date and time as 14 digits: day, month, year, hour, minute, second.
+QString MarcaDeTiempo(const QDateTime &momento);
+// The name a database's backup files begin with: the PostgreSQL database,
+// or the SQLite file without its folder and extension.
+QString NombreBase(const tarvisol::db::ClsBaseDatos &base);
+// The archive name of a backup file: without its extension, unaccented.
+QString NombreArchivo(const QString &archivoBackup);
+// The temporary folder of the backup: TEMP, else the system's.
+QString CarpetaTemporal();
+
+// How the backup reports its stages (the toast) and its notices. Empty
+// functions report nothing; every failure goes to the error log as well.
+struct Informe
+{
+    std::function<void(const QString &estado)> etapa;
+    std::function<void(const QString &texto, bool error)> aviso;
+    std::function<void()> cerrar;
+};
+Informe &InformeBackup();
+
+// Runs the backup now. `destino` not empty replaces the machine's folder
+// ("<MACHINE>_DESTINO_BCK"). True when every copy passed its restore check:
+// only then "ULTIMO_BCK_ESTADO" is "OK" and "ULTIMO_BCK" moves; else it is
+// "ERROR" with the reason in its auxiliary value. Control rows "A" at the
+// start and "F" or "V" at the end go to the remote statistics database.
+bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = false);
+
+// The cloud copy of a backup run (called by RealizarBackup after a good
+// backup): zips each backup file, copies the archives into the folder
+// "DirectorioGDrive", checks them and removes the temporaries. True when
+// every copy was checked. Control rows "A", then "F" or "V".
+bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool mostrarAvance);
+// The program files that the system archive ("SISTEMA.zip") packs: SQL
+// scripts, report definitions, executables and texts of the program folder.
+QStringList ArchivosSistema(const QString &carpetaPrograma);
+// Copies a file under a temporary name and renames it into place, then
+// compares the copy with the source. False, with the reason, on any fault.
+bool CopiaVerificada(const QString &origen, const QString &destino, QString *error = nullptr);
+
+} // namespace ModBackup

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The monitor's three options on this machine: starting at log-in (an XDG
+// autostart entry of the user), the update download (key "QuillonUpdate" of
+// the INI file, in the workstation's section) and the synchronisation (key
+// "UTILIZA_SINCRO_AUTO_" + database name of the statistics database).
+namespace MonitorOpciones {
+
+// The monitor program's executable file name.
+inline constexpr const char *NombrePrograma = "tarvisol-monitor";
+
+struct Opciones
+{
+    bool Inicio = false;
+    bool Update = true;
+    bool Sincro = false;
+};
+
+// The user's autostart entry of the monitor.
+QString RutaInicio();
+// The entry's text: starts `ejecutable` with the session parameter text
+// `parametros` (from which any password item is dropped: the entry is a
+// plain file). Hidden when `activo` is false, so that the entry stays.
+QString EntradaInicio(const QString &ejecutable, const QString &parametros, bool activo);
+// Quotes one argument of a desktop entry's Exec line.
+QString ArgumentoExec(const QString &argumento);
+// The parameter text without its "@Password" item.
+QString SinClave(const QString &parametros);
+
+Opciones Lee();
+// Stores the synchronisation option, then the start-up and update options.
+// False (storing only the synchronisation) when the monitor's executable is
+// not in the program folder; `error` says so.
+bool Graba(const Opciones &o, QString *error = nullptr);
+
+} // namespace MonitorOpciones

@@ -1,0 +1,279 @@
+#include "monitor/TmrLqdcn.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
+
+#include <QHostAddress>
+#include <QtMath>
+
+using namespace tarvisol;
+
+namespace TmrLqdcn {
+
+EstadoMonitor &Estado()
+{
+    static EstadoMonitor estado;
+    return estado;
+}
+
+QString IntervaloLeido(const QString &valor)
+{
+    return ClsUtilidades::Val(valor) == 0 ? QStringLiteral("5") : valor;
+}
+
+int IntervaloTimerMs(const QString &intervaloChequeo)
+{
+    const double ms = qRound64(ClsUtilidades::Val(intervaloChequeo) * 1000.0);
+    if (ms > 65535)
+        return 65535;
+    return ms < 1 ? 1 : int(ms);
+}
+
+QString TextoBandeja(const QString &baseDeDatos)
+{
+    // The tip field held 64 characters with its closing NUL.
+    return (QStringLiteral("Monitor Kovoplex (") + baseDeDatos + QLatin1Char(')')).left(63);
+}
+
+QString SufijoDia(const QDate &dia)
+{
+    static const char *const sufijos[] = { "HORALUNES", "HORAMARTES", "HORAMIERCOLES",
+        "HORAJUEVES", "HORAVIERNES", "HORASABADO", "HORADOMINGO" };
+    return QLatin1String(sufijos[dia.dayOfWeek() - 1]);
+}
+
+QTime HoraBackup(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    const int horas = int(ClsUtilidades::Val(t.mid(0, 2)));
+    const int minutos = int(ClsUtilidades::Val(t.mid(3, 2)));
+    if (horas + minutos <= 0)
+        return QTime();
+    return QTime(horas, minutos);
+}
+
+bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QString &ultimoBck)
+{
+    const QTime hora = HoraBackup(horaBackup);
+    if (!hora.isValid() || ahora.time() < hora)
+        return false;
+    const QDateTime ultimo = ModGlobal::LeeFechaTexto(ultimoBck.trimmed());
+    return !ultimo.isValid() || ultimo.date() < ahora.date();
+}
+
+QDateTime CorteAprobacion(const QDateTime &ahora, const QString &intervaloLiquidacion)
+{
+    // The server counts hour boundaries (DATEDIFF in hours): a work order
+    // finished at f has crossed n of them at `ahora` when f lies before the
+    // start of the hour n - 1 hours before now.
+    const qint64 n = qCeil(ClsUtilidades::Val(intervaloLiquidacion));
+    const QDateTime inicioHora(ahora.date(), QTime(ahora.time().hour(), 0));
+    return inicioHora.addSecs(-(n - 1) * 3600);
+}
+
+qint64 FronterasMinuto(const QDateTime &desde, const QDateTime &hasta)
+{
+    auto minuto = [](const QDateTime &d) { return d.toSecsSinceEpoch() / 60; };
+    return minuto(hasta) - minuto(desde);
+}
+
+QString GlifoActividad(int indice)
+{
+    static const char *const glifos[] = { "|......", "||.....", "|||....", "||||...",
+        "|||||..", "||||||.", "||||||| " };
+    return QLatin1String(glifos[qBound(0, indice, 6)]);
+}
+
+unsigned ColorActividad(int indice)
+{
+    static const unsigned colores[] = { 0xFFFFC0, 0xFFFFC0, 0xC0FFC0, 0xFFFFC0, 0xC0FFFF,
+        0xC0C0FF, 0xFFFFC0 };
+    return colores[qBound(0, indice, 6)];
+}
+
+QString MaquinaDelServidor(const QString &servidor, bool embebido, const QString &estaMaquina)
+{
+    if (embebido)
+        return estaMaquina;
+    const QString host = ModGlobal::ObtieneHostServidor(servidor).trimmed();
+    QHostAddress direccion;
+    if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || (direccion.setAddress(host) && direccion.isLoopback()))
+        return estaMaquina;
+    // A full name of this machine ("srv.empresa.local") is this machine.
+    const QString corto = host.section(QLatin1Char('.'), 0, 0);
+    if (!direccion.setAddress(host) && corto.compare(estaMaquina, Qt::CaseInsensitive) == 0)
+        return estaMaquina;
+    return host;
+}
+
+Monitor::Monitor(QObject *parent) : QObject(parent)
+{
+    Reloj = [] { return QDateTime::currentDateTime(); };
+    NombreMaquina = [] { return ClsInfoSistema::NombreMaquina(); };
+    ObtenerServidorSQL = [this] {
+        db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+        return MaquinaDelServidor(base.Servidor, base.motor() == db::Motor::SQLite,
+                                  NombreMaquina());
+    };
+}
+
+void Monitor::Inicia()
+{
+    EstadoMonitor &e = Estado();
+    const QString servidor = ObtenerServidorSQL();
+    ModGlobal::GrabaDfg(QStringLiteral("Supervisor_Activo"), servidor);
+    ModGlobal::GrabaDfg(QStringLiteral("Monitor_Activo"), servidor);
+    e.MaquinaMonitor = servidor;
+    e.ConciliacionAutomatica = ModGlobal::Cfg(QStringLiteral("ConciliacionAutomatica"))
+                                   .trimmed()
+                                   .compare(QLatin1String("SI"), Qt::CaseInsensitive)
+        == 0;
+    e.IntervaloLiquidacion = IntervaloLeido(ModGlobal::Cfg(QStringLiteral("IntervaloLiquidacion")));
+    e.IntervaloChequeo = IntervaloLeido(ModGlobal::Cfg(QStringLiteral("IntervaloChequeo")));
+    e.UltimoChequeo = Reloj();
+    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT MAX(FECHA) AS ULT_FECHA FROM MV_ASIENTOS"));
+    e.UltimoAsiento = rs.Abierto() && !rs.Eof() ? rs.Fecha(QStringLiteral("ULT_FECHA"))
+                                                : QDateTime();
+    e.FechaOperHasta =
+        ModGlobal::LeeFechaTexto(ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")).trimmed()).date();
+}
+
+void Monitor::MostrarActividad(const QString &texto, bool enLinea)
+{
+    EstadoMonitor &e = Estado();
+    const int indice = e.IndiceActividad;
+    e.IndiceActividad = (indice + 1) % 7;
+    if (!e.VerActividad)
+        return;
+    const QString linea = enLinea
+        ? GlifoActividad(indice) + QLatin1Char(' ') + texto
+        : Reloj().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" | ") + texto;
+    emit actividad(GlifoActividad(indice), ColorActividad(indice), linea, enLinea);
+}
+
+bool Monitor::esServidor() const
+{
+    return NombreMaquina().trimmed().compare(Estado().ServidorSQL.trimmed(), Qt::CaseInsensitive)
+        == 0;
+}
+
+void Monitor::anota(const QString &rutina, const QString &mensaje, bool error)
+{
+    ModGlobal::AnotaLog(rutina, mensaje);
+    emit aviso(QStringLiteral("Monitor"), mensaje, error);
+}
+
+void Monitor::ChequeoMonitor()
+{
+    EstadoMonitor &e = Estado();
+    const auto hora = [this] { return Reloj().time().toString(QStringLiteral("HH:mm:ss")); };
+    if (e.VerActividad)
+        MostrarActividad(hora(), true);
+    if (e.EnChequeo)
+        return;
+    e.EnChequeo = true;
+    if (e.ApagarMonitor) {
+        e.EnChequeo = false;
+        emit terminar();
+        return;
+    }
+    const QDateTime ahora = Reloj();
+    if (!e.ServidorSQL.isEmpty() && esServidor() && ModGlobal::UtilizarFechaDia)
+        PasoFechaOperativa(ahora.date());
+
+    if (!e.PrimerChequeoHecho
+        || FronterasMinuto(e.UltimoChequeo, ahora) >= ClsUtilidades::Val(e.IntervaloChequeo)) {
+        e.ServidorSQL = ObtenerServidorSQL();
+        e.PrimerChequeoHecho = true;
+        const QString formato = QLatin1String(ModGlobal::FormatoFechaHoraLarga);
+        MostrarActividad(QStringLiteral("Intervalo Chequeo ") + e.IntervaloChequeo
+                + QStringLiteral(" Inicio: ") + e.UltimoChequeo.toString(formato)
+                + QStringLiteral(" Actual ") + ahora.toString(formato),
+            false);
+        if (esServidor()) {
+            // A failing step is logged and skipped; the monitor goes on with
+            // the others and with the next check.
+            AprobarOrdenes(ahora);
+            MostrarActividad(QStringLiteral("ChequeaBackup"), false);
+            PasoBackup(ahora);
+            if (NombreMaquina().trimmed().compare(e.MaquinaMonitor.trimmed(), Qt::CaseInsensitive)
+                    == 0
+                && ControlOfertas) {
+                MostrarActividad(QStringLiteral("VerificaOfertas"), false);
+                ControlOfertas();
+            }
+            if (e.ConciliacionAutomatica && ConciliarCheques) {
+                MostrarActividad(QStringLiteral("ProcesoConciliacionCheques"), false);
+                ConciliarCheques();
+            }
+        }
+        e.UltimoChequeo = Reloj();
+    }
+    if (e.VerActividad)
+        MostrarActividad(hora() + QStringLiteral(" Chequeando actividad"), true);
+    e.EnChequeo = false;
+}
+
+int Monitor::AprobarOrdenes(const QDateTime &ahora)
+{
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    int filas = 0;
+    const bool ok = base.Ejecutar(
+        QStringLiteral("UPDATE V_MV_CPTE SET APROBADO = 1 WHERE TC = ? AND FECHAFINALIZACION < ? "
+                       "AND FINALIZADA = 1 AND APROBADO = 0 AND ANULADA = 0"),
+        { ClsUtilidades::FormatoCodigo(QStringLiteral("OT"), 4),
+            CorteAprobacion(ahora, Estado().IntervaloLiquidacion) },
+        &filas);
+    if (!ok) {
+        const db::ErroresConexion &errores = base.Conexion().Errors;
+        QString detalle;
+        for (int i = 0; i < qMin(2, errores.Count()); ++i)
+            detalle += QStringLiteral("\r\n") + errores.Item(i).Description;
+        anota(QStringLiteral("AprobarOrdenes"),
+            QStringLiteral("Error en proceso Monitor Quillon... ") + detalle, true);
+        return -1;
+    }
+    if (filas > 0)
+        anota(QStringLiteral("AprobarOrdenes"),
+            QStringLiteral("Atención, el proceso de liquidación aprobó satisfactoriamente  ")
+                + QString::number(filas) + QStringLiteral(" Ordenes de Trabajo finalizadas"),
+            false);
+    return filas;
+}
+
+bool Monitor::PasoBackup(const QDateTime &ahora)
+{
+    const QString hora = ModGlobal::Cfg(NombreMaquina().toUpper() + QLatin1Char('_')
+        + SufijoDia(ahora.date()));
+    const QString ultimo = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK"));
+    MostrarActividad(QStringLiteral("Ultimo Backup ") + ultimo.trimmed()
+            + QStringLiteral(" Proximo ") + hora.trimmed(),
+        false);
+    if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup)
+        return false;
+    MostrarActividad(QStringLiteral("Ejecutando Backup"), false);
+    emit sonido();
+    RealizarBackup();
+    MostrarActividad(QStringLiteral("Finalizado Backup"), false);
+    return true;
+}
+
+void Monitor::PasoFechaOperativa(const QDate &hoy)
+{
+    EstadoMonitor &e = Estado();
+    if (!e.UltimoAsiento.isValid() || e.UltimoAsiento.date().addDays(3) < hoy
+        || hoy == e.FechaOperHasta)
+        return;
+    ModGlobal::GrabaDfg(QStringLiteral("FECHAOPERHASTA"),
+        hoy.toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+    // Written once a day, not at every tick.
+    e.FechaOperHasta = hoy;
+}
+
+} // namespace TmrLqdcn

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+
+// The monitor's state and its tick: what the monitor program does every few
+// seconds on its one thread, kept apart from its windows so that it runs (and
+// is tested) without them.
+namespace TmrLqdcn {
+
+// One per process; the monitor window fills it at start.
+struct EstadoMonitor
+{
+    QString IntervaloChequeo = QStringLiteral("5");     // minutes between full checks
+    QString IntervaloLiquidacion = QStringLiteral("5"); // hours before approval
+    bool ConciliacionAutomatica = false;
+    QString MaquinaMonitor;    // the database's machine as read at start
+    QDateTime UltimoAsiento;   // latest accounting entry at start; invalid when none
+    QDate FechaOperHasta;      // "FECHAOPERHASTA" at start (kept up to date once written)
+    QDateTime UltimoChequeo;   // start, then the end of the last full check
+    bool PrimerChequeoHecho = false;
+    QString ServidorSQL;       // the database's machine, refreshed at every full check
+    bool EnChequeo = false;
+    int IndiceActividad = 0;   // 0..6, the activity glyph
+    bool VerActividad = false; // the information window shows the live activity
+    bool ApagarMonitor = false;
+};
+
+EstadoMonitor &Estado();
+
+// A configured interval: the value when its leading number is not 0, else "5".
+QString IntervaloLeido(const QString &valor);
+// The tick timer's interval: the interval's number of seconds, at most 65535 ms.
+int IntervaloTimerMs(const QString &intervaloChequeo);
+// The tray icon's tip for the main database's name: "Monitor Kovoplex (name)",
+// cut to the 63 characters the tip field holds before its NUL.
+QString TextoBandeja(const QString &baseDeDatos);
+// The suffix of the weekday's backup-time key ("HORALUNES" ... "HORADOMINGO").
+QString SufijoDia(const QDate &dia);
+// The backup time of a "hh:mm" text; invalid when it is 00:00, blank or no time.
+QTime HoraBackup(const QString &texto);
+// Whether today's backup is due: a backup time is set for today, it has
+// passed, and the last successful backup ("ULTIMO_BCK") is not of today.
+bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QString &ultimoBck);
+// Finished work orders are approved once the hour boundaries counted from
+// their finishing to now reach the interval: that is, when they finished
+// before this cutoff.
+QDateTime CorteAprobacion(const QDateTime &ahora, const QString &intervaloLiquidacion);
+// Minute boundaries passed from one moment to another.
+qint64 FronterasMinuto(const QDateTime &desde, const QDateTime &hasta);
+// The activity glyph of an index and its background colour (0xRRGGBB).
+QString GlifoActividad(int indice);
+unsigned ColorActividad(int indice);
+// The machine of a database server text: this machine's name for the
+// embedded database and for a loopback or own host name, else the host.
+QString MaquinaDelServidor(const QString &servidor, bool embebido, const QString &estaMaquina);
+
+// The tick. Each scheduled task is a replaceable step, so that a test (or a
+// later subsystem) can put its own; the clock and the machine name too.
+class Monitor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Monitor(QObject *parent = nullptr);
+
+    std::function<QDateTime()> Reloj;
+    std::function<QString()> NombreMaquina;
+    // The database's machine name (server data of the main session).
+    std::function<QString()> ObtenerServidorSQL;
+    // Runs today's backup; true when it succeeded.
+    std::function<bool()> RealizarBackup;
+    std::function<void()> ControlOfertas;
+    // The automatic conciliation of signed cheques, which comes with the
+    // voucher engine: empty until that engine installs it.
+    std::function<void()> ConciliarCheques;
+
+    // The start-up steps that read the settings (4 to 12 of the load).
+    void Inicia();
+    // One tick.
+    void ChequeoMonitor();
+    // The approval of finished work orders; the number approved, -1 on error.
+    int AprobarOrdenes(const QDateTime &ahora);
+    // The backup step of a full check; true when a backup ran.
+    bool PasoBackup(const QDateTime &ahora);
+    // Moves "FECHAOPERHASTA" to today while the accounts are current.
+    void PasoFechaOperativa(const QDate &hoy);
+
+    // Reports a text of activity (beside the glyph or as a new line).
+    void MostrarActividad(const QString &texto, bool enLinea);
+
+signals:
+    void actividad(const QString &glifo, unsigned color, const QString &linea, bool enLinea);
+    // A notice for the user: a toast, never a box that waits.
+    void aviso(const QString &titulo, const QString &texto, bool error);
+    void terminar();
+    // Before a backup: the notice sound.
+    void sonido();
+
+private:
+    bool esServidor() const;
+    void anota(const QString &rutina, const QString &mensaje, bool error);
+};
+
+} // namespace TmrLqdcn

@@ -1,0 +1,441 @@
+#include "platform/database/CopiaBase.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/FuncionesSQLite.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace tarvisol::db {
+
+namespace {
+
+QString comillas(const QString &identificador)
+{
+    QString r = identificador;
+    r.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + r + QLatin1Char('"');
+}
+
+QString textoSqlite(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin base de datos");
+}
+
+// Counts every user table of an SQLite connection.
+bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, QString &motivo)
+{
+    sqlite3_stmt *tablas = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+            "ORDER BY name",
+            -1, &tablas, nullptr)
+        != SQLITE_OK) {
+        motivo = textoSqlite(db);
+        return false;
+    }
+    QStringList nombres;
+    while (sqlite3_step(tablas) == SQLITE_ROW)
+        nombres << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tablas, 0)));
+    sqlite3_finalize(tablas);
+    for (const QString &t : nombres) {
+        sqlite3_stmt *cuenta = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT COUNT(*) FROM ") + comillas(t)).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &cuenta, nullptr) != SQLITE_OK
+            || sqlite3_step(cuenta) != SQLITE_ROW) {
+            motivo = textoSqlite(db);
+            sqlite3_finalize(cuenta);
+            return false;
+        }
+        filas.insert(t, sqlite3_column_int64(cuenta, 0));
+        sqlite3_finalize(cuenta);
+    }
+    return true;
+}
+
+// Copies one SQLite database into another file in one backup step, so that
+// the copy is one snapshot; the copy leaves WAL mode, to be a single file.
+bool copiaSqlite(sqlite3 *origen, const QString &archivo, QString &motivo)
+{
+    QFile::remove(archivo);
+    sqlite3 *destino = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &destino,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        motivo = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
+            + textoSqlite(destino);
+        sqlite3_close(destino);
+        return false;
+    }
+    sqlite3_backup *copia = sqlite3_backup_init(destino, "main", origen, "main");
+    int rc = SQLITE_ERROR;
+    if (copia) {
+        rc = sqlite3_backup_step(copia, -1);
+        sqlite3_backup_finish(copia);
+    }
+    bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        motivo = QStringLiteral("No se pudo copiar la base de datos en ") + archivo
+            + QStringLiteral(": ") + textoSqlite(destino);
+    if (ok && sqlite3_exec(destino, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+        motivo = textoSqlite(destino);
+        ok = false;
+    }
+    if (sqlite3_close(destino) != SQLITE_OK && ok) {
+        motivo = QStringLiteral("No se pudo cerrar la copia ") + archivo;
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(archivo);
+    return ok;
+}
+
+QString diferencias(const FilasPorTabla &esperadas, const FilasPorTabla &halladas)
+{
+    QStringList d;
+    for (auto it = esperadas.cbegin(); it != esperadas.cend(); ++it) {
+        if (!halladas.contains(it.key()))
+            d << QStringLiteral("falta la tabla ") + it.key();
+        else if (halladas.value(it.key()) != it.value())
+            d << QStringLiteral("%1: %2 filas en la copia, %3 en la base")
+                     .arg(it.key())
+                     .arg(halladas.value(it.key()))
+                     .arg(it.value());
+    }
+    for (auto it = halladas.cbegin(); it != halladas.cend(); ++it)
+        if (!esperadas.contains(it.key()))
+            d << QStringLiteral("tabla de más ") + it.key();
+    return d.join(QStringLiteral("; "));
+}
+
+QString programaPostgres(const QString &nombre)
+{
+    const QString enRuta = QStandardPaths::findExecutable(nombre);
+    return enRuta.isEmpty() ? nombre : enRuta;
+}
+
+QMap<QString, QString> entornoPostgres(const ClsBaseDatos &s)
+{
+    QMap<QString, QString> e;
+    if (!s.Clave.isEmpty())
+        e.insert(QStringLiteral("PGPASSWORD"), s.Clave);
+    return e;
+}
+
+const char *const consultaTablasPg =
+    "SELECT table_schema, table_name FROM information_schema.tables "
+    "WHERE table_type = 'BASE TABLE' "
+    "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2";
+
+bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, QString &motivo)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QLatin1String(consultaTablasPg))) {
+        motivo = q.lastError().text();
+        return false;
+    }
+    QList<QPair<QString, QString>> tablas;
+    while (q.next())
+        tablas.append({ q.value(0).toString(), q.value(1).toString() });
+    for (const auto &t : tablas) {
+        QSqlQuery c(db);
+        if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM ") + comillas(t.first)
+                + QLatin1Char('.') + comillas(t.second))
+            || !c.next()) {
+            motivo = c.lastError().text();
+            return false;
+        }
+        filas.insert(t.first + QLatin1Char('.') + t.second, c.value(0).toLongLong());
+    }
+    return true;
+}
+
+// A connection of its own to a database of the session's server.
+QSqlDatabase conexionPropia(const ClsBaseDatos &s, const QString &base, const QString &nombre)
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(s.baseQt(), nombre);
+    db.setDatabaseName(base);
+    return db;
+}
+
+ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limiteSeg)
+{
+    ResultadoCopia r;
+    const QString nombre = QStringLiteral("tarvisol_copia_%1").arg(QRandomGenerator::global()->generate());
+    {
+        QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, nombre);
+        if (!db.open()) {
+            r.motivo = db.lastError().text();
+        } else {
+            // The counts and pg_dump share one exported snapshot.
+            QSqlQuery q(db);
+            QString snapshot;
+            if (q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
+                && q.exec(QStringLiteral("SELECT pg_export_snapshot()")) && q.next())
+                snapshot = q.value(0).toString();
+            else
+                r.motivo = q.lastError().text();
+            if (!snapshot.isEmpty() && cuentaPostgres(db, r.filas, r.motivo)) {
+                QFile::remove(archivo);
+                QString salida;
+                r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
+                    ArgumentosPgDump(s, snapshot, archivo), entornoPostgres(s), limiteSeg,
+                    &salida);
+                if (!r.ok)
+                    r.motivo = QStringLiteral("pg_dump: ") + salida.trimmed();
+            }
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    if (!r.ok)
+        QFile::remove(archivo);
+    return r;
+}
+
+ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
+                                const FilasPorTabla &esperadas, int limiteSeg)
+{
+    ResultadoCopia r;
+    // A scratch database of a name of the program's own making.
+    const QString base = QStringLiteral("tarvisol_verifica_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->bounded(1000000));
+    const QString admin = QStringLiteral("tarvisol_verifica_admin_%1")
+                              .arg(QRandomGenerator::global()->generate());
+    bool creada = false;
+    {
+        QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
+        if (db.open()) {
+            QSqlQuery q(db);
+            creada = q.exec(QStringLiteral("CREATE DATABASE ") + base
+                + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+            if (!creada)
+                r.motivo = QStringLiteral("No se pudo crear la base de prueba: ")
+                    + q.lastError().text();
+        } else {
+            r.motivo = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    if (!creada)
+        return r;
+
+    QString salida;
+    if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
+            ArgumentosPgRestore(s, base, archivo), entornoPostgres(s), limiteSeg, &salida)) {
+        r.motivo = QStringLiteral("pg_restore: ") + salida.trimmed();
+    } else {
+        const QString nombre = admin + QStringLiteral("_b");
+        {
+            QSqlDatabase db = conexionPropia(s, base, nombre);
+            if (db.open() && cuentaPostgres(db, r.filas, r.motivo)) {
+                r.motivo = diferencias(esperadas, r.filas);
+                r.ok = r.motivo.isEmpty();
+            } else if (r.motivo.isEmpty()) {
+                r.motivo = db.lastError().text();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+    {
+        QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + base);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return r;
+}
+
+} // namespace
+
+namespace {
+
+// Server, port and login of the PostgreSQL client programs; the password
+// goes in their environment.
+QStringList argumentosConexion(const ClsBaseDatos &s)
+{
+    QStringList a;
+    if (!s.Servidor.trimmed().isEmpty())
+        a << QStringLiteral("--host=") + s.Servidor.trimmed();
+    if (s.Puerto > 0)
+        a << QStringLiteral("--port=") + QString::number(s.Puerto);
+    if (!s.Usuario.trimmed().isEmpty())
+        a << QStringLiteral("--username=") + s.Usuario.trimmed();
+    a << QStringLiteral("--no-password");
+    return a;
+}
+
+} // namespace
+
+QStringList ArgumentosPgDump(const ClsBaseDatos &s, const QString &snapshot,
+                             const QString &archivo)
+{
+    QStringList a = argumentosConexion(s);
+    if (!snapshot.isEmpty())
+        a << QStringLiteral("--snapshot=") + snapshot;
+    a << QStringLiteral("--format=custom") << QStringLiteral("--file=") + archivo
+      << QStringLiteral("--dbname=") + s.BaseDeDatos;
+    return a;
+}
+
+QStringList ArgumentosPgRestore(const ClsBaseDatos &s, const QString &base,
+                                const QString &archivo)
+{
+    QStringList a = argumentosConexion(s);
+    a << QStringLiteral("--no-owner")
+      << QStringLiteral("--no-privileges") << QStringLiteral("--exit-on-error")
+      << QStringLiteral("--dbname=") + base << archivo;
+    return a;
+}
+
+bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
+                    const QMap<QString, QString> &entorno, int limiteSeg, QString *salida)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = entorno.cbegin(); it != entorno.cend(); ++it)
+        env.insert(it.key(), it.value());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QEventLoop bucle;
+    bool vencido = false;
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &bucle, [&] {
+        vencido = true;
+        p.kill();
+    });
+    QObject::connect(&p, &QProcess::finished, &bucle, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &bucle, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            bucle.quit();
+    });
+    p.start(programa, argumentos);
+    if (!p.waitForStarted(10000)) {
+        if (salida)
+            *salida = QStringLiteral("no se pudo iniciar ") + programa + QStringLiteral(": ")
+                + p.errorString();
+        return false;
+    }
+    limite.start(limiteSeg * 1000);
+    if (p.state() != QProcess::NotRunning)
+        bucle.exec();
+    if (p.state() != QProcess::NotRunning)
+        p.waitForFinished(-1);
+    if (salida)
+        *salida = QString::fromLocal8Bit(p.readAllStandardError());
+    if (vencido) {
+        if (salida)
+            *salida = programa + QStringLiteral(" no terminó en %1 segundos").arg(limiteSeg);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int limiteSeg)
+{
+    ResultadoCopia r;
+    if (!sesion.Conectado()) {
+        r.motivo = QStringLiteral("La base de datos no está conectada");
+        return r;
+    }
+    if (sesion.motor() != Motor::SQLite)
+        return copiaPostgres(sesion, archivo, limiteSeg);
+    QSqlDatabase db = sesion.baseQt();
+    sqlite3 *origen = ManejadorSQLite(db);
+    if (!origen) {
+        r.motivo = QStringLiteral("La base de datos no permite copiarse");
+        return r;
+    }
+    // One read transaction holds the counts and the copy to one snapshot.
+    const bool propia = sqlite3_get_autocommit(origen) != 0;
+    if (propia && sqlite3_exec(origen, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        r.motivo = textoSqlite(origen);
+        return r;
+    }
+    r.ok = cuentaSqlite(origen, r.filas, r.motivo) && copiaSqlite(origen, archivo, r.motivo);
+    if (propia)
+        sqlite3_exec(origen, "COMMIT", nullptr, nullptr, nullptr);
+    return r;
+}
+
+ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
+                             const FilasPorTabla &esperadas, int limiteSeg,
+                             const ClsBaseDatos *restaura)
+{
+    if (sesion.motor() != Motor::SQLite)
+        return verificaPostgres(restaura ? *restaura : sesion, archivo, esperadas, limiteSeg);
+    ResultadoCopia r;
+    // Restored as a restore would: the copy copied into a scratch file.
+    QTemporaryDir dir(QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX"));
+    QTemporaryDir otro;
+    QTemporaryDir &usa = dir.isValid() ? dir : otro;
+    sqlite3 *copia = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &copia, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        r.motivo = QStringLiteral("No se puede abrir la copia: ") + textoSqlite(copia);
+        sqlite3_close(copia);
+        return r;
+    }
+    const QString prueba = usa.filePath(QStringLiteral("restaurada.db"));
+    const bool copiada = copiaSqlite(copia, prueba, r.motivo);
+    sqlite3_close(copia);
+    if (!copiada)
+        return r;
+    // Opened as the program opens its databases, with its collation, which
+    // the indexes of the copy name.
+    const QString nombre = QStringLiteral("tarvisol_restaurada_%1")
+                               .arg(QRandomGenerator::global()->generate());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        db.setDatabaseName(prueba);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        sqlite3 *restaurada = db.open() && RegistraFuncionesSQLite(db) ? ManejadorSQLite(db) : nullptr;
+        if (!restaurada) {
+            r.motivo = QStringLiteral("No se puede abrir la copia restaurada: ")
+                + db.lastError().text();
+        } else {
+            sqlite3_stmt *chequeo = nullptr;
+            QString integridad;
+            if (sqlite3_prepare_v2(restaurada, "PRAGMA integrity_check", -1, &chequeo, nullptr)
+                    == SQLITE_OK
+                && sqlite3_step(chequeo) == SQLITE_ROW)
+                integridad = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)));
+            else
+                integridad = textoSqlite(restaurada);
+            sqlite3_finalize(chequeo);
+            if (integridad != QLatin1String("ok"))
+                r.motivo = QStringLiteral("La copia está dañada: ") + integridad;
+            else if (cuentaSqlite(restaurada, r.filas, r.motivo)) {
+                r.motivo = diferencias(esperadas, r.filas);
+                r.ok = r.motivo.isEmpty();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return r;
+}
+
+} // namespace tarvisol::db

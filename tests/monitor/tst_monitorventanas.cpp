@@ -1,0 +1,217 @@
+#include "monitor/FrmInfo2.h"
+#include "monitor/FrmLiqMnAbout.h"
+#include "monitor/Notificacion.h"
+#include "monitor/Opciones.h"
+#include "monitor/TmrLqdcn.h"
+#include "platform/core/ClsArchivoIni.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tarvisol;
+using tarvisol::db::ClsBaseDatos;
+
+// The monitor's windows and options: toast placement, the information
+// window, and where the options are kept.
+class TstMonitorVentanas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void ubicacionToast_data();
+    void ubicacionToast();
+    void entradaInicio();
+    void opciones_data() { prueba::motores_data(); }
+    void opciones();
+    void informacion_data() { prueba::motores_data(); }
+    void informacion();
+    void toastDejaEtiquetas();
+
+private:
+    bool abre(prueba::BaseDePrueba &b);
+    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_propia; // INI and autostart of each test
+    std::unique_ptr<ClsBaseDatos> m_limpieza;
+    QString m_estadistica;
+};
+
+void TstMonitorVentanas::init()
+{
+    static int contador = 0;
+    ModGlobal::ReiniciaProceso();
+    TmrLqdcn::Estado() = TmrLqdcn::EstadoMonitor();
+    ClsBaseDatos::setCarpetaDatos(m_dir.path());
+    m_propia = std::make_unique<QTemporaryDir>();
+    ClsArchivoIni::setCarpeta(m_propia->path());
+    qputenv("XDG_CONFIG_HOME", m_propia->filePath("config").toUtf8());
+    m_estadistica = QStringLiteral("tst_mon_%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
+    qputenv("TARVISOL_BASE_ESTADISTICA", m_estadistica.toUtf8());
+}
+
+void TstMonitorVentanas::cleanup()
+{
+    ModGlobal::ReiniciaProceso();
+    if (m_limpieza && m_limpieza->Conectado())
+        m_limpieza->Ejecutar(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_estadistica));
+    m_limpieza.reset();
+    qunsetenv("TARVISOL_BASE_ESTADISTICA");
+}
+
+bool TstMonitorVentanas::abre(prueba::BaseDePrueba &b)
+{
+    if (b.motor == QLatin1String("postgresql") && !m_limpieza)
+        m_limpieza = b.otraConexion();
+    prueba::AvisosGuionados avisos;
+    QString conexion;
+    return ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+}
+
+// The toast sits in the corner beside the panel, whichever side it takes.
+void TstMonitorVentanas::ubicacionToast_data()
+{
+    QTest::addColumn<QRect>("disponible");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QPoint>("esquina");
+    const QSize toast(272, 101);
+    QTest::newRow("panel abajo de 40 px") << QRect(0, 0, 1920, 1040) << 1
+                                          << QPoint(1920 - 272, 1040 - 101);
+    QTest::newRow("panel a la derecha") << QRect(0, 0, 1860, 1080) << 2
+                                        << QPoint(1860 - 272, 1080 - 101);
+    QTest::newRow("panel a la izquierda de 500 px") << QRect(500, 0, 1420, 1080) << 3
+                                                    << QPoint(500, 1080 - 101);
+    QTest::newRow("panel arriba") << QRect(0, 30, 1920, 1050) << 4 << QPoint(1920 - 272, 30);
+    QTest::newRow("sin panel") << QRect(0, 0, 1920, 1080) << 0
+                               << QPoint(1920 - 272, 1080 - 101);
+}
+
+void TstMonitorVentanas::ubicacionToast()
+{
+    QFETCH(QRect, disponible);
+    QFETCH(int, panel);
+    QFETCH(QPoint, esquina);
+    const QRect pantalla(0, 0, 1920, 1080);
+    QCOMPARE(int(ModNotificacion::Panel(pantalla, disponible)), panel);
+    QCOMPARE(ModNotificacion::UbicarNotificacion(pantalla, disponible, QSize(272, 101)), esquina);
+}
+
+// The autostart entry quotes the path, keeps the session but never its
+// password, and stays (hidden) when the option is off.
+void TstMonitorVentanas::entradaInicio()
+{
+    const QString e = MonitorOpciones::EntradaInicio(QStringLiteral("/opt/mi programa/tarvisol-monitor"),
+        QStringLiteral("@Server=db1;@Password=secreta;@DbName=ERP 100%"), true);
+    QVERIFY(e.contains(QStringLiteral("Exec=\"/opt/mi programa/tarvisol-monitor\" \"@Server=db1;@DbName=ERP 100%%\"\n")));
+    QVERIFY(!e.contains(QStringLiteral("secreta")));
+    QVERIFY(!e.contains(QStringLiteral("Hidden=true")));
+    QVERIFY(MonitorOpciones::EntradaInicio(QStringLiteral("/x"), QString(), false)
+                .contains(QStringLiteral("Hidden=true")));
+    QCOMPARE(MonitorOpciones::ArgumentoExec(QStringLiteral("a\"b$c")), QStringLiteral("\"a\\\"b\\$c\""));
+}
+
+// First opening: start-up off, update on, synchronisation off; what the
+// user stores reads back, and a missing executable stores only the
+// synchronisation.
+void TstMonitorVentanas::opciones()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    QTemporaryDir programa;
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+    MonitorOpciones::Opciones o = MonitorOpciones::Lee();
+    QVERIFY(!o.Inicio);
+    QVERIFY(o.Update);
+    QVERIFY(!o.Sincro);
+
+    o = { true, false, true };
+    QString error;
+    QVERIFY(!MonitorOpciones::Graba(o, &error));
+    QVERIFY(error.startsWith(QStringLiteral("Error en la integridad")));
+    QVERIFY(!QFile::exists(MonitorOpciones::RutaInicio()));
+    QVERIFY(MonitorOpciones::Lee().Sincro);
+
+    QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    QVERIFY2(MonitorOpciones::Graba(o, &error), qPrintable(error));
+    QCOMPARE(MonitorOpciones::RutaInicio(), m_propia->filePath("config/autostart/tarvisol-monitor.desktop"));
+    o = MonitorOpciones::Lee();
+    QVERIFY(o.Inicio);
+    QVERIFY(!o.Update);
+    QCOMPARE(ModGlobal::CfgJX(QStringLiteral("UTILIZA_SINCRO_AUTO_") + ModGlobal::BaseDatos().BaseDeDatos.trimmed()),
+        QStringLiteral("SI"));
+
+    // Through the dialog: unchecking start-up keeps the entry, hidden.
+    FrmLiqMnAbout dialogo;
+    QVERIFY(dialogo.ChkInicio()->isChecked());
+    dialogo.ChkInicio()->setChecked(false);
+    dialogo.ChkSincro()->setTristate(true);
+    dialogo.ChkSincro()->setCheckState(Qt::PartiallyChecked);
+    dialogo.CmdAceptar_Click();
+    QVERIFY(QFile::exists(MonitorOpciones::RutaInicio()));
+    QVERIFY(!MonitorOpciones::Lee().Inicio);
+    QVERIFY(MonitorOpciones::Lee().Sincro);
+}
+
+// The information window: eight lines, and the activity shown only while
+// its box is checked.
+void TstMonitorVentanas::informacion()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    FrmInfo2 info;
+    const QStringList lineas = info.LblMensaje()->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lineas.size(), 8);
+    QVERIFY(lineas.at(3).endsWith(ModGlobal::BaseDatos().BaseDeDatos));
+    QVERIFY(lineas.at(5).contains(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
+                                                                   : QStringLiteral("PostgreSQL")));
+    QVERIFY(lineas.at(4).size() > QStringLiteral(" TAMAÑO.....:").size());
+    info.show();
+    const int bajo = info.height();
+    QVERIFY(!TmrLqdcn::Estado().VerActividad);
+    info.ChkActividad()->setChecked(true);
+    QVERIFY(info.height() > bajo);
+    QVERIFY(TmrLqdcn::Estado().VerActividad);
+    info.Actividad(QStringLiteral("|......"), 0xFFFFC0, QStringLiteral("10:00:00 | ChequeaBackup"), false);
+    QCOMPARE(info.LstActividad()->count(), 1);
+    info.ChkActividad()->setChecked(false);
+    QCOMPARE(info.height(), bajo);
+    QVERIFY(!TmrLqdcn::Estado().VerActividad);
+    info.ChkActividad()->setChecked(true);
+    info.accept();
+    QVERIFY(!TmrLqdcn::Estado().VerActividad);
+}
+
+// A blank text leaves the toast's label as it was.
+void TstMonitorVentanas::toastDejaEtiquetas()
+{
+    FrmSplashBCK toast;
+    toast.ActualizarDatos(QStringLiteral("Ejecutando Bck Automático"), QStringLiteral("Preprando Datos"),
+        QStringLiteral("Espere por favor"));
+    toast.ActualizarDatos(QStringLiteral("   "), QStringLiteral("Correcto"), QString());
+    QCOMPARE(toast.LblTitulo()->text(), QStringLiteral("Ejecutando Bck Automático"));
+    QCOMPARE(toast.LblEstado()->text(), QStringLiteral("Correcto"));
+    QCOMPARE(toast.LblMensaje()->text(), QStringLiteral("Espere por favor"));
+}
+
+QTEST_MAIN(TstMonitorVentanas)
+#include "tst_monitorventanas.moc"

@@ -1,0 +1,253 @@
+#include "monitor/TmrLqdcn.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/BaseDePrueba.h"
+#include "support/FechasDePrueba.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tarvisol;
+using prueba::dt;
+
+// The monitor's tick: its settings, its schedule and its approval, on a fake clock.
+class TstTmrLqdcn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { TmrLqdcn::Estado() = TmrLqdcn::EstadoMonitor(); }
+
+    // A configured interval whose leading number is 0 falls back to "5".
+    void intervalo_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("leido");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("vacío") << "" << "5" << 5000;
+        QTest::newRow("blanco") << " " << "5" << 5000;
+        QTest::newRow("cero") << "0" << "5" << 5000;
+        QTest::newRow("texto") << "abc" << "5" << 5000;
+        QTest::newRow("diez") << "10" << "10" << 10000;
+        QTest::newRow("tope 65535 ms") << "120" << "120" << 65535;
+    }
+    void intervalo()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, leido);
+        QFETCH(int, ms);
+        QCOMPARE(TmrLqdcn::IntervaloLeido(valor), leido);
+        QCOMPARE(TmrLqdcn::IntervaloTimerMs(TmrLqdcn::IntervaloLeido(valor)), ms);
+    }
+
+    // The tip is cut to the 63 characters of its field.
+    void textoBandeja()
+    {
+        QCOMPARE(TmrLqdcn::TextoBandeja(QStringLiteral("ERP")), QStringLiteral("Monitor Kovoplex (ERP)"));
+        const QString largo = TmrLqdcn::TextoBandeja(QString(45, QLatin1Char('x')));
+        QCOMPARE(largo.size(), 63);
+        QVERIFY(!largo.endsWith(QLatin1Char(')')));
+    }
+
+    // A backup is due each day once its hour and minute pass, until one succeeds.
+    void backupPendiente_data()
+    {
+        QTest::addColumn<QDateTime>("ahora");
+        QTest::addColumn<QString>("hora");
+        QTest::addColumn<QString>("ultimo");
+        QTest::addColumn<bool>("pendiente");
+        QTest::newRow("antes de la hora") << dt("2026-03-05 22:29") << "22:30" << "" << false;
+        QTest::newRow("la hora, sin ninguna") << dt("2026-03-05 22:30") << "22:30" << " " << true;
+        QTest::newRow("hora pasada, la de ayer") << dt("2026-03-05 23:10") << "22:30"
+                                                 << "04/03/2026 22:31:00" << true;
+        QTest::newRow("ya hecha hoy") << dt("2026-03-05 23:10") << "22:30"
+                                      << "05/03/2026 22:31:00" << false;
+        QTest::newRow("el día siguiente otra vez") << dt("2026-03-06 22:45") << "22:30"
+                                                   << "05/03/2026 22:31:00" << true;
+        QTest::newRow("del mes pasado") << dt("2026-03-03 23:00") << "22:30"
+                                        << "28/02/2026 22:31:00" << true;
+        QTest::newRow("00:00 no hay") << dt("2026-03-05 23:00") << "00:00" << "" << false;
+        QTest::newRow("en blanco no hay") << dt("2026-03-05 23:00") << " " << "" << false;
+        QTest::newRow("fecha ilegible") << dt("2026-03-05 08:00") << "07:00" << "ayer" << true;
+    }
+    void backupPendiente()
+    {
+        QFETCH(QDateTime, ahora);
+        QFETCH(QString, hora);
+        QFETCH(QString, ultimo);
+        QFETCH(bool, pendiente);
+        QCOMPARE(TmrLqdcn::BackupPendiente(ahora, hora, ultimo), pendiente);
+    }
+
+    void sufijoDia()
+    {
+        QCOMPARE(TmrLqdcn::SufijoDia(QDate(2026, 3, 8)), QStringLiteral("HORADOMINGO"));
+        QCOMPARE(TmrLqdcn::SufijoDia(QDate(2026, 3, 9)), QStringLiteral("HORALUNES"));
+        QCOMPARE(TmrLqdcn::SufijoDia(QDate(2026, 3, 11)), QStringLiteral("HORAMIERCOLES"));
+    }
+
+    // The database's machine: this one for a file or a loopback host.
+    void maquinaDelServidor_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<bool>("embebido");
+        QTest::addColumn<QString>("maquina");
+        QTest::newRow("archivo") << "" << true << "yo";
+        QTest::newRow("localhost") << "localhost:5432" << false << "yo";
+        QTest::newRow("127.0.0.1") << "127.0.0.1" << false << "yo";
+        QTest::newRow("nombre completo propio") << "YO.empresa.local" << false << "yo";
+        QTest::newRow("otro") << "srv01:5432" << false << "srv01";
+        QTest::newRow("otra dirección") << "10.1.1.5" << false << "10.1.1.5";
+    }
+    void maquinaDelServidor()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(bool, embebido);
+        QFETCH(QString, maquina);
+        QCOMPARE(TmrLqdcn::MaquinaDelServidor(servidor, embebido, QStringLiteral("yo")), maquina);
+    }
+
+    // Full checks run at start and then every IntervaloChequeo minutes; a
+    // monitor off the database's machine runs none of the tasks; a nested
+    // tick returns at once.
+    void calendarioDeChequeos()
+    {
+        QDateTime ahora = dt("2026-03-05 10:00");
+        TmrLqdcn::Monitor m;
+        int backups = 0, ofertas = 0;
+        QString servidor = QStringLiteral("yo");
+        m.Reloj = [&] { return ahora; };
+        m.NombreMaquina = [] { return QStringLiteral("YO"); };
+        m.ObtenerServidorSQL = [&] { return servidor; };
+        m.RealizarBackup = [&] { return ++backups > 0; };
+        m.ControlOfertas = [&] {
+            ++ofertas;
+            m.ChequeoMonitor(); // re-entered from inside a step
+        };
+        TmrLqdcn::EstadoMonitor &e = TmrLqdcn::Estado();
+        e.MaquinaMonitor = QStringLiteral("yo");
+        e.UltimoChequeo = ahora;
+        m.ChequeoMonitor();
+        QCOMPARE(ofertas, 1);
+        ahora = ahora.addSecs(4 * 60);
+        m.ChequeoMonitor();
+        QCOMPARE(ofertas, 1);
+        ahora = ahora.addSecs(60);
+        m.ChequeoMonitor();
+        QCOMPARE(ofertas, 2);
+        servidor = QStringLiteral("otro");
+        ahora = ahora.addSecs(10 * 60);
+        m.ChequeoMonitor();
+        QCOMPARE(ofertas, 2);
+        QCOMPARE(backups, 0);
+        QVERIFY(!e.EnChequeo);
+    }
+
+    // The shut-down request ends the program at the next tick.
+    void apagar()
+    {
+        TmrLqdcn::Monitor m;
+        QSignalSpy fin(&m, &TmrLqdcn::Monitor::terminar);
+        TmrLqdcn::Estado().ApagarMonitor = true;
+        m.ChequeoMonitor();
+        QCOMPARE(fin.count(), 1);
+    }
+
+    // The glyph turns through seven states even while nothing shows it.
+    void glifos()
+    {
+        TmrLqdcn::Monitor m;
+        QSignalSpy act(&m, &TmrLqdcn::Monitor::actividad);
+        for (int i = 0; i < 7; ++i)
+            m.MostrarActividad(QStringLiteral("x"), true);
+        QCOMPARE(act.count(), 0);
+        QCOMPARE(TmrLqdcn::Estado().IndiceActividad, 0);
+        TmrLqdcn::Estado().VerActividad = true;
+        m.MostrarActividad(QStringLiteral("ChequeaBackup"), false);
+        QCOMPARE(act.count(), 1);
+        QCOMPARE(act.at(0).at(0).toString(), QStringLiteral("|......"));
+        QVERIFY(act.at(0).at(2).toString().endsWith(QStringLiteral(" | ChequeaBackup")));
+        QCOMPARE(TmrLqdcn::GlifoActividad(6), QStringLiteral("||||||| "));
+    }
+
+    // Finished, unapproved, uncancelled work orders are approved once the
+    // hour boundaries since their finishing reach the interval.
+    void aprobacion_data() { prueba::motores_data(); }
+    void aprobacion()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+        struct Orden { const char *numero; const char *tc; const char *fin; int finalizada;
+                       int aprobado; int anulada; bool aprobadaLuego; };
+        // Now 10:20; interval 2 hours: finished before 09:00 is approved.
+        const Orden ordenes[] = {
+            { "000100000001X", "OT", "2026-03-05 08:59", 1, 0, 0, true },
+            { "000100000002X", "OT", "2026-03-05 09:00", 1, 0, 0, false },
+            { "000100000003X", "OT", "2026-03-04 23:00", 0, 0, 0, false },
+            { "000100000004X", "OT", "2026-03-04 23:00", 1, 0, 1, false },
+            { "000100000005X", "NP", "2026-03-04 23:00", 1, 0, 0, false },
+            { "000100000006X", "OT", "2026-03-05 08:00", 1, 1, 0, true },
+        };
+        for (const Orden &o : ordenes)
+            QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, "
+                                              "IDCOMPLEMENTO, FECHAFINALIZACION, FINALIZADA, "
+                                              "APROBADO, ANULADA) VALUES (?, ?, 0, ?, ?, ?, ?)"),
+                { QLatin1String(o.tc), QLatin1String(o.numero), dt(o.fin), o.finalizada,
+                    o.aprobado, o.anulada }));
+        TmrLqdcn::Estado().IntervaloLiquidacion = QStringLiteral("2");
+        TmrLqdcn::Monitor m;
+        QSignalSpy avisos(&m, &TmrLqdcn::Monitor::aviso);
+        QCOMPARE(m.AprobarOrdenes(dt("2026-03-05 10:20")), 1);
+        QCOMPARE(avisos.count(), 1);
+        QVERIFY(avisos.at(0).at(1).toString().contains(QStringLiteral("  1 Ordenes")));
+        for (const Orden &o : ordenes) {
+            const QString aprobado = s.BuscaValor(QStringLiteral("V_MV_CPTE"),
+                QLatin1String(o.numero), QStringLiteral("APROBADO"), QStringLiteral("IDCOMPROBANTE"));
+            QCOMPARE(aprobado.toInt() == 1, o.aprobadaLuego);
+        }
+        // The next hour boundary approves the one finished at 09:00; nothing
+        // more later in the same hour, and no notice for none.
+        QCOMPARE(m.AprobarOrdenes(dt("2026-03-05 10:59")), 0);
+        QCOMPARE(m.AprobarOrdenes(dt("2026-03-05 11:00")), 1);
+        QCOMPARE(avisos.count(), 2);
+    }
+
+    // A database error skips the approval with a notice and the log; the
+    // monitor goes on to the backup.
+    void errorDeAprobacion_data() { prueba::motores_data(); }
+    void errorDeAprobacion()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+            QStringLiteral("ALTER TABLE V_MV_CPTE RENAME COLUMN APROBADO TO APROBADO_ANTES")));
+        qputenv("TEMP", b.carpeta.toUtf8());
+        qputenv("TMP", b.carpeta.toUtf8());
+        TmrLqdcn::Monitor m;
+        QSignalSpy avisos(&m, &TmrLqdcn::Monitor::aviso);
+        QSignalSpy fin(&m, &TmrLqdcn::Monitor::terminar);
+        int backups = 0;
+        m.Reloj = [] { return dt("2026-03-05 23:00"); };
+        m.NombreMaquina = [] { return QStringLiteral("yo"); };
+        m.ObtenerServidorSQL = [] { return QStringLiteral("yo"); };
+        m.RealizarBackup = [&] { return ++backups > 0; };
+        ModGlobal::GrabaDfg(QStringLiteral("YO_") + TmrLqdcn::SufijoDia(QDate(2026, 3, 5)),
+            QStringLiteral("22:30"));
+        m.ChequeoMonitor();
+        QCOMPARE(fin.count(), 0);
+        QCOMPARE(avisos.count(), 1);
+        QVERIFY(avisos.at(0).at(2).toBool());
+        QCOMPARE(backups, 1);
+        QFile log(ModGlobal::RutaLogErrores());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Error en proceso Monitor Quillon"));
+    }
+};
+
+QTEST_MAIN(TstTmrLqdcn)
+#include "tst_tmrlqdcn.moc"
