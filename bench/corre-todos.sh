@@ -64,6 +64,10 @@ if [ -x "$b/bench_lista_ordenes" ]; then
     echo "## Work-order list"
     "$b/bench_lista_ordenes" "$ordenes" "$vueltas"
 fi
+if [ -x "$b/bench_lista_tareas" ]; then
+    echo "## Task list"
+    "$b/bench_lista_tareas" "$ordenes" "$vueltas"
+fi
 echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
 if [ -z "${servidor:-}" ]; then

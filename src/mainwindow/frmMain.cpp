@@ -129,6 +129,7 @@ frmMain::frmMain(QWidget *parent)
     InstalaOrdenes();
     InstalaAgenda();
     InstalaNotas();
+    InstalaTareas();
 }
 
 frmMain::~frmMain() = default;
@@ -288,6 +289,7 @@ void frmMain::InicializarFormulario()
     PonCasilla(ui->ChkOpciones_3, Ini(QStringLiteral("Contactos"), QStringLiteral("1")));
 
     MantienePrioridad(base);
+    tarvisol::tareas::PreparaColumnasTareas(base);
 
     TecnicoUsuario = base.BuscaValor(QStringLiteral("v_ta_tecnicos"), ModGlobal::UsuarioSesion,
         QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado"));
@@ -559,22 +561,6 @@ void frmMain::GrabaColumnas()
 void frmMain::CargarVendedores(QListWidget *lst)
 {
     tarvisol::ordenes::CargarVendedores(lst);
-}
-
-void frmMain::InicializaListTareas()
-{
-    const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));
-    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("Matricula"), etiquetas);
-    QString titulo = QStringLiteral("Matricula");
-    if (auto *l = i >= 0 ? qobject_cast<QLabel *>(etiquetas.at(i)) : nullptr)
-        titulo = l->text().remove(QLatin1Char(':')).trimmed();
-    tarvisol::tareas::InicializaListTareas(this, ui->LvwDiario, titulo);
-}
-
-void frmMain::CargarListTareas(bool Restaurar)
-{
-    Q_UNUSED(Restaurar)
-    FiltroTecnicos = tarvisol::tareas::FiltroTecnicosTareas(ui->ChkTodos->isChecked(), ui->LstTec);
 }
 
 void frmMain::ConfigurarBotonesTareas()

@@ -4,11 +4,13 @@
 #include "platform/database/Recordset.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class PrintRichText;
+class QLineEdit;
 class QListWidget;
 class QStatusBar;
 class QTabBar;
@@ -29,6 +31,8 @@ namespace tarvisol::ordenes {
 class ComandosListaOT;
 }
 namespace tarvisol::tareas {
+struct FiltroTareas;
+class ComandosListaTareas;
 class FrmCargaTareas;
 }
 namespace tarvisol::notas {
@@ -75,7 +79,13 @@ public:
     QString FiltroTecnicos;
     QString TecnicoUsuario;
     bool OcultaCliente = false;
+    // The shared sort criterion of the work-order and task lists (the
+    // column the database orders by; empty when the list sorts itself).
     QString OrdenColumna;
+    // While true the task list is not read again: from the editor's first
+    // save (which sets it through the editor's TareaGrabada) until the
+    // "Actualizar" button of the task list's toolbar.
+    bool NoRecargarTareas = false;
     tarvisol::db::Recordset RsAgenda;
     PrintRichText *ImpresorRichText() const { return m_impresor.get(); }
     tarvisol::agenda::CalendarioAgenda *Calendario() const { return m_calendario; }
@@ -115,8 +125,25 @@ public:
     void ExportarNPHtml(const QString &ruta, QString &titulo);
     // The file name of an export ("" cancels); by default the save dialog.
     std::function<QString(const QString &filtro)> PideArchivoExportacion;
+    // The tasks tab (frmMainTareas.cpp): the task list, its summary grid and
+    // filters.
     void InicializaListTareas();
     void CargarListTareas(bool Restaurar);
+    // The 1-based number of a task-list column by its caption; 0 when none.
+    int IndiceColumnaTareas(const QString &Caption) const;
+    // The option chosen among "Pendientes", "Finalizadas", "Tareas
+    // Realizadas" and pending-and-finished (tarvisol::tareas::ModoTareas).
+    int ModoTareas() const;
+    // Shows the task line (or daily record) with this row id in the task
+    // editor, which keeps the row's table with its id; a row that is gone
+    // leaves the editor empty, with no id.
+    void CargarTarea(QString &Id);
+    // Prints the task shown in the editor (the list's selected row).
+    void ImprimirTarea();
+    // The task entry window on an order's number, as "&Insertar Tarea" of
+    // the task list opens it (by default frmTareaAdd, modal).
+    std::function<void(const QString &sucursal, const QString &numero, const QString &letra)>
+        InsertarTareasOrden;
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
     // The task-entry panel of the tasks tab (its editor loads and saves tasks).
@@ -196,8 +223,19 @@ private:
     void InstalaAgenda();
     // The day agenda, its checklist, the notices and the contacts (frmMainNotas.cpp).
     void InstalaNotas();
+    void InstalaTareas();
+    // The tasks tab's filters as they stand; writes the range into the
+    // hidden date fields and the chosen technicians into FiltroTecnicos.
+    tarvisol::tareas::FiltroTareas FiltroDeTareas();
+    // The text box of the tasks tab bound to this field (nullptr when none).
+    QLineEdit *CampoTareas(const QString &dataField) const;
+    void DesgloseResumen(int fila);
+    void ClickContraer();
     // The task editor's panel beside the task list (frmMainEditorTareas.cpp).
     void InstalaEditorTareas();
+    // "Pant. completa" / "Pant. normal" of the panel: the panel alone on the
+    // tab, or beside the list again; both dock it at the bottom.
+    void ClickPantComp();
     // The event editor on the calendar's double click (frmMainEditor.cpp).
     void ConectaEditorEventos();
 
@@ -206,6 +244,7 @@ private:
     QToolBar *m_toolbar2 = nullptr;
     QToolBar *m_tbarTareas = nullptr;
     tarvisol::tareas::FrmCargaTareas *m_panelTareas = nullptr;
+    QPointer<QWidget> m_analisisTareas; // the finished-task analysis, while open
     QToolBar *m_toolbar4 = nullptr;
     QTabBar *m_ssTab1 = nullptr;
     tarvisol::agenda::CalendarioAgenda *m_calendario;
@@ -221,4 +260,7 @@ private:
     tarvisol::ordenes::ComandosListaOT *m_comandosOT = nullptr;
     tarvisol::notas::ListaNotas *m_listaNotas = nullptr;
     tarvisol::notas::ComandosNovedades *m_comandosNov = nullptr;
+    class VentanasTareas;
+    std::shared_ptr<VentanasTareas> m_ventanasTareas;
+    tarvisol::tareas::ComandosListaTareas *m_comandosTareas = nullptr;
 };

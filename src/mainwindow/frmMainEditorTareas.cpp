@@ -3,8 +3,10 @@
 #include "ui_frmMain.h"
 
 #include "platform/widgets/Avisos.h"
+#include "mainwindow/comandos/AcopleTareas.h"
 #include "printing/ExportarListas.h"
 #include "shared/Controles.h"
+#include "tasks/analysis/FrmTareasFinalizadas.h"
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/RefrescoLista.h"
@@ -13,6 +15,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -28,9 +31,10 @@ void frmMain::InstalaEditorTareas()
     acople->setObjectName(QStringLiteral("PnlAcopleTareas"));
     auto *caja = new QBoxLayout(QBoxLayout::BottomToTop, acople);
     caja->setContentsMargins(0, 0, 0, 0);
-    // The box takes the list's place, wherever the tab's layout holds it.
-    delete ui->TabTareas->layout()->replaceWidget(ui->LvwDiario, acople);
-    caja->addWidget(ui->LvwDiario, 1);
+    // The box takes the place of the list's band (the list with its summary
+    // grid beside it), wherever the tab's layout holds it.
+    delete ui->TabTareas->layout()->replaceWidget(ui->PnlListaTareas, acople);
+    caja->addWidget(ui->PnlListaTareas, 1);
     m_panelTareas = new FrmCargaTareas(acople);
     caja->addWidget(m_panelTareas, 1);
 
@@ -43,6 +47,19 @@ void frmMain::InstalaEditorTareas()
                 Qt::CaseInsensitive)
                 == 0);
     };
+
+    connect(m_panelTareas->findChild<QPushButton *>(QStringLiteral("CmdPantComp")),
+        &QPushButton::clicked, this, &frmMain::ClickPantComp);
+    connect(m_panelTareas->findChild<QPushButton *>(QStringLiteral("Command2")),
+        &QPushButton::clicked, this, [this] {
+            // One analysis window at a time, modeless; a second click brings it up.
+            if (m_analisisTareas) {
+                m_analisisTareas->raise();
+                m_analisisTareas->activateWindow();
+                return;
+            }
+            m_analisisTareas = tarvisol::tareas::FrmTareasFinalizadas::Muestra(this);
+        });
 
     connect(m_tbarTareas, &QToolBar::actionTriggered, this, [this](QAction *accion) {
         const QString clave = accion->objectName();
@@ -64,6 +81,27 @@ void frmMain::InstalaEditorTareas()
             m_panelTareas->Comando(clave);
         }
     });
+}
+
+void frmMain::ClickPantComp()
+{
+    auto *boton = m_panelTareas->findChild<QPushButton *>(QStringLiteral("CmdPantComp"));
+    const bool completa = boton->text().compare(QLatin1String("Pant. completa"), Qt::CaseInsensitive) == 0;
+    if (!completa && boton->text().compare(QLatin1String("Pant. normal"), Qt::CaseInsensitive) != 0)
+        return;
+    // Both ways end docked at the bottom; in full screen the panel takes the
+    // list's band (the list, the summary grid and its collapse button) and
+    // the side cannot be changed.
+    if (m_acople)
+        m_acople->BotonAcople(QStringLiteral("Abajo"));
+    ui->PnlListaTareas->setVisible(!completa);
+    const QList<QAction *> acciones = m_tbarTareas->actions();
+    for (QAction *a : acciones)
+        if (QStringList { QStringLiteral("Izquierda"), QStringLiteral("Derecha"),
+                QStringLiteral("Arriba"), QStringLiteral("Abajo") }
+                .contains(a->objectName()))
+            a->setEnabled(!completa);
+    boton->setText(completa ? QStringLiteral("Pant. normal") : QStringLiteral("Pant. completa"));
 }
 
 bool frmMain::ListaPendientes() const

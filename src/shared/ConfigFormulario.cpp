@@ -388,7 +388,8 @@ int ObtienePosicionColumna(
     return int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
 }
 
-void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista, const QList<ColumnaLista> &columnas)
+void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista,
+    const QList<ColumnaLista> &columnas, const QList<int> &ordenPosiciones)
 {
     if (!lista)
         return;
@@ -405,22 +406,31 @@ void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista, const QList<Colu
     const FilasGuardadas guardadas = formulario
         ? LeeFilas(formulario->objectName(), 50, UsuarioSesion, nombre, tipo)
         : FilasGuardadas();
+    auto guardado = [](const ColumnaLista &c) {
+        return c.nombreGuardado.isNull() ? c.titulo : c.nombreGuardado;
+    };
     // Widths first, then positions, as the user left them.
     for (int i = 0; i < columnas.size(); ++i) {
         const ColumnaLista &c = columnas.at(i);
         QString valor;
         int twips = c.anchoTwips;
         if (c.anchoGuardado
-            && guardadas.Busca(tipo, nombre, c.titulo, QStringLiteral("ColWidth"), &valor))
+            && guardadas.Busca(tipo, nombre, guardado(c), QStringLiteral("ColWidth"), &valor))
             twips = AnchoAcotado(lista, valor);
         lista->setColumnWidth(i, ctl::APixeles(twips));
         cabecera->setSectionHidden(i, twips <= 0);
     }
-    for (int i = 0; i < columnas.size(); ++i) {
+    QList<int> orden = ordenPosiciones;
+    if (orden.isEmpty())
+        for (int i = 0; i < columnas.size(); ++i)
+            orden << i;
+    for (int i : orden) {
+        if (i < 0 || i >= columnas.size())
+            continue;
+        const ColumnaLista &c = columnas.at(i);
         QString valor;
-        int posicion = i + 1;
-        if (guardadas.Busca(
-                tipo, nombre, columnas.at(i).titulo, QStringLiteral("ColPosition"), &valor))
+        int posicion = c.posicion > 0 ? c.posicion : i + 1;
+        if (guardadas.Busca(tipo, nombre, guardado(c), QStringLiteral("ColPosition"), &valor))
             posicion = int(tarvisol::ClsUtilidades::Val(valor.trimmed()));
         if (posicion >= 1 && posicion <= columnas.size())
             cabecera->moveSection(cabecera->visualIndex(i), posicion - 1);

@@ -44,13 +44,19 @@ struct ColumnaLista
     QString titulo;
     int anchoTwips = 1200;
     bool anchoGuardado = true; // false: the default width is always used
+    // The name the stored width and position are looked up under, when it is
+    // not the caption (the rows are always written under the caption).
+    QString nombreGuardado = QString();
+    int posicion = 0; // default display position (1 for the first); 0: its ordinal
 };
 
 // Rebuilds the columns of `lista` (a list of `formulario`): each with the
 // user's stored width (or its default), then each moved to the user's stored
-// display position (or its ordinal). Positions out of range are skipped. The
+// display position (or its default). Positions are restored column after
+// column, in `ordenPosiciones` (0-based columns) when it is given, each move
+// shifting the columns in between; positions out of range are skipped. The
 // list's rows are read in one statement.
-void ConfiguraColumnas(
-    QWidget *formulario, QTreeWidget *lista, const QList<ColumnaLista> &columnas);
+void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista,
+    const QList<ColumnaLista> &columnas, const QList<int> &ordenPosiciones = {});
 
 } // namespace ModGlobal

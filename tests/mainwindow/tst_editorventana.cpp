@@ -1,22 +1,29 @@
 // The task editor on the main window's tasks tab, driven by its keys, and
 // the panel docked on each side by the dock buttons.
 #include "mainwindow/AyudasVentana.h"
+#include "mainwindow/comandos/AcopleTareas.h"
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 #include "tasks/FixtureTareas.h"
+#include "tasks/analysis/FrmTareasFinalizadas.h"
 #include "tasks/editor/FrmCargaTareas.h"
+#include "tasks/editor/frmTareaAdd.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -84,6 +91,8 @@ private slots:
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void teclasYAcople_data() { prueba::motores_data(); }
     void teclasYAcople();
+    void botonesDeLaPestana_data() { prueba::motores_data(); }
+    void botonesDeLaPestana();
 
 private:
     QTemporaryDir m_datos;
@@ -208,7 +217,9 @@ void TstEditorVentana::teclasYAcople()
     QVERIFY(avisos.mostrados.isEmpty());
 
     // The dock buttons put the panel on their side of the task list.
-    auto *lista = w.findChild<QTreeWidget *>("LvwDiario");
+    // The list stands in its band with the summary grid.
+    auto *lista = w.findChild<QWidget *>("PnlListaTareas");
+    QVERIFY(lista->isAncestorOf(w.findChild<QTreeWidget *>("LvwDiario")));
     for (const char *l : { "Izquierda", "Arriba", "Derecha", "Abajo" }) {
         accion(w, "TBarTareas", l)->trigger();
         QApplication::processEvents();
@@ -217,6 +228,112 @@ void TstEditorVentana::teclasYAcople()
         QVERIFY(panel->width() > 100 && panel->height() > 100);
         captura(w, QStringLiteral("editor-acoplado-") + QLatin1String(l));
     }
+    w.close();
+}
+
+// The tab's own buttons: the summary grid's collapse, the panel's full
+// screen, the analysis of finished tasks, and the task entry window that
+// the list's "Insertar" opens on the row's order.
+void TstEditorVentana::botonesDeLaPestana()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::SiembraTareas(s));
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    CreaUsuarios(s, ModGlobal::UsuarioSesion);
+    if (QTest::currentTestFailed())
+        return;
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1400, 950);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    FrmCargaTareas *panel = w.PanelTareas();
+    auto *banda = w.findChild<QWidget *>("PnlListaTareas");
+    auto *resumen = w.findChild<QTableWidget *>("MsfgTarea");
+    auto *contraer = w.findChild<QPushButton *>("CmdContraer");
+    QVERIFY(banda && resumen && contraer);
+
+    // ">>" collapses the summary grid, "<<" gives it its width back.
+    QTRY_VERIFY(resumen->width() > 100);
+    QCOMPARE(contraer->text(), QStringLiteral(">>"));
+    QCOMPARE(contraer->toolTip(), QStringLiteral("Contraer"));
+    contraer->click();
+    QCOMPARE(contraer->text(), QStringLiteral("<<"));
+    QCOMPARE(contraer->toolTip(), QStringLiteral("Mostrar"));
+    QTRY_VERIFY(resumen->width() < 5);
+    captura(w, QStringLiteral("resumen-contraido"));
+    contraer->click();
+    QCOMPARE(contraer->text(), QStringLiteral(">>"));
+    QCOMPARE(contraer->toolTip(), QStringLiteral("Contraer"));
+    QTRY_COMPARE(resumen->width(), tarvisol::controles::APixeles(3540));
+
+    // Full screen from the left side: the panel alone, docked at the bottom,
+    // the side fixed; normal again keeps the bottom.
+    auto *pantalla = panel->findChild<QPushButton *>("CmdPantComp");
+    QVERIFY(pantalla);
+    accion(w, "TBarTareas", "Izquierda")->trigger();
+    QTRY_COMPARE(lado(panel, banda), QStringLiteral("Izquierda"));
+    QCOMPARE(pantalla->text(), QStringLiteral("Pant. completa"));
+    pantalla->click();
+    QCOMPARE(pantalla->text(), QStringLiteral("Pant. normal"));
+    QVERIFY(!banda->isVisible());
+    QVERIFY(!contraer->isVisible());
+    QTRY_VERIFY(panel->height() > panel->parentWidget()->height() * 9 / 10);
+    QCOMPARE(w.Acople()->Lado(), QStringLiteral("Abajo"));
+    for (const char *l : { "Izquierda", "Derecha", "Arriba", "Abajo" })
+        QVERIFY(!accion(w, "TBarTareas", l)->isEnabled());
+    QVERIFY(accion(w, "TBarTareas", "Abajo")->isChecked());
+    QTest::qWait(100); // the window settles its new layout before the picture
+    captura(w, QStringLiteral("editor-pantalla-completa"));
+    pantalla->click();
+    QCOMPARE(pantalla->text(), QStringLiteral("Pant. completa"));
+    QVERIFY(banda->isVisible());
+    QVERIFY(contraer->isVisible());
+    for (const char *l : { "Izquierda", "Derecha", "Arriba", "Abajo" })
+        QVERIFY(accion(w, "TBarTareas", l)->isEnabled());
+    QTRY_COMPARE(lado(panel, banda), QStringLiteral("Abajo"));
+    QCOMPARE(w.Acople()->Lado(), QStringLiteral("Abajo"));
+
+    // "Command2": the analysis of finished tasks, modeless, one at a time.
+    auto analisis = [] {
+        int n = 0;
+        for (QWidget *v : QApplication::topLevelWidgets())
+            n += qobject_cast<tarvisol::tareas::FrmTareasFinalizadas *>(v) && v->isVisible();
+        return n;
+    };
+    auto *command2 = panel->findChild<QPushButton *>("Command2");
+    QVERIFY(command2);
+    command2->click();
+    QTRY_COMPARE(analisis(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    command2->click();
+    QCOMPARE(analisis(), 1);
+    for (QWidget *v : QApplication::topLevelWidgets())
+        if (qobject_cast<tarvisol::tareas::FrmTareasFinalizadas *>(v))
+            v->close();
+
+    // "Insertar" of the list opens the task entry window on the row's order,
+    // the order already checked.
+    QString orden;
+    bool entrada = false;
+    QTimer::singleShot(0, [&] {
+        auto *v = qobject_cast<tarvisol::tareas::frmTareaAdd *>(QApplication::activeModalWidget());
+        if (!v)
+            return;
+        orden = v->Texto(0) + v->Texto(1) + v->Texto(2);
+        entrada = v->EnEntrada();
+        v->reject();
+    });
+    w.InsertarTareasOrden(QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("X"));
+    QCOMPARE(orden, QStringLiteral("000100000001X"));
+    QVERIFY(entrada);
     w.close();
 }
 

@@ -60,7 +60,8 @@ private slots:
     void impresion();
 };
 
-// The table names the column; the text is stored as typed, apostrophes too.
+// The table names the column; the text is stored as typed, apostrophes too,
+// its line breaks as CR LF.
 void TstDescAdicional::aceptarYCancelar_data()
 {
     QTest::addColumn<QString>("motor");
@@ -87,19 +88,19 @@ void TstDescAdicional::aceptarYCancelar()
         frmDescAdicional v(nullptr, &s);
         v.Tabla = tabla;
         v.id = idDe(s, tabla);
-        v.txtAdic()->setPlainText(QStringLiteral("Cambiar el filtro de O'Brien\nurgente"));
+        v.txtAdic->setPlainText(QStringLiteral("Cambiar el filtro de O'Brien\nurgente"));
         v.findChild<QPushButton *>(QStringLiteral("cmdAceptar"))->click();
         QVERIFY(!v.Cancelado);
         QVERIFY(!v.isVisible());
     }
-    QCOMPARE(leido(s, tabla, columna), QStringLiteral("Cambiar el filtro de O'Brien\nurgente"));
+    QCOMPARE(leido(s, tabla, columna), QStringLiteral("Cambiar el filtro de O'Brien\r\nurgente"));
     frmDescAdicional v(nullptr, &s);
     v.Tabla = tabla;
     v.id = idDe(s, tabla);
-    v.txtAdic()->setPlainText(QStringLiteral("otra cosa"));
+    v.txtAdic->setPlainText(QStringLiteral("otra cosa"));
     v.findChild<QPushButton *>(QStringLiteral("cmdCancelar"))->click();
     QVERIFY(v.Cancelado);
-    QCOMPARE(leido(s, tabla, columna), QStringLiteral("Cambiar el filtro de O'Brien\nurgente"));
+    QCOMPARE(leido(s, tabla, columna), QStringLiteral("Cambiar el filtro de O'Brien\r\nurgente"));
 }
 
 // A failed update says so and leaves the window open with the text.
@@ -118,13 +119,13 @@ void TstDescAdicional::falloQuedaAbierta()
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE V_MV_CPTETAREAS")));
     prueba::AvisosGuionados avisos;
-    v.txtAdic()->setPlainText(QStringLiteral("no se pierde"));
+    v.txtAdic->setPlainText(QStringLiteral("no se pierde"));
     v.findChild<QPushButton *>(QStringLiteral("cmdAceptar"))->click();
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.at(0).texto.startsWith(QStringLiteral("No se pudo grabar")));
     QVERIFY(v.isVisible());
     QVERIFY(!v.Cancelado);
-    QCOMPARE(v.txtAdic()->toPlainText(), QStringLiteral("no se pierde"));
+    QCOMPARE(v.txtAdic->toPlainText(), QStringLiteral("no se pierde"));
 }
 
 void TstDescAdicional::lineas_data()
@@ -169,7 +170,7 @@ void TstDescAdicional::impresion()
     QStringList cuerpo;
     for (int i = 1; i <= 90; ++i)
         cuerpo << QStringLiteral("Renglón %1 de lo hecho en la visita").arg(i);
-    v.txtAdic()->setPlainText(cuerpo.join(QLatin1Char('\n')));
+    v.txtAdic->setPlainText(cuerpo.join(QLatin1Char('\n')));
     const QString pdf = QDir(b.carpeta).filePath(QStringLiteral("descripcion.pdf"));
     QList<QStringList> paginas;
     v.Impresora = [&](const std::function<void(ImpresoraTwips &)> &imprime) {

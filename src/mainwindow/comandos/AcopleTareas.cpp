@@ -109,7 +109,11 @@ void AcopleTareas::aplica(const QString &lado)
 
     const QString k = DisposicionVentana::LadoCanonico(lado);
     auto *panel = m_ventana->findChild<QWidget *>(Control::FrmCargaTareas);
-    auto *lista = m_ventana->findChild<QWidget *>(Control::LvwDiario);
+    // The list may stand in a band of its own (with the summary grid): the
+    // band is what shares the panel's layout.
+    QWidget *lista = m_ventana->findChild<QWidget *>(Control::LvwDiario);
+    while (lista && panel && lista->parentWidget() && lista->parentWidget() != panel->parentWidget())
+        lista = lista->parentWidget();
     if (k.isEmpty() || !panel || !lista || panel->parentWidget() != lista->parentWidget())
         return;
     auto *caja = qobject_cast<QBoxLayout *>(panel->parentWidget()->layout());

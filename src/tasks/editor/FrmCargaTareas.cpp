@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QToolBar>
@@ -129,6 +130,9 @@ void FrmCargaTareas::construye()
                            4),
         2, 1);
     auto *titulo = etiqueta(QStringLiteral("Código     Descripción"), "lblTitulo1");
+    // The docking pads this caption with blanks to the panel's width: its
+    // text must not widen the panel, or every layout would widen the window.
+    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *tiempo = etiqueta(QStringLiteral("Tiempo"));
     rejilla->addLayout(fila({ titulo, tiempo }, 0), 3, 1);
     rejilla->addLayout(
@@ -186,6 +190,15 @@ void FrmCargaTareas::construye()
     m_txtImporte = etiqueta(QStringLiteral("Importe sin IVA"), "TxtImporte");
     auto *importe = fila({ m_txtImporte, ancho("VALORHORA_S_IVA", 10) });
     importe->addStretch(1);
+    // The window ties these two to the tab: full screen for the panel, and
+    // the analysis of the finished tasks.
+    auto *pantalla = new QPushButton(QStringLiteral("Pant. completa"), this);
+    pantalla->setObjectName(QStringLiteral("CmdPantComp"));
+    importe->addWidget(pantalla);
+    auto *analisis = new QPushButton(QStringLiteral("Command2"), this);
+    analisis->setObjectName(QStringLiteral("Command2"));
+    analisis->setToolTip(QStringLiteral("Análisis de tareas finalizadas"));
+    importe->addWidget(analisis);
 
     auto *abajo = new QHBoxLayout;
     abajo->addWidget(prioridad);

@@ -41,18 +41,23 @@ QString TablaDescAdicional(const QString &tabla)
     return esDiarios(tabla) ? QStringLiteral("V_MV_DIARIOS") : QStringLiteral("V_MV_CPTETAREAS");
 }
 
-bool GrabaDescAdicional(
-    db::ClsBaseDatos &base, const QString &tabla, const QString &id, const QString &texto)
+bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QString &id,
+    const QString &texto, int *filas)
 {
+    if (filas)
+        *filas = 0;
     bool esNumero = false;
     const qint64 numero = id.trimmed().toLongLong(&esNumero);
     if (!esNumero)
         return false;
     base.Errors().Clear();
+    QString guardado = texto;
+    guardado.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const bool ok = base.Ejecutar(QStringLiteral("UPDATE ") + TablaDescAdicional(tabla)
             + QStringLiteral(" SET ") + ColumnaDescAdicional(tabla)
             + QStringLiteral(" = ? WHERE ") + ClaveDescAdicional(tabla) + QStringLiteral(" = ?"),
-        { texto, numero });
+        { guardado, numero }, filas);
     return ok && base.Errors().Count() == 0;
 }
 
@@ -123,12 +128,12 @@ void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
 frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
     : QDialog(parent)
     , m_base(base)
-    , m_txtAdic(new QPlainTextEdit(this))
 {
+    txtAdic = new QPlainTextEdit(this);
     setObjectName(QStringLiteral("frmDescAdicional"));
     setWindowTitle(QStringLiteral("Edición de Tarea Original"));
-    m_txtAdic->setObjectName(QStringLiteral("txtAdic"));
-    m_txtAdic->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtAdic->setObjectName(QStringLiteral("txtAdic"));
+    txtAdic->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     aceptar->setObjectName(QStringLiteral("cmdAceptar"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -136,7 +141,7 @@ frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
     auto *imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     imprimir->setObjectName(QStringLiteral("CmdImprimir"));
     auto *lay = new QGridLayout(this);
-    lay->addWidget(m_txtAdic, 0, 0);
+    lay->addWidget(txtAdic, 0, 0);
     auto *botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(aceptar);
@@ -145,7 +150,12 @@ frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
     botones->addStretch();
     lay->addLayout(botones, 1, 0);
     resize(530, 320);
-    connect(aceptar, &QPushButton::clicked, this, &frmDescAdicional::aceptar);
+    connect(aceptar, &QPushButton::clicked, this, [this] {
+        if (!Aceptar())
+            return;
+        hide();
+        done(QDialog::Accepted);
+    });
     connect(cancelar, &QPushButton::clicked, this, [this] {
         Cancelado = true;
         hide();
@@ -159,24 +169,29 @@ db::ClsBaseDatos &frmDescAdicional::base() const
     return m_base ? *m_base : ModGlobal::BaseDatos();
 }
 
-void frmDescAdicional::aceptar()
+bool frmDescAdicional::Aceptar()
 {
     db::ClsBaseDatos &s = base();
-    if (!GrabaDescAdicional(s, Tabla, id, m_txtAdic->toPlainText())) {
+    int filas = 0;
+    if (!GrabaDescAdicional(s, Tabla, id, txtAdic->toPlainText(), &filas)) {
         // The window stays open with the text, so nothing typed is lost.
         tarvisol::MsgBox(QStringLiteral("No se pudo grabar el texto.\n")
                 + s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
             vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador"));
-        return;
+        return false;
     }
-    hide();
-    done(QDialog::Accepted);
+    if (filas == 0) {
+        tarvisol::MsgBox(QStringLiteral("No se pudo grabar el texto.\nLa tarea ya no existe."),
+            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    return true;
 }
 
 void frmDescAdicional::Imprimir()
 {
     const auto imprime = [this](ImpresoraTwips &impresora) {
-        ImprimeDescAdicional(impresora, base(), Tabla, id, m_txtAdic->toPlainText());
+        ImprimeDescAdicional(impresora, base(), Tabla, id, txtAdic->toPlainText());
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (Impresora) {

@@ -8,7 +8,6 @@
 
 class ImpresoraTwips;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace tarvisol::db {
 class ClsBaseDatos;
@@ -24,10 +23,11 @@ QString ClaveDescAdicional(const QString &tabla);
 // The table of the row, from the two the window knows (task lines otherwise).
 QString TablaDescAdicional(const QString &tabla);
 
-// Stores the text of row `id`, as typed; false when it was not stored (the
-// session's errors say why).
-bool GrabaDescAdicional(
-    db::ClsBaseDatos &base, const QString &tabla, const QString &id, const QString &texto);
+// Stores the text of row `id` with the box's line feeds as CR LF, as the
+// stored texts have them; apostrophes stay. `filas` gets the rows changed.
+// False when the database refused it (the session's errors say why).
+bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QString &id,
+    const QString &texto, int *filas = nullptr);
 
 // The body's printed lines: each line of the text cut into pieces of at most
 // `ancho` characters; an empty text is one empty line.
@@ -37,9 +37,12 @@ QStringList LineasCuerpo(const QString &texto, int ancho = 120);
 void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
     const QString &tabla, const QString &id, const QString &texto);
 
-// "Edición de Tarea Original": the additional description of a task line, or
-// the observations of a daily record, edited, saved and printed. The caller
-// sets Tabla and id and fills txtAdic, shows the window, and reads Cancelado.
+// "Edición de Tarea Original": the additional description of a task line
+// (Tabla "V_MV_CpteTareas"), or the observations of a daily record
+// ("V_MV_Diarios"), edited, saved and printed. The caller sets Tabla and id,
+// fills txtAdic, shows the window modally and reads Cancelado; "&Aceptar"
+// stores the text and closes, "&Cancelar" closes with Cancelado set. A store
+// that fails is told and the window stays open with the text.
 class frmDescAdicional : public QDialog
 {
     Q_OBJECT
@@ -49,18 +52,19 @@ public:
     QString id;
     bool Cancelado = false;
     QString Tabla;
+    QPlainTextEdit *txtAdic = nullptr;
 
-    QPlainTextEdit *txtAdic() const { return m_txtAdic; }
+    // Stores the text; false, after telling why, when the database refused
+    // it or the row is gone.
+    bool Aceptar();
     // Prints on the default printer, or on what `Impresora` gives.
     void Imprimir();
     std::function<void(const std::function<void(ImpresoraTwips &)> &imprime)> Impresora;
 
 private:
-    void aceptar();
     db::ClsBaseDatos &base() const;
 
     db::ClsBaseDatos *m_base;
-    QPlainTextEdit *m_txtAdic;
 };
 
 } // namespace tarvisol::tareas

@@ -54,7 +54,7 @@ void ComandosListaOT::MouseUp(Qt::MouseButton boton, const QPoint &posicionGloba
     Ejecuta(FrmMenus::Instancia().Emergente(MenuOrdenes, posicionGlobal));
 }
 
-bool ComandosListaOT::paso(const std::function<void()> &accion)
+bool PasoDeLista(const std::function<void()> &accion, const QString &lista)
 {
     for (;;) {
         ErrObject error;
@@ -68,12 +68,17 @@ bool ComandosListaOT::paso(const std::function<void()> &accion)
             error.Number = db::NativeError::Desconocido;
             error.Description = QStringLiteral("Error inesperado");
         }
-        const int respuesta = ModGlobal::MuestraError(
-            error, vb::vbAbortRetryIgnore | vb::vbCritical, QStringLiteral("lvwDB"));
+        const int respuesta
+            = ModGlobal::MuestraError(error, vb::vbAbortRetryIgnore | vb::vbCritical, lista);
         if (respuesta == AccionError::Reintentar)
             continue;
         return respuesta == AccionError::Continuar;
     }
+}
+
+bool ComandosListaOT::paso(const std::function<void()> &accion)
+{
+    return PasoDeLista(accion, QStringLiteral("lvwDB"));
 }
 
 void ComandosListaOT::ejecutaRecargando(const std::function<ResultadoProceso()> &comando)

@@ -50,6 +50,12 @@ public:
     virtual void Recargar() = 0;
 };
 
+// Runs one step of a list's command under the list's error handler: a
+// failure is shown (naming `lista`) with Abort, Retry and Ignore; Retry runs
+// the step again, Ignore goes on with the next step (true), Abort ends the
+// command (false).
+bool PasoDeLista(const std::function<void()> &accion, const QString &lista);
+
 // The pop-up of the work-order list: a right-button release on a list with a
 // selected row pops up the shared menu and runs the command chosen, on the
 // selected row or on the ticked rows. Installed on the list's viewport.

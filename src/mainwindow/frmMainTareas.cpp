@@ -1,0 +1,448 @@
+// The tasks tab: the task list with its filters, columns and sort, the
+// summary grid beside it and its drill-down, and the list's own toolbar.
+#include "mainwindow/frmMain.h"
+#include "ui_frmMain.h"
+
+#include "mainwindow/comandos/AcopleTareas.h"
+#include "platform/core/ErrObject.h"
+#include "platform/core/TextoRtf.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ErroresMotor.h"
+#include "platform/widgets/ClsConsultas.h"
+#include "platform/widgets/ClsProgreso.h"
+#include "printing/PrintRichText.h"
+#include "session/Ayudantes.h"
+#include "session/MenuExes.h"
+#include "session/ModGlobal.h"
+#include "shared/ConfigFormulario.h"
+#include "shared/Controles.h"
+#include "shared/Tecnicos.h"
+#include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/FrmCargaTareas.h"
+#include "tasks/editor/frmDescAdicional.h"
+#include "tasks/editor/frmTareaAdd.h"
+#include "tasks/lists/CargaTarea.h"
+#include "tasks/lists/ComandosListaTareas.h"
+#include "tasks/lists/ListaTareas.h"
+#include "tasks/lists/ResumenTareas.h"
+#include "workorders/lifecycle/FrmStatusChange.h"
+#include "workorders/lifecycle/FrmVerHistorialEstados.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace ctl = tarvisol::controles;
+namespace tareas = tarvisol::tareas;
+
+namespace {
+
+// Saves the task list's layout whenever the list loses the focus.
+class GuardaAlSalir : public QObject
+{
+public:
+    GuardaAlSalir(QWidget *formulario, QObject *padre)
+        : QObject(padre)
+        , m_formulario(formulario)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::FocusOut)
+            ModGlobal::GrabaConfigFormulario(m_formulario, QString(), QStringLiteral("lvwdiario"));
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    QWidget *m_formulario;
+};
+
+} // namespace
+
+// What the task list's commands open: the windows of this program over the
+// main window, its printout and its reload.
+class frmMain::VentanasTareas : public tareas::VentanasListaTareas
+{
+public:
+    explicit VentanasTareas(frmMain *ventana)
+        : m_ventana(ventana)
+    {
+    }
+
+    int Modo() const override { return m_ventana->ModoTareas(); }
+    void InsertarTareas(const QString &sucursal, const QString &numero, const QString &letra) override
+    {
+        if (m_ventana->InsertarTareasOrden)
+            m_ventana->InsertarTareasOrden(sucursal, numero, letra);
+    }
+    bool EditarAdicional(const QString &tabla, const QString &id, QString &texto) override
+    {
+        tareas::frmDescAdicional ventana(m_ventana);
+        ventana.Tabla = tabla;
+        ventana.id = id;
+        ventana.txtAdic->setPlainText(tareas::TextoObservaciones(texto));
+        ventana.exec();
+        if (ventana.Cancelado || ventana.result() != QDialog::Accepted)
+            return false;
+        texto = ventana.txtAdic->toPlainText();
+        return true;
+    }
+    QString EligeTecnico() override
+    {
+        tarvisol::ClsConsultas &c = ModGlobal::Consultas();
+        c.ColumnaClave = QStringLiteral("IdTecnico");
+        if (!c.Muestra(QStringLiteral("SELECT IdTecnico, Nombre FROM V_TA_TECNICOS ORDER BY Nombre"),
+                { QStringLiteral("C\u00f3digo"), QStringLiteral("Nombre") },
+                QStringLiteral("T\u00e9cnicos")))
+            return {};
+        return c.Valor();
+    }
+    void ImprimirTarea() override { m_ventana->ImprimirTarea(); }
+    void CambiarEstado(const QString &nroOT, const QString &tarea) override
+    {
+        tarvisol::ciclo::FrmStatusChange estado(m_ventana);
+        estado.pOT = nroOT;
+        estado.pTarea = tarea;
+        estado.exec();
+    }
+    void HistorialEstados(const QString &nroOT, const QString &tarea) override
+    {
+        tarvisol::ciclo::FrmVerHistorialEstados historial(m_ventana);
+        historial.pOT = nroOT;
+        historial.pTarea = tarea;
+        historial.exec();
+    }
+    void Entrega(const QString &programa, const QString &parametro) override
+    {
+        qint64 id = 0;
+        ModGlobal::MenuExes(programa, parametro, id);
+    }
+    QString &TecnicoUsuario() override { return m_ventana->TecnicoUsuario; }
+    QString FiltroTecnicos() const override { return m_ventana->FiltroTecnicos; }
+    void Recargar() override { m_ventana->CargarListTareas(false); }
+
+private:
+    frmMain *m_ventana;
+};
+
+void frmMain::InstalaTareas()
+{
+    InsertarTareasOrden = [this](const QString &sucursal, const QString &numero, const QString &letra) {
+        tareas::frmTareaAdd::InsertaEnOrden(this, sucursal + numero + letra);
+    };
+    m_ventanasTareas = std::make_shared<VentanasTareas>(this);
+    m_comandosTareas = new tareas::ComandosListaTareas(ui->LvwDiario, *m_ventanasTareas, this);
+    for (int i = 0; i < 4; ++i) {
+        auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(i));
+        if (!r)
+            continue;
+        // An option chosen by the user or by the summary's drill-down reloads
+        // the list, once the tab has been shown.
+        connect(r, &QRadioButton::toggled, this, [this](bool elegida) {
+            if (!elegida || !m_cargado || ui->SSTabInforme->currentIndex() != TabTareas)
+                return;
+            CargarListTareas(false);
+            const auto acciones = m_tbarTareas->actions();
+            for (QAction *a : acciones)
+                if (a->objectName() == QLatin1String("Guardar"))
+                    a->setEnabled(true);
+        });
+    }
+    connect(ui->ChkTodos, &QCheckBox::toggled, this,
+        [this](bool marcado) { ui->LstTec->setEnabled(!marcado); });
+    connect(ui->LvwDiario->header(), &QHeaderView::sectionClicked, this, [this](int columna) {
+        if (tareas::ClickColumnaTareas(ui->LvwDiario, columna, OrdenColumna))
+            CargarListTareas(false);
+    });
+    ui->LvwDiario->installEventFilter(new GuardaAlSalir(this, this));
+    connect(ui->MsfgTarea, &QTableWidget::cellDoubleClicked, this,
+        [this](int fila, int) { DesgloseResumen(fila); });
+    connect(ui->CmdContraer, &QPushButton::clicked, this, &frmMain::ClickContraer);
+    // Choosing a row, by the mouse or the keys, shows it in the editor.
+    auto elige = [this](QTreeWidgetItem *item) {
+        const int columna = IndiceColumnaTareas(QStringLiteral("ID"));
+        if (!item || columna < 1)
+            return;
+        QString id = item->text(columna - 1);
+        CargarTarea(id);
+    };
+    connect(ui->LvwDiario, &QTreeWidget::itemClicked, this,
+        [elige](QTreeWidgetItem *item) { elige(item); });
+    connect(ui->LvwDiario, &QTreeWidget::currentItemChanged, this,
+        [this, elige](QTreeWidgetItem *item) {
+            if (ui->LvwDiario->hasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton))
+                elige(item);
+        });
+
+    // The list's own toolbar: "Actualizar" is the one way to read the list
+    // again after the editor has saved.
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("TbarToolsTareas"));
+    barra->setIconSize(QSize(16, 16));
+    QAction *actualizar
+        = barra->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Actualizar"));
+    actualizar->setObjectName(QStringLiteral("Refresh"));
+    actualizar->setToolTip(QStringLiteral("Vuelve a cargar la lista de tareas"));
+    connect(actualizar, &QAction::triggered, this, [this] {
+        NoRecargarTareas = false;
+        m_panelTareas->Editor().TareaGrabada = false;
+        CargarListTareas(false);
+    });
+    ui->LayTBarTareas->addWidget(barra);
+}
+
+void frmMain::InicializaListTareas()
+{
+    const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));
+    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QStringLiteral("Matricula"), etiquetas);
+    QString titulo = QStringLiteral("Matricula:");
+    if (auto *l = i >= 0 ? qobject_cast<QLabel *>(etiquetas.at(i)) : nullptr)
+        titulo = l->text();
+    tareas::InicializaListTareas(this, ui->LvwDiario, ModoTareas(), titulo.trimmed());
+}
+
+int frmMain::ModoTareas() const
+{
+    for (int i = 0; i < 4; ++i) {
+        const auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(i));
+        if (r && r->isChecked())
+            return i;
+    }
+    return tareas::ModoPendientes;
+}
+
+int frmMain::IndiceColumnaTareas(const QString &Caption) const
+{
+    return tareas::IndiceColumnaTareas(ui->LvwDiario, Caption);
+}
+
+QLineEdit *frmMain::CampoTareas(const QString &dataField) const
+{
+    const QList<QWidget *> campos = ctl::Arreglo(ui->FraFiltrosTareas, QStringLiteral("TxtFields"));
+    const int i = tarvisol::ClsNavegaCampos::IndiceCampo(dataField, campos);
+    return i >= 0 ? qobject_cast<QLineEdit *>(campos.at(i)) : nullptr;
+}
+
+tareas::FiltroTareas frmMain::FiltroDeTareas()
+{
+    tareas::FiltroTareas f;
+    f.modo = ModoTareas();
+    f.alta = ui->chkPri_Alta->isChecked();
+    f.intermedia = ui->chkPri_Intermedia->isChecked();
+    f.baja = ui->chkPri_Baja->isChecked();
+    f.otras = ui->chkPri_Finalizada->isChecked();
+    // The range's open ends stand in the hidden date fields as far dates.
+    QLineEdit *desde = CampoTareas(QStringLiteral("fechadesde"));
+    QLineEdit *hasta = CampoTareas(QStringLiteral("fechahasta"));
+    if (desde) {
+        desde->setText(ui->FhOcx1->Fh_Desde);
+        if (desde->text().isEmpty())
+            desde->setText(QLatin1String(tareas::FechaDesdeAbierta));
+        f.fechaDesde = desde->text();
+    }
+    if (hasta) {
+        hasta->setText(ui->FhOcx1->Fh_Hasta);
+        if (hasta->text().isEmpty())
+            hasta->setText(QLatin1String(tareas::FechaHastaAbierta));
+        f.fechaHasta = hasta->text();
+    }
+    auto texto = [this](const char *campo) {
+        const QLineEdit *c = CampoTareas(QLatin1String(campo));
+        return c ? c->text() : QString();
+    };
+    f.cliente = texto("Cliente");
+    f.tarea = texto("TAREAS");
+    f.matricula = texto("Matri");
+    // The row limit is the work-order tab's "TOP" box.
+    if (auto *caja = qobject_cast<QLineEdit *>(CampoTop()))
+        f.top = caja->text();
+    f.todosTecnicos = ui->ChkTodos->isChecked();
+    if (!f.todosTecnicos) {
+        FiltroTecnicos = tareas::FiltroTecnicosTareas(false, ui->LstTec);
+        if (!FiltroTecnicos.trimmed().isEmpty())
+            f.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTec);
+    }
+    f.campoOrden = OrdenColumna;
+    return f;
+}
+
+void frmMain::CargarListTareas(bool Restaurar)
+{
+    Q_UNUSED(Restaurar)
+    GrabaColumnas();
+    if (m_panelTareas && m_panelTareas->Editor().TareaGrabada)
+        NoRecargarTareas = true;
+    if (NoRecargarTareas)
+        return;
+    const tareas::FiltroTareas f = FiltroDeTareas();
+    tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
+    const QString espere = QStringLiteral("Espere por Favor...");
+    int detener = 0;
+    auto avanza = [&](const QString &caption) {
+        progreso.Avanza(detener, caption, espere);
+        return detener == 0;
+    };
+    ui->LvwDiario->clear();
+    const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
+    tareas::ResultadoTareas r;
+    for (;;) {
+        progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 1);
+        detener = 0;
+        progreso.Avanza(detener, QString(), espere);
+        detener = 0;
+        r = tareas::LeeTareas(f, ahora, avanza);
+        if (!r.error)
+            break;
+        progreso.Cierra();
+        // A failed read leaves no rows of another filter behind; the user
+        // chooses to read again, to go on with an empty list or to stop.
+        ui->LvwDiario->clear();
+        tarvisol::ErrObject e;
+        e.Number = tarvisol::db::NativeError::Desconocido;
+        e.Description = QStringLiteral("Error de la base de datos");
+        tarvisol::db::ErroresConexion &errores = ModGlobal::BaseDatos().Errors();
+        if (errores.Count() > 0) {
+            e.Number = errores.Item(errores.Count() - 1).NativeError;
+            e.Description = errores.Item(errores.Count() - 1).Description;
+        }
+        const int respuesta = ModGlobal::MuestraError(e);
+        if (respuesta == tarvisol::AccionError::Reintentar)
+            continue;
+        if (respuesta != tarvisol::AccionError::Continuar)
+            return;
+        r = tareas::ResultadoTareas();
+        break;
+    }
+    tareas::LlenaListaTareas(ui->LvwDiario, r, f);
+    // A load stopped before its first pass ended leaves the summary as it was.
+    if (r.pasadasCompletas > 0)
+        tareas::LlenaResumen(ui->MsfgTarea, tareas::LeeResumen(f));
+    progreso.Cierra();
+}
+
+void frmMain::DesgloseResumen(int fila)
+{
+    // Everything is read from the row before an option reloads the grid.
+    const tareas::Desglose d = tareas::DesgloseDeGrilla(ui->MsfgTarea, fila);
+    if (d.ponMatricula) {
+        if (QLineEdit *m = CampoTareas(QStringLiteral("matri")))
+            m->setText(d.matricula);
+    }
+    if (d.ponTecnico) {
+        if (QLineEdit *c = CampoTareas(QStringLiteral("Cliente")))
+            c->clear();
+        for (int i = 0; i < ui->LstTec->count(); ++i) {
+            QListWidgetItem *item = ui->LstTec->item(i);
+            const bool es = item->text().right(4).trimmed().compare(d.tecnico, Qt::CaseInsensitive) == 0;
+            item->setCheckState(es ? Qt::Checked : Qt::Unchecked);
+            item->setSelected(es);
+        }
+    }
+    if (d.opcion >= 0) {
+        if (auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(d.opcion)))
+            r->setChecked(true);
+    }
+}
+
+void frmMain::ClickContraer()
+{
+    if (ui->CmdContraer->text() != QLatin1String(">>")) {
+        ui->MsfgTarea->setMaximumWidth(ctl::APixeles(3540));
+        ui->MsfgTarea->setMinimumWidth(ctl::APixeles(3540));
+        ui->CmdContraer->setToolTip(QStringLiteral("Contraer"));
+        ui->CmdContraer->setText(QStringLiteral(">>"));
+    } else {
+        ui->MsfgTarea->setMinimumWidth(1);
+        ui->MsfgTarea->setMaximumWidth(qMax(1, ctl::APixeles(10)));
+        ui->CmdContraer->setToolTip(QStringLiteral("Mostrar"));
+        ui->CmdContraer->setText(QStringLiteral("<<"));
+    }
+    if (m_acople)
+        m_acople->Redimensiona();
+}
+
+void frmMain::CargarTarea(QString &Id)
+{
+    const bool diarios = ModoTareas() == tareas::ModoRealizadas;
+    tareas::EditorTarea &editor = m_panelTareas->Editor();
+    m_panelTareas->Lee();
+    editor.ListaPendientes = ListaPendientes();
+    editor.TecnicoUsuario = TecnicoUsuario;
+    editor.lblEstado.clear();
+    const tareas::DatosTarea d = tareas::LeeTarea(Id, diarios);
+    if (!d.encontrada) {
+        // The editor must not keep another task's fields under this id: a
+        // save would write them onto it. The focus stays on the list.
+        editor.LimpiarTarea();
+        editor.PrioridadActual.clear();
+        editor.Foco.clear();
+        m_panelTareas->Muestra();
+        return;
+    }
+    // The table travels with the id: a daily record is never saved as the
+    // task line of the same number. The stored priority is taken before its
+    // option is chosen, so that loading writes nothing.
+    editor.CargaTarea(QLatin1String(diarios ? tareas::TablaDiarios : tareas::TablaTareas),
+        Id.trimmed(), d.Campos(), d.prioridad, d.Observaciones());
+    editor.lblCliente = d.cliente;
+    editor.lblTecnico = d.tecnicos;
+    editor.NoOficial = d.noOficial;
+    editor.HayError = false;
+    m_panelTareas->Muestra();
+}
+
+void frmMain::ImprimirTarea()
+{
+    const QTreeWidgetItem *item = ui->LvwDiario->currentItem();
+    if (!item)
+        return;
+    const QList<QWidget *> campos = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+    auto campo = [&](const char *nombre) {
+        const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QLatin1String(nombre), campos);
+        const auto *c = i >= 0 ? qobject_cast<QLineEdit *>(campos.at(i)) : nullptr;
+        return c ? c->text() : QString();
+    };
+    auto etiqueta = [this](const char *nombre) {
+        const auto *l = findChild<QLabel *>(QLatin1String(nombre));
+        return l ? l->text() : QString();
+    };
+    const auto *rtxt = findChild<QTextEdit *>(QStringLiteral("rtxtFields"));
+    const QString clave = item->data(0, Qt::UserRole).toString();
+    const QString encabezado = clave.left(4) + QLatin1Char(' ') + clave.mid(4, 13)
+        + QStringLiteral(" Fecha: ") + campo("FECHA");
+    const QString encabezado1 = QStringLiteral("Cliente: ") + etiqueta("lblCliente").trimmed();
+    const QString encabezado2 = QStringLiteral(" Tarea: ") + campo("IdTarea") + QLatin1Char(' ')
+        + campo("Descripcion");
+    const QString pie = QStringLiteral("Tecnico Asignado: ") + etiqueta("lblTecnico");
+    if (m_impresor) {
+        m_impresor->Encabezado1 = encabezado1;
+        m_impresor->Encabezado2 = encabezado2;
+        m_impresor->Pie = pie;
+        m_impresor->MargenIzquierdo = m_impresor->MargenDerecho = m_impresor->MargenSuperior
+            = m_impresor->MargenInferior = 1000;
+    }
+    QPrinter impresora;
+    impresora.setPageMargins(QMarginsF(1000 / 56.7, 1000 / 56.7, 1000 / 56.7, 1000 / 56.7),
+        QPageLayout::Millimeter);
+    QPrintDialog dialogo(&impresora, this);
+    dialogo.setWindowTitle(QStringLiteral("Imprimir Tarea"));
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    QTextDocument documento;
+    QString html = QStringLiteral("<p><b>%1</b><br>%2<br>%3</p><hr>")
+                       .arg(encabezado.toHtmlEscaped(), encabezado1.toHtmlEscaped(),
+                           encabezado2.toHtmlEscaped());
+    html += QStringLiteral("<p>") + (rtxt ? rtxt->toPlainText() : QString()).toHtmlEscaped().replace(
+                QLatin1Char('\n'), QLatin1String("<br>"))
+        + QStringLiteral("</p><hr><p>") + pie.toHtmlEscaped() + QStringLiteral("</p>");
+    documento.setHtml(html);
+    documento.print(&impresora);
+}

@@ -1,0 +1,130 @@
+#include "tasks/lists/CargaTarea.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+#include "tasks/editor/Duraciones.h"
+#include "tasks/lists/ListaTareas.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+
+#include "platform/core/TextoRtf.h"
+
+namespace tarvisol::tareas {
+
+QString DatosTarea::Campo(const QString &dataField) const
+{
+    for (const auto &c : campos)
+        if (c.first.compare(dataField, Qt::CaseInsensitive) == 0)
+            return c.second;
+    return {};
+}
+
+QMap<QString, QString> DatosTarea::Campos() const
+{
+    QMap<QString, QString> m;
+    for (const auto &c : campos)
+        m.insert(c.first, c.second);
+    return m;
+}
+
+QString TextoObservaciones(const QString &rtf)
+{
+    return rtf::TextoPlano(rtf).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QString DatosTarea::Observaciones() const
+{
+    return TextoObservaciones(textoRtf);
+}
+
+DatosTarea LeeTarea(const QString &id, bool diarios)
+{
+    DatosTarea d;
+    bool numero = false;
+    const qlonglong clave = id.trimmed().toLongLong(&numero);
+    if (!numero)
+        return d;
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const int erroresAntes = base.Errors().Count();
+    const db::Recordset rs = base.AbrirRecordset(diarios
+            ? QStringLiteral("SELECT T.*, 0 AS SECUENCIA_T, "
+                             "C.CUENTA AS CUENTA_OT, C.MATRICULA AS MATRICULA_OT, "
+                             "T.FECHAINICIO AS INICIO_T, T.MINUTOS AS MINUTOS_T "
+                             "FROM V_MV_DIARIOS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND "
+                             "T.IDCOMPROBANTE = C.IDCOMPROBANTE AND "
+                             "T.IDCOMPLEMENTO = C.IDCOMPLEMENTO WHERE T.IDDIARIO = ?")
+            : QStringLiteral("SELECT T.*, T.SECUENCIA AS SECUENCIA_T, "
+                             "C.CUENTA AS CUENTA_OT, C.MATRICULA AS MATRICULA_OT, "
+                             "T.FECHAESTINICIO AS INICIO_T, T.HORAS AS MINUTOS_T "
+                             "FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND "
+                             "T.IDCOMPROBANTE = C.IDCOMPROBANTE AND "
+                             "T.IDCOMPLEMENTO = C.IDCOMPLEMENTO WHERE T.ID = ?"),
+        { clave });
+    if (base.Errors().Count() > erroresAntes) {
+        d.error = true;
+        return d;
+    }
+    if (rs.Eof())
+        return d;
+    d.encontrada = true;
+    auto texto = [&](const char *campo) { return rs.Texto(QLatin1String(campo)); };
+    auto pon = [&](const char *campo, const QString &valor) {
+        d.campos.append({ QLatin1String(campo), valor });
+    };
+    const QString cpte = texto("IDCOMPROBANTE");
+    pon("SUCURSAL", cpte.left(4));
+    pon("NUMERO", cpte.mid(4, 8));
+    pon("LETRA", cpte.mid(12, 1));
+    pon("IDCOMPLEMENTO", texto("IDCOMPLEMENTO"));
+    const QString cuenta = texto("CUENTA_OT");
+    pon("CUENTA", cuenta);
+
+    // Names are looked up by the codes as stored; a code missing from its
+    // catalogue gives an empty name, and a missing catalogue no error.
+    const db::ErroresConexion errores = base.Errors();
+    d.cliente = base.BuscaValor(QStringLiteral("VT_CLIENTES"), cuenta,
+        QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"));
+    auto nombre = [&](const QString &codigo) {
+        return base.BuscaValor(QStringLiteral("V_TA_TECNICOS"), codigo, QStringLiteral("NOMBRE"),
+            QStringLiteral("IDTECNICO"));
+    };
+    pon("MATRICULA", texto("MATRICULA_OT"));
+    pon("IDTecnico", texto("IDTECNICO").trimmed());
+    pon("IDTecnico2", texto("IDTECNICO2").trimmed());
+    d.tecnicos = nombre(texto("IDTECNICO"));
+    const QString segundo = nombre(texto("IDTECNICO2"));
+    if (d.tecnicos.trimmed().isEmpty())
+        d.tecnicos = segundo;
+    else if (!segundo.isEmpty())
+        d.tecnicos += QStringLiteral(" y ") + segundo;
+
+    const QVariant inicio = rs.Valor(QStringLiteral("INICIO_T"));
+    pon("FECHA", TextoFecha(inicio));
+    pon("TiempoEstimado", MinutosATexto(texto("MINUTOS_T")));
+    // The time of day of the start, none at midnight.
+    QString hora;
+    const QString fecha = TextoFecha(inicio);
+    if (!diarios && fecha.size() > 10)
+        hora = fecha.mid(11, 5);
+    pon("HoraInicio", hora);
+    d.textoRtf = diarios ? texto("OBSERVACIONES") : texto("DESCRIPCIONADICIONAL");
+    pon("IdTarea", texto("IDTAREA").trimmed());
+    pon("Descripcion", texto("DESCRIPCION"));
+    pon("equipo", texto("EQUIPO"));
+    pon("MARCA", texto("MARCA"));
+    pon("MODELO", texto("MODELO"));
+    pon("PARTE", texto("PARTE"));
+    pon("SERIE", texto("SERIE"));
+    d.noOficial = ModGlobal::ConvierteBooleano(texto("NOOFICIAL"), false);
+    pon("VALORHORA_S_IVA",
+        diarios ? QStringLiteral("0") : texto("VALORHORA_S_IVA"));
+    d.prioridad = texto("PRIORIDAD");
+    pon("CodigoEstado",
+        ABM_Varios::ObtenerEstadoActual(texto("TC"), cpte, texto("IDTAREA"),
+            ClsUtilidades::Val(texto("SECUENCIA_T"))));
+    base.Errors() = errores;
+    return d;
+}
+
+} // namespace tarvisol::tareas

@@ -1,0 +1,175 @@
+// The tasks tab in the real main window, on both engines: the list in each
+// mode, the summary's drill-down narrowing it, the toolbar's refresh after
+// the editor has saved, and a chosen row whose task is gone emptying the
+// editor's id. Each screen is saved as a picture to look at.
+
+#include "mainwindow/frmMain.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "shared/FhOcx.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
+#include "tasks/editor/FrmCargaTareas.h"
+#include "tasks/lists/FixtureListaTareas.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TstTareasVentana : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { prueba::ReiniciaProcesoVentana(m_datos.path()); }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void pestanaDeTareas_data() { prueba::motores_data(); }
+    void pestanaDeTareas();
+
+private:
+    QTemporaryDir m_datos;
+};
+
+namespace {
+
+QStringList descripciones(const QTreeWidget *lista)
+{
+    QStringList d;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        d << lista->topLevelItem(i)->text(tarvisol::tareas::ColDescripcion);
+    d.sort();
+    return d;
+}
+
+void captura(QWidget &w, const QString &nombre, const QString &motor)
+{
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QDir().mkpath(dir);
+    w.grab().save(dir + QLatin1Char('/') + nombre + QLatin1Char('-') + motor + QStringLiteral(".png"));
+}
+
+} // namespace
+
+void TstTareasVentana::pestanaDeTareas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
+    QVERIFY(siembra(s));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    w.resize(1400, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The fixture's dates lie outside any period the range may hold.
+    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
+    rango->Fh_Desde.clear();
+    rango->Fh_Hasta.clear();
+    auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+    auto *resumen = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
+    QVERIFY(lista && resumen);
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
+    QVERIFY(resumen->rowCount() > 5);
+    captura(w, QStringLiteral("pendientes"), motor);
+
+    const QList<QPair<int, QStringList>> modos = { { 1, { "t2", "t5" } }, { 2, { "d1", "d2" } },
+        { 3, { "t1", "t2", "t3", "t5" } }, { 0, { "t1", "t3" } } };
+    const char *nombres[] = { "pendientes", "finalizadas", "realizadas", "ambas" };
+    for (const auto &[modo, esperadas] : modos) {
+        w.findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(modo))->click();
+        QCOMPARE(descripciones(lista), esperadas);
+        captura(w, QLatin1String(nombres[modo]), motor);
+    }
+
+    // A double click on the plate "B'B 22" of the finished tasks.
+    int fila = -1;
+    bool finalizados = false;
+    for (int i = 0; i < resumen->rowCount(); ++i) {
+        finalizados = finalizados || resumen->item(i, 0)->text() == QLatin1String("RESUMEN FINALIZADOS");
+        if (finalizados && resumen->item(i, 0)->text() == QLatin1String("B'B 22")) {
+            fila = i;
+            break;
+        }
+    }
+    QVERIFY(fila > 0);
+    captura(*resumen, QStringLiteral("resumen"), motor);
+    emit resumen->cellDoubleClicked(fila, 0);
+    QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("OptTareas_1"))->isChecked());
+    QCOMPARE(descripciones(lista), QStringList { "t5" });
+    captura(w, QStringLiteral("desglose"), motor);
+
+    // Choosing a row loads it; a row whose task is gone empties the id.
+    for (QLineEdit *caja : w.findChildren<QLineEdit *>())
+        if (caja->property("DataField").toString() == QLatin1String("Matri")) {
+            QCOMPARE(caja->text(), QStringLiteral("B'B 22"));
+            caja->clear();
+        }
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"))->click();
+    QTreeWidgetItem *t1 = lista->findItems(QStringLiteral("t1"), Qt::MatchExactly,
+        tarvisol::tareas::ColDescripcion).value(0);
+    QTreeWidgetItem *t3 = lista->findItems(QStringLiteral("t3"), Qt::MatchExactly,
+        tarvisol::tareas::ColDescripcion).value(0);
+    QVERIFY(t1 && t3);
+    tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
+    const tarvisol::tareas::EditorTarea &editor = panel->Editor();
+    QString id = t1->text(tarvisol::tareas::ColId);
+    w.CargarTarea(id);
+    QCOMPARE(editor.IdTareaActual, t1->text(tarvisol::tareas::ColId));
+    QCOMPARE(editor.TablaActual, QStringLiteral("V_MV_CPTETAREAS"));
+    QCOMPARE(editor.PrioridadActual, QStringLiteral("1"));
+    QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QStringLiteral("t1"));
+    QCOMPARE(panel->Caja(QStringLiteral("NUMERO"))->text(), QStringLiteral("00000001"));
+    QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("OptAlta"))->isChecked());
+    captura(w, QStringLiteral("tarea-cargada"), motor);
+    QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTETAREAS WHERE ID = ?"),
+        { t3->text(tarvisol::tareas::ColId).toLongLong() }));
+    id = t3->text(tarvisol::tareas::ColId);
+    w.CargarTarea(id);
+    QCOMPARE(editor.IdTareaActual, QString());
+    QCOMPARE(editor.TablaActual, QString());
+    QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QString());
+    QCOMPARE(panel->Caja(QStringLiteral("NUMERO"))->text(), QString());
+
+    // A daily record is loaded with its own table, even where a task line
+    // has the same number.
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_2"))->click();
+    QTreeWidgetItem *d1 = lista->findItems(QStringLiteral("d1"), Qt::MatchExactly,
+        tarvisol::tareas::ColDescripcion).value(0);
+    QVERIFY(d1);
+    id = d1->text(tarvisol::tareas::ColId);
+    w.CargarTarea(id);
+    QCOMPARE(editor.IdTareaActual, id);
+    QCOMPARE(editor.TablaActual, QStringLiteral("V_MV_DIARIOS"));
+    QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QStringLiteral("d1"));
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"))->click();
+    QCOMPARE(descripciones(lista), (QStringList { "t1" }));
+
+    // After a save nothing reloads the list but the toolbar's "Actualizar".
+    w.NoRecargarTareas = true;
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_1"))->click();
+    QCOMPARE(descripciones(lista), (QStringList { "t1" }));
+    QAction *actualizar = nullptr;
+    for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("TbarToolsTareas"))->actions())
+        if (a->objectName() == QLatin1String("Refresh"))
+            actualizar = a;
+    QVERIFY(actualizar);
+    QCOMPARE(actualizar->toolTip(), QStringLiteral("Vuelve a cargar la lista de tareas"));
+    actualizar->trigger();
+    QVERIFY(!w.NoRecargarTareas);
+    QCOMPARE(descripciones(lista), (QStringList { "t2", "t5" }));
+}
+
+QTEST_MAIN(TstTareasVentana)
+#include "tst_tareasventana.moc"

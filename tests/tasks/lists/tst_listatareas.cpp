@@ -1,0 +1,700 @@
+// The task list and its summary over a small fixture on both engines: the
+// filters of each mode, the cells of a row, the summary's counts and its
+// drill-down, the columns' layout and sort, and the pure helpers.
+
+#include "tasks/lists/CargaTarea.h"
+#include "tasks/lists/ListaTareas.h"
+#include "tasks/lists/ResumenTareas.h"
+
+#include "platform/core/TextoRtf.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "shared/ConfigFormulario.h"
+#include "shared/Controles.h"
+#include "support/BaseDePrueba.h"
+#include "tasks/lists/FixtureListaTareas.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+Q_DECLARE_METATYPE(tarvisol::tareas::FiltroTareas)
+
+using namespace tarvisol;
+using namespace tarvisol::tareas;
+using db::ClsBaseDatos;
+
+namespace {
+
+QStringList descripciones(const ResultadoTareas &r, bool ordenar = true)
+{
+    QStringList d;
+    for (const FilaTarea &f : r.filas)
+        d << f.textos.at(ColDescripcion);
+    if (ordenar)
+        d.sort();
+    return d;
+}
+
+const FilaTarea *fila(const ResultadoTareas &r, const QString &descripcion)
+{
+    for (const FilaTarea &f : r.filas)
+        if (f.textos.at(ColDescripcion) == descripcion)
+            return &f;
+    return nullptr;
+}
+
+// The server's clock of the fixture: 5 April 2026 at noon.
+const QDateTime Ahora(QDate(2026, 4, 5), QTime(12, 0));
+
+QStringList textos(const QVector<FilaResumen> &filas)
+{
+    QStringList t;
+    for (const FilaResumen &f : filas)
+        t << f.texto + QLatin1Char('=') + f.cantidad;
+    return t;
+}
+
+} // namespace
+
+class TestListaTareas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filtros_data();
+    void filtros();
+    void celdasDeUnaFila_data() { prueba::motores_data(); }
+    void celdasDeUnaFila();
+    void ambasPasadas_data() { prueba::motores_data(); }
+    void ambasPasadas();
+    void ordenDelServidor_data() { prueba::motores_data(); }
+    void ordenDelServidor();
+    void resumen_data();
+    void resumen();
+    void desgloseAcotaLaLista_data() { prueba::motores_data(); }
+    void desgloseAcotaLaLista();
+    void columnasGuardadas_data() { prueba::motores_data(); }
+    void columnasGuardadas();
+    void posicionesPorDefecto_data();
+    void posicionesPorDefecto();
+    void clickEnCabecera();
+    void cargaTarea_data() { prueba::motores_data(); }
+    void cargaTarea();
+    void desgloseDeFilas_data();
+    void desgloseDeFilas();
+    void atraso_data();
+    void atraso();
+    void anchosDelResumen_data();
+    void anchosDelResumen();
+    void textoPlano_data();
+    void textoPlano();
+};
+
+void TestListaTareas::filtros_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<FiltroTareas>("filtro");
+    QTest::addColumn<QStringList>("esperadas");
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(FiltroTareas &)> ajusta;
+        QStringList esperadas;
+    };
+    auto modo = [](int m) { return [m](FiltroTareas &f) { f.modo = m; }; };
+    const QList<Caso> casos = {
+        { "pendientes, sin la orden anulada", modo(ModoPendientes), { "t1", "t3" } },
+        { "finalizadas", modo(ModoFinalizadas), { "t2", "t5" } },
+        { "registros diarios", modo(ModoRealizadas), { "d1", "d2" } },
+        { "pendientes y finalizadas", modo(ModoAmbas), { "t1", "t2", "t3", "t5" } },
+        { "solo prioridad alta", [](FiltroTareas &f) { f.alta = true; }, { "t1" } },
+        { "solo Otras", [](FiltroTareas &f) { f.otras = true; }, { "t3" } },
+        { "alta e intermedia finalizadas",
+            [](FiltroTareas &f) { f.modo = ModoFinalizadas; f.alta = f.intermedia = true; },
+            { "t2" } },
+        { "desde un día", [](FiltroTareas &f) { f.fechaDesde = QStringLiteral("01/04/2026"); },
+            { "t3" } },
+        { "hasta un día, entero",
+            [](FiltroTareas &f) {
+                f.modo = ModoFinalizadas;
+                f.fechaHasta = QStringLiteral("31/03/2026");
+            },
+            { "t2", "t5" } },
+        { "fecha que no es fecha: sin condición",
+            [](FiltroTareas &f) { f.fechaDesde = QStringLiteral("O'Brien"); }, { "t1", "t3" } },
+        { "diarios por su fecha",
+            [](FiltroTareas &f) {
+                f.modo = ModoRealizadas;
+                f.fechaDesde = QStringLiteral("01/04/2026");
+            },
+            { "d2" } },
+        { "cliente con apóstrofo", [](FiltroTareas &f) { f.cliente = QStringLiteral("O'Brien"); },
+            { "t3" } },
+        { "cliente en blanco: sin condición",
+            [](FiltroTareas &f) { f.cliente = QStringLiteral("   "); }, { "t1", "t3" } },
+        { "tarea 5 a su ancho", [](FiltroTareas &f) { f.tarea = QStringLiteral("5"); },
+            { "t1", "t3" } },
+        { "tarea 5 en los diarios",
+            [](FiltroTareas &f) {
+                f.modo = ModoRealizadas;
+                f.tarea = QStringLiteral(" 5 ");
+            },
+            { "d1" } },
+        { "tarea con apóstrofo", [](FiltroTareas &f) { f.tarea = QStringLiteral("5'"); }, {} },
+        { "matrícula con apóstrofo y blancos",
+            [](FiltroTareas &f) {
+                f.modo = ModoFinalizadas;
+                f.matricula = QStringLiteral(" b'b 22 ");
+            },
+            { "t5" } },
+        { "técnico como segundo",
+            [](FiltroTareas &f) { f.tecnicos = { QStringLiteral("   2") }; }, { "t1" } },
+        { "técnico en los diarios",
+            [](FiltroTareas &f) {
+                f.modo = ModoRealizadas;
+                f.tecnicos = { QStringLiteral("   2") };
+            },
+            { "d1" } },
+        { "técnico con apóstrofo", [](FiltroTareas &f) { f.tecnicos = { QStringLiteral("1'") }; },
+            {} },
+        { "todos los técnicos pasa por alto la lista",
+            [](FiltroTareas &f) {
+                f.todosTecnicos = true;
+                f.tecnicos = { QStringLiteral("   2") };
+            },
+            { "t1", "t3" } },
+        { "un registro por pasada", [](FiltroTareas &f) { f.top = QStringLiteral("1"); },
+            { "?" } },
+    };
+    for (const QString &m : prueba::motores()) {
+        for (const Caso &c : casos) {
+            FiltroTareas f;
+            c.ajusta(f);
+            QTest::newRow(qPrintable(m + QLatin1String(": ") + QString::fromUtf8(c.nombre)))
+                << m << f << c.esperadas;
+        }
+    }
+}
+
+void TestListaTareas::filtros()
+{
+    QFETCH(QString, motor);
+    QFETCH(FiltroTareas, filtro);
+    QFETCH(QStringList, esperadas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+
+    const ResultadoTareas r = LeeTareas(filtro, Ahora);
+    QVERIFY2(!r.error, qPrintable(ModGlobal::BaseDatos().Errors().Count()
+                                  ? ModGlobal::BaseDatos().Errors().Item(0).Description
+                                  : QString()));
+    if (esperadas == QStringList { QStringLiteral("?") })
+        QCOMPARE(r.filas.size(), 1);
+    else
+        QCOMPARE(descripciones(r), esperadas);
+}
+
+void TestListaTareas::celdasDeUnaFila()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+
+    const ResultadoTareas r = LeeTareas(FiltroTareas(), Ahora);
+    const FilaTarea *t1 = fila(r, QStringLiteral("t1"));
+    const FilaTarea *t3 = fila(r, QStringLiteral("t3"));
+    QVERIFY(t1 && t3);
+    const QStringList &c = t1->textos;
+    QVERIFY(c.at(ColId).toInt() > 0);
+    QCOMPARE(t1->clave, QStringLiteral("  OT000100000001X ") + c.at(ColId));
+    QCOMPARE(c.at(ColPrioridad), QString(100, QLatin1Char(' ')) + QLatin1Char('1'));
+    QCOMPARE(t1->prioridad, 1);
+    QCOMPARE(c.at(ColOrden), QStringLiteral("000100000001X 0"));
+    QCOMPARE(c.at(ColInicio), QStringLiteral("10/03/2026 08:00:00"));
+    QCOMPARE(c.at(ColTarea), QStringLiteral("   5"));
+    // The rich text's plain text, its carriage returns as blanks.
+    QCOMPARE(c.at(ColAdicional), QStringLiteral("Hola \nmundo"));
+    QCOMPARE(c.at(ColResponsable), QStringLiteral("Ana y Luis"));
+    QCOMPARE(c.at(ColCliente), QStringLiteral("ACME"));
+    QCOMPARE(c.at(ColProyecto), QStringLiteral("Proy \nuno"));
+    QCOMPARE(c.at(ColMatricula), QStringLiteral("AAA111"));
+    QCOMPARE(c.at(ColEstado), QStringLiteral("2 INICIADO"));
+    QVERIFY(t1->estadoNegrita);
+    QCOMPARE(t1->estadoColor, QColor(255, 0, 0));
+    QCOMPARE(c.at(ColAtraso), QStringLiteral("  26"));
+    // No status of its own: the newest of its order, black, not bold; a
+    // first technician without a name leaves the cell empty.
+    QCOMPARE(t3->textos.at(ColEstado), QStringLiteral("1 PENDIENTE"));
+    QVERIFY(t3->estadoVisible && !t3->estadoNegrita);
+    QCOMPARE(t3->textos.at(ColResponsable), QString());
+    QCOMPARE(t3->textos.at(ColAdicional), QStringLiteral("l'adicional"));
+    QCOMPARE(t3->textos.at(ColAtraso), QStringLiteral("    0"));
+
+    FiltroTareas finalizadas;
+    finalizadas.modo = ModoFinalizadas;
+    const ResultadoTareas rf = LeeTareas(finalizadas, Ahora);
+    const FilaTarea *t5 = fila(rf, QStringLiteral("t5"));
+    QVERIFY(t5);
+    QCOMPARE(t5->textos.at(ColResponsable), QStringLiteral("Ana"));
+    QCOMPARE(fila(rf, QStringLiteral("t2"))->textos.at(ColFactura), QStringLiteral("F-1"));
+
+    // Daily records: their own dates, no status, invoice or delay.
+    FiltroTareas diarios;
+    diarios.modo = ModoRealizadas;
+    const ResultadoTareas rd = LeeTareas(diarios, Ahora);
+    const FilaTarea *d1 = fila(rd, QStringLiteral("d1"));
+    QVERIFY(d1);
+    QCOMPARE(d1->clave, QStringLiteral("  OT000100000001X 1"));
+    QCOMPARE(d1->textos.at(ColInicio), QStringLiteral("11/03/2026 09:00:00"));
+    QCOMPARE(d1->textos.at(ColAdicional), QStringLiteral("nota"));
+    QCOMPARE(d1->textos.at(ColEstado), QString());
+    QCOMPARE(d1->textos.at(ColAtraso), QString());
+}
+
+void TestListaTareas::ambasPasadas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+
+    FiltroTareas f;
+    f.modo = ModoAmbas;
+    f.fechaDesde = QStringLiteral("15/03/2026");
+    ResultadoTareas r = LeeTareas(f, Ahora);
+    // The finished ones first, then the pending ones in red by their start.
+    QCOMPARE(r.primeraPasada, 2);
+    QCOMPARE(descripciones(r, false).mid(2), (QStringList { "t3" }));
+    QVERIFY(!r.filas.at(0).segundaPasada && r.filas.at(2).segundaPasada);
+
+    QTreeWidget lista;
+    InicializaListTareas(nullptr, &lista, ModoAmbas, QStringLiteral("Matricula:"));
+    LlenaListaTareas(&lista, r, f);
+    QCOMPARE(lista.topLevelItemCount(), 3);
+    // With no order criterion the list sorts itself by the delay.
+    const EstadoOrden e = LeeEstadoOrden(&lista);
+    QVERIFY(e.ordenada);
+    QCOMPARE(e.columna, int(ColAtraso));
+    QTreeWidgetItem *roja = lista.findItems(QStringLiteral("t3"), Qt::MatchExactly, ColDescripcion)
+                                .value(0);
+    QVERIFY(roja);
+    QVERIFY(roja->font(ColOrden).bold());
+    QCOMPARE(roja->foreground(ColMatricula).color(), QColor(255, 0, 0));
+    QVERIFY(!roja->font(ColAtraso).bold());
+
+    // Stopping during the first pass leaves its rows and no second pass.
+    int pasos = 0;
+    r = LeeTareas(f, Ahora, [&](const QString &) { return ++pasos < 4; });
+    QVERIFY(r.detenida);
+    QCOMPARE(r.pasadasCompletas, 0);
+    QVERIFY(r.filas.size() <= 2);
+}
+
+void TestListaTareas::ordenDelServidor()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+
+    FiltroTareas f;
+    f.modo = ModoFinalizadas;
+    f.campoOrden = QStringLiteral("v_mv_cptetareas.fecharealfin");
+    ResultadoTareas r = LeeTareas(f, Ahora);
+    QCOMPARE(descripciones(r, false), (QStringList { "t2", "t5" }));
+    QTreeWidget lista;
+    InicializaListTareas(nullptr, &lista, ModoFinalizadas, QStringLiteral("Matricula:"));
+    LlenaListaTareas(&lista, r, f);
+    QVERIFY(!LeeEstadoOrden(&lista).ordenada);
+
+    // The daily records take the same criterion on their own dates.
+    f.modo = ModoRealizadas;
+    f.campoOrden = QLatin1String(OrdenInicio);
+    r = LeeTareas(f, Ahora);
+    QVERIFY(!r.error);
+    QCOMPARE(descripciones(r, false), (QStringList { "d1", "d2" }));
+    // A criterion of the work-order list leaves the order to the list.
+    f.campoOrden = QStringLiteral("V_MV_CPTE.FECHA");
+    QVERIFY(!ArmaConsultaTareas(f).ordenEnSql);
+}
+
+void TestListaTareas::resumen_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<FiltroTareas>("filtro");
+    QTest::addColumn<QStringList>("esperado");
+    for (const QString &m : prueba::motores()) {
+        FiltroTareas todo;
+        QTest::newRow(qPrintable(m + QLatin1String(": todo")))
+            << m << todo
+            << QStringList { "RESUMEN ESTADOS=CANTIDAD", "PENDIENTES=2", "FINALIZADAS=2",
+                   "RESUMEN PENDIENTES=CANTIDAD", "AAA111=1", "B'B 22=1",
+                   "RESUMEN FINALIZADOS=CANTIDAD", "AAA111=1", "B'B 22=1",
+                   "FINALIZADOS P/TECNICO=CANTIDAD", "Sin Tecnico Asignado=1", "Luis=1",
+                   "PENDIENTES P/TECNICO=CANTIDAD", "Ana=2", "Sin Tecnico Asignado=1" };
+        FiltroTareas nada;
+        nada.fechaDesde = QStringLiteral("01/01/2030");
+        QTest::newRow(qPrintable(m + QLatin1String(": todo en cero")))
+            << m << nada
+            << QStringList { "RESUMEN ESTADOS=CANTIDAD", "PENDIENTES=0", "FINALIZADAS=0",
+                   "RESUMEN PENDIENTES=CANTIDAD", "RESUMEN FINALIZADOS=CANTIDAD",
+                   "FINALIZADOS P/TECNICO=CANTIDAD", "PENDIENTES P/TECNICO=CANTIDAD" };
+        // In the both mode the pending counts ignore the dates; the other
+        // filters never narrow the summary.
+        FiltroTareas ambas = nada;
+        ambas.modo = ModoAmbas;
+        ambas.cliente = QStringLiteral("O'Brien");
+        QTest::newRow(qPrintable(m + QLatin1String(": ambas, pendientes sin fechas")))
+            << m << ambas
+            << QStringList { "RESUMEN ESTADOS=CANTIDAD", "PENDIENTES=2", "FINALIZADAS=0",
+                   "RESUMEN PENDIENTES=CANTIDAD", "AAA111=1", "B'B 22=1",
+                   "RESUMEN FINALIZADOS=CANTIDAD", "FINALIZADOS P/TECNICO=CANTIDAD",
+                   "PENDIENTES P/TECNICO=CANTIDAD", "Ana=2", "Sin Tecnico Asignado=1" };
+        FiltroTareas luis;
+        luis.tecnicos = { QStringLiteral("   2") };
+        QTest::newRow(qPrintable(m + QLatin1String(": un técnico, primero o segundo")))
+            << m << luis
+            << QStringList { "RESUMEN ESTADOS=CANTIDAD", "PENDIENTES=1", "FINALIZADAS=1",
+                   "RESUMEN PENDIENTES=CANTIDAD", "AAA111=1", "RESUMEN FINALIZADOS=CANTIDAD",
+                   "AAA111=1", "FINALIZADOS P/TECNICO=CANTIDAD", "Luis=1",
+                   "PENDIENTES P/TECNICO=CANTIDAD", "Ana=1" };
+    }
+}
+
+void TestListaTareas::resumen()
+{
+    QFETCH(QString, motor);
+    QFETCH(FiltroTareas, filtro);
+    QFETCH(QStringList, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+
+    bool error = true;
+    const QVector<FilaResumen> filas = LeeResumen(filtro, &error);
+    QVERIFY(!error);
+    QCOMPARE(textos(filas), esperado);
+
+    QTableWidget grilla;
+    grilla.resize(236, 300);
+    LlenaResumen(&grilla, filas);
+    QCOMPARE(grilla.rowCount(), int(filas.size()));
+    QCOMPARE(grilla.columnCount(), 3);
+    QVERIFY(grilla.item(0, 0)->font().bold());
+    QCOMPARE(grilla.item(0, 2)->text(), QStringLiteral("CODIGO"));
+    QCOMPARE(grilla.item(1, 2)->text(), QString());
+    QVERIFY(!grilla.item(1, 0)->font().bold());
+}
+
+void TestListaTareas::desgloseAcotaLaLista()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+
+    QTableWidget grilla;
+    grilla.resize(236, 300);
+    LlenaResumen(&grilla, LeeResumen(FiltroTareas()));
+    auto busca = [&](const QString &texto, int desde) {
+        for (int i = desde; i < grilla.rowCount(); ++i)
+            if (grilla.item(i, 0)->text() == texto)
+                return i;
+        return -1;
+    };
+    // The finished plate "B'B 22": the plate filter and the finished option.
+    const int finalizados = busca(QStringLiteral("RESUMEN FINALIZADOS"), 0);
+    Desglose d = DesgloseDeGrilla(&grilla, busca(QStringLiteral("B'B 22"), finalizados));
+    QVERIFY(d.ponMatricula && !d.ponTecnico);
+    QCOMPARE(d.opcion, int(ModoFinalizadas));
+    FiltroTareas f;
+    f.modo = d.opcion;
+    f.matricula = d.matricula;
+    QCOMPARE(descripciones(LeeTareas(f, Ahora)), (QStringList { "t5" }));
+
+    // Ana's pending tasks.
+    d = DesgloseDeGrilla(&grilla, busca(QStringLiteral("Ana"), 0));
+    QVERIFY(d.ponTecnico && !d.ponMatricula);
+    QCOMPARE(d.opcion, int(ModoPendientes));
+    f = FiltroTareas();
+    f.tecnicos = { QStringLiteral("   ") + d.tecnico };
+    QCOMPARE(descripciones(LeeTareas(f, Ahora)), (QStringList { "t1" }));
+}
+
+void TestListaTareas::columnasGuardadas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    QWidget formulario;
+    formulario.setObjectName(QStringLiteral("frmMain"));
+    auto *lista = new QTreeWidget(&formulario);
+    lista->setObjectName(QStringLiteral("LvwDiario"));
+    formulario.resize(1200, 600);
+    lista->resize(1100, 500);
+    InicializaListTareas(&formulario, lista, ModoPendientes, QStringLiteral("Patente:"));
+    QCOMPARE(lista->headerItem()->text(ColMatricula), QStringLiteral("Patente:"));
+    // The user moves "Cliente" to the third place and widens the priority.
+    QHeaderView *h = lista->header();
+    h->moveSection(h->visualIndex(ColCliente), 2);
+    lista->setColumnWidth(ColPrioridad, 90);
+    lista->setColumnWidth(ColDescripcion, 150);
+    ModGlobal::GrabaConfigFormulario(&formulario, QString(), QStringLiteral("lvwdiario"));
+
+    InicializaListTareas(&formulario, lista, ModoPendientes, QStringLiteral("Patente:"));
+    QCOMPARE(h->visualIndex(ColCliente), 2);
+    QCOMPARE(lista->columnWidth(ColDescripcion), 150);
+    // Saved under its empty caption, looked up as "Prioridad": the default.
+    QCOMPARE(lista->columnWidth(ColPrioridad), controles::APixeles(500));
+    QCOMPARE(h->visualIndex(ColPrioridad), 0);
+    QCOMPARE(IndiceColumnaTareas(lista, QStringLiteral("  orden trabajo ")), 2);
+    QCOMPARE(IndiceColumnaTareas(lista, QString()), 1);
+    QCOMPARE(IndiceColumnaTareas(lista, QStringLiteral("Patente")), 0);
+}
+
+void TestListaTareas::posicionesPorDefecto_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QList<int>>("visibles");
+    QList<int> a;
+    for (int c = ColPrioridad; c <= ColExpediente; ++c)
+        a << c;
+    a << ColAtraso << ColFactura << ColEstado << ColMatricula << ColEntrega;
+    QList<int> b;
+    for (int c = ColPrioridad; c <= ColEstado; ++c)
+        b << c;
+    b << ColAtraso << ColFactura;
+    QTest::newRow("pendientes") << int(ModoPendientes) << a;
+    QTest::newRow("registros diarios") << int(ModoRealizadas) << b;
+}
+
+void TestListaTareas::posicionesPorDefecto()
+{
+    QFETCH(int, modo);
+    QFETCH(QList<int>, visibles);
+    QTreeWidget lista;
+    InicializaListTareas(nullptr, &lista, modo, QStringLiteral("Matricula:"));
+    QList<int> orden;
+    for (int v = 0; v < lista.columnCount(); ++v)
+        orden << lista.header()->logicalIndex(v);
+    QCOMPARE(orden, visibles);
+    QCOMPARE(lista.headerItem()->text(ColInicio),
+        modo == ModoPendientes ? QStringLiteral("Fh.Est.Inicio") : QStringLiteral("Fh.Inicio"));
+}
+
+void TestListaTareas::clickEnCabecera()
+{
+    QTreeWidget lista;
+    InicializaListTareas(nullptr, &lista, ModoPendientes, QStringLiteral("Matricula:"));
+    QString campo = QStringLiteral("V_MV_CPTE.FECHA");
+    QVERIFY(!ClickColumnaTareas(&lista, ColCliente, campo));
+    QVERIFY(campo.isEmpty());
+    EstadoOrden e = LeeEstadoOrden(&lista);
+    QVERIFY(e.ordenada);
+    QCOMPARE(e.columna, int(ColCliente));
+    QCOMPARE(e.orden, Qt::DescendingOrder);
+    QVERIFY(!ClickColumnaTareas(&lista, ColCliente, campo));
+    QCOMPARE(LeeEstadoOrden(&lista).orden, Qt::AscendingOrder);
+    // The start column is ordered by the database, ascending; the next
+    // click elsewhere sorts descending.
+    QVERIFY(ClickColumnaTareas(&lista, ColInicio, campo));
+    QCOMPARE(campo, QLatin1String(OrdenInicio));
+    QVERIFY(ClickColumnaTareas(&lista, ColFin, campo));
+    QCOMPARE(campo, QLatin1String(OrdenFinReal));
+    QVERIFY(!ClickColumnaTareas(&lista, ColTarea, campo));
+    QCOMPARE(LeeEstadoOrden(&lista).orden, Qt::DescendingOrder);
+
+    // With the other captions the date columns sort in the list.
+    InicializaListTareas(nullptr, &lista, ModoRealizadas, QStringLiteral("Matricula:"));
+    QVERIFY(!ClickColumnaTareas(&lista, ColInicio, campo));
+}
+
+namespace {
+
+QString idDe(const char *descripcion, const char *tabla = "V_MV_CPTETAREAS")
+{
+    const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT %1 FROM %2 WHERE DESCRIPCION = ?")
+            .arg(QLatin1String(qstrcmp(tabla, "V_MV_DIARIOS") == 0 ? "IDDIARIO" : "ID"),
+                QLatin1String(tabla)),
+        { QLatin1String(descripcion) });
+    return rs.Texto(0);
+}
+
+} // namespace
+
+void TestListaTareas::cargaTarea()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE VT_CLIENTES (CODIGO VARCHAR(15), "
+                                      "RAZON_SOCIAL VARCHAR(100))")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO VT_CLIENTES VALUES ('C1', 'Acme S.A.')")));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET HORAS = 90, NOOFICIAL = 1 "
+                                      "WHERE DESCRIPCION = 't1'")));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_DIARIOS SET MINUTOS = 600")));
+
+    DatosTarea d = LeeTarea(idDe("t1"), false);
+    QVERIFY(d.encontrada);
+    QCOMPARE(d.Campo(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
+    QCOMPARE(d.Campo(QStringLiteral("NUMERO")), QStringLiteral("00000001"));
+    QCOMPARE(d.Campo(QStringLiteral("LETRA")), QStringLiteral("X"));
+    QCOMPARE(d.Campo(QStringLiteral("IDCOMPLEMENTO")), QStringLiteral("0"));
+    QCOMPARE(d.Campo(QStringLiteral("CUENTA")), QStringLiteral("C1"));
+    QCOMPARE(d.Campo(QStringLiteral("MATRICULA")), QStringLiteral("AAA111"));
+    QCOMPARE(d.Campo(QStringLiteral("IDTecnico")), QStringLiteral("1"));
+    QCOMPARE(d.Campo(QStringLiteral("IDTecnico2")), QStringLiteral("2"));
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/2026 08:00:00"));
+    QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QStringLiteral("08:00"));
+    QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("01:30"));
+    QCOMPARE(d.Campo(QStringLiteral("IdTarea")), QStringLiteral("5"));
+    QCOMPARE(d.Campo(QStringLiteral("Descripcion")), QStringLiteral("t1"));
+    QCOMPARE(d.Campo(QStringLiteral("CodigoEstado")), QStringLiteral("   2"));
+    QCOMPARE(d.cliente, QStringLiteral("Acme S.A."));
+    QCOMPARE(d.tecnicos, QStringLiteral("Ana y Luis"));
+    QCOMPARE(d.Observaciones(), QStringLiteral("Hola\nmundo"));
+    QCOMPARE(d.textoRtf, QStringLiteral("{\\rtf1 Hola\\par mundo}"));
+    QVERIFY(d.noOficial);
+    QCOMPARE(d.prioridad, QStringLiteral("1"));
+
+    // A daily record: its own start, no time of day, no hourly value.
+    d = LeeTarea(idDe("d1", "V_MV_DIARIOS"), true);
+    QVERIFY(d.encontrada);
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/03/2026 09:00:00"));
+    QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QString());
+    QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("10:00"));
+    QCOMPARE(d.Campo(QStringLiteral("VALORHORA_S_IVA")), QStringLiteral("0"));
+    QCOMPARE(d.tecnicos, QStringLiteral("Luis"));
+    QCOMPARE(d.Observaciones(), QStringLiteral("nota"));
+    QVERIFY(!d.noOficial);
+    QCOMPARE(d.prioridad, QStringLiteral("2"));
+
+    // The row is gone, its order's header is gone, or the id is no number:
+    // nothing is found.
+    const QString t3 = idDe("t3");
+    QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTETAREAS WHERE ID = ?"), { t3.toLongLong() }));
+    QVERIFY(s.Ejecutar(QStringLiteral(
+        "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, "
+        "PRIORIDAD) VALUES ('OT', '000100000009X', 0, '   5', 't9', 2)")));
+    for (const QString &id : { t3, idDe("t9"), QStringLiteral("1 OR 1=1"), QString() }) {
+        d = LeeTarea(id, false);
+        QVERIFY2(!d.encontrada && !d.error, qPrintable(id));
+    }
+    // The daily record of the same number is another row.
+    QVERIFY(LeeTarea(QStringLiteral("2"), true).encontrada);
+}
+
+void TestListaTareas::desgloseDeFilas_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<bool>("pendiente");
+    QTest::addColumn<int>("opcion");
+    QTest::addColumn<QString>("matricula");
+    QTest::addColumn<QString>("tecnico");
+    QTest::newRow("pendientes") << int(FilaEstado) << QString() << true << 0 << "" << "";
+    QTest::newRow("finalizadas") << int(FilaEstado) << QString() << false << 1 << "" << "";
+    QTest::newRow("matrícula larga entera")
+        << int(FilaMatricula) << "ABCDEFGHIJK" << true << 0 << "ABCDEFGHIJK" << "";
+    QTest::newRow("matrícula corta") << int(FilaMatricula) << "A1" << false << 1 << "A1" << "";
+    QTest::newRow("técnico de cuatro cifras")
+        << int(FilaTecnico) << "1234" << false << 1 << "" << "1234";
+    QTest::newRow("sin técnico asignado") << int(FilaTecnico) << "   " << true << -1 << "" << "";
+    QTest::newRow("título") << int(FilaTitulo) << "" << true << -1 << "" << "";
+}
+
+void TestListaTareas::desgloseDeFilas()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, clave);
+    QFETCH(bool, pendiente);
+    QFETCH(int, opcion);
+    QFETCH(QString, matricula);
+    QFETCH(QString, tecnico);
+    FilaResumen f;
+    f.tipo = tipo;
+    f.clave = clave;
+    f.pendiente = pendiente;
+    const Desglose d = DesgloseDeFila(f);
+    QCOMPARE(d.opcion, opcion);
+    QCOMPARE(d.ponMatricula, !matricula.isEmpty());
+    QCOMPARE(d.matricula, matricula);
+    QCOMPARE(d.ponTecnico, !tecnico.isEmpty());
+    QCOMPARE(d.tecnico, tecnico);
+}
+
+void TestListaTareas::atraso_data()
+{
+    QTest::addColumn<QDateTime>("inicio");
+    QTest::addColumn<QString>("esperado");
+    const QDate hoy = Ahora.date();
+    QTest::newRow("doce días") << QDateTime(hoy.addDays(-12), QTime(23, 0)) << "  12";
+    QTest::newRow("hoy más temprano") << QDateTime(hoy, QTime(8, 0)) << "   0";
+    QTest::newRow("hoy más tarde") << QDateTime(hoy, QTime(18, 0)) << "    0";
+    QTest::newRow("mañana") << QDateTime(hoy.addDays(1), QTime(0, 0)) << "    0";
+    QTest::newRow("sin fecha") << QDateTime() << "    0";
+}
+
+void TestListaTareas::atraso()
+{
+    QFETCH(QDateTime, inicio);
+    QFETCH(QString, esperado);
+    QCOMPARE(TextoAtraso(inicio, Ahora), esperado);
+}
+
+void TestListaTareas::anchosDelResumen_data()
+{
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<int>("cantidad");
+    QTest::addColumn<int>("texto");
+    QTest::newRow("3540") << 3540 << 708 << 2632;
+    QTest::newRow("312: diferencia de 250") << 312 << 62 << 250;
+    QTest::newRow("contraída") << 10 << 2 << 8;
+}
+
+void TestListaTareas::anchosDelResumen()
+{
+    QFETCH(int, ancho);
+    QFETCH(int, cantidad);
+    QFETCH(int, texto);
+    QCOMPARE(AnchoColumnaCantidad(ancho), cantidad);
+    QCOMPARE(AnchoColumnaTexto(ancho), texto);
+}
+
+void TestListaTareas::textoPlano_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("no es RTF") << "l'adicional\r\nsigue" << "l'adicional\r\nsigue";
+    QTest::newRow("tablas y párrafos")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+           "\\f0\\fs20 Cambio de \\b aceite\\b0\\par Revisar\\tab ya\\par\r\n}"
+        << "Cambio de aceite\r\nRevisar\tya";
+    QTest::newRow("escapes y unicode")
+        << "{\\rtf1 Cami\\'f3n \\{1\\} \\u241?and\\'fa}" << QString::fromUtf8("Camión {1} ñandú");
+    QTest::newRow("destinos ignorables") << "{\\rtf1{\\*\\generator Riched20;}Hola}" << "Hola";
+}
+
+void TestListaTareas::textoPlano()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, texto);
+    QCOMPARE(rtf::TextoPlano(rtf), texto);
+}
+
+QTEST_MAIN(TestListaTareas)
+#include "tst_listatareas.moc"
