@@ -1,3 +1,15 @@
+# Build speed. Debug information is kept to line tables (enough for
+# backtraces and profiles, a tenth of the object size), the LLVM linker is
+# used where the machine has it, and each library is compiled in unity
+# batches: most of a unit's time is parsing the Qt headers, which a batch
+# parses once for several sources.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
+find_program(TARVISOL_LLD ld.lld)
+if(TARVISOL_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+option(TARVISOL_UNITY "Compile each library in unity batches" ON)
+
 # tarvisol_add_library(name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
 # Every subsystem is one static library; include paths are rooted at src/ so that
 # headers are named by folder ("session/ModGlobal.h").
@@ -7,15 +19,18 @@ function(tarvisol_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    if(TARVISOL_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
 endfunction()
 
 # tarvisol_add_test(name SOURCES tst_x.cpp [DEPENDS ...])
 # One QtTest executable and one ctest each; windows run on the offscreen platform.
 function(tarvisol_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
-    # Each test program keeps its temporary files in a folder of its own.
-    add_executable(${name} ${ARG_SOURCES}
-        ${PROJECT_SOURCE_DIR}/tests/support/CarpetaTemporalPropia.cpp)
+    # Each test program keeps its temporary files in a folder of its own
+    # (an object compiled once for all of them).
+    add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:tarvisol_carpeta_prueba>)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})

@@ -2,7 +2,7 @@
 # Installs what building, running and testing the program needs on Debian.
 set -euo pipefail
 paquetes=(
-    cmake ninja-build g++ ccache pkg-config
+    cmake ninja-build g++ ccache pkg-config lld
     qt6-base-dev qt6-base-dev-tools libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev
     libqt6sql6-mysql
     qt6-serialport-dev qt6-charts-dev libgl-dev

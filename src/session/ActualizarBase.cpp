@@ -197,7 +197,7 @@ QString leeSello()
 // The turn of the workstations that upgrade a database at the same moment,
 // and how long one waits for another's upgrade.
 constexpr qint64 CerrojoActualizacion = 7420515;
-constexpr int EsperaCerrojo = 300;
+constexpr int EsperaCerrojoActualizacion = 300;
 
 void actualiza(db::ClsBaseDatos &base)
 {
@@ -297,7 +297,7 @@ void ActualizarBase()
         // Workstations starting together upgrade one after another; the
         // later ones find the stamp written. One that cannot have its turn
         // leaves the upgrade for its next start.
-        if (!base.TomaCerrojo(CerrojoActualizacion, EsperaCerrojo)) {
+        if (!base.TomaCerrojo(CerrojoActualizacion, EsperaCerrojoActualizacion)) {
             base.Conexion().Errors.Clear();
             return;
         }

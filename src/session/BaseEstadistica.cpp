@@ -26,8 +26,8 @@ constexpr const char *ClavePorDefecto = "RV_MOLINOSVERDE";
 constexpr const char *ArchivoEsquema = "completojxe.sql";
 // Serialises the laying out of a new statistics database between
 // workstations that start at the same moment.
-constexpr qint64 CerrojoEsquema = 7420514;
-constexpr int EsperaCerrojo = 120;
+constexpr qint64 CerrojoEsquemaEstadistica = 7420514;
+constexpr int EsperaCerrojoEstadistica = 120;
 
 bool esPostgres() { return BaseDatos().motor() == db::Motor::PostgreSQL; }
 
@@ -144,7 +144,7 @@ bool esquemaCompleto(db::ClsBaseDatos &s)
 // session of the database's owner), one workstation at a time.
 void aplicaEsquema(db::ClsBaseDatos &s, const QString &esquema)
 {
-    if (!s.TomaCerrojo(CerrojoEsquema, EsperaCerrojo)) {
+    if (!s.TomaCerrojo(CerrojoEsquemaEstadistica, EsperaCerrojoEstadistica)) {
         s.Conexion().Errors.Clear();
         return;
     }
@@ -153,7 +153,7 @@ void aplicaEsquema(db::ClsBaseDatos &s, const QString &esquema)
         bool acceso = false;
         stuff3::Ejecutar(esquema, nullptr, QString(), acceso, false, &s);
     }
-    s.SueltaCerrojo(CerrojoEsquema);
+    s.SueltaCerrojo(CerrojoEsquemaEstadistica);
     s.Conexion().Errors.Clear();
 }
 

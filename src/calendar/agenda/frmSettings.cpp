@@ -31,7 +31,7 @@ constexpr int MesFin = 2;
 constexpr int SemanaInicio = 4;
 constexpr int SemanaFin = 8;
 
-QString formatoHora()
+QString formatoHoraRegional()
 {
     return ModGlobal::Regional().FormatoHora;
 }
@@ -41,7 +41,7 @@ QString formatoHora()
 QTime leeHora(const QString &texto)
 {
     const QString t = texto.trimmed();
-    for (const QString &f : { formatoHora(), QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"),
+    for (const QString &f : { formatoHoraRegional(), QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"),
              QStringLiteral("H.mm"), QStringLiteral("H") }) {
         const QTime h = QTime::fromString(t, f);
         if (h.isValid())
@@ -68,8 +68,8 @@ frmSettings::frmSettings(
         AddTimeScale(minutos);
     for (int i = 0; i < 7; ++i)
         AddCalendarDay(i, Dias[i].bit, QLatin1String(Dias[i].nombre), Dias[i].valor);
-    ui->cmbStartTime->setEditText(o.WorkDayStartTime.toString(formatoHora()));
-    ui->cmbEndTime->setEditText(o.WorkDayEndTime.toString(formatoHora()));
+    ui->cmbStartTime->setEditText(o.WorkDayStartTime.toString(formatoHoraRegional()));
+    ui->cmbEndTime->setEditText(o.WorkDayEndTime.toString(formatoHoraRegional()));
     ui->chkShowTimeAsClockWeek->setChecked(o.WeekShowTimeAsClock);
     ui->chkShowEndTimeWeek->setChecked(o.WeekShowEndTime);
     ui->chkShowTimeAsClockMonth->setChecked(o.MonthShowTimeAsClock);

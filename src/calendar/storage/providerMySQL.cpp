@@ -10,7 +10,7 @@ namespace tarvisol::calendar {
 
 namespace {
 
-constexpr int LargoPrefijo = 16; // "Provider=Custom;"
+constexpr int LargoPrefijoMySQL = 16; // "Provider=Custom;"
 
 
 } // namespace
@@ -40,9 +40,9 @@ bool providerMySQL::OpenDB(const QString &conexion)
 {
     CloseDB();
     QString motivo;
-    if (conexion.size() < LargoPrefijo)
+    if (conexion.size() < LargoPrefijoMySQL)
         motivo = QStringLiteral("texto de conexión no válido");
-    else if (!m_conexion.Abrir(LeeConexion(conexion.mid(LargoPrefijo))))
+    else if (!m_conexion.Abrir(LeeConexion(conexion.mid(LargoPrefijoMySQL))))
         motivo = m_conexion.UltimoError();
     if (!motivo.isEmpty()) {
         tarvisol::MsgBox(QStringLiteral("Cannot open SQL Server DB") + motivo, vb::vbOKOnly);

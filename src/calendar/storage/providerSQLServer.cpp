@@ -7,7 +7,7 @@
 namespace tarvisol::calendar {
 
 namespace {
-constexpr int LargoPrefijo = 16; // "Provider=Custom;"
+constexpr int LargoPrefijoSQLServer = 16; // "Provider=Custom;"
 }
 
 providerSQLServer::providerSQLServer(db::ClsBaseDatos *sesion)
@@ -27,14 +27,14 @@ db::ClsBaseDatos &providerSQLServer::sesion() const
 
 QString providerSQLServer::GetDSN(const QString &conexion)
 {
-    return conexion.size() < LargoPrefijo ? QString() : conexion.mid(LargoPrefijo);
+    return conexion.size() < LargoPrefijoSQLServer ? QString() : conexion.mid(LargoPrefijoSQLServer);
 }
 
 bool providerSQLServer::OpenDB(const QString &conexion)
 {
     m_abierto = false;
     QString motivo;
-    if (conexion.size() < LargoPrefijo) {
+    if (conexion.size() < LargoPrefijoSQLServer) {
         motivo = QStringLiteral("texto de conexión no válido");
     } else if (!sesion().Conectado()) {
         motivo = sesion().Errors().PrimeraDescripcion(

@@ -24,7 +24,7 @@ F funcionLibpq(const char *nombre)
     return libpq ? reinterpret_cast<F>(dlsym(libpq, nombre)) : nullptr;
 }
 
-PGconn *manejador(const QSqlDatabase &db)
+PGconn *manejadorPg(const QSqlDatabase &db)
 {
     if (!db.driver())
         return nullptr;
@@ -40,7 +40,7 @@ PGconn *manejador(const QSqlDatabase &db)
 
 bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente)
 {
-    PGconn *conexion = manejador(db);
+    PGconn *conexion = manejadorPg(db);
     if (!conexion)
         return false;
     static const auto estado = funcionLibpq<decltype(&PQstatus)>("PQstatus");
@@ -66,7 +66,7 @@ bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente)
 
 QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString &usuario)
 {
-    PGconn *conexion = manejador(db);
+    PGconn *conexion = manejadorPg(db);
     if (!conexion)
         return QString();
     static const auto cifra

@@ -9,12 +9,6 @@ namespace tarvisol::reportes {
 
 namespace {
 
-bool esIdentificador(const QString &texto)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(texto).hasMatch();
-}
-
 // The words of a marker: the first plain word, then key=value pairs
 // (values may be double-quoted).
 struct Marca
@@ -50,15 +44,15 @@ bool leeColumnas(const QString &texto, QMap<QString, QString> &columnas)
 {
     for (const QString &par : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList d = par.split(QLatin1Char(':'));
-        if (d.size() != 2 || !esIdentificador(d[0].trimmed()))
+        if (d.size() != 2 || !EsIdentificador(d[0].trimmed()))
             return false;
         const QString columna = d[1].trimmed();
-        if (esIdentificador(columna)) {
+        if (EsIdentificador(columna)) {
             columnas.insert(d[0].trimmed().toUpper(), columna);
             continue;
         }
         QString sinBlancos = columna;
-        if (!esIdentificador(sinBlancos.remove(QLatin1Char('+'))))
+        if (!EsIdentificador(sinBlancos.remove(QLatin1Char('+'))))
             return false;
         columnas.insert(d[0].trimmed().toUpper(),
             QLatin1Char('"') + QString(columna).replace(QLatin1Char('+'), QLatin1Char(' ')) + QLatin1Char('"'));
@@ -163,7 +157,7 @@ DefinicionReporte DefinicionReporte::Lee(const QString &texto, QString *error)
                                       .toLower()
                 != QLatin1String("no");
         } else if (k.nombre == QLatin1String("fuente")) {
-            if (!esIdentificador(k.palabra))
+            if (!EsIdentificador(k.palabra))
                 return falla(QStringLiteral("Tabla no válida en @fuente: ") + k.palabra);
             d.fuente = k.palabra.toUpper();
             d.orden = k.atributos.value(QStringLiteral("orden"));
@@ -183,19 +177,19 @@ DefinicionReporte DefinicionReporte::Lee(const QString &texto, QString *error)
             destino = detalle ? &detalle->vacio : &d.vacio;
         } else if (k.nombre == QLatin1String("detalle")) {
             DetalleReporte n;
-            if (!esIdentificador(k.palabra))
+            if (!EsIdentificador(k.palabra))
                 return falla(QStringLiteral("Tabla no válida en @detalle: ") + k.palabra);
             n.tabla = k.palabra.toUpper();
             for (const QString &e :
                 k.atributos.value(QStringLiteral("enlace")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                if (!esIdentificador(e.trimmed()))
+                if (!EsIdentificador(e.trimmed()))
                     return falla(QStringLiteral("Enlace no válido en @detalle: ") + e);
                 n.enlace << e.trimmed();
             }
             n.orden = k.atributos.value(QStringLiteral("orden"));
             n.grupo = k.atributos.value(QStringLiteral("grupo"));
             n.subreporte = k.atributos.value(QStringLiteral("subreporte"));
-            if (!n.grupo.isEmpty() && !esIdentificador(n.grupo))
+            if (!n.grupo.isEmpty() && !EsIdentificador(n.grupo))
                 return falla(QStringLiteral("Grupo no válido en @detalle: ") + n.grupo);
             if (!leeColumnas(k.atributos.value(QStringLiteral("columnas")), n.columnas))
                 return falla(QStringLiteral("Columnas no válidas en @detalle"));
@@ -292,7 +286,7 @@ QString ordenSql(const QString &orden, const QList<CampoOrden> &pedido, const QS
             const bool desc = c.startsWith(QLatin1Char('-'));
             if (desc || c.startsWith(QLatin1Char('+')))
                 c = c.mid(1);
-            if (!esIdentificador(c)) {
+            if (!EsIdentificador(c)) {
                 ok = false;
                 return {};
             }

@@ -7,13 +7,13 @@
 
 namespace tarvisol::reportes {
 
-namespace {
-
-bool esIdentificador(const QString &texto)
+bool EsIdentificador(const QString &texto)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(texto).hasMatch();
 }
+
+namespace {
 
 struct Token
 {
@@ -50,7 +50,7 @@ public:
                 k.tipo = Token::Campo;
                 k.tabla = dentro.left(punto).trimmed().toUpper();
                 k.campo = dentro.mid(punto + 1).trimmed();
-                if (fin < 0 || punto < 0 || !esIdentificador(k.tabla) || !esIdentificador(k.campo)) {
+                if (fin < 0 || punto < 0 || !EsIdentificador(k.tabla) || !EsIdentificador(k.campo)) {
                     error = QStringLiteral("Campo no válido en la fórmula: ") + m_t.mid(m_i, 40);
                     break;
                 }

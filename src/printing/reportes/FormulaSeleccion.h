@@ -10,6 +10,9 @@
 // renderer runs: conditions with bound values, one set per table.
 namespace tarvisol::reportes {
 
+// A plain field or table name: a letter or "_", then letters, digits or "_".
+bool EsIdentificador(const QString &texto);
+
 // One term of a selection formula, as SQL over one table: column names
 // unqualified, values as "?" bound in order.
 struct CondicionSQL
