@@ -222,7 +222,10 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
             primeraLaboral = fila;
     }
     if (r.filas > 0) {
-        // The day opens with the slot above the first working-hours one on top.
+        // Chosen first: choosing the wide message cell scrolls the time off.
+        grid->setCurrentCell(0, 2);
+        // The day opens with the slot above the first working-hours one on
+        // top, its time in sight.
         const int arriba = qMax(primeraLaboral - 1, 0);
         grid->scrollToItem(grid->item(arriba, 0), QAbstractItemView::PositionAtTop);
         // A grid not laid out yet takes the place when it is.
@@ -230,7 +233,6 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
             if (grid->item(arriba, 0))
                 grid->scrollToItem(grid->item(arriba, 0), QAbstractItemView::PositionAtTop);
         });
-        grid->setCurrentCell(0, 2);
     }
     if (r.cortado)
         tarvisol::MsgBox(QStringLiteral("Se muestran las primeras %1 filas: hay más. "

@@ -45,7 +45,7 @@ void captura(QWidget &w, const QString &nombre, const QString &motor)
 QStringList columna(const QTableWidget *grid, int col)
 {
     QStringList c;
-    for (int i = 1; i < grid->rowCount(); ++i)
+    for (int i = 0; i < grid->rowCount(); ++i)
         if (grid->item(i, col))
             c << grid->item(i, col)->text();
     return c;
@@ -59,7 +59,7 @@ void TstNotasVentana::agendaYContactos()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(prueba::CreaTecnicosYCajas(s));
     QVERIFY(s.Ejecutar(QStringLiteral(
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista, Domicilio, Localidad, Telefono, "
@@ -73,18 +73,21 @@ void TstNotasVentana::agendaYContactos()
     prueba::AvisosGuionados avisos;
 
     frmMain w;
-    w.resize(1300, 760);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(1300, 760);
     QTabWidget *tabs = w.SSTabInforme();
 
     // The day agenda: the slots of the day, one of them with its message.
     auto *agenda = w.findChild<QTableWidget *>(QStringLiteral("MSFGAgenda"));
     QVERIFY(agenda->rowCount() > 40);
-    QVERIFY(s.Ejecutar(
-        QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ? WHERE NOMBREAGENDA = ? AND FECHA = ?"),
-        { QStringLiteral("Llamar a O'Higgins por el presupuesto"), ModGlobal::AgendaActual,
-            QDateTime(QDate::currentDate(), QTime(10, 0)) }));
+    const int diez = int(columna(agenda, 0).indexOf(QStringLiteral("10:00")));
+    QVERIFY(diez >= 0);
+    int cambiadas = 0;
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ? WHERE ID = ?"),
+        { QStringLiteral("Llamar a O'Higgins por el presupuesto"), agenda->item(diez, 5)->text() },
+        &cambiadas));
+    QCOMPARE(cambiadas, 1);
     tabs->setTabVisible(frmMain::TabCheques, true);
     tabs->setCurrentIndex(frmMain::TabCheques);
     auto *buscar = w.findChild<QLineEdit *>(QStringLiteral("TxtBuscar"));

@@ -44,14 +44,14 @@ protected:
     }
 };
 
-struct Boton
+struct BotonRtf
 {
     const char *clave;
     const char *ayuda;
     const char *texto; // what the button shows: it says what it does
 };
 // Empty keys are the bar's separators.
-const Boton Botones[] = { { "Cut", "Cortar", "Cortar" }, { "Copy", "Copiar", "Copiar" },
+const BotonRtf BotonesRtf[] = { { "Cut", "Cortar", "Cortar" }, { "Copy", "Copiar", "Copiar" },
     { "Paste", "Pegar", "Pegar" }, { "", "", "" },
     { "Spell Check", "Corrector ortografico", "Ortografía" }, { "Bold", "Bold", "N" },
     { "Italic", "Italic", "K" }, { "Underline", "Underline", "S" }, { "", "", "" },
@@ -127,7 +127,7 @@ ObservacionesRTF::ObservacionesRTF(QTextEdit *rtxtFields, QWidget *padre)
     // pictures for formatting.
     m_barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto *alineacion = new QActionGroup(this);
-    for (const Boton &b : Botones) {
+    for (const BotonRtf &b : BotonesRtf) {
         if (!*b.clave) {
             m_barra->addSeparator();
             continue;
