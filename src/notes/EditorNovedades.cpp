@@ -4,7 +4,6 @@
 #include "notes/Novedades.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
-#include "session/Ayudantes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -280,11 +279,17 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
     } else if (es("Cuenta")) {
         if (t.isEmpty())
             return v;
-        QString codigo = t;
-        db::Recordset rs;
-        if (!ModGlobal::BuscaCuenta(codigo, &rs))
+        // By its code first, then by its optional code.
+        db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), { t });
+        if (rs.Eof())
+            rs = base.AbrirRecordset(QStringLiteral(
+                     "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGOOPCIONAL = ?"),
+                { t });
+        if (rs.Eof())
             return rechaza(QStringLiteral("La cuenta ingresada es inexistente."));
-        v.etiqueta = rs.Texto(QStringLiteral("Descripcion"));
+        const QString codigo = rs.Texto(QStringLiteral("CODIGO")).trimmed();
+        v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
         v.texto = codigo;
         if (obligatorioMant && codigoMant.trimmed().isEmpty())
             v.codigoMant = base.BuscaValor(QStringLiteral("V_MA_MANTENIMIENTOS"), codigo,
