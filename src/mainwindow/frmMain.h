@@ -228,6 +228,8 @@ private:
     void InstalaAgenda();
     // The day agenda, its checklist, the notices and the contacts (frmMainNotas.cpp).
     void InstalaNotas();
+    // A new notice editor on notice `id` ("0" a new notice), not modal.
+    void AbreNovedad(const QString &id);
     void InstalaTareas();
     // The tasks tab's filters as they stand; writes the range into the
     // hidden date fields and the chosen technicians into FiltroTecnicos.

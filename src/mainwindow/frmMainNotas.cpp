@@ -6,6 +6,7 @@
 #include "notes/AgendaDiaria.h"
 #include "notes/Contactos.h"
 #include "workorders/lists/ListaOrdenes.h"
+#include "notes/FrmNovedades.h"
 #include "notes/NotasPendientes.h"
 #include "notes/Novedades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace {
 
@@ -101,6 +103,23 @@ void frmMain::InstalaNotas()
     connect(ui->cmdEjecutarNov, &QPushButton::clicked, this, &frmMain::EjecutarNovedades);
 
     m_comandosNov = new tarvisol::notas::ComandosNovedades(ui->LvwNovedad);
+    m_comandosNov->AbreNovedad = [this](const QString &id) { AbreNovedad(id); };
+    // "Nuevo" and "Edit": each click opens a further editor.
+    auto *barra = new QToolBar(ui->TabNovedades);
+    barra->setObjectName(QStringLiteral("Toolbar3"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *nuevo = barra->addAction(QStringLiteral("Nuevo"), this, [this] { AbreNovedad(QStringLiteral("0")); });
+    nuevo->setObjectName(QStringLiteral("Nuevo"));
+    nuevo->setToolTip(QStringLiteral("Nueva Novedad"));
+    QAction *editar = barra->addAction(QStringLiteral("Editar"), this, [this] {
+        // With rows but none chosen there is no notice to open.
+        const QString id = m_comandosNov->IdSeleccionada();
+        if (!id.isEmpty())
+            AbreNovedad(id);
+    });
+    editar->setObjectName(QStringLiteral("Edit"));
+    editar->setToolTip(QStringLiteral("Editar Novedad"));
+    filtro->insertWidget(0, barra);
     m_comandosNov->GrabaComoTarea = [this](const tarvisol::notas::TareaDeNovedad &t) {
         tarvisol::tareas::EditorTarea &e = m_panelTareas->Editor();
         e.LimpiarTarea();
@@ -112,7 +131,10 @@ void frmMain::InstalaNotas()
         e.PonTexto(QStringLiteral("Descripcion"), t.descripcion);
         e.PonTexto(QStringLiteral("IDTecnico"), t.idTecnico);
         e.Observaciones = t.detalle;
-        e.PonTexto(QStringLiteral("TiempoEstimado"), tarvisol::tareas::MinutosATexto(t.tiempo));
+        // The editor's stopwatch keeps "hh:mm:ss"; older notices, minutes.
+        e.PonTexto(QStringLiteral("TiempoEstimado"),
+            t.tiempo.contains(QLatin1Char(':')) ? t.tiempo.left(5)
+                                                : tarvisol::tareas::MinutosATexto(t.tiempo));
         if (!t.prioridad.isEmpty())
             e.Prioridad = t.prioridad;
         m_panelTareas->Muestra();
@@ -120,6 +142,14 @@ void frmMain::InstalaNotas()
         m_panelTareas->Muestra();
         return !fallo;
     };
+}
+
+void frmMain::AbreNovedad(const QString &id)
+{
+    auto *editor = new tarvisol::notas::FrmNovedades(this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->id = id;
+    editor->show();
 }
 
 void frmMain::InicializaListNov()

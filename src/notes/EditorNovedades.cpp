@@ -1,0 +1,463 @@
+#include "notes/EditorNovedades.h"
+
+#include "calendar/storage/Rt_Agenda.h"
+#include "notes/Novedades.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tarvisol::notas {
+
+namespace {
+
+// The maintenance area's fields in the order the equipment row has them.
+const char *const ColumnasMant[] = { "HsActuales", "HsMantenimiento", "HsSemanales",
+    "FhUltimoMantenimiento", "FhProximoMantenimiento", "HsMantenimientoEsp",
+    "FhUltimoMantenimientoEsp", "FhProximoMantenimientoEsp" };
+
+QString *CampoMant(MantenimientoNovedad &m, int i)
+{
+    QString *campos[] = { &m.HsActuales, &m.HsMantenimiento, &m.HsSemanales,
+        &m.FhUltimoMantenimiento, &m.FhProximoMantenimiento, &m.HsMantenimientoEsp,
+        &m.FhUltimoMantenimientoEsp, &m.FhProximoMantenimientoEsp };
+    return campos[i];
+}
+
+QString TextoFecha(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// A figure as the equipment row stores it: a number, or Null when blank.
+QVariant Numero(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return QVariant(QMetaType::fromType<double>());
+    return ClsUtilidades::ConvierteAMoneda(texto);
+}
+
+// The hours counter is a whole number.
+QVariant Entero(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return QVariant(QMetaType::fromType<qlonglong>());
+    return qlonglong(std::llround(ClsUtilidades::ConvierteAMoneda(texto)));
+}
+
+QVariant Fecha(const QString &texto)
+{
+    const QDate d = LeeFechaNovedad(texto);
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0)))
+                       : QVariant(QMetaType::fromType<QDateTime>());
+}
+
+QString DiaDe(const QVariant &v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? TextoFecha(d.date()) : QString();
+}
+
+// A stored figure without trailing zeros ("250", "12.5").
+QString FiguraDe(const QVariant &v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return QString();
+    return QString::number(v.toDouble(), 'g', 15);
+}
+
+struct Fila
+{
+    QDateTime fechaHora;
+    int prioridad = 2;
+    QString numero;
+};
+
+// The row of one notice, and with an addressee its memo, in one transaction.
+bool GrabaFila(db::ClsBaseDatos &base, const QString &id, const DatosNovedad &d, const Fila &f,
+    const QString &detalle, const QString &usuario, const QString &unegocio, const QString &tipo,
+    QString &error)
+{
+    const int prioridad
+        = tipo.trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? 4 : f.prioridad;
+    const QVariantList valores { f.fechaHora, usuario, ClsUtilidades::FormatoCodigo(d.idTarea, 4),
+        d.cuenta, detalle, QString(), d.inicio, d.fin, prioridad, d.para.trimmed(), d.tiempo,
+        ClsUtilidades::FormatoCodigo(d.codigoEstado, 4), f.numero.trimmed().toLongLong(),
+        unegocio, ClsUtilidades::FormatoCodigo(d.codigoMant, 25) };
+    static const QString columnas = QStringLiteral(
+        "FECHAHORA, USUARIO, IDTAREA, CUENTA, DETALLE, ADJUNTO, INICIO, FIN, PRIORIDAD, PARA, "
+        "TIEMPO, CodigoEstado, Numero, Unegocio, CodigoMant");
+    bool esNumero = false;
+    const qlonglong clave = id.trimmed().toLongLong(&esNumero);
+    const bool existe = esNumero && clave > 0
+        && base.ExisteRegistro(QStringLiteral("MV_AGENDANOVEDADES"), clave, QStringLiteral("ID"));
+
+    base.Errors().Clear();
+    if (!base.IniciarTransaccionEscritura()) {
+        error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        return false;
+    }
+    bool ok;
+    if (existe) {
+        QString sets = columnas;
+        sets.replace(QLatin1String(", "), QLatin1String(" = ?, "));
+        ok = base.Ejecutar(QStringLiteral("UPDATE MV_AGENDANOVEDADES SET ") + sets
+                + QStringLiteral(" = ? WHERE ID = ?"),
+            valores + QVariantList { clave });
+    } else {
+        ok = base.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDANOVEDADES (") + columnas
+                + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            valores);
+    }
+    if (ok && !d.para.trimmed().isEmpty())
+        ok = JX_ENVIAR_MEMO_ADMIN(base, usuario, d.para.trimmed(),
+            QStringLiteral("Nueva Novedad (Prioridad: ") + PalabraPrioridad(d.prioridad)
+                + QLatin1Char(')'),
+            TextoMemoNovedad(d.detalle));
+    if (ok)
+        ok = base.ConfirmarTransaccion();
+    if (!ok) {
+        error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.DeshacerTransaccion();
+    }
+    return ok;
+}
+
+} // namespace
+
+bool MantenimientoNovedad::Vacio() const
+{
+    MantenimientoNovedad copia = *this;
+    for (int i = 0; i < 8; ++i)
+        if (!CampoMant(copia, i)->trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString PalabraPrioridad(int prioridad)
+{
+    switch (prioridad) {
+    case 1:
+        return QStringLiteral("Alta");
+    case 2:
+        return QStringLiteral("Intermedia");
+    case 3:
+        return QStringLiteral("Baja");
+    default:
+        return QStringLiteral("Finalizada");
+    }
+}
+
+QString TextoMemoNovedad(const QString &detalle)
+{
+    return detalle.size() > 255 ? detalle.left(240) + QStringLiteral(" ...") : detalle;
+}
+
+QDate LeeFechaNovedad(const QString &texto)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = re.match(texto);
+    if (!m.hasMatch())
+        return {};
+    int anio = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        anio += anio < 50 ? 2000 : 1900;
+    return QDate(anio, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QTime LeeHoraNovedad(const QString &texto)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*$"));
+    const QRegularExpressionMatch m = re.match(texto);
+    if (!m.hasMatch())
+        return {};
+    return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int &dias)
+{
+    const float semana = float(ClsUtilidades::ConvierteAMoneda(horasSemana));
+    if (!(semana > 0))
+        return false;
+    const float cuenta = float(ClsUtilidades::ConvierteAMoneda(horasEntre)) / (semana / 7.0f);
+    dias = int(std::nearbyint(double(cuenta))); // the default rounding: halves to even
+    return true;
+}
+
+bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima)
+{
+    int dias = 0;
+    if (!DiasEntreVisitas(m.HsMantenimiento, m.HsSemanales, dias))
+        return false;
+    const QDate ultima = LeeFechaNovedad(m.FhUltimoMantenimiento);
+    sinUltima = !ultima.isValid();
+    if (ultima.isValid())
+        m.FhProximoMantenimiento = TextoFecha(ultima.addDays(dias));
+    const QDate ultimaEsp = LeeFechaNovedad(m.FhUltimoMantenimientoEsp);
+    if (ultimaEsp.isValid() && DiasEntreVisitas(m.HsMantenimientoEsp, m.HsSemanales, dias))
+        m.FhProximoMantenimientoEsp = TextoFecha(ultimaEsp.addDays(dias));
+    return true;
+}
+
+void Cronometro::Reinicia()
+{
+    *this = Cronometro();
+}
+
+void Cronometro::Play(const QTime &ahora)
+{
+    m_inicio = ahora.toString(QStringLiteral("HH:mm:ss"));
+    m_fin = QStringLiteral("...");
+    m_activo = true;
+    m_pausado = false;
+    m_pantalla = QStringLiteral("00:00:00");
+    m_guardado.clear();
+}
+
+void Cronometro::Stop(const QTime &ahora)
+{
+    m_fin = ahora.toString(QStringLiteral("HH:mm:ss"));
+    // Stopped in the blank half of a blink: the count is kept, not lost.
+    if (m_pantalla.isEmpty())
+        m_pantalla = m_guardado;
+    m_activo = false;
+    m_pausado = false;
+}
+
+void Cronometro::Tic()
+{
+    if (m_pausado) {
+        if (!m_pantalla.isEmpty()) {
+            m_guardado = m_pantalla;
+            m_pantalla.clear();
+        } else {
+            m_pantalla = m_guardado;
+        }
+        return;
+    }
+    if (!m_activo)
+        return;
+    if (m_pantalla.isEmpty())
+        m_pantalla = m_guardado;
+    const QTime t = QTime::fromString(m_pantalla, QStringLiteral("HH:mm:ss"));
+    m_pantalla = (t.isValid() ? t : QTime(0, 0)).addSecs(1).toString(QStringLiteral("HH:mm:ss"));
+}
+
+void Cronometro::Carga(const QString &inicio, const QString &fin, const QString &tiempo)
+{
+    *this = Cronometro();
+    m_inicio = inicio;
+    m_fin = fin;
+    m_pantalla = tiempo;
+}
+
+ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &campo,
+    const QString &texto, const QString &cuenta, const QString &codigoMant, bool obligatorioMant)
+{
+    ValidacionNovedad v;
+    v.texto = texto;
+    v.etiqueta = QStringLiteral("...");
+    const QString t = texto.trimmed();
+    const auto es = [&campo](const char *nombre) {
+        return campo.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+    };
+    const auto rechaza = [&v](const QString &mensaje) {
+        v.ok = false;
+        v.mensaje = mensaje;
+        return v;
+    };
+    if (es("Fecha")) {
+        if (t.isEmpty())
+            return rechaza(QStringLiteral("Debe ingresar una fecha!!!"));
+        if (!LeeFechaNovedad(t).isValid())
+            return rechaza(QStringLiteral("Debe ingresar un formato de fecha válido!!!"));
+    } else if (es("Cuenta")) {
+        if (t.isEmpty())
+            return v;
+        // By its code first, then by its optional code.
+        db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), { t });
+        if (rs.Eof())
+            rs = base.AbrirRecordset(QStringLiteral(
+                     "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGOOPCIONAL = ?"),
+                { t });
+        if (rs.Eof())
+            return rechaza(QStringLiteral("La cuenta ingresada es inexistente."));
+        const QString codigo = rs.Texto(QStringLiteral("CODIGO")).trimmed();
+        v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
+        v.texto = codigo;
+        if (obligatorioMant && codigoMant.trimmed().isEmpty())
+            v.codigoMant = base.BuscaValor(QStringLiteral("V_MA_MANTENIMIENTOS"), codigo,
+                                   QStringLiteral("CODIGO"), QStringLiteral("CUENTA"))
+                               .trimmed();
+    } else if (es("IdTarea")) {
+        if (t.isEmpty())
+            return v;
+        db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT DESCRIPCION FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
+                           "UPPER(COALESCE(HABILITARPARA, '')) LIKE '%N%'"),
+            { ClsUtilidades::FormatoCodigo(t, 4) });
+        if (rs.Eof())
+            return rechaza(QStringLiteral("La tarea ingresada es inexistente."));
+        v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
+    } else if (es("CodigoEstado")) {
+        if (t.isEmpty())
+            return v;
+        db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT DESCRIPCION FROM V_TA_STATUS WHERE CODIGOESTADO = ?"),
+            { ClsUtilidades::FormatoCodigo(t, 4) });
+        if (rs.Eof())
+            return rechaza(QStringLiteral("El codigo de estado ingresado es inexistente."));
+        v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
+    } else if (es("CodigoMant")) {
+        if (t.isEmpty()) {
+            if (obligatorioMant)
+                return rechaza(QStringLiteral("Debe ingresar el codigo de mantenimiento."));
+            return v;
+        }
+        db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT CUENTA FROM V_MA_MANTENIMIENTOS WHERE CODIGO = ?"), { t });
+        if (rs.Eof())
+            return rechaza(QStringLiteral("El codigo de mantenimiento ingresado es inexistente."));
+        const QString suya = rs.Texto(QStringLiteral("CUENTA"));
+        if (suya.trimmed().compare(cuenta.trimmed(), Qt::CaseInsensitive) != 0)
+            return rechaza(QStringLiteral("El codigo de cliente asociado (") + suya
+                + QStringLiteral(") al mantenimiento es distinto al codigo de cliente ingresado!"));
+    }
+    return v;
+}
+
+bool LeeMantenimiento(
+    db::ClsBaseDatos &base, const QString &codigo, MantenimientoNovedad &m, QString *cuenta)
+{
+    db::Recordset eq = base.AbrirRecordset(
+        QStringLiteral("SELECT * FROM V_MA_MANTENIMIENTOS WHERE CODIGO = ?"), { codigo.trimmed() });
+    if (eq.Eof())
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        const QString columna = QLatin1String(ColumnasMant[i]);
+        const QVariant v = eq.Valor(columna);
+        *CampoMant(m, i) = columna.startsWith(QLatin1String("Fh")) ? DiaDe(v) : FiguraDe(v);
+    }
+    if (cuenta)
+        *cuenta = eq.Texto(QStringLiteral("CUENTA"));
+    return true;
+}
+
+bool LeeNovedad(db::ClsBaseDatos &base, const QString &id, DatosNovedad &d)
+{
+    bool esNumero = false;
+    const qlonglong clave = id.trimmed().toLongLong(&esNumero);
+    if (!esNumero)
+        return false;
+    db::Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT * FROM MV_AGENDANOVEDADES WHERE ID = ?"), { clave });
+    if (rs.Eof())
+        return false;
+    const QDateTime fh = rs.Fecha(QStringLiteral("FECHAHORA"));
+    d.fecha = fh.isValid() ? TextoFecha(fh.date()) : QString();
+    d.hora = fh.isValid() ? fh.time().toString(QStringLiteral("HH:mm:ss")) : QString();
+    d.cuenta = rs.Texto(QStringLiteral("CUENTA"));
+    d.idTarea = rs.Texto(QStringLiteral("IDTAREA")).trimmed();
+    d.numero = rs.Texto(QStringLiteral("Numero")).trimmed();
+    d.codigoEstado = rs.Texto(QStringLiteral("CODIGOESTADO")).trimmed();
+    d.detalle = rs.Texto(QStringLiteral("DETALLE"));
+    d.inicio = rs.Texto(QStringLiteral("INICIO"));
+    d.fin = rs.Texto(QStringLiteral("FIN"));
+    d.tiempo = rs.Texto(QStringLiteral("TIEMPO"));
+    d.codigoMant = rs.Texto(QStringLiteral("CodigoMant")).trimmed();
+    d.para = rs.Texto(QStringLiteral("PARA")).trimmed();
+    const QString p = rs.Texto(QStringLiteral("PRIORIDAD")).trimmed();
+    d.prioridad = (p == QLatin1String("1") || p == QLatin1String("2") || p == QLatin1String("3"))
+        ? p.toInt()
+        : 4;
+    if (!d.codigoMant.isEmpty())
+        LeeMantenimiento(base, d.codigoMant, d.mant);
+    return true;
+}
+
+bool JX_ENVIAR_MEMO_ADMIN(db::ClsBaseDatos &base, const QString &de, const QString &para,
+    const QString &asunto, const QString &texto)
+{
+    return base.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDAMEMO (FECHA, DE, PARA, ASUNTO, "
+                                        "MENSAJE) VALUES (?, ?, ?, ?, ?)"),
+        { QDateTime::currentDateTime(), de, para, asunto, texto });
+}
+
+ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const DatosNovedad &d,
+    const QString &usuario, const QString &unegocio, const QString &usuarioBase)
+{
+    ResultadoNovedad r;
+    const QDate dia = LeeFechaNovedad(d.fecha);
+    if (!dia.isValid()) {
+        r.error = QStringLiteral("Debe ingresar un formato de fecha válido!!!");
+        return r;
+    }
+    const QString tipo = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
+        ClsUtilidades::FormatoCodigo(d.codigoEstado, 4), QStringLiteral("TIPO"),
+        QStringLiteral("CODIGOESTADO"));
+    Fila fila;
+    fila.fechaHora = QDateTime(dia, LeeHoraNovedad(d.hora).isValid() ? LeeHoraNovedad(d.hora) : QTime(0, 0));
+    fila.prioridad = d.prioridad;
+    fila.numero = d.numero;
+    if (!GrabaFila(base, id, d, fila, d.detalle, usuario, unegocio, tipo, r.error))
+        return r;
+    r.grabada = true;
+
+    // The equipment's figures go with the notice only when there are figures:
+    // a cleared editor never empties an equipment row.
+    const QString codigo = ClsUtilidades::FormatoCodigo(d.codigoMant, 25);
+    if (!codigo.isEmpty() && !d.mant.Vacio()) {
+        base.Errors().Clear();
+        const MantenimientoNovedad &m = d.mant;
+        if (!base.Ejecutar(QStringLiteral(
+                "UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, HsSemanales = ?, "
+                "HsMantenimiento = ?, FhUltimoMantenimiento = ?, FhProximoMantenimiento = ?, "
+                "FhProximoMantenimientoEsp = ?, FhUltimoMantenimientoEsp = ?, "
+                "HsMantenimientoEsp = ? WHERE CODIGO = ?"),
+                { Entero(m.HsActuales), Numero(m.HsSemanales), Numero(m.HsMantenimiento),
+                    Fecha(m.FhUltimoMantenimiento), Fecha(m.FhProximoMantenimiento),
+                    Fecha(m.FhProximoMantenimientoEsp), Fecha(m.FhUltimoMantenimientoEsp),
+                    Numero(m.HsMantenimientoEsp), codigo })) {
+            r.mantenimientoFallo = true;
+            r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        }
+    }
+
+    // The follow-up, numbered after the unit's newest notice.
+    const QDate diaNuevo = LeeFechaNovedad(d.fechaNueva);
+    if (d.fechaNueva.trimmed().isEmpty() || d.conceptoNuevo.trimmed().isEmpty())
+        return r;
+    if (!diaNuevo.isValid()) {
+        r.seguimientoFallo = true;
+        r.error = QStringLiteral("La fecha de la nueva entrada no es válida.");
+        return r;
+    }
+    const QTime horaNueva = LeeHoraNovedad(d.horaNueva).isValid() ? LeeHoraNovedad(d.horaNueva)
+                                                                  : QTime(0, 0);
+    Fila seguimiento;
+    seguimiento.fechaHora = QDateTime(diaNuevo, horaNueva);
+    seguimiento.prioridad = d.prioridad;
+    seguimiento.numero = UltimoEvento(base, unegocio);
+    DatosNovedad nueva = d;
+    if (!GrabaFila(base, QString(), nueva, seguimiento, d.conceptoNuevo, usuario, unegocio, tipo,
+            r.error)) {
+        r.seguimientoFallo = true;
+        return r;
+    }
+    r.seguimiento = true;
+    QString sql;
+    if (!Rt_Agenda::InsertAgendaEvent(d.conceptoNuevo, d.conceptoNuevo,
+            TextoFecha(diaNuevo) + QLatin1Char(' ') + horaNueva.toString(QStringLiteral("HH:mm:ss")),
+            usuarioBase, QStringLiteral("NVDD"), seguimiento.numero, codigo, d.cuenta.trimmed(),
+            false, sql, &base))
+        r.eventoFallo = true;
+    return r;
+}
+
+} // namespace tarvisol::notas

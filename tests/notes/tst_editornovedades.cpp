@@ -1,0 +1,442 @@
+// The notice editor: the visit calculation and the stopwatch as plain
+// logic; the fields' checks, the save with its memo, follow-up and calendar
+// event (or nothing at all when the transaction fails) on both engines; and
+// the window itself, loaded, saved with F2 and pictured.
+
+#include "notes/EditorNovedades.h"
+#include "notes/FrmNovedades.h"
+#include "notes/Novedades.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::notas;
+
+namespace {
+
+void llena(db::ClsBaseDatos &s)
+{
+    for (const char *sql : {
+             "INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion) VALUES "
+             "('C1', 'OPC1', 'O''Higgins SA'), ('C2', '', 'Bar <Sur> & Cía')",
+             "INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, HabilitarPara) VALUES "
+             "('   7', 'Visita', 'TN'), ('   8', 'Sólo tareas', 'T')",
+             "INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION, COLOR, TIPO) VALUES "
+             "('   1', 'PENDIENTE', '65535', 'P'), ('   9', 'CERRADA', NULL, 'F')",
+             "INSERT INTO V_MA_MANTENIMIENTOS (CODIGO, DESCRIPCION, CUENTA, HsActuales, "
+             "HsSemanales, HsMantenimiento) VALUES ('EQ1', 'Compresor', 'C1', 100, 40, 250), "
+             "('EQ2', 'Bomba', 'C2', 0, 0, 0)",
+             "INSERT INTO TA_USUARIOS (NOMBRE, ESGRUPO) VALUES ('ANA', 0), ('LUIS', 0), "
+             "('TODOS', 1)" })
+        QVERIFY2(s.Ejecutar(QLatin1String(sql)), sql);
+}
+
+QStringList filas(db::ClsBaseDatos &s, const QString &sql)
+{
+    QStringList r;
+    db::Recordset rs = s.AbrirRecordset(sql);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList campos;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            campos << rs.Texto(i).trimmed();
+        r << campos.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+DatosNovedad nueva()
+{
+    DatosNovedad d;
+    d.fecha = QStringLiteral("10/03/2026");
+    d.hora = QStringLiteral("9:05");
+    d.numero = QStringLiteral("1");
+    d.cuenta = QStringLiteral("C1");
+    d.idTarea = QStringLiteral("7");
+    d.detalle = QStringLiteral("Cambiar el filtro de O'Higgins");
+    d.codigoEstado = QStringLiteral("1");
+    d.para = QStringLiteral("LUIS");
+    d.prioridad = 1;
+    return d;
+}
+
+} // namespace
+
+class TstEditorNovedades : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void visitas_data();
+    void visitas();
+    void cronometro();
+    void textoMemo();
+    void validacion_data();
+    void validacion();
+    void grabaConSeguimiento_data() { prueba::motores_data(); }
+    void grabaConSeguimiento();
+    void falloNoDejaNada_data() { prueba::motores_data(); }
+    void falloNoDejaNada();
+    void ventana_data() { prueba::motores_data(); }
+    void ventana();
+};
+
+void TstEditorNovedades::visitas_data()
+{
+    QTest::addColumn<QString>("semanales");
+    QTest::addColumn<QString>("entre");
+    QTest::addColumn<QString>("ultima");
+    QTest::addColumn<QString>("entreEsp");
+    QTest::addColumn<QString>("ultimaEsp");
+    QTest::addColumn<bool>("calcula");
+    QTest::addColumn<QString>("proxima");
+    QTest::addColumn<QString>("proximaEsp");
+    QTest::addColumn<bool>("sinUltima");
+    QTest::newRow("43,75 días") << "40" << "250" << "01/03/2014" << "" << "" << true
+                                << "14/04/2014" << "" << false;
+    QTest::newRow("12,5 días: al par") << "14" << "25" << "01/03/2014" << "" << "" << true
+                                       << "13/03/2014" << "" << false;
+    QTest::newRow("13,5 días: al par") << "14" << "27" << "01/03/2014" << "" << "" << true
+                                       << "15/03/2014" << "" << false;
+    QTest::newRow("sin última, con la completa")
+        << "14" << "25" << "" << "70" << "01/01/2015" << true << "" << "05/02/2015" << true;
+    QTest::newRow("sin la última completa") << "14" << "25" << "1/3/14" << "70" << "" << true
+                                            << "13/03/2014" << "" << false;
+    QTest::newRow("sin horas semanales") << "0" << "25" << "01/03/2014" << "" << "" << false
+                                         << "" << "" << false;
+}
+
+void TstEditorNovedades::visitas()
+{
+    QFETCH(QString, semanales);
+    QFETCH(QString, entre);
+    QFETCH(QString, ultima);
+    QFETCH(QString, entreEsp);
+    QFETCH(QString, ultimaEsp);
+    QFETCH(bool, calcula);
+    QFETCH(QString, proxima);
+    QFETCH(QString, proximaEsp);
+    QFETCH(bool, sinUltima);
+    MantenimientoNovedad m;
+    m.HsSemanales = semanales;
+    m.HsMantenimiento = entre;
+    m.FhUltimoMantenimiento = ultima;
+    m.HsMantenimientoEsp = entreEsp;
+    m.FhUltimoMantenimientoEsp = ultimaEsp;
+    bool falta = false;
+    QCOMPARE(CalculaVisitas(m, falta), calcula);
+    QCOMPARE(m.FhProximoMantenimiento, proxima);
+    QCOMPARE(m.FhProximoMantenimientoEsp, proximaEsp);
+    if (calcula)
+        QCOMPARE(falta, sinUltima);
+}
+
+// Counted by ticks; a pause blinks; a stop in the blank half keeps the count.
+void TstEditorNovedades::cronometro()
+{
+    Cronometro c;
+    QCOMPARE(c.Pantalla(), QStringLiteral("00:00:00"));
+    c.Tic();
+    QCOMPARE(c.Pantalla(), QStringLiteral("00:00:00")); // at rest nothing moves
+    c.Play(QTime(9, 30, 5));
+    QCOMPARE(c.Inicio(), QStringLiteral("09:30:05"));
+    QCOMPARE(c.Fin(), QStringLiteral("..."));
+    for (int i = 0; i < 3; ++i)
+        c.Tic();
+    QCOMPARE(c.Pantalla(), QStringLiteral("00:00:03"));
+    c.Pausa();
+    c.Tic();
+    QCOMPARE(c.Pantalla(), QString());
+    QCOMPARE(c.Tiempo(), QStringLiteral("00:00:03"));
+    c.Tic();
+    c.Tic();
+    QCOMPARE(c.Pantalla(), QString());
+    c.Pausa(); // ended in the blank half
+    c.Tic();
+    QCOMPARE(c.Pantalla(), QStringLiteral("00:00:04"));
+    c.Pausa();
+    c.Tic();
+    c.Stop(QTime(9, 31, 0));
+    QCOMPARE(c.Pantalla(), QStringLiteral("00:00:04"));
+    QCOMPARE(c.Fin(), QStringLiteral("09:31:00"));
+    c.Tic();
+    QCOMPARE(c.Tiempo(), QStringLiteral("00:00:04"));
+    c.Play(QTime(10, 0, 0));
+    QCOMPARE(c.Pantalla(), QStringLiteral("00:00:00"));
+}
+
+void TstEditorNovedades::textoMemo()
+{
+    QCOMPARE(TextoMemoNovedad(QString(255, QLatin1Char('a'))), QString(255, QLatin1Char('a')));
+    QCOMPARE(TextoMemoNovedad(QString(256, QLatin1Char('a'))),
+        QString(240, QLatin1Char('a')) + QStringLiteral(" ..."));
+    QCOMPARE(PalabraPrioridad(2), QStringLiteral("Intermedia"));
+    QCOMPARE(PalabraPrioridad(4), QStringLiteral("Finalizada"));
+}
+
+void TstEditorNovedades::validacion_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<bool>("obligatorio");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("etiqueta");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("equipo");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "fecha vacía") << motor << "Fecha" << " " << "" << false << false
+                                         << "Debe ingresar una fecha!!!" << "..." << " " << "";
+        QTest::newRow(m + "fecha mala") << motor << "fecha" << "31/02/2026" << "" << false
+                                        << false << "Debe ingresar un formato de fecha válido!!!"
+                                        << "..." << "31/02/2026" << "";
+        QTest::newRow(m + "cuenta vacía") << motor << "Cuenta" << "" << "" << false << true << ""
+                                          << "..." << "" << "";
+        QTest::newRow(m + "cuenta opcional") << motor << "Cuenta" << "opc1" << "" << true << true
+                                             << "" << "O'Higgins SA" << "C1" << "EQ1";
+        QTest::newRow(m + "cuenta que no hay")
+            << motor << "Cuenta" << "X'9" << "" << false << false
+            << "La cuenta ingresada es inexistente." << "..." << "X'9" << "";
+        QTest::newRow(m + "tarea como 7") << motor << "IdTarea" << "7" << "" << false << true
+                                          << "" << "Visita" << "7" << "";
+        QTest::newRow(m + "tarea no habilitada")
+            << motor << "IdTarea" << "8" << "" << false << false
+            << "La tarea ingresada es inexistente." << "..." << "8" << "";
+        QTest::newRow(m + "estado") << motor << "CodigoEstado" << "9" << "" << false << true << ""
+                                    << "CERRADA" << "9" << "";
+        QTest::newRow(m + "estado que no hay")
+            << motor << "CodigoEstado" << "5" << "" << false << false
+            << "El codigo de estado ingresado es inexistente." << "..." << "5" << "";
+        QTest::newRow(m + "equipo obligatorio") << motor << "CodigoMant" << "" << "C1" << true
+                                                << false
+                                                << "Debe ingresar el codigo de mantenimiento."
+                                                << "..." << "" << "";
+        QTest::newRow(m + "equipo de otra cuenta")
+            << motor << "CodigoMant" << "EQ2" << "C1" << false << false
+            << "El codigo de cliente asociado (C2) al mantenimiento es distinto al codigo de "
+               "cliente ingresado!"
+            << "..." << "EQ2" << "";
+        QTest::newRow(m + "equipo de la cuenta") << motor << "CodigoMant" << "eq1" << "c1"
+                                                 << false << true << "" << "..." << "eq1" << "";
+        QTest::newRow(m + "detalle") << motor << "Detalle" << "" << "" << false << true << ""
+                                     << "..." << "" << "";
+    }
+}
+
+void TstEditorNovedades::validacion()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(QString, cuenta);
+    QFETCH(bool, obligatorio);
+    QFETCH(bool, ok);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, etiqueta);
+    QFETCH(QString, queda);
+    QFETCH(QString, equipo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    const ValidacionNovedad v = ValidaCampoNovedad(s, campo, texto, cuenta, QString(), obligatorio);
+    QCOMPARE(v.ok, ok);
+    QCOMPARE(v.mensaje, mensaje);
+    QCOMPARE(v.etiqueta, etiqueta);
+    QCOMPARE(v.texto, queda);
+    QCOMPARE(v.codigoMant, equipo);
+}
+
+// A new notice with an addressee, equipment figures and a follow-up: the
+// notice and the follow-up, each with its memo, the follow-up numbered after
+// it with its calendar event; the equipment's figures stored. Saving it again
+// keeps its number; a closing status makes it priority 4 while the memo
+// names the option chosen.
+void TstEditorNovedades::grabaConSeguimiento()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    QCOMPARE(UltimoEvento(s, QStringLiteral("1")), QStringLiteral("1"));
+    DatosNovedad d = nueva();
+    d.codigoMant = QStringLiteral("EQ1");
+    d.mant.HsActuales = QStringLiteral("120");
+    d.mant.HsSemanales = QStringLiteral("40");
+    d.mant.HsMantenimiento = QStringLiteral("250");
+    d.mant.FhUltimoMantenimiento = QStringLiteral("01/03/2014");
+    d.mant.FhProximoMantenimiento = QStringLiteral("14/04/2014");
+    d.conceptoNuevo = QStringLiteral("Volver a O'Higgins");
+    d.fechaNueva = QStringLiteral("17/03/2026");
+    d.horaNueva = QStringLiteral("10:30");
+    const ResultadoNovedad r
+        = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    QVERIFY2(r.grabada, qPrintable(r.error));
+    QVERIFY(r.seguimiento);
+    QVERIFY(!r.mantenimientoFallo && !r.seguimientoFallo && !r.eventoFallo);
+    QCOMPARE(filas(s, QStringLiteral("SELECT Numero, USUARIO, PARA, CUENTA, IDTAREA, DETALLE, "
+                                     "PRIORIDAD, CodigoEstado, CodigoMant, INICIO, FIN, TIEMPO "
+                                     "FROM MV_AGENDANOVEDADES ORDER BY Numero")),
+        (QStringList { "1|ANA|LUIS|C1|7|Cambiar el filtro de O'Higgins|1|1|EQ1|00:00:00|00:00:00|00:00:00",
+            "2|ANA|LUIS|C1|7|Volver a O'Higgins|1|1|EQ1|00:00:00|00:00:00|00:00:00" }));
+    db::Recordset fh = s.AbrirRecordset(
+        QStringLiteral("SELECT FECHAHORA FROM MV_AGENDANOVEDADES ORDER BY Numero"));
+    QCOMPARE(fh.Fecha(QStringLiteral("FECHAHORA")), QDateTime(QDate(2026, 3, 10), QTime(9, 5)));
+    fh.MoveNext();
+    QCOMPARE(fh.Fecha(QStringLiteral("FECHAHORA")), QDateTime(QDate(2026, 3, 17), QTime(10, 30)));
+    QCOMPARE(filas(s, QStringLiteral("SELECT DE, PARA, ASUNTO, MENSAJE FROM MV_AGENDAMEMO ORDER BY ID")),
+        (QStringList { "ANA|LUIS|Nueva Novedad (Prioridad: Alta)|Cambiar el filtro de O'Higgins",
+            "ANA|LUIS|Nueva Novedad (Prioridad: Alta)|Cambiar el filtro de O'Higgins" }));
+    QCOMPARE(filas(s, QStringLiteral("SELECT Subject, tc, IdComprobante, Mantenimiento, Cuenta "
+                                     "FROM CalendarEvents")),
+        QStringList { "Volver a O'Higgins|NVDD|2|EQ1|C1" });
+    QCOMPARE(filas(s, QStringLiteral("SELECT HsActuales, HsSemanales, HsMantenimiento "
+                                     "FROM V_MA_MANTENIMIENTOS WHERE CODIGO = 'EQ1'"))
+                 .value(0)
+                 .section(QLatin1Char('|'), 0, 0),
+        QStringLiteral("120"));
+    MantenimientoNovedad leido;
+    QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), leido));
+    QCOMPARE(leido.FhProximoMantenimiento, QStringLiteral("14/04/2014"));
+    QCOMPARE(leido.HsMantenimiento, QStringLiteral("250"));
+
+    // Stored again by another user with a closing status, no addressee, no
+    // figures: the number stays, the priority becomes 4, no further memo.
+    const QString id = filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES WHERE Numero = 1")).value(0);
+    DatosNovedad leida;
+    QVERIFY(LeeNovedad(s, id, leida));
+    QCOMPARE(leida.hora, QStringLiteral("09:05:00"));
+    QCOMPARE(leida.prioridad, 1);
+    QCOMPARE(leida.mant.HsActuales, QStringLiteral("120"));
+    leida.para.clear();
+    leida.codigoEstado = QStringLiteral("9");
+    leida.mant = MantenimientoNovedad();
+    const ResultadoNovedad r2
+        = GrabaNovedad(s, id, leida, QStringLiteral("LUIS"), QStringLiteral("1"), s.Usuario);
+    QVERIFY2(r2.grabada, qPrintable(r2.error));
+    QCOMPARE(filas(s, QStringLiteral("SELECT Numero, USUARIO, PARA, PRIORIDAD FROM "
+                                     "MV_AGENDANOVEDADES ORDER BY Numero")),
+        (QStringList { "1|LUIS||4", "2|ANA|LUIS|1" }));
+    QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM MV_AGENDAMEMO")).size(), 2);
+    // The cleared figures left the equipment alone.
+    QCOMPARE(filas(s, QStringLiteral("SELECT HsActuales FROM V_MA_MANTENIMIENTOS WHERE CODIGO = 'EQ1'")),
+        QStringList { "120" });
+    // A stored notice whose priority is none of the three shows none of them.
+    QVERIFY(LeeNovedad(s, id, leida));
+    QCOMPARE(leida.prioridad, 4);
+}
+
+// A memo that cannot be sent takes the notice with it; a detail left empty
+// or a date that is none store nothing either.
+void TstEditorNovedades::falloNoDejaNada()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDAMEMO")));
+    DatosNovedad d = nueva();
+    d.conceptoNuevo = QStringLiteral("Volver");
+    d.fechaNueva = QStringLiteral("17/03/2026");
+    ResultadoNovedad r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"),
+        QStringLiteral("1"), s.Usuario);
+    QVERIFY(!r.grabada);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(!s.EnTransaccion());
+    d.para.clear();
+    d.fecha = QStringLiteral("ayer");
+    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    QVERIFY(!r.grabada);
+    QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")), QStringList());
+    QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM CalendarEvents")), QStringList());
+}
+
+// The window on a stored notice, then saved with F2: cleared for the next.
+void TstEditorNovedades::ventana()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    DatosNovedad d = nueva();
+    d.codigoMant = QStringLiteral("EQ1");
+    d.mant.HsSemanales = QStringLiteral("40");
+    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario).grabada);
+    prueba::AvisosGuionados avisos;
+
+    FrmNovedades w(nullptr, &s);
+    w.id = filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")).value(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("O'Higgins SA (Novedades)"));
+    QCOMPARE(w.Texto(QStringLiteral("Fecha")), QStringLiteral("10/03/2026"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblTarea"))->text(), QStringLiteral("Visita"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LblEstado"))->text(), QStringLiteral("PENDIENTE"));
+    QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->currentText(), QStringLiteral("LUIS"));
+    QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->count(), 3);
+    QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("optPri1"))->isChecked());
+    QVERIFY(w.findChild<QWidget *>(QStringLiteral("AreaMantenimiento"))->isVisible());
+    QCOMPARE(w.Texto(QStringLiteral("HsSemanales")), QStringLiteral("40"));
+    auto *grilla = w.findChild<QTableWidget *>(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(grilla->rowCount(), 2);
+    QCOMPARE(grilla->item(1, 0)->text(), QStringLiteral("   1 - PENDIENTE"));
+    w.EligeEstado(0);
+    QCOMPARE(w.Texto(QStringLiteral("CodigoEstado")), QStringLiteral("9"));
+    QVERIFY(avisos.mostrados.isEmpty());
+    w.PonTexto(QStringLiteral("HsMantenimiento"), QStringLiteral("250"));
+    w.PonTexto(QStringLiteral("FhUltimoMantenimiento"), QStringLiteral("01/03/2014"));
+    w.CalcularVisita();
+    QCOMPARE(w.Texto(QStringLiteral("FhProximoMantenimiento")), QStringLiteral("14/04/2014"));
+    w.ClickCronometro(QStringLiteral("Play"));
+    w.TicReloj();
+    QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
+    QVERIFY(w.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/novedad-%1.png").arg(motor)));
+
+    // Enter on an unknown account refuses it and says why.
+    auto *cuenta = qobject_cast<QLineEdit *>(w.Campo(QStringLiteral("Cuenta")));
+    cuenta->setFocus();
+    cuenta->setText(QStringLiteral("NADA"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(w.HayError());
+    cuenta->setText(QStringLiteral("C1"));
+
+    QTest::keyClick(&w, Qt::Key_F2);
+    QVERIFY(!w.HayError());
+    QCOMPARE(w.id, QStringLiteral("0"));
+    QCOMPARE(w.Texto(QStringLiteral("Detalle")), QString());
+    QCOMPARE(w.Texto(QStringLiteral("Numero")), QStringLiteral("2"));
+    QCOMPARE(filas(s, QStringLiteral("SELECT Numero, CodigoEstado, PRIORIDAD, FIN FROM MV_AGENDANOVEDADES")),
+        QStringList { "1|9|4|..." });
+    QCOMPARE(filas(s, QStringLiteral("SELECT FhProximoMantenimiento FROM V_MA_MANTENIMIENTOS "
+                                     "WHERE CODIGO = 'EQ1'")).size(), 1);
+    MantenimientoNovedad m;
+    QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), m));
+    QCOMPARE(m.FhProximoMantenimiento, QStringLiteral("14/04/2014"));
+}
+
+QTEST_MAIN(TstEditorNovedades)
+#include "tst_editornovedades.moc"
