@@ -86,9 +86,10 @@ QString Direccion(const QString &texto)
 {
     const int abre = texto.lastIndexOf(QLatin1Char('<'));
     const int cierra = texto.lastIndexOf(QLatin1Char('>'));
-    if (abre >= 0 && cierra > abre)
-        return texto.mid(abre + 1, cierra - abre - 1).trimmed();
-    return texto.trimmed();
+    QString d = abre >= 0 && cierra > abre ? texto.mid(abre + 1, cierra - abre - 1) : texto;
+    // No blank nor line break belongs to an address (nor gets into a header).
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    return d.remove(blancos);
 }
 
 QStringList Direcciones(const QString &texto)

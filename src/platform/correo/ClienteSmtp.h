@@ -78,7 +78,8 @@ struct ResultadoEnvio
 // STARTTLS when it is required, before the login.
 ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje);
 
-// The bare address of "Name<address>" (or of an address alone).
+// The bare address of "Name<address>" (or of an address alone), without
+// blanks or line breaks.
 QString Direccion(const QString &texto);
 // The addresses of a recipient text, separated by ";" or ",".
 QStringList Direcciones(const QString &texto);

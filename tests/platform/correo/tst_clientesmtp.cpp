@@ -283,6 +283,11 @@ void TstClienteSmtp::encabezados_data()
     QTest::newRow("nombre ascii con comillas") << "Ana \"A\" <ana@example.com>" << true
                                                << QByteArray("\"Ana 'A'\" <ana@example.com>");
     QTest::newRow("direccion sola") << "ana@example.com" << true << QByteArray("ana@example.com");
+    QTest::newRow("salto de linea: no abre otro encabezado")
+        << "Hola\r\nBcc: x@example.com" << false
+        << "=?UTF-8?B?" + QByteArray("Hola\r\nBcc: x@example.com").toBase64() + "?=";
+    QTest::newRow("salto en la direccion") << "Ana<ana@exa\r\nmple.com>" << true
+                                           << QByteArray("\"Ana\" <ana@example.com>");
 }
 
 void TstClienteSmtp::encabezados()
