@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
+#include <QTextStream>
 #include <QVariantList>
 
 #include <algorithm>
@@ -227,6 +229,25 @@ inline int sentenciaC(const QSqlDatabase &base, const QString &sql, const QVaria
         return filas;
     }
     return -1;
+}
+
+// What a screen benchmark's main does once its application exists: reads
+// how many rows to generate and how many rounds to time (arguments 1 and 2),
+// writes the table's heading, then measures on SQLite and, when the
+// environment names a server as for the tests, on PostgreSQL. `mide(engine,
+// rows, rounds, out)` answers whether its figures came out.
+template <class Mide>
+int CorreEnMotores(const QStringList &args, int cuantasPorDefecto, const char *cabecera, Mide mide)
+{
+    const int cuantas = args.size() > 1 ? args.at(1).toInt() : cuantasPorDefecto;
+    const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
+    QTextStream out(stdout);
+    out << cabecera;
+    out.flush();
+    bool bien = mide(QStringLiteral("sqlite"), cuantas, vueltas, out);
+    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
+        bien = mide(QStringLiteral("postgresql"), cuantas, vueltas, out) && bien;
+    return bien ? 0 : 1;
 }
 
 } // namespace tarvisol::medida

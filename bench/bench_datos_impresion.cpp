@@ -134,15 +134,8 @@ int main(int argc, char **argv)
 {
     tarvisol::FijaZonaHorariaDelSistema();
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int cuantas = args.size() > 1 ? args.at(1).toInt() : 1000;
-    const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
-    QTextStream out(stdout);
-    out << "| engine | orders | generation | rows written | statements | run ms (median / min) | "
-           "bare SQL ms | ratio | target |\n|---|---|---|---|---|---|---|---|---|\n";
-    out.flush();
-    bool bien = mide(QStringLiteral("sqlite"), cuantas, vueltas, out);
-    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
-        bien = mide(QStringLiteral("postgresql"), cuantas, vueltas, out) && bien;
-    return bien ? 0 : 1;
+    return medida::CorreEnMotores(app.arguments(), 1000,
+        "| engine | orders | generation | rows written | statements | run ms (median / min) | "
+        "bare SQL ms | ratio | target |\n|---|---|---|---|---|---|---|---|---|\n",
+        mide);
 }

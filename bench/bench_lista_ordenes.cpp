@@ -180,16 +180,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int cuantas = args.size() > 1 ? args.at(1).toInt() : 100000;
-    const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
-    QTextStream out(stdout);
-    out << "| engine | filter | orders | generation | rows listed | shown and painted ms (median / "
-           "min) (read + fill + paint) | Qt SQL ms | C interface ms | ratio to Qt SQL / to C | "
-           "target | statements per load |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
-    out.flush();
-    bool bien = mide(QStringLiteral("sqlite"), cuantas, vueltas, out);
-    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
-        bien = mide(QStringLiteral("postgresql"), cuantas, vueltas, out) && bien;
-    return bien ? 0 : 1;
+    return medida::CorreEnMotores(app.arguments(), 100000,
+        "| engine | filter | orders | generation | rows listed | shown and painted ms (median / "
+        "min) (read + fill + paint) | Qt SQL ms | C interface ms | ratio to Qt SQL / to C | "
+        "target | statements per load |\n|---|---|---|---|---|---|---|---|---|---|---|\n",
+        mide);
 }

@@ -308,17 +308,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int eventos = args.size() > 1 ? args.at(1).toInt() : 200000;
-    const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
-    QTextStream out(stdout);
-    out << "| engine | events | screen | items | shown and painted ms (median / min) | Qt SQL ms "
-           "(median / min) | C interface ms (median / min) | ratio to Qt SQL / to C | target "
-           "| statements | memory growth MB |\n"
-           "|---|---|---|---|---|---|---|---|---|---|---|\n";
-    out.flush();
-    bool bien = corre(QStringLiteral("sqlite"), eventos, vueltas, out);
-    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
-        bien = corre(QStringLiteral("postgresql"), eventos, vueltas, out) && bien;
-    return bien ? 0 : 1;
+    return medida::CorreEnMotores(app.arguments(), 200000,
+        "| engine | events | screen | items | shown and painted ms (median / min) | Qt SQL ms "
+        "(median / min) | C interface ms (median / min) | ratio to Qt SQL / to C | target "
+        "| statements | memory growth MB |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n",
+        corre);
 }

@@ -136,6 +136,11 @@ public:
     void CargarTarea(QString &Id);
     // Prints the task shown in the editor (the list's selected row).
     void ImprimirTarea();
+    // Prints the work order of the task list's selected row, that task only.
+    void Imprimir();
+    // The task toolbar's print menu, by its item's key ("Detalle", "Todos",
+    // "Seleccion", "CPorte"; any case); other keys do nothing.
+    void ComandoImpresionTareas(const QString &clave);
     // The task entry window on an order's number, as "&Insertar Tarea" of
     // the task list opens it (by default frmTareaAdd, modal).
     std::function<void(const QString &sucursal, const QString &numero, const QString &letra)>

@@ -3,13 +3,17 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "calendar/agenda/ComandosCalendario.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "platform/core/ErrObject.h"
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ErroresMotor.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "printing/ExportarListas.h"
+#include "printing/ImpresionOrdenes.h"
 #include "printing/PrintRichText.h"
 #include "session/Ayudantes.h"
 #include "session/MenuExes.h"
@@ -31,15 +35,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace ctl = tarvisol::controles;
 namespace tareas = tarvisol::tareas;
+
+// The toolbars' print image.
+constexpr int ImagenImprimir = 11;
 
 namespace {
 
@@ -196,7 +205,59 @@ void frmMain::InstalaTareas()
         m_panelTareas->Editor().TareaGrabada = false;
         CargarListTareas(false);
     });
+    // "Imprimir " prints the selected task's work order; its menu holds the
+    // other printouts and the exports of the list.
+    auto *menu = new QMenu(barra);
+    menu->setObjectName(QStringLiteral("MnuImprimirTareas"));
+    const std::pair<const char *, const char *> items[] = { { "Imprimir Detalle", "Detalle" },
+        { "Exportar Excel", "Todos" }, { "Imprimir Seleccion", "Seleccion" },
+        { "Imprimir C.Porte Interna", "Cporte" } };
+    for (const auto &[titulo, clave] : items) {
+        QAction *a = menu->addAction(QString::fromUtf8(titulo));
+        a->setObjectName(QLatin1String(clave));
+        connect(a, &QAction::triggered, this,
+            [this, clave = QString::fromLatin1(clave)] { ComandoImpresionTareas(clave); });
+    }
+    QAction *imprimir = barra->addAction(
+        tarvisol::agenda::ImagenBarra(ImagenImprimir), QStringLiteral("Imprimir "));
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    imprimir->setToolTip(QStringLiteral("Opciones de Impresion"));
+    imprimir->setMenu(menu);
+    if (auto *boton = qobject_cast<QToolButton *>(barra->widgetForAction(imprimir)))
+        boton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(imprimir, &QAction::triggered, this, &frmMain::Imprimir);
     ui->LayTBarTareas->addWidget(barra);
+}
+
+void frmMain::Imprimir()
+{
+    const QTreeWidgetItem *item = ui->LvwDiario->currentItem();
+    if (!item)
+        return;
+    const int tarea = IndiceColumnaTareas(QStringLiteral("Tarea"));
+    tarvisol::impresion::ImprimeOrdenDeTarea(item->data(0, Qt::UserRole).toString(),
+        tarea > 0 ? item->text(tarea - 1).trimmed() : QString());
+}
+
+void frmMain::ComandoImpresionTareas(const QString &clave)
+{
+    auto es = [&clave](const char *k) {
+        return clave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+    };
+    if (es("Detalle")) {
+        Imprimir();
+    } else if (es("Todos") || es("Seleccion")) {
+        ModExportarExcel::ExportarListView(ui->LvwDiario, true, es("Seleccion"));
+    } else if (es("CPorte")) {
+        const int id = IndiceColumnaTareas(QStringLiteral("ID"));
+        QStringList ids;
+        for (int i = 0; i < ui->LvwDiario->topLevelItemCount() && id > 0; ++i) {
+            const QTreeWidgetItem *item = ui->LvwDiario->topLevelItem(i);
+            if (item->checkState(0) == Qt::Checked)
+                ids << item->text(id - 1);
+        }
+        tarvisol::impresion::ImprimePorteServicio(ids, ModGlobal::CarpetaPrograma);
+    }
 }
 
 void frmMain::InicializaListTareas()
@@ -402,47 +463,36 @@ void frmMain::CargarTarea(QString &Id)
 void frmMain::ImprimirTarea()
 {
     const QTreeWidgetItem *item = ui->LvwDiario->currentItem();
-    if (!item)
+    if (!item || !m_impresor || !m_panelTareas)
         return;
-    const QList<QWidget *> campos = ctl::Arreglo(this, QStringLiteral("TxtFields"));
-    auto campo = [&](const char *nombre) {
-        const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QLatin1String(nombre), campos);
-        const auto *c = i >= 0 ? qobject_cast<QLineEdit *>(campos.at(i)) : nullptr;
+    // The task editor's fields, labels and observations.
+    auto campo = [this](const char *nombre) {
+        const QLineEdit *c = m_panelTareas->Caja(QLatin1String(nombre));
         return c ? c->text() : QString();
     };
     auto etiqueta = [this](const char *nombre) {
-        const auto *l = findChild<QLabel *>(QLatin1String(nombre));
+        const auto *l = m_panelTareas->findChild<QLabel *>(QLatin1String(nombre));
         return l ? l->text() : QString();
     };
-    const auto *rtxt = findChild<QTextEdit *>(QStringLiteral("rtxtFields"));
-    const QString clave = item->data(0, Qt::UserRole).toString();
-    const QString encabezado = clave.left(4) + QLatin1Char(' ') + clave.mid(4, 13)
-        + QStringLiteral(" Fecha: ") + campo("FECHA");
-    const QString encabezado1 = QStringLiteral("Cliente: ") + etiqueta("lblCliente").trimmed();
-    const QString encabezado2 = QStringLiteral(" Tarea: ") + campo("IdTarea") + QLatin1Char(' ')
-        + campo("Descripcion");
-    const QString pie = QStringLiteral("Tecnico Asignado: ") + etiqueta("lblTecnico");
-    if (m_impresor) {
-        m_impresor->Encabezado1 = encabezado1;
-        m_impresor->Encabezado2 = encabezado2;
-        m_impresor->Pie = pie;
-        m_impresor->MargenIzquierdo = m_impresor->MargenDerecho = m_impresor->MargenSuperior
-            = m_impresor->MargenInferior = 1000;
-    }
-    QPrinter impresora;
-    impresora.setPageMargins(QMarginsF(1000 / 56.7, 1000 / 56.7, 1000 / 56.7, 1000 / 56.7),
-        QPageLayout::Millimeter);
+    tarvisol::impresion::DatosTarea tarea;
+    tarea.clave = item->data(0, Qt::UserRole).toString();
+    tarea.fecha = campo("Fecha");
+    tarea.cliente = etiqueta("lblCliente");
+    tarea.idTarea = campo("IdTarea");
+    tarea.descripcion = campo("DESCRIPCION");
+    tarea.tecnico = etiqueta("lblTecnico");
+    tarvisol::impresion::PreparaImpresionTarea(*m_impresor, tarea);
+
+    QPrinter impresora(QPrinter::HighResolution);
     QPrintDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(QStringLiteral("Imprimir Tarea"));
     if (dialogo.exec() != QDialog::Accepted)
         return;
-    QTextDocument documento;
-    QString html = QStringLiteral("<p><b>%1</b><br>%2<br>%3</p><hr>")
-                       .arg(encabezado.toHtmlEscaped(), encabezado1.toHtmlEscaped(),
-                           encabezado2.toHtmlEscaped());
-    html += QStringLiteral("<p>") + (rtxt ? rtxt->toPlainText() : QString()).toHtmlEscaped().replace(
-                QLatin1Char('\n'), QLatin1String("<br>"))
-        + QStringLiteral("</p><hr><p>") + pie.toHtmlEscaped() + QStringLiteral("</p>");
-    documento.setHtml(html);
-    documento.print(&impresora);
+    const auto *rtxt = m_panelTareas->findChild<QTextEdit *>(QStringLiteral("rtxtFields"));
+    const QTextDocument vacio;
+    if (m_impresor->Imprimir(rtxt ? *rtxt->document() : vacio, impresora) == 0) {
+        tarvisol::MsgBox(QStringLiteral("No se pudo iniciar la impresión en ")
+                + impresora.printerName() + impresora.outputFileName(),
+            tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
+    }
 }

@@ -1,51 +1,18 @@
 #include "printing/ExportarListas.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
 
 #include <QDir>
 #include <QHeaderView>
 #include <QSaveFile>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
 
 namespace ModExportarExcel {
-
-namespace {
-
-// The text made safe for HTML, all in ASCII.
-QString escapa(const QString &texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto) {
-        switch (c.unicode()) {
-        case '<':
-            r += QLatin1String("&lt;");
-            break;
-        case '>':
-            r += QLatin1String("&gt;");
-            break;
-        case '&':
-            r += QLatin1String("&amp;");
-            break;
-        case '"':
-            r += QLatin1String("&quot;");
-            break;
-        case '\'':
-            r += QLatin1String("&#39;");
-            break;
-        default:
-            if (c.unicode() < 128)
-                r += c;
-            else
-                r += QStringLiteral("&#%1;").arg(c.unicode());
-        }
-    }
-    return r;
-}
-
-} // namespace
 
 ListaHtml DeLista(const QTreeWidget *lista)
 {
@@ -117,15 +84,15 @@ QStringList PaginaHtml(const ListaHtml &lista, const QString &titulo)
     QStringList l;
     l << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html>") << QStringLiteral("<head>")
       << QStringLiteral("<meta charset=\"utf-8\" />")
-      << QStringLiteral("<title>") + escapa(titulo) + QStringLiteral("</title>")
+      << QStringLiteral("<title>") + tarvisol::ClsUtilidades::EscapaHtml(titulo) + QStringLiteral("</title>")
       << QStringLiteral("</head>") << QStringLiteral("<body style=\"color: navy\">");
     l << QStringLiteral("<br />")
-      << QStringLiteral("<h1 style=\"text-align: center\">") + escapa(titulo)
+      << QStringLiteral("<h1 style=\"text-align: center\">") + tarvisol::ClsUtilidades::EscapaHtml(titulo)
             + QStringLiteral("</h1>");
     l << QStringLiteral("<hr />") << QStringLiteral("<br />") << QStringLiteral("<br />");
     l << QStringLiteral("<table border=\"2\" style=\"margin: auto\">") << QStringLiteral("<tr>");
     for (const QString &t : lista.titulos) {
-        l << QStringLiteral("<th style=\"background-color: yellow\">") + p + escapa(t.trimmed()) + p
+        l << QStringLiteral("<th style=\"background-color: yellow\">") + p + tarvisol::ClsUtilidades::EscapaHtml(t.trimmed()) + p
                 + QStringLiteral("</th>");
     }
     l << QStringLiteral("</tr>");
@@ -133,7 +100,7 @@ QStringList PaginaHtml(const ListaHtml &lista, const QString &titulo)
         QString linea = QStringLiteral("<tr>");
         for (int c = 0; c < lista.titulos.size(); ++c) {
             const QString celda = fila.value(c).trimmed();
-            linea += QStringLiteral("<td>") + (celda.isEmpty() ? blanco : escapa(celda))
+            linea += QStringLiteral("<td>") + (celda.isEmpty() ? blanco : tarvisol::ClsUtilidades::EscapaHtml(celda))
                 + QStringLiteral("</td>");
         }
         l << linea + QStringLiteral("</tr>");
@@ -161,6 +128,91 @@ bool EscribeHtml(
     return true;
 }
 
+QStringList PaginaGrilla(const Grilla &grilla, const QString &titulo, const QString &empresa,
+    const QString &carpetaPrograma, const QColor &resaltado)
+{
+    const QString q = QStringLiteral("\"");
+    QString carpeta = QDir::toNativeSeparators(carpetaPrograma);
+    while (carpeta.size() > 1 && carpeta.endsWith(QDir::separator()))
+        carpeta.chop(1);
+    QList<int> columnas;
+    for (int c = 0; c < grilla.titulos.size(); ++c) {
+        if (grilla.anchos.value(c) > 50)
+            columnas << c;
+    }
+    QStringList l;
+    l << QStringLiteral("<html>") << QString() << QStringLiteral("</head>") << QString();
+    l << QStringLiteral("<body background=") + q
+            + tarvisol::ClsUtilidades::EscapaHtml(carpeta + QDir::separator() + QStringLiteral("stone.jpg")) + q
+            + QStringLiteral(" text=") + q + QStringLiteral("navy") + q + QStringLiteral(">");
+    l << QStringLiteral("<br>");
+    l << QStringLiteral("<H5 ALIGN = CENTER>") + tarvisol::ClsUtilidades::EscapaHtml(empresa.trimmed())
+            + QStringLiteral("</H5>");
+    l << QStringLiteral("<CENTER><U><FONT SIZE=20 COLOR=PURPLE> ")
+            + tarvisol::ClsUtilidades::EscapaHtml((titulo.isEmpty() ? QStringLiteral("Detalle Remitos") : titulo).toUpper())
+            + QStringLiteral("</FONT></U></CENTER>");
+    l << QStringLiteral("<HR>") << QStringLiteral("<br>") << QStringLiteral("<br>");
+    l << QStringLiteral("<TABLE Border=2>") << QStringLiteral("<TR>");
+    for (int c : columnas) {
+        const QString t = tarvisol::ClsUtilidades::EscapaHtml(grilla.titulos.at(c).trimmed());
+        l << QStringLiteral("<TH>")
+                + (c == columnas.value(0) ? t + EspaciosHtml(70)
+                                          : EspaciosHtml(4) + t + EspaciosHtml(4));
+    }
+    auto resaltada = [&](int fila, int columna) {
+        const QColor fondo = grilla.estilos.value(fila).value(columna).fondo;
+        return fondo.isValid() && resaltado.isValid() && fondo.rgb() == resaltado.rgb();
+    };
+    const QString amarillo = QStringLiteral("bgcolor = ") + q + QStringLiteral("yellow") + q;
+    for (int r = 0; r < grilla.filas.size(); ++r) {
+        const QStringList &fila = grilla.filas.at(r);
+        // A row is highlighted by its first shown cell.
+        QString linea = !columnas.isEmpty() && resaltada(r, columnas.first())
+            ? QStringLiteral("<TR ") + amarillo + QStringLiteral("> ")
+            : QStringLiteral("<TR> ");
+        for (int k = 0; k < columnas.size(); ++k) {
+            const int c = columnas.at(k);
+            QString texto = fila.value(c);
+            if (texto.trimmed().isEmpty())
+                texto = QStringLiteral("&nbsp");
+            else
+                texto = tarvisol::ClsUtilidades::EscapaHtml(k == 0 ? texto.trimmed() : texto);
+            const bool ultima = k == columnas.size() - 1;
+            linea += ultima && resaltada(r, c)
+                ? QStringLiteral("<TD bgcolor=") + q + QStringLiteral("yellow") + q
+                    + QStringLiteral(">")
+                : QStringLiteral("<TD>");
+            linea += texto;
+        }
+        l << linea;
+    }
+    l << QStringLiteral("</TABLE>") << QStringLiteral("</BODY>") << QStringLiteral("</HTML>");
+    return l;
+}
+
+bool GeneraHTML(const QString &archivo, const Grilla &grilla, const QString &titulo,
+    QString *error)
+{
+    const QStringList lineas = PaginaGrilla(grilla, titulo, ModGlobal::Cfg2(QStringLiteral("NOMBRE")),
+        ModGlobal::CarpetaPrograma, QToolTip::palette().color(QPalette::ToolTipBase));
+    QSaveFile pagina(archivo);
+    if (!pagina.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("No se pudo crear el archivo ") + archivo + QStringLiteral(": ")
+                + pagina.errorString();
+        return false;
+    }
+    for (const QString &linea : lineas)
+        pagina.write(linea.toLatin1() + "\r\n");
+    if (!pagina.commit()) {
+        if (error)
+            *error = QStringLiteral("No se pudo grabar el archivo ") + archivo
+                + QStringLiteral(": ") + pagina.errorString();
+        return false;
+    }
+    return true;
+}
+
 QString TituloOrdenes(const QString &opcion)
 {
     return QStringLiteral("Ordenes de Trabajo (") + QString(opcion).remove(QLatin1Char('&'))
@@ -181,10 +233,12 @@ QString NombreConExtension(const QString &nombre, const QString &extension)
     return nombre + extension;
 }
 
-QString ExportarListView(const QTreeWidget *lista, bool, bool soloTildados)
+QString ExportarListView(const QTreeWidget *lista, bool vistaPrevia, bool soloTildados)
 {
-    const QString ruta
-        = EscribeLibroTemporal(QStringLiteral("LV"), DeListaParaLibro(lista, soloTildados));
+    Grilla g = DeListaParaLibro(lista, soloTildados);
+    g.apaisado = vistaPrevia;
+    g.vistaPrevia = vistaPrevia;
+    const QString ruta = EscribeLibroTemporal(QStringLiteral("LV"), g);
     if (!ruta.isEmpty())
         AbreArchivoExportado(ruta);
     return ruta;

@@ -52,8 +52,8 @@ QString NombreConExtension(const QString &nombre, const QString &extension);
 // Writes the list's visible columns (wider than 50 twips) to a new workbook
 // in the temporary folder and opens it; with `soloTildados` only the ticked
 // items. Returns the file's path ("" when it could not be written, after
-// telling the user). `vistaPrevia` is kept for the callers: the desktop's
-// spreadsheet program shows the file.
+// telling the user). With `vistaPrevia` the sheet is laid out to print on
+// landscape pages, one page wide, and opens in its page layout view.
 QString ExportarListView(const QTreeWidget *lista, bool vistaPrevia, bool soloTildados);
 
 } // namespace ModExportarExcel

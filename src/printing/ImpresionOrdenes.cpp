@@ -1,9 +1,17 @@
 #include "printing/ImpresionOrdenes.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
+#include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
 #include "printing/Comprobantes.h"
+#include "printing/PrintRichText.h"
+#include "printing/printdata/AuxiliarComprobantes.h"
 #include "session/ModGlobal.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace tarvisol::impresion {
 
@@ -15,6 +23,25 @@ const QString TitulosSinSubtareas[]
 QString formulaTitulo(const QString &titulo)
 {
     return QStringLiteral("Titulo='") + titulo + QLatin1Char('\'');
+}
+
+// Hands a printout to voucher printing (the general or the customer
+// variant): complement "0", one empty sort field, the report runner's
+// current destination, the voucher filtered, no date, form, entries or mail.
+template <typename Impresion>
+void despacha(Impresion imprime, const ImpresionCliente &impresion)
+{
+    QStringList orden { QString() };
+    QString formula = impresion.mFormula;
+    QStringList otros = impresion.OTROSParametros;
+    int destino = ModGlobal::Reportes().Destino;
+    bool no = false;
+    bool contable = false;
+    bool mail = false;
+    QString fecha;
+    QString formulario;
+    imprime(impresion.TC, impresion.SucNroLetra, QStringLiteral("0"), impresion.NomRept, orden,
+        formula, otros, destino, no, fecha, formulario, contable, mail);
 }
 
 } // namespace
@@ -54,17 +81,85 @@ ImpresionCliente ImpresionSolicitud(const QString &clave, const QString &tc, boo
 
 void Imprime(const ImpresionCliente &impresion)
 {
-    QStringList orden { QString() };
-    QString formula = impresion.mFormula;
-    QStringList otros = impresion.OTROSParametros;
-    int destino = ModGlobal::Reportes().Destino;
-    bool no = false;
-    bool contable = false;
-    bool mail = false;
-    QString fecha;
-    QString formulario;
-    ImprimirComprobanteTANU(impresion.TC, impresion.SucNroLetra, QStringLiteral("0"), impresion.NomRept,
-        orden, formula, otros, destino, no, fecha, formulario, contable, mail);
+    despacha(ImprimirComprobanteTANU, impresion);
+}
+
+ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTarea)
+{
+    ImpresionCliente i;
+    i.TC = QStringLiteral("OT");
+    i.SucNroLetra = clave.mid(4, 4) + clave.mid(8, 8) + clave.mid(16, 1);
+    i.NomRept = QStringLiteral("OT");
+    if (!idTarea.trimmed().isEmpty()) {
+        i.mFormula = QStringLiteral(" {V_MV_CPTETAREAS.IDTAREA} = '")
+            + QString(idTarea.trimmed()).replace(QLatin1Char('\''), QStringLiteral("''"))
+            + QStringLiteral("' ");
+    }
+    i.OTROSParametros << QString();
+    return i;
+}
+
+void ImprimeOrdenDeTarea(const QString &clave, const QString &idTarea)
+{
+    const ImpresionCliente i = ImpresionOrdenDeTarea(clave, idTarea);
+    if (!ModGlobal::GeneraAuxiliarComprobantes(i.TC, i.SucNroLetra.left(4),
+            i.SucNroLetra.mid(4, 8), i.SucNroLetra.mid(12, 1), QStringLiteral("0"), 0, QString(),
+            QString(), QString(), QString(), QString(), QString(), idTarea.trimmed()))
+        return;
+    despacha(ModGlobal::ImprimirComprobante, i);
+}
+
+QByteArray TextoSqlPorte(const QString &servidor, const QString &base, const QStringList &ids)
+{
+    static const QRegularExpression entero(QStringLiteral("^\\d+$"));
+    QStringList validos;
+    for (const QString &id : ids) {
+        if (entero.match(id.trimmed()).hasMatch())
+            validos << id.trimmed();
+    }
+    return (servidor + QStringLiteral("\r\n") + base + QStringLiteral("\r\n")
+        + QStringLiteral("WHERE V_MV_CPTEtareas.ID IN(") + validos.join(QLatin1Char(','))
+        + QStringLiteral(")\r\n"))
+        .toLatin1();
+}
+
+bool ImprimePorteServicio(const QStringList &ids, const QString &carpetaPrograma)
+{
+    const QDir carpeta(QDir(carpetaPrograma).filePath(QLatin1String(CarpetaPersonalizados)));
+    const QString ruta = carpeta.filePath(QLatin1String(ArchivoSqlPorte));
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const QByteArray texto = TextoSqlPorte(base.Servidor, base.BaseDeDatos, ids);
+    for (;;) {
+        QSaveFile archivo(ruta);
+        if (archivo.open(QIODevice::WriteOnly) && archivo.write(texto) == texto.size()
+            && archivo.commit())
+            break;
+        tarvisol::ErrObject error;
+        error.Number = 76; // path not found
+        error.Description = archivo.errorString() + QStringLiteral(": ") + ruta;
+        const int respuesta = ModGlobal::MuestraError(error, 18, QStringLiteral("Cporte"));
+        if (respuesta == tarvisol::AccionError::Reintentar)
+            continue;
+        if (respuesta != tarvisol::AccionError::Continuar)
+            return false;
+        break;
+    }
+    tarvisol::ClsInfoSistema::AbreArchivo(
+        QString(), carpeta.filePath(QLatin1String(LibroPorte)), QString(), carpeta.path());
+    return true;
+}
+
+void PreparaImpresionTarea(PrintRichText &impresor, const DatosTarea &tarea)
+{
+    const QString &c = tarea.clave;
+    impresor.Header = c.left(4) + QLatin1Char(' ') + c.mid(4, 4) + c.mid(8, 8) + c.mid(16, 1)
+        + QStringLiteral(" Fecha: ") + tarea.fecha;
+    impresor.Header1 = QStringLiteral("Cliente: ") + tarea.cliente.trimmed();
+    impresor.Header2
+        = QStringLiteral(" Tarea: ") + tarea.idTarea + QLatin1Char(' ') + tarea.descripcion;
+    impresor.Footer = QStringLiteral("Tecnico Asignado: ") + tarea.tecnico;
+    impresor.MarginTop = impresor.MarginLeft = impresor.MarginRight = impresor.MarginBottom
+        = 1000;
 }
 
 } // namespace tarvisol::impresion

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class PrintRichText;
+
 // The customer printouts of a work order and of a work request, printed with
 // the customer's report forms of the program folder through the customer
 // variant of voucher printing.
@@ -34,5 +36,46 @@ ImpresionCliente ImpresionSolicitud(const QString &clave, const QString &tc, boo
 
 // Prints it, complement "0", to the report runner's current destination.
 void Imprime(const ImpresionCliente &impresion);
+
+// The task observations' printout: headings from the task list's key (type
+// in characters 1 to 4, blanks kept; branch, number and letter) and the task
+// editor's fields, all margins 1000 twips.
+struct DatosTarea
+{
+    QString clave;
+    QString fecha;
+    QString cliente;
+    QString idTarea;
+    QString descripcion;
+    QString tecnico;
+};
+void PreparaImpresionTarea(PrintRichText &impresor, const DatosTarea &tarea);
+
+// The work order of a task list's key (type, branch, number, letter), on
+// the "OT" report, restricted to the task `idTarea`: the form reads the
+// order's tasks itself, so the restriction is a selection term on them too.
+ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTarea);
+
+// Prints it: the print work table filled with that task only, then voucher
+// printing to the report runner's current destination. Nothing is printed
+// when the print data could not be written (the error dialog has told why).
+void ImprimeOrdenDeTarea(const QString &clave, const QString &idTarea);
+
+// The custom printout of the checked tasks: the folder and files that the
+// installation's workbook reads.
+inline constexpr const char *CarpetaPersonalizados = "rpts_personalizados";
+inline constexpr const char *ArchivoSqlPorte = "CPORTESERV.SQL";
+inline constexpr const char *LibroPorte = "CPORTESERV.xls";
+
+// The three lines of the SQL file (each ended by CR LF): the session's
+// server and database, and the condition on the task row IDs in list order.
+// IDs that are not whole numbers are left out.
+QByteArray TextoSqlPorte(const QString &servidor, const QString &base, const QStringList &ids);
+
+// Writes the SQL file into the program folder's custom folder and opens the
+// workbook there with its program. A file that cannot be written goes to the
+// error dialog (Retry writes it again, Ignore opens the workbook anyway, any
+// other answer stops). False when it stopped.
+bool ImprimePorteServicio(const QStringList &ids, const QString &carpetaPrograma);
 
 } // namespace tarvisol::impresion

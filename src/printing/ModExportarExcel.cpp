@@ -2,11 +2,15 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/ClsProgreso.h"
+#include "session/ModGlobal.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "shared/cFindFiles.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
@@ -72,11 +76,25 @@ Grilla DeTabla(const QTableWidget *tabla)
     }
     for (int f = 0; f < tabla->rowCount(); ++f) {
         QStringList fila;
+        QList<EstiloCelda> estilos;
         for (int c = 0; c < tabla->columnCount(); ++c) {
             const QTableWidgetItem *i = tabla->item(f, c);
             fila << (i ? i->text() : QString());
+            EstiloCelda e;
+            if (i) {
+                if (i->background().style() != Qt::NoBrush)
+                    e.fondo = i->background().color();
+                const QVariant fuente = i->data(Qt::FontRole);
+                if (fuente.isValid()) {
+                    const QFont f = fuente.value<QFont>();
+                    e.puntos = f.pointSizeF() > 0 ? f.pointSizeF() : 0;
+                    e.negrita = f.bold();
+                }
+            }
+            estilos << e;
         }
         g.filas << fila;
+        g.estilos << estilos;
     }
     g.tamanioLetra = tabla->font().pointSizeF() > 0 ? tabla->font().pointSizeF() : 8;
     return g;
@@ -110,17 +128,35 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     format_set_border(encabezado, LXW_BORDER_THIN);
     format_set_bg_color(encabezado, Gris);
     format_set_font_color(encabezado, Azul);
-    lxw_format *dato = workbook_add_format(libro);
-    format_set_font_name(dato, "Tahoma");
-    format_set_font_size(dato, grilla.tamanioLetra);
-    lxw_format *datoFecha = workbook_add_format(libro);
-    format_set_font_name(datoFecha, "Tahoma");
-    format_set_font_size(datoFecha, grilla.tamanioLetra);
-    format_set_num_format(datoFecha, "dd/mm/yyyy");
-    lxw_format *datoFechaHora = workbook_add_format(libro);
-    format_set_font_name(datoFechaHora, "Tahoma");
-    format_set_font_size(datoFechaHora, grilla.tamanioLetra);
-    format_set_num_format(datoFechaHora, "dd/mm/yyyy hh:mm");
+    // The data cells' formats, one per look and kind of value, made once.
+    enum Clase { Texto, Numero, Fecha, FechaHora, TextoFijo };
+    QHash<QString, lxw_format *> formatos;
+    auto formato = [&](const EstiloCelda &e, Clase clase) {
+        const QString clave = QStringLiteral("%1|%2|%3|%4")
+                                  .arg(e.fondo.isValid() ? e.fondo.rgb() : 0xFFFFFFFFu)
+                                  .arg(e.puntos)
+                                  .arg(e.negrita)
+                                  .arg(int(clase));
+        lxw_format *&f = formatos[clave];
+        if (f)
+            return f;
+        f = workbook_add_format(libro);
+        format_set_font_name(f, "Tahoma");
+        format_set_font_size(f, e.puntos > 0 ? e.puntos : grilla.tamanioLetra);
+        if (e.negrita)
+            format_set_bold(f);
+        if (e.fondo.isValid() && e.fondo != Qt::white) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, e.fondo.rgb() & 0xFFFFFF);
+        }
+        if (clase == Fecha)
+            format_set_num_format(f, "dd/mm/yyyy");
+        else if (clase == FechaHora)
+            format_set_num_format(f, "dd/mm/yyyy hh:mm");
+        else if (clase == TextoFijo)
+            format_set_num_format(f, "@");
+        return f;
+    };
 
     QList<int> columnas; // grid columns that go out, in order
     for (int c = 0; c < grilla.titulos.size(); ++c) {
@@ -141,33 +177,60 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
         worksheet_write_string(hoja, fila, 0, titulo2.toUtf8().constData(), titulo);
         ++fila;
     }
+    QSet<int> conFechas; // sheet columns that got a date
     for (int k = 0; k < columnas.size(); ++k) {
         const int c = columnas.at(k);
         worksheet_write_string(
             hoja, fila, lxw_col_t(k), grilla.titulos.at(c).toUtf8().constData(), encabezado);
-        worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), grilla.anchos.at(c) / 90.0, base);
+        // A text column is text before anything goes in.
+        lxw_format *deColumna = grilla.columnasTexto.contains(k + 1)
+            ? formato(EstiloCelda(), TextoFijo)
+            : base;
+        worksheet_set_column(
+            hoja, lxw_col_t(k), lxw_col_t(k), grilla.anchos.at(c) / 90.0, deColumna);
     }
-    for (const QStringList &celdas : grilla.filas) {
+    for (int r = 0; r < grilla.filas.size(); ++r) {
+        const QStringList &celdas = grilla.filas.at(r);
         ++fila;
         for (int k = 0; k < columnas.size(); ++k) {
             const QString texto = celdas.value(columnas.at(k)).trimmed();
+            const EstiloCelda estilo = grilla.estilos.value(r).value(columnas.at(k));
             const lxw_col_t col = lxw_col_t(k);
+            if (grilla.columnasTexto.contains(k + 1)) {
+                worksheet_write_string(
+                    hoja, fila, col, texto.toUtf8().constData(), formato(estilo, TextoFijo));
+                continue;
+            }
             const std::optional<double> numero = numeroDeCelda(texto);
             const QDateTime fecha
                 = texto.contains(QLatin1Char('/')) ? ModGlobal::LeeFechaTexto(texto) : QDateTime();
             if (texto.isEmpty()) {
-                worksheet_write_blank(hoja, fila, col, dato);
+                worksheet_write_blank(hoja, fila, col, formato(estilo, Texto));
             } else if (numero) {
-                worksheet_write_number(hoja, fila, col, *numero, dato);
+                worksheet_write_number(hoja, fila, col, *numero, formato(estilo, Numero));
             } else if (fecha.isValid()) {
                 lxw_datetime d = aFechaLibro(fecha);
-                worksheet_write_datetime(
-                    hoja, fila, col, &d, fecha.time() == QTime(0, 0) ? datoFecha : datoFechaHora);
+                worksheet_write_datetime(hoja, fila, col, &d,
+                    formato(estilo, fecha.time() == QTime(0, 0) ? Fecha : FechaHora));
+                conFechas.insert(k);
             } else {
-                worksheet_write_string(hoja, fila, col, texto.toUtf8().constData(), dato);
+                worksheet_write_string(
+                    hoja, fila, col, texto.toUtf8().constData(), formato(estilo, Texto));
             }
         }
     }
+    // A column of dates is at least as wide as a date and time.
+    for (int k : std::as_const(conFechas)) {
+        if (grilla.anchos.at(columnas.at(k)) / 90.0 < 16)
+            worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), 16, base);
+    }
+    if (grilla.apaisado) {
+        worksheet_set_landscape(hoja);
+        worksheet_fit_to_pages(hoja, 1, 0);
+    }
+    // The pages as they will print, where the spreadsheet program shows it.
+    if (grilla.vistaPrevia)
+        worksheet_set_page_view(hoja);
     const lxw_error resultado = workbook_close(libro);
     if (resultado != LXW_NO_ERROR) {
         if (error) {
@@ -199,17 +262,20 @@ bool PrefiereOtraSuite(bool forzarExcel)
         == tarvisol::vb::vbOK;
 }
 
-bool AbreLibro(const QString &ruta, bool otraSuite)
+// Opens an exported file in the office suite's spreadsheet, when it is
+// installed, else with the desktop's program for its type. `filtro` names
+// the suite's import filter for a file whose name does not tell its format.
+bool AbreEnSuite(const QString &ruta, const QString &filtro = QString())
 {
-    if (otraSuite) {
-        // The office suite's own spreadsheet, when it is installed; the
-        // file goes as one argument, never through a shell.
-        for (const char *programa : { "libreoffice", "soffice", "localc" }) {
-            const QString ejecutable = QStandardPaths::findExecutable(QLatin1String(programa));
-            if (!ejecutable.isEmpty()
-                && QProcess::startDetached(ejecutable, { QStringLiteral("--calc"), ruta }))
-                return true;
-        }
+    // The file goes as one argument, never through a shell.
+    QStringList argumentos { QStringLiteral("--calc") };
+    if (!filtro.isEmpty())
+        argumentos << QStringLiteral("--infilter=") + filtro;
+    argumentos << ruta;
+    for (const char *programa : { "libreoffice", "soffice", "localc" }) {
+        const QString ejecutable = QStandardPaths::findExecutable(QLatin1String(programa));
+        if (!ejecutable.isEmpty() && QProcess::startDetached(ejecutable, argumentos))
+            return true;
     }
     return AbreArchivoExportado(ruta);
 }
@@ -232,7 +298,7 @@ bool AbreArchivoExportado(const QString &ruta)
 QString EscribeLibroTemporal(
     const QString &prefijo, const Grilla &grilla, const QString &titulo1, const QString &titulo2)
 {
-    const QDir carpeta(tarvisol::ClsInfoSistema::CarpetaTemporal());
+    const QDir carpeta(tarvisol::ClsInfoSistema::CarpetaTemporalPrivada());
     const QString base = prefijo + QTime::currentTime().toString(QStringLiteral("Hmmss"));
     QString ruta = carpeta.filePath(base + QStringLiteral(".xlsx"));
     for (int n = 1; QFileInfo::exists(ruta); ++n)
@@ -246,14 +312,53 @@ QString EscribeLibroTemporal(
     return ruta;
 }
 
-QString ExportarGrilla(const QTableWidget *grilla, bool, const QString &titulo1,
+QString ExportarGrilla(const QTableWidget *grilla, bool vistaPrevia, const QString &titulo1,
     const QString &titulo2, bool forzarExcel)
 {
-    const bool otraSuite = PrefiereOtraSuite(forzarExcel);
-    const QString ruta
-        = EscribeLibroTemporal(QStringLiteral("PL"), DeTabla(grilla), titulo1, titulo2);
+    if (!PrefiereOtraSuite(forzarExcel)) {
+        Grilla g = DeTabla(grilla);
+        g.vistaPrevia = vistaPrevia;
+        const QString ruta = EscribeLibroTemporal(QStringLiteral("PL"), g, titulo1, titulo2);
+        if (!ruta.isEmpty())
+            AbreArchivoExportado(ruta);
+        return ruta;
+    }
+    // The office suite takes the grid as an HTML table page, named as its
+    // spreadsheets are so that the desktop hands it to the suite.
+    tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
+    progreso.Muestra(QStringLiteral("Procesando"), 0);
+    int detener = 0;
+    progreso.Avanza(detener, QStringLiteral("Procesando datos"), QStringLiteral("Exportando"),
+        QStringLiteral("Espere porfavor..."));
+    const QTime ahora = QTime::currentTime();
+    const QString ruta = QDir(tarvisol::ClsInfoSistema::CarpetaTemporalPrivada())
+                             .filePath(QStringLiteral("PL%1%2%3.ods")
+                                           .arg(ahora.hour())
+                                           .arg(ahora.minute())
+                                           .arg(ahora.second()));
+    QString error;
+    const bool escrita = GeneraHTML(ruta, DeTabla(grilla), titulo1, &error);
+    progreso.Cierra();
+    if (!escrita) {
+        tarvisol::MsgBox(error, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
+        return QString();
+    }
+    AbreEnSuite(ruta, QStringLiteral("HTML (StarCalc)"));
+    return ruta;
+}
+
+QString ExportarGrillaConFormato(const QTableWidget *grilla, bool vistaPrevia,
+    const QString &titulo1, const QString &titulo2, int colTexto1, int colTexto2, int colTexto3)
+{
+    Grilla g = DeTabla(grilla);
+    g.vistaPrevia = vistaPrevia;
+    for (int c : { colTexto1, colTexto2, colTexto3 }) {
+        if (c > 0)
+            g.columnasTexto << c;
+    }
+    const QString ruta = EscribeLibroTemporal(QStringLiteral("PL"), g, titulo1, titulo2);
     if (!ruta.isEmpty())
-        AbreLibro(ruta, otraSuite);
+        AbreArchivoExportado(ruta);
     return ruta;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,15 +17,31 @@ namespace ModExportarExcel {
 // A list as it is exported: the column captions, their widths in twips (a
 // column of 50 or less stays out) and the cell texts row by row (without the
 // caption row); a row shorter than the captions has empty cells at its end.
+// A cell's own look, as the grid shows it.
+struct EstiloCelda
+{
+    QColor fondo; // invalid: white
+    double puntos = 0; // 0: the grid's size
+    bool negrita = false;
+};
+
 struct Grilla
 {
     QStringList titulos;
     QList<int> anchos;
     QList<QStringList> filas;
     double tamanioLetra = 8; // points, of the data cells
+    // By row and grid column, when the cells' look goes along (grids).
+    QList<QList<EstiloCelda>> estilos;
+    // Sheet columns (from 1, as they come out) whose cells stay texts even
+    // when they read as numbers or dates.
+    QList<int> columnasTexto;
+    bool apaisado = false; // the sheet prints on landscape pages
+    bool vistaPrevia = false; // the sheet opens in its page layout view
 };
 
-// The grid's captions, widths and texts; hidden columns have width 0.
+// The grid's captions, widths, texts and the cells' look; hidden columns
+// have width 0.
 Grilla DeTabla(const QTableWidget *tabla);
 
 // Writes the workbook: one sheet, in 8 points; the titles (red, 16 points,
@@ -50,14 +67,36 @@ QString EscribeLibroTemporal(const QString &prefijo, const Grilla &grilla,
 // file was written. False then.
 bool AbreArchivoExportado(const QString &ruta);
 
-// Exports the grid to a new workbook in the temporary folder and opens it
-// (opening it is the preview: `vistaPrevia` is kept for the callers). Unless
+// Exports the grid to a new workbook in the temporary folder and opens it,
+// in its page layout view with `vistaPrevia`. Unless
 // `forzarExcel`, a configuration "USAEXCEL" set and not "SI" first asks
-// whether the office suite is wanted: OK opens the workbook in its
-// spreadsheet (LibreOffice Calc, when installed), Cancel with the desktop's
-// spreadsheet program. Returns the file's path ("" when it could not be
-// written, after telling the user).
+// whether the office suite is wanted: OK writes the grid's HTML table page
+// instead ("PL" and the time without leading zeros, ".ods", in the private
+// temporary folder) and opens it in the suite's spreadsheet (LibreOffice
+// Calc, when installed; else the desktop's program), Cancel goes on to the
+// workbook. Returns the file's path ("" when it could not be written, after
+// telling the user).
 QString ExportarGrilla(const QTableWidget *grilla, bool vistaPrevia, const QString &titulo1,
     const QString &titulo2, bool forzarExcel);
+
+// As ExportarGrilla to the spreadsheet, with the sheet columns `colTexto1`
+// to `colTexto3` (from 1; 0 or less: none) kept as texts.
+QString ExportarGrillaConFormato(const QTableWidget *grilla, bool vistaPrevia,
+    const QString &titulo1, const QString &titulo2, int colTexto1, int colTexto2, int colTexto3);
+
+// The HTML table page of a grid (lines, each ended by CR LF when written):
+// the company's name and the title (or "Detalle Remitos") in capitals over
+// one table of the shown columns (those of 50 twips or less, hidden ones,
+// stay out, as in the workbook). Rows whose first cell has the background `resaltado` are
+// yellow, and so is their last cell when it has it too. Every text is
+// escaped, and characters outside ASCII go as references.
+QStringList PaginaGrilla(const Grilla &grilla, const QString &titulo, const QString &empresa,
+    const QString &carpetaPrograma, const QColor &resaltado);
+
+// Writes the page of `grilla` to `archivo`, with the configured company name
+// ("NOMBRE") and the tool tips' background as the highlight. False, with the
+// reason in `error`, when it cannot be written.
+bool GeneraHTML(const QString &archivo, const Grilla &grilla, const QString &titulo,
+    QString *error = nullptr);
 
 } // namespace ModExportarExcel

@@ -52,6 +52,17 @@ void CreaUsuarios(ClsBaseDatos &s, const QString &usuario)
         { usuario }));
 }
 
+// A session on `b` with the tasks' catalogues, one order, and the session's
+// user with a technician of his own.
+void SesionConTareas(const prueba::BaseDePrueba &b)
+{
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::SiembraTareas(s));
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    CreaUsuarios(s, ModGlobal::UsuarioSesion);
+}
+
 // The panel's place against the task list, in the box they share.
 QString lado(const QWidget *panel, const QWidget *lista)
 {
@@ -109,13 +120,10 @@ void TstEditorVentana::teclasYAcople()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::SiembraTareas(s));
-    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
-    CreaUsuarios(s, ModGlobal::UsuarioSesion);
+    SesionConTareas(b);
     if (QTest::currentTestFailed())
         return;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
 
     frmMain w;
@@ -239,11 +247,7 @@ void TstEditorVentana::botonesDeLaPestana()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::SiembraTareas(s));
-    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
-    CreaUsuarios(s, ModGlobal::UsuarioSesion);
+    SesionConTareas(b);
     if (QTest::currentTestFailed())
         return;
     prueba::AvisosGuionados avisos;

@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 #include "support/BaseDePrueba.h"
@@ -25,15 +26,6 @@
 using tarvisol::db::ClsBaseDatos;
 
 namespace {
-
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
 
 void creaMaestros(ClsBaseDatos &s, const QString &usuario)
 {
@@ -89,6 +81,8 @@ QAction *accion(QWidget &w, const char *barra, const char *clave)
 
 // The work-request tab of the main window: its list, the generation from the
 // button and the export of the page, on a database of each engine.
+using prueba::Abridor;
+
 class TstSolicitudesVentana : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
@@ -14,6 +15,11 @@
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,6 +27,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
+
+using prueba::Abridor;
 
 class TstTareasVentana : public QObject
 {
@@ -32,6 +40,8 @@ private slots:
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void pestanaDeTareas_data() { prueba::motores_data(); }
     void pestanaDeTareas();
+    void menuImprimir_data() { prueba::motores_data(); }
+    void menuImprimir();
 
 private:
     QTemporaryDir m_datos;
@@ -55,6 +65,28 @@ void captura(QWidget &w, const QString &nombre, const QString &motor)
     w.grab().save(dir + QLatin1Char('/') + nombre + QLatin1Char('-') + motor + QStringLiteral(".png"));
 }
 
+// A session on the test database with the fixture's technicians and tasks.
+bool preparaSesion(prueba::BaseDePrueba &b)
+{
+    return prueba::IniciaSesion(b.parametroTexto())
+        && prueba::CreaTecnicosYCajas(ModGlobal::BaseDatos()) && siembra(ModGlobal::BaseDatos());
+}
+
+// Shows the window on its tasks tab; the list's range is left open, as the
+// fixture's dates lie outside any period it may hold.
+QTreeWidget *muestraTareas(frmMain &w)
+{
+    w.resize(1400, 800);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return nullptr;
+    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
+    rango->Fh_Desde.clear();
+    rango->Fh_Hasta.clear();
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    return w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+}
+
 } // namespace
 
 void TstTareasVentana::pestanaDeTareas()
@@ -62,24 +94,14 @@ void TstTareasVentana::pestanaDeTareas()
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    QVERIFY(preparaSesion(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::CreaTecnicosYCajas(s));
-    QVERIFY(siembra(s));
     prueba::AvisosGuionados avisos;
 
     frmMain w;
-    w.resize(1400, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // The fixture's dates lie outside any period the range may hold.
-    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
-    rango->Fh_Desde.clear();
-    rango->Fh_Hasta.clear();
-    auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+    auto *lista = muestraTareas(w);
     auto *resumen = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
     QVERIFY(lista && resumen);
-    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
     QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
     QVERIFY(resumen->rowCount() > 5);
     captura(w, QStringLiteral("pendientes"), motor);
@@ -169,6 +191,72 @@ void TstTareasVentana::pestanaDeTareas()
     actualizar->trigger();
     QVERIFY(!w.NoRecargarTareas);
     QCOMPARE(descripciones(lista), (QStringList { "t2", "t5" }));
+}
+
+// The task toolbar's "Imprimir " and its menu; the custom printout writes
+// the checked tasks' IDs, in list order, into the SQL file beside the
+// workbook it opens.
+void TstTareasVentana::menuImprimir()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    QTemporaryDir programa;
+    QVERIFY(QDir(programa.path()).mkpath(QStringLiteral("rpts_personalizados")));
+    const QString carpeta = programa.filePath(QStringLiteral("rpts_personalizados"));
+    QFile libro(carpeta + QStringLiteral("/CPORTESERV.xls"));
+    QVERIFY(libro.open(QIODevice::WriteOnly));
+    libro.close();
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+
+    frmMain w;
+    auto *lista = muestraTareas(w);
+    QVERIFY(lista);
+    QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
+
+    QAction *imprimir = nullptr;
+    for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("TbarToolsTareas"))->actions())
+        if (a->objectName() == QLatin1String("Imprimir"))
+            imprimir = a;
+    QVERIFY(imprimir && imprimir->menu());
+    QCOMPARE(imprimir->text(), QStringLiteral("Imprimir "));
+    QCOMPARE(imprimir->toolTip(), QStringLiteral("Opciones de Impresion"));
+    QStringList items;
+    for (QAction *a : imprimir->menu()->actions())
+        items << a->objectName() + QLatin1Char('=') + a->text();
+    QCOMPARE(items, (QStringList { "Detalle=Imprimir Detalle", "Todos=Exportar Excel",
+                        "Seleccion=Imprimir Seleccion", "Cporte=Imprimir C.Porte Interna" }));
+
+    // Nothing selected: the work order's printout does nothing.
+    lista->setCurrentItem(nullptr);
+    imprimir->trigger();
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    QStringList ids;
+    for (int i = lista->topLevelItemCount() - 1; i >= 0; --i) {
+        lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        ids.prepend(lista->topLevelItem(i)->text(tarvisol::tareas::ColId));
+    }
+    Abridor abridor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
+    imprimir->menu()->actions().at(3)->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QFile sql(carpeta + QStringLiteral("/CPORTESERV.SQL"));
+    QVERIFY(sql.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(sql.readAll()),
+        s.Servidor + QStringLiteral("\r\n") + s.BaseDeDatos + QStringLiteral("\r\nWHERE V_MV_CPTEtareas.ID IN(")
+            + ids.join(QLatin1Char(',')) + QStringLiteral(")\r\n"));
+    QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(libro.fileName()) }));
+
+    imprimir->menu()->popup(w.mapToGlobal(QPoint(200, 200)));
+    QVERIFY(QTest::qWaitForWindowExposed(imprimir->menu()));
+    captura(*imprimir->menu(), QStringLiteral("menu-imprimir"), motor);
+    imprimir->menu()->close();
+    captura(w, QStringLiteral("barra-imprimir"), motor);
 }
 
 QTEST_MAIN(TstTareasVentana)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -64,6 +65,71 @@ inline QMap<QString, CeldaLibro> LeeHoja(const QString &archivo)
         }
     }
     return celdas;
+}
+
+// The look of a cell style of a workbook: its number format ("@" text),
+// font and fill.
+struct FormatoLibro
+{
+    QString numero;
+    QString letra;
+    double puntos = 0;
+    bool negrita = false;
+    QString fondo; // "RRGGBB" of a solid fill; empty: none
+};
+
+// The cell styles of a workbook, by the index a cell's "s" names.
+inline QList<FormatoLibro> LeeFormatos(const QString &archivo)
+{
+    QMap<QString, QString> numeros { { QStringLiteral("0"), QStringLiteral("General") },
+        { QStringLiteral("49"), QStringLiteral("@") } };
+    struct Letra
+    {
+        QString nombre;
+        double puntos = 0;
+        bool negrita = false;
+    };
+    QList<Letra> letras;
+    QStringList fondos;
+    QList<FormatoLibro> formatos;
+    QXmlStreamReader x(ParteDeZip(archivo, QStringLiteral("xl/styles.xml")));
+    QString seccion;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        const auto a = x.attributes();
+        const QStringView n = x.name();
+        if (n == QLatin1String("fonts") || n == QLatin1String("fills")
+            || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs"))
+            seccion = n.toString();
+        else if (n == QLatin1String("numFmt"))
+            numeros.insert(a.value(QLatin1String("numFmtId")).toString(),
+                a.value(QLatin1String("formatCode")).toString());
+        else if (n == QLatin1String("font"))
+            letras << Letra();
+        else if (n == QLatin1String("b") && seccion == QLatin1String("fonts"))
+            letras.last().negrita = true;
+        else if (n == QLatin1String("sz") && seccion == QLatin1String("fonts"))
+            letras.last().puntos = a.value(QLatin1String("val")).toDouble();
+        else if (n == QLatin1String("name") && seccion == QLatin1String("fonts"))
+            letras.last().nombre = a.value(QLatin1String("val")).toString();
+        else if (n == QLatin1String("fill"))
+            fondos << QString();
+        else if (n == QLatin1String("fgColor") && seccion == QLatin1String("fills"))
+            fondos.last() = a.value(QLatin1String("rgb")).toString().right(6);
+        else if (n == QLatin1String("xf") && seccion == QLatin1String("cellXfs")) {
+            FormatoLibro f;
+            f.numero = numeros.value(a.value(QLatin1String("numFmtId")).toString());
+            const Letra l = letras.value(a.value(QLatin1String("fontId")).toInt());
+            f.letra = l.nombre;
+            f.puntos = l.puntos;
+            f.negrita = l.negrita;
+            f.fondo = fondos.value(a.value(QLatin1String("fillId")).toInt());
+            formatos << f;
+        }
+    }
+    return formatos;
 }
 
 } // namespace prueba

@@ -1,6 +1,7 @@
 #include "LeeLibro.h"
 
 #include "printing/ExportarListas.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 
@@ -13,15 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
 
 // A list with texts that HTML would take for markup, a hidden amount column
 // and a second row that is not ticked.
@@ -39,6 +31,8 @@ void llena(QTreeWidget &lista)
 }
 
 } // namespace
+
+using prueba::Abridor;
 
 class TstExportarListas : public QObject
 {
@@ -158,17 +152,21 @@ void TstExportarListas::titulos()
 }
 
 // The spreadsheet of a list: visible columns in display order, the hidden
-// amount never; all rows or only the ticked ones.
+// amount never; all rows or only the ticked ones; the preview lays the
+// sheet out on landscape pages and opens it in its page view.
 void TstExportarListas::libroDeLaLista_data()
 {
     QTest::addColumn<bool>("soloTildados");
-    QTest::newRow("todas las filas") << false;
-    QTest::newRow("solo tildadas") << true;
+    QTest::addColumn<bool>("vistaPrevia");
+    QTest::newRow("todas las filas") << false << true;
+    QTest::newRow("solo tildadas") << true << true;
+    QTest::newRow("sin vista previa") << false << false;
 }
 
 void TstExportarListas::libroDeLaLista()
 {
     QFETCH(bool, soloTildados);
+    QFETCH(bool, vistaPrevia);
     QTemporaryDir dir;
     const QByteArray antes = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
@@ -180,7 +178,7 @@ void TstExportarListas::libroDeLaLista()
     lista.header()->moveSection(1, 0);
     prueba::AvisosGuionados avisos;
     prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
-    const QString ruta = ModExportarExcel::ExportarListView(&lista, true, soloTildados);
+    const QString ruta = ModExportarExcel::ExportarListView(&lista, vistaPrevia, soloTildados);
     QDesktopServices::unsetUrlHandler("file");
     qputenv("TMPDIR", antes);
 
@@ -193,6 +191,9 @@ void TstExportarListas::libroDeLaLista()
     QCOMPARE(c.value("B2").valor, QStringLiteral("A<B & \"C\""));
     QVERIFY(!c.contains("C1") && !c.contains("C2"));
     QCOMPARE(c.value("B3").valor, soloTildados ? QString() : QStringLiteral("Peña 'uno' > 2"));
+    const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
+    QCOMPARE(hoja.contains("orientation=\"landscape\""), vistaPrevia);
+    QCOMPARE(hoja.contains("view=\"pageLayout\""), vistaPrevia);
 }
 
 // A page that cannot be written says why.

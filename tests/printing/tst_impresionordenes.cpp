@@ -15,6 +15,10 @@ class TstImpresionOrdenes : public QObject
 private slots:
     void peticiones_data();
     void peticiones();
+    void ordenDeTarea_data();
+    void ordenDeTarea();
+    void sqlPorte_data();
+    void sqlPorte();
 };
 
 void TstImpresionOrdenes::peticiones_data()
@@ -76,6 +80,55 @@ void TstImpresionOrdenes::peticiones()
     QCOMPARE(i.NomRept, "/prog/" + archivo);
     QCOMPARE(i.mFormula, seleccion);
     QCOMPARE(i.OTROSParametros, QStringList { formula });
+}
+
+// A task's work order: the "OT" report of the key's voucher, its tasks
+// restricted to the task's code (a quote in it stays a quote).
+void TstImpresionOrdenes::ordenDeTarea_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("tarea");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("seleccion");
+    QTest::newRow("una tarea") << "OT  000100000007X 3" << "T07" << "000100000007X"
+                               << " {V_MV_CPTETAREAS.IDTAREA} = 'T07' ";
+    QTest::newRow("codigo con comilla") << "OT  000200000001A" << " O'K " << "000200000001A"
+                                        << " {V_MV_CPTETAREAS.IDTAREA} = 'O''K' ";
+    QTest::newRow("sin tarea: toda la orden") << "OT  000200000001A" << "" << "000200000001A" << "";
+}
+
+void TstImpresionOrdenes::ordenDeTarea()
+{
+    QFETCH(QString, clave);
+    QFETCH(QString, tarea);
+    QFETCH(QString, numero);
+    QFETCH(QString, seleccion);
+    const ImpresionCliente i = ImpresionOrdenDeTarea(clave, tarea);
+    QCOMPARE(i.TC, QStringLiteral("OT"));
+    QCOMPARE(i.SucNroLetra, numero);
+    QCOMPARE(i.NomRept, QStringLiteral("OT"));
+    QCOMPARE(i.mFormula, seleccion);
+    QCOMPARE(i.OTROSParametros, QStringList { QString() });
+}
+
+// The custom printout's SQL file: server, database and the checked task IDs
+// in list order; no task gives empty parentheses; what is not a whole number
+// never reaches the statement.
+void TstImpresionOrdenes::sqlPorte_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("condicion");
+    QTest::newRow("tres tareas") << QStringList { "12", "40", "7" } << "12,40,7";
+    QTest::newRow("ninguna") << QStringList() << "";
+    QTest::newRow("texto inyectado") << QStringList { "5", "1) OR (1=1", " 9 " } << "5,9";
+}
+
+void TstImpresionOrdenes::sqlPorte()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QString, condicion);
+    QCOMPARE(TextoSqlPorte("db01", "ERP", ids),
+        ("db01\r\nERP\r\nWHERE V_MV_CPTEtareas.ID IN(" + condicion + ")\r\n").toLatin1());
 }
 
 QTEST_MAIN(TstImpresionOrdenes)

@@ -3,6 +3,7 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AbridorDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
@@ -28,6 +29,16 @@ bool EsFecha(const prueba::CeldaLibro &c, const QDateTime &f)
     return c.tipo == QLatin1String("n") && qAbs(c.valor.toDouble() - dias) < 1e-6;
 }
 
+// Whether the file lies in a folder of the temporary folder `temporal` that
+// only its owner may enter.
+bool EnCarpetaPrivada(const QString &ruta, const QString &temporal)
+{
+    const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
+    return carpeta.absolutePath() == QFileInfo(temporal).absoluteFilePath()
+        && carpeta.permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+               | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 Grilla Ejemplo()
 {
     Grilla g;
@@ -41,15 +52,7 @@ Grilla Ejemplo()
 
 } // namespace
 
-// Which surrounds the desktop's opening of a file in tests.
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
+using prueba::Abridor;
 
 class TstModExportarExcel : public QObject
 {
@@ -64,6 +67,8 @@ private slots:
     void libroTemporal();
     void suiteDeOficina_data();
     void suiteDeOficina();
+    void formatos();
+    void paginaGrilla();
 };
 
 // Titles in red with the date at the last column, the caption row, then the
@@ -152,7 +157,7 @@ void TstModExportarExcel::desdeLaGrilla()
     qputenv("TMPDIR", antes);
 
     QVERIFY(avisos.mostrados.isEmpty());
-    QCOMPARE(QFileInfo(ruta).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    QVERIFY(EnCarpetaPrivada(ruta, dir.path()));
     QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(ruta) }));
     const auto c = prueba::LeeHoja(ruta);
     QCOMPARE(c.value("A1").valor, QStringLiteral("CUENTA"));
@@ -180,7 +185,7 @@ void TstModExportarExcel::libroTemporal()
     qputenv("TMPDIR", antes);
 
     for (const QString &ruta : { primero, segundo }) {
-        QCOMPARE(QFileInfo(ruta).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        QVERIFY(EnCarpetaPrivada(ruta, dir.path()));
         QVERIFY2(QRegularExpression("^PL\\d{5,6}(_\\d+)?\\.xlsx$")
                      .match(QFileInfo(ruta).fileName())
                      .hasMatch(),
@@ -232,6 +237,7 @@ void TstModExportarExcel::suiteDeOficina()
     REQUIERE_SESION_GLOBAL(b);
     if (!usaExcel.isEmpty())
         ModGlobal::GrabaDfg(QStringLiteral("USAEXCEL"), usaExcel);
+    ModGlobal::GrabaDfg(QStringLiteral("NOMBRE"), QStringLiteral(" Servicios & Cía "));
 
     // A stand-in for the suite that tells the arguments it was given.
     QTemporaryDir dir;
@@ -271,17 +277,104 @@ void TstModExportarExcel::suiteDeOficina()
             int(tarvisol::vb::vbInformation | tarvisol::vb::vbOKCancel));
         QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
     }
+    QVERIFY(EnCarpetaPrivada(ruta, dir.path()));
     if (enLaSuite) {
+        // The suite gets the grid's HTML page, named as its spreadsheets are.
         QVERIFY(abridor.abiertos.isEmpty());
         QTRY_VERIFY(QFileInfo::exists(suite + ".args"));
         QFile args(suite + ".args");
         QVERIFY(args.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(args.readAll()), "--calc\n" + ruta + "\n");
+        QCOMPARE(QString::fromUtf8(args.readAll()),
+            "--calc\n--infilter=HTML (StarCalc)\n" + ruta + "\n");
+        QVERIFY2(QRegularExpression("^PL\\d{3,6}\\.ods$").match(QFileInfo(ruta).fileName()).hasMatch(),
+            qPrintable(ruta));
+        QFile pagina(ruta);
+        QVERIFY(pagina.open(QIODevice::ReadOnly));
+        const QByteArray html = pagina.readAll();
+        QVERIFY(html.startsWith("<html>\r\n\r\n</head>\r\n"));
+        QVERIFY(html.contains("\r\n<TR> <TD>C0001\r\n</TABLE>\r\n"));
+        QVERIFY(html.contains("<H5 ALIGN = CENTER>Servicios &amp; C&#237;a</H5>"));
     } else {
         QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(ruta) }));
         QVERIFY(!QFileInfo::exists(suite + ".args"));
+        QCOMPARE(prueba::LeeHoja(ruta).value("A2").valor, QStringLiteral("C0001"));
     }
-    QCOMPARE(prueba::LeeHoja(ruta).value("A2").valor, QStringLiteral("C0001"));
+}
+
+// The grid's cells keep their look (fill, size, bold) in Tahoma; the text
+// columns of the formatted export stay texts, numbers and dates included;
+// a list's preview lays the sheet out on landscape pages.
+void TstModExportarExcel::formatos()
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("formatos.xlsx");
+    Grilla g;
+    g.titulos = { "CODIGO", "FECHA", "IMPORTE", "OCULTA" };
+    g.anchos = { 900, 900, 900, 0 };
+    g.filas = { { "0012", "15/01/2026", "1.234,50", "999" }, { "A1", "16/01/2026", "7", "" } };
+    ModExportarExcel::EstiloCelda resaltada;
+    resaltada.fondo = QColor(255, 255, 0);
+    resaltada.negrita = true;
+    ModExportarExcel::EstiloCelda grande;
+    grande.puntos = 12;
+    g.estilos = { { resaltada, {}, resaltada, {} }, { {}, grande, {}, {} } };
+    g.columnasTexto = { 1 };
+    g.apaisado = true;
+    QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
+
+    const auto c = prueba::LeeHoja(ruta);
+    const auto f = prueba::LeeFormatos(ruta);
+    auto formato = [&](const char *celda) { return f.value(c.value(celda).estilo.toInt()); };
+    // The text column: "0012" keeps its zeros.
+    QCOMPARE(c.value("A2").tipo, QStringLiteral("s"));
+    QCOMPARE(c.value("A2").valor, QStringLiteral("0012"));
+    QCOMPARE(formato("A2").numero, QStringLiteral("@"));
+    QCOMPARE(formato("A2").fondo, QStringLiteral("FFFF00"));
+    QVERIFY(formato("A2").negrita);
+    QCOMPARE(formato("A2").letra, QStringLiteral("Tahoma"));
+    QCOMPARE(c.value("C2").tipo, QStringLiteral("n"));
+    QCOMPARE(c.value("C2").valor.toDouble(), 1234.5);
+    QCOMPARE(formato("C2").fondo, QStringLiteral("FFFF00"));
+    QCOMPARE(formato("B2").numero, QStringLiteral("dd/mm/yyyy"));
+    QVERIFY(!formato("B2").negrita);
+    QCOMPARE(formato("B2").fondo, QString());
+    QCOMPARE(formato("B3").puntos, 12.0);
+    QCOMPARE(formato("A3").puntos, 8.0);
+    // The hidden column never goes out.
+    QVERIFY(!c.contains("D1") && !c.contains("D2"));
+    for (const auto &celda : c)
+        QVERIFY(celda.valor != QStringLiteral("999"));
+    // Caption row: grey, bordered, blue letters.
+    QCOMPARE(formato("A1").fondo, QStringLiteral("C0C0C0"));
+
+    const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
+    QVERIFY2(hoja.contains("orientation=\"landscape\""), hoja.constData());
+    QVERIFY(hoja.contains("fitToHeight=\"0\""));
+}
+
+// The grid's HTML page, compared with its reference: the company and title
+// over the shown columns; markup characters, quotes and letters outside
+// ASCII escaped; highlighted rows in yellow; empty cells as blanks.
+void TstModExportarExcel::paginaGrilla()
+{
+    Grilla g;
+    g.titulos = { " CUENTA ", "NOMBRE", "OCULTA", "IMPORTE" };
+    g.anchos = { 900, 3000, 0, 45 * 20 };
+    g.filas = { { "  C<01> ", " Gómez & \"Hijos\" ", "secreto", " 12,50 " },
+        { "C02", "   ", "secreto", "'7'" }, { "C03", "Ñandú", "", "" } };
+    ModExportarExcel::EstiloCelda amarilla;
+    amarilla.fondo = QColor(0xff, 0xff, 0xe1);
+    g.estilos = { { amarilla, {}, {}, amarilla }, { amarilla, {}, {}, {} }, {} };
+    const QStringList lineas = ModExportarExcel::PaginaGrilla(g, "Cronograma <2026>",
+        " Servicios & Cía ", "/opt/tarvisol/", QColor(0xff, 0xff, 0xe1));
+    QFile referencia(QFINDTESTDATA("datos/grilla.htm"));
+    QVERIFY(referencia.open(QIODevice::ReadOnly));
+    const QString esperado = QString::fromLatin1(referencia.readAll());
+    QCOMPARE(lineas.join("\r\n") + "\r\n", esperado);
+
+    // No title: the default one, in capitals.
+    QCOMPARE(ModExportarExcel::PaginaGrilla(g, QString(), QString(), "/", QColor()).value(7),
+        QStringLiteral("<CENTER><U><FONT SIZE=20 COLOR=PURPLE> DETALLE REMITOS</FONT></U></CENTER>"));
 }
 
 QTEST_MAIN(TstModExportarExcel)

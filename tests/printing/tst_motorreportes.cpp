@@ -5,8 +5,10 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
+#include "support/TextoDePdf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ private slots:
     void definiciones_data();
     void definiciones();
     void definicionNoValida();
+    void partesIncluidas();
 };
 
 void TstMotorReportes::formulas_data()
@@ -145,6 +148,10 @@ bool llenaFixture(db::ClsBaseDatos &s)
                        i == 1 ? QStringLiteral("Cambiar la junta de la puerta") : QString() });
     }
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                      "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL) "
+                                      "VALUES ('OT', '000100000007X', 0, 46, 'T07', "
+                                      "'Limpieza de quemadores', 'JP', 0, 0)"));
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, IDTAREA, DESCRIPCION, HORAS) VALUES ('NP', "
                                       "'000100000003X', 0, 1, 'T02', 'Cambio de filtros', 2)"));
     auto insumo = [&](const char *tc, const char *id, int sec, const char *art, const char *desc,
@@ -192,14 +199,6 @@ bool llenaFixture(db::ClsBaseDatos &s)
     return ok;
 }
 
-QString textoDelPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 namespace {
@@ -236,6 +235,12 @@ void TstMotorReportes::definiciones_data()
             { "Servicios Tarvisol SA", "ORDEN DE TRABAJO", "Panadería Los Álamos",
                 "Revisión del horno 45", "Cambiar la junta de la puerta", "Resistencia 10 kW", "Página 2 de", "66,00", "BORRADOR" },
             { "Revisión del horno 2 " }, 2 },
+        { "a task's work order: that task only", "OrdenTrabajo.html",
+            " {V_MV_CPTETAREAS.IDTAREA} = 'T07'  AND  {V_MV_CPTE.TC} = 'OT' AND "
+            "{V_MV_CPTE.IDCOMPROBANTE} = '000100000007X' AND {V_MV_CPTE.IDCOMPLEMENTO} = 0 AND "
+            "{Aux_MV_CPte.USUARIO} = 'PC|ANA'",
+            {}, { "ORDEN DE TRABAJO", "Panadería Los Álamos", "Limpieza de quemadores", "Página 1 de 1" },
+            { "Revisión del horno" }, 1 },
         { "work request", "SolicitudTrabajo.html",
             " {V_MV_CPTE.TC} = 'NP' AND {V_MV_CPTE.IDCOMPROBANTE} = '000100000003X'", {},
             { "BORRADOR 0001-00000003", "Cambio de", "T02", "Clínica del Sur" }, { "Panadería" }, 1 },
@@ -306,7 +311,7 @@ void TstMotorReportes::definiciones()
     p.archivoSalida = b.carpeta + QStringLiteral("/reporte.pdf");
     const ResultadoReporte r = reportes::Ejecuta(p);
     QVERIFY2(r.ok, qPrintable(r.descripcion));
-    const QString texto = textoDelPdf(p.archivoSalida);
+    const QString texto = prueba::TextoDePdf(p.archivoSalida);
     for (const QString &e : esperados)
         QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
     for (const QString &a : ausentes)
@@ -342,6 +347,33 @@ void TstMotorReportes::definicionNoValida()
     error.clear();
     DefinicionReporte::Lee(QStringLiteral("<!--@reporte--><!--@tabla X-->"), &error);
     QVERIFY(error.contains(QStringLiteral("@tabla")));
+}
+
+// A shared part stands where its marker is; a missing part, or one named
+// with a folder, makes the definition unreadable.
+void TstMotorReportes::partesIncluidas()
+{
+    QTemporaryDir dir;
+    auto escribe = [&dir](const char *nombre, const QByteArray &texto) {
+        QFile f(dir.filePath(QLatin1String(nombre)));
+        return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+    };
+    QVERIFY(escribe("Parte.html", "<b>{@NombreEmpresa}</b>\n"));
+    QVERIFY(escribe("bien.rpt", "<!--@reporte-->\n<!--@encabezado-->\n<!--@incluye Parte.html-->\n"
+                                "<!--@pie-->\npie\n<!--@incluye Parte.html-->\n<!--@cabecera-->\nhola\n"));
+    QVERIFY(escribe("falta.rpt", "<!--@reporte-->\n<!--@encabezado-->\n<!--@incluye Otra.html-->\n"));
+    QVERIFY(escribe("carpeta.rpt", "<!--@reporte-->\n<!--@pie-->\n<!--@incluye ../Parte.html-->\n"));
+    QString error;
+    const DefinicionReporte d = DefinicionReporte::LeeArchivo(dir.filePath("bien.rpt"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(d.encabezado.trimmed(), QStringLiteral("<b>{@NombreEmpresa}</b>"));
+    QCOMPARE(d.pie.trimmed(), QStringLiteral("pie\n<b>{@NombreEmpresa}</b>"));
+    QCOMPARE(d.cabecera.trimmed(), QStringLiteral("hola"));
+    DefinicionReporte::LeeArchivo(dir.filePath("falta.rpt"), &error);
+    QVERIFY2(error.contains(QStringLiteral("Otra.html")), qPrintable(error));
+    error.clear();
+    DefinicionReporte::LeeArchivo(dir.filePath("carpeta.rpt"), &error);
+    QVERIFY2(error.contains(QStringLiteral("incluye")), qPrintable(error));
 }
 
 QTEST_MAIN(TstMotorReportes)

@@ -45,6 +45,22 @@ inline bool SiembraTareas(tarvisol::db::ClsBaseDatos &s)
     return SiembraEstados(s) && InsertaLibro(s, l);
 }
 
+// The masters above and three orders: the default open one, a voided one
+// (000100000002X, finished as well when `anuladaFinalizada`) and a finished
+// one (000100000003X).
+inline bool SiembraTareasYOrdenes(tarvisol::db::ClsBaseDatos &s, bool anuladaFinalizada = false)
+{
+    Orden anulada;
+    anulada.numero = QStringLiteral("000100000002X");
+    anulada.anulada = true;
+    anulada.finalizada = anuladaFinalizada;
+    Orden finalizada;
+    finalizada.numero = QStringLiteral("000100000003X");
+    finalizada.finalizada = true;
+    return SiembraTareas(s) && CreaOrden(s, Orden()) && CreaOrden(s, anulada)
+        && CreaOrden(s, finalizada);
+}
+
 inline bool Configura(tarvisol::db::ClsBaseDatos &s, const QString &clave, const QString &valor)
 {
     return s.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (?, ?)"),

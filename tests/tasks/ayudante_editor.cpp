@@ -3,50 +3,23 @@
 // in TARVISOL_PASSWORD) and saves `n` tasks of the generic order for customer
 // C0001, each of which gets a work order of its own. Prints how many were
 // stored and every message it was shown.
-#include "platform/database/ClsBaseDatos.h"
-#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
+#include "support/PuestoDePrueba.h"
 #include "tasks/editor/EditorTareas.h"
 
 #include <QApplication>
 #include <QTextStream>
 
-namespace {
-
-class AvisosEscritos : public tarvisol::Avisos
-{
-public:
-    int MsgBox(const QString &texto, int, const QString &) override
-    {
-        QTextStream(stdout) << "aviso: " << QString(texto).replace('\n', ' ') << '\n';
-        return tarvisol::vb::vbCancel;
-    }
-    QString InputBox(const QString &, const QString &, const QString &, bool *aceptado) override
-    {
-        *aceptado = false;
-        return QString();
-    }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    AvisosEscritos avisos;
+    prueba::AvisosEscritos avisos;
     tarvisol::instalarAvisos(&avisos);
     const QStringList a = app.arguments();
     if (a.size() < 6)
         return 2;
-    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    s.Servidor = a.at(1);
-    s.Puerto = a.at(2).toInt();
-    s.BaseDeDatos = a.at(3);
-    s.Usuario = a.at(4);
-    s.Clave = qEnvironmentVariable("TARVISOL_PASSWORD");
-    if (!s.Conectar(false))
+    if (!prueba::AbrePuesto(a))
         return 3;
-    ModGlobal::UsuarioSesion = QStringLiteral("puesto");
     ModGlobal::UnidadNegocio = QStringLiteral("   1");
     int grabadas = 0;
     for (int i = 0; i < a.at(5).toInt(); ++i) {

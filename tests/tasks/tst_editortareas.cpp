@@ -92,15 +92,7 @@ bool TstEditorTareas::abre(prueba::BaseDePrueba &b)
 {
     if (!prueba::AbreSesionGlobal(b))
         return false;
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    prueba::Orden anulada;
-    anulada.numero = QStringLiteral("000100000002X");
-    anulada.anulada = true;
-    prueba::Orden finalizada;
-    finalizada.numero = QStringLiteral("000100000003X");
-    finalizada.finalizada = true;
-    return prueba::SiembraTareas(s) && prueba::CreaOrden(s, prueba::Orden())
-        && prueba::CreaOrden(s, anulada) && prueba::CreaOrden(s, finalizada);
+    return prueba::SiembraTareasYOrdenes(ModGlobal::BaseDatos());
 }
 
 // Each box is checked on its own: codes at their stored width, the order

@@ -65,16 +65,7 @@ bool TstFrmTareaAdd::abre(prueba::BaseDePrueba &b)
 {
     if (!prueba::AbreSesionGlobal(b))
         return false;
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    prueba::Orden anulada;
-    anulada.numero = QStringLiteral("000100000002X");
-    anulada.anulada = true;
-    anulada.finalizada = true;
-    prueba::Orden finalizada;
-    finalizada.numero = QStringLiteral("000100000003X");
-    finalizada.finalizada = true;
-    return prueba::SiembraTareas(s) && prueba::CreaOrden(s, prueba::Orden())
-        && prueba::CreaOrden(s, anulada) && prueba::CreaOrden(s, finalizada);
+    return prueba::SiembraTareasYOrdenes(ModGlobal::BaseDatos(), true);
 }
 
 // Only a known, open order switches the window to entry mode.

@@ -1131,12 +1131,13 @@ void JxDbGrid::exportaExcel()
     for (int c = 0; c < m_modelo->columnCount(); ++c) {
         titulos << m_modelo->titulo(c);
         t.setColumnWidth(c, MsFlexGrid1->columnWidth(c));
+        t.setColumnHidden(c, MsFlexGrid1->isColumnHidden(c));
     }
     t.setHorizontalHeaderLabels(titulos);
     for (int r = 0; r < m_modelo->rowCount(); ++r)
         for (int c = 0; c < m_modelo->columnCount(); ++c)
             t.setItem(r, c, new QTableWidgetItem(m_modelo->texto(r, c)));
-    ModExportarExcel::ExportarGrilla(&t, true, QString(), QString(), false);
+    ModExportarExcel::ExportarGrillaConFormato(&t, true, QString(), QString(), -1, -1, -1);
 }
 
 // ---- Navigation ----

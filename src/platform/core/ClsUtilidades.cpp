@@ -2,11 +2,13 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
 
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -126,6 +128,37 @@ QString DesencriptaTexto(const QString &texto)
     return QString::fromUtf8(datos);
 }
 
+QString EscapaHtml(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        switch (c.unicode()) {
+        case '<':
+            r += QLatin1String("&lt;");
+            break;
+        case '>':
+            r += QLatin1String("&gt;");
+            break;
+        case '&':
+            r += QLatin1String("&amp;");
+            break;
+        case '"':
+            r += QLatin1String("&quot;");
+            break;
+        case '\'':
+            r += QLatin1String("&#39;");
+            break;
+        default:
+            if (c.unicode() < 128)
+                r += c;
+            else
+                r += QStringLiteral("&#%1;").arg(c.unicode());
+        }
+    }
+    return r;
+}
+
 } // namespace ClsUtilidades
 
 namespace ClsInfoSistema {
@@ -148,6 +181,23 @@ QString UsuarioWindows()
 QString CarpetaTemporal()
 {
     return QDir::tempPath();
+}
+
+QString CarpetaTemporalPrivada()
+{
+    // One per process and temporary folder; a new one when it was removed.
+    static QString carpeta;
+    const QFileInfo hecha(carpeta);
+    if (!carpeta.isEmpty() && hecha.isDir()
+        && hecha.absolutePath() == QFileInfo(CarpetaTemporal()).absoluteFilePath())
+        return carpeta;
+    carpeta.clear();
+    QByteArray plantilla = QFile::encodeName(QDir(CarpetaTemporal()).filePath(
+        QStringLiteral("tarvisol-") + UsuarioWindows() + QStringLiteral("-XXXXXX")));
+    // mkdtemp makes a new folder, readable by its owner only.
+    if (const char *nueva = mkdtemp(plantilla.data()))
+        carpeta = QFile::decodeName(nueva);
+    return carpeta.isEmpty() ? CarpetaTemporal() : carpeta;
 }
 
 int AbreArchivo(const QString &, const QString &archivo, const QString &, const QString &carpeta)

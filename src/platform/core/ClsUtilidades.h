@@ -38,6 +38,10 @@ double Val(const QString &texto);
 // green, then blue.
 QColor ColorDeNumero(qint64 numero);
 
+// The text made safe for an HTML page in any code page: markup characters
+// and quotes as entities, characters outside ASCII as numeric references.
+QString EscapaHtml(const QString &texto);
+
 } // namespace ClsUtilidades
 
 // Machine and user facts.
@@ -45,6 +49,12 @@ namespace ClsInfoSistema {
 QString NombreMaquina();
 QString UsuarioWindows();
 QString CarpetaTemporal();
+// A folder of this process in the temporary folder that only the user can
+// enter (made on first use): exported files, whose names are predictable,
+// go there rather than where other users could put a file or a link first.
+// It stays after the program ends, so that the programs the files were
+// opened with can still read them.
+QString CarpetaTemporalPrivada();
 // Opens a file (or an address) with the program associated with its type;
 // returns a value above 32 on success, as the start code of the platform did.
 int AbreArchivo(const QString &verbo, const QString &archivo, const QString &parametros = {},

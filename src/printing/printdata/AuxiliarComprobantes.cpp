@@ -15,21 +15,13 @@ namespace {
 using tarvisol::db::Recordset;
 using tarvisol::impresion::EscritorAuxiliar;
 using tarvisol::impresion::FilaAuxiliar;
+using tarvisol::impresion::Igual;
+using tarvisol::impresion::Importe;
 namespace Util = tarvisol::ClsUtilidades;
-
-bool igual(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool cfgSi(const char *clave)
 {
-    return igual(ModGlobal::Cfg(QLatin1String(clave)), "SI");
-}
-
-QString importe(const QString &texto)
-{
-    return ModGlobal::FmtMoneda(texto, -1, false);
+    return Igual(ModGlobal::Cfg(QLatin1String(clave)), "SI");
 }
 
 // The selection of the run's vouchers: its condition and bound values.
@@ -196,7 +188,7 @@ void CorridaComprobantes::comprobante(const Recordset &cpte)
     if (monto.trimmed().isEmpty())
         monto = QStringLiteral("0");
     letras = ModGlobal::ConvierteImporteALetras(
-        importe(monto), 0, palabraMoneda, QStringLiteral("Centavos"));
+        Importe(monto), 0, palabraMoneda, QStringLiteral("Centavos"));
 
     const bool unaTarea = !idTarea.isEmpty();
     if (!unaTarea) {
@@ -207,7 +199,7 @@ void CorridaComprobantes::comprobante(const Recordset &cpte)
     tareas();
     if (!unaTarea)
         insumos(cpte);
-    if (igual(tc, "RM") && cfgSi("RETAIL"))
+    if (Igual(tc, "RM") && cfgSi("RETAIL"))
         pendientesSolicitud(cpte);
     if (!unaTarea) {
         otrosConceptos();
@@ -219,7 +211,7 @@ void CorridaComprobantes::comprobante(const Recordset &cpte)
 
 void CorridaComprobantes::tareas()
 {
-    const QString seccion = igual(tc.trimmed(), "PR") || igual(tc.trimmed(), "OT")
+    const QString seccion = Igual(tc.trimmed(), "PR") || Igual(tc.trimmed(), "OT")
         ? QStringLiteral("Detalles de Tareas a Realizar")
         : QStringLiteral("Detalles de Tareas Realizadas");
     const bool unaTarea = !idTarea.isEmpty();
@@ -252,7 +244,7 @@ void CorridaComprobantes::tarea(const Recordset &rs, bool diario)
         ? descripcion
         : QStringLiteral("{\\rtf1\\ansi\\deff0 ") + descripcion + QStringLiteral("\r\n ") + adicional;
     const double minutos = rs.Numero(diario ? QStringLiteral("MINUTOS") : QStringLiteral("HORAS"));
-    const QString horas = igual(tc, "OT") && ocultaHoras ? QStringLiteral("      ")
+    const QString horas = Igual(tc, "OT") && ocultaHoras ? QStringLiteral("      ")
                                                         : ModGlobal::ConvierteMinutosAHora(minutos);
     FilaAuxiliar f = fila("TA");
     f.pon("COLUMNA1", rs.Texto(QStringLiteral("IDTAREA")).trimmed())
@@ -262,9 +254,9 @@ void CorridaComprobantes::tarea(const Recordset &rs, bool diario)
     if (diario) {
         f.pon("COLUMNA5", QStringLiteral("0")).pon("COLUMNA6", QStringLiteral("0")).pon("COLUMNA7", QStringLiteral("0"));
     } else {
-        f.pon("COLUMNA5", importe(rs.Texto(QStringLiteral("VALORHORA"))))
-            .pon("COLUMNA6", importe(rs.Texto(QStringLiteral("TOTAL"))))
-            .pon("COLUMNA7", importe(rs.Texto(QStringLiteral("VALORHORA_S_IVA"))));
+        f.pon("COLUMNA5", Importe(rs.Texto(QStringLiteral("VALORHORA"))))
+            .pon("COLUMNA6", Importe(rs.Texto(QStringLiteral("TOTAL"))))
+            .pon("COLUMNA7", Importe(rs.Texto(QStringLiteral("VALORHORA_S_IVA"))));
     }
     e.inserta(f);
 }
@@ -292,7 +284,7 @@ void CorridaComprobantes::insumos(const Recordset &cpte)
     Recordset rs = lineas("V_MV_CPTEINSUMOS", QStringLiteral(" ORDER BY ID"));
     if (rs.Eof())
         return;
-    titulo(igual(tc.trimmed(), "PR") || igual(tc.trimmed(), "OT")
+    titulo(Igual(tc.trimmed(), "PR") || Igual(tc.trimmed(), "OT")
             ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
             : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
     // Pro-forma prices stored without their VAT print with it in retail
@@ -306,7 +298,7 @@ void CorridaComprobantes::insumos(const Recordset &cpte)
         const double alicuota = rs.Numero(QStringLiteral("ALICIVA"));
         QString col5 = rs.Texto(QStringLiteral("IMPORTE"));
         QString col6 = rs.Texto(QStringLiteral("TOTAL"));
-        if (robaIva && (igual(tcLinea, "FP") || igual(tcLinea, "NCFP"))
+        if (robaIva && (Igual(tcLinea, "FP") || Igual(tcLinea, "NCFP"))
             && !rs.Valor(QStringLiteral("IMPORTE")).isNull()
             && !rs.Valor(QStringLiteral("IMPORTE_S_IVA")).isNull()
             && precio == rs.Numero(QStringLiteral("IMPORTE_S_IVA")) && alicuota > 0) {
@@ -320,9 +312,9 @@ void CorridaComprobantes::insumos(const Recordset &cpte)
         resumenLotes += QLatin1Char(' ') + lotes;
         FilaAuxiliar f = filaInsumo(rs);
         f.pon("COLUMNA4", tarvisol::impresion::NumeroRegional(rs.Numero(QStringLiteral("CANTIDAD"))))
-            .pon("COLUMNA5", importe(col5))
-            .pon("COLUMNA6", importe(col6))
-            .pon("COLUMNA7", importe(rs.Texto(QStringLiteral("IMPORTE_S_IVA"))))
+            .pon("COLUMNA5", Importe(col5))
+            .pon("COLUMNA6", Importe(col6))
+            .pon("COLUMNA7", Importe(rs.Texto(QStringLiteral("IMPORTE_S_IVA"))))
             .pon("COLUMNA8", lotes)
             .pon("CANTIDAD_ORIGEN", rs.Numero(QStringLiteral("CANTIDAD_ORIGEN")));
         if (ModGlobal::Maderera) {
@@ -339,7 +331,7 @@ void CorridaComprobantes::insumos(const Recordset &cpte)
 void CorridaComprobantes::pendientesSolicitud(const Recordset &cpte)
 {
     const QVariant origen = cpte.Valor(QStringLiteral("COMPROBANTEORIGEN"));
-    if (origen.isNull() || !igual(cpte.Texto(QStringLiteral("TCORIGEN")).trimmed(), "NP"))
+    if (origen.isNull() || !Igual(cpte.Texto(QStringLiteral("TCORIGEN")).trimmed(), "NP"))
         return;
     Recordset rs = e.lee(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND "
                                         "IDCOMPROBANTE = ? ORDER BY ID"),
@@ -357,9 +349,9 @@ void CorridaComprobantes::pendientesSolicitud(const Recordset &cpte)
             continue;
         FilaAuxiliar f = filaInsumo(rs);
         f.pon("COLUMNA4", QStringLiteral("0"))
-            .pon("COLUMNA5", importe(rs.Texto(QStringLiteral("IMPORTE"))))
-            .pon("COLUMNA6", importe(rs.Texto(QStringLiteral("TOTAL"))))
-            .pon("COLUMNA7", importe(rs.Texto(QStringLiteral("IMPORTE_S_IVA"))))
+            .pon("COLUMNA5", Importe(rs.Texto(QStringLiteral("IMPORTE"))))
+            .pon("COLUMNA6", Importe(rs.Texto(QStringLiteral("TOTAL"))))
+            .pon("COLUMNA7", Importe(rs.Texto(QStringLiteral("IMPORTE_S_IVA"))))
             .pon("COLUMNA8", Util::QuitaCaracter(rs.Texto(QStringLiteral("NRO_LOTE")), QStringLiteral("|")).trimmed())
             .pon("CANTIDAD_ORIGEN", rs.Numero(QStringLiteral("CANTIDAD")));
         e.inserta(f);
@@ -376,7 +368,7 @@ void CorridaComprobantes::otrosConceptos()
     // What an empty value reads as a number: the columns the form keeps blank.
     const QString vacio = e.base().ValorSQL(QString(), QStringLiteral("@"));
     auto monto = [&](const QString &texto) {
-        return ignoraCeros && Util::ConvierteAMoneda(texto) == 0 ? QString() : importe(texto);
+        return ignoraCeros && Util::ConvierteAMoneda(texto) == 0 ? QString() : Importe(texto);
     };
     for (; !rs.Eof() && e.ok(); rs.MoveNext()) {
         // Letter "A" vouchers print the amounts without VAT.

@@ -17,30 +17,17 @@ namespace {
 using tarvisol::db::Recordset;
 using tarvisol::impresion::EscritorAuxiliar;
 using tarvisol::impresion::FilaAuxiliar;
+using tarvisol::impresion::Igual;
+using tarvisol::impresion::Importe;
 namespace Util = tarvisol::ClsUtilidades;
-
-bool igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 bool unoDe(const QString &a, std::initializer_list<const char *> lista)
 {
     for (const char *b : lista) {
-        if (igual(a, QLatin1String(b)))
+        if (Igual(a, b))
             return true;
     }
     return false;
-}
-
-QString importe(double valor)
-{
-    return ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false);
-}
-
-QString importe(const QString &texto)
-{
-    return ModGlobal::FmtMoneda(texto, -1, false);
 }
 
 // The amount a means of payment shows: two decimals, no grouping.
@@ -206,18 +193,18 @@ void CorridaRecibo::mitadIzquierda(FilaAuxiliar &f, const Aplicado &a, bool apli
     // row before's.
     if (monto.trimmed().isEmpty())
         monto = QStringLiteral("0");
-    f.pon("COLUMNA1", fecha).pon("COLUMNA9", importe(monto));
+    f.pon("COLUMNA1", fecha).pon("COLUMNA9", Importe(monto));
 
     const Recordset saldo = busca(QStringLiteral("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = ? AND "
                                                  "SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ?"),
         { t, a.sucursal, a.numero, a.letra });
-    f.pon("COLUMNA11", saldo.Eof() ? QStringLiteral("0") : importe(saldo.Texto(QStringLiteral("SALDO"))));
-    f.pon("COLUMNA3", importe(a.importe));
+    f.pon("COLUMNA11", saldo.Eof() ? QStringLiteral("0") : Importe(saldo.Texto(QStringLiteral("SALDO"))));
+    f.pon("COLUMNA3", Importe(a.importe));
 
-    totalComprobantes += Util::ConvierteAMoneda(importe(monto));
-    totalAplicado += Util::ConvierteAMoneda(importe(a.importe));
+    totalComprobantes += Util::ConvierteAMoneda(Importe(monto));
+    totalAplicado += Util::ConvierteAMoneda(Importe(a.importe));
     if (!saldo.Eof())
-        totalSaldo += Util::ConvierteAMoneda(importe(saldo.Texto(QStringLiteral("SALDO"))));
+        totalSaldo += Util::ConvierteAMoneda(Importe(saldo.Texto(QStringLiteral("SALDO"))));
 }
 
 bool CorridaRecibo::medioDePago(FilaAuxiliar &f, int &j, int i)
@@ -228,7 +215,7 @@ bool CorridaRecibo::medioDePago(FilaAuxiliar &f, int &j, int i)
         const QString codigo = asientos.Texto(QStringLiteral("CUENTA"));
         const QString cuentaAplicado = i < aplicados.size() ? aplicados.at(i).cuenta : QString();
         const bool contrapartida = !cuenta.isEmpty() && i < aplicados.size()
-            && igual(codigo, cuentaAplicado) && igual(cuenta, cuentaAplicado);
+            && Igual(codigo, cuentaAplicado) && Igual(cuenta, cuentaAplicado);
         if (concepto.trimmed().isEmpty())
             concepto = asientos.Texto(QStringLiteral("DETALLE")).trimmed();
         const QVariant valor = asientos.Valor(QStringLiteral("IMPORTE"));
@@ -261,10 +248,10 @@ bool CorridaRecibo::medioDePago(FilaAuxiliar &f, int &j, int i)
             totalMedios += monto;
             return true;
         }
-        double *total = igual(codigo, cuentaIva) ? &totalIva
-            : igual(codigo, cuentaIibb)           ? &totalIibb
-            : igual(codigo, cuentaGanancias)      ? &totalGanancias
-            : igual(codigo, cuentaDescuento)      ? &totalDescuentos
+        double *total = Igual(codigo, cuentaIva) ? &totalIva
+            : Igual(codigo, cuentaIibb)           ? &totalIibb
+            : Igual(codigo, cuentaGanancias)      ? &totalGanancias
+            : Igual(codigo, cuentaDescuento)      ? &totalDescuentos
                                                   : nullptr;
         if (total) {
             *total += monto;
@@ -319,14 +306,14 @@ void CorridaRecibo::creditosAplicados()
         e.inserta(fila()
                       .pon("COLUMNA4", tcCredito)
                       .pon("COLUMNA6", tcCredito + QLatin1Char(' ') + rs.Texto(QStringLiteral("IDCOMPROBANTE")))
-                      .pon("COLUMNA8", importe(monto))
+                      .pon("COLUMNA8", Importe(monto))
                       .pon("COLUMNA10", QStringLiteral("   1")));
     }
 }
 
 bool CorridaRecibo::llena(long copias, long items)
 {
-    libradorCheque = igual(ModGlobal::Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI"));
+    libradorCheque = Igual(ModGlobal::Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI"));
     const bool cobranza = unoDe(tcPasado.trimmed(), { "CB", "CBFP", "CBCT" });
     if (!ast::CuentaIVADF(cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento, cobranza))
         e.falla();
@@ -417,16 +404,16 @@ bool CorridaRecibo::llena(long copias, long items)
 
 QStringList CorridaRecibo::formulas() const
 {
-    QString aplicado = importe(totalAplicado);
+    QString aplicado = Importe(totalAplicado);
     aplicado.replace(QLatin1Char(','), QLatin1Char('.'));
     const QString letras = enMayusculaInicial(
-        ModGlobal::ConvierteImporteALetras(importe(totalMedios), 0, QStringLiteral(" Pesos ")));
-    return { formula("Prm_ImporteCpte", importe(totalComprobantes)),
-        formula("Prm_ImporteAplicado", aplicado), formula("Prm_ImporteSaldo", importe(totalSaldo)),
-        formula("Prm_ImporteEnLetras", letras), formula("Prm_ImporteMP", importe(totalMedios)),
-        formula("Prm_RetGanancias", importe(totalGanancias)), formula("Prm_RetIVA", importe(totalIva)),
-        formula("Prm_RetIBrtos", importe(totalIibb)),
-        formula("Prm_DescuentosOtorgados", importe(totalDescuentos)),
+        ModGlobal::ConvierteImporteALetras(Importe(totalMedios), 0, QStringLiteral(" Pesos ")));
+    return { formula("Prm_ImporteCpte", Importe(totalComprobantes)),
+        formula("Prm_ImporteAplicado", aplicado), formula("Prm_ImporteSaldo", Importe(totalSaldo)),
+        formula("Prm_ImporteEnLetras", letras), formula("Prm_ImporteMP", Importe(totalMedios)),
+        formula("Prm_RetGanancias", Importe(totalGanancias)), formula("Prm_RetIVA", Importe(totalIva)),
+        formula("Prm_RetIBrtos", Importe(totalIibb)),
+        formula("Prm_DescuentosOtorgados", Importe(totalDescuentos)),
         formula("Prm_Concepto", concepto) };
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Recordset.h"
+#include "printing/printdata/FilasAuxiliares.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -21,6 +22,7 @@ qint16 PosicionCapitulo = 0, PosicionSubCapitulo = 0, PosicionRubro = 0, Posicio
 namespace {
 
 using tarvisol::db::ClsBaseDatos;
+using tarvisol::impresion::Igual;
 using tarvisol::db::Recordset;
 
 double numeroConfigurado(const char *clave)
@@ -32,11 +34,6 @@ bool cabe(double v)
 {
     return std::isfinite(v) && v >= std::numeric_limits<qint16>::min()
         && v <= std::numeric_limits<qint16>::max();
-}
-
-bool igual(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
 Recordset cuenta(const char *columna, const QString &valor)
@@ -70,7 +67,7 @@ bool porMedio(const QString &opcional, QString &descripcion, const QString &codi
     descripcion = rs.Texto(QStringLiteral("Descripcion")).trimmed();
     const QString medio = rs.Texto(QStringLiteral("MedioDePago")).trimmed();
     for (const char *m : medios) {
-        if (igual(medio, m))
+        if (Igual(medio, m))
             return true;
     }
     return false;
@@ -188,8 +185,8 @@ bool EsCuentaBancaria(
     const QString &CodigoOpcional, QString &Codigo, const QString &, QString &Descripcion)
 {
     return porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion, [](const Recordset &rs) {
-        return igual(rs.Texto(QStringLiteral("TipoVista")).trimmed(), "BC")
-            && igual(rs.Texto(QStringLiteral("MedioDePago")).trimmed(), "CH");
+        return Igual(rs.Texto(QStringLiteral("TipoVista")).trimmed(), "BC")
+            && Igual(rs.Texto(QStringLiteral("MedioDePago")).trimmed(), "CH");
     });
 }
 
@@ -198,7 +195,7 @@ bool EsCuentaDebito(
 {
     // Trimmed on both paths: a code stored padded ("DB ") is still a debit.
     return porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion, [](const Recordset &rs) {
-        return igual(rs.Texto(QStringLiteral("MedioDePago")).trimmed(), "DB");
+        return Igual(rs.Texto(QStringLiteral("MedioDePago")).trimmed(), "DB");
     });
 }
 

@@ -3,10 +3,31 @@
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 namespace tarvisol::impresion {
+
+bool Igual(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool Igual(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString Importe(const QString &texto)
+{
+    return ModGlobal::FmtMoneda(texto, -1, false);
+}
+
+QString Importe(double valor)
+{
+    return ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false);
+}
 
 bool EscritorAuxiliar::inserta(const FilaAuxiliar &fila)
 {

@@ -63,6 +63,16 @@ private:
 bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     const std::function<void(EscritorAuxiliar &)> &llena);
 
+// Codes and flags compared as the print data compares them: without regard
+// to letter case.
+bool Igual(const QString &a, const QString &b);
+bool Igual(const QString &a, const char *b);
+
+// An amount as the print data writes it: the configured decimals, no
+// grouping.
+QString Importe(const QString &texto);
+QString Importe(double valor);
+
 // "?, ?, ?" for n values.
 QString Marcadores(int n);
 

@@ -1,7 +1,9 @@
 #include "printing/reportes/DefinicionReporte.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -225,7 +227,28 @@ DefinicionReporte DefinicionReporte::LeeArchivo(const QString &ruta, QString *er
             *error = QStringLiteral("No se puede leer el reporte ") + ruta;
         return {};
     }
-    return Lee(QString::fromUtf8(f.readAll()), error);
+    // Parts shared by several definitions ("<!--@incluye Parte.html-->") are
+    // files of the same folder, named without any folder of their own.
+    static const QRegularExpression incluye(
+        QStringLiteral("<!--@incluye\\s+([A-Za-z0-9_-]+\\.html)\\s*-->\\n?"));
+    const QString texto = QString::fromUtf8(f.readAll());
+    QString completo;
+    int desde = 0;
+    for (auto it = incluye.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        completo += texto.mid(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        QFile parte(QFileInfo(ruta).dir().filePath(m.captured(1)));
+        if (!parte.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("No se puede leer la parte ") + m.captured(1)
+                    + QStringLiteral(" del reporte ") + ruta;
+            return {};
+        }
+        completo += QString::fromUtf8(parte.readAll());
+    }
+    completo += texto.mid(desde);
+    return Lee(completo, error);
 }
 
 QString Sustituye(const QString &plantilla, const RegistroDe &principal, const RegistroDe &fila,

@@ -6,6 +6,7 @@
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
+#include "shared/PincelesPorColor.h"
 #include "shared/Tecnicos.h"
 
 #include <QHash>
@@ -549,13 +550,7 @@ void LlenaListaTareas(QTreeWidget *lvwDiario, const ResultadoTareas &r, const Fi
     negrita.setBold(true);
     QFont normal = lvwDiario->font();
     normal.setBold(false);
-    QHash<QRgb, QBrush> pinceles;
-    auto pincel = [&](const QColor &color) {
-        auto it = pinceles.find(color.rgba());
-        if (it == pinceles.end())
-            it = pinceles.insert(color.rgba(), QBrush(color));
-        return *it;
-    };
+    PincelesPorColor pincel;
     const QBrush blanco(Qt::white);
     const QBrush negro(Qt::black);
     const QBrush rojo = pincel(ClsUtilidades::ColorDeNumero(255));

@@ -8,6 +8,7 @@
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
+#include "shared/PincelesPorColor.h"
 #include "shared/Tecnicos.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 
@@ -670,13 +671,7 @@ void LlenaLista(
     // One font and one brush per style, shared by every cell that shows it.
     QFont negrita = lvwDB->font();
     negrita.setBold(true);
-    QHash<QRgb, QBrush> pinceles;
-    auto pincel = [&](const QColor &color) {
-        auto it = pinceles.find(color.rgba());
-        if (it == pinceles.end())
-            it = pinceles.insert(color.rgba(), QBrush(color));
-        return *it;
-    };
+    PincelesPorColor pincel;
     const QBrush negro(Qt::black);
     for (const FilaOrden &o : r.filas) {
         auto *item = new QTreeWidgetItem(QStringList(o.textos));

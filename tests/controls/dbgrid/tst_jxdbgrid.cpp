@@ -11,6 +11,7 @@
 #include "controls/dbgrid/ModeloPagina.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 
@@ -74,15 +75,6 @@ struct Montaje
     }
 };
 
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &u) { abiertos << u; }
-};
-
 void Captura(QWidget *w, const QString &nombre)
 {
     QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS));
@@ -90,6 +82,8 @@ void Captura(QWidget *w, const QString &nombre)
 }
 
 } // namespace
+
+using prueba::Abridor;
 
 class TstJxDbGrid : public QObject
 {

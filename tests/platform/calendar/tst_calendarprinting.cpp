@@ -3,6 +3,7 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarPageSetup.h"
 #include "platform/calendar/CalendarPrinting.h"
+#include "support/TextoDePdf.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -23,19 +24,6 @@ namespace {
 QDate d(int y, int m, int day)
 {
     return QDate(y, m, day);
-}
-
-// The text of page `pagina` of a PDF, through pdftotext.
-QString textoDePagina(const QString &pdf, int pagina)
-{
-    QProcess p;
-    const QString n = QString::number(pagina);
-    p.start(QStringLiteral("pdftotext"),
-        { QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
-            QStringLiteral("-") });
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -217,13 +205,13 @@ void TstCalendarPrinting::pdfDeVariasPaginas()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed: the pages were not read back");
     for (int i = 1; i <= paginas; ++i) {
-        const QString texto = textoDePagina(pdf, i);
+        const QString texto = prueba::TextoDePdf(pdf, i);
         QVERIFY2(texto.contains(QStringLiteral("Página %1 de %2").arg(i).arg(paginas)),
             qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("Agenda de Servicio")));
         QVERIFY(texto.contains(QStringLiteral("Hora: 10:20")));
     }
-    QVERIFY(textoDePagina(pdf, paginas + 1).trimmed().isEmpty());
+    QVERIFY(prueba::TextoDePdf(pdf, paginas + 1).trimmed().isEmpty());
 
     // The first page as a picture, to be looked at.
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
@@ -236,7 +224,7 @@ void TstCalendarPrinting::pdfDeVariasPaginas()
         QFile::remove(m_capturas + QLatin1Char('/') + captura);
         QVERIFY(QFile::copy(base + QStringLiteral(".png"), m_capturas + QLatin1Char('/') + captura));
     }
-    QVERIFY(textoDePagina(pdf, 1).contains(QStringLiteral("Reunión diaria")));
+    QVERIFY(prueba::TextoDePdf(pdf, 1).contains(QStringLiteral("Reunión diaria")));
 }
 
 // The page set-up gives the days in order and the orientation chosen; Cancel

@@ -3,9 +3,11 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarDayView.h"
 #include "platform/calendar/CalendarMonthView.h"
+#include "platform/calendar/CalendarStyle.h"
 #include "platform/calendar/CalendarTimelineView.h"
 #include "support/FechasDePrueba.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
@@ -55,6 +57,8 @@ private slots:
     void scrollBarsMoveTheDays_data();
     void scrollBarsMoveTheDays();
     void jumpButtonsFindTheNearestEvent();
+    void fontGlyphsMarkRemindersAndPrivateEvents_data();
+    void fontGlyphsMarkRemindersAndPrivateEvents();
 };
 
 // A bar takes the first lane free at its left end.
@@ -212,6 +216,40 @@ void TstCalendarTimeline::jumpButtonsFindTheNearestEvent()
     QVERIFY(anterior->isVisible());
     anterior->click();
     QCOMPARE(e.control.DaysShown(), QList<QDate> { QDate(2026, 11, 20) });
+}
+
+// With the font glyphs on, a reminder and a private event carry a mark of
+// their own beside the subject; an event with neither looks the same.
+void TstCalendarTimeline::fontGlyphsMarkRemindersAndPrivateEvents_data()
+{
+    QTest::addColumn<bool>("aviso");
+    QTest::addColumn<bool>("privado");
+    QTest::addColumn<bool>("cambia");
+    QTest::newRow("reminder") << true << false << true;
+    QTest::newRow("private") << false << true << true;
+    QTest::newRow("neither") << false << false << false;
+}
+
+void TstCalendarTimeline::fontGlyphsMarkRemindersAndPrivateEvents()
+{
+    QFETCH(bool, aviso);
+    QFETCH(bool, privado);
+    QFETCH(bool, cambia);
+    CalendarEvent ev = evento("Visita", "2026-12-15 09:00", "2026-12-15 10:00");
+    ev.IsReminder = aviso;
+    ev.IsPrivate = privado;
+    const auto pinta = [&](bool glifos) {
+        QImage imagen(240, 40, QImage::Format_ARGB32);
+        imagen.fill(Qt::white);
+        QPainter p(&imagen);
+        EventPaintOptions o;
+        o.compact = true;
+        o.timeText = QStringLiteral("09:00");
+        o.glyphs = glifos;
+        paintEventBox(p, imagen.rect(), ev, {}, o);
+        return imagen;
+    };
+    QCOMPARE(pinta(true) != pinta(false), cambia);
 }
 
 QTEST_MAIN(TstCalendarTimeline)

@@ -1,53 +1,24 @@
 // A second workstation for the generation tests: opens the main session on
-// the database named by its arguments (engine, server, port, database, user;
-// the password in TARVISOL_PASSWORD) and generates the due orders of one
-// schedule. Prints the number of orders it made and its errors.
-#include "platform/database/ClsBaseDatos.h"
-#include "platform/widgets/Avisos.h"
+// the database named by its arguments (server, port, database, user;
+// the password in TARVISOL_PASSWORD) and generates the due orders of the
+// schedule its fifth and sixth name. Prints the number of orders it made and its errors.
 #include "session/ModGlobal.h"
+#include "support/PuestoDePrueba.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 
 #include <QApplication>
 #include <QTextStream>
 
-namespace {
-
-// Nobody answers here: a message is written out as an error and gets the
-// cautious answer.
-class AvisosEscritos : public tarvisol::Avisos
-{
-public:
-    int MsgBox(const QString &texto, int, const QString &) override
-    {
-        QTextStream(stdout) << "aviso: " << QString(texto).replace('\n', ' ') << '\n';
-        return tarvisol::vb::vbCancel;
-    }
-    QString InputBox(const QString &, const QString &, const QString &, bool *aceptado) override
-    {
-        *aceptado = false;
-        return QString();
-    }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    AvisosEscritos avisos;
+    prueba::AvisosEscritos avisos;
     tarvisol::instalarAvisos(&avisos);
     const QStringList a = app.arguments();
     if (a.size() < 7)
         return 2;
-    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    s.Servidor = a.at(1);
-    s.Puerto = a.at(2).toInt();
-    s.BaseDeDatos = a.at(3);
-    s.Usuario = a.at(4);
-    s.Clave = qEnvironmentVariable("TARVISOL_PASSWORD");
-    if (!s.Conectar(false))
+    if (!prueba::AbrePuesto(a))
         return 3;
-    ModGlobal::UsuarioSesion = QStringLiteral("puesto");
     const TmrLqdcnOT::ResultadoGeneracion r = TmrLqdcnOT::GenerarOTsCronograma(a.at(5), a.at(6));
     QTextStream salida(stdout);
     salida << r.generadas << '\n';

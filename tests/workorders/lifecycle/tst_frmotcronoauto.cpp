@@ -7,6 +7,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
@@ -76,14 +77,7 @@ QStringList Filas(const QTableWidget *g)
 
 } // namespace
 
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
+using prueba::Abridor;
 
 class TstFrmOTCronoAuto : public QObject
 {

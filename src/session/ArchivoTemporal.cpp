@@ -1,0 +1,155 @@
+#include "session/ArchivoTemporal.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTime>
+
+#include <memory>
+
+namespace ModGlobal {
+
+namespace {
+
+struct Estado
+{
+    ArchivoExportacionActual datos;
+    std::unique_ptr<QFile> archivo;
+};
+
+Estado &estado()
+{
+    static Estado e;
+    return e;
+}
+
+// Asks the common error dialog about a failed file step: true to try again.
+bool reintenta(const QString &descripcion, const char *rutina)
+{
+    tarvisol::ErrObject error;
+    error.Number = 75; // path or file access error
+    error.Description = descripcion;
+    return MuestraError(error, 18, QLatin1String(rutina)) == tarvisol::AccionError::Reintentar;
+}
+
+QByteArray linea(const QString &texto, const QString &ruta)
+{
+    // Lines outside the spreadsheet's files carry an extra CR before their
+    // end, as the mail body has always been written.
+    QByteArray l = texto.toLatin1();
+    if (ruta.right(3).compare(QLatin1String("xls"), Qt::CaseInsensitive) != 0)
+        l += '\r';
+    return l + "\r\n";
+}
+
+bool escribe(const QString &texto)
+{
+    Estado &e = estado();
+    for (;;) {
+        if (e.archivo && e.archivo->write(linea(texto, e.datos.Ruta)) >= 0)
+            return true;
+        const QString motivo = e.archivo ? e.archivo->errorString() : QStringLiteral("El archivo no está abierto");
+        if (!reintenta(motivo + QStringLiteral(": ") + e.datos.Ruta, "ManejaArchivoTemporal"))
+            return false;
+    }
+}
+
+void cierra()
+{
+    Estado &e = estado();
+    if (e.archivo)
+        e.archivo->close();
+    e.archivo.reset();
+    e.datos.abierto = false;
+}
+
+} // namespace
+
+QString CarpetaTemporalExportacion()
+{
+    return tarvisol::ClsInfoSistema::CarpetaTemporalPrivada();
+}
+
+const ArchivoExportacionActual &ArchivoExportacion()
+{
+    return estado().datos;
+}
+
+void ManejaArchivoTemporal(int Operacion, const QString &Texto, QString &Extension, QString &Ruta)
+{
+    Estado &e = estado();
+    switch (Operacion) {
+    case ArchivoTemporal::Crear: {
+        // The file before is closed: it would stay open, out of reach.
+        cierra();
+        e.datos.Ruta.clear();
+        if (!Extension.startsWith(QLatin1Char('.')))
+            Extension.prepend(QLatin1Char('.'));
+        const QString ruta = !Ruta.isEmpty()
+            ? Ruta
+            : QDir(CarpetaTemporalExportacion())
+                  .filePath(QTime::currentTime().toString(QStringLiteral("HHmmss")) + Extension);
+        auto archivo = std::make_unique<QFile>(ruta);
+        while (!archivo->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (!reintenta(archivo->errorString() + QStringLiteral(": ") + ruta,
+                    "ManejaArchivoTemporal"))
+                return;
+        }
+        e.archivo = std::move(archivo);
+        e.datos.Ruta = ruta;
+        e.datos.abierto = true;
+        if (!Texto.trimmed().isEmpty() && !escribe(Texto))
+            return;
+        break;
+    }
+    case ArchivoTemporal::Escribir:
+        if (!escribe(Texto))
+            return;
+        break;
+    case ArchivoTemporal::Abrir:
+        cierra();
+        AbreArchivoAsociado(e.datos.Ruta, true);
+        break;
+    case ArchivoTemporal::Borrar:
+        cierra();
+        if (!e.datos.Ruta.isEmpty())
+            QFile::remove(e.datos.Ruta);
+        break;
+    default:
+        break;
+    }
+    Ruta = e.datos.Ruta;
+}
+
+void GeneraPiePagina(QString &Ruta)
+{
+    const QString ruta = QDir(CarpetaTemporalExportacion()).filePath(QStringLiteral("PiePag.htm"));
+    const QString empresa = Cfg(QStringLiteral("NOMBRE"));
+    const QStringList lineas { QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"),
+        QStringLiteral("</HEAD>"), QStringLiteral("<BODY>"), QStringLiteral("<BR>"),
+        QStringLiteral("<B>") + tarvisol::ClsUtilidades::EscapaHtml(empresa)
+            + QStringLiteral("</B><BR>"),
+        QStringLiteral("<BR>"), QStringLiteral("<BR>"), QStringLiteral("</BODY>"),
+        QStringLiteral("</HTML>") };
+    for (;;) {
+        QSaveFile pagina(ruta);
+        if (pagina.open(QIODevice::WriteOnly)) {
+            for (const QString &l : lineas)
+                pagina.write(l.toLatin1() + "\r\n");
+            if (pagina.commit()) {
+                Ruta = ruta;
+                return;
+            }
+        }
+        if (!reintenta(pagina.errorString() + QStringLiteral(": ") + ruta, "GeneraPiePagina"))
+            return;
+    }
+}
+
+} // namespace ModGlobal
