@@ -86,7 +86,8 @@ ServidorSmtp::ServidorSmtp(const Opciones &opciones)
                 const QByteArray linea = lineaDe(s).trimmed();
                 if (linea.isEmpty())
                     break;
-                const QByteArray verbo = linea.section(' ', 0, 0).toUpper();
+                const QList<QByteArray> palabras = linea.split(' ');
+                const QByteArray verbo = palabras.value(0).toUpper();
                 sesion.comandos << (verbo == "AUTH" ? QStringLiteral("AUTH ***")
                                                     : QString::fromUtf8(linea));
                 if (verbo == "EHLO") {
@@ -104,7 +105,7 @@ ServidorSmtp::ServidorSmtp(const Opciones &opciones)
                 } else if (verbo == "AUTH") {
                     sesion.login = true;
                     sesion.loginCifrado = s.isEncrypted();
-                    QByteArray respuesta = linea.section(' ', 2, 2);
+                    QByteArray respuesta = palabras.value(2);
                     if (respuesta.isEmpty()) {
                         responde(s, "334 \r\n");
                         respuesta = lineaDe(s).trimmed();

@@ -216,12 +216,13 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
     for (const ImagenRelacionada &i : mensaje.imagenes) {
         curl_mimepart *p = curl_mime_addpart(relacionada);
         curl_mime_filedata(p, QFile::encodeName(i.archivo).constData());
-        curl_mime_filename(p, i.nombre.toUtf8().constData());
         curl_mime_type(p, tipos.mimeTypeForFile(i.archivo).name().toLatin1().constData());
         curl_mime_encoder(p, "base64");
+        // Shown in the body, not listed as an attachment, under its name.
         encabezadosImagen.emplace_back();
-        encabezadosImagen.back().agrega("Content-ID: <" + i.contentId.toUtf8() + ">");
-        encabezadosImagen.back().agrega("Content-Disposition: inline");
+        encabezadosImagen.back().agrega("Content-ID: <" + Direccion(i.contentId).toUtf8() + ">");
+        encabezadosImagen.back().agrega("Content-Disposition: inline; filename=\""
+            + Direccion(i.nombre).toUtf8().replace('"', "'") + "\"");
         curl_mime_headers(p, encabezadosImagen.back().lista, 0);
     }
     curl_mimepart *parte = curl_mime_addpart(mezcla.get());

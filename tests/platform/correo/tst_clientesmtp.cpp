@@ -229,7 +229,8 @@ void TstClienteSmtp::mensaje()
     QVERIFY(t.indexOf("multipart/related") < t.indexOf("Content-ID:"));
     QVERIFY(t.indexOf("Content-ID:") < t.indexOf("Orden 7.pdf"));
     QVERIFY(deQp(t).contains(QStringLiteral("<p>Adjunto la órden</p><img src=\"cid:logo_azul.png0\">").toUtf8()));
-    QVERIFY(t.contains(QByteArray("contenido de " + pdf.toUtf8()).toBase64()));
+    QVERIFY(QByteArray(t).replace("\r\n", "").contains(
+        QByteArray("contenido de " + pdf.toUtf8()).toBase64()));
 }
 
 // A server that does not answer: the connection failure, before anything.
