@@ -20,21 +20,6 @@ Q_DECLARE_METATYPE(FalloEnvio)
 
 namespace {
 
-QByteArray deQp(QByteArray t)
-{
-    t.replace("=\r\n", "");
-    QByteArray r;
-    for (int i = 0; i < t.size(); ++i) {
-        if (t.at(i) == '=' && i + 2 < t.size()) {
-            r += char(t.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        } else {
-            r += t.at(i);
-        }
-    }
-    return r;
-}
-
 // The send log's table, as the upgrade lays it out.
 bool creaRegistro()
 {
@@ -276,7 +261,7 @@ void TstEnvioCorreo::variosDestinatarios()
     QTRY_COMPARE(servidor.sesiones().size(), 2);
     for (const ServidorSmtp::Sesion &s : servidor.sesiones()) {
         QCOMPARE(s.mensajes.size(), 1);
-        QCOMPARE(deQp(s.mensajes.first()).count("Ver&nbsp;adjunto"), 1);
+        QCOMPARE(prueba::DecodificaQp(s.mensajes.first()).count("Ver&nbsp;adjunto"), 1);
         QVERIFY(s.loginCifrado);
     }
     const QString fila = QStringLiteral(

@@ -162,6 +162,21 @@ QList<ServidorSmtp::Sesion> ServidorSmtp::sesiones() const
     return m_sesiones;
 }
 
+QByteArray DecodificaQp(QByteArray texto)
+{
+    texto.replace("=\r\n", "");
+    QByteArray r;
+    for (int i = 0; i < texto.size(); ++i) {
+        if (texto.at(i) == '=' && i + 2 < texto.size()) {
+            r += char(texto.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            r += texto.at(i);
+        }
+    }
+    return r;
+}
+
 bool ServidorSmtp::CreaCertificado(const QString &carpeta, QString &certificado, QString &clave)
 {
     certificado = QDir(carpeta).filePath(QStringLiteral("servidor.pem"));

@@ -63,4 +63,7 @@ private:
     std::thread m_hilo;
 };
 
+// A quoted-printable text decoded (soft line breaks joined).
+QByteArray DecodificaQp(QByteArray texto);
+
 } // namespace prueba

@@ -13,26 +13,6 @@ using prueba::ServidorSmtp;
 Q_DECLARE_METATYPE(Seguridad)
 Q_DECLARE_METATYPE(FalloEnvio)
 
-namespace {
-
-// A quoted-printable text decoded.
-QByteArray deQp(QByteArray t)
-{
-    t.replace("=\r\n", "");
-    QByteArray r;
-    for (int i = 0; i < t.size(); ++i) {
-        if (t.at(i) == '=' && i + 2 < t.size()) {
-            r += char(t.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        } else {
-            r += t.at(i);
-        }
-    }
-    return r;
-}
-
-} // namespace
-
 // The SMTP send over a loopback server: the protection each account gets,
 // logins that never travel in the clear, the MIME message and the failures.
 class TstClienteSmtp : public QObject
@@ -228,7 +208,7 @@ void TstClienteSmtp::mensaje()
     QVERIFY(t.contains("filename=\"Orden 7.pdf\""));
     QVERIFY(t.indexOf("multipart/related") < t.indexOf("Content-ID:"));
     QVERIFY(t.indexOf("Content-ID:") < t.indexOf("Orden 7.pdf"));
-    QVERIFY(deQp(t).contains(QStringLiteral("<p>Adjunto la órden</p><img src=\"cid:logo_azul.png0\">").toUtf8()));
+    QVERIFY(prueba::DecodificaQp(t).contains(QStringLiteral("<p>Adjunto la órden</p><img src=\"cid:logo_azul.png0\">").toUtf8()));
     QVERIFY(QByteArray(t).replace("\r\n", "").contains(
         QByteArray("contenido de " + pdf.toUtf8()).toBase64()));
 }
