@@ -8,6 +8,7 @@ paquetes=(
     qt6-serialport-dev qt6-charts-dev libgl-dev
     qt6-translations-l10n libssl-dev
     libxlsxwriter-dev unzip libcurl4-openssl-dev
+    libhunspell-dev hunspell-es
     qtkeychain-qt6-dev libarchive-dev qt6-multimedia-dev postgresql-client
     xvfb xauth fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2 xdg-utils libxcb1-dev
 )

@@ -11,6 +11,7 @@
 #include "shared/Controles.h"
 #include "shared/Tecnicos.h"
 #include "notes/AgendaDiaria.h"
+#include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -127,6 +128,7 @@ frmMain::frmMain(QWidget *parent)
     InstalaEditorTareas();
     InstalaOrdenes();
     InstalaAgenda();
+    InstalaNotas();
     InstalaTareas();
 }
 
@@ -164,8 +166,8 @@ void frmMain::CreaBarras()
     m_ssTab1 = new QTabBar(this);
     m_ssTab1->setObjectName(QStringLiteral("SSTab1"));
     m_ssTab1->setExpanding(false);
-    for (char c = 'A'; c <= 'Z'; ++c)
-        m_ssTab1->addTab(QString(QLatin1Char(c)));
+    for (const QString &pestana : tarvisol::notas::PestanasContactos())
+        m_ssTab1->addTab(pestana);
     ui->LaySSTab1->addWidget(m_ssTab1);
 
     // The image list of the export toolbar.
@@ -594,13 +596,4 @@ void frmMain::LimpiarTarea()
     m_panelTareas->Muestra();
 }
 
-void frmMain::InicializaListNov()
-{
-    tarvisol::notas::InicializaListNov(this, ui->LvwNovedad);
-}
 
-void frmMain::CargarDia()
-{
-    RsAgenda = tarvisol::notas::CargarDia(ui->MSFGAgenda, ui->cboAgendas->currentIndex(),
-        ui->cboAgendas->currentText(), ui->MonthView1->selectedDate());
-}

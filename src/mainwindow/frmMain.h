@@ -35,6 +35,10 @@ struct FiltroTareas;
 class ComandosListaTareas;
 class FrmCargaTareas;
 }
+namespace tarvisol::notas {
+class ComandosNovedades;
+class ListaNotas;
+} // namespace tarvisol::notas
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
@@ -155,6 +159,18 @@ public:
     bool ListaPendientes() const;
     void InicializaListNov();
     void CargarDia();
+    // The notices filter's first dates, then the notices query (frmMainNotas.cpp).
+    void InicializaFiltroNovedades();
+    void EjecutarNovedades();
+    // The checked tasks to the desktop's mail client, one iCalendar file each.
+    void ExportarTareasOutlook();
+    // Prints the day agenda grid on the default printer.
+    void ImprimirAgenda();
+    // The contacts grid for the letter tab on show and the ticked categories;
+    // a search text lists the matching entries of every letter.
+    void CargarContactos(const QString &busqueda = QString());
+    // The contact of the grid's selected row to the desktop's address book.
+    void ExportarContacto();
     void cargarListStatus() { }
 
     // The calendar tab's agenda choice and sharing (frmMainAgenda.cpp).
@@ -210,6 +226,8 @@ private:
     // under a spreadsheet name).
     void ExportaPagina(bool ordenes, bool planilla);
     void InstalaAgenda();
+    // The day agenda, its checklist, the notices and the contacts (frmMainNotas.cpp).
+    void InstalaNotas();
     void InstalaTareas();
     // The tasks tab's filters as they stand; writes the range into the
     // hidden date fields and the chosen technicians into FiltroTecnicos.
@@ -245,6 +263,8 @@ private:
     class VentanasOT;
     std::shared_ptr<VentanasOT> m_ventanasOT; // shared: its deleter is made where it is complete
     tarvisol::ordenes::ComandosListaOT *m_comandosOT = nullptr;
+    tarvisol::notas::ListaNotas *m_listaNotas = nullptr;
+    tarvisol::notas::ComandosNovedades *m_comandosNov = nullptr;
     class VentanasTareas;
     std::shared_ptr<VentanasTareas> m_ventanasTareas;
     tarvisol::tareas::ComandosListaTareas *m_comandosTareas = nullptr;

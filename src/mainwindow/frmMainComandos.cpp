@@ -23,6 +23,7 @@ void frmMain::InstalaComandos()
     AccionesVentana a;
     a.ConsultarCampo = [] { ConsultarCampoEnfocado(QApplication::focusWidget()); };
     a.CargarDia = [this] { CargarDia(); };
+    a.InicializaFiltroNovedades = [this] { InicializaFiltroNovedades(); };
     a.CargarAgendas = [this] { CargarAgendas(); };
     a.GrabaColumnas = [this] { GrabaColumnas(); };
     a.CargarVendedores = [this] { CargarVendedores(ui->LstVen); };

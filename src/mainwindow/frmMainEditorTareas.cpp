@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "platform/widgets/Avisos.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "printing/ExportarListas.h"
 #include "shared/Controles.h"
@@ -69,6 +70,12 @@ void frmMain::InstalaEditorTareas()
             for (int i = 0; i < ui->LvwDiario->topLevelItemCount() && !tildadas; ++i)
                 tildadas = ui->LvwDiario->topLevelItem(i)->checkState(0) == Qt::Checked;
             ModExportarExcel::ExportarListView(ui->LvwDiario, true, tildadas);
+        } else if (clave == QLatin1String("OutLook")) {
+            if (tarvisol::MsgBox(
+                    QStringLiteral("Desea importar al OutLook todas las tareas seleccionadas??"),
+                    tarvisol::vb::vbYesNo | tarvisol::vb::vbQuestion, QStringLiteral("Atención"))
+                == tarvisol::vb::vbYes)
+                ExportarTareasOutlook();
         } else {
             m_panelTareas->Editor().ListaPendientes = ListaPendientes();
             m_panelTareas->Comando(clave);

@@ -2,6 +2,11 @@
 
 #include "session/MenuExes.h"
 
+#include "calendar/agenda/AgendasCompartidas.h"
+#include "calendar/storage/BuscarAgenda.h"
+#include "platform/widgets/Avisos.h"
+#include "printing/ImpresoraTwips.h"
+
 #include "shared/ConfigFormulario.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
@@ -12,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace tarvisol::notas {
@@ -63,75 +69,177 @@ int MinutosAgenda()
     return m == 0 ? 30 : m;
 }
 
-db::Recordset CargarDia(
-    QTableWidget *grid, int posicionAgenda, const QString &textoAgenda, const QDate &dia)
+QString AgendaDeEntrada(int posicion, const QString &texto, const QString &usuarioSesion)
 {
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const int minutos = MinutosAgenda();
-    QString agenda;
-    switch (posicionAgenda) {
+    switch (posicion) {
     case 0:
-        agenda = QLatin1String(AgendaGrupal);
-        break;
+        return QLatin1String(AgendaGrupal);
     case 1:
-        agenda = ModGlobal::UsuarioSesion.trimmed().isEmpty() ? ClsInfoSistema::UsuarioWindows()
-                                                              : ModGlobal::UsuarioSesion;
-        break;
+        return usuarioSesion.trimmed();
     case 2:
-        agenda = QStringLiteral("Todos");
-        break;
+        return QLatin1String(AgendaTodos);
     default:
-        agenda = textoAgenda;
-        break;
+        return texto;
     }
-    ModGlobal::AgendaActual = agenda;
-    const bool todos = agenda.compare(QLatin1String("Todos"), Qt::CaseInsensitive) == 0;
-    if (!todos && minutos > 0)
-        JX_CREARAGENDA(base, dia, minutos, agenda);
+}
 
-    const QDateTime desde(dia, QTime(0, 0));
-    const QDateTime hasta(dia, QTime(23, 59, 59));
-    db::Recordset rs = todos
-        ? base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE FECHA BETWEEN ? AND ? "
-                                             "ORDER BY FECHA"),
-            { desde, hasta })
-        : base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE FECHA BETWEEN ? AND ? "
-                                             "AND NOMBREAGENDA = ? ORDER BY FECHA"),
-            { desde, hasta, agenda });
+bool EsAgendaTodos(const QString &agenda)
+{
+    return agenda.compare(QLatin1String(AgendaTodos), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+QTime leeHora(const QString &texto, const QTime &defecto)
+{
+    const QString t = texto.trimmed();
+    for (const char *formato : { "H:mm", "H:mm:ss", "HH:mm", "HH:mm:ss" }) {
+        const QTime h = QTime::fromString(t, QLatin1String(formato));
+        if (h.isValid())
+            return h;
+    }
+    return defecto;
+}
+
+QColor leeColor(const QString &clave, const QColor &defecto)
+{
+    const QString t = ModGlobal::Cfg(clave).trimmed();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? ClsUtilidades::ColorDeNumero(n) : defecto;
+}
+
+QString placeholders(int n)
+{
+    QStringList p;
+    for (int i = 0; i < n; ++i)
+        p << QStringLiteral("?");
+    return p.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+HorarioAgenda HorarioAgenda::Configurado()
+{
+    HorarioAgenda h;
+    h.laborales = leeColor(QStringLiteral("gColorHorariosLaborales"), h.laborales);
+    h.noLaborales = leeColor(QStringLiteral("gColorHorariosNoLaborales"), h.noLaborales);
+    h.desde = leeHora(ModGlobal::Cfg(QStringLiteral("HorarioAtencionDesde")), h.desde);
+    h.hasta = leeHora(ModGlobal::Cfg(QStringLiteral("HorarioAtencionHasta")), h.hasta);
+    return h;
+}
+
+ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseDatos &base,
+    const HorarioAgenda &horario, int maximo)
+{
+    ResultadoDia r;
+    r.agenda = AgendaDeEntrada(pedido.posicionAgenda, pedido.textoAgenda, ModGlobal::UsuarioSesion);
+    ModGlobal::AgendaActual = r.agenda;
+    const bool todos = EsAgendaTodos(r.agenda);
+    const QString busqueda = pedido.busqueda.trimmed();
+    const bool buscando = !busqueda.isEmpty();
+    const bool conFecha = buscando || pedido.resumido;
+
     if (grid) {
         grid->clear();
         grid->setColumnCount(7);
         grid->setRowCount(0);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const int fila = grid->rowCount();
-            grid->insertRow(fila);
-            const QStringList celdas {
-                rs.Fecha(QStringLiteral("FECHA")).toString(QStringLiteral("HH:mm")),
-                rs.Texto(QStringLiteral("NOMBREAGENDA")),
-                rs.Texto(QStringLiteral("MENSAJE")),
-                rs.Texto(QStringLiteral("IdProcesoBusqueda")).trimmed(),
-                rs.Texto(QStringLiteral("IdEntrevista")).trimmed(),
-                rs.Texto(QStringLiteral("ID")).trimmed(),
-            };
-            for (int c = 0; c < celdas.size(); ++c)
-                grid->setItem(fila, c, new QTableWidgetItem(celdas.at(c)));
+        const QFontMetrics fm(grid->font());
+        const int anchos[7] = { conFecha ? 15 : 5, todos ? 10 : 0, 50, 0, 0, 0, 0 };
+        for (int c = 0; c < 7; ++c) {
+            grid->setColumnHidden(c, anchos[c] == 0);
+            if (anchos[c] > 0)
+                grid->setColumnWidth(
+                    c, fm.horizontalAdvance(QString(anchos[c], QLatin1Char('X'))) + 12);
         }
-        for (int c = 0; c < 7; ++c)
-            grid->setColumnHidden(c, !(c == 0 || c == 2 || (c == 1 && todos)));
-        grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-        rs.MoveFirst();
     }
-    return rs;
-}
+    if (r.agenda.trimmed().isEmpty())
+        return r; // no agenda: nothing to create nor to show
 
-void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad)
-{
-    ModGlobal::ConfiguraColumnas(formulario, lvwNovedad,
-        { { QString(), 300 }, { QStringLiteral("Hora"), 1200 },
-            { QStringLiteral("Asignado a"), 1500 }, { QStringLiteral("Cuenta"), 2500 },
-            { QStringLiteral("Tarea"), 1500 }, { QStringLiteral("Detalle"), 4000 },
-            { QStringLiteral("De"), 1200 }, { QStringLiteral("Numero"), 900 },
-            { QStringLiteral("CodigoEstado"), 0 }, { QStringLiteral("ID"), 0 } });
+    // The agendas on show: the one chosen, or for "Todos" those shared with
+    // the session user and his own.
+    QStringList agendas { r.agenda };
+    if (todos) {
+        agendas = agenda::AgendasVisibles(base, ModGlobal::UsuarioSesion);
+        if (!ModGlobal::UsuarioSesion.trimmed().isEmpty())
+            agendas << ModGlobal::UsuarioSesion;
+    } else if (pedido.dia.isValid()) {
+        JX_CREARAGENDA(base, pedido.dia, MinutosAgenda(), r.agenda);
+    }
+    if (agendas.isEmpty())
+        return r;
+
+    QString sql = QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOMBREAGENDA IN (")
+        + placeholders(agendas.size()) + QLatin1Char(')');
+    QVariantList valores;
+    for (const QString &a : std::as_const(agendas))
+        valores << a;
+    if (buscando) {
+        sql += QStringLiteral(" AND MENSAJE LIKE ? ESCAPE '\\'");
+        valores << calendar::PatronContiene(busqueda);
+    } else {
+        sql += QStringLiteral(" AND FECHA BETWEEN ? AND ?");
+        valores << QDateTime(pedido.dia, QTime(0, 0)) << QDateTime(pedido.dia, QTime(23, 59, 59));
+        if (pedido.resumido)
+            sql += QStringLiteral(" AND MENSAJE <> ''");
+    }
+    // The checklist's notes carry marker dates of 1949: they are no slots.
+    sql += QStringLiteral(" AND FECHA > ? ORDER BY FECHA, ID");
+    valores << QDateTime(QDate(1949, 12, 31), QTime(0, 0));
+    db::Recordset rs = base.AbrirRecordset(sql, valores);
+    if (!rs.Abierto()) {
+        r.fallo = true;
+        return r;
+    }
+    if (!grid)
+        return r;
+
+    const QString formato = conFecha ? QStringLiteral("dd/MM/yy HH:mm") : QStringLiteral("HH:mm");
+    int primeraLaboral = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (r.filas >= maximo) {
+            r.cortado = true;
+            break;
+        }
+        const QDateTime fecha = rs.Fecha(QStringLiteral("FECHA"));
+        const int fila = r.filas++;
+        grid->insertRow(fila);
+        const QStringList celdas {
+            fecha.toString(formato),
+            rs.Texto(QStringLiteral("NOMBREAGENDA")),
+            rs.Texto(QStringLiteral("MENSAJE")),
+            rs.Texto(QStringLiteral("IdProcesoBusqueda")).trimmed(),
+            rs.Texto(QStringLiteral("IdEntrevista")).trimmed(),
+            rs.Texto(QStringLiteral("ID")).trimmed(),
+            QString(),
+        };
+        for (int c = 0; c < celdas.size(); ++c)
+            grid->setItem(fila, c, new QTableWidgetItem(celdas.at(c)));
+        const bool laboral = fecha >= QDateTime(fecha.date(), horario.desde)
+            && fecha <= QDateTime(fecha.date(), horario.hasta);
+        grid->item(fila, 2)->setBackground(laboral ? horario.laborales : horario.noLaborales);
+        if (laboral && primeraLaboral == 0)
+            primeraLaboral = fila;
+    }
+    if (r.filas > 0) {
+        // Chosen first: choosing the wide message cell scrolls the time off.
+        grid->setCurrentCell(0, 2);
+        // The day opens with the slot above the first working-hours one on
+        // top, its time in sight.
+        const int arriba = qMax(primeraLaboral - 1, 0);
+        grid->scrollToItem(grid->item(arriba, 0), QAbstractItemView::PositionAtTop);
+        // A grid not laid out yet takes the place when it is.
+        QTimer::singleShot(0, grid, [grid, arriba] {
+            if (grid->item(arriba, 0))
+                grid->scrollToItem(grid->item(arriba, 0), QAbstractItemView::PositionAtTop);
+        });
+    }
+    if (r.cortado)
+        tarvisol::MsgBox(QStringLiteral("Se muestran las primeras %1 filas: hay más. "
+                                        "Acote la búsqueda para ver el resto.")
+                             .arg(maximo),
+            vb::vbOKOnly | vb::vbInformation, QStringLiteral("Aviso al operador"));
+    return r;
 }
 
 QString ArchivoMonitor()
@@ -150,6 +258,46 @@ void ClickAviso(bool marcado)
     // The monitor gets the session like every sibling program.
     qint64 idTarea = 0;
     ModGlobal::MenuExes(QStringLiteral("shell:tarvisol-monitor"), QString(), idTarea);
+}
+
+} // namespace tarvisol::notas
+
+namespace tarvisol::notas {
+
+void ImprimirAgenda(ImpresoraTwips &impresora, const QTableWidget &grid,
+    const QString &usuarioBase, const QDate &dia, const QString &agenda, const QColor &laborales)
+{
+    const double limite = impresora.ScaleHeight() + impresora.ScaleTop() - 1440;
+    const QString regla(108, QLatin1Char('_'));
+    const bool todos = EsAgendaTodos(agenda);
+    impresora.CurrentY = 1000;
+    impresora.Fuente(QStringLiteral("Arial"), 15);
+    impresora.Imprime(usuarioBase);
+    impresora.Imprime(QStringLiteral("%1/%2/%3").arg(dia.day()).arg(dia.month()).arg(dia.year()));
+    impresora.Fuente(QStringLiteral("Arial"), 8);
+    const auto texto = [&grid](int fila, int columna) {
+        const QTableWidgetItem *item = grid.item(fila, columna);
+        return item ? item->text() : QString();
+    };
+    for (int i = 0; i < grid.rowCount(); ++i) {
+        impresora.CurrentX = 800;
+        const QTableWidgetItem *mensaje = grid.item(i, 2);
+        const bool laboral = mensaje && mensaje->background().style() != Qt::NoBrush
+            && mensaje->background().color() == laborales;
+        if (!texto(i, 2).isEmpty() || laboral) {
+            QStringList partes { texto(i, 0) };
+            if (todos)
+                partes << texto(i, 1);
+            partes << texto(i, 2);
+            impresora.Imprime(partes.join(QLatin1Char('\t')));
+            impresora.Imprime(regla);
+        }
+        if (impresora.CurrentY >= limite) {
+            impresora.NewPage();
+            impresora.CurrentY = 1000;
+        }
+    }
+    impresora.EndDoc();
 }
 
 } // namespace tarvisol::notas

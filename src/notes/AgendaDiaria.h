@@ -2,8 +2,10 @@
 
 #include "platform/database/Recordset.h"
 
+#include <QColor>
 #include <QDate>
 #include <QString>
+#include <QTime>
 
 class QTableWidget;
 class QTreeWidget;
@@ -17,6 +19,8 @@ namespace tarvisol::notas {
 
 // The agenda name of the group agenda's slots.
 inline constexpr const char *AgendaGrupal = "QUILLON";
+// The chooser's entry that shows the own agenda with those shared with the user.
+inline constexpr const char *AgendaTodos = "Todos";
 
 // Creates the day's time slots of an agenda in MV_AGENDA, `minutos` apart
 // from 00:00 (30 when not above 0); an empty agenda is the group agenda. A
@@ -28,21 +32,78 @@ int JX_CREARAGENDA(
 // The minutes per slot: "MinutosAgenda", 30 when it reads as 0 or is no number.
 int MinutosAgenda();
 
-// Loads the day agenda: the agenda chosen by its position in the chooser
-// (0 group, 1 personal, 2 "Todos", other: the shared user `textoAgenda`)
-// becomes ModGlobal::AgendaActual, the day's slots are created, and the grid
-// gets one row per slot (time, agenda, message, references, id). Returns the
-// rows read.
-db::Recordset CargarDia(
-    QTableWidget *grid, int posicionAgenda, const QString &textoAgenda, const QDate &dia);
+// The agenda named by the chooser's entry at `posicion` with text `texto`:
+// "QUILLON" (0), the session user (1), "Todos" (2), or the entry's text. The
+// personal entry without a logged-in program user names no agenda (empty):
+// the agenda of whoever runs the workstation is nobody's to read.
+QString AgendaDeEntrada(int posicion, const QString &texto, const QString &usuarioSesion);
 
-// The columns of the notices list.
-void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad);
+// Whether `agenda` is the "Todos" view (any letter case).
+bool EsAgendaTodos(const QString &agenda);
+
+// The colours of the message cell inside and outside working hours
+// ("gColorHorariosLaborales", "gColorHorariosNoLaborales"), and the hours
+// ("HorarioAtencionDesde", "HorarioAtencionHasta").
+struct HorarioAgenda
+{
+    QColor laborales = QColor(255, 255, 255);
+    QColor noLaborales = QColor(192, 192, 255);
+    QTime desde = QTime(9, 0);
+    QTime hasta = QTime(18, 0);
+
+    // As configured; a missing or unreadable value keeps its default.
+    static HorarioAgenda Configurado();
+};
+
+// What one load of the day agenda asks for: the chooser's entry, the day,
+// the search text (TxtBuscar) and the summary box (ChkResumido).
+struct PedidoDia
+{
+    int posicionAgenda = 1;
+    QString textoAgenda;
+    QDate dia;
+    QString busqueda;
+    bool resumido = false;
+};
+
+// The most rows one load puts into the grid; more are cut with a message.
+inline constexpr int FilasMaximasAgenda = 32768;
+
+struct ResultadoDia
+{
+    QString agenda; // the agenda on show
+    int filas = 0; // rows put into the grid
+    bool cortado = false; // the result had more rows than the limit
+    bool fallo = false; // the rows could not be read
+};
+
+// Loads the day agenda: the chosen agenda becomes ModGlobal::AgendaActual,
+// the day's slots are created for a single agenda, and the grid gets one row
+// per slot (time, agenda, message, the two references, id, an empty column):
+// the whole day, the day's slots with a message (summary), or the slots of
+// any date whose message contains the search text. Every value travels
+// bound; "%" and "_" of the search are taken literally. The message cell is
+// coloured by working hours. A cut result says so in a message box.
+ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseDatos &base,
+    const HorarioAgenda &horario, int maximo = FilasMaximasAgenda);
 
 // The alarm option: stores it in the INI file ("AvisoAlarma") and, when
 // ticked, starts the monitor program if it is in the program folder.
 void ClickAviso(bool marcado);
 // The monitor program's file name in the program folder.
 QString ArchivoMonitor();
+
+} // namespace tarvisol::notas
+
+class ImpresoraTwips;
+
+namespace tarvisol::notas {
+
+// Prints the day agenda grid as it stands (edits included): the database
+// user and the day as headings, then each row with a message or in working
+// hours (its message cell in the configured `laborales` colour), time (and
+// agenda in the "Todos" view) and message joined by tabs, each under a rule.
+void ImprimirAgenda(ImpresoraTwips &impresora, const QTableWidget &grid,
+    const QString &usuarioBase, const QDate &dia, const QString &agenda, const QColor &laborales);
 
 } // namespace tarvisol::notas

@@ -2,6 +2,7 @@
 
 #include "calendar/storage/FrmMemo_Aviso.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
@@ -37,7 +38,7 @@ QString textoAlarma(const QDateTime &alarma)
 } // namespace
 
 bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
-    const QString &FHESTADO, const QString &FechaAlarma)
+    const QString &FHESTADO, const QString &FechaAlarma, bool quitaAlarma)
 {
     const QString agenda = ModGlobal::AgendaActual;
     const QDateTime alarma = FechaAlarma.trimmed().isEmpty()
@@ -69,6 +70,11 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
             QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ?, FECHAALARMA = ? "
                            "WHERE ID = ? AND NOMBREAGENDA = ?"),
             { Campo, estado, alarma, numero, agenda });
+    if (quitaAlarma && FechaAlarma.trimmed().isEmpty())
+        return base.Ejecutar(
+            QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ?, FECHAALARMA = NULL "
+                           "WHERE ID = ? AND NOMBREAGENDA = ?"),
+            { Campo, estado, numero, agenda });
     return base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ? "
                                         "WHERE ID = ? AND NOMBREAGENDA = ?"),
         { Campo, estado, numero, agenda });
@@ -141,8 +147,10 @@ db::ClsBaseDatos &ListaNotas::base() const
 void ListaNotas::CargarNotasPendientes()
 {
     // "Todos" mixes agendas: a note would not know whose it is.
+    // Without an agenda (no program user for the personal one) there is none.
     const bool propia
-        = ModGlobal::AgendaActual.compare(QLatin1String("Todos"), Qt::CaseInsensitive) != 0;
+        = ModGlobal::AgendaActual.compare(QLatin1String("Todos"), Qt::CaseInsensitive) != 0
+        && !ModGlobal::AgendaActual.trimmed().isEmpty();
     m_lstv->setEnabled(propia);
     if (m_chkFinalizada)
         m_chkFinalizada->setEnabled(propia);
@@ -158,8 +166,21 @@ void ListaNotas::ItemCheck(QTreeWidgetItem *item)
     item->setData(ColNota, RolMarcado, marcado);
     if (item->text(ColNota).isEmpty())
         return; // the empty item of a new note
-    GrabaNotas(base(), item->text(ColNota), item->text(ColClave).mid(1),
-        marcado ? MarcaFinalizada : MarcaPendiente, QString());
+    graba(item->text(ColNota), item->text(ColClave).mid(1),
+        marcado ? MarcaFinalizada : MarcaPendiente, QString(), false);
+}
+
+bool ListaNotas::graba(const QString &Campo, const QString &id, const QString &FHESTADO,
+    const QString &FechaAlarma, bool quitaAlarma)
+{
+    db::ClsBaseDatos &s = base();
+    s.Errors().Clear();
+    if (GrabaNotas(s, Campo, id, FHESTADO, FechaAlarma, quitaAlarma))
+        return true;
+    tarvisol::MsgBox(QStringLiteral("No se pudo grabar la nota.\n")
+            + s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
+        vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador"));
+    return false;
 }
 
 void ListaNotas::TeclaNota(int caracter)
@@ -174,12 +195,10 @@ void ListaNotas::TeclaNota(int caracter)
     calendar::FrmMemo_Aviso dialogo(m_lstv->window(), m_base);
     dialogo.EsAgenda = false;
     dialogo.DesdeAgenda = true;
-    if (!imprimible) {
-        dialogo.TxtAvisos()->setPlainText(item->text(ColNota));
-    } else if (item->text(ColNota).trimmed().isEmpty()) {
-        dialogo.TxtAvisos()->setPlainText(QString(QChar(caracter)));
-        dialogo.TxtAvisos()->moveCursor(QTextCursor::End);
-    }
+    // A typed character goes on from the note's text, as in any text box.
+    dialogo.TxtAvisos()->setPlainText(
+        imprimible ? item->text(ColNota) + QChar(caracter) : item->text(ColNota));
+    dialogo.TxtAvisos()->moveCursor(QTextCursor::End);
     const QDateTime alarma = item->data(ColNota, RolAlarma).toDateTime();
     if (alarma.isValid()) {
         dialogo.txtfields(0)->setText(
@@ -196,7 +215,7 @@ void ListaNotas::TeclaNota(int caracter)
     if (nota.isEmpty() || !dialogo.Aceptar)
         return; // nothing stored, so the list keeps what is stored
     const QString id = item->text(ColClave).mid(1);
-    if (!GrabaNotas(base(), nota, id, MarcaPendiente, aviso))
+    if (!graba(nota, id, MarcaPendiente, aviso, true))
         return;
     if (id == QLatin1String("0")) {
         CargarNotasPendientes(); // the new note gets its own item
@@ -204,8 +223,9 @@ void ListaNotas::TeclaNota(int caracter)
     }
     const QSignalBlocker bloqueo(m_lstv);
     item->setText(ColNota, nota);
-    const QDateTime nueva = ModGlobal::LeeFechaTexto(aviso);
-    if (nueva.isValid()) {
+    const QDateTime nueva
+        = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaTexto(aviso);
+    if (nueva.isValid() || aviso.isEmpty()) {
         item->setText(ColAviso, textoAlarma(nueva));
         item->setData(ColNota, RolAlarma, nueva);
     }

@@ -28,10 +28,11 @@ inline const QString MarcaFinalizada = QStringLiteral("02/01/1949");
 // Stores one checklist note of the agenda on show (ModGlobal::AgendaActual).
 // `id` "0" adds a new note, always pending, created now; any other id
 // changes that note's text and marker (`FHESTADO`), and its alarm only when
-// `FechaAlarma` holds one. An alarm text that is no date and time is not
+// `FechaAlarma` holds one, or removes it when `quitaAlarma` and
+// `FechaAlarma` is empty. An alarm text that is no date and time is not
 // stored. Every value travels bound. Returns false when nothing was stored.
 bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
-    const QString &FHESTADO, const QString &FechaAlarma);
+    const QString &FHESTADO, const QString &FechaAlarma, bool quitaAlarma = false);
 
 // Fills the checklist with the notes of the agenda on show: the done ones
 // when `finalizadas`, else the pending ones followed by the empty item of a
@@ -40,8 +41,9 @@ void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos
 
 // The day agenda's checklist: ticking a note stores it as done or pending,
 // Enter or a double click opens it in the reminder dialog, a typed letter or
-// digit on the empty item starts a new note with it, "Mostrar Finalizadas"
-// switches to the done notes.
+// digit opens it too, with the note's text followed by what was typed (a new
+// note on the empty item), "Mostrar Finalizadas" switches to the done notes.
+// A note that cannot be stored is reported.
 class ListaNotas : public QObject
 {
     Q_OBJECT
@@ -63,6 +65,8 @@ protected:
 
 private:
     void ItemCheck(QTreeWidgetItem *item);
+    bool graba(const QString &Campo, const QString &id, const QString &FHESTADO,
+        const QString &FechaAlarma, bool quitaAlarma);
     db::ClsBaseDatos &base() const;
 
     QTreeWidget *m_lstv;

@@ -1,4 +1,5 @@
 #include "tasks/editor/FrmCargaTareas.h"
+#include "tasks/editor/ObservacionesRTF.h"
 
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
@@ -138,7 +139,12 @@ void FrmCargaTareas::construye()
         fila({ ancho("IdTarea", 4), Caja(QStringLiteral("Descripcion")), ancho("TiempoEstimado", 5) },
             1),
         4, 1);
-    rejilla->addWidget(etiqueta(QStringLiteral("Observaciones"), "lblTitulo2"), 5, 0, 1, 2);
+    // The observations' own toolbar sits beside their caption.
+    auto *observaciones = new ObservacionesRTF(m_rtxtFields, this);
+    rejilla->addLayout(fila({ etiqueta(QStringLiteral("Observaciones"), "lblTitulo2"),
+                           observaciones->Barra() },
+                           1),
+        5, 0, 1, 2);
     rejilla->addWidget(m_rtxtFields, 6, 0, 1, 2);
 
     auto *prioridad = new QGroupBox(QStringLiteral(" Prioridad "), this);

@@ -2,67 +2,211 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "printing/ImpresoraTwips.h"
 #include "session/ModGlobal.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QRegularExpression>
 
 namespace tarvisol::tareas {
 
-frmDescAdicional::frmDescAdicional(QWidget *parent)
-    : QDialog(parent)
+namespace {
+
+bool esDiarios(const QString &tabla)
 {
-    setObjectName(QStringLiteral("frmDescAdicional"));
-    setWindowTitle(QStringLiteral("Edici\u00f3n de Tarea Original"));
-    resize(520, 300);
-    auto *v = new QVBoxLayout(this);
+    return tabla.trimmed().compare(QLatin1String("V_MV_DIARIOS"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString ColumnaDescAdicional(const QString &tabla)
+{
+    return esDiarios(tabla) ? QStringLiteral("observaciones")
+                            : QStringLiteral("DESCRIPCIONADICIONAL");
+}
+
+QString ClaveDescAdicional(const QString &tabla)
+{
+    return esDiarios(tabla) ? QStringLiteral("IdDiario") : QStringLiteral("ID");
+}
+
+QString TablaDescAdicional(const QString &tabla)
+{
+    return esDiarios(tabla) ? QStringLiteral("V_MV_DIARIOS") : QStringLiteral("V_MV_CPTETAREAS");
+}
+
+bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QString &id,
+    const QString &texto, int *filas)
+{
+    if (filas)
+        *filas = 0;
+    bool esNumero = false;
+    const qint64 numero = id.trimmed().toLongLong(&esNumero);
+    if (!esNumero)
+        return false;
+    base.Errors().Clear();
+    QString guardado = texto;
+    guardado.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const bool ok = base.Ejecutar(QStringLiteral("UPDATE ") + TablaDescAdicional(tabla)
+            + QStringLiteral(" SET ") + ColumnaDescAdicional(tabla)
+            + QStringLiteral(" = ? WHERE ") + ClaveDescAdicional(tabla) + QStringLiteral(" = ?"),
+        { guardado, numero }, filas);
+    return ok && base.Errors().Count() == 0;
+}
+
+QStringList LineasCuerpo(const QString &texto, int ancho)
+{
+    if (texto.isEmpty())
+        return { QString() };
+    QStringList lineas;
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &parrafo : texto.split(salto)) {
+        if (parrafo.isEmpty()) {
+            lineas << QString();
+            continue;
+        }
+        for (int i = 0; i < parrafo.size(); i += ancho)
+            lineas << parrafo.mid(i, ancho);
+    }
+    return lineas;
+}
+
+void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
+    const QString &tabla, const QString &id, const QString &texto)
+{
+    const QString t = TablaDescAdicional(tabla);
+    db::Recordset fila = base.AbrirRecordset(
+        QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ") + ClaveDescAdicional(tabla)
+            + QStringLiteral(" = ?"),
+        { id.trimmed().toLongLong() });
+    const QString tecnico = fila.Texto(QStringLiteral("IdTecnico"));
+    const QString tarea = fila.Texto(QStringLiteral("IDTAREA"));
+    db::Recordset nombre = base.AbrirRecordset(
+        QStringLiteral("SELECT Nombre FROM V_TA_TECNICOS WHERE IDTECNICO = ?"), { tecnico });
+    db::Recordset descripcion = base.AbrirRecordset(
+        QStringLiteral("SELECT DESCRIPCION FROM ") + t + QStringLiteral(" WHERE IDTAREA = ?"),
+        { tarea });
+
+    const double limite = impresora.ScaleHeight() + impresora.ScaleTop() - 1440;
+    const QString regla(108, QLatin1Char('_'));
+    impresora.CurrentY = 1000;
+    impresora.CurrentX = 100;
+    impresora.Fuente(QStringLiteral("Arial"), 12);
+    impresora.Imprime(
+        QStringLiteral("Orden de Trabajo Nro. ") + fila.Texto(QStringLiteral("IdComprobante")));
+    impresora.Fuente(QStringLiteral("Arial"), 10);
+    impresora.CurrentX = 100;
+    impresora.Imprime(QStringLiteral("Responsable.. ") + tecnico + QStringLiteral(" - ")
+        + nombre.Texto(QStringLiteral("Nombre")));
+    impresora.CurrentX = 100;
+    impresora.Imprime(QStringLiteral("Tarea........ ") + tarea + QStringLiteral(" - ")
+        + descripcion.Texto(QStringLiteral("DESCRIPCION")));
+    impresora.Fuente(QStringLiteral("Arial"), 9);
+    impresora.CurrentX = 100;
+    impresora.Imprime(regla);
+    impresora.Imprime();
+    for (const QString &linea : LineasCuerpo(texto)) {
+        impresora.CurrentX = 100;
+        impresora.Imprime(linea);
+        if (impresora.CurrentY >= limite) {
+            impresora.NewPage();
+            impresora.CurrentY = 1000;
+        }
+    }
+    impresora.CurrentX = 100;
+    impresora.Imprime(regla);
+    impresora.EndDoc();
+}
+
+frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
+    : QDialog(parent)
+    , m_base(base)
+{
     txtAdic = new QPlainTextEdit(this);
+    setObjectName(QStringLiteral("frmDescAdicional"));
+    setWindowTitle(QStringLiteral("Edición de Tarea Original"));
     txtAdic->setObjectName(QStringLiteral("txtAdic"));
-    v->addWidget(txtAdic);
-    auto *h = new QHBoxLayout;
-    h->addStretch();
+    txtAdic->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     aceptar->setObjectName(QStringLiteral("cmdAceptar"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    h->addWidget(aceptar);
-    h->addWidget(cancelar);
-    v->addLayout(h);
+    auto *imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    imprimir->setObjectName(QStringLiteral("CmdImprimir"));
+    auto *lay = new QGridLayout(this);
+    lay->addWidget(txtAdic, 0, 0);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(aceptar);
+    botones->addWidget(cancelar);
+    botones->addWidget(imprimir);
+    botones->addStretch();
+    lay->addLayout(botones, 1, 0);
+    resize(530, 320);
     connect(aceptar, &QPushButton::clicked, this, [this] {
-        if (Aceptar())
-            accept();
+        if (!Aceptar())
+            return;
+        hide();
+        done(QDialog::Accepted);
     });
     connect(cancelar, &QPushButton::clicked, this, [this] {
         Cancelado = true;
-        reject();
+        hide();
+        done(QDialog::Rejected);
     });
+    connect(imprimir, &QPushButton::clicked, this, &frmDescAdicional::Imprimir);
+}
+
+db::ClsBaseDatos &frmDescAdicional::base() const
+{
+    return m_base ? *m_base : ModGlobal::BaseDatos();
 }
 
 bool frmDescAdicional::Aceptar()
 {
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    bool numero = false;
-    const qlonglong fila = id.trimmed().toLongLong(&numero);
-    // The daily records keep it in their observations, the task lines in
-    // their additional description; each table by its own row number.
-    const bool diarios = Tabla.trimmed().compare(QLatin1String("V_MV_DIARIOS"), Qt::CaseInsensitive) == 0;
+    db::ClsBaseDatos &s = base();
     int filas = 0;
-    const bool bien = numero
-        && base.Ejecutar(diarios
-                ? QStringLiteral("UPDATE V_MV_DIARIOS SET OBSERVACIONES = ? WHERE IDDIARIO = ?")
-                : QStringLiteral(
-                    "UPDATE V_MV_CPTETAREAS SET DESCRIPCIONADICIONAL = ? WHERE ID = ?"),
-            { txtAdic->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")), fila },
-            &filas);
-    if (bien && filas > 0)
-        return true;
-    const db::ErroresConexion &e = base.Errors();
-    MsgBox(!bien && e.Count() > 0 ? e.Item(e.Count() - 1).Description
-                                  : QStringLiteral("La tarea ya no existe."),
-        vb::vbExclamation, QStringLiteral("Atencion"));
-    return false;
+    if (!GrabaDescAdicional(s, Tabla, id, txtAdic->toPlainText(), &filas)) {
+        // The window stays open with the text, so nothing typed is lost.
+        tarvisol::MsgBox(QStringLiteral("No se pudo grabar el texto.\n")
+                + s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
+            vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    if (filas == 0) {
+        tarvisol::MsgBox(QStringLiteral("No se pudo grabar el texto.\nLa tarea ya no existe."),
+            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    return true;
+}
+
+void frmDescAdicional::Imprimir()
+{
+    const auto imprime = [this](ImpresoraTwips &impresora) {
+        ImprimeDescAdicional(impresora, base(), Tabla, id, txtAdic->toPlainText());
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Impresora) {
+        Impresora(imprime);
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        QApplication::restoreOverrideCursor();
+        tarvisol::MsgBox(QStringLiteral("No hay una impresora predeterminada instalada."),
+            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        return;
+    } else {
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        ImpresoraTwips impresora(printer);
+        imprime(impresora);
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace tarvisol::tareas

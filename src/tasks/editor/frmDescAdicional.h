@@ -1,29 +1,70 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <QStringList>
 
+#include <functional>
+
+class ImpresoraTwips;
 class QPlainTextEdit;
+
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
 
 namespace tarvisol::tareas {
 
-// "Edición de Tarea Original": edits the additional text of one row, the
-// task line's (Tabla "V_MV_CpteTareas") or the daily record's ("V_MV_Diarios").
-// The caller sets Tabla, id and the text of txtAdic and shows it modally;
-// "&Aceptar" stores the text in that row and closes, "&Cancelar" closes
-// with Cancelado set. A store that fails is told and the window stays open.
+// The column that holds a row's long text: "observaciones" of a daily record
+// (V_MV_DIARIOS, any case), "DESCRIPCIONADICIONAL" of a task line otherwise.
+QString ColumnaDescAdicional(const QString &tabla);
+// The key of the row: IdDiario of a daily record, ID of a task line.
+QString ClaveDescAdicional(const QString &tabla);
+// The table of the row, from the two the window knows (task lines otherwise).
+QString TablaDescAdicional(const QString &tabla);
+
+// Stores the text of row `id` with the box's line feeds as CR LF, as the
+// stored texts have them; apostrophes stay. `filas` gets the rows changed.
+// False when the database refused it (the session's errors say why).
+bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QString &id,
+    const QString &texto, int *filas = nullptr);
+
+// The body's printed lines: each line of the text cut into pieces of at most
+// `ancho` characters; an empty text is one empty line.
+QStringList LineasCuerpo(const QString &texto, int ancho = 120);
+
+// Prints a row's heading (work order, technician, task) and the text.
+void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
+    const QString &tabla, const QString &id, const QString &texto);
+
+// "Edición de Tarea Original": the additional description of a task line
+// (Tabla "V_MV_CpteTareas"), or the observations of a daily record
+// ("V_MV_Diarios"), edited, saved and printed. The caller sets Tabla and id,
+// fills txtAdic, shows the window modally and reads Cancelado; "&Aceptar"
+// stores the text and closes, "&Cancelar" closes with Cancelado set. A store
+// that fails is told and the window stays open with the text.
 class frmDescAdicional : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmDescAdicional(QWidget *parent = nullptr);
+    explicit frmDescAdicional(QWidget *parent = nullptr, db::ClsBaseDatos *base = nullptr);
 
-    QString Tabla;
     QString id;
     bool Cancelado = false;
+    QString Tabla;
     QPlainTextEdit *txtAdic = nullptr;
 
-    // Stores the text; false when the database refused it or the row is gone.
+    // Stores the text; false, after telling why, when the database refused
+    // it or the row is gone.
     bool Aceptar();
+    // Prints on the default printer, or on what `Impresora` gives.
+    void Imprimir();
+    std::function<void(const std::function<void(ImpresoraTwips &)> &imprime)> Impresora;
+
+private:
+    db::ClsBaseDatos &base() const;
+
+    db::ClsBaseDatos *m_base;
 };
 
 } // namespace tarvisol::tareas

@@ -1,0 +1,262 @@
+// The day agenda page with its checklist, the notices tab, and the search
+// box that serves the day agenda and the contacts page.
+#include "mainwindow/frmMain.h"
+#include "ui_frmMain.h"
+
+#include "notes/AgendaDiaria.h"
+#include "notes/Contactos.h"
+#include "workorders/lists/ListaOrdenes.h"
+#include "notes/NotasPendientes.h"
+#include "notes/Novedades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/ModGlobal.h"
+#include "platform/widgets/ClsProgreso.h"
+#include "printing/ImpresoraTwips.h"
+#include "tasks/editor/Duraciones.h"
+#include "tasks/editor/ExportarCorreo.h"
+#include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/FrmCargaTareas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+struct CajaNovedad
+{
+    const char *campo;
+    const char *etiqueta;
+    const char *tag;
+    int largo;
+};
+const CajaNovedad CajasNovedad[] = {
+    { "FechaDesde", "Fecha Desde", "fecha", 10 },
+    { "FechaHasta", "Hasta", "fecha", 10 },
+    { "Cuenta", "Cuenta", "Cuentas", 15 },
+    { "IdTarea", "Tarea", "tareas", 4 },
+};
+const char *const Prioridades[] = { "Alta", "Intermedia", "Baja", "Finalizado" };
+
+} // namespace
+
+void frmMain::InstalaNotas()
+{
+    m_listaNotas = new tarvisol::notas::ListaNotas(ui->Lstv, ui->Chkfinalizada);
+    connect(ui->ChkResumido, &QCheckBox::toggled, this, [this] { CargarDia(); });
+    connect(ui->CmdImprimir, &QPushButton::clicked, this, &frmMain::ImprimirAgenda);
+    connect(ui->MonthView1, &QCalendarWidget::clicked, this, [this] { CargarDia(); });
+    // Enter in the search box searches the page on show.
+    connect(ui->TxtBuscar, &QLineEdit::returnPressed, this, [this] {
+        if (ui->SSTabInforme->currentIndex() == TabCheques) {
+            CargarDia();
+        } else if (ui->SSTabInforme->currentIndex() == TabContactos) {
+            // The search lists every letter: it shows on "* Todos".
+            const QSignalBlocker quieto(m_ssTab1);
+            m_ssTab1->setCurrentIndex(tarvisol::notas::PestanaTodos);
+            CargarContactos(ui->TxtBuscar->text());
+        }
+    });
+    connect(m_ssTab1, &QTabBar::currentChanged, this, [this] { CargarContactos(); });
+    for (QCheckBox *c : { ui->ChkOpciones_0, ui->ChkOpciones_1, ui->ChkOpciones_2, ui->ChkOpciones_3 })
+        connect(c, &QCheckBox::toggled, this, [this] { CargarContactos(); });
+    auto *exportar = new QPushButton(QStringLiteral("Exportar Outlook"), ui->TabContactos);
+    exportar->setObjectName(QStringLiteral("CmdExportarOutlook"));
+    exportar->setToolTip(QStringLiteral("Pasa el contacto elegido a la libreta de direcciones"));
+    ui->LayOpciones->addWidget(exportar);
+    connect(exportar, &QPushButton::clicked, this, &frmMain::ExportarContacto);
+
+    // The notices filter: dates, account, task and the four priorities.
+    QBoxLayout *filtro = ui->LayFiltroNov;
+    int pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        const CajaNovedad &c = CajasNovedad[i];
+        auto *etiqueta = new QLabel(QLatin1String(c.etiqueta), ui->TabNovedades);
+        auto *caja = new QLineEdit(ui->TabNovedades);
+        caja->setObjectName(QStringLiteral("txtFieldsNov_%1").arg(i));
+        caja->setProperty("Index", i);
+        caja->setProperty("DataField", QLatin1String(c.campo));
+        caja->setProperty("Tag", QLatin1String(c.tag));
+        caja->setMaxLength(c.largo);
+        caja->setMaximumWidth(fontMetrics().horizontalAdvance(QString(c.largo + 2, QLatin1Char('0'))));
+        filtro->insertWidget(pos++, etiqueta);
+        filtro->insertWidget(pos++, caja);
+        connect(caja, &QLineEdit::returnPressed, this, &frmMain::EjecutarNovedades);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto *chk = new QCheckBox(QLatin1String(Prioridades[i]), ui->TabNovedades);
+        chk->setObjectName(QStringLiteral("chkPri%1").arg(i + 1));
+        filtro->insertWidget(pos++, chk);
+    }
+    connect(ui->cmdEjecutarNov, &QPushButton::clicked, this, &frmMain::EjecutarNovedades);
+
+    m_comandosNov = new tarvisol::notas::ComandosNovedades(ui->LvwNovedad);
+    m_comandosNov->GrabaComoTarea = [this](const tarvisol::notas::TareaDeNovedad &t) {
+        tarvisol::tareas::EditorTarea &e = m_panelTareas->Editor();
+        e.LimpiarTarea();
+        e.NuevaTarea();
+        e.PonTexto(QStringLiteral("FECHA"), t.fecha);
+        e.PonTexto(QStringLiteral("HoraInicio"), t.horaInicio);
+        e.PonTexto(QStringLiteral("CUENTA"), t.cuenta);
+        e.PonTexto(QStringLiteral("IdTarea"), t.idTarea);
+        e.PonTexto(QStringLiteral("Descripcion"), t.descripcion);
+        e.PonTexto(QStringLiteral("IDTecnico"), t.idTecnico);
+        e.Observaciones = t.detalle;
+        e.PonTexto(QStringLiteral("TiempoEstimado"), tarvisol::tareas::MinutosATexto(t.tiempo));
+        if (!t.prioridad.isEmpty())
+            e.Prioridad = t.prioridad;
+        m_panelTareas->Muestra();
+        const bool fallo = e.GrabarTarea(false);
+        m_panelTareas->Muestra();
+        return !fallo;
+    };
+}
+
+void frmMain::InicializaListNov()
+{
+    tarvisol::notas::InicializaListNov(this, ui->LvwNovedad);
+}
+
+void frmMain::InicializaFiltroNovedades()
+{
+    const QDate hoy = QDate::currentDate();
+    const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), hoy);
+    if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0")))
+        c->setText(desde.toString(QStringLiteral("dd/MM/yyyy")));
+    if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1")))
+        c->setText(hoy.toString(QStringLiteral("dd/MM/yyyy")));
+    EjecutarNovedades();
+}
+
+void frmMain::EjecutarNovedades()
+{
+    InicializaListNov();
+    tarvisol::notas::FiltroNovedades f;
+    QString *textos[] = { &f.fechaDesde, &f.fechaHasta, &f.cuenta, &f.idTarea };
+    for (int i = 0; i < 4; ++i)
+        if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_%1").arg(i)))
+            *textos[i] = c->text().trimmed();
+    for (int i = 0; i < 4; ++i)
+        if (auto *c = findChild<QCheckBox *>(QStringLiteral("chkPri%1").arg(i + 1)))
+            f.prioridad[i] = c->isChecked();
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    bool ok = true;
+    const auto novedades = tarvisol::notas::LeeNovedades(
+        base, f, ModGlobal::UsuarioSesion, QDate::currentDate(), &ok);
+    if (!ok)
+        tarvisol::MsgBox(base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical, QStringLiteral("Aviso al operador"));
+    tarvisol::notas::LlenaNovedades(ui->LvwNovedad, novedades);
+}
+
+void frmMain::CargarDia()
+{
+    tarvisol::notas::PedidoDia pedido;
+    pedido.posicionAgenda = ui->cboAgendas->currentIndex();
+    pedido.textoAgenda = ui->cboAgendas->currentText();
+    pedido.dia = ui->MonthView1->selectedDate();
+    // The box is shared with the contacts: it searches the day agenda only on its page.
+    if (ui->SSTabInforme->currentIndex() == TabCheques)
+        pedido.busqueda = ui->TxtBuscar->text();
+    pedido.resumido = ui->ChkResumido->isChecked();
+    tarvisol::notas::CargarDia(ui->MSFGAgenda, pedido, ModGlobal::BaseDatos(),
+        tarvisol::notas::HorarioAgenda::Configurado());
+    if (m_listaNotas)
+        m_listaNotas->CargarNotasPendientes();
+}
+
+void frmMain::ImprimirAgenda()
+{
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        tarvisol::MsgBox(QStringLiteral("No hay una impresora predeterminada instalada."),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbExclamation,
+            QStringLiteral("Aviso al operador"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPrinter impresora(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    ImpresoraTwips papel(impresora);
+    tarvisol::notas::ImprimirAgenda(papel, *ui->MSFGAgenda, ModGlobal::BaseDatos().Usuario,
+        ui->MonthView1->selectedDate(), ModGlobal::AgendaActual,
+        tarvisol::notas::HorarioAgenda::Configurado().laborales);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmMain::CargarContactos(const QString &busqueda)
+{
+    tarvisol::notas::CategoriasContacto c;
+    c.clientes = ui->ChkOpciones_0->isChecked();
+    c.proveedores = ui->ChkOpciones_1->isChecked();
+    c.tecnicos = ui->ChkOpciones_2->isChecked();
+    c.contactos = ui->ChkOpciones_3->isChecked();
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (!base.Conectado())
+        return;
+    bool ok = true;
+    const auto contactos = tarvisol::notas::BuscaContactos(
+        base, c, m_ssTab1->currentIndex(), busqueda, &ok);
+    if (!ok)
+        tarvisol::MsgBox(base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical, QStringLiteral("Aviso al operador"));
+    tarvisol::notas::LlenaContactos(ui->MSFGContactos, contactos);
+}
+
+void frmMain::ExportarContacto()
+{
+    const int fila = ui->MSFGContactos->currentRow();
+    if (fila < 0) {
+        tarvisol::MsgBox(QStringLiteral("Elija un contacto de la lista."),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    const bool hecho = tarvisol::notas::ExportaContacto(
+        tarvisol::notas::ContactoDeFila(*ui->MSFGContactos, fila),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+            .filePath(QStringLiteral("tarvisol-contactos")),
+        tarvisol::tareas::AbreConEscritorio);
+    if (!hecho)
+        tarvisol::MsgBox(QStringLiteral("No se pudo pasar el contacto a la libreta de direcciones."),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+}
+
+void frmMain::ExportarTareasOutlook()
+{
+    QTreeWidget *lista = ui->LvwDiario;
+    auto columna = [lista](const char *titulo) {
+        return tarvisol::ordenes::IndiceColumna(lista, QLatin1String(titulo)) - 1;
+    };
+    const int descripcion = columna("Descripcion");
+    const int adicional = columna("Adicional");
+    const int inicio = columna("Fh.Est.Inicio");
+    QList<tarvisol::tareas::FilaCorreo> filas;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lista->topLevelItem(i);
+        if (item->checkState(0) != Qt::Checked)
+            continue;
+        const auto texto = [item](int c) { return c >= 0 ? item->text(c) : QString(); };
+        filas.append({ texto(descripcion), texto(adicional), texto(inicio) });
+    }
+    tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
+    progreso.Muestra(QStringLiteral("Exportando Tareas a OutLook"), 1);
+    const int creadas = tarvisol::tareas::ExportaTareasCorreo(filas,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+            .filePath(QStringLiteral("tarvisol-tareas")),
+        tarvisol::tareas::AbreConEscritorio, [&progreso](const QString &descripcion) {
+            int detener = 0;
+            progreso.Avanza(detener, descripcion);
+            return detener == 0;
+        });
+    progreso.Cierra();
+    tarvisol::MsgBox(tarvisol::tareas::MensajeExportacion(int(filas.size()), creadas),
+        tarvisol::vb::vbOKOnly | tarvisol::vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+}

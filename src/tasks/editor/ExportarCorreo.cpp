@@ -1,0 +1,149 @@
+#include "tasks/editor/ExportarCorreo.h"
+
+#include "session/Ayudantes.h"
+#include "session/ModGlobal.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUuid>
+
+namespace tarvisol::tareas {
+
+namespace {
+
+QString escapa(QString texto)
+{
+    texto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    texto.replace(QLatin1Char(';'), QStringLiteral("\\;"));
+    texto.replace(QLatin1Char(','), QStringLiteral("\\,"));
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    texto.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
+    texto.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return texto;
+}
+
+// A content line folded at 75 octets, never inside a UTF-8 character.
+QString pliega(const QString &linea)
+{
+    QString r;
+    int octetos = 0;
+    for (const QChar c : linea) {
+        const int n = int(QString(c).toUtf8().size());
+        if (octetos + n > 75) {
+            r += QStringLiteral("\r\n ");
+            octetos = 1;
+        }
+        r += c;
+        octetos += n;
+    }
+    return r + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString ICalendarTarea(const TareaCorreo &tarea, const QString &uid, const QDateTime &ahora)
+{
+    QString t;
+    const auto linea = [&t](const QString &l) { t += pliega(l); };
+    linea(QStringLiteral("BEGIN:VCALENDAR"));
+    linea(QStringLiteral("VERSION:2.0"));
+    linea(QStringLiteral("PRODID:-//Tarvisol//Agenda de trabajos//ES"));
+    linea(QStringLiteral("BEGIN:VTODO"));
+    linea(QStringLiteral("UID:") + uid);
+    linea(QStringLiteral("DTSTAMP:")
+        + ahora.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    linea(QStringLiteral("SUMMARY:") + escapa(tarea.asunto));
+    if (tarea.inicio.isValid())
+        linea(QStringLiteral("DTSTART;VALUE=DATE:") + tarea.inicio.toString(QStringLiteral("yyyyMMdd")));
+    if (tarea.vencimiento.isValid())
+        linea(QStringLiteral("DUE;VALUE=DATE:")
+            + tarea.vencimiento.toString(QStringLiteral("yyyyMMdd")));
+    if (!tarea.cuerpo.isEmpty())
+        linea(QStringLiteral("DESCRIPTION:") + escapa(tarea.cuerpo));
+    linea(QStringLiteral("STATUS:NEEDS-ACTION"));
+    linea(QStringLiteral("END:VTODO"));
+    linea(QStringLiteral("END:VCALENDAR"));
+    return t;
+}
+
+QString VCardContacto(const ContactoCorreo &c)
+{
+    QString t;
+    const auto linea = [&t](const QString &l) { t += pliega(l); };
+    linea(QStringLiteral("BEGIN:VCARD"));
+    linea(QStringLiteral("VERSION:3.0"));
+    linea(QStringLiteral("FN:") + escapa(c.nombre));
+    // The directory keeps one name: it goes whole as the family name.
+    linea(QStringLiteral("N:") + escapa(c.nombre) + QStringLiteral(";;;;"));
+    if (!c.telefono.trimmed().isEmpty())
+        linea(QStringLiteral("TEL;TYPE=WORK,VOICE:") + escapa(c.telefono.trimmed()));
+    if (!c.domicilio.trimmed().isEmpty() || !c.localidad.trimmed().isEmpty())
+        linea(QStringLiteral("ADR;TYPE=WORK:;;") + escapa(c.domicilio.trimmed())
+            + QLatin1Char(';') + escapa(c.localidad.trimmed()) + QStringLiteral(";;;"));
+    if (!c.correo.trimmed().isEmpty())
+        linea(QStringLiteral("EMAIL;TYPE=INTERNET:") + escapa(c.correo.trimmed()));
+    linea(QStringLiteral("END:VCARD"));
+    return t;
+}
+
+bool AbreConEscritorio(const QString &ruta)
+{
+    // The desktop's handler for the file's kind (xdg-open on Linux), without a shell.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+bool EntregaAlCliente(const QString &carpeta, const QString &nombre, const QString &texto,
+    const AbreArchivo &abre, QString *ruta)
+{
+    if (!QDir().mkpath(carpeta))
+        return false;
+    const QString archivo = QDir(carpeta).filePath(nombre);
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray datos = texto.toUtf8();
+    const bool escrito = f.write(datos) == datos.size();
+    f.close();
+    if (!escrito)
+        return false;
+    if (ruta)
+        *ruta = archivo;
+    return abre && abre(archivo);
+}
+
+int ExportaTareasCorreo(const QList<FilaCorreo> &filas, const QString &carpeta,
+    const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue)
+{
+    int creadas = 0;
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    for (const FilaCorreo &f : filas) {
+        if (sigue && !sigue(f.descripcion))
+            break;
+        const QDate inicio = ModGlobal::LeeFechaTexto(f.inicio.trimmed()).date();
+        if (!inicio.isValid())
+            continue;
+        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString texto = ICalendarTarea({ f.descripcion, f.adicional, inicio, QDate() },
+            uid + QStringLiteral("@tarvisol"), ahora);
+        if (EntregaAlCliente(carpeta, QStringLiteral("tarea-") + uid + QStringLiteral(".ics"),
+                texto, abre))
+            ++creadas;
+    }
+    return creadas;
+}
+
+QString MensajeExportacion(int marcadas, int creadas)
+{
+    if (marcadas == 0)
+        return QStringLiteral("No se marcó ninguna tarea para Exportar al OutLook");
+    if (creadas == 0)
+        return QStringLiteral("No se pudo crear ninguna de las %1 tareas marcadas en el "
+                              "cliente de correo.")
+            .arg(marcadas);
+    return QStringLiteral("Se crearon ") + QString::number(creadas)
+        + QStringLiteral(" tareas nuevas en el OutLook!!!");
+}
+
+} // namespace tarvisol::tareas

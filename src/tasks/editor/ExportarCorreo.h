@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tarvisol::tareas {
+
+// A task for the desktop's calendar and mail client.
+struct TareaCorreo
+{
+    QString asunto;
+    QString cuerpo;
+    QDate inicio;
+    QDate vencimiento; // none when invalid
+};
+
+// The task as an iCalendar text (one VTODO, RFC 5545: escaped texts, lines
+// folded at 75 octets, CR LF line ends).
+QString ICalendarTarea(const TareaCorreo &tarea, const QString &uid, const QDateTime &ahora);
+
+// A contact as a vCard 3.0 text.
+struct ContactoCorreo
+{
+    QString nombre;
+    QString telefono;
+    QString domicilio;
+    QString localidad;
+    QString correo;
+};
+QString VCardContacto(const ContactoCorreo &contacto);
+
+// Opens a file with the desktop's handler for its kind (xdg-open); false
+// when it could not be started. Tests put their own.
+using AbreArchivo = std::function<bool(const QString &ruta)>;
+bool AbreConEscritorio(const QString &ruta);
+
+// Writes `texto` to a new file `nombre` in `carpeta` and opens it: true only
+// when both were done. The created file comes back in `ruta`.
+bool EntregaAlCliente(const QString &carpeta, const QString &nombre, const QString &texto,
+    const AbreArchivo &abre, QString *ruta = nullptr);
+
+// A checked row of the task list, as the export reads it: "Descripcion",
+// "Adicional" and "Fh.Est.Inicio".
+struct FilaCorreo
+{
+    QString descripcion;
+    QString adicional;
+    QString inicio;
+};
+
+// Hands every row to the mail client, one iCalendar file each, in `carpeta`;
+// a row whose start is no date is skipped. `sigue` is asked before each row
+// (the progress window's cancel). Returns how many tasks were really created.
+int ExportaTareasCorreo(const QList<FilaCorreo> &filas, const QString &carpeta,
+    const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue = {});
+
+// The closing message of an export of `marcadas` checked rows.
+QString MensajeExportacion(int marcadas, int creadas);
+
+} // namespace tarvisol::tareas

@@ -1,0 +1,130 @@
+// The day agenda and contacts pages in the real main window, on both
+// engines, and the additional description window over it: the day's slots
+// with a stored message, the contacts of a letter tab and of the search box.
+// Each screen is saved as a picture to look at.
+
+#include "mainwindow/frmMain.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
+#include "tasks/editor/frmDescAdicional.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QtTest>
+
+class TstNotasVentana : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { prueba::ReiniciaProcesoVentana(m_datos.path()); }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void agendaYContactos_data() { prueba::motores_data(); }
+    void agendaYContactos();
+
+private:
+    QTemporaryDir m_datos;
+};
+
+namespace {
+
+void captura(QWidget &w, const QString &nombre, const QString &motor)
+{
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QDir().mkpath(dir);
+    w.grab().save(dir + QLatin1Char('/') + nombre + QLatin1Char('-') + motor + QStringLiteral(".png"));
+}
+
+QStringList columna(const QTableWidget *grid, int col)
+{
+    QStringList c;
+    for (int i = 0; i < grid->rowCount(); ++i)
+        if (grid->item(i, col))
+            c << grid->item(i, col)->text();
+    return c;
+}
+
+} // namespace
+
+void TstNotasVentana::agendaYContactos()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
+    QVERIFY(s.Ejecutar(QStringLiteral(
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista, Domicilio, Localidad, Telefono, "
+        "Contacto, DADA_DE_BAJA) VALUES "
+        "('C1', 'Panadería La Espiga', 'C', 'Av. Colón 1234', 'Córdoba', '0351 555-1234', "
+        "'Rosa Norte', 0), "
+        "('C2', 'Bar O''Higgins', 'C', 'San Martín 10', 'Río Cuarto', '0358 1', '', 0), "
+        "('P1', 'Aceros del Norte', 'P', 'Ruta 9 km 3', 'Villa María', '0353 2', 'Juan', 0)")));
+    QVERIFY(s.Ejecutar(QStringLiteral(
+        "INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES ('   7', 'Beatriz Luna')")));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(1300, 760);
+    QTabWidget *tabs = w.SSTabInforme();
+
+    // The day agenda: the slots of the day, one of them with its message.
+    auto *agenda = w.findChild<QTableWidget *>(QStringLiteral("MSFGAgenda"));
+    QVERIFY(agenda->rowCount() > 40);
+    const int diez = int(columna(agenda, 0).indexOf(QStringLiteral("10:00")));
+    QVERIFY(diez >= 0);
+    int cambiadas = 0;
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ? WHERE ID = ?"),
+        { QStringLiteral("Llamar a O'Higgins por el presupuesto"), agenda->item(diez, 5)->text() },
+        &cambiadas));
+    QCOMPARE(cambiadas, 1);
+    tabs->setTabVisible(frmMain::TabCheques, true);
+    tabs->setCurrentIndex(frmMain::TabCheques);
+    auto *buscar = w.findChild<QLineEdit *>(QStringLiteral("TxtBuscar"));
+    buscar->setText(QStringLiteral("O'Higgins"));
+    QMetaObject::invokeMethod(buscar, "returnPressed");
+    QCOMPARE(columna(agenda, 2), QStringList { QStringLiteral("Llamar a O'Higgins por el presupuesto") });
+    captura(w, QStringLiteral("agenda-dia-ventana"), motor);
+    buscar->clear();
+
+    // The contacts: a letter tab, then a search over every letter.
+    tabs->setCurrentIndex(frmMain::TabContactos);
+    auto *pestanas = w.findChild<QTabBar *>(QStringLiteral("SSTab1"));
+    auto *contactos = w.findChild<QTableWidget *>(QStringLiteral("MSFGContactos"));
+    pestanas->setCurrentIndex(0);
+    QStringList nombres = columna(contactos, 1);
+    nombres.sort();
+    QCOMPARE(nombres,
+        (QStringList { "Aceros del Norte", "Bar O'Higgins", "Beatriz Luna" }));
+    buscar->setText(QStringLiteral("Espiga"));
+    QMetaObject::invokeMethod(buscar, "returnPressed");
+    QCOMPARE(columna(contactos, 1), QStringList { QStringLiteral("Panadería La Espiga") });
+    QCOMPARE(pestanas->currentIndex(), 13);
+    buscar->clear();
+    pestanas->setCurrentIndex(0);
+    captura(w, QStringLiteral("contactos"), motor);
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    // The additional description window as the task list opens it.
+    tarvisol::tareas::frmDescAdicional adic(&w);
+    adic.Tabla = QStringLiteral("V_MV_CpteTareas");
+    adic.id = QStringLiteral("1");
+    adic.txtAdic->setPlainText(QStringLiteral(
+        "Cambiar el filtro del equipo de O'Higgins.\nRevisar la presión y dejar constancia."));
+    adic.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&adic));
+    captura(adic, QStringLiteral("descripcion-adicional"), motor);
+}
+
+QTEST_MAIN(TstNotasVentana)
+#include "tst_notasventana.moc"

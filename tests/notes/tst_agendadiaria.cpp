@@ -1,0 +1,327 @@
+#include "calendar/storage/FrmMemo_Aviso.h"
+#include "notes/AgendaDiaria.h"
+#include "notes/NotasPendientes.h"
+#include "printing/ImpresoraTwips.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "session/SesionGlobal.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tarvisol;
+
+namespace {
+
+const QDate Dia(2026, 3, 5);
+
+void slot(db::ClsBaseDatos &s, const QString &agenda, const QDateTime &fecha,
+    const QString &mensaje)
+{
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE) "
+                                      "VALUES (?, ?, ?)"),
+        { fecha, agenda, mensaje }));
+}
+
+int cuenta(db::ClsBaseDatos &s, const QString &agenda)
+{
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA WHERE NOMBREAGENDA = ?"), { agenda });
+    return int(rs.Numero(QStringLiteral("N")));
+}
+
+QStringList columna(const QTableWidget &g, int c)
+{
+    QStringList r;
+    for (int i = 0; i < g.rowCount(); ++i)
+        r << (g.item(i, c) ? g.item(i, c)->text() : QString());
+    return r;
+}
+
+} // namespace
+
+class TstAgendaDiaria : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina)); }
+    void init() { ModGlobal::UsuarioSesion = QStringLiteral("O'NEIL"); }
+    void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
+
+    void cargaPorModo_data();
+    void cargaPorModo();
+    void diaCompleto_data() { prueba::motores_data(); }
+    void diaCompleto();
+    void impresion_data() { prueba::motores_data(); }
+    void impresion();
+    void notasFallidasYAlarma_data() { prueba::motores_data(); }
+    void notasFallidasYAlarma();
+};
+
+// The same small agenda, read in each mode: every text travels bound, so
+// apostrophes in the agenda names and "%" or "_" in the search are taken as
+// they stand. The day's slots of a single agenda are created by the load.
+void TstAgendaDiaria::cargaPorModo_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("posicion");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("busqueda");
+    QTest::addColumn<bool>("resumido");
+    QTest::addColumn<QString>("agenda");
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<QStringList>("horas");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8();
+        QTest::newRow(m + ": búsqueda con apóstrofo y %")
+            << motor << 1 << QString() << QStringLiteral(" 50% a O'Brien ") << false
+            << QStringLiteral("O'NEIL")
+            << QStringList { QStringLiteral("Cobrar 50% a O'Brien") }
+            << QStringList { QStringLiteral("05/03/26 10:00") };
+        QTest::newRow(m + ": búsqueda con _ literal")
+            << motor << 1 << QString() << QStringLiteral("a_b") << false
+            << QStringLiteral("O'NEIL") << QStringList { QStringLiteral("clave a_b") }
+            << QStringList { QStringLiteral("04/03/26 08:00") };
+        QTest::newRow(m + ": resumido")
+            << motor << 1 << QString() << QString() << true << QStringLiteral("O'NEIL")
+            << QStringList { QStringLiteral("Cobrar 50% a O'Brien"),
+                   QStringLiteral("Cobrar 5000 a Perez") }
+            << QStringList { QStringLiteral("05/03/26 10:00"), QStringLiteral("05/03/26 10:30") };
+        QTest::newRow(m + ": Todos, compartidas y propia")
+            << motor << 2 << QString() << QString() << true << QStringLiteral("Todos")
+            << QStringList { QStringLiteral("de Luis"), QStringLiteral("Cobrar 50% a O'Brien"),
+                   QStringLiteral("Cobrar 5000 a Perez") }
+            << QStringList { QStringLiteral("05/03/26 09:00"), QStringLiteral("05/03/26 10:00"),
+                   QStringLiteral("05/03/26 10:30") };
+        QTest::newRow(m + ": agenda compartida por nombre")
+            << motor << 3 << QStringLiteral("LUIS") << QString() << true
+            << QStringLiteral("LUIS") << QStringList { QStringLiteral("de Luis") }
+            << QStringList { QStringLiteral("05/03/26 09:00") };
+        QTest::newRow(m + ": grupal")
+            << motor << 0 << QString() << QString() << true << QStringLiteral("QUILLON")
+            << QStringList() << QStringList();
+    }
+}
+
+void TstAgendaDiaria::cargaPorModo()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, posicion);
+    QFETCH(QString, texto);
+    QFETCH(QString, busqueda);
+    QFETCH(bool, resumido);
+    QFETCH(QString, agenda);
+    QFETCH(QStringList, mensajes);
+    QFETCH(QStringList, horas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    slot(s, QStringLiteral("O'NEIL"), QDateTime(Dia, QTime(10, 30)), QStringLiteral("Cobrar 5000 a Perez"));
+    slot(s, QStringLiteral("O'NEIL"), QDateTime(Dia, QTime(10, 0)), QStringLiteral("Cobrar 50% a O'Brien"));
+    slot(s, QStringLiteral("O'NEIL"), QDateTime(Dia.addDays(-1), QTime(8, 0)), QStringLiteral("clave a_b"));
+    slot(s, QStringLiteral("O'NEIL"), QDateTime(Dia.addDays(-1), QTime(8, 30)), QStringLiteral("clave axb"));
+    slot(s, QStringLiteral("LUIS"), QDateTime(Dia, QTime(9, 0)), QStringLiteral("de Luis"));
+    slot(s, QStringLiteral("PEDRO"), QDateTime(Dia, QTime(9, 0)), QStringLiteral("de Pedro, no compartida"));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDASCOMPARTIDAS (USUARIO, USUARIOCOMPARTIDO) "
+                                      "VALUES ('LUIS', 'O''NEIL')")));
+    // A checklist note of the same agenda is no slot, even when it matches.
+    QVERIFY(notas::GrabaNotas(s, QStringLiteral("nota 50% a O'Brien"), QStringLiteral("0"),
+        notas::MarcaPendiente, QString()));
+
+    QTableWidget grid;
+    notas::PedidoDia p;
+    p.posicionAgenda = posicion;
+    p.textoAgenda = texto;
+    p.dia = Dia;
+    p.busqueda = busqueda;
+    p.resumido = resumido;
+    const notas::ResultadoDia r = notas::CargarDia(&grid, p, s, notas::HorarioAgenda());
+    QVERIFY(!r.fallo);
+    QCOMPARE(r.agenda, agenda);
+    QCOMPARE(ModGlobal::AgendaActual, agenda);
+    QCOMPARE(columna(grid, 2), mensajes);
+    QCOMPARE(columna(grid, 0), horas);
+    QCOMPARE(grid.isColumnHidden(1), agenda != QLatin1String("Todos"));
+    // "Todos" creates no slots; the group agenda, whose day was empty, gets
+    // its 48 (the others had slots on the day already).
+    if (agenda == QLatin1String("Todos"))
+        QCOMPARE(cuenta(s, QStringLiteral("Todos")), 0);
+    else if (agenda == QLatin1String("QUILLON"))
+        QCOMPARE(cuenta(s, agenda), 48);
+}
+
+// The whole day: slots from 00:00, coloured by working hours (the bounds
+// inside); the personal agenda without a program user is none; a result
+// beyond the limit is cut with a message.
+void TstAgendaDiaria::diaCompleto()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+
+    notas::HorarioAgenda h;
+    h.laborales = QColor(Qt::yellow);
+    h.noLaborales = QColor(Qt::gray);
+    QTableWidget grid;
+    notas::PedidoDia p;
+    p.dia = Dia;
+    notas::ResultadoDia r = notas::CargarDia(&grid, p, s, h);
+    QCOMPARE(r.filas, 48);
+    QCOMPARE(grid.item(0, 0)->text(), QStringLiteral("00:00"));
+    QCOMPARE(grid.item(17, 2)->background().color(), QColor(Qt::gray)); // 08:30
+    QCOMPARE(grid.item(18, 2)->background().color(), QColor(Qt::yellow)); // 09:00
+    QCOMPARE(grid.item(36, 2)->background().color(), QColor(Qt::yellow)); // 18:00
+    QCOMPARE(grid.item(37, 2)->background().color(), QColor(Qt::gray));
+    QCOMPARE(grid.currentRow(), 0);
+    QCOMPARE(grid.currentColumn(), 2);
+    QVERIFY(avisos.mostrados.isEmpty());
+    // A second load adds no second set of slots.
+    notas::CargarDia(&grid, p, s, h);
+    QCOMPARE(cuenta(s, QStringLiteral("O'NEIL")), 48);
+
+    r = notas::CargarDia(&grid, p, s, h, 10);
+    QVERIFY(r.cortado);
+    QCOMPARE(grid.rowCount(), 10);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.at(0).texto.contains(QStringLiteral("10")));
+
+    ModGlobal::UsuarioSesion = QStringLiteral("  ");
+    r = notas::CargarDia(&grid, p, s, h);
+    QCOMPARE(r.agenda, QString());
+    QCOMPARE(grid.rowCount(), 0);
+    db::Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA"));
+    QCOMPARE(rs.Numero(QStringLiteral("N")), 48.0);
+}
+
+// The printout: headings, then the rows with a message or in working hours
+// (by the colour configured, not white), each under a rule; the "Todos" view
+// adds the agenda; a long day goes on over pages without headings.
+void TstAgendaDiaria::impresion()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    QTableWidget grid;
+    notas::PedidoDia p;
+    p.dia = Dia;
+    p.posicionAgenda = 1;
+    notas::CargarDia(&grid, p, s, notas::HorarioAgenda()); // the day's slots
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = 'Temprano' WHERE FECHA = ?"),
+        { QDateTime(Dia, QTime(7, 0)) }));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDASCOMPARTIDAS (USUARIO, USUARIOCOMPARTIDO) "
+                                      "VALUES ('LUIS', 'O''NEIL')")));
+    slot(s, QStringLiteral("LUIS"), QDateTime(Dia, QTime(9, 30)), QStringLiteral("Visita de Luis"));
+    notas::HorarioAgenda h;
+    h.laborales = QColor(255, 255, 192);
+    h.desde = QTime(9, 0);
+    h.hasta = QTime(10, 0);
+    grid.resize(700, 500);
+    notas::CargarDia(&grid, p, s, h);
+    grid.item(19, 2)->setText(QStringLiteral("Editado sin grabar")); // 09:30
+    QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
+    if (motor == QLatin1String("sqlite")) {
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/agenda-dia.png")));
+    }
+
+    const auto imprime = [&](const QString &agenda, const QString &archivo) {
+        QPdfWriter pdf(archivo);
+        pdf.setResolution(300);
+        ImpresoraTwips papel(pdf);
+        notas::ImprimirAgenda(papel, grid, QStringLiteral("tarvisol"), Dia, agenda, h.laborales);
+        return papel.Paginas();
+    };
+    const QString archivo = QDir(b.carpeta).filePath(QStringLiteral("agenda.pdf"));
+    const QString regla(108, QLatin1Char('_'));
+    QList<QStringList> paginas = imprime(QStringLiteral("O'NEIL"), archivo);
+    QCOMPARE(paginas.size(), 1);
+    QCOMPARE(paginas.at(0),
+        (QStringList { "tarvisol", "5/3/2026", "07:00\tTemprano", regla, "09:00\t", regla,
+            "09:30\tEditado sin grabar", regla, "10:00\t", regla }));
+    QVERIFY(QFileInfo(archivo).size() > 500);
+    if (motor == QLatin1String("sqlite")) {
+        QFile::remove(QStringLiteral(TARVISOL_CAPTURAS "/agenda-dia.pdf"));
+        QVERIFY(QFile::copy(archivo, QStringLiteral(TARVISOL_CAPTURAS "/agenda-dia.pdf")));
+    }
+
+    p.posicionAgenda = 2;
+    p.resumido = true;
+    notas::CargarDia(&grid, p, s, h);
+    paginas = imprime(QStringLiteral("todos"), QDir(b.carpeta).filePath(QStringLiteral("t.pdf")));
+    QCOMPARE(paginas.at(0).mid(2),
+        (QStringList { "05/03/26 07:00\tO'NEIL\tTemprano", regla,
+            "05/03/26 09:30\tLUIS\tVisita de Luis", regla }));
+
+    // Every slot with a message: the day goes on over more pages.
+    p.resumido = false;
+    p.posicionAgenda = 1;
+    notas::CargarDia(&grid, p, s, h);
+    for (int i = 0; i < grid.rowCount(); ++i)
+        grid.item(i, 2)->setText(QStringLiteral("Mensaje %1").arg(i));
+    paginas = imprime(QStringLiteral("O'NEIL"), QDir(b.carpeta).filePath(QStringLiteral("l.pdf")));
+    QVERIFY(paginas.size() >= 2);
+    QCOMPARE(paginas.at(1).at(0).section(QLatin1Char('\t'), 1), QStringLiteral("Mensaje %1").arg((paginas.at(0).size() - 2) / 2));
+}
+
+// The checklist: a note that cannot be stored is reported; typing on a note
+// offers its text; clearing the alarm's date removes the stored alarm.
+void TstAgendaDiaria::notasFallidasYAlarma()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    ModGlobal::AgendaActual = QStringLiteral("O'NEIL");
+    QVERIFY(notas::GrabaNotas(s, QStringLiteral("Llamar"), QStringLiteral("0"),
+        notas::MarcaPendiente, QStringLiteral("05/03/2026 09:30")));
+
+    QWidget ventana;
+    auto *lay = new QHBoxLayout(&ventana);
+    auto *fin = new QCheckBox(QStringLiteral("Mostrar Finalizadas"), &ventana);
+    auto *lista = new QTreeWidget(&ventana);
+    lay->addWidget(lista);
+    lay->addWidget(fin);
+    notas::ListaNotas control(lista, fin, &s);
+    control.CargarNotasPendientes();
+    QCOMPARE(lista->topLevelItem(0)->text(2), QStringLiteral("05/03/2026 09:30"));
+
+    QString ofrecido;
+    control.MuestraAviso = [&](calendar::FrmMemo_Aviso &d) {
+        ofrecido = d.TxtAvisos()->toPlainText();
+        d.txtfields(0)->clear();
+        d.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
+    };
+    lista->setCurrentItem(lista->topLevelItem(0));
+    control.TeclaNota('!' + 30); // "?" opens it like a letter
+    QCOMPARE(ofrecido, QStringLiteral("Llamar?"));
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT NOTASDELDIA, FECHAALARMA FROM MV_AGENDA"));
+    QCOMPARE(rs.Texto(QStringLiteral("NOTASDELDIA")), QStringLiteral("Llamar?"));
+    QVERIFY(!rs.Fecha(QStringLiteral("FECHAALARMA")).isValid());
+    QCOMPARE(lista->topLevelItem(0)->text(2), QString());
+
+    // The table gone: ticking the note fails and says so.
+    prueba::AvisosGuionados avisos;
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDA")));
+    lista->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.at(0).texto.startsWith(QStringLiteral("No se pudo grabar la nota")));
+}
+
+QTEST_MAIN(TstAgendaDiaria)
+#include "tst_agendadiaria.moc"

@@ -1,0 +1,271 @@
+#include "notes/Novedades.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "shared/FrmMenus.h"
+#include "support/AvisosGuionados.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tarvisol;
+
+namespace {
+
+const QDate Hoy(2026, 3, 10);
+
+void novedad(db::ClsBaseDatos &s, int numero, const QDateTime &cuando, const QString &de,
+    const QString &para, const QString &cuenta, const QString &tarea, const QVariant &prioridad,
+    const QString &detalle = QString())
+{
+    QVERIFY(s.Ejecutar(QStringLiteral(
+                           "INSERT INTO MV_AGENDANOVEDADES (Numero, Unegocio, FECHAHORA, USUARIO, "
+                           "PARA, CUENTA, IDTAREA, DETALLE, TIEMPO, CodigoEstado, PRIORIDAD) "
+                           "VALUES (?, '1', ?, ?, ?, ?, ?, ?, 90, '   1', ?)"),
+        { numero, cuando, de, para, cuenta, tarea, detalle, prioridad }));
+}
+
+// Six notices of the days around Hoy; ANA is the user.
+void llena(db::ClsBaseDatos &s)
+{
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) "
+                                      "VALUES ('C1', 'O''Higgins SA')")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION) "
+                                      "VALUES ('   1', 'Visita')")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION) "
+                                      "VALUES ('   1', 'Pendiente')")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE, "
+                                      "usuarioasociado) VALUES ('   7', 'Luis', 'LUIS')")));
+    const QDateTime h(Hoy, QTime(10, 15, 30));
+    novedad(s, 1, h, QStringLiteral("ANA"), QStringLiteral("LUIS"), QStringLiteral("C1"),
+        QStringLiteral("   1"), 1, QStringLiteral("línea uno\r\nlínea dos"));
+    novedad(s, 2, h.addDays(-1), QStringLiteral("LUIS"), QStringLiteral("ANA"),
+        QStringLiteral("C1"), QStringLiteral("   1"), 3);
+    novedad(s, 3, h.addDays(-2), QStringLiteral("LUIS"), QString(), QStringLiteral("C2"),
+        QString(), 4);
+    novedad(s, 4, h.addSecs(3600), QStringLiteral("LUIS"), QStringLiteral("PEDRO"),
+        QStringLiteral("C1"), QStringLiteral("   1"), 1); // never ANA's
+    novedad(s, 5, h.addSecs(7200), QStringLiteral("LUIS"), QStringLiteral("ANA"),
+        QStringLiteral("C1'X"), QString(), QVariant()); // no priority: 2
+    novedad(s, 6, h.addDays(-30), QStringLiteral("ANA"), QStringLiteral("LUIS"),
+        QStringLiteral("C1"), QString(), 2);
+}
+
+// ANA's notices from `desde` to Hoy in the list, as the tab shows them.
+void listaDesde(QTreeWidget &lista, db::ClsBaseDatos &s, const QString &desde)
+{
+    notas::InicializaListNov(nullptr, &lista);
+    notas::FiltroNovedades f;
+    f.fechaDesde = desde;
+    notas::LlenaNovedades(&lista, notas::LeeNovedades(s, f, QStringLiteral("ANA"), Hoy));
+}
+
+QStringList numeros(const QTreeWidget &l)
+{
+    QStringList r;
+    for (int i = 0; i < l.topLevelItemCount(); ++i)
+        r << l.topLevelItem(i)->text(7);
+    return r;
+}
+
+} // namespace
+
+class TstNovedades : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina)); }
+    void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
+    void filtro_data();
+    void filtro();
+    void listaYOrden_data() { prueba::motores_data(); }
+    void listaYOrden();
+    void convertir_data() { prueba::motores_data(); }
+    void convertir();
+};
+
+void TstNovedades::filtro_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("hasta");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("tarea");
+    QTest::addColumn<QString>("prioridades");
+    QTest::addColumn<QStringList>("esperados");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "fechas vacías: hoy") << motor << QString() << QString() << QString()
+                                                << QString() << QString()
+                                                << QStringList { "1", "5" };
+        QTest::newRow(m + "un mes") << motor << "01/02/2026" << "10/03/26" << QString()
+                                    << QString() << QString()
+                                    << QStringList { "6", "3", "2", "1", "5" };
+        QTest::newRow(m + "desde que no es fecha") << motor << "xx" << "09/03/2026" << QString()
+                                                   << QString() << QString()
+                                                   << QStringList { "6", "3", "2" };
+        QTest::newRow(m + "desde después de hasta") << motor << "10/03/2026" << "01/03/2026"
+                                                    << QString() << QString() << QString()
+                                                    << QStringList();
+        QTest::newRow(m + "cuenta con apóstrofo") << motor << "01/01/2026" << QString()
+                                                  << "C1'X" << QString() << QString()
+                                                  << QStringList { "5" };
+        QTest::newRow(m + "tarea 1 es '   1'") << motor << "01/01/2026" << QString()
+                                              << QString() << "1" << QString()
+                                              << QStringList { "2", "1" };
+        QTest::newRow(m + "baja y finalizado") << motor << "01/01/2026" << QString()
+                                               << QString() << QString() << "34"
+                                               << QStringList { "3", "2" };
+        QTest::newRow(m + "sin prioridad cuenta como intermedia")
+            << motor << "01/01/2026" << QString() << QString() << QString() << "2"
+            << QStringList { "6", "5" };
+        QTest::newRow(m + "todas las prioridades") << motor << "01/01/2026" << QString()
+                                                   << QString() << QString() << "1234"
+                                                   << QStringList { "6", "3", "2", "1", "5" };
+    }
+}
+
+// The notices of ANA (to her, by her, to nobody) through the filter; every
+// value bound, so a quote in the account is only a character.
+void TstNovedades::filtro()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, desde);
+    QFETCH(QString, hasta);
+    QFETCH(QString, cuenta);
+    QFETCH(QString, tarea);
+    QFETCH(QString, prioridades);
+    QFETCH(QStringList, esperados);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    llena(s);
+    notas::FiltroNovedades f;
+    f.fechaDesde = desde;
+    f.fechaHasta = hasta;
+    f.cuenta = cuenta;
+    f.idTarea = tarea;
+    for (const QChar c : prioridades)
+        f.prioridad[c.digitValue() - 1] = true;
+    bool ok = false;
+    const QList<notas::Novedad> r = notas::LeeNovedades(s, f, QStringLiteral("ANA"), Hoy, &ok);
+    QVERIFY(ok);
+    QStringList obtenidos;
+    for (const notas::Novedad &n : r)
+        obtenidos << n.numero;
+    QCOMPARE(obtenidos, esperados);
+}
+
+// The list's rows: names joined, the detail on one line, a missing name
+// empty, the ID last; a header click sorts, the next reverses.
+void TstNovedades::listaYOrden()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    llena(s);
+    QTreeWidget lista;
+    listaDesde(lista, s, QStringLiteral("01/03/2026"));
+    QCOMPARE(lista.columnCount(), 10);
+    QCOMPARE(numeros(lista), (QStringList { "3", "2", "1", "5" }));
+    const QTreeWidgetItem *uno = lista.topLevelItem(2);
+    QCOMPARE(uno->text(0), QString(100, QLatin1Char(' ')) + QLatin1Char('1'));
+    QCOMPARE(uno->text(1), QStringLiteral("10/03/2026 10:15:30"));
+    QCOMPARE(uno->text(3), QStringLiteral("O'Higgins SA"));
+    QCOMPARE(uno->text(4), QStringLiteral("Visita"));
+    QCOMPARE(uno->text(5), QStringLiteral("línea uno línea dos"));
+    QCOMPARE(uno->text(8), QStringLiteral("   1 Pendiente"));
+    QVERIFY(!uno->text(9).isEmpty());
+    QCOMPARE(lista.topLevelItem(0)->text(3), QString()); // account C2 unknown
+    QCOMPARE(lista.topLevelItem(3)->text(0).trimmed(), QStringLiteral("2"));
+
+    notas::ComandosNovedades comandos(&lista, &s);
+    comandos.Ordena(0);
+    QCOMPARE(numeros(lista), (QStringList { "1", "5", "2", "3" }));
+    comandos.Ordena(0);
+    QCOMPARE(numeros(lista), (QStringList { "3", "2", "5", "1" }));
+    comandos.Ordena(7); // another column: the order reverses again
+    QCOMPARE(numeros(lista), (QStringList { "1", "2", "3", "5" }));
+    QCOMPARE(notas::UltimoEvento(s, QStringLiteral("1")), QStringLiteral("7"));
+    QCOMPARE(notas::UltimoEvento(s, QStringLiteral("9")), QStringLiteral("1"));
+
+    lista.resize(900, 200);
+    QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
+    QVERIFY(lista.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/novedades.png")));
+}
+
+// Turning a notice into a task: one without addressee, or whose addressee
+// has no technician, is refused with its message before the task editor is
+// touched; a good one reaches the editor with its date and time apart and
+// is deleted only when the task was stored.
+void TstNovedades::convertir()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    llena(s);
+    QTreeWidget lista;
+    listaDesde(lista, s, QStringLiteral("01/01/2026"));
+    notas::ComandosNovedades comandos(&lista, &s);
+    int llamadas = 0;
+    notas::TareaDeNovedad recibida;
+    bool graba = false;
+    comandos.GrabaComoTarea = [&](const notas::TareaDeNovedad &t) {
+        ++llamadas;
+        recibida = t;
+        return graba;
+    };
+    const auto elige = [&](const QString &numero) {
+        for (int i = 0; i < lista.topLevelItemCount(); ++i)
+            if (lista.topLevelItem(i)->text(7) == numero)
+                lista.setCurrentItem(lista.topLevelItem(i));
+    };
+    const auto quedan = [&] {
+        db::Recordset rs
+            = s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDANOVEDADES"));
+        return int(rs.Numero(QStringLiteral("N")));
+    };
+    prueba::AvisosGuionados avisos;
+
+    elige(QStringLiteral("3")); // to nobody
+    QVERIFY(!comandos.ConvertirTarea());
+    QCOMPARE(llamadas, 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).texto,
+        QStringLiteral("Para convertir una novedad en tarea deberá asignarle un usuario"));
+
+    elige(QStringLiteral("2")); // to ANA, who is no technician
+    QVERIFY(!comandos.ConvertirTarea());
+    QCOMPARE(llamadas, 0);
+    QVERIFY(avisos.mostrados.at(1).texto.startsWith(
+        QStringLiteral("No hay un tecnico u operador asociado al usuario ANA\r\n-Desde")));
+
+    // Through the menu: to LUIS, technician 7; the save fails, the notice stays.
+    elige(QStringLiteral("1"));
+    FrmMenus::EstableceFuncionEmergente([](QMenu *menu, const QPoint &) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String("mnu_EmergenteXXXIIV_ConvertirTarea"))
+                a->trigger();
+    });
+    comandos.Comando(FrmMenus::Instancia().Emergente(QStringLiteral("mnu_EmergenteXXXIIV")));
+    FrmMenus::EstableceFuncionEmergente({});
+    QCOMPARE(llamadas, 1);
+    QCOMPARE(recibida.fecha, QStringLiteral("10/03/2026"));
+    QCOMPARE(recibida.horaInicio, QStringLiteral("10:15"));
+    QCOMPARE(recibida.idTecnico, QStringLiteral("   7"));
+    QCOMPARE(recibida.descripcion, QStringLiteral("Visita"));
+    QCOMPARE(recibida.tiempo, QStringLiteral("90"));
+    QCOMPARE(recibida.prioridad, QStringLiteral("1"));
+    QCOMPARE(quedan(), 6);
+    graba = true;
+    QVERIFY(comandos.ConvertirTarea());
+    QCOMPARE(quedan(), 5);
+}
+
+QTEST_MAIN(TstNovedades)
+#include "tst_novedades.moc"
