@@ -32,13 +32,14 @@ echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc --all) cores, run on cores" \
 echo "## Start-up as a process, to the main window's first paint"
 # On the display of the environment; on a virtual X server of its own when
 # there is none, as a desktop start would be. Its number is drawn from a high
-# range and tried until a server starts on it: the low ones, and those other
-# servers of the machine hold, refuse the starts' connections now and then.
+# range and tried until a server starts on it. It must not reset when its last
+# client leaves (each timed program is killed once it has painted, and a start
+# that connects during the reset is refused its display).
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v Xvfb >/dev/null; then
     for _ in $(seq 20); do
         n=$(( 1000 + RANDOM % 8000 ))
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null &
         xvfb=$!
         sleep 1
         if kill -0 "$xvfb" 2>/dev/null; then export DISPLAY=":$n"; break; fi

@@ -137,9 +137,13 @@ int main(int argc, char **argv)
     const int ordenes = argc > 6 ? atoi(argv[6]) : 0;
     const int eventos = argc > 7 ? atoi(argv[7]) : 0;
 
-    // The children's environment: this one's, with a home of the run's own.
-    QTemporaryDir casa;
-    const QByteArray raiz = casa.path().toUtf8();
+    // The children's environment: this one's, with a home of the run's own
+    // (TARVISOL_BENCH_CASA names one that is kept, to profile a start by hand).
+    QTemporaryDir temporal;
+    const QString casaFija = qEnvironmentVariable("TARVISOL_BENCH_CASA");
+    const QString casa = casaFija.isEmpty() ? temporal.path() : casaFija;
+    QDir().mkpath(casa);
+    const QByteArray raiz = casa.toUtf8();
     std::vector<QByteArray> entorno;
     for (char **e = environ; *e; ++e) {
         const QByteArray v(*e);
@@ -151,8 +155,8 @@ int main(int argc, char **argv)
     entorno.push_back("XDG_DATA_HOME=" + raiz + "/data");
     entorno.push_back("XDG_CACHE_HOME=" + raiz + "/cache");
     entorno.push_back("XDG_RUNTIME_DIR=" + raiz + "/run");
-    QDir(casa.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(casa.path() + QStringLiteral("/run"), QFile::ReadOwner
+    QDir(casa).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(casa + QStringLiteral("/run"), QFile::ReadOwner
             | QFile::WriteOwner | QFile::ExeOwner);
 
     // This process loads the data as the children will find it.

@@ -49,6 +49,7 @@ std::unique_ptr<ClsArchivoIni> g_archivoIni;
 std::unique_ptr<ClsConsultas> g_consultas;
 std::unique_ptr<ClsReportes> g_reportes;
 std::unique_ptr<ClsProgreso> g_progreso;
+std::unique_ptr<db::ComprobacionAparte> g_comprobacion;
 QString g_lineaComando;
 QString g_motivoSinSesion;
 
@@ -103,11 +104,19 @@ QString MotivoSinSesion() { return g_motivoSinSesion; }
 
 void CierraSesiones()
 {
+    // A check of the file still running ends before its session.
+    g_comprobacion.reset();
     // The lookup window refers to the main session.
     g_consultas.reset();
     g_baseRemota.reset();
     g_baseEstadistica.reset();
     g_baseDatos.reset();
+}
+
+void EsperaComprobacionArchivo()
+{
+    if (g_comprobacion)
+        g_comprobacion->Espera();
 }
 
 void ReiniciaProceso()
@@ -255,10 +264,6 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             return false;
         }
 
-        // A damaged file is named before anyone works on it: its damaged
-        // tables would otherwise only look empty.
-        const QString dano = db::CompruebaArchivo(base);
-
         // The tables the program works on, created or brought up to date.
         QString paso;
         if (!esquema::ActualizaEsquema(base, &paso)) {
@@ -266,20 +271,30 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                                                "datos (")
                 + base.Destino() + QStringLiteral(", paso ") + paso
                 + QStringLiteral(").\r\nMotivo: ") + motivos(base);
+            const QString dano = db::CompruebaArchivo(base);
             if (!dano.isEmpty())
                 g_motivoSinSesion += QStringLiteral("\r\nEl archivo está dañado: ") + dano;
             base.Conexion().Errors.Agregar(
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
             return false;
         }
-        if (!dano.isEmpty()) {
-            MuestraError({ db::NativeError::Desconocido,
-                             QStringLiteral("La base de datos está dañada (") + base.Destino()
-                                 + QStringLiteral("). Haga una copia del archivo y repárelo o "
-                                                  "recupere una copia de seguridad.\r\n")
-                                 + dano,
-                             QStringLiteral("Tarvisol") },
-                vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
+
+        // A damaged file is named as soon as it is found, since its damaged
+        // tables would otherwise only look empty. The check reads the whole
+        // file: it runs beside the start, which does not wait for it.
+        if (base.motor() == db::Motor::SQLite) {
+            const QString destino = base.Destino();
+            g_comprobacion = std::make_unique<db::ComprobacionAparte>(
+                base.RutaArchivo(), [destino](const QString &dano) {
+                    MuestraError({ db::NativeError::Desconocido,
+                                     QStringLiteral("La base de datos está dañada (") + destino
+                                         + QStringLiteral(
+                                             "). Haga una copia del archivo y repárelo o "
+                                             "recupere una copia de seguridad.\r\n")
+                                         + dano,
+                                     QStringLiteral("Tarvisol") },
+                        vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
+                });
         }
 
         // A database that can only be read: the user knows before working

@@ -81,6 +81,10 @@ bool IniciaSesion(bool UsarIni, const QString &ParametroTexto, QString &Conexion
 // server, and the database engine's own reason.
 QString MotivoSinSesion();
 
+// Waits for the check of the embedded database's file that the start left
+// running beside it, and for its message if it found damage.
+void EsperaComprobacionArchivo();
+
 // The common error dialog: shows the error with the given buttons (default
 // Abort/Retry/Ignore with the critical icon), appends the line to
 // "JXERR.LOG" and returns the button pressed (0 for error number 0).

@@ -258,6 +258,8 @@ void TstIniciaSesion::archivoDanadoSeNombra()
     prueba::AvisosGuionados avisos;
     QString conexion;
     QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    // The check runs beside the start: the session is there before its word.
+    ModGlobal::EsperaComprobacionArchivo();
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("La base de datos está dañada")),
              qPrintable(avisos.mostrados.first().texto));

@@ -19,9 +19,12 @@ PantallaVirtual::PantallaVirtual()
     }
     // The server picks a free display and writes its number on standard output;
     // it listens on an abstract local socket only, so it leaves no file behind.
+    // It must not reset when its last client leaves: a program that connects
+    // during a reset is refused its display.
     m_servidor.setProgram(xvfb);
     m_servidor.setArguments(
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+            QStringLiteral("-nolisten"),
             QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("unix"),
             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") });
     m_servidor.setProcessChannelMode(QProcess::SeparateChannels);

@@ -6,20 +6,26 @@
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <unordered_map>
+
+#include <sqlite3.h>
 
 namespace tarvisol::db {
 
@@ -361,11 +367,11 @@ QString ClsBaseDatos::Destino() const
         .arg(BaseDeDatos.trimmed(), Servidor.trimmed(), QString::number(Puerto ? Puerto : 5432));
 }
 
-QString CompruebaArchivo(ClsBaseDatos &s, int hallazgos)
+namespace {
+
+// The quick check on an open SQLite connection; see CompruebaArchivo.
+QString compruebaConexion(QSqlDatabase &db, int hallazgos)
 {
-    if (s.motor() != Motor::SQLite || !s.Conectado())
-        return QString();
-    QSqlDatabase db = s.baseQt();
     // A large file is checked as far as a few seconds allow: a check cut
     // short names no damage.
     QElapsedTimer reloj;
@@ -395,6 +401,97 @@ QString CompruebaArchivo(ClsBaseDatos &s, int hallazgos)
     }
     LimitaDuracionSQLite(db, nullptr, 0);
     return cortada ? QString() : r.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString CompruebaArchivo(ClsBaseDatos &s, int hallazgos)
+{
+    if (s.motor() != Motor::SQLite || !s.Conectado())
+        return QString();
+    QSqlDatabase db = s.baseQt();
+    return compruebaConexion(db, hallazgos);
+}
+
+struct ComprobacionAparte::Estado
+{
+    QMutex cerrojo;
+    sqlite3 *manejador = nullptr; // while the check runs, to interrupt it
+    bool parar = false;
+    bool vigente = true; // false once the owner is gone: the answer is dropped
+    QThread *hilo = nullptr;
+    QAtomicInt entregado = 0;
+};
+
+ComprobacionAparte::ComprobacionAparte(
+    const QString &archivo, std::function<void(const QString &)> aviso)
+    : m_estado(std::make_shared<Estado>())
+{
+    // The answer comes back through the event loop of the thread that asked.
+    auto *receptor = QAbstractEventDispatcher::instance() ? QCoreApplication::instance() : nullptr;
+    std::shared_ptr<Estado> estado = m_estado;
+    estado->hilo = QThread::create([estado, archivo, aviso, receptor] {
+        static QAtomicInt serie;
+        const QString nombre = QStringLiteral("tarvisol-comprobacion-%1").arg(serie.fetchAndAddRelaxed(1));
+        QString dano;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            db.setDatabaseName(archivo);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open() && RegistraFuncionesSQLite(db)) {
+                {
+                    QMutexLocker l(&estado->cerrojo);
+                    estado->manejador = estado->parar ? nullptr : ManejadorSQLite(db);
+                }
+                if (estado->manejador)
+                    dano = compruebaConexion(db, 20);
+                QMutexLocker l(&estado->cerrojo);
+                estado->manejador = nullptr;
+                if (estado->parar)
+                    dano.clear();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+        if (dano.isEmpty() || !receptor) {
+            estado->entregado = 1;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            receptor,
+            [estado, aviso, dano] {
+                estado->entregado = 1;
+                bool vigente;
+                {
+                    QMutexLocker l(&estado->cerrojo);
+                    vigente = estado->vigente;
+                }
+                if (vigente)
+                    aviso(dano);
+            },
+            Qt::QueuedConnection);
+    });
+    estado->hilo->start(QThread::LowPriority);
+}
+
+ComprobacionAparte::~ComprobacionAparte()
+{
+    {
+        QMutexLocker l(&m_estado->cerrojo);
+        m_estado->parar = true;
+        m_estado->vigente = false;
+        if (m_estado->manejador)
+            sqlite3_interrupt(m_estado->manejador);
+    }
+    m_estado->hilo->wait();
+    delete m_estado->hilo;
+}
+
+void ComprobacionAparte::Espera()
+{
+    m_estado->hilo->wait();
+    while (!m_estado->entregado.loadAcquire())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 QString ClsBaseDatos::MensajeSoloLectura() const

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
+
 namespace tarvisol::db {
 
 class ClsBaseDatos;
@@ -19,5 +22,28 @@ bool EjecutarSinEspera(ClsBaseDatos &s, const QString &sql, const QVariantList &
 // damage, one finding a line, at most `hallazgos` of them. Always empty on a
 // server, which keeps its own files sound.
 QString CompruebaArchivo(ClsBaseDatos &s, int hallazgos = 20);
+
+// The same check of an SQLite file on a read-only connection of its own in
+// another thread, so that a start does not wait for it on a large file.
+// `aviso` runs on the thread that started the check, with the damage found;
+// never when the file is sound or the check was cut short. Destroying the
+// object stops a check still running and waits for its thread; an answer not
+// yet delivered is then dropped.
+class ComprobacionAparte
+{
+public:
+    ComprobacionAparte(const QString &archivo, std::function<void(const QString &)> aviso);
+    ~ComprobacionAparte();
+    ComprobacionAparte(const ComprobacionAparte &) = delete;
+    ComprobacionAparte &operator=(const ComprobacionAparte &) = delete;
+
+    // Waits until the check has ended and its answer has been handed on
+    // (for callers that end right after it, and for tests).
+    void Espera();
+
+private:
+    struct Estado;
+    std::shared_ptr<Estado> m_estado;
+};
 
 } // namespace tarvisol::db
