@@ -7,13 +7,13 @@ paquetes=(
     libqt6sql6-mysql
     qt6-serialport-dev qt6-charts-dev libgl-dev
     qt6-translations-l10n libssl-dev
-    libxlsxwriter-dev unzip
+    libxlsxwriter-dev unzip libcurl4-openssl-dev
     libhunspell-dev hunspell-es
     qtkeychain-qt6-dev libarchive-dev qt6-multimedia-dev postgresql-client
     xvfb xauth fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2 xdg-utils libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
-    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer)
+    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer openssl)
 fi
 faltan=()
 for p in "${paquetes[@]}"; do

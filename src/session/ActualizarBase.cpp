@@ -126,8 +126,11 @@ const Columna Columnas[] = {
     { "V_MV_DIARIOS", "IdTecnico2", "nvarchar(4)", nullptr },
 };
 
-// Added after the scripts, which create its table.
-const Columna ColumnaEstados = { "V_MV_STATUS", "Secuencia", "int", "0" };
+// Added after the scripts, which create their tables.
+const Columna ColumnasTrasScripts[] = {
+    { "V_MV_STATUS", "Secuencia", "int", "0" },
+    { "V_MA_EMAILMOV", "ContestadoPor", "NVARCHAR(50)", nullptr },
+};
 
 struct Script
 {
@@ -247,7 +250,8 @@ void actualiza(db::ClsBaseDatos &base)
         base.Conexion().Errors.Clear();
     }
 
-    agrega(base, ColumnaEstados);
+    for (const Columna &c : ColumnasTrasScripts)
+        agrega(base, c);
 
     // A status code occurs once in the catalogue, whatever its constraints.
     for (const Estado &e : Estados) {

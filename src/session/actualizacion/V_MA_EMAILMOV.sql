@@ -15,5 +15,6 @@ CREATE TABLE IF NOT EXISTS V_MA_EMAILMOV (
     Cuenta {TEXTO(15)},
     CuentaEmail {TEXTO(255)},
     Tipo {TEXTO(50)},
+    ContestadoPor {TEXTO(50)},
     UIDL {TEXTO(255)}
 )

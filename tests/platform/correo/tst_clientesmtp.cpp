@@ -1,0 +1,283 @@
+#include "platform/correo/ClienteSmtp.h"
+#include "support/ServidorSmtpDePrueba.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvisol::correo;
+using prueba::ServidorSmtp;
+
+Q_DECLARE_METATYPE(Seguridad)
+Q_DECLARE_METATYPE(FalloEnvio)
+
+// The SMTP send over a loopback server: the protection each account gets,
+// logins that never travel in the clear, the MIME message and the failures.
+class TstClienteSmtp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void seguridadPara_data();
+    void seguridadPara();
+    void proteccion_data();
+    void proteccion();
+    void mensaje();
+    void sinServidor();
+    void sinDestinatario();
+    void encabezados_data();
+    void encabezados();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_certificado;
+    QString m_clave;
+};
+
+void TstClienteSmtp::initTestCase()
+{
+    QVERIFY2(ServidorSmtp::CreaCertificado(m_dir.path(), m_certificado, m_clave),
+        "no se pudo crear el certificado con openssl");
+}
+
+void TstClienteSmtp::seguridadPara_data()
+{
+    QTest::addColumn<bool>("ssl");
+    QTest::addColumn<int>("puerto");
+    QTest::addColumn<bool>("login");
+    QTest::addColumn<Seguridad>("esperada");
+    QTest::newRow("ssl en 465: TLS desde el inicio") << true << 465 << true << Seguridad::TlsImplicito;
+    QTest::newRow("ssl en 25: STARTTLS") << true << 25 << true << Seguridad::StartTls;
+    QTest::newRow("ssl en 587 sin login") << true << 587 << false << Seguridad::StartTls;
+    QTest::newRow("sin ssl con login: STARTTLS exigido") << false << 25 << true << Seguridad::StartTls;
+    QTest::newRow("sin ssl ni login: STARTTLS si hay") << false << 25 << false
+                                                       << Seguridad::StartTlsSiHay;
+}
+
+void TstClienteSmtp::seguridadPara()
+{
+    QFETCH(bool, ssl);
+    QFETCH(int, puerto);
+    QFETCH(bool, login);
+    QFETCH(Seguridad, esperada);
+    QCOMPARE(SeguridadPara(ssl, puerto, login), esperada);
+}
+
+// Server kind x protection x login: the login goes encrypted, or the send is
+// refused before any login.
+void TstClienteSmtp::proteccion_data()
+{
+    QTest::addColumn<bool>("servidorStartTls");
+    QTest::addColumn<bool>("servidorImplicito");
+    QTest::addColumn<Seguridad>("seguridad");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<bool>("confiable"); // the test's certificate is trusted
+    QTest::addColumn<FalloEnvio>("fallo");
+    QTest::addColumn<bool>("conexion"); // the server saw a connection
+    QTest::addColumn<bool>("tls");
+    const QString u = QStringLiteral("ana@example.com");
+    const QString c = QStringLiteral("secreta");
+    QTest::newRow("TLS desde el inicio, login") << false << true << Seguridad::TlsImplicito << u
+                                                << c << true << FalloEnvio::Ninguno << true << true;
+    QTest::newRow("STARTTLS ofrecido, login") << true << false << Seguridad::StartTls << u << c
+                                              << true << FalloEnvio::Ninguno << true << true;
+    QTest::newRow("STARTTLS exigido y no ofrecido") << false << false << Seguridad::StartTls << u
+                                                    << c << true << FalloEnvio::SinCifrado << true
+                                                    << false;
+    QTest::newRow("clave equivocada") << true << false << Seguridad::StartTls << u
+                                      << QStringLiteral("otra") << true
+                                      << FalloEnvio::Autenticacion << true << true;
+    QTest::newRow("certificado no confiable") << true << false << Seguridad::StartTls << u << c
+                                              << false << FalloEnvio::Certificado << true << false;
+    QTest::newRow("login sin cifrado: rechazado sin conectar")
+        << false << false << Seguridad::StartTlsSiHay << u << c << true << FalloEnvio::SinCifrado
+        << false << false;
+    QTest::newRow("login con cifrado ninguno: rechazado sin conectar")
+        << true << false << Seguridad::Ninguna << u << c << true << FalloEnvio::SinCifrado << false
+        << false;
+    QTest::newRow("sin login, servidor sin STARTTLS: en claro")
+        << false << false << Seguridad::StartTlsSiHay << QString() << QString() << true
+        << FalloEnvio::Ninguno << true << false;
+    QTest::newRow("sin login, STARTTLS ofrecido: cifrado")
+        << true << false << Seguridad::StartTlsSiHay << QString() << QString() << true
+        << FalloEnvio::Ninguno << true << true;
+}
+
+void TstClienteSmtp::proteccion()
+{
+    QFETCH(bool, servidorStartTls);
+    QFETCH(bool, servidorImplicito);
+    QFETCH(Seguridad, seguridad);
+    QFETCH(QString, usuario);
+    QFETCH(QString, clave);
+    QFETCH(bool, confiable);
+    QFETCH(FalloEnvio, fallo);
+    QFETCH(bool, conexion);
+    QFETCH(bool, tls);
+    ServidorSmtp::Opciones o;
+    o.startTls = servidorStartTls;
+    o.tlsImplicito = servidorImplicito;
+    o.certificado = m_certificado;
+    o.clavePrivada = m_clave;
+    ServidorSmtp servidor(o);
+
+    CuentaSmtp cuenta;
+    cuenta.servidor = QStringLiteral("127.0.0.1");
+    cuenta.puerto = servidor.puerto();
+    cuenta.seguridad = seguridad;
+    cuenta.usuario = usuario;
+    cuenta.clave = clave;
+    cuenta.certificadosCA = confiable ? m_certificado : m_dir.filePath(QStringLiteral("nada.pem"));
+    if (!confiable) {
+        QFile vacio(cuenta.certificadosCA);
+        QVERIFY(vacio.open(QIODevice::WriteOnly));
+    }
+    MensajeCorreo m;
+    m.de = QStringLiteral("Ana<ana@example.com>");
+    m.para = QStringLiteral("juan@example.com");
+    m.asunto = QStringLiteral("Prueba");
+    m.html = QStringLiteral("<p>Hola</p>");
+    const ResultadoEnvio r = Envia(cuenta, m);
+    QVERIFY2(r.fallo == fallo, qPrintable(r.descripcion));
+    QTRY_COMPARE(servidor.sesiones().size(), conexion ? 1 : 0);
+    if (!conexion)
+        return;
+    const ServidorSmtp::Sesion s = servidor.sesiones().first();
+    QCOMPARE(s.tls, tls);
+    // A login only ever on an encrypted connection.
+    QVERIFY(!s.login || s.loginCifrado);
+    QCOMPARE(s.login, !usuario.isEmpty() && tls);
+    QCOMPARE(s.mensajes.size(), r.ok() ? 1 : 0);
+    for (const QString &linea : s.comandos)
+        QVERIFY2(!linea.contains(QStringLiteral("secreta")), qPrintable(linea));
+}
+
+// The message read back: sender, recipients, subject with accents, the HTML
+// body with its pictures by Content-ID inside a related part, attachments
+// by name.
+void TstClienteSmtp::mensaje()
+{
+    ServidorSmtp::Opciones o;
+    o.startTls = true;
+    o.certificado = m_certificado;
+    o.clavePrivada = m_clave;
+    ServidorSmtp servidor(o);
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo azul.png"));
+    const QString pdf = dir.filePath(QStringLiteral("Orden 7.pdf"));
+    for (const QString &f : { logo, pdf }) {
+        QFile a(f);
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write("contenido de " + f.toUtf8());
+    }
+    CuentaSmtp cuenta;
+    cuenta.servidor = QStringLiteral("127.0.0.1");
+    cuenta.puerto = servidor.puerto();
+    cuenta.seguridad = Seguridad::StartTls;
+    cuenta.usuario = QStringLiteral("ana@example.com");
+    cuenta.clave = QStringLiteral("secreta");
+    cuenta.certificadosCA = m_certificado;
+    MensajeCorreo m;
+    m.de = QStringLiteral("Añil Servicios<ana@example.com>");
+    m.para = QStringLiteral("juan@example.com; pedro@example.com;");
+    m.asunto = QStringLiteral("Revisión de órdenes");
+    m.html = QStringLiteral("<p>Adjunto la órden</p><img src=\"cid:logo_azul.png0\">");
+    m.imagenes << ImagenRelacionada { logo, QStringLiteral("logo_azul.png"),
+        QStringLiteral("logo_azul.png0") };
+    m.adjuntos << pdf << QString();
+    const ResultadoEnvio r = Envia(cuenta, m);
+    QVERIFY2(r.ok(), qPrintable(r.descripcion));
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    const ServidorSmtp::Sesion s = servidor.sesiones().first();
+    QCOMPARE(s.destinatarios, (QStringList { "<juan@example.com>", "<pedro@example.com>" }));
+    QCOMPARE(s.mensajes.size(), 1);
+    const QByteArray t = s.mensajes.first();
+    QVERIFY2(t.contains("Subject: =?UTF-8?B?" + QStringLiteral("Revisión de órdenes").toUtf8().toBase64() + "?="),
+        t.constData());
+    QVERIFY(t.contains("From: =?UTF-8?B?" + QStringLiteral("Añil Servicios").toUtf8().toBase64()
+        + "?= <ana@example.com>"));
+    QVERIFY(t.contains("To: juan@example.com, pedro@example.com"));
+    QVERIFY(t.contains("Content-Type: multipart/mixed"));
+    QVERIFY(t.contains("Content-Type: multipart/related"));
+    QVERIFY(t.contains("Content-ID: <logo_azul.png0>"));
+    QVERIFY(t.contains("filename=\"logo_azul.png\""));
+    QVERIFY(t.contains("filename=\"Orden 7.pdf\""));
+    QVERIFY(t.indexOf("multipart/related") < t.indexOf("Content-ID:"));
+    QVERIFY(t.indexOf("Content-ID:") < t.indexOf("Orden 7.pdf"));
+    QVERIFY(prueba::DecodificaQp(t).contains(QStringLiteral("<p>Adjunto la órden</p><img src=\"cid:logo_azul.png0\">").toUtf8()));
+    QVERIFY(QByteArray(t).replace("\r\n", "").contains(
+        QByteArray("contenido de " + pdf.toUtf8()).toBase64()));
+}
+
+// A server that does not answer: the connection failure, before anything.
+void TstClienteSmtp::sinServidor()
+{
+    QTcpServer cerrado;
+    QVERIFY(cerrado.listen(QHostAddress::LocalHost, 0));
+    const quint16 puerto = cerrado.serverPort();
+    cerrado.close();
+    CuentaSmtp cuenta;
+    cuenta.servidor = QStringLiteral("127.0.0.1");
+    cuenta.puerto = puerto;
+    MensajeCorreo m;
+    m.de = QStringLiteral("ana@example.com");
+    m.para = QStringLiteral("juan@example.com");
+    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::Conexion);
+    cuenta.servidor.clear();
+    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::Conexion);
+}
+
+// No sender, no recipient or a missing attachment: nothing is sent.
+void TstClienteSmtp::sinDestinatario()
+{
+    CuentaSmtp cuenta;
+    cuenta.servidor = QStringLiteral("127.0.0.1");
+    MensajeCorreo m;
+    m.de = QStringLiteral("ana@example.com");
+    m.para = QStringLiteral(" ; ");
+    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::FaltanDatos);
+    m.para = QStringLiteral("juan@example.com");
+    m.de.clear();
+    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::FaltanDatos);
+    m.de = QStringLiteral("ana@example.com");
+    m.adjuntos << QStringLiteral("/no/existe.pdf");
+    const ResultadoEnvio r = Envia(cuenta, m);
+    QCOMPARE(r.fallo, FalloEnvio::Archivo);
+    QVERIFY(r.descripcion.contains(QStringLiteral("/no/existe.pdf")));
+}
+
+void TstClienteSmtp::encabezados_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("direccion");
+    QTest::addColumn<QByteArray>("esperado");
+    QTest::newRow("ascii") << "Orden 7" << false << QByteArray("Orden 7");
+    QTest::newRow("acentos") << "Ñandú" << false
+                             << "=?UTF-8?B?" + QStringLiteral("Ñandú").toUtf8().toBase64() + "?=";
+    QTest::newRow("nombre y direccion") << "Ana Pérez<ana@example.com>" << true
+                                        << "=?UTF-8?B?" + QStringLiteral("Ana Pérez").toUtf8().toBase64()
+            + "?= <ana@example.com>";
+    QTest::newRow("nombre ascii con comillas") << "Ana \"A\" <ana@example.com>" << true
+                                               << QByteArray("\"Ana 'A'\" <ana@example.com>");
+    QTest::newRow("direccion sola") << "ana@example.com" << true << QByteArray("ana@example.com");
+    QTest::newRow("salto de linea: no abre otro encabezado")
+        << "Hola\r\nBcc: x@example.com" << false
+        << "=?UTF-8?B?" + QByteArray("Hola\r\nBcc: x@example.com").toBase64() + "?=";
+    QTest::newRow("salto en la direccion") << "Ana<ana@exa\r\nmple.com>" << true
+                                           << QByteArray("\"Ana\" <ana@example.com>");
+}
+
+void TstClienteSmtp::encabezados()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, direccion);
+    QFETCH(QByteArray, esperado);
+    QCOMPARE(CodificaEncabezado(texto, direccion), esperado);
+}
+
+QTEST_MAIN(TstClienteSmtp)
+#include "tst_clientesmtp.moc"

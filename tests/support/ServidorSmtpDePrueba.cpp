@@ -1,0 +1,194 @@
+#include "support/ServidorSmtpDePrueba.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+
+#include <future>
+
+namespace prueba {
+
+namespace {
+
+class Escucha : public QTcpServer
+{
+public:
+    qintptr ultimo = -1;
+
+protected:
+    void incomingConnection(qintptr descriptor) override { ultimo = descriptor; }
+};
+
+// One line from the client ("" when it hung up or went quiet).
+QByteArray lineaDe(QSslSocket &s)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!s.canReadLine()) {
+        if (s.state() != QAbstractSocket::ConnectedState || reloj.elapsed() > 10000)
+            return QByteArray();
+        s.waitForReadyRead(100);
+    }
+    return s.readLine();
+}
+
+void responde(QSslSocket &s, const QByteArray &texto)
+{
+    s.write(texto);
+    s.flush();
+    s.waitForBytesWritten(5000);
+}
+
+bool cifra(QSslSocket &s, const ServidorSmtp::Opciones &o)
+{
+    QFile certificado(o.certificado);
+    QFile clave(o.clavePrivada);
+    if (!certificado.open(QIODevice::ReadOnly) || !clave.open(QIODevice::ReadOnly))
+        return false;
+    s.setLocalCertificate(QSslCertificate(certificado.readAll()));
+    s.setPrivateKey(QSslKey(clave.readAll(), QSsl::Rsa));
+    s.startServerEncryption();
+    return s.waitForEncrypted(10000);
+}
+
+} // namespace
+
+ServidorSmtp::ServidorSmtp(const Opciones &opciones)
+    : m_opciones(opciones)
+{
+    std::promise<void> listo;
+    auto espera = listo.get_future();
+    m_hilo = std::thread([this, &listo] {
+        Escucha escucha;
+        escucha.listen(QHostAddress::LocalHost, 0);
+        m_puerto = escucha.serverPort();
+        listo.set_value();
+        while (!m_fin) {
+            if (!escucha.waitForNewConnection(100) || escucha.ultimo < 0)
+                continue;
+            const qintptr descriptor = escucha.ultimo;
+            escucha.ultimo = -1;
+            QSslSocket s;
+            s.setSocketDescriptor(descriptor);
+            Sesion sesion;
+            bool seguir = !m_opciones.tlsImplicito || cifra(s, m_opciones);
+            sesion.tls = s.isEncrypted();
+            if (seguir)
+                responde(s, "220 prueba ESMTP\r\n");
+            while (seguir && !m_fin) {
+                const QByteArray linea = lineaDe(s).trimmed();
+                if (linea.isEmpty())
+                    break;
+                const QList<QByteArray> palabras = linea.split(' ');
+                const QByteArray verbo = palabras.value(0).toUpper();
+                sesion.comandos << (verbo == "AUTH" ? QStringLiteral("AUTH ***")
+                                                    : QString::fromUtf8(linea));
+                if (verbo == "EHLO") {
+                    QByteArray r = "250-prueba\r\n";
+                    if (m_opciones.startTls && !s.isEncrypted())
+                        r += "250-STARTTLS\r\n";
+                    r += "250-AUTH PLAIN\r\n250 SIZE 10000000\r\n";
+                    responde(s, r);
+                } else if (verbo == "HELO") {
+                    responde(s, "250 prueba\r\n");
+                } else if (verbo == "STARTTLS" && m_opciones.startTls) {
+                    responde(s, "220 Listo\r\n");
+                    seguir = cifra(s, m_opciones);
+                    sesion.tls = s.isEncrypted();
+                } else if (verbo == "AUTH") {
+                    sesion.login = true;
+                    sesion.loginCifrado = s.isEncrypted();
+                    QByteArray respuesta = palabras.value(2);
+                    if (respuesta.isEmpty()) {
+                        responde(s, "334 \r\n");
+                        respuesta = lineaDe(s).trimmed();
+                    }
+                    const QList<QByteArray> partes = QByteArray::fromBase64(respuesta).split('\0');
+                    sesion.loginAceptado = partes.size() == 3
+                        && partes.at(1) == m_opciones.usuario.toUtf8()
+                        && partes.at(2) == m_opciones.clave.toUtf8();
+                    responde(s, sesion.loginAceptado ? "235 Adelante\r\n" : "535 Rechazado\r\n");
+                } else if (verbo == "MAIL") {
+                    responde(s, "250 OK\r\n");
+                } else if (verbo == "RCPT") {
+                    sesion.destinatarios << QString::fromUtf8(linea.mid(linea.indexOf(':') + 1));
+                    responde(s, "250 OK\r\n");
+                } else if (verbo == "DATA") {
+                    responde(s, "354 Adelante\r\n");
+                    QByteArray datos;
+                    for (;;) {
+                        const QByteArray l = lineaDe(s);
+                        if (l.isEmpty() || l == ".\r\n")
+                            break;
+                        datos += l.startsWith("..") ? l.mid(1) : l;
+                    }
+                    sesion.mensajes << datos;
+                    responde(s, "250 Guardado\r\n");
+                } else if (verbo == "QUIT") {
+                    responde(s, "221 Chau\r\n");
+                    break;
+                } else if (verbo == "RSET" || verbo == "NOOP") {
+                    responde(s, "250 OK\r\n");
+                } else {
+                    responde(s, "502 No\r\n");
+                }
+            }
+            s.disconnectFromHost();
+            if (s.state() != QAbstractSocket::UnconnectedState)
+                s.waitForDisconnected(1000);
+            std::lock_guard<std::mutex> cerrojo(m_mutex);
+            m_sesiones << sesion;
+        }
+    });
+    espera.wait();
+}
+
+ServidorSmtp::~ServidorSmtp()
+{
+    m_fin = true;
+    m_hilo.join();
+}
+
+QList<ServidorSmtp::Sesion> ServidorSmtp::sesiones() const
+{
+    std::lock_guard<std::mutex> cerrojo(m_mutex);
+    return m_sesiones;
+}
+
+QByteArray DecodificaQp(QByteArray texto)
+{
+    texto.replace("=\r\n", "");
+    QByteArray r;
+    for (int i = 0; i < texto.size(); ++i) {
+        if (texto.at(i) == '=' && i + 2 < texto.size()) {
+            r += char(texto.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            r += texto.at(i);
+        }
+    }
+    return r;
+}
+
+bool ServidorSmtp::CreaCertificado(const QString &carpeta, QString &certificado, QString &clave)
+{
+    certificado = QDir(carpeta).filePath(QStringLiteral("servidor.pem"));
+    clave = QDir(carpeta).filePath(QStringLiteral("servidor.key"));
+    QProcess p;
+    p.start(QStringLiteral("openssl"),
+        { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), clave,
+            QStringLiteral("-out"), certificado, QStringLiteral("-days"), QStringLiteral("2"),
+            QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+            QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost") });
+    return p.waitForFinished(60000) && p.exitCode() == 0 && QFile::exists(certificado);
+}
+
+} // namespace prueba

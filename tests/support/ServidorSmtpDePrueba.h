@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace prueba {
+
+// An SMTP server on the loopback, in a thread of its own, that records the
+// dialogue: plain, with STARTTLS, or TLS from the first byte, with a
+// certificate of the test's own; it takes one login and every message.
+class ServidorSmtp
+{
+public:
+    struct Opciones
+    {
+        bool startTls = false; // offers STARTTLS
+        bool tlsImplicito = false; // TLS from the first byte
+        QString certificado; // PEM files, for either TLS
+        QString clavePrivada;
+        QString usuario = QStringLiteral("ana@example.com");
+        QString clave = QStringLiteral("secreta");
+    };
+
+    // What one connection did.
+    struct Sesion
+    {
+        QStringList comandos; // each line the client sent, credentials masked
+        bool tls = false; // the connection ended encrypted
+        bool login = false; // an AUTH command came
+        bool loginCifrado = false; // ... on an encrypted connection
+        bool loginAceptado = false;
+        QStringList destinatarios;
+        QList<QByteArray> mensajes; // the DATA of each message
+    };
+
+    explicit ServidorSmtp(const Opciones &opciones);
+    ~ServidorSmtp();
+    ServidorSmtp(const ServidorSmtp &) = delete;
+    ServidorSmtp &operator=(const ServidorSmtp &) = delete;
+
+    quint16 puerto() const { return m_puerto; }
+    QList<Sesion> sesiones() const;
+
+    // Makes a self-signed certificate for 127.0.0.1 and localhost in
+    // `carpeta` with the openssl program; false when it cannot.
+    static bool CreaCertificado(const QString &carpeta, QString &certificado, QString &clave);
+
+private:
+    void atiende();
+
+    Opciones m_opciones;
+    std::atomic<bool> m_fin { false };
+    std::atomic<quint16> m_puerto { 0 };
+    mutable std::mutex m_mutex;
+    QList<Sesion> m_sesiones;
+    std::thread m_hilo;
+};
+
+// A quoted-printable text decoded (soft line breaks joined).
+QByteArray DecodificaQp(QByteArray texto);
+
+} // namespace prueba
