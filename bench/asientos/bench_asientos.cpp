@@ -20,6 +20,8 @@
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 
+#include "../Puestos.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
@@ -33,11 +35,7 @@ using db::ClsBaseDatos;
 
 namespace {
 
-struct Puesto
-{
-    QList<qint64> numeros;
-    QStringList errores;
-};
+using Puesto = medida::Puesto<qint64>;
 
 void trabaja(const prueba::BaseDePrueba &b, int vueltas, Puesto &p)
 {
@@ -68,41 +66,21 @@ void trabaja(const prueba::BaseDePrueba &b, int vueltas, Puesto &p)
 
 bool numeros(prueba::BaseDePrueba &b, int puestos, int vueltas, QTextStream &out)
 {
-    std::vector<Puesto> resultados(static_cast<size_t>(puestos));
-    std::vector<std::thread> hilos;
-    QElapsedTimer reloj;
-    reloj.start();
-    for (int i = 0; i < puestos; ++i)
-        hilos.emplace_back(trabaja, std::cref(b), vueltas, std::ref(resultados[size_t(i)]));
-    for (std::thread &h : hilos)
-        h.join();
-    const double segundos = reloj.elapsed() / 1000.0;
-    QSet<qint64> distintos;
-    int total = 0;
-    int errores = 0;
-    QString primerError;
-    for (const Puesto &p : resultados) {
-        total += p.numeros.size();
-        errores += p.errores.size();
-        if (primerError.isEmpty() && !p.errores.isEmpty())
-            primerError = p.errores.first();
-        for (const qint64 n : p.numeros)
-            distintos.insert(n);
-    }
+    const medida::Recuento r = medida::CorrePuestos<qint64>(b, puestos, vueltas, trabaja);
     out << QStringLiteral("%1 números de asiento: %2 puestos x %3 = %4, %5 distintos, %6 errores, "
                           "%7 s (%8 números/s)\n")
                .arg(b.motor)
                .arg(puestos)
                .arg(vueltas)
-               .arg(total)
-               .arg(distintos.size())
-               .arg(errores)
-               .arg(segundos, 0, 'f', 2)
-               .arg(total / qMax(segundos, 0.001), 0, 'f', 0);
-    if (!primerError.isEmpty())
-        out << "  primer error: " << primerError << '\n';
+               .arg(r.total)
+               .arg(r.distintos)
+               .arg(r.errores)
+               .arg(r.segundos, 0, 'f', 2)
+               .arg(r.total / qMax(r.segundos, 0.001), 0, 'f', 0);
+    if (!r.primerError.isEmpty())
+        out << "  primer error: " << r.primerError << '\n';
     out.flush();
-    return errores == 0 && total == puestos * vueltas && distintos.size() == total;
+    return r.errores == 0 && r.total == puestos * vueltas && r.distintos == r.total;
 }
 
 bool conciliaciones(prueba::BaseDePrueba &b, int cheques, QTextStream &out)

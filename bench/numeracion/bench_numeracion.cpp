@@ -15,6 +15,8 @@
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 
+#include "../Puestos.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
@@ -29,11 +31,7 @@ using db::ClsBaseDatos;
 
 namespace {
 
-struct Puesto
-{
-    QStringList numeros;
-    QStringList errores;
-};
+using Puesto = medida::Puesto<QString>;
 
 void trabaja(const prueba::BaseDePrueba &b, int vueltas, Puesto &p)
 {
@@ -87,28 +85,7 @@ bool mide(const QString &motor, int puestos, int vueltas, QTextStream &out)
                               "1, 99999999, 1)"));
     ObtieneTCNumeracion(g, QStringLiteral("OT"));
 
-    std::vector<Puesto> resultados(static_cast<size_t>(puestos));
-    std::vector<std::thread> hilos;
-    QElapsedTimer reloj;
-    reloj.start();
-    for (int i = 0; i < puestos; ++i)
-        hilos.emplace_back(trabaja, std::cref(b), vueltas, std::ref(resultados[size_t(i)]));
-    for (std::thread &h : hilos)
-        h.join();
-    const double segundos = reloj.elapsed() / 1000.0;
-
-    QSet<QString> distintos;
-    int total = 0;
-    int errores = 0;
-    QString primerError;
-    for (const Puesto &p : resultados) {
-        total += p.numeros.size();
-        errores += p.errores.size();
-        if (primerError.isEmpty() && !p.errores.isEmpty())
-            primerError = p.errores.first();
-        for (const QString &n : p.numeros)
-            distintos.insert(n);
-    }
+    const medida::Recuento r = medida::CorrePuestos<QString>(b, puestos, vueltas, trabaja);
     const qlonglong guardados
         = g.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")).Valor(0).toLongLong();
     const qlonglong ultimo = g.AbrirRecordset(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"))
@@ -136,20 +113,20 @@ bool mide(const QString &motor, int puestos, int vueltas, QTextStream &out)
                .arg(motor)
                .arg(puestos)
                .arg(vueltas)
-               .arg(total)
-               .arg(distintos.size())
+               .arg(r.total)
+               .arg(r.distintos)
                .arg(guardados)
                .arg(ultimo)
-               .arg(errores)
-               .arg(segundos, 0, 'f', 2)
-               .arg(total / qMax(segundos, 0.001), 0, 'f', 0)
+               .arg(r.errores)
+               .arg(r.segundos, 0, 'f', 2)
+               .arg(r.total / qMax(r.segundos, 0.001), 0, 'f', 0)
                .arg(durabilidad);
-    if (!primerError.isEmpty())
-        out << "  primer error: " << primerError << '\n';
+    if (!r.primerError.isEmpty())
+        out << "  primer error: " << r.primerError << '\n';
     out.flush();
     g.Desconectar();
-    return errores == 0 && total == puestos * vueltas && distintos.size() == total
-        && guardados == total && ultimo == total + 1;
+    return r.errores == 0 && r.total == puestos * vueltas && r.distintos == r.total
+        && guardados == r.total && ultimo == r.total + 1;
 }
 
 } // namespace
