@@ -4,6 +4,7 @@
 // that takes numbers in a loop: what they took altogether, how many of them
 // were distinct and the errors they met.
 
+#include "platform/database/ClsBaseDatos.h"
 #include "support/BaseDePrueba.h"
 
 #include <QElapsedTimer>
@@ -32,8 +33,9 @@ struct Recuento
     QString primerError;
 };
 
-// Runs `trabaja(b, vueltas, puesto)` on `puestos` threads at once and counts
-// what they took.
+// Runs `trabaja(session, vueltas, puesto)` on `puestos` threads at once, each
+// on a connection of its own to `b` opened in its thread, and counts what
+// they took.
 template <class Numero, class Trabajo>
 Recuento CorrePuestos(const prueba::BaseDePrueba &b, int puestos, int vueltas, Trabajo trabaja)
 {
@@ -42,7 +44,14 @@ Recuento CorrePuestos(const prueba::BaseDePrueba &b, int puestos, int vueltas, T
     QElapsedTimer reloj;
     reloj.start();
     for (int i = 0; i < puestos; ++i)
-        hilos.emplace_back(trabaja, std::cref(b), vueltas, std::ref(resultados[size_t(i)]));
+        hilos.emplace_back([&b, vueltas, &trabaja, &p = resultados[size_t(i)]] {
+            db::ClsBaseDatos s;
+            b.configura(s);
+            if (s.Conectar(false))
+                trabaja(s, vueltas, p);
+            else
+                p.errores << QStringLiteral("sin conexión");
+        });
     for (std::thread &h : hilos)
         h.join();
     Recuento r;

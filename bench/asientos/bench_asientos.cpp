@@ -24,11 +24,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QTextStream>
 
 #include <thread>
-#include <vector>
+
 
 using namespace tarvisol;
 using db::ClsBaseDatos;
@@ -37,14 +36,8 @@ namespace {
 
 using Puesto = medida::Puesto<qint64>;
 
-void trabaja(const prueba::BaseDePrueba &b, int vueltas, Puesto &p)
+void trabaja(ClsBaseDatos &s, int vueltas, Puesto &p)
 {
-    ClsBaseDatos s;
-    b.configura(s);
-    if (!s.Conectar(false)) {
-        p.errores << QStringLiteral("sin conexión");
-        return;
-    }
     for (int i = 0; i < vueltas; ++i) {
         numeracion::TransaccionNumeracion t(s);
         const qint64 n = t.Abierta() ? comprobantes::ValidaTCRegistraciones(

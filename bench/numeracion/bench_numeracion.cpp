@@ -18,12 +18,8 @@
 #include "../Puestos.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSet>
 #include <QTextStream>
 
-#include <thread>
-#include <vector>
 
 using namespace tarvisol;
 using namespace tarvisol::numeracion;
@@ -33,14 +29,8 @@ namespace {
 
 using Puesto = medida::Puesto<QString>;
 
-void trabaja(const prueba::BaseDePrueba &b, int vueltas, Puesto &p)
+void trabaja(ClsBaseDatos &s, int vueltas, Puesto &p)
 {
-    ClsBaseDatos s;
-    b.configura(s);
-    if (!s.Conectar(false)) {
-        p.errores << QStringLiteral("sin conexión");
-        return;
-    }
     for (int i = 0; i < vueltas; ++i) {
         TransaccionNumeracion t(s);
         PedidoNumero pedido;
