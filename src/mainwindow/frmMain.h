@@ -37,6 +37,7 @@ class FrmCargaTareas;
 }
 namespace tarvisol::notas {
 class CajasFiltroNovedades;
+class ComandosContactos;
 class ComandosNovedades;
 class ListaNotas;
 } // namespace tarvisol::notas
@@ -269,6 +270,7 @@ private:
     tarvisol::notas::ListaNotas *m_listaNotas = nullptr;
     tarvisol::notas::ComandosNovedades *m_comandosNov = nullptr;
     tarvisol::notas::CajasFiltroNovedades *m_filtroNov = nullptr;
+    tarvisol::notas::ComandosContactos *m_comandosContactos = nullptr;
     class VentanasTareas;
     std::shared_ptr<VentanasTareas> m_ventanasTareas;
     tarvisol::tareas::ComandosListaTareas *m_comandosTareas = nullptr;

@@ -5,6 +5,7 @@
 
 #include "notes/AgendaDiaria.h"
 #include "notes/CamposNovedad.h"
+#include "notes/EdicionAgenda.h"
 #include "notes/Contactos.h"
 #include "workorders/lists/ListaOrdenes.h"
 #include "notes/FrmNovedades.h"
@@ -58,7 +59,17 @@ void frmMain::InstalaNotas()
     m_listaNotas = new tarvisol::notas::ListaNotas(ui->Lstv, ui->Chkfinalizada);
     connect(ui->ChkResumido, &QCheckBox::toggled, this, [this] { CargarDia(); });
     connect(ui->CmdImprimir, &QPushButton::clicked, this, &frmMain::ImprimirAgenda);
-    connect(ui->MonthView1, &QCalendarWidget::clicked, this, [this] { CargarDia(); });
+    connect(ui->MonthView1, &QCalendarWidget::clicked, this, [this] {
+        tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
+        progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 0);
+        progreso.Avanza(QStringLiteral("Cargando Datos"), QStringLiteral("Espere..."));
+        CargarDia();
+        progreso.Cierra();
+    });
+    // The day grid's messages are typed in place.
+    auto *txtEdit = new QLineEdit(ui->MSFGAgenda);
+    txtEdit->setObjectName(QStringLiteral("TxtEdit"));
+    new tarvisol::notas::EdicionAgenda(ui->MSFGAgenda, txtEdit);
     // Enter in the search box searches the page on show.
     connect(ui->TxtBuscar, &QLineEdit::returnPressed, this, [this] {
         if (ui->SSTabInforme->currentIndex() == TabCheques) {
@@ -71,6 +82,8 @@ void frmMain::InstalaNotas()
         }
     });
     connect(m_ssTab1, &QTabBar::currentChanged, this, [this] { CargarContactos(); });
+    m_comandosContactos = new tarvisol::notas::ComandosContactos(ui->MSFGContactos);
+    m_comandosContactos->Recargar = [this] { CargarContactos(m_comandosContactos->Busqueda); };
     for (QCheckBox *c : { ui->ChkOpciones_0, ui->ChkOpciones_1, ui->ChkOpciones_2, ui->ChkOpciones_3 })
         connect(c, &QCheckBox::toggled, this, [this] { CargarContactos(); });
     auto *exportar = new QPushButton(QStringLiteral("Exportar Outlook"), ui->TabContactos);
@@ -243,15 +256,17 @@ void frmMain::CargarContactos(const QString &busqueda)
     c.tecnicos = ui->ChkOpciones_2->isChecked();
     c.contactos = ui->ChkOpciones_3->isChecked();
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    if (!base.Conectado())
+    if (!base.Conectado() || !m_comandosContactos)
         return;
     bool ok = true;
+    m_comandosContactos->Busqueda = busqueda;
     const auto contactos = tarvisol::notas::BuscaContactos(
-        base, c, m_ssTab1->currentIndex(), busqueda, &ok);
+        base, c, m_ssTab1->currentIndex(), busqueda, &ok, m_comandosContactos->Orden());
     if (!ok)
         tarvisol::MsgBox(base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
             tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical, QStringLiteral("Aviso al operador"));
-    tarvisol::notas::LlenaContactos(ui->MSFGContactos, contactos);
+    tarvisol::notas::LlenaContactos(
+        ui->MSFGContactos, contactos, tarvisol::notas::ColumnasContactos(c));
 }
 
 void frmMain::ExportarContacto()

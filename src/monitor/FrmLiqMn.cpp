@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
-#include <QSoundEffect>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -205,16 +204,8 @@ void FrmLiqMn::Toast(const QString &titulo, const QString &texto, bool error)
 
 void FrmLiqMn::reproducirAviso()
 {
-    // "NOTIFY.WAV" of the program folder; without it (or without a sound
-    // device) the backup starts in silence.
-    const QString ruta = ModGlobal::CarpetaPrograma + QStringLiteral("NOTIFY.WAV");
-    if (!QFile::exists(ruta))
-        return;
-    static QSoundEffect *efecto = nullptr;
-    if (!efecto)
-        efecto = new QSoundEffect(qApp);
-    efecto->setSource(QUrl::fromLocalFile(ruta));
-    efecto->play();
+    // Without the file or a sound device the backup starts in silence.
+    TmrLqdcn::ReproducirAviso();
 }
 
 void FrmLiqMn::closeEvent(QCloseEvent *e)

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sonido/ClsSonido.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -31,6 +32,11 @@ int IntervaloTimerMs(const QString &intervaloChequeo)
     if (ms > 65535)
         return 65535;
     return ms < 1 ? 1 : int(ms);
+}
+
+void ReproducirAviso()
+{
+    tarvisol::ClsSonido::Reproduce(ModGlobal::CarpetaPrograma + QStringLiteral("NOTIFY.WAV"));
 }
 
 QString TextoBandeja(const QString &baseDeDatos)

@@ -37,6 +37,9 @@ EstadoMonitor &Estado();
 QString IntervaloLeido(const QString &valor);
 // The tick timer's interval: the interval's number of seconds, at most 65535 ms.
 int IntervaloTimerMs(const QString &intervaloChequeo);
+// Plays "NOTIFY.WAV" of the program folder; without it, or without a sound
+// device, nothing is heard and nothing fails.
+void ReproducirAviso();
 // The tray icon's tip for the main database's name: "Monitor Kovoplex (name)",
 // cut to the 63 characters the tip field holds before its NUL.
 QString TextoBandeja(const QString &baseDeDatos);

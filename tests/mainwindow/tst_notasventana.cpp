@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QLabel>
 #include <QtTest>
 
 class TstNotasVentana : public QObject
@@ -96,6 +97,19 @@ void TstNotasVentana::agendaYContactos()
     QCOMPARE(columna(agenda, 2), QStringList { QStringLiteral("Llamar a O'Higgins por el presupuesto") });
     captura(w, QStringLiteral("agenda-dia-ventana"), motor);
     buscar->clear();
+    // A message typed over the grid is stored with Enter.
+    agenda->setFocus();
+    agenda->setCurrentCell(0, 2);
+    QTest::keyClicks(agenda, QStringLiteral("Pasar"));
+    auto *txtEdit = w.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
+    QVERIFY(txtEdit && txtEdit->isVisible());
+    QTest::keyClicks(txtEdit, QStringLiteral(" por el banco"));
+    captura(w, QStringLiteral("agenda-edicion"), motor);
+    QTest::keyClick(txtEdit, Qt::Key_Return);
+    QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT MENSAJE FROM MV_AGENDA WHERE ID = ?"),
+                 { agenda->item(0, 5)->text() })
+                 .Texto(QStringLiteral("MENSAJE")),
+        QStringLiteral("Pasar por el banco"));
 
     // The contacts: a letter tab, then a search over every letter.
     tabs->setCurrentIndex(frmMain::TabContactos);
@@ -113,6 +127,15 @@ void TstNotasVentana::agendaYContactos()
     buscar->clear();
     pestanas->setCurrentIndex(0);
     captura(w, QStringLiteral("contactos"), motor);
+
+    // The notices filter: the account's name beside its code after Enter.
+    tabs->setCurrentIndex(frmMain::TabNovedades);
+    auto *cuenta = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_2"));
+    cuenta->setText(QStringLiteral("C1"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCuenta"))->text(),
+        QStringLiteral("Panadería La Espiga"));
+    captura(w, QStringLiteral("filtro-novedades"), motor);
     QVERIFY(avisos.mostrados.isEmpty());
 
     // The additional description window as the task list opens it.

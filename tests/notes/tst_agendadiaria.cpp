@@ -1,5 +1,6 @@
 #include "calendar/storage/FrmMemo_Aviso.h"
 #include "notes/AgendaDiaria.h"
+#include "notes/EdicionAgenda.h"
 #include "notes/NotasPendientes.h"
 #include "printing/ImpresoraTwips.h"
 #include "session/ModGlobal.h"
@@ -62,6 +63,9 @@ private slots:
     void cargaPorModo();
     void diaCompleto_data() { prueba::motores_data(); }
     void diaCompleto();
+    void edicionCelda_data();
+    void edicionCelda();
+    void edicionFallida();
     void impresion_data() { prueba::motores_data(); }
     void impresion();
     void notasFallidasYAlarma_data() { prueba::motores_data(); }
@@ -203,6 +207,115 @@ void TstAgendaDiaria::diaCompleto()
     QCOMPARE(grid.rowCount(), 0);
     db::Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA"));
     QCOMPARE(rs.Numero(QStringLiteral("N")), 48.0);
+}
+
+void TstAgendaDiaria::edicionCelda_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<QString>("apertura"); // "doble", "enter", or the character typed
+    QTest::addColumn<QString>("escrito"); // typed into the editor
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("celda"); // the grid's cell afterwards
+    QTest::addColumn<QString>("guardado"); // the row's message once reloaded
+    QTest::addColumn<int>("actual"); // the current row afterwards
+    QTest::addColumn<bool>("almacena"); // the row was written (its alarm set)
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "letra y Enter: guarda y baja")
+            << motor << 10 << "H" << "ola O'Brien" << int(Qt::Key_Return) << "Hola O'Brien"
+            << "Hola O'Brien" << 11 << true;
+        QTest::newRow(m + "doble clic conserva el texto; Arriba sube")
+            << motor << 12 << "doble" << " 2" << int(Qt::Key_Up) << "Visita 2" << "Visita 2" << 11 << true;
+        QTest::newRow(m + "Enter en la grilla conserva el texto; Abajo baja")
+            << motor << 12 << "enter" << "!" << int(Qt::Key_Down) << "Visita!" << "Visita!" << 13 << true;
+        QTest::newRow(m + "Enter en la última fila no mueve")
+            << motor << 47 << "Z" << QString() << int(Qt::Key_Enter) << "Z" << "Z" << 47 << true;
+        QTest::newRow(m + "Arriba en la primera fila no mueve")
+            << motor << 0 << "a" << "  " << int(Qt::Key_Up) << "a  " << "a" << 0 << true;
+        QTest::newRow(m + "el nombre de la agenda grupal vacía la celda")
+            << motor << 12 << "q" << "uillon" << int(Qt::Key_Return) << QString() << "Visita" << 13 << false;
+        QTest::newRow(m + "Esc deja la celda como estaba")
+            << motor << 12 << "X" << "yz" << int(Qt::Key_Escape) << "Visita" << "Visita" << 12 << false;
+        QTest::newRow(m + "fila ocupada: no se edita")
+            << motor << 5 << "X" << QString() << int(Qt::Key_Return) << "ocupada" << "ocupada" << 5 << false;
+    }
+}
+
+// A message typed over the day grid: opened by a letter, Enter, a blank or
+// a double click on a free row, stored with Enter, Up or Down (its alarm at
+// the slot's own time) and there again when the day is loaded anew.
+void TstAgendaDiaria::edicionCelda()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, fila);
+    QFETCH(QString, apertura);
+    QFETCH(QString, escrito);
+    QFETCH(int, tecla);
+    QFETCH(QString, celda);
+    QFETCH(QString, guardado);
+    QFETCH(int, actual);
+    QFETCH(bool, almacena);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    QVERIFY(notas::JX_CREARAGENDA(s, Dia, 30, QStringLiteral("O'NEIL")) == 48);
+    const QDateTime fila12(Dia, QTime(6, 0));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = 'Visita' WHERE FECHA = ?"),
+        { fila12 }));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = 'ocupada', "
+                                      "IdEntrevista = 'E1' WHERE FECHA = ?"),
+        { QDateTime(Dia, QTime(2, 30)) }));
+
+    QTableWidget grid;
+    QLineEdit txtEdit(&grid);
+    notas::EdicionAgenda edicion(&grid, &txtEdit, &s);
+    notas::PedidoDia p;
+    p.dia = Dia;
+    notas::HorarioAgenda h;
+    QCOMPARE(notas::CargarDia(&grid, p, s, h).filas, 48);
+    grid.setCurrentCell(fila, 0);
+    if (apertura == QLatin1String("doble"))
+        emit grid.cellDoubleClicked(fila, 0);
+    else if (apertura == QLatin1String("enter"))
+        QTest::keyClick(&grid, Qt::Key_Return);
+    else
+        QTest::keyClicks(&grid, apertura);
+    const bool ocupada = celda == QLatin1String("ocupada");
+    QCOMPARE(edicion.Abierto(), !ocupada);
+    if (!ocupada) {
+        QTest::keyClicks(&txtEdit, escrito);
+        QTest::keyClick(&txtEdit, Qt::Key(tecla));
+    }
+    QVERIFY(!edicion.Abierto());
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(grid.item(fila, 2)->text(), celda);
+    QCOMPARE(grid.currentRow(), actual);
+
+    const QDateTime cuando(Dia, QTime(0, 0).addSecs(fila * 1800));
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT MENSAJE, FECHAALARMA FROM MV_AGENDA WHERE FECHA = ?"), { cuando });
+    QCOMPARE(rs.Fecha(QStringLiteral("FECHAALARMA")).isValid(), almacena);
+    if (almacena)
+        QCOMPARE(rs.Fecha(QStringLiteral("FECHAALARMA")), cuando);
+    notas::CargarDia(&grid, p, s, h);
+    QCOMPARE(grid.item(fila, 2)->text(), guardado);
+}
+
+// A store the database refuses says why; a row that names no agenda row
+// stores nothing.
+void TstAgendaDiaria::edicionFallida()
+{
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    QCOMPARE(notas::GuardaCeldaAgenda(s, QStringLiteral("x"), QString()), notas::CeldaAgenda::SinFila);
+    QCOMPARE(notas::GuardaCeldaAgenda(s, QStringLiteral(" Quillon "), QStringLiteral("1")),
+        notas::CeldaAgenda::Vaciada);
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDA")));
+    QCOMPARE(notas::GuardaCeldaAgenda(s, QStringLiteral("x"), QStringLiteral("1")),
+        notas::CeldaAgenda::Error);
 }
 
 // The printout: headings, then the rows with a message or in working hours

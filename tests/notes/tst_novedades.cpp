@@ -66,6 +66,21 @@ void listaDesde(QTreeWidget &lista, db::ClsBaseDatos &s, const QString &desde)
     notas::LlenaNovedades(&lista, notas::LeeNovedades(s, f, QStringLiteral("ANA"), Hoy));
 }
 
+// The four boxes of the notices filter, bound and tagged as on the tab.
+QList<QLineEdit *> cajasDelFiltro(QWidget *ventana)
+{
+    const char *campos[] = { "FechaDesde", "FechaHasta", "Cuenta", "IdTarea" };
+    const char *tags[] = { "fecha", "fecha", "Cuentas", "tareas" };
+    QList<QLineEdit *> cajas;
+    for (int i = 0; i < 4; ++i) {
+        auto *c = new QLineEdit(ventana);
+        c->setProperty("DataField", QLatin1String(campos[i]));
+        c->setProperty("Tag", QLatin1String(tags[i]));
+        cajas << c;
+    }
+    return cajas;
+}
+
 QStringList numeros(const QTreeWidget &l)
 {
     QStringList r;
@@ -274,16 +289,9 @@ void TstNovedades::cajasFiltro()
 
     QWidget ventana;
     auto *capa = new QVBoxLayout(&ventana);
-    const char *campos[] = { "FechaDesde", "FechaHasta", "Cuenta", "IdTarea" };
-    const char *tags[] = { "fecha", "fecha", "Cuentas", "tareas" };
-    QList<QLineEdit *> cajas;
-    for (int i = 0; i < 4; ++i) {
-        auto *c = new QLineEdit(&ventana);
-        c->setProperty("DataField", QLatin1String(campos[i]));
-        c->setProperty("Tag", QLatin1String(tags[i]));
+    const QList<QLineEdit *> cajas = cajasDelFiltro(&ventana);
+    for (QLineEdit *c : cajas)
         capa->addWidget(c);
-        cajas << c;
-    }
     auto *lblCuenta = new QLabel(QStringLiteral("anterior"), &ventana);
     auto *lbltarea = new QLabel(QStringLiteral("anterior"), &ventana);
     capa->addWidget(lblCuenta);
@@ -325,14 +333,7 @@ void TstNovedades::consultaFiltro()
     auto &s = ModGlobal::BaseDatos();
     llena(s);
     QWidget ventana;
-    QList<QLineEdit *> cajas;
-    const char *campos[] = { "FechaDesde", "FechaHasta", "Cuenta", "IdTarea" };
-    for (const char *campo : campos) {
-        auto *c = new QLineEdit(&ventana);
-        c->setProperty("DataField", QLatin1String(campo));
-        c->setProperty("Tag", QLatin1String(campo[0] == 'C' ? "Cuentas" : "otro"));
-        cajas << c;
-    }
+    const QList<QLineEdit *> cajas = cajasDelFiltro(&ventana);
     QLabel lblCuenta;
     notas::CajasFiltroNovedades filtro(cajas, &lblCuenta, nullptr, &s);
     QStringList pedidos;

@@ -306,7 +306,7 @@ void TstActualizarBase::sinScriptsNoSellaYElSiguienteArranqueCrea()
     qputenv("TEMP", temp);
     QCOMPARE(QDir(temporal.path()).entryList(QDir::Files), QStringList());
     QCOMPARE(ModGlobal::Cfg("FECHAUPDATE"), QStringLiteral(" "));
-    QVERIFY(!s.ExisteTabla("VT_CLIENTES"));
+    QVERIFY(!s.ExisteTabla("V_TA_TPV"));
 
     ModGlobal::CarpetaPrograma = QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION);
     prueba::AvisosGuionados avisos;

@@ -1,5 +1,10 @@
--- Customers, as the lookups read them.
+-- Customers, as the lookups and the contacts directory read them (the same
+-- view the schema lays out).
 DROP VIEW IF EXISTS VT_CLIENTES
 GO
 CREATE VIEW VT_CLIENTES AS
-SELECT * FROM MA_CUENTAS
+SELECT Codigo AS CODIGO, CodigoOpcional AS CODIGOOPCIONAL, Descripcion AS RAZON_SOCIAL,
+    Domicilio AS CALLE, CAST('' AS VARCHAR(10)) AS NUMERO, Localidad AS LOCALIDAD,
+    Telefono AS TELEFONO, Contacto AS CONTACTO, CAST('' AS VARCHAR(20)) AS NUMERO_DOCUMENTO,
+    TipoVista AS TIPOVISTA, DADA_DE_BAJA
+FROM MA_CUENTAS WHERE COALESCE(TipoVista, '') NOT IN ('P', 'PR')

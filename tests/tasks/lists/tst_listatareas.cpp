@@ -541,9 +541,8 @@ void TestListaTareas::cargaTarea()
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(siembra(s));
-    QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE VT_CLIENTES (CODIGO VARCHAR(15), "
-                                      "RAZON_SOCIAL VARCHAR(100))")));
-    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO VT_CLIENTES VALUES ('C1', 'Acme S.A.')")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) "
+                                      "VALUES ('C1', 'Acme S.A.', 'CL')")));
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET HORAS = 90, NOOFICIAL = 1 "
                                       "WHERE DESCRIPCION = 't1'")));
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_DIARIOS SET MINUTOS = 600")));

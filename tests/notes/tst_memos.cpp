@@ -1,0 +1,295 @@
+#include "notes/AvisoMemo.h"
+#include "notes/DetalleMemo.h"
+#include "platform/sonido/ClsSonido.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvisol;
+
+namespace {
+
+const notas::PaginaMemo Pagina { QStringLiteral("/opt/tarvisol/"), QStringLiteral("Tarvisol"),
+    QDate(2026, 3, 10) };
+
+qlonglong memo(db::ClsBaseDatos &s, const QString &de, const QString &asunto,
+    const QString &mensaje, const QDateTime &fecha = QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7)))
+{
+    [&] {
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDAMEMO (FECHA, DE, PARA, ASUNTO, "
+                                          "MENSAJE) VALUES (?, ?, 'ANA', ?, ?)"),
+            { fecha, de, asunto, mensaje }));
+    }();
+    return s.AbrirRecordset(QStringLiteral("SELECT MAX(ID) AS N FROM MV_AGENDAMEMO"))
+        .Numero(QStringLiteral("N"));
+}
+
+QByteArray lee(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString SinLeer = QStringLiteral(
+    "SELECT id, De, Asunto, fechaleido FROM MV_AGENDAMEMO WHERE PARA = 'ANA' AND FECHALEIDO IS "
+    "NULL ORDER BY ID");
+
+void captura(QWidget &w, const QString &nombre)
+{
+    QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS));
+    w.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/") + nombre + QStringLiteral(".png"));
+}
+
+int sinLeer(db::ClsBaseDatos &s)
+{
+    return int(s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDAMEMO WHERE "
+                                               "FECHALEIDO IS NULL"))
+                   .Numero(QStringLiteral("N")));
+}
+
+} // namespace
+
+class TstMemos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ModGlobal::BaseDatos().Desconectar();
+        ClsSonido::EstableceReproductor({});
+    }
+    void enlaces_data();
+    void enlaces();
+    void paginaDetalle_data() { prueba::motores_data(); }
+    void paginaDetalle();
+    void listaYTildar_data() { prueba::motores_data(); }
+    void listaYTildar();
+    void aviso_data() { prueba::motores_data(); }
+    void aviso();
+    void pasaElPuntero_data();
+    void pasaElPuntero();
+    void sonido();
+};
+
+void TstMemos::enlaces_data()
+{
+    QTest::addColumn<QString>("direccion");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("ver") << "DetalleMemosVer_12.htm" << int(notas::EnlaceMemo::Ver) << "12";
+    QTest::newRow("ver, carpeta con _ y mayúsculas")
+        << "file:///tmp/tarvisol-ana_b-x1/DETALLEMEMOSVER_12.HTM" << int(notas::EnlaceMemo::Ver)
+        << "12";
+    QTest::newRow("tildar con su consulta")
+        << "/tmp/x_y/DetalleMemosTildar_7.htm?7" << int(notas::EnlaceMemo::Tildar) << "7";
+    QTest::newRow("volver") << "DetalleMemo.HTM" << int(notas::EnlaceMemo::Lista) << QString();
+    QTest::newRow("la página del memo ya escrita")
+        << "/tmp/a_1/DETALLEMEMOSVER.HTM" << int(notas::EnlaceMemo::Otro) << QString();
+    QTest::newRow("otra dirección") << "https://ejemplo.com/x_1.htm"
+                                    << int(notas::EnlaceMemo::Otro) << QString();
+}
+
+// The links of the pages by their file name alone: an underscore in the
+// folder does not change the memo they name.
+void TstMemos::enlaces()
+{
+    QFETCH(QString, direccion);
+    QFETCH(int, tipo);
+    QFETCH(QString, id);
+    const notas::EnlaceMemo e = notas::LeeEnlaceMemo(direccion);
+    QCOMPARE(int(e.tipo), tipo);
+    QCOMPARE(e.id, id);
+}
+
+// A memo's page, its values escaped ("<", "&", quotes, accents), is the
+// reference page byte for byte: Latin-1, lines ended by CR LF. A memo gone
+// meanwhile gives the head alone.
+void TstMemos::paginaDetalle()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    const qlonglong id = memo(s, QStringLiteral("  LUIS <ventas>  "),
+        QStringLiteral("Precio < 100 & \"IVA\""),
+        QStringLiteral("Línea <b>uno</b> & 'dos'\r\n<script>alert(1)</script>"));
+    notas::FrmDetalleMemo f(nullptr, &s);
+    f.Pagina = Pagina;
+    f.Carpeta = b.carpeta;
+    f.GenerarDetalle(QString::number(id));
+    const QByteArray escrita = lee(f.PaginaDetalle());
+    const QByteArray referencia = lee(QFINDTESTDATA("datos/memo-detalle.htm"));
+    QVERIFY(!referencia.isEmpty());
+    QCOMPARE(escrita, referencia);
+    // The viewer gets every table closed.
+    const QString visor = notas::PaginaParaVisor(QString::fromLatin1(escrita));
+    QCOMPARE(visor.count(QStringLiteral("<TABLE")), 6);
+    QCOMPARE(visor.count(QStringLiteral("</TABLE>")), 6);
+
+    f.GenerarDetalle(QStringLiteral("999"));
+    QCOMPARE(lee(f.PaginaDetalle()),
+        (notas::CabeceraMemo(Pagina, QStringLiteral("MemosFondo.jpg")) << "</body></html>")
+                .join(QStringLiteral("\r\n"))
+                .toLatin1()
+            + "\r\n");
+}
+
+// The list: one block per memo in the query's order; "Tildar" stamps the
+// memo read and lists again without it; with none left the window hides.
+// "Ver" and "Volver" show the memo's page and the list.
+void TstMemos::listaYTildar()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    const qlonglong uno = memo(s, QStringLiteral("LUIS"), QStringLiteral("Uno"), QStringLiteral("1"));
+    const qlonglong dos = memo(s, QStringLiteral(" PEDRO "), QString(), QStringLiteral("2"));
+    notas::FrmDetalleMemo f(nullptr, &s);
+    f.Pagina = Pagina;
+    f.Carpeta = b.carpeta;
+    f.SQL = SinLeer;
+    f.show();
+    QVERIFY(f.isVisible());
+    QCOMPARE(lee(QDir(b.carpeta).filePath(QStringLiteral("StyleMemos.css"))).count("\r\n"), 29);
+    QString lista = QString::fromLatin1(lee(f.PaginaLista()));
+    QCOMPARE(lista.count(QStringLiteral("<TD CLASS=TableCaption> Tildar </TD>")), 2);
+    QVERIFY(lista.indexOf(QStringLiteral("DetalleMemosVer_%1.htm").arg(uno))
+        < lista.indexOf(QStringLiteral("DetalleMemosVer_%1.htm").arg(dos)));
+    QVERIFY(lista.contains(QStringLiteral("<TD CLASS=TableRow>PEDRO</TD>\r\n"
+                                          "<TD CLASS=TableRow></TD>\r\n")));
+    captura(f, QStringLiteral("memos-lista-") + motor);
+
+    f.Enlace(QUrl(QStringLiteral("DetalleMemosVer_%1.htm").arg(dos)));
+    QCOMPARE(f.Explorador()->source(), QUrl::fromLocalFile(f.PaginaDetalle()));
+    QVERIFY(f.Explorador()->toPlainText().contains(QStringLiteral("PEDRO")));
+    captura(f, QStringLiteral("memos-detalle-") + motor);
+    f.Enlace(QUrl(QStringLiteral("DetalleMemo.HTM")));
+    QCOMPARE(f.Explorador()->source(), QUrl::fromLocalFile(f.PaginaLista()));
+
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    f.Enlace(QUrl(QStringLiteral("DetalleMemosTildar_%1.htm?%1").arg(uno)));
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT FECHALEIDO FROM MV_AGENDAMEMO WHERE ID = ?"), { uno });
+    QVERIFY(rs.Fecha(QStringLiteral("FECHALEIDO")) >= antes);
+    lista = QString::fromLatin1(lee(f.PaginaLista()));
+    QCOMPARE(lista.count(QStringLiteral("<TD CLASS=TableCaption> Tildar </TD>")), 1);
+    QVERIFY(f.isVisible());
+    f.Enlace(QUrl(QStringLiteral("DetalleMemosTildar_%1.htm?%1").arg(dos)));
+    QCOMPARE(sinLeer(s), 0);
+    QVERIFY(!f.isVisible());
+}
+
+// "Listo" stamps every unread memo and closes the notice (with none, it only
+// closes); "Ver" hides it and hands the query to the reader; the text
+// starts the agenda program. The sound plays once, when it is first shown.
+void TstMemos::aviso()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    for (int i = 0; i < 3; ++i)
+        memo(s, QStringLiteral("LUIS"), QStringLiteral("Asunto %1").arg(i), QString());
+    memo(s, QStringLiteral("LUIS"), QStringLiteral("Otro"), QString());
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDAMEMO SET PARA = 'PEDRO' WHERE ASUNTO = 'Otro'")));
+    QTemporaryDir programa;
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+    QFile wav(programa.filePath(QStringLiteral("NOTIFY.WAV")));
+    QVERIFY(wav.open(QIODevice::WriteOnly));
+    wav.close();
+    QStringList sonidos;
+    ClsSonido::EstableceReproductor([&sonidos](const QString &r) { sonidos << r; });
+
+    {
+        notas::FrmAvisoMemo aviso(nullptr, &s);
+        aviso.SQL = SinLeer;
+        QStringList lectores, programas;
+        aviso.AbreLector = [&lectores](const QString &sql) { lectores << sql; };
+        aviso.Ejecuta = [&programas](const QString &p) { programas << p; };
+        aviso.show();
+        captura(aviso, QStringLiteral("aviso-memo-") + motor);
+        aviso.hide();
+        aviso.show();
+        QCOMPARE(sonidos, QStringList { wav.fileName() });
+        aviso.Ver();
+        QVERIFY(!aviso.isVisible());
+        QCOMPARE(lectores, QStringList { SinLeer });
+        aviso.ClickAviso();
+        QCOMPARE(programas, QStringList { "shell:tarvisol" });
+        QCOMPARE(sinLeer(s), 4);
+    }
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    auto *aviso = new notas::FrmAvisoMemo(nullptr, &s);
+    aviso->SQL = SinLeer;
+    aviso->Listo();
+    QCOMPARE(sinLeer(s), 1);
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT FECHALEIDO FROM MV_AGENDAMEMO WHERE PARA = 'ANA'"));
+    for (; !rs.Eof(); rs.MoveNext())
+        QVERIFY(rs.Fecha(QStringLiteral("FECHALEIDO")) >= antes);
+    QCOMPARE(notas::MarcaMemosLeidos(s, SinLeer), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TstMemos::pasaElPuntero_data()
+{
+    QTest::addColumn<QStringList>("recorrido");
+    QTest::addColumn<QPoint>("ver"); // twips
+    QTest::addColumn<QPoint>("listo");
+    QTest::addColumn<bool>("subrayado");
+    QTest::newRow("sobre Ver") << QStringList { "ImgVer" } << QPoint(2065, 800) << QPoint(50, 900)
+                               << false;
+    QTest::newRow("dos veces sobre Ver") << QStringList { "ImgVer", "ImgVer" } << QPoint(2065, 800)
+                                         << QPoint(50, 900) << false;
+    QTest::newRow("Ver y luego el fondo") << QStringList { "ImgVer", "Image1" } << QPoint(2115, 850)
+                                          << QPoint(50, 900) << false;
+    QTest::newRow("Listo") << QStringList { "ImgListo" } << QPoint(2115, 850) << QPoint(100, 850)
+                           << false;
+    QTest::newRow("el texto") << QStringList { "lblAviso" } << QPoint(2115, 850)
+                              << QPoint(50, 900) << true;
+    QTest::newRow("el texto y luego el fondo") << QStringList { "lblAviso", "ImgListo", "Image1" }
+                                               << QPoint(2115, 850) << QPoint(50, 900) << false;
+}
+
+// The pointer over the pictures raises them 50 twips, over the text
+// underlines it in blue; over the background all comes back.
+void TstMemos::pasaElPuntero()
+{
+    QFETCH(QStringList, recorrido);
+    QFETCH(QPoint, ver);
+    QFETCH(QPoint, listo);
+    QFETCH(bool, subrayado);
+    notas::FrmAvisoMemo aviso;
+    for (const QString &nombre : recorrido)
+        aviso.Sobre(aviso.findChild<QLabel *>(nombre));
+    const auto pixeles = [](const QPoint &twips) { return QPoint(twips.x() / 15, twips.y() / 15); };
+    QCOMPARE(aviso.ImgVer()->pos(), pixeles(ver));
+    QCOMPARE(aviso.ImgListo()->pos(), pixeles(listo));
+    QCOMPARE(aviso.lblAviso()->font().underline(), subrayado);
+    QCOMPARE(aviso.lblAviso()->palette().color(QPalette::WindowText),
+        subrayado ? QColor(Qt::blue) : QColor(Qt::black));
+}
+
+// The sound layer: a file that is not there plays nothing and says so; a
+// machine without a sound device neither fails nor waits.
+void TstMemos::sonido()
+{
+    QTemporaryDir carpeta;
+    QVERIFY(!ClsSonido::Reproduce(carpeta.filePath(QStringLiteral("NOTIFY.WAV"))));
+    QFile wav(carpeta.filePath(QStringLiteral("NOTIFY.WAV")));
+    QVERIFY(wav.open(QIODevice::WriteOnly));
+    wav.write("not a wave file");
+    wav.close();
+    QVERIFY(ClsSonido::Reproduce(wav.fileName()));
+}
+
+QTEST_MAIN(TstMemos)
+#include "tst_memos.moc"
