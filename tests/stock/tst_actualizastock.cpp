@@ -128,6 +128,16 @@ bool limpia(ClsBaseDatos &s)
         && s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
 }
 
+// The case's voucher, dated.
+ArgumentosStock argumentos(const QString &tc)
+{
+    ArgumentosStock a;
+    a.TC = tc;
+    a.SucNroLetra = Numero;
+    a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    return a;
+}
+
 const QString Plana = QStringLiteral("19=0;20=0;46=0;61=0;");
 
 struct Caso
@@ -273,10 +283,7 @@ void tst_ActualizaStock::escenarios()
         const QString modo = sentencias ? QStringLiteral("sentencias") : QStringLiteral("ejecución");
         QVERIFY(limpia(s));
         ModeloGrilla g = grilla(c.lineas);
-        ArgumentosStock a;
-        a.TC = c.tc;
-        a.SucNroLetra = Numero;
-        a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+        ArgumentosStock a = argumentos(c.tc);
         a.GeneraSentenciaSQL = sentencias;
         a.MuestraCartel = true;
         if (c.argumentos)
@@ -329,10 +336,7 @@ void tst_ActualizaStock::fallaEnLaTerceraFila()
         { Numero }));
     prueba::AvisosGuionados avisos;
     ModeloGrilla g = grilla({ Plana + "0=A;7=1;6=1", Plana + "0=B;7=2;6=1", Plana + "0=A;7=3;6=1" });
-    ArgumentosStock a;
-    a.TC = QStringLiteral("RM");
-    a.SucNroLetra = Numero;
-    a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    ArgumentosStock a = argumentos(QStringLiteral("RM"));
     a.MuestraCartel = true;
     ClsCmnCptes cmn;
     cmn.ActualizaStock(g, a);
@@ -366,10 +370,7 @@ void tst_ActualizaStock::asientoUnaVezPorLinea()
     prueba::AvisosGuionados avisos;
     ModeloGrilla g = grilla({ "19=SI;46=0;61=0;0=A;7=3;6=1;38=10;22=|S1|S2|S3|",
         Plana + "0=B;7=2;6=1;38=5" });
-    ArgumentosStock a;
-    a.TC = QStringLiteral("IR");
-    a.SucNroLetra = Numero;
-    a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    ArgumentosStock a = argumentos(QStringLiteral("IR"));
     a.IdMotivoStock = QStringLiteral("2");
     ClsCmnCptes cmn;
     cmn.ActualizaStock(g, a);
