@@ -4,6 +4,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -27,7 +28,6 @@ namespace {
 
 const char *const Campos[] = { "De", "Para", "Asunto", "Mensaje" };
 const QString VerdeClaro = QStringLiteral("background-color: #c0ffc0;");
-constexpr int Twips = 15;
 
 } // namespace
 
@@ -163,7 +163,7 @@ void FrmEnviar::construye()
     v->addWidget(datos);
     v->addWidget(mensaje, 1);
     v->addWidget(estado);
-    setFixedSize(11805 / Twips, 8685 / Twips);
+    setFixedSize(controles::APixeles(11805), controles::APixeles(8685));
 
     // Before the load the window shows the typed-message layout's fields.
     m_navegador->hide();
@@ -201,21 +201,12 @@ int FrmEnviar::IndiceCampo(const QString &campo) const
 
 QString FrmEnviar::Texto(int indice) const
 {
-    QWidget *w = m_campos.value(indice);
-    if (auto *c = qobject_cast<QLineEdit *>(w))
-        return c->text();
-    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
-        return t->toPlainText();
-    return QString();
+    return controles::TextoDe(m_campos.value(indice));
 }
 
 void FrmEnviar::PonTexto(int indice, const QString &texto)
 {
-    QWidget *w = m_campos.value(indice);
-    if (auto *c = qobject_cast<QLineEdit *>(w))
-        c->setText(texto);
-    else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
-        t->setPlainText(texto);
+    controles::PonTextoEn(m_campos.value(indice), texto);
 }
 
 void FrmEnviar::leeCampos()

@@ -9,6 +9,7 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "shared/ConsultaLike.h"
+#include "shared/Controles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -183,21 +184,12 @@ void frmeMail::construye()
 
 QString frmeMail::Texto(int indice) const
 {
-    QWidget *w = m_campos.value(indice);
-    if (auto *c = qobject_cast<QLineEdit *>(w))
-        return c->text();
-    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
-        return t->toPlainText();
-    return QString();
+    return controles::TextoDe(m_campos.value(indice));
 }
 
 void frmeMail::PonTexto(int indice, const QString &texto)
 {
-    QWidget *w = m_campos.value(indice);
-    if (auto *c = qobject_cast<QLineEdit *>(w))
-        c->setText(texto);
-    else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
-        t->setPlainText(texto);
+    controles::PonTextoEn(m_campos.value(indice), texto);
 }
 
 void frmeMail::habilitaBoton(const char *clave, bool si)

@@ -64,6 +64,25 @@ int eventos()
                    .RecordCount());
 }
 
+bool activa(QWidget &v)
+{
+    v.show();
+    v.activateWindow();
+    return QTest::qWaitForWindowActive(&v);
+}
+
+// An event stored as another workstation would.
+bool siembra(const QString &nombre, const QString &codigos, const QString &asunto = QString(),
+    const QString &para = QString())
+{
+    EventoCorreo e;
+    e.Evento = nombre;
+    e.CodigoActivador = codigos;
+    e.Asunto = asunto;
+    e.Para = para;
+    return GrabaEvento(e, false, nullptr);
+}
+
 bool boton(frmeMail &v, const char *clave)
 {
     for (QAction *a : v.Ferobar1()->actions())
@@ -171,9 +190,7 @@ void TstFrmeMail::altaYCarga()
     QVERIFY(preparaBase());
     prueba::AvisosGuionados avisos;
     frmeMail v;
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(activa(v));
     QCOMPARE(v.LstCpte()->count(), 4);
     QCOMPARE(v.LstCpte()->item(3)->text(), QStringLiteral("CIERRE DE CAJA /    @CJA"));
     QCOMPARE(v.LstCpte()->item(2)->text(), QStringLiteral("Nota de credito /    NC"));
@@ -219,15 +236,10 @@ void TstFrmeMail::cambiaYBorra()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(preparaBase());
-    EventoCorreo e;
-    e.Evento = QStringLiteral("Cierre");
-    e.CodigoActivador = QStringLiteral("@CJA");
-    QVERIFY(GrabaEvento(e, false, nullptr));
+    QVERIFY(siembra(QStringLiteral("Cierre"), QStringLiteral("@CJA")));
     prueba::AvisosGuionados avisos;
     frmeMail v;
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(activa(v));
     nombre(v, QStringLiteral("Cierre"));
     QCOMPARE(marcados(v), QStringList { "CIERRE DE CAJA /    @CJA" });
     v.PonTexto(2, QStringLiteral("caja@example.com"));
@@ -260,9 +272,7 @@ void TstFrmeMail::duplicadoYFaltante()
     QVERIFY(preparaBase());
     prueba::AvisosGuionados avisos;
     frmeMail v;
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(activa(v));
     nombre(v, QStringLiteral("   "));
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().texto, QStringLiteral(" Debe informar el Nombre del evento!"));
@@ -270,10 +280,7 @@ void TstFrmeMail::duplicadoYFaltante()
 
     nombre(v, QStringLiteral("Remitos"));
     QVERIFY(v.EsAlta());
-    EventoCorreo otro;
-    otro.Evento = QStringLiteral("Remitos");
-    otro.Asunto = QStringLiteral("del otro puesto");
-    QVERIFY(GrabaEvento(otro, false, nullptr));
+    QVERIFY(siembra(QStringLiteral("Remitos"), QString(), QStringLiteral("del otro puesto")));
     v.PonTexto(3, QStringLiteral("mío"));
     v.Comando(QStringLiteral("GRABAR"));
     QCOMPARE(avisos.mostrados.size(), 2);
@@ -293,16 +300,10 @@ void TstFrmeMail::nombreSinConfirmar()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(preparaBase());
-    EventoCorreo e;
-    e.Evento = QStringLiteral("Facturas");
-    e.Asunto = QStringLiteral("Factura");
-    e.CodigoActivador = QStringLiteral("  FC");
-    QVERIFY(GrabaEvento(e, false, nullptr));
+    QVERIFY(siembra(QStringLiteral("Facturas"), QStringLiteral("  FC"), QStringLiteral("Factura")));
     prueba::AvisosGuionados avisos;
     frmeMail v;
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(activa(v));
     nombre(v, QStringLiteral("Facturas"));
     QCOMPARE(marcados(v), QStringList { "Factura /    FC" });
     v.PonTexto(0, QStringLiteral("Facturas B"));
@@ -322,10 +323,8 @@ void TstFrmeMail::consulta()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(preparaBase());
-    EventoCorreo e;
-    e.Evento = QStringLiteral("Recibos");
-    e.Para = QStringLiteral("cobranzas@example.com");
-    QVERIFY(GrabaEvento(e, false, nullptr));
+    QVERIFY(siembra(QStringLiteral("Recibos"), QString(), QString(),
+        QStringLiteral("cobranzas@example.com")));
     QString sql;
     tarvisol::mainwindow::InstalaVentanaConsulta(
         [&](const tarvisol::mainwindow::ConsultaLike &c, QString &valor, QString &) {
@@ -335,9 +334,7 @@ void TstFrmeMail::consulta()
         });
     prueba::AvisosGuionados avisos;
     frmeMail v;
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(activa(v));
     campo(v, 0)->setFocus();
     QVERIFY(boton(v, "CONSULTAR"));
     QTest::keyClick(campo(v, 0), Qt::Key_F5);

@@ -82,6 +82,12 @@ struct Ventana
     }
     QLineEdit *linea(const char *nombre) { return v.findChild<QLineEdit *>(QLatin1String(nombre)); }
     QWidget *control(const char *nombre) { return v.findChild<QWidget *>(QLatin1String(nombre)); }
+    bool activa()
+    {
+        v.show();
+        v.activateWindow();
+        return QTest::qWaitForWindowActive(&v);
+    }
 };
 
 } // namespace
@@ -110,6 +116,23 @@ private slots:
 
 private:
     void cuentaLoopback(quint16 puerto);
+    ServidorSmtp::Opciones conStartTls() const
+    {
+        ServidorSmtp::Opciones o;
+        o.startTls = true;
+        o.certificado = m_certificado;
+        o.clavePrivada = m_clave;
+        return o;
+    }
+    // The account of a send, trusting the test's certificate.
+    std::function<CuentaSmtp(const CuentaRemitente &)> confiaEnPrueba() const
+    {
+        return [this](const CuentaRemitente &c) {
+            CuentaSmtp s = CuentaDeEnvio(c);
+            s.certificadosCA = m_certificado;
+            return s;
+        };
+    }
 
     QTemporaryDir m_dir;
     QString m_certificado;
@@ -213,10 +236,7 @@ void TstFrmEnviar::claveEnNingunaParte()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(creaRegistro());
-    ServidorSmtp::Opciones o;
-    o.startTls = true;
-    o.certificado = m_certificado;
-    o.clavePrivada = m_clave;
+    ServidorSmtp::Opciones o = conStartTls();
     o.clave = Clave;
     ServidorSmtp servidor(o);
     cuentaLoopback(servidor.puerto());
@@ -229,11 +249,7 @@ void TstFrmEnviar::claveEnNingunaParte()
     prueba::AvisosGuionados avisos;
     {
         Ventana w;
-        w.v.Formulario().CuentaSmtpDe = [this](const CuentaRemitente &c) {
-            CuentaSmtp s = CuentaDeEnvio(c);
-            s.certificadosCA = m_certificado;
-            return s;
-        };
+        w.v.Formulario().CuentaSmtpDe = confiaEnPrueba();
         w.v.Carga();
         QCOMPARE(w.v.Formulario().CuentaCorreo.claveCorreo, Clave);
         w.v.PonTexto(1, QStringLiteral("juan@example.com"));
@@ -310,9 +326,7 @@ void TstFrmEnviar::disposicion()
     w.v.Carga();
     w.v.PonTexto(3, QStringLiteral("Texto"));
     w.v.TxtComen()->setPlainText(QStringLiteral("Comentario"));
-    w.v.show();
-    w.v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.v));
+    QVERIFY(w.activa());
     QCOMPARE(w.control("WebBrowser1")->isVisible(), navegador);
     QCOMPARE(w.control("TxtFields_3")->isVisible(), mensaje);
     for (const char *c : { "TxtComen", "LblComen", "OptArriba", "OptAbajo" })
@@ -331,9 +345,7 @@ void TstFrmEnviar::destinatarios()
 {
     Ventana w;
     w.v.Carga();
-    w.v.show();
-    w.v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.v));
+    QVERIFY(w.activa());
     w.consulta = { "a@x.com", "b@x.com", "c@x.com" };
     QTest::keyClick(&w.v, Qt::Key_F5);
     QCOMPARE(w.consultas, 1);
@@ -374,9 +386,7 @@ void TstFrmEnviar::teclas()
     Ventana w;
     w.v.Formulario().EnvioManual = true;
     w.v.Carga();
-    w.v.show();
-    w.v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.v));
+    QVERIFY(w.activa());
     w.v.PonTexto(1, QStringLiteral("   "));
     QTest::keyClick(w.v.findChild<QLineEdit *>("TxtFields_2"), Qt::Key_F2);
     QCOMPARE(avisos.mostrados.size(), 1);
@@ -399,24 +409,15 @@ void TstFrmEnviar::envio()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(creaRegistro());
-    ServidorSmtp::Opciones o;
-    o.startTls = true;
-    o.certificado = m_certificado;
-    o.clavePrivada = m_clave;
+    ServidorSmtp::Opciones o = conStartTls();
     ServidorSmtp servidor(o);
     cuentaLoopback(servidor.puerto());
     prueba::AvisosGuionados avisos;
     Ventana w;
     w.v.Formulario().MostrarAntes = true;
-    w.v.Formulario().CuentaSmtpDe = [this](const CuentaRemitente &c) {
-        CuentaSmtp s = CuentaDeEnvio(c);
-        s.certificadosCA = m_certificado;
-        return s;
-    };
+    w.v.Formulario().CuentaSmtpDe = confiaEnPrueba();
     w.v.Carga();
-    w.v.show();
-    w.v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.v));
+    QVERIFY(w.activa());
     w.v.PonTexto(0, QStringLiteral("ventas@example.com"));
     w.v.PonTexto(1, QStringLiteral("juan@example.com;"));
     w.v.PonTexto(2, QStringLiteral("Factura Nº 1"));
@@ -452,9 +453,7 @@ void TstFrmEnviar::fallo()
     w.v.Formulario().MostrarAntes = true;
     w.v.Formulario().EnvioManual = true;
     w.v.Carga();
-    w.v.show();
-    w.v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.v));
+    QVERIFY(w.activa());
     w.consulta = { "juan@example.com", "pedro@example.com" };
     w.v.CmdConsultar_Click();
     w.v.cmdSend_Click();
