@@ -28,7 +28,6 @@
 
 #include <thread>
 
-
 using namespace tarvisol;
 using db::ClsBaseDatos;
 

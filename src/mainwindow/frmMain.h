@@ -36,6 +36,7 @@ class ComandosListaTareas;
 class FrmCargaTareas;
 }
 namespace tarvisol::notas {
+class CajasFiltroNovedades;
 class ComandosNovedades;
 class ListaNotas;
 } // namespace tarvisol::notas
@@ -267,6 +268,7 @@ private:
     tarvisol::ordenes::ComandosListaOT *m_comandosOT = nullptr;
     tarvisol::notas::ListaNotas *m_listaNotas = nullptr;
     tarvisol::notas::ComandosNovedades *m_comandosNov = nullptr;
+    tarvisol::notas::CajasFiltroNovedades *m_filtroNov = nullptr;
     class VentanasTareas;
     std::shared_ptr<VentanasTareas> m_ventanasTareas;
     tarvisol::tareas::ComandosListaTareas *m_comandosTareas = nullptr;

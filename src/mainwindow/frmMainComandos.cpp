@@ -4,6 +4,7 @@
 #include "ui_frmMain.h"
 
 #include "calendar/agenda/CalendarioAgenda.h"
+#include "notes/CamposNovedad.h"
 #include "shared/FrmBuscar.h"
 #include "shared/Frm_LoginV.h"
 #include "mainwindow/comandos/AcopleTareas.h"
@@ -22,7 +23,12 @@ using namespace tarvisol::mainwindow;
 void frmMain::InstalaComandos()
 {
     AccionesVentana a;
-    a.ConsultarCampo = [] { ConsultarCampoEnfocado(QApplication::focusWidget()); };
+    a.ConsultarCampo = [this] {
+        // The notices filter's boxes have lookups of their own.
+        QWidget *foco = QApplication::focusWidget();
+        if (!m_filtroNov || !m_filtroNov->Consultar(foco))
+            ConsultarCampoEnfocado(foco);
+    };
     a.CargarDia = [this] { CargarDia(); };
     a.InicializaFiltroNovedades = [this] { InicializaFiltroNovedades(); };
     a.CargarAgendas = [this] { CargarAgendas(); };

@@ -4,6 +4,7 @@
 #include "ui_frmMain.h"
 
 #include "notes/AgendaDiaria.h"
+#include "notes/CamposNovedad.h"
 #include "notes/Contactos.h"
 #include "workorders/lists/ListaOrdenes.h"
 #include "notes/FrmNovedades.h"
@@ -81,6 +82,9 @@ void frmMain::InstalaNotas()
     // The notices filter: dates, account, task and the four priorities.
     QBoxLayout *filtro = ui->LayFiltroNov;
     int pos = 0;
+    QList<QLineEdit *> cajas;
+    QLabel *lblCuenta = nullptr;
+    QLabel *lbltarea = nullptr;
     for (int i = 0; i < 4; ++i) {
         const CajaNovedad &c = CajasNovedad[i];
         auto *etiqueta = new QLabel(QLatin1String(c.etiqueta), ui->TabNovedades);
@@ -93,8 +97,17 @@ void frmMain::InstalaNotas()
         caja->setMaximumWidth(fontMetrics().horizontalAdvance(QString(c.largo + 2, QLatin1Char('0'))));
         filtro->insertWidget(pos++, etiqueta);
         filtro->insertWidget(pos++, caja);
-        connect(caja, &QLineEdit::returnPressed, this, &frmMain::EjecutarNovedades);
+        cajas << caja;
+        if (i >= 2) {
+            // The account's and the task's names beside their codes.
+            auto *nombre = new QLabel(ui->TabNovedades);
+            nombre->setObjectName(QLatin1String(i == 2 ? "lblCuenta" : "lbltarea"));
+            nombre->setMinimumWidth(fontMetrics().horizontalAdvance(QString(18, QLatin1Char('X'))));
+            filtro->insertWidget(pos++, nombre);
+            (i == 2 ? lblCuenta : lbltarea) = nombre;
+        }
     }
+    m_filtroNov = new tarvisol::notas::CajasFiltroNovedades(cajas, lblCuenta, lbltarea);
     for (int i = 0; i < 4; ++i) {
         auto *chk = new QCheckBox(QLatin1String(Prioridades[i]), ui->TabNovedades);
         chk->setObjectName(QStringLiteral("chkPri%1").arg(i + 1));

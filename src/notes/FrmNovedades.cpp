@@ -1,13 +1,12 @@
 #include "notes/FrmNovedades.h"
 
+#include "notes/CamposNovedad.h"
 #include "notes/Novedades.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
-#include "platform/widgets/ClsConsultas.h"
 #include "session/ModGlobal.h"
 #include "shared/Tooltip.h"
-#include "workorders/lifecycle/EntradaCampos.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -485,43 +484,10 @@ void FrmNovedades::ConsultarCampo()
     const QString tag = campo->property("Tag").toString().trimmed();
     if (tag.isEmpty())
         return;
-    const auto es = [&tag](const char *t) { return tag.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
     const QString nombre = DataField(campo);
-    ClsConsultas &c = ModGlobal::Consultas();
-    if (es("FECHA")) {
-        const QString elegida = ciclo::SeleccionaFecha(Texto(nombre));
-        if (!elegida.isEmpty())
-            PonTexto(nombre, elegida);
-    } else if (es("Cuentas")) {
-        c.ColumnaClave = QStringLiteral("CODIGO");
-        if (c.Muestra(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE "
-                                     "TIPOVISTA = 'CL' OR TIPOVISTA = 'PR' ORDER BY DESCRIPCION"),
-                { QStringLiteral("Código"), QStringLiteral("Descripción") },
-                QStringLiteral("Cuentas")))
-            PonTexto(nombre, c.Valor());
-    } else if (es("Tareas")) {
-        c.ColumnaClave = QStringLiteral("IDTAREA");
-        if (c.Muestra(QStringLiteral("SELECT IDTAREA, DESCRIPCION FROM V_TA_TAREAS WHERE "
-                                     "UPPER(COALESCE(HABILITARPARA, '')) LIKE '%N%' "
-                                     "ORDER BY DESCRIPCION"),
-                { QStringLiteral("Código"), QStringLiteral("Descripción") },
-                QStringLiteral("Tareas")))
-            PonTexto(nombre, c.Valor().trimmed());
-    } else if (es("Mantenimiento")) {
-        c.ColumnaClave = QStringLiteral("CODIGO");
-        const QString cuenta = Texto(QStringLiteral("Cuenta")).trimmed();
-        const QString sql = QStringLiteral(
-            "SELECT DESCRIPCION, CODIGO, MATRICULA, SERIE, MODELO FROM V_MA_MANTENIMIENTOS ");
-        const QStringList columnas { QStringLiteral("Descripción"), QStringLiteral("Código"),
-            QStringLiteral("Matrícula"), QStringLiteral("Serie"), QStringLiteral("Modelo") };
-        const bool elegido = cuenta.isEmpty()
-            ? c.Muestra(sql + QStringLiteral("ORDER BY DESCRIPCION"), columnas,
-                  QStringLiteral("Mantenimientos"))
-            : c.Muestra(sql + QStringLiteral("WHERE CUENTA = ? ORDER BY DESCRIPCION"),
-                  QVariantList { cuenta }, columnas, QStringLiteral("Mantenimientos"));
-        if (elegido)
-            PonTexto(nombre, c.Valor().trimmed());
-    }
+    QString texto = Texto(nombre);
+    if (ConsultaCampoNovedad(tag, texto, Texto(QStringLiteral("Cuenta"))))
+        PonTexto(nombre, texto);
     if (ValidarCampo(campo))
         focusNextChild();
 }

@@ -1,3 +1,4 @@
+#include "notes/CamposNovedad.h"
 #include "notes/Novedades.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -6,6 +7,9 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
@@ -83,6 +87,10 @@ private slots:
     void filtro();
     void listaYOrden_data() { prueba::motores_data(); }
     void listaYOrden();
+    void cajasFiltro_data();
+    void cajasFiltro();
+    void consultaFiltro_data() { prueba::motores_data(); }
+    void consultaFiltro();
     void convertir_data() { prueba::motores_data(); }
     void convertir();
 };
@@ -196,6 +204,161 @@ void TstNovedades::listaYOrden()
     lista.resize(900, 200);
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(lista.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/novedades.png")));
+}
+
+void TstNovedades::cajasFiltro_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("caja");
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensaje"); // empty: accepted
+    QTest::addColumn<QString>("queda"); // the box's text afterwards
+    QTest::addColumn<QString>("etiqueta"); // the name label's text afterwards
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString formato = QStringLiteral("Debe Ingresar un formato de fecha válido");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "desde vacía: hoy") << motor << 0 << QString() << QString() << QString()
+                                              << hoy << "-";
+        QTest::newRow(m + "desde que no es fecha") << motor << 0 << QString() << "31/02/2026"
+                                                   << formato << "31/02/2026" << "-";
+        QTest::newRow(m + "hasta vacía: hoy") << motor << 1 << "01/01/2026" << "  " << QString()
+                                              << hoy << "-";
+        QTest::newRow(m + "hasta antes de desde")
+            << motor << 1 << "10/03/2026" << "09/03/2026"
+            << "La fecha hasta no puede ser anterior a la fecha desde." << "09/03/2026" << "-";
+        QTest::newRow(m + "hasta igual a desde") << motor << 1 << "10/03/2026" << "10/3/26"
+                                                 << QString() << "10/3/26" << "-";
+        QTest::newRow(m + "hasta con desde que no es fecha")
+            << motor << 1 << "xx" << "09/03/2026" << QString() << "09/03/2026" << "-";
+        QTest::newRow(m + "cuenta vacía") << motor << 2 << QString() << QString() << QString()
+                                          << QString() << QString();
+        QTest::newRow(m + "cuenta por su código") << motor << 2 << QString() << "C1" << QString()
+                                                  << "C1" << "O'Higgins SA";
+        QTest::newRow(m + "cuenta por su código opcional") << motor << 2 << QString() << "OPC"
+                                                           << QString() << "C1" << "O'Higgins SA";
+        QTest::newRow(m + "cuenta inexistente")
+            << motor << 2 << QString() << "C9" << "La cuenta ingresada es inexistente." << "C9"
+            << "anterior";
+        QTest::newRow(m + "tarea habilitada para novedades")
+            << motor << 3 << QString() << "1" << QString() << "1" << "Visita";
+        QTest::newRow(m + "tarea no habilitada para novedades")
+            << motor << 3 << QString() << "2" << "La tarea ingresada es inexistente." << "2"
+            << "anterior";
+        QTest::newRow(m + "tarea vacía") << motor << 3 << QString() << QString() << QString()
+                                         << QString() << QString();
+    }
+}
+
+// Enter on each box of the notices filter: a refusal says why in its
+// message and keeps the focus, an acceptance fills the box and the name
+// label and moves on to the next box.
+void TstNovedades::cajasFiltro()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, caja);
+    QFETCH(QString, desde);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, queda);
+    QFETCH(QString, etiqueta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    llena(s);
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET CodigoOpcional = 'OPC'")));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_TA_TAREAS SET HabilitarPara = 'TN'")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, "
+                                      "HabilitarPara) VALUES ('   2', 'Cobranza', 'T')")));
+
+    QWidget ventana;
+    auto *capa = new QVBoxLayout(&ventana);
+    const char *campos[] = { "FechaDesde", "FechaHasta", "Cuenta", "IdTarea" };
+    const char *tags[] = { "fecha", "fecha", "Cuentas", "tareas" };
+    QList<QLineEdit *> cajas;
+    for (int i = 0; i < 4; ++i) {
+        auto *c = new QLineEdit(&ventana);
+        c->setProperty("DataField", QLatin1String(campos[i]));
+        c->setProperty("Tag", QLatin1String(tags[i]));
+        capa->addWidget(c);
+        cajas << c;
+    }
+    auto *lblCuenta = new QLabel(QStringLiteral("anterior"), &ventana);
+    auto *lbltarea = new QLabel(QStringLiteral("anterior"), &ventana);
+    capa->addWidget(lblCuenta);
+    capa->addWidget(lbltarea);
+    notas::CajasFiltroNovedades filtro(cajas, lblCuenta, lbltarea, &s);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    ventana.activateWindow();
+    cajas[0]->setText(desde);
+    cajas[caja]->setText(texto);
+    cajas[caja]->setFocus();
+
+    prueba::AvisosGuionados avisos;
+    QTest::keyClick(cajas[caja], Qt::Key_Return);
+    QCOMPARE(filtro.HayError(), !mensaje.isEmpty());
+    if (mensaje.isEmpty()) {
+        QVERIFY(avisos.mostrados.isEmpty());
+    } else {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.at(0).texto, mensaje);
+        QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Aviso al operador!!!"));
+    }
+    QCOMPARE(cajas[caja]->text(), queda);
+    if (caja >= 2)
+        QCOMPARE((caja == 2 ? lblCuenta : lbltarea)->text(), etiqueta);
+    if (ventana.isActiveWindow()) {
+        QLineEdit *esperada = mensaje.isEmpty() ? cajas[(caja + 1) % 4] : cajas[caja];
+        QCOMPARE(QApplication::focusWidget(), esperada);
+    }
+}
+
+// The lookup key on a filter box fills it with the choice and then acts as
+// Enter; on any other control it is not the filter's.
+void TstNovedades::consultaFiltro()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    llena(s);
+    QWidget ventana;
+    QList<QLineEdit *> cajas;
+    const char *campos[] = { "FechaDesde", "FechaHasta", "Cuenta", "IdTarea" };
+    for (const char *campo : campos) {
+        auto *c = new QLineEdit(&ventana);
+        c->setProperty("DataField", QLatin1String(campo));
+        c->setProperty("Tag", QLatin1String(campo[0] == 'C' ? "Cuentas" : "otro"));
+        cajas << c;
+    }
+    QLabel lblCuenta;
+    notas::CajasFiltroNovedades filtro(cajas, &lblCuenta, nullptr, &s);
+    QStringList pedidos;
+    filtro.Consulta = [&pedidos](const QString &tag, QString &texto) {
+        pedidos << tag;
+        texto = QStringLiteral("C1");
+        return true;
+    };
+    QLineEdit otra;
+    QVERIFY(!filtro.Consultar(&otra));
+    QVERIFY(!filtro.Consultar(nullptr));
+    QVERIFY(pedidos.isEmpty());
+    QVERIFY(filtro.Consultar(cajas[2]));
+    QCOMPARE(pedidos, QStringList { "Cuentas" });
+    QCOMPARE(cajas[2]->text(), QStringLiteral("C1"));
+    QCOMPARE(lblCuenta.text(), QStringLiteral("O'Higgins SA"));
+
+    // A choice that the box refuses is reported like a typed one.
+    filtro.Consulta = [](const QString &, QString &texto) {
+        texto = QStringLiteral("C9");
+        return true;
+    };
+    prueba::AvisosGuionados avisos;
+    QVERIFY(filtro.Consultar(cajas[2]));
+    QVERIFY(filtro.HayError());
+    QCOMPARE(avisos.mostrados.size(), 1);
 }
 
 // Turning a notice into a task: one without addressee, or whose addressee

@@ -14,6 +14,8 @@ private slots:
     void nuevaBaseRecibeTodo();
     void pasoFaltanteSeAplica_data() { prueba::motores_data(); }
     void pasoFaltanteSeAplica();
+    void horasDeAvisosViejosPasanATexto_data() { prueba::motores_data(); }
+    void horasDeAvisosViejosPasanATexto();
 };
 
 // A new database gets every step once; running again changes nothing.
@@ -52,6 +54,43 @@ void TstEsquemaBase::pasoFaltanteSeAplica()
     QVERIFY(error.contains(primero.nombre));
     QVERIFY(!esquema::PasosAplicados(s).contains(primero.numero));
     QVERIFY(!s.EnTransaccion());
+}
+
+// The step that turns the notices' start and elapsed time into "hh:mm:ss"
+// text converts the rows already there, each engine with its own functions.
+void TstEsquemaBase::horasDeAvisosViejosPasanATexto()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    db::ClsBaseDatos &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    // Put the tables back as they were before the step.
+    for (const char *columna : { "INICIO", "TIEMPO", "FIN" })
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE MV_AGENDANOVEDADES DROP COLUMN %1")
+                               .arg(QLatin1String(columna))));
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("ALTER TABLE MV_AGENDANOVEDADES ADD COLUMN INICIO {FECHA}")));
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("ALTER TABLE MV_AGENDANOVEDADES ADD COLUMN TIEMPO {ENTERO}")));
+    for (const char *columna : { "MATRICULA", "SERIE", "MODELO", "HsMantenimiento", "HsSemanales",
+                                 "HsMantenimientoEsp", "FhUltimoMantenimientoEsp",
+                                 "FhProximoMantenimientoEsp" })
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MA_MANTENIMIENTOS DROP COLUMN %1")
+                               .arg(QLatin1String(columna))));
+    QVERIFY(s.Ejecutar("INSERT INTO MV_AGENDANOVEDADES (ID, INICIO, TIEMPO) VALUES (?, ?, ?)",
+                       { 1, QDateTime(QDate(2026, 3, 2), QTime(9, 30, 5)), 75 }));
+    QVERIFY(s.Ejecutar("INSERT INTO MV_AGENDANOVEDADES (ID, INICIO, TIEMPO) VALUES (?, ?, ?)",
+                       { 2, QVariant(), QVariant() }));
+    QVERIFY(s.Ejecutar("DELETE FROM TARVISOL_ESQUEMA WHERE PASO = 322"));
+
+    QString error;
+    QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
+    const QVector<QVariantList> filas =
+        s.AbrirRecordset("SELECT INICIO, TIEMPO FROM MV_AGENDANOVEDADES ORDER BY ID").Filas();
+    QCOMPARE(filas.size(), 2);
+    QCOMPARE(filas[0][0].toString(), QStringLiteral("09:30:05"));
+    QCOMPARE(filas[0][1].toString(), QStringLiteral("01:15:00"));
+    QVERIFY(filas[1][0].toString().isEmpty());
+    QCOMPARE(filas[1][1].toString(), QStringLiteral("00:00:00"));
 }
 
 QTEST_GUILESS_MAIN(TstEsquemaBase)

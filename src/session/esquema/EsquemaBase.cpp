@@ -24,6 +24,22 @@ QString leeRecurso(const QString &ruta)
     return QString::fromUtf8(f.readAll());
 }
 
+// A step whose engines differ in a statement or two keeps what they share and
+// marks where the engine's own statements go; one that differs throughout is
+// replaced by the engine's file.
+QString TextoDelPaso(const Paso &p, const QString &variante)
+{
+    static const QString marca = QStringLiteral("{PROPIO_DEL_MOTOR}");
+    const QString comun = leeRecurso(p.recurso);
+    const QString ruta = p.recurso.left(p.recurso.size() - 4) + variante;
+    if (!QFile::exists(ruta))
+        return comun;
+    const QString propio = leeRecurso(ruta);
+    if (!comun.contains(marca))
+        return propio;
+    return QString(comun).replace(marca, propio);
+}
+
 } // namespace
 
 QList<Paso> Pasos()
@@ -96,11 +112,7 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
     for (const Paso &p : pasos) {
         if (hechos.contains(p.numero))
             continue;
-        QString ruta = p.recurso;
-        const QString propia = ruta.left(ruta.size() - 4) + variante;
-        if (QFile::exists(propia))
-            ruta = propia;
-        const QString texto = s.AdaptarDDL(leeRecurso(ruta));
+        const QString texto = s.AdaptarDDL(TextoDelPaso(p, variante));
         bool ok = sqlite ? s.Ejecutar(QStringLiteral("SAVEPOINT paso_esquema"))
                          : s.IniciarTransaccion();
         for (const QString &sentencia : db::DivideSentencias(texto)) {

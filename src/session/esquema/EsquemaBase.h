@@ -12,8 +12,10 @@ namespace tarvisol::esquema {
 // to date on an older one.
 //
 // Each step is a resource ":/esquema/vNNN_name.sql" written with the portable
-// type names of ClsBaseDatos::AdaptarDDL; "vNNN_name.sqlite.sql" or
-// "vNNN_name.postgresql.sql" replaces it on that engine where the two differ.
+// type names of ClsBaseDatos::AdaptarDDL. Where the engines differ,
+// "vNNN_name.sqlite.sql" or "vNNN_name.postgresql.sql" holds that engine's
+// statements: they take the place of a "{PROPIO_DEL_MOTOR}" line in the
+// shared step, or of the whole step when it has no such line.
 // A step runs once, inside a transaction, and is recorded by its number in
 // TARVISOL_ESQUEMA, so steps merged out of order still run.
 struct Paso
