@@ -6,6 +6,7 @@
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
 #include "session/SesionGlobal.h"
+#include "stock/FixtureLotes.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
@@ -20,29 +21,6 @@ namespace {
 
 const QString FF = QString(QChar(0xFF));
 QString c(const QString &texto, int ancho) { return ClsUtilidades::FormatoCodigo(texto, ancho); }
-
-// Stock of article "A" in deposit 1 by lot and series.
-bool existencia(ClsBaseDatos &s, const QVariant &lote, const QVariant &serie, double cantidad,
-    const QString &art = QStringLiteral("A"), const QString &dep = QStringLiteral("1"))
-{
-    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, IDDEPOSITO, "
-                                     "NROLOTE, NROSERIE, CANTIDAD) VALUES ('AJP', '000100000001X', ?, ?, ?, ?, ?)"),
-        { c(art, 25), c(dep, 4), lote, serie, cantidad });
-}
-
-bool posicion(ClsBaseDatos &s, const QString &pos, int orden)
-{
-    return s.Ejecutar(QStringLiteral("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) "
-                                     "VALUES (?, ?, ?)"),
-        { c("1", 4), pos, orden });
-}
-
-bool saldo(ClsBaseDatos &s, const QVariant &pos, const QVariant &lote, const QString &ud, double cantidad)
-{
-    return s.Ejecutar(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, "
-                                     "NROLOTE, IDUNIDADBASE, SALDO) VALUES (?, ?, ?, ?, ?, ?)"),
-        { c("1", 4), pos, c("A", 25), lote, c(ud, 4), cantidad });
-}
 
 // A consultation of article "A" in deposit 1, loaded.
 CargaLotesySeries abreConsulta(ClsBaseDatos &s, double cantidad, bool lote, bool serie,
@@ -221,8 +199,8 @@ void tst_DialogosLotes::consulta()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(existencia(s, "L2", QVariant(), 5) && existencia(s, "L1", QVariant(), 12) && existencia(s, "L1", QVariant(), -2)
-        && existencia(s, "L3", QVariant(), 4, "A", "2") && existencia(s, "L4", QVariant(), 0));
+    QVERIFY(prueba::existencia(s, "L2", QVariant(), 5) && prueba::existencia(s, "L1", QVariant(), 12) && prueba::existencia(s, "L1", QVariant(), -2)
+        && prueba::existencia(s, "L3", QVariant(), 4, "A", "2") && prueba::existencia(s, "L4", QVariant(), 0));
     prueba::AvisosGuionados avisos;
     for (int r : respuestas)
         avisos.respuestas.enqueue(r);
@@ -276,8 +254,8 @@ void tst_DialogosLotes::cantidadTecleada()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(existencia(s, "L1", QVariant(), 10) && existencia(s, "L2", QVariant(), 5) && existencia(s, "L3", QVariant(), 50000)
-        && existencia(s, "L3", "S1", 3));
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::existencia(s, "L2", QVariant(), 5) && prueba::existencia(s, "L3", QVariant(), 50000)
+        && prueba::existencia(s, "L3", "S1", 3));
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = vb::vbYes;
     CargaLotesySeries l = abreConsulta(s, 1, true, serie, "|" + FF + "|", "|0|");
@@ -306,7 +284,7 @@ void tst_DialogosLotes::eleccionAutomatica()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(existencia(s, "L1", QVariant(), 10) && existencia(s, "L2", QVariant(), 5));
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::existencia(s, "L2", QVariant(), 5));
     ModGlobal::GrabaDfg(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
     comprobantes::ModeloGrilla g;
     g.setRows(3);
@@ -413,10 +391,7 @@ void tst_DialogosLotes::posiciones()
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, "
                                       "COEFICIENTE) VALUES (?, ?, ?, 12)"),
         { c("A", 25), c("CAJA", 4), c("UN", 4) }));
-    QVERIFY(posicion(s, "A01", 2) && posicion(s, "B07", 1) && posicion(s, "C03", 0));
-    QVERIFY(saldo(s, "C03", "L2", "UN", 4) && saldo(s, "B07", "L2", "UN", 2) && saldo(s, "A01", "L1", "UN", 3)
-        && saldo(s, "Z99", "L1", "UN", 7) // no such position
-        && saldo(s, "A01", "L3", "UN", 0) && saldo(s, QVariant(), QVariant(), "UN", 1));
+    QVERIFY(prueba::posicionesDeA(s));
     prueba::AvisosGuionados avisos;
     LoteyPosicion l;
     l.Cantidad1 = cantidad;

@@ -6,6 +6,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "session/FormatoRegional.h"
 #include "session/SesionGlobal.h"
+#include "stock/FixtureLotes.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
@@ -23,7 +24,6 @@ using db::ClsBaseDatos;
 namespace {
 
 const QString FF = QString(QChar(0xFF));
-QString c(const QString &texto, int ancho) { return ClsUtilidades::FormatoCodigo(texto, ancho); }
 
 struct Mostrar
 {
@@ -58,31 +58,6 @@ QLineEdit *teclea(DialogoLotes &d, const QString &texto)
 QString celda(DialogoLotes &d, int fila, int columna)
 {
     return d.MSFlexGrid1->item(fila, columna)->text();
-}
-
-bool existencia(ClsBaseDatos &s, const QString &lote, double cantidad)
-{
-    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, IDDEPOSITO, "
-                                     "NROLOTE, CANTIDAD) VALUES ('AJP', '000100000001X', ?, ?, ?, ?)"),
-        { c("A", 25), c("1", 4), lote, cantidad });
-}
-
-bool posiciones(ClsBaseDatos &s)
-{
-    for (const auto &[pos, orden] : { std::pair<const char *, int> { "A01", 2 }, { "B07", 1 }, { "C03", 0 } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) "
-                                       "VALUES (?, ?, ?)"),
-                { c("1", 4), QLatin1String(pos), orden }))
-            return false;
-    }
-    for (const auto &[pos, lote, saldo] : { std::tuple<QVariant, QVariant, double> { "A01", "L1", 3 },
-             { "C03", "L2", 4 }, { "B07", "L2", 2 }, { QVariant(), QVariant(), 1 } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, "
-                                       "NROLOTE, IDUNIDADBASE, SALDO) VALUES (?, ?, ?, ?, ?, ?)"),
-                { c("1", 4), pos, c("A", 25), lote, c("UN", 4), saldo }))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -147,7 +122,7 @@ void tst_FrmLotes::consultaTecleada()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(existencia(s, "L1", 10) && existencia(s, "L2", 5));
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::existencia(s, "L2", QVariant(), 5));
     prueba::AvisosGuionados avisos;
     avisos.respuestas.enqueue(vb::vbOK); // the refusal
     avisos.respuestas.enqueue(vb::vbYes); // adjust the request
@@ -198,7 +173,7 @@ void tst_FrmLotes::posicionesTecleadas()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(posiciones(s));
+    QVERIFY(prueba::posicionesDeA(s));
     prueba::AvisosGuionados avisos;
     bool ok = false;
     const Mostrar m([&](DialogoLotes &d) {
@@ -240,7 +215,7 @@ void tst_FrmLotes::cancelarDevuelveLoAnterior()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(posiciones(s));
+    QVERIFY(prueba::posicionesDeA(s));
     const char *nombre = "";
     const Mostrar m([&](DialogoLotes &d) {
         QVERIFY(muestra(d));

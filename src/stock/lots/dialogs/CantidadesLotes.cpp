@@ -41,22 +41,6 @@ QString TextoMonto(Monto m)
     return TextoCantidad(DeMonto(m));
 }
 
-QString NombrePropio(const QString &texto)
-{
-    QString r = texto.toLower();
-    bool inicio = true;
-    for (QChar &c : r) {
-        if (c.isLetterOrNumber()) {
-            if (inicio)
-                c = c.toUpper();
-            inicio = false;
-        } else {
-            inicio = true;
-        }
-    }
-    return r;
-}
-
 int AnchoCaracteres(int caracteres, const comprobantes::Medidor *medidor)
 {
     return medidor ? medidor->TextWidth(QString(caracteres, QLatin1Char('X'))) : caracteres * 120;

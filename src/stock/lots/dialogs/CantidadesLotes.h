@@ -25,9 +25,6 @@ Monto MontoDeTexto(const QString &texto);
 QString TextoCantidad(double valor);
 QString TextoMonto(Monto m);
 
-// "first letter of every word upper case, the rest lower case".
-QString NombrePropio(const QString &texto);
-
 // Each column as wide as its longest text, header included, in "X"
 // characters of the measure (about 120 twips each without one); a column
 // without any text keeps its width.

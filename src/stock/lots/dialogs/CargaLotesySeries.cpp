@@ -4,6 +4,7 @@
 #include "stock/lots/dialogs/CantidadesLotes.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/NombrePropio.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
@@ -68,7 +69,7 @@ void CargaLotesySeries::CargaDatos(db::ClsBaseDatos &s)
     } else if (EsLote) {
         Caption = QStringLiteral("Números de Lote") + deposito;
     }
-    Etiqueta = NombrePropio(ArticuloDescripcion);
+    Etiqueta = ClsUtilidades::NombrePropio(ArticuloDescripcion);
     inicializaGrid();
     verificaAnteriores(s);
     verificaExistenciasEnGrilla();

@@ -5,6 +5,7 @@
 #include "stock/queries/UnidadesStock.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/NombrePropio.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 
@@ -35,7 +36,7 @@ void LoteyPosicion::CargaDatos(db::ClsBaseDatos &s)
         Caption = QStringLiteral("Posiciones") + deposito;
     else if (EsLote)
         Caption = QStringLiteral("Números de Lote") + deposito;
-    Etiqueta = NombrePropio(ArticuloDescripcion);
+    Etiqueta = ClsUtilidades::NombrePropio(ArticuloDescripcion);
     inicializaGrid();
     verificaAnteriores(s);
     MSFlexGrid1.Row = MSFlexGrid1.Rows() - 1;
