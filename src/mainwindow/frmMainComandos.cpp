@@ -11,6 +11,7 @@
 #include "mainwindow/comandos/ComandosMain.h"
 #include "mainwindow/comandos/Reporte.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "mail/frmeMail.h"
 #include "workorders/lifecycle/FrmConfig.h"
 #include "session/ModGlobal.h"
 
@@ -40,6 +41,10 @@ void frmMain::InstalaComandos()
         // Modeless: the user goes on working while it is open.
         auto *config = new tarvisol::ciclo::FrmConfig(this);
         config->show();
+    };
+    a.MostrarCorreo = [this] {
+        tarvisol::correo::frmeMail eventos(this);
+        eventos.exec();
     };
     a.Login = [this] {
         Frm_LoginV login(this);

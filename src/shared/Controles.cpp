@@ -1,5 +1,7 @@
 #include "shared/Controles.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVariant>
 #include <QWidget>
 
@@ -45,6 +47,23 @@ QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre)
     std::sort(r.begin(), r.end(),
         [](const QWidget *a, const QWidget *b) { return Indice(a) < Indice(b); });
     return r;
+}
+
+QString TextoDe(const QWidget *w)
+{
+    if (auto *c = qobject_cast<const QLineEdit *>(w))
+        return c->text();
+    if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
+        return t->toPlainText();
+    return QString();
+}
+
+void PonTextoEn(QWidget *w, const QString &texto)
+{
+    if (auto *c = qobject_cast<QLineEdit *>(w))
+        c->setText(texto);
+    else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        t->setPlainText(texto);
 }
 
 } // namespace tarvisol::controles

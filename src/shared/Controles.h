@@ -16,6 +16,11 @@ QString Nombre(const QWidget *w);
 int Indice(const QWidget *w);
 QString CampoDatos(const QWidget *w);
 
+// The text of a text box of one line or several (empty for other controls),
+// and its change.
+QString TextoDe(const QWidget *w);
+void PonTextoEn(QWidget *w, const QString &texto);
+
 // The members of the array `nombre` under `raiz`, ordered by their index.
 QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre);
 

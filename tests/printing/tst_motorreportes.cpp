@@ -1,11 +1,13 @@
 #include "printing/reportes/FormulaSeleccion.h"
 #include "printing/reportes/MotorReportes.h"
+#include "printing/reportes/SalidaReporte.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "support/TextoDePdf.h"
+#include "LeeLibro.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,8 @@ private slots:
     void definiciones();
     void definicionNoValida();
     void partesIncluidas();
+    void formatosDeArchivo_data();
+    void formatosDeArchivo();
 };
 
 void TstMotorReportes::formulas_data()
@@ -374,6 +378,67 @@ void TstMotorReportes::partesIncluidas()
     error.clear();
     DefinicionReporte::LeeArchivo(dir.filePath("carpeta.rpt"), &error);
     QVERIFY2(error.contains(QStringLiteral("incluye")), qPrintable(error));
+}
+
+// Each export format of the file destination holds the report's header,
+// table and texts; the report saved with its data reads back whole and
+// still makes the PDF.
+void TstMotorReportes::formatosDeArchivo_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QStringList>("contiene");
+    const QStringList todo { "Hoja 1 de 1", "Artículo", "1.234,50", "Año {x}" };
+    QTest::newRow("PDF") << int(ClsReportes::FormatoPdf) << todo;
+    QTest::newRow("código desconocido: PDF") << 0 << todo;
+    QTest::newRow("HTML") << int(ClsReportes::FormatoHtml)
+                          << (todo + QStringList { "<table", "<b>Año {x}</b>" });
+    QTest::newRow("RTF") << int(ClsReportes::FormatoRtf)
+                         << QStringList { "{\\rtf1", "Hoja 1 de 1", "Art\\u237?culo",
+                                "{\\b A\\u241?o \\{x\\}}", "\\cell", "1.234,50" };
+    QTest::newRow("planilla") << int(ClsReportes::FormatoXls)
+                              << QStringList { "A1 s Hoja 1 de 1", "A2 s Artículo", "B2 n 1234.5",
+                                     "A3 s 0001", "A4 s Año {x}" };
+    QTest::newRow("RPT") << int(ClsReportes::FormatoRpt) << QStringList { "tarvisol-reporte" };
+}
+
+void TstMotorReportes::formatosDeArchivo()
+{
+    QFETCH(int, formato);
+    QFETCH(QStringList, contiene);
+    PaginasReporte p;
+    p.titulo = QStringLiteral("Prueba");
+    p.encabezado = QStringLiteral("<p>Hoja {pagina} de {paginas}</p>");
+    p.cuerpo = QStringLiteral("<table><tr><td>Artículo</td><td>1.234,50</td></tr>"
+                              "<tr><td>0001</td><td></td></tr></table><p><b>Año {x}</b></p>");
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("salida.") + ExtensionDeFormato(formato));
+    QString error;
+    QVERIFY2(EscribePaginas(p, formato, archivo, &error), qPrintable(error));
+    QString texto;
+    if (formato == ClsReportes::FormatoXls) {
+        const QMap<QString, prueba::CeldaLibro> hoja = prueba::LeeHoja(archivo);
+        for (auto it = hoja.cbegin(); it != hoja.cend(); ++it)
+            texto += it.key() + QLatin1Char(' ') + it->tipo + QLatin1Char(' ') + it->valor + QLatin1Char('\n');
+    } else if (ExtensionDeFormato(formato) == QLatin1String("pdf")) {
+        texto = prueba::TextoDePdf(archivo);
+    } else {
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        texto = QString::fromUtf8(f.readAll());
+    }
+    for (const QString &c : contiene)
+        QVERIFY2(texto.contains(c), qPrintable(c + QStringLiteral(" en:\n") + texto));
+    if (formato != ClsReportes::FormatoRpt)
+        return;
+    PaginasReporte leidas;
+    QVERIFY(LeeReporteConDatos(archivo, leidas, &error));
+    QCOMPARE(leidas.encabezado, p.encabezado);
+    QCOMPARE(leidas.cuerpo, p.cuerpo);
+    QCOMPARE(leidas.titulo, p.titulo);
+    const QString pdf = dir.filePath(QStringLiteral("salida.pdf"));
+    QVERIFY(EscribePaginas(leidas, ClsReportes::FormatoPdf, pdf, &error));
+    QVERIFY(prueba::TextoDePdf(pdf).contains(QStringLiteral("Artículo")));
+    QVERIFY(!LeeReporteConDatos(pdf, leidas, &error));
 }
 
 QTEST_MAIN(TstMotorReportes)

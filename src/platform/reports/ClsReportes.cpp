@@ -41,6 +41,14 @@ ConexionReporte ClsReportes::LeeConexion(const QString &texto)
     return c;
 }
 
+void ClsReportes::PropiedadReporte(const QString &nombre, const QVariant &valor)
+{
+    if (nombre.compare(QLatin1String("PrintFileName"), Qt::CaseInsensitive) == 0)
+        ArchivoSalida = valor.toString();
+    else if (nombre.compare(QLatin1String("PrintFileType"), Qt::CaseInsensitive) == 0)
+        FormatoArchivo = valor.toString().trimmed().toInt();
+}
+
 void ClsReportes::PreparaParametros(const QStringList &formulas, int)
 {
     m_parametros = formulas;
@@ -87,6 +95,7 @@ PeticionReporte ClsReportes::ArmaPeticion(const QString &archivo, const QStringL
     case DestinoCorreo:
         p.destino = PeticionReporte::Destino::Archivo;
         p.archivoSalida = ArchivoSalida;
+        p.formatoSalida = FormatoArchivo;
         break;
     default:
         p.destino = PeticionReporte::Destino::Pantalla;

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -44,7 +45,8 @@ struct PeticionReporte
     // the numbered ones, which win on the same name.
     QStringList parametros;
     QString impresora; // printer name for Destino::Impresora; empty: the default one
-    QString archivoSalida; // PDF file for Destino::Archivo; empty: the temporary folder
+    QString archivoSalida; // file for Destino::Archivo; empty: the temporary folder
+    int formatoSalida = 31; // its format: an export format code of ClsReportes
     int copias = 1;
 };
 
@@ -74,6 +76,18 @@ public:
     QString ImpresoraDriver;
     QString ImpresoraPuerto;
     QString ArchivoSalida; // file of the file and mail destinations
+    // The format of that file, by export format code: 31 PDF (also for any
+    // unknown code), 22 HTML, 15 RTF, 25 spreadsheet (.xlsx), 7 the report
+    // saved with its data.
+    static constexpr int FormatoRpt = 7;
+    static constexpr int FormatoRtf = 15;
+    static constexpr int FormatoHtml = 22;
+    static constexpr int FormatoXls = 25;
+    static constexpr int FormatoPdf = 31;
+    int FormatoArchivo = FormatoPdf;
+    // The report properties the mail dispatch sets: "PrintFileName" (the
+    // output file) and "PrintFileType" (its format code); others are ignored.
+    void PropiedadReporte(const QString &nombre, const QVariant &valor);
     int Modo = 0;
 
     // The formula assignments applied to every later run (until the next call).

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tarvisol {
 
@@ -28,6 +31,7 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
                            const QString &filtroInicial, QString *resultado)
 {
     m_valor.clear();
+    m_seleccionados.clear();
     if (!Sesion)
         return false;
     const db::Recordset rs = Sesion->AbrirRecordset(sql, valores);
@@ -61,7 +65,8 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
     vista->setObjectName(QStringLiteral("LvwConsulta"));
     vista->setModel(&proxy);
     vista->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vista->setSelectionMode(QAbstractItemView::SingleSelection);
+    vista->setSelectionMode(MultiSeleccion ? QAbstractItemView::ExtendedSelection
+                                           : QAbstractItemView::SingleSelection);
     vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vista->setSortingEnabled(true);
     vista->horizontalHeader()->setStretchLastSection(true);
@@ -86,11 +91,18 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
 
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    const QModelIndex actual = vista->currentIndex();
-    if (!actual.isValid())
+    QModelIndexList filas = vista->selectionModel()->selectedRows();
+    std::sort(filas.begin(), filas.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    if (filas.isEmpty() && vista->currentIndex().isValid())
+        filas << vista->currentIndex();
+    for (const QModelIndex &f : std::as_const(filas))
+        m_seleccionados << modelo.item(proxy.mapToSource(f).row(), clave)->text();
+    if (m_seleccionados.isEmpty())
         return false;
-    const QModelIndex origen = proxy.mapToSource(actual);
-    m_valor = modelo.item(origen.row(), clave)->text();
+    if (!MultiSeleccion)
+        m_seleccionados = m_seleccionados.mid(0, 1);
+    m_valor = m_seleccionados.first();
     if (resultado)
         *resultado = m_valor;
     return true;

@@ -23,8 +23,12 @@ public:
     bool Activa = false;
     QString ColumnaClave;     // the column whose value Valor() gives
     QStringList Columnas;     // captions of the columns shown (empty: the query's names)
+    // Several rows may be picked; their keys, in the list's order, are in
+    // Seleccionados() (Valor() gives the first).
+    bool MultiSeleccion = false;
 
     QString Valor() const { return m_valor; }
+    QStringList Seleccionados() const { return m_seleccionados; }
 
     // Shows the rows of `sql`; returns true when a row was picked (its key
     // value is then in Valor() and in `resultado`). `titulo` names the window.
@@ -38,6 +42,7 @@ public:
 
 private:
     QString m_valor;
+    QStringList m_seleccionados;
 };
 
 // Finds a data-entry control by the field name it is bound to (its

@@ -1,5 +1,7 @@
 #include "printing/reportes/MotorReportes.h"
 
+#include "printing/reportes/SalidaReporte.h"
+
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
@@ -107,9 +109,26 @@ bool Llena(const PeticionReporte &peticion, ReporteLleno &reporte, QString *erro
     return true;
 }
 
-int Pinta(QPrinter &impresora, const ReporteLleno &reporte)
+PaginasReporte Paginas(const ReporteLleno &reporte)
 {
     const DefinicionReporte &d = reporte.definicion;
+    PaginasReporte r;
+    r.titulo = d.titulo;
+    r.apaisado = d.apaisado;
+    r.margenMm = d.margenMm;
+    r.encabezado = Sustituye(d.encabezado, reporte.primero, {}, reporte.formulas);
+    r.pie = Sustituye(d.pie, reporte.primero, {}, reporte.formulas);
+    r.cuerpo = reporte.cuerpo;
+    return r;
+}
+
+int Pinta(QPrinter &impresora, const ReporteLleno &reporte)
+{
+    return Pinta(impresora, Paginas(reporte));
+}
+
+int Pinta(QPrinter &impresora, const PaginasReporte &reporte)
+{
     QPainter p;
     if (!p.begin(&impresora))
         return 0;
@@ -117,8 +136,8 @@ int Pinta(QPrinter &impresora, const ReporteLleno &reporte)
     const double ancho = area.width();
     const double separacion = impresora.resolution() / 10.0; // 2.5 mm between bands
 
-    const QString encabezado = Sustituye(d.encabezado, reporte.primero, {}, reporte.formulas);
-    const QString pie = Sustituye(d.pie, reporte.primero, {}, reporte.formulas);
+    const QString &encabezado = reporte.encabezado;
+    const QString &pie = reporte.pie;
     QTextDocument medida;
     preparaDocumento(medida, &impresora, ancho);
     double altoEncabezado = 0;
@@ -174,11 +193,11 @@ namespace {
 
 void preparaImpresora(QPrinter &impresora, const DefinicionReporte &d)
 {
-    impresora.setPageSize(QPageSize(QPageSize::A4));
-    impresora.setPageOrientation(d.apaisado ? QPageLayout::Landscape : QPageLayout::Portrait);
-    impresora.setPageMargins(QMarginsF(d.margenMm, d.margenMm, d.margenMm, d.margenMm),
-        QPageLayout::Millimeter);
-    impresora.setDocName(d.titulo.isEmpty() ? QStringLiteral("Reporte") : d.titulo);
+    PaginasReporte p;
+    p.titulo = d.titulo;
+    p.apaisado = d.apaisado;
+    p.margenMm = d.margenMm;
+    PreparaImpresora(impresora, p);
 }
 
 ResultadoReporte falla(const QString &descripcion)
@@ -187,6 +206,15 @@ ResultadoReporte falla(const QString &descripcion)
 }
 
 } // namespace
+
+void PreparaImpresora(QPrinter &impresora, const PaginasReporte &d)
+{
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageOrientation(d.apaisado ? QPageLayout::Landscape : QPageLayout::Portrait);
+    impresora.setPageMargins(QMarginsF(d.margenMm, d.margenMm, d.margenMm, d.margenMm),
+        QPageLayout::Millimeter);
+    impresora.setDocName(d.titulo.isEmpty() ? QStringLiteral("Reporte") : d.titulo);
+}
 
 ResultadoReporte Ejecuta(const PeticionReporte &peticion)
 {
@@ -199,14 +227,11 @@ ResultadoReporte Ejecuta(const PeticionReporte &peticion)
         QString salida = peticion.archivoSalida;
         if (salida.trimmed().isEmpty()) {
             salida = ClsUtilidades::AgregaBarra(QDir::tempPath())
-                + QFileInfo(peticion.archivo).completeBaseName() + QStringLiteral(".pdf");
+                + QFileInfo(peticion.archivo).completeBaseName() + QLatin1Char('.')
+                + ExtensionDeFormato(peticion.formatoSalida);
         }
-        QPrinter impresora(QPrinter::HighResolution);
-        impresora.setOutputFormat(QPrinter::PdfFormat);
-        impresora.setOutputFileName(salida);
-        preparaImpresora(impresora, reporte.definicion);
-        if (Pinta(impresora, reporte) == 0)
-            return falla(QStringLiteral("No se pudo escribir el archivo ") + salida);
+        if (!EscribePaginas(Paginas(reporte), peticion.formatoSalida, salida, &error))
+            return falla(error);
         return { true, 0, {} };
     }
     case PeticionReporte::Destino::Impresora: {

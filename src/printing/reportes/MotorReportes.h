@@ -19,6 +19,20 @@ struct ReporteLleno
     QMap<QString, QString> formulas;
 };
 
+// A filled report as its pages show it: the page header and footer with the
+// record's values put in ({pagina} and {paginas} left for each page) and the
+// body. What a report saved with its data holds.
+struct PaginasReporte
+{
+    QString titulo;
+    bool apaisado = false;
+    double margenMm = 12;
+    QString encabezado;
+    QString pie;
+    QString cuerpo;
+};
+PaginasReporte Paginas(const ReporteLleno &reporte);
+
 // Reads and fills the request's report; false with `error` when the file is
 // not a definition, a formula cannot be read or a query fails.
 bool Llena(const PeticionReporte &peticion, ReporteLleno &reporte, QString *error);
@@ -26,6 +40,9 @@ bool Llena(const PeticionReporte &peticion, ReporteLleno &reporte, QString *erro
 // Paints the report on `impresora` (already set up), page header and footer
 // on every page; the number of pages painted.
 int Pinta(QPrinter &impresora, const ReporteLleno &reporte);
+int Pinta(QPrinter &impresora, const PaginasReporte &paginas);
+// Sets a printer's page as the report asks (A4, orientation, margins, name).
+void PreparaImpresora(QPrinter &impresora, const PaginasReporte &paginas);
 
 // Runs a request to its destination.
 ResultadoReporte Ejecuta(const PeticionReporte &peticion);

@@ -11,6 +11,7 @@
 #include "tasks/editor/EditorTareas.h"
 #include "vouchers/entry/ClsCmnCptes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
+#include "shared/Controles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -216,21 +217,12 @@ int frmTareaAdd::IndiceCampo(const QString &campo) const
 
 QString frmTareaAdd::Texto(int indice) const
 {
-    QWidget *w = m_campos.value(indice);
-    if (auto *c = qobject_cast<QLineEdit *>(w))
-        return c->text();
-    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
-        return t->toPlainText();
-    return QString();
+    return controles::TextoDe(m_campos.value(indice));
 }
 
 void frmTareaAdd::PonTexto(int indice, const QString &texto)
 {
-    QWidget *w = m_campos.value(indice);
-    if (auto *c = qobject_cast<QLineEdit *>(w))
-        c->setText(texto);
-    else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
-        t->setPlainText(texto);
+    controles::PonTextoEn(m_campos.value(indice), texto);
 }
 
 QString frmTareaAdd::Descripcion(int etiqueta) const

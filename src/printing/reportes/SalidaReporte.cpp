@@ -1,0 +1,306 @@
+#include "printing/reportes/SalidaReporte.h"
+
+#include "platform/reports/ClsReportes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <xlsxwriter.h>
+
+namespace tarvisol::reportes {
+
+namespace {
+
+constexpr const char *MarcaRpt = "tarvisol-reporte-con-datos";
+
+QString sinPaginas(const QString &html)
+{
+    QString r = html;
+    r.replace(QLatin1String("{pagina}"), QStringLiteral("1"));
+    r.replace(QLatin1String("{paginas}"), QStringLiteral("1"));
+    return r;
+}
+
+// Header, body and footer as one HTML text.
+QString todo(const PaginasReporte &p)
+{
+    QString r;
+    if (!p.encabezado.trimmed().isEmpty())
+        r += QStringLiteral("<div>") + sinPaginas(p.encabezado) + QStringLiteral("</div>\n");
+    r += p.cuerpo;
+    if (!p.pie.trimmed().isEmpty())
+        r += QStringLiteral("\n<div>") + sinPaginas(p.pie) + QStringLiteral("</div>");
+    return r;
+}
+
+bool guarda(const QString &archivo, const QByteArray &datos, QString *error)
+{
+    QSaveFile f(archivo);
+    if (f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size() && f.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
+    return false;
+}
+
+QByteArray html(const PaginasReporte &p)
+{
+    return (QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>")
+        + p.titulo.toHtmlEscaped() + QStringLiteral("</title></head><body>\n") + todo(p)
+        + QStringLiteral("\n</body></html>\n"))
+        .toUtf8();
+}
+
+// RTF: the text of each paragraph with its bold, italic and underline, and
+// tables as RTF rows.
+QString rtfTexto(const QString &t)
+{
+    QString r;
+    for (const QChar c : t) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            r += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\t'))
+            r += QStringLiteral("\\tab ");
+        else if (u == 0x2028 || c == QLatin1Char('\n'))
+            r += QStringLiteral("\\line ");
+        else if (u < 0x80)
+            r += c;
+        else
+            r += QStringLiteral("\\u%1?").arg(qint16(u));
+    }
+    return r;
+}
+
+QString rtfBloque(const QTextBlock &b)
+{
+    QString r;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.isValid())
+            continue;
+        const QTextCharFormat cf = f.charFormat();
+        QString abre;
+        if (cf.fontWeight() >= QFont::Bold)
+            abre += QStringLiteral("\\b");
+        if (cf.fontItalic())
+            abre += QStringLiteral("\\i");
+        if (cf.fontUnderline())
+            abre += QStringLiteral("\\ul");
+        r += abre.isEmpty() ? rtfTexto(f.text())
+                            : QLatin1Char('{') + abre + QLatin1Char(' ') + rtfTexto(f.text())
+                + QLatin1Char('}');
+    }
+    return r;
+}
+
+void rtfMarco(QTextFrame *marco, QString &r)
+{
+    for (auto it = marco->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *hijo = it.currentFrame()) {
+            auto *tabla = qobject_cast<QTextTable *>(hijo);
+            if (!tabla) {
+                rtfMarco(hijo, r);
+                continue;
+            }
+            const int columnas = tabla->columns();
+            const int ancho = 9000 / qMax(1, columnas);
+            for (int f = 0; f < tabla->rows(); ++f) {
+                r += QStringLiteral("\\trowd\\trgaph70");
+                for (int c = 1; c <= columnas; ++c)
+                    r += QStringLiteral("\\cellx%1").arg(c * ancho);
+                r += QLatin1Char('\n');
+                for (int c = 0; c < columnas; ++c) {
+                    const QTextTableCell celda = tabla->cellAt(f, c);
+                    r += QStringLiteral("\\pard\\intbl ");
+                    if (celda.row() == f && celda.column() == c) {
+                        QStringList bloques;
+                        for (auto b = celda.begin(); !b.atEnd(); ++b)
+                            if (b.currentBlock().isValid())
+                                bloques << rtfBloque(b.currentBlock());
+                        r += bloques.join(QStringLiteral("\\line "));
+                    }
+                    r += QStringLiteral("\\cell\n");
+                }
+                r += QStringLiteral("\\row\n");
+            }
+            continue;
+        }
+        const QTextBlock b = it.currentBlock();
+        QString alineacion;
+        if (b.blockFormat().alignment() & Qt::AlignHCenter)
+            alineacion = QStringLiteral("\\qc");
+        else if (b.blockFormat().alignment() & Qt::AlignRight)
+            alineacion = QStringLiteral("\\qr");
+        r += QStringLiteral("\\pard") + alineacion + QLatin1Char(' ') + rtfBloque(b)
+            + QStringLiteral("\\par\n");
+    }
+}
+
+QByteArray rtf(const PaginasReporte &p)
+{
+    QTextDocument doc;
+    doc.setHtml(todo(p));
+    QString r = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}"
+                               "\\uc1\\f0\\fs18\n");
+    rtfMarco(doc.rootFrame(), r);
+    r += QStringLiteral("}\n");
+    return r.toLatin1();
+}
+
+// The spreadsheet: each table row of the report is a sheet row, each text
+// outside a table a row of one cell; a cell that reads as a number is one.
+void xlsCelda(lxw_worksheet *hoja, int fila, int columna, const QString &texto)
+{
+    const QString t = texto.trimmed();
+    // Amounts as the reports write them ("1.234,56"); codes with leading
+    // zeros stay texts.
+    static const QRegularExpression importe(
+        QStringLiteral("^-?(0|[1-9]\\d{0,2}(\\.\\d{3})*|[1-9]\\d*)(,\\d+)?$"));
+    if (importe.match(t).hasMatch()) {
+        const double n = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','),
+            QLatin1Char('.')).toDouble();
+        worksheet_write_number(hoja, fila, columna, n, nullptr);
+    }
+    else if (!t.isEmpty())
+        worksheet_write_string(hoja, fila, columna, t.toUtf8().constData(), nullptr);
+}
+
+void xlsMarco(QTextFrame *marco, lxw_worksheet *hoja, int &fila)
+{
+    for (auto it = marco->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *hijo = it.currentFrame()) {
+            auto *tabla = qobject_cast<QTextTable *>(hijo);
+            if (!tabla) {
+                xlsMarco(hijo, hoja, fila);
+                continue;
+            }
+            for (int f = 0; f < tabla->rows(); ++f, ++fila) {
+                for (int c = 0; c < tabla->columns(); ++c) {
+                    const QTextTableCell celda = tabla->cellAt(f, c);
+                    if (celda.row() != f || celda.column() != c)
+                        continue;
+                    QTextCursor cursor = celda.firstCursorPosition();
+                    cursor.setPosition(celda.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    xlsCelda(hoja, fila, c, cursor.selectedText().replace(QChar(0x2029), QLatin1Char('\n')));
+                }
+            }
+            continue;
+        }
+        const QString texto = it.currentBlock().text().trimmed();
+        if (!texto.isEmpty())
+            worksheet_write_string(hoja, fila++, 0, texto.toUtf8().constData(), nullptr);
+    }
+}
+
+bool xlsx(const PaginasReporte &p, const QString &archivo, QString *error)
+{
+    QTextDocument doc;
+    doc.setHtml(todo(p));
+    const QByteArray ruta = QFile::encodeName(archivo);
+    lxw_workbook *libro = workbook_new(ruta.constData());
+    if (!libro) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
+        return false;
+    }
+    lxw_worksheet *hoja = workbook_add_worksheet(libro, "Reporte");
+    int fila = 0;
+    xlsMarco(doc.rootFrame(), hoja, fila);
+    if (workbook_close(libro) != LXW_NO_ERROR) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
+        return false;
+    }
+    return true;
+}
+
+QByteArray rpt(const PaginasReporte &p)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("formato"), QLatin1String(MarcaRpt));
+    o.insert(QStringLiteral("version"), 1);
+    o.insert(QStringLiteral("titulo"), p.titulo);
+    o.insert(QStringLiteral("apaisado"), p.apaisado);
+    o.insert(QStringLiteral("margenMm"), p.margenMm);
+    o.insert(QStringLiteral("encabezado"), p.encabezado);
+    o.insert(QStringLiteral("pie"), p.pie);
+    o.insert(QStringLiteral("cuerpo"), p.cuerpo);
+    return QJsonDocument(o).toJson();
+}
+
+} // namespace
+
+QString ExtensionDeFormato(int formato)
+{
+    switch (formato) {
+    case ClsReportes::FormatoRpt:
+        return QStringLiteral("rpt");
+    case ClsReportes::FormatoRtf:
+        return QStringLiteral("rtf");
+    case ClsReportes::FormatoHtml:
+        return QStringLiteral("htm");
+    case ClsReportes::FormatoXls:
+        return QStringLiteral("xlsx");
+    default:
+        return QStringLiteral("pdf");
+    }
+}
+
+bool EscribePaginas(const PaginasReporte &p, int formato, const QString &archivo, QString *error)
+{
+    switch (formato) {
+    case ClsReportes::FormatoRpt:
+        return guarda(archivo, rpt(p), error);
+    case ClsReportes::FormatoRtf:
+        return guarda(archivo, rtf(p), error);
+    case ClsReportes::FormatoHtml:
+        return guarda(archivo, html(p), error);
+    case ClsReportes::FormatoXls:
+        return xlsx(p, archivo, error);
+    default:
+        break;
+    }
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(archivo);
+    PreparaImpresora(impresora, p);
+    if (Pinta(impresora, p) == 0) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
+        return false;
+    }
+    return true;
+}
+
+bool LeeReporteConDatos(const QString &archivo, PaginasReporte &p, QString *error)
+{
+    QFile f(archivo);
+    QJsonObject o;
+    if (f.open(QIODevice::ReadOnly))
+        o = QJsonDocument::fromJson(f.readAll()).object();
+    if (o.value(QStringLiteral("formato")).toString() != QLatin1String(MarcaRpt)) {
+        if (error)
+            *error = QStringLiteral("El archivo ") + archivo
+                + QStringLiteral(" no es un reporte guardado con sus datos");
+        return false;
+    }
+    p.titulo = o.value(QStringLiteral("titulo")).toString();
+    p.apaisado = o.value(QStringLiteral("apaisado")).toBool();
+    p.margenMm = o.value(QStringLiteral("margenMm")).toDouble(12);
+    p.encabezado = o.value(QStringLiteral("encabezado")).toString();
+    p.pie = o.value(QStringLiteral("pie")).toString();
+    p.cuerpo = o.value(QStringLiteral("cuerpo")).toString();
+    return true;
+}
+
+} // namespace tarvisol::reportes

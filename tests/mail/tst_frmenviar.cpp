@@ -1,0 +1,472 @@
+// The send window: its sender account, the password kept out of every table
+// and file, its two layouts, the recipient lookup, the attachments, its keys
+// and the send with what it tells the user.
+#include "mail/FrmEnviar.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Recordset.h"
+#include "session/ArchivoTemporal.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "session/Stuff3.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ServidorSmtpDePrueba.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace tarvisol::correo;
+using prueba::ServidorSmtp;
+
+namespace {
+
+const QString Clave = QStringLiteral("Cl4ve-Secreta-9731");
+
+bool creaRegistro()
+{
+    bool acceso = true;
+    bool completo = false;
+    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAILMOV.sql"), nullptr,
+        QString(), acceso, false, nullptr, &completo);
+    return completo;
+}
+
+int filasRegistro()
+{
+    return int(ModGlobal::BaseDatos()
+                   .AbrirRecordset(QStringLiteral("SELECT ID FROM V_MA_EMAILMOV"))
+                   .RecordCount());
+}
+
+bool usuario(const QString &tipo, const QString &direccion, const QString &clave,
+    const QString &servidorOtro = QString())
+{
+    return ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, eMail_Server, email_usuario, "
+                       "email_Password, Email_Nombre, email_ServerOtro) VALUES (?, ?, ?, ?, ?, ?)"),
+        { QStringLiteral("ANA"), tipo, direccion, clave, QStringLiteral("Ana"), servidorOtro });
+}
+
+// Every text the file holds contains `texto`?
+bool archivoContiene(const QString &ruta, const QString &texto)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray datos = f.readAll();
+    return datos.contains(texto.toUtf8()) || datos.contains(texto.toLatin1());
+}
+
+// The window under test with its lookup and file dialog scripted.
+struct Ventana
+{
+    FrmEnviar v;
+    QStringList consulta;
+    QList<QStringList> archivos;
+    int consultas = 0;
+    Ventana()
+    {
+        v.ConsultaDestinatarios = [this] {
+            ++consultas;
+            return consulta;
+        };
+        v.EligeArchivos = [this] { return archivos.isEmpty() ? QStringList() : archivos.takeFirst(); };
+    }
+    QLineEdit *linea(const char *nombre) { return v.findChild<QLineEdit *>(QLatin1String(nombre)); }
+    QWidget *control(const char *nombre) { return v.findChild<QWidget *>(QLatin1String(nombre)); }
+    bool activa()
+    {
+        v.show();
+        v.activateWindow();
+        return QTest::qWaitForWindowActive(&v);
+    }
+};
+
+} // namespace
+
+class TstFrmEnviar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cuenta_data();
+    void cuenta();
+    void claveEnNingunaParte_data();
+    void claveEnNingunaParte();
+    void disposicion_data();
+    void disposicion();
+    void destinatarios();
+    void adjuntos();
+    void teclas();
+    void envio_data() { prueba::motores_data(); }
+    void envio();
+    void fallo_data() { prueba::motores_data(); }
+    void fallo();
+
+private:
+    void cuentaLoopback(quint16 puerto);
+    ServidorSmtp::Opciones conStartTls() const
+    {
+        ServidorSmtp::Opciones o;
+        o.startTls = true;
+        o.certificado = m_certificado;
+        o.clavePrivada = m_clave;
+        return o;
+    }
+    // The account of a send, trusting the test's certificate.
+    std::function<CuentaSmtp(const CuentaRemitente &)> confiaEnPrueba() const
+    {
+        return [this](const CuentaRemitente &c) {
+            CuentaSmtp s = CuentaDeEnvio(c);
+            s.certificadosCA = m_certificado;
+            return s;
+        };
+    }
+
+    QTemporaryDir m_dir;
+    QString m_certificado;
+    QString m_clave;
+};
+
+void TstFrmEnviar::initTestCase()
+{
+    QVERIFY(ServidorSmtp::CreaCertificado(m_dir.path(), m_certificado, m_clave));
+}
+
+void TstFrmEnviar::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    qunsetenv("TARVISOL_CLAVE_CORREO");
+}
+
+void TstFrmEnviar::cleanup()
+{
+    qunsetenv("TARVISOL_CLAVE_CORREO");
+    ModGlobal::ReiniciaProceso();
+}
+
+// The keys of an "Otro" account on the loopback server; the password from
+// the environment.
+void TstFrmEnviar::cuentaLoopback(quint16 puerto)
+{
+    ModGlobal::GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
+    ModGlobal::GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
+    ModGlobal::GrabaDfg(QStringLiteral("email_puerto"), QString::number(puerto));
+    ModGlobal::GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("ana@example.com"));
+    qputenv("TARVISOL_CLAVE_CORREO", "secreta");
+}
+
+// The user's row first, each blank value from its key; the port fixed by
+// the row's kind, else the key's.
+void TstFrmEnviar::cuenta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("conFila");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("usuarioFila");
+    QTest::addColumn<bool>("conPuerto");
+    QTest::addColumn<QString>("puerto");
+    QTest::addColumn<QString>("direccion");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) { return &QTest::newRow(qPrintable(m + nombre)); };
+        *fila(" Gmail, dirección de la clave")
+            << m << true << "Gmail" << "" << true << "465" << "clave@example.com";
+        *fila(" gmail en minúsculas") << m << true << "gmail" << "ana@gmail.com" << true << "465"
+                                      << "ana@gmail.com";
+        *fila(" Hotmail tras un blanco") << m << true << " Hotmail" << "a@x.com" << true << "25"
+                                         << "a@x.com";
+        *fila(" Gmail tras un blanco: puerto de la clave")
+            << m << true << " Gmail" << "a@x.com" << true << "587" << "a@x.com";
+        *fila(" sin fila ni clave de puerto") << m << false << "" << "" << false << " "
+                                              << "clave@example.com";
+    }
+}
+
+void TstFrmEnviar::cuenta()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, conFila);
+    QFETCH(QString, tipo);
+    QFETCH(QString, usuarioFila);
+    QFETCH(bool, conPuerto);
+    QFETCH(QString, puerto);
+    QFETCH(QString, direccion);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    if (conFila)
+        QVERIFY(usuario(tipo, usuarioFila, QString()));
+    ModGlobal::GrabaDfg(QStringLiteral("email_usuario"), QStringLiteral("clave@example.com"));
+    if (conPuerto)
+        ModGlobal::GrabaDfg(QStringLiteral("email_puerto"), QStringLiteral("587"));
+    const CuentaRemitente c = CargarCuentaCorreo(QStringLiteral("ana"));
+    QCOMPARE(c.tipoServidor, conFila ? tipo : QStringLiteral(" "));
+    QCOMPARE(c.usuarioCorreo, direccion);
+    QCOMPARE(c.puertoSmtp, puerto);
+}
+
+// A password found in clear moves out of the database at the first load and
+// is then used for the send; after it, no table, file, log line or command
+// line of the run holds it.
+void TstFrmEnviar::claveEnNingunaParte_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("enFila");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " en la fila del usuario")) << m << true;
+        QTest::newRow(qPrintable(m + " en la clave email_password")) << m << false;
+    }
+}
+
+void TstFrmEnviar::claveEnNingunaParte()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, enFila);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(creaRegistro());
+    ServidorSmtp::Opciones o = conStartTls();
+    o.clave = Clave;
+    ServidorSmtp servidor(o);
+    cuentaLoopback(servidor.puerto());
+    qunsetenv("TARVISOL_CLAVE_CORREO");
+    if (enFila)
+        QVERIFY(usuario(QString(), QString(), Clave));
+    else
+        ModGlobal::GrabaDfg(QStringLiteral("email_password"), Clave);
+
+    prueba::AvisosGuionados avisos;
+    {
+        Ventana w;
+        w.v.Formulario().CuentaSmtpDe = confiaEnPrueba();
+        w.v.Carga();
+        QCOMPARE(w.v.Formulario().CuentaCorreo.claveCorreo, Clave);
+        w.v.PonTexto(1, QStringLiteral("juan@example.com"));
+        w.v.PonTexto(2, QStringLiteral("Prueba"));
+        w.v.cmdSend_Click();
+    }
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    QVERIFY(servidor.sesiones().first().loginCifrado);
+    QVERIFY(servidor.sesiones().first().loginAceptado);
+    QCOMPARE(filasRegistro(), 1);
+
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    for (const char *tabla : { "TA_USUARIOS", "TA_CONFIGURACION", "V_MA_EMAILMOV", "AUX_ERR" }) {
+        if (!s.ExisteTabla(QLatin1String(tabla)))
+            continue;
+        const tarvisol::db::Recordset rs
+            = s.AbrirRecordset(QStringLiteral("SELECT * FROM ") + QLatin1String(tabla));
+        for (const QVariantList &f : rs.Filas())
+            for (const QVariant &v : f)
+                QVERIFY2(!v.toString().contains(Clave), tabla);
+    }
+    // A new load finds no password in clear any more.
+    OrigenClave movida = OrigenClave::Usuario;
+    CargarCuentaCorreo(QStringLiteral("ana"), &movida);
+    QVERIFY(movida == OrigenClave::Ninguno);
+
+    s.Desconectar();
+    QStringList carpetas { b.carpeta, QFileInfo(ModGlobal::RutaLogErrores()).absolutePath(),
+        ModGlobal::CarpetaTemporalExportacion() };
+    for (const QString &carpeta : carpetas) {
+        if (carpeta.isEmpty())
+            continue;
+        QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            QVERIFY2(!archivoContiene(ruta, Clave), qPrintable(ruta));
+        }
+    }
+    QVERIFY(!archivoContiene(QStringLiteral("/proc/self/cmdline"), Clave));
+    QVERIFY(!archivoContiene(QStringLiteral("/proc/self/environ"), Clave));
+}
+
+// Shown for confirmation: the page and the comment; sent at once: the
+// comment alone; a typed message: the message box alone.
+void TstFrmEnviar::disposicion_data()
+{
+    QTest::addColumn<bool>("mostrarAntes");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("navegador");
+    QTest::addColumn<bool>("mensaje");
+    QTest::addColumn<bool>("comentario");
+    QTest::newRow("confirmación") << true << false << true << false << true;
+    QTest::newRow("sin confirmación") << false << false << false << false << true;
+    QTest::newRow("mensaje escrito") << false << true << false << true << false;
+}
+
+void TstFrmEnviar::disposicion()
+{
+    QFETCH(bool, mostrarAntes);
+    QFETCH(bool, manual);
+    QFETCH(bool, navegador);
+    QFETCH(bool, mensaje);
+    QFETCH(bool, comentario);
+    QTemporaryDir dir;
+    const QString pagina = dir.filePath(QStringLiteral("PiePag.htm"));
+    QFile f(pagina);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><b>Empresa</b></body></html>");
+    f.close();
+    Ventana w;
+    w.v.Formulario().MostrarAntes = mostrarAntes;
+    w.v.Formulario().EnvioManual = manual;
+    w.v.Formulario().ArchivoWeb = pagina;
+    w.v.Carga();
+    w.v.PonTexto(3, QStringLiteral("Texto"));
+    w.v.TxtComen()->setPlainText(QStringLiteral("Comentario"));
+    QVERIFY(w.activa());
+    QCOMPARE(w.control("WebBrowser1")->isVisible(), navegador);
+    QCOMPARE(w.control("TxtFields_3")->isVisible(), mensaje);
+    for (const char *c : { "TxtComen", "LblComen", "OptArriba", "OptAbajo" })
+        QCOMPARE(w.control(c)->isVisible(), comentario);
+    if (navegador)
+        QVERIFY(w.v.findChild<QTextBrowser *>()->toPlainText().contains("Empresa"));
+    const QString capturas = qEnvironmentVariable("TARVISOL_CAPTURAS");
+    if (!capturas.isEmpty())
+        w.v.grab().save(capturas + QStringLiteral("/frmenviar-") + QString::fromUtf8(QTest::currentDataTag())
+            + QStringLiteral(".png"));
+}
+
+// The lookup: one address shows itself, several "Seleccion Multiple", none
+// empties "Para" and keeps the former list.
+void TstFrmEnviar::destinatarios()
+{
+    Ventana w;
+    w.v.Carga();
+    QVERIFY(w.activa());
+    w.consulta = { "a@x.com", "b@x.com", "c@x.com" };
+    QTest::keyClick(&w.v, Qt::Key_F5);
+    QCOMPARE(w.consultas, 1);
+    QCOMPARE(w.v.Texto(1), QStringLiteral("Seleccion Multiple"));
+    QCOMPARE(w.v.Formulario().Destinatarios,
+        (QStringList { "", "a@x.com", "b@x.com", "c@x.com" }));
+    w.consulta = {};
+    w.v.findChild<QPushButton *>("CmdConsultar")->click();
+    QCOMPARE(w.v.Texto(1), QString());
+    QCOMPARE(w.v.Formulario().Destinatarios.size(), 4);
+    w.consulta = { "d@x.com" };
+    w.v.CmdConsultar_Click();
+    QCOMPARE(w.v.Texto(1), QStringLiteral("d@x.com"));
+    QCOMPARE(w.v.Formulario().Destinatarios, (QStringList { "", "d@x.com" }));
+}
+
+// Files are appended in the dialog's order; a cancelled dialog changes
+// nothing and says nothing.
+void TstFrmEnviar::adjuntos()
+{
+    prueba::AvisosGuionados avisos;
+    Ventana w;
+    w.v.Carga();
+    w.archivos = { { "/docs/a.pdf", "/docs/b.pdf" }, {}, { "/x.pdf" } };
+    w.v.cmdBrowse_Click();
+    QCOMPARE(w.v.txtAttach()->text(), QStringLiteral("/docs/a.pdf;/docs/b.pdf"));
+    w.v.cmdBrowse_Click();
+    QCOMPARE(w.v.txtAttach()->text(), QStringLiteral("/docs/a.pdf;/docs/b.pdf"));
+    w.v.cmdBrowse_Click();
+    QCOMPARE(w.v.txtAttach()->text(), QStringLiteral("/docs/a.pdf;/docs/b.pdf;/x.pdf"));
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// F2 sends (a blank "Para" is refused first), F5 looks up, Esc leaves.
+void TstFrmEnviar::teclas()
+{
+    prueba::AvisosGuionados avisos;
+    Ventana w;
+    w.v.Formulario().EnvioManual = true;
+    w.v.Carga();
+    QVERIFY(w.activa());
+    w.v.PonTexto(1, QStringLiteral("   "));
+    QTest::keyClick(w.v.findChild<QLineEdit *>("TxtFields_2"), Qt::Key_F2);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Debe informar la cuenta del destinatario"));
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
+    QVERIFY(w.v.findChild<QPushButton *>("cmdSend")->isEnabled());
+    QTest::keyClick(w.v.findChild<QLineEdit *>("TxtFields_0"), Qt::Key_F5);
+    QCOMPARE(w.consultas, 1);
+    QTest::keyClick(w.v.findChild<QLineEdit *>("TxtFields_0"), Qt::Key_Escape);
+    QVERIFY(!w.v.isVisible());
+    QCOMPARE(w.v.result(), int(QDialog::Rejected));
+    QVERIFY(!w.v.Formulario().EnvioManual);
+}
+
+// Shown for confirmation, one recipient: sent, logged, said so, and the
+// window closes.
+void TstFrmEnviar::envio()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(creaRegistro());
+    ServidorSmtp::Opciones o = conStartTls();
+    ServidorSmtp servidor(o);
+    cuentaLoopback(servidor.puerto());
+    prueba::AvisosGuionados avisos;
+    Ventana w;
+    w.v.Formulario().MostrarAntes = true;
+    w.v.Formulario().CuentaSmtpDe = confiaEnPrueba();
+    w.v.Carga();
+    QVERIFY(w.activa());
+    w.v.PonTexto(0, QStringLiteral("ventas@example.com"));
+    w.v.PonTexto(1, QStringLiteral("juan@example.com;"));
+    w.v.PonTexto(2, QStringLiteral("Factura Nº 1"));
+    w.v.TxtComen()->setPlainText(QStringLiteral("Hola"));
+    QTest::keyClick(&w.v, Qt::Key_F2);
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    QCOMPARE(servidor.sesiones().first().destinatarios, QStringList { "<juan@example.com>" });
+    QCOMPARE(w.v.Texto(1), QStringLiteral("juan@example.com"));
+    QCOMPARE(filasRegistro(), 1);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Mensaje enviado correctamente"));
+    QCOMPARE(w.v.findChild<QListWidget *>("lstStatus")->item(0)->text(),
+        QStringLiteral("Mensaje enviado!"));
+    QVERIFY(!w.v.isVisible());
+    QCOMPARE(w.v.result(), int(QDialog::Accepted));
+}
+
+// A server that cannot be reached: the Part's message naming every recipient
+// not reached, the button enabled again, the window still open.
+void TstFrmEnviar::fallo()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(creaRegistro());
+    QTcpServer cerrado;
+    QVERIFY(cerrado.listen(QHostAddress::LocalHost, 0));
+    const quint16 puerto = cerrado.serverPort();
+    cerrado.close();
+    cuentaLoopback(puerto);
+    prueba::AvisosGuionados avisos;
+    Ventana w;
+    w.v.Formulario().MostrarAntes = true;
+    w.v.Formulario().EnvioManual = true;
+    w.v.Carga();
+    QVERIFY(w.activa());
+    w.consulta = { "juan@example.com", "pedro@example.com" };
+    w.v.CmdConsultar_Click();
+    w.v.cmdSend_Click();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral(" No hay conexión a internet. Proceso cancelado.\r\n\r\n"
+                       "No se envió a: juan@example.com, pedro@example.com"));
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Error al enviar correo"));
+    QVERIFY(w.v.findChild<QPushButton *>("cmdSend")->isEnabled());
+    QVERIFY(w.v.isVisible());
+    QVERIFY(!w.v.Formulario().EnvioManual);
+    QCOMPARE(filasRegistro(), 0);
+}
+
+QTEST_MAIN(TstFrmEnviar)
+#include "tst_frmenviar.moc"
