@@ -17,10 +17,13 @@ QString fija(const QString &texto, int ancho)
     return ClsUtilidades::FormatoCodigo(texto, ancho);
 }
 
+// The balance of STK_SERIES_Y_LOTES, summed from the movements it groups:
+// SQLite does not take a filter on its case-insensitive columns into a
+// grouped view, which would read every movement.
 double suma(db::ClsBaseDatos &s, const QString &condicion, const QVariantList &valores)
 {
     const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT SUM(CANTIDAD) AS SALDOSTOCK FROM STK_SERIES_Y_LOTES WHERE ") + condicion,
+        QStringLiteral("SELECT SUM(CANTIDAD) AS SALDOSTOCK FROM V_MV_STOCK WHERE ") + condicion,
         valores);
     return rs.Eof() ? 0 : ClsUtilidades::ConvierteAMoneda(rs.Texto(QStringLiteral("SALDOSTOCK")));
 }

@@ -104,14 +104,20 @@ bool ControlStock(db::ClsBaseDatos &s, const QString &IdDeposito, const QString 
     if (IdArticulo.trimmed().isEmpty())
         return true;
     const bool todos = IdDeposito.trimmed().isEmpty();
+    // The balances of STK_SALDOS_UNIDADES and STK_STOCK_UDKG, summed from
+    // the movements they group: SQLite does not take a filter on their
+    // case-insensitive columns into a grouped view.
     QString sql;
-    QVariantList valores { codigo(IdArticulo, 25) };
+    QVariantList valores;
     if (ModGlobal::UsaStockUnidadKg) {
-        sql = QStringLiteral("SELECT SUM(CANTIDADUD) AS STOCK FROM STK_STOCK_UDKG WHERE IDARTICULO = ?");
+        sql = QStringLiteral("SELECT SUM(CANTIDADUD) AS STOCK FROM V_MV_STOCK WHERE IDARTICULO = ?");
+        valores << codigo(IdArticulo, 25);
     } else {
-        sql = QStringLiteral("SELECT SUM(STOCK) AS STOCK FROM STK_SALDOS_UNIDADES "
-                             "WHERE IDARTICULO = ? AND EQUIVALENCIA = ?");
-        valores << codigo(Equivalencia, 4);
+        const QString unidad = codigo(Equivalencia, 4);
+        sql = QStringLiteral("SELECT SUM(CASE WHEN IDUNIDAD = ? THEN CANTIDAD ELSE CANTIDADUD END) AS STOCK "
+                             "FROM V_MV_STOCK WHERE IDARTICULO = ? AND (IDUNIDAD = ? OR (IDUNIDADBASE = ? "
+                             "AND (IDUNIDAD IS NULL OR IDUNIDADBASE <> IDUNIDAD)))");
+        valores << unidad << codigo(IdArticulo, 25) << unidad << unidad;
     }
     if (!todos) {
         sql += QStringLiteral(" AND IDDEPOSITO = ?");

@@ -111,8 +111,10 @@ void CargaLotesySeries::verificaAnteriores(db::ClsBaseDatos &s)
     if (!EsConsultaDeSerieLote)
         return; // the earlier entries are typed anew
     comprobantes::ModeloGrilla &g = MSFlexGrid1;
+    // The stock by lot and series (STK_SERIES_Y_LOTES) summed from the
+    // movements, which the article's index reads at once.
     const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT NROLOTE, NROSERIE, SUM(CANTIDAD) AS CANTIDAD FROM STK_SERIES_Y_LOTES "
+        QStringLiteral("SELECT NROLOTE, NROSERIE, SUM(CANTIDAD) AS CANTIDAD FROM V_MV_STOCK "
                        "WHERE IDARTICULO = ? AND IDDEPOSITO = ? GROUP BY NROLOTE, NROSERIE "
                        "HAVING SUM(CANTIDAD) > 0 "
                        "ORDER BY COALESCE(NROLOTE, ''), COALESCE(NROSERIE, '')"),

@@ -49,30 +49,42 @@ void PideSerieLote_Salidas(db::ClsBaseDatos &s, double &Cantidad, bool Serie, bo
         Deposito = ModGlobal::Cfg(QStringLiteral("DepositoDefault"));
     if (Cantidad == 0)
         return;
-    FrmCargaLotesySeries frm;
-    CargaLotesySeries &l = frm.Logica;
-    l.Cantidad = Cantidad;
-    l.Articulo = Articulo;
-    l.EsConsultaDeSerieLote = true;
-    l.EsLote = Lote;
-    l.EsSerie = Serie;
-    l.EsTalle = Talle;
-    l.Deposito = ClsUtilidades::FormatoCodigo(Deposito.trimmed(), 4);
-    l.Lotes = SeriesLoteAnt;
-    l.Series = CantidadANT;
-    CuentaLotesEnGrilla(Grilla, Articulo, l.LotesExistentes, l.SeriesExistentes);
-    frm.CargaDatos(s);
-    frm.lblArticulo->setText(Articulo + QStringLiteral(" - ") + Descripcion);
-    l.MostrarForm = MostrarForm;
+    const auto prepara = [&](CargaLotesySeries &l) {
+        l.Cantidad = Cantidad;
+        l.Articulo = Articulo;
+        l.EsConsultaDeSerieLote = true;
+        l.EsLote = Lote;
+        l.EsSerie = Serie;
+        l.EsTalle = Talle;
+        l.Deposito = ClsUtilidades::FormatoCodigo(Deposito.trimmed(), 4);
+        l.Lotes = SeriesLoteAnt;
+        l.Series = CantidadANT;
+        CuentaLotesEnGrilla(Grilla, Articulo, l.LotesExistentes, l.SeriesExistentes);
+    };
     // A refused or cancelled dialog leaves the texts and the quantity as
     // they were set, so the line keeps what it had.
-    if (MostrarForm)
-        frm.Muestra();
-    else
+    const auto devuelve = [&](const CargaLotesySeries &l) {
+        SeriesLoteNvo = l.Lotes;
+        CantidadesNvo = l.Series;
+        Cantidad = l.Cantidad;
+    };
+    if (!MostrarForm) {
+        // The automatic pick: the dialog's work without its window.
+        CargaLotesySeries l;
+        l.Carga();
+        prepara(l);
+        l.CargaDatos(s);
         l.Aceptar();
-    SeriesLoteNvo = l.Lotes;
-    CantidadesNvo = l.Series;
-    Cantidad = l.Cantidad;
+        devuelve(l);
+        return;
+    }
+    FrmCargaLotesySeries frm;
+    prepara(frm.Logica);
+    frm.CargaDatos(s);
+    frm.lblArticulo->setText(Articulo + QStringLiteral(" - ") + Descripcion);
+    frm.Logica.MostrarForm = true;
+    frm.Muestra();
+    devuelve(frm.Logica);
 }
 
 void PidePosicionLote(db::ClsBaseDatos &s, double Cantidad, bool Posicion, bool Lote,
