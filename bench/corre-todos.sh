@@ -73,6 +73,8 @@ echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
 echo "## Accounting entry numbers and cheque conciliation"
 "$b/asientos/bench_asientos"
+echo "## Stock movements"
+"$b/stock/bench_stock"
 if [ -z "${servidor:-}" ]; then
     echo "(the PostgreSQL server above was the environment's)"
 else

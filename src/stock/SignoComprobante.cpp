@@ -55,4 +55,13 @@ int SignoComprobante(db::ClsBaseDatos &s, const QString &tc, bool libroIVA, bool
     return signo == 0 ? 1 : signo;
 }
 
+bool TieneSPNL(db::ClsBaseDatos &s, const QString &tcp, const QString &idCpte)
+{
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT ID FROM V_MV_STOCK WHERE TC = 'spnl' AND TC_ORIGEN = ? "
+                       "AND IDCOMPROBANTE_ORIGEN = ?"),
+        { tcp, idCpte });
+    return !rs.Eof();
+}
+
 } // namespace tarvisol::stock

@@ -18,4 +18,9 @@ namespace tarvisol::stock {
 int SignoComprobante(db::ClsBaseDatos &s, const QString &tc, bool libroIVA,
     bool debitoProveedor = false, bool *existe = nullptr);
 
+// Whether a "spnl" stock movement names the voucher `tcp` `idCpte` as its
+// origin (both as given, not trimmed). A failed read answers false and
+// leaves its error on the session.
+bool TieneSPNL(db::ClsBaseDatos &s, const QString &tcp, const QString &idCpte);
+
 } // namespace tarvisol::stock

@@ -1,40 +1,19 @@
 #include "printing/printdata/SeriesLotes.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "stock/lots/PipeSeriesLotes.h"
 
 namespace ModGlobal {
 
 void Cuenta_Series_Y_Lotes(const QString &Serie_Lote, QStringList &arreglo)
 {
-    arreglo = QStringList { QString() };
-    QString resto = Serie_Lote.trimmed();
-    if (resto.startsWith(QLatin1Char('|')))
-        resto.remove(0, 1);
-    int barra = resto.indexOf(QLatin1Char('|'));
-    if (barra < 0) {
-        if (!resto.isEmpty()) {
-            arreglo.last() = resto.trimmed();
-            arreglo.append(QString());
-        }
-        return;
-    }
-    while (barra >= 0) {
-        arreglo.last() = resto.left(barra).trimmed();
-        arreglo.append(QString());
-        resto = resto.mid(barra + 1);
-        if (resto.trimmed().isEmpty())
-            return;
-        barra = resto.indexOf(QLatin1Char('|'));
-    }
-    // A last item left open by its writer.
-    arreglo.last() = resto.trimmed();
-    arreglo.append(QString());
+    arreglo = tarvisol::stock::DescomponeSerieLote(Serie_Lote);
 }
 
 QString Cuenta_Series_Lotes(const QString &PipeSerieLote, const QString &PipeCantidades)
 {
     QString items = PipeSerieLote;
-    items.remove(QChar(0xFF));
+    items.remove(QChar(tarvisol::stock::SeparadorLoteSerie));
     QStringList cantidades;
     QStringList lotes;
     Cuenta_Series_Y_Lotes(PipeCantidades, cantidades);

@@ -9,7 +9,7 @@
 namespace ModGlobal {
 
 // The items of a packed text, in order, followed by one empty slot (an empty
-// text gives the slot alone). A last item that is not closed counts as one.
+// text gives the slot alone): the stock's own splitter.
 void Cuenta_Series_Y_Lotes(const QString &Serie_Lote, QStringList &arreglo);
 
 // The items of `PipeSerieLote` whose quantity, item by item in

@@ -6,6 +6,7 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
+#include "stock/NumerosStock.h"
 #include "stock/SignoComprobante.h"
 #include "vouchers/entry/Redondeo.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
@@ -359,4 +360,14 @@ int ClsCmnCptes::ObtieneSignoComprobante(const QString &TC, bool LibroIVA)
             vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
     }
     return signo;
+}
+
+bool ClsCmnCptes::TieneSPNL(const QString &Tcp, const QString &IdCptep)
+{
+    return stock::TieneSPNL(ModGlobal::BaseDatos(), Tcp, IdCptep);
+}
+
+QString ClsCmnCptes::ObtieneLoteAutomatico()
+{
+    return stock::ObtieneLoteAutomatico(ModGlobal::BaseDatos());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "stock/lots/PipeSeriesLotes.h"
 #include "vouchers/entry/Grillas.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -13,7 +15,8 @@ class FrmConsComprobantes;
 
 namespace tarvisol::comprobantes {
 
-// One statement of a stock accounting entry, its values bound ("?").
+// One statement with its values bound ("?"): of a stock accounting entry, a
+// stock movement or a voucher book's registration.
 struct SentenciaAsiento
 {
     QString sql;
@@ -33,6 +36,43 @@ struct AsientoStock
     QList<SentenciaAsiento> Sentencias;
     QString Mensaje;
     qint64 NumeroAsiento = 0; // the entry number written into the rows
+};
+
+// The arguments of ClsCmnCptes::ActualizaStock. "ELDELGRID" in IdDeposito,
+// IdMotivoStock, TcOrigen or ComprobanteOrigen takes the value from each grid
+// line; Cuenta "PorDefault" takes each article's supplier account, "NULL"
+// none; IdTecnico "NULL" none.
+struct ArgumentosStock
+{
+    QString TC; // voucher type
+    QString SucNroLetra; // branch (4), number (8), letter (1)
+    QString IdComplemento = QStringLiteral("0");
+    QDateTime Fecha;
+    QString IdDeposito; // blank: "DepositoDefault"
+    QString IdDepositoDestino; // of a transfer
+    QString IdMotivoStock; // blank: "MotivoStockDefault"
+    QString TcOrigen;
+    QString ComprobanteOrigen;
+    bool EsTransferencia = false;
+    QString Cuenta = QStringLiteral("NULL");
+    // Statement mode: nothing is run; the statements are appended to
+    // SQLTemp for the caller to run in its transaction.
+    bool GeneraSentenciaSQL = false;
+    QList<SentenciaAsiento> SQLTemp;
+    QString IdTecnico = QStringLiteral("NULL");
+    QString LoteFijo; // lot of incoming items without one; receives the automatic lot
+    QString Aduana;
+    QString LoteOrigen;
+    int SignoRemota = 0; // 0: the voucher type's stock sign
+    bool MuestraCartel = false; // show the progress window
+    QString IdVendedor;
+    double SecuenciaFija = 0; // > 0: the rows are numbered after it
+    QString ArtMoneda;
+    double ArtCotizacion = 1;
+
+    // Results.
+    bool HayError = false; // refused or failed: nothing was stored
+    QString Mensaje; // why, as told to the operator
 };
 
 // One group of the summary grid's article quantities.
@@ -64,6 +104,7 @@ public:
     using Medidor = tarvisol::comprobantes::Medidor;
     using AsientoStock = tarvisol::comprobantes::AsientoStock;
     using GrupoResumen = tarvisol::comprobantes::GrupoResumen;
+    using ArgumentosStock = tarvisol::comprobantes::ArgumentosStock;
 
     ClsCmnCptes();
 
@@ -154,6 +195,65 @@ public:
     // The stock sign of a voucher type (+1 in, -1 out) or its VAT-book sign;
     // 0, after telling the operator, when the type does not exist.
     int ObtieneSignoComprobante(const QString &TC, bool LibroIVA);
+    // Whether a "spnl" movement names the voucher as its origin.
+    bool TieneSPNL(const QString &Tcp, const QString &IdCptep);
+    // The next automatic lot (see stock::ObtieneLoteAutomatico).
+    QString ObtieneLoteAutomatico();
+
+    // The readers of a line's packed lots, series and positions texts
+    // (stock/lots/PipeSeriesLotes.h).
+    static QString StrSerieLote(const QString &Serie_Lote)
+    {
+        return tarvisol::stock::StrSerieLote(Serie_Lote);
+    }
+    static QStringList DescomponeSerieLote(const QString &Serie_Lote)
+    {
+        return tarvisol::stock::DescomponeSerieLote(Serie_Lote);
+    }
+    static tarvisol::stock::PosicionesLotes DescomponePosicionCantidadLote(
+        const QString &Posicion_Lote, const QString &PIPELotes)
+    {
+        return tarvisol::stock::DescomponePosicionCantidadLote(Posicion_Lote, PIPELotes);
+    }
+    static int Cuenta_Series_Lotes(const QString &PipeSeries, const QString &PIPELotes,
+        bool SinConsolidar)
+    {
+        return tarvisol::stock::Cuenta_Series_Lotes(PipeSeries, PIPELotes, SinConsolidar);
+    }
+    static QString ExtraeSerieLote(const QString &Serie_Lote, int QuePosicion)
+    {
+        return tarvisol::stock::ExtraeSerieLote(Serie_Lote, QuePosicion);
+    }
+    static int Cantidad_Series_Lotes(const QString &Pipes)
+    {
+        return tarvisol::stock::Cantidad_Series_Lotes(Pipes);
+    }
+    static QString InsertaCHR255(const QString &iPipe)
+    {
+        return tarvisol::stock::InsertaCHR255(iPipe);
+    }
+    static int Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote)
+    {
+        return tarvisol::stock::Busca_Lotes_Series(PipeSeriesLotes, QueSerieLote);
+    }
+
+    // The stock movements of a voucher's article grid (columns as the layout
+    // of InicializaGrids sets them): a V_MV_STOCK row per line, or per lot,
+    // series or size of it, signed by the voucher type (two passes for a
+    // transfer and for production "OP"), and the discharge of the components
+    // of articles with a bill of materials under a supplies voucher "PE".
+    // Everything is built and checked before anything is written: a line
+    // without a deposit, a cell that is no number, an unknown voucher type or
+    // an outgoing lot or series that the stock no longer holds refuses the
+    // whole update. Then the rows, each line's stock accounting entry, the
+    // discharge and its book registration run in one write transaction (the
+    // caller's, when it has one open; else an own one, committed at the
+    // end). With GeneraSentenciaSQL nothing runs: the statements, and the
+    // voucher's accounting entry, are appended to SQLTemp. HayError and
+    // Mensaje say whether and why it stopped; after a failure nothing of it
+    // is stored (in the caller's transaction, the caller rolls back).
+    // Defined with the stock movements (tarvisol_stock_movements).
+    void ActualizaStock(ModeloGrilla &MSFlexGrid2, ArgumentosStock &Argumentos);
 
     // The statements of the voucher's stock accounting entry, for the caller
     // to run in the transaction it has open on the main session (the entry

@@ -1,0 +1,391 @@
+#include "vouchers/entry/ClsCmnCptes.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/ClsProgreso.h"
+#include "session/ParametrosGenerales.h"
+#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "vouchers/entry/FixtureMotor.h"
+#include "vouchers/numbering/FixtureNumeracion.h"
+#include "vouchers/numbering/Numeracion.h"
+
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::comprobantes;
+using db::ClsBaseDatos;
+
+namespace {
+
+const QString Numero = QStringLiteral("000100000042X");
+const QString FF = QString(QChar(0xFF));
+
+// The masters, books, stock and switches every case starts from.
+bool preparaFixture(ClsBaseDatos &s)
+{
+    for (const auto &t : { std::pair<const char *, const char *> { "RM", "S" }, { "IR", "E" },
+             { "TR", "" }, { "OP", "" }, { "AJP", "E" } }) {
+        if (!prueba::InsertaTipo(s, QLatin1String(t.first), QStringLiteral("STOCK"),
+                QLatin1String(t.second)))
+            return false;
+    }
+    if (!prueba::InsertaTipo(s, QStringLiteral("FCC"), QStringLiteral("COMPRAS"), QStringLiteral("E")))
+        return false;
+    prueba::Libro pe;
+    pe.codigo = QStringLiteral("PE");
+    pe.sistema = QStringLiteral("STOCK");
+    pe.ultimo = 1;
+    if (!prueba::InsertaLibro(s, pe))
+        return false;
+    for (const auto &[articulo, descripcion, costo, proveedor] :
+        { std::tuple<const char *, const char *, double, const char *> { "A", "Tornillo", 2, "P1" },
+            { "B", "Tuerca", 1, "" }, { "COMP", "Armado", 20, "P2" }, { "C1", "Chapa", 3, "P3" },
+            { "C2", "Pintura", 4, "" }, { "P", "Producto", 9, "" } }) {
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, COSTO, "
+                                       "CUENTAPROVEEDOR) VALUES (?, ?, ?, ?)"),
+                { ClsUtilidades::FormatoCodigo(QLatin1String(articulo), 25),
+                    QLatin1String(descripcion), costo,
+                    *proveedor ? QVariant(QLatin1String(proveedor)) : QVariant() }))
+            return false;
+    }
+    for (const auto &[insumo, cantidad] :
+        { std::pair<const char *, double> { "C1", 2 }, { "C2", 0.5 } }) {
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, "
+                                       "IDUNIDADINSUMO, CANTIDAD) VALUES (?, ?, 'UN', ?)"),
+                { ClsUtilidades::FormatoCodigo(QStringLiteral("COMP"), 25),
+                    QLatin1String(insumo), cantidad }))
+            return false;
+    }
+    // Stock brought in before: lots of A and C2, a numeric lot of Z.
+    int secuencia = 0;
+    for (const auto &[articulo, lote, serie, cantidad] :
+        { std::tuple<const char *, const char *, const char *, double> { "A", "L1", "", 10 },
+            { "A", "L2", "S9", 6 }, { "C2", "LC1", "", 1 },
+            { "Z", "                       12", "", 1 } }) {
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, "
+                                       "IDDEPOSITO, IDARTICULO, NROLOTE, NROSERIE, CANTIDAD) "
+                                       "VALUES ('SI', '000100000001X', ?, '   1', ?, ?, ?, ?)"),
+                { ++secuencia, ClsUtilidades::FormatoCodigo(QLatin1String(articulo), 25),
+                    QLatin1String(lote), *serie ? QVariant(QLatin1String(serie)) : QVariant(),
+                    cantidad }))
+            return false;
+    }
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+    ModGlobal::Caja = QStringLiteral("1");
+    return true;
+}
+
+// A grid line from "column=text" items separated by ";"; "(FF)" stands for
+// the lot-series separator.
+void poneLinea(ModeloGrilla &g, int fila, const QString &celdas)
+{
+    for (const QString &c : celdas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int igual = c.indexOf(QLatin1Char('='));
+        QString texto = c.mid(igual + 1);
+        texto.replace(QStringLiteral("(FF)"), FF);
+        g.setTextMatrix(fila, c.left(igual).toInt(), texto);
+    }
+}
+
+ModeloGrilla grilla(const QStringList &lineas)
+{
+    ModeloGrilla g(QStringLiteral("MSFlexGrid2"));
+    g.setCols(97);
+    g.setRows(int(lineas.size()) + 1);
+    for (int i = 0; i < lineas.size(); ++i)
+        poneLinea(g, i + 1, lineas.at(i));
+    return g;
+}
+
+// The voucher's rows and its supplies voucher's, as "TC seq deposit article
+// lot series quantity destination" ("-" for none).
+QStringList filas(ClsBaseDatos &s)
+{
+    QStringList r;
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT TC, SECUENCIA, IDDEPOSITO, IDARTICULO, NROLOTE, NROSERIE, CANTIDAD, "
+                       "IDDEPOSITO_DESTINO FROM V_MV_STOCK WHERE IDCOMPROBANTE = ? OR TC = 'PE' "
+                       "ORDER BY CASE WHEN TC = 'PE' THEN 1 ELSE 0 END, SECUENCIA"),
+        { Numero });
+    for (const QVariantList &f : rs.Filas()) {
+        QStringList partes;
+        for (int i = 0; i < f.size(); ++i) {
+            QString t = db::Recordset::ATexto(f.at(i)).trimmed();
+            if (i == 6)
+                t = QString::number(f.at(i).toDouble());
+            partes << (t.isEmpty() ? QStringLiteral("-") : t);
+        }
+        r << partes.join(QLatin1Char(' '));
+    }
+    return r;
+}
+
+bool limpia(ClsBaseDatos &s)
+{
+    return s.Ejecutar(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IDCOMPROBANTE = ? OR TC = 'PE'"),
+               { Numero })
+        && s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+}
+
+// The case's voucher, dated.
+ArgumentosStock argumentos(const QString &tc)
+{
+    ArgumentosStock a;
+    a.TC = tc;
+    a.SucNroLetra = Numero;
+    a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    return a;
+}
+
+const QString Plana = QStringLiteral("19=0;20=0;46=0;61=0;");
+
+struct Caso
+{
+    const char *nombre;
+    QString tc;
+    QStringList lineas;
+    std::function<void(ArgumentosStock &)> argumentos;
+    QStringList esperadas; // rows; empty with an error
+    QString error; // part of the refusal; "" when it stores
+    bool ambosModos = true; // statement mode too
+    std::function<bool(ClsBaseDatos &)> extra = nullptr;
+};
+
+const QList<Caso> &casos()
+{
+    static const QList<Caso> lista = {
+        { "salida simple", QStringLiteral("RM"), { Plana + "0=A;7=5;6=1" }, nullptr,
+            { "RM 1 1 A - - -5 -" }, {} },
+        { "entrada simple al depósito del comprobante", QStringLiteral("IR"), { Plana + "0=A;7=3" },
+            [](ArgumentosStock &a) { a.IdDeposito = QStringLiteral("2"); }, { "IR 1 2 A - - 3 -" },
+            {} },
+        { "series: una fila por serie", QStringLiteral("IR"),
+            { "19=SI;46=0;61=0;0=A;7=3;6=1;22=|S1|S2|S3|" }, nullptr,
+            { "IR 1 1 A - S1 1 -", "IR 2 1 A - S2 1 -", "IR 3 1 A - S3 1 -" }, {} },
+        { "salida de lotes y series de stock", QStringLiteral("RM"),
+            { "61=0;0=A;7=10;6=1;21=|L1(FF)|L2(FF)S9|;22=|4|6|" }, nullptr,
+            { "RM 1 1 A L1 - -4 -", "RM 2 1 A L2 S9 -6 -" }, {} },
+        { "talles", QStringLiteral("IR"), { "0=A;7=5;6=1;21=|M-Rojo|L-Azul|;22=|2|3|" }, nullptr,
+            { "IR 1 1 A M-Rojo - 2 -", "IR 2 1 A L-Azul - 3 -" }, {} },
+        { "perecedero: el lote es la columna entera", QStringLiteral("IR"),
+            { "19=0;20=0;46=SI;61=0;0=A;7=4;6=1;21=L5" }, nullptr, { "IR 1 1 A L5 - 4 -" }, {} },
+        { "lote automático", QStringLiteral("IR"), { Plana + "0=A;7=4;6=1" }, nullptr,
+            { "IR 1 1 A 13 - 4 -" }, {}, true,
+            [](ClsBaseDatos &) {
+                prueba::PoneClaves({ QStringLiteral("AsignacionAutomaticaDeLoteING=SI") });
+                return true;
+            } },
+        { "transferencia desde dos depósitos", QStringLiteral("TR"),
+            { Plana + "0=A;7=2;6=1", Plana + "0=B;7=3;6=2" },
+            [](ArgumentosStock &a) {
+                a.EsTransferencia = true;
+                a.IdDepositoDestino = QStringLiteral("9");
+            },
+            { "TR 1 1 A - - -2 9", "TR 2 2 B - - -3 9", "TR 3 9 A - - 2 1", "TR 4 9 B - - 3 2" },
+            {} },
+        { "producción sin SPNL: dos pasadas", QStringLiteral("OP"),
+            { Plana + "0=P;7=1;28=-1", Plana + "0=C1;7=2" },
+            [](ArgumentosStock &a) { a.IdDeposito = QStringLiteral("1"); },
+            { "OP 1 1 P - - 1 -", "OP 2 1 C1 - - -2 -" }, {} },
+        { "producción con SPNL: una pasada", QStringLiteral("OP"),
+            { Plana + "0=P;7=1;28=-1", Plana + "0=C1;7=2" },
+            [](ArgumentosStock &a) { a.IdDeposito = QStringLiteral("1"); },
+            { "OP 1 1 P - - 1 -" }, {}, true,
+            [](ClsBaseDatos &s) {
+                return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, "
+                                                 "TC_ORIGEN, IDCOMPROBANTE_ORIGEN) VALUES "
+                                                 "('SPNL', '000100000003X', 'OP', ?)"),
+                    { Numero });
+            } },
+        { "artículo compuesto: descarga de insumos", QStringLiteral("RM"),
+            { Plana + "0=COMP;7=3;6=1" }, nullptr,
+            { "RM 1 1 COMP - - -3 -", "PE 1 1 C1 - - -6 -", "PE 2 1 C2 LC1 - -1 -",
+                "PE 3 1 C2 - - -0.5 -" },
+            {} },
+        { "transferencia de un compuesto: sale y entra", QStringLiteral("TR"),
+            { Plana + "0=COMP;7=1;6=1" },
+            [](ArgumentosStock &a) {
+                a.EsTransferencia = true;
+                a.IdDepositoDestino = QStringLiteral("9");
+            },
+            { "TR 1 1 COMP - - -1 9", "TR 2 9 COMP - - 1 1", "PE 1 1 C1 - - -2 -",
+                "PE 2 1 C2 LC1 - -0.5 -", "PE 3 9 C1 - - 2 -", "PE 4 9 C2 - - 0.5 -" },
+            {} },
+        { "sin unidad de negocio", QStringLiteral("RM"), { Plana + "0=A;7=5;6=1" },
+            [](ArgumentosStock &) { ModGlobal::UnidadNegocio = QStringLiteral("  "); }, {},
+            QStringLiteral("UNIDAD DE NEGOCIO") },
+        { "tipo que no existe", QStringLiteral("ZZ"), { Plana + "0=A;7=5;6=1" }, nullptr, {},
+            QStringLiteral("no existe") },
+        { "línea sin depósito", QStringLiteral("RM"), { Plana + "0=A;7=5;6=1", Plana + "0=B;7=1" },
+            [](ArgumentosStock &a) { a.IdDeposito = QStringLiteral("ELDELGRID"); }, {},
+            QStringLiteral("no tiene depósito") },
+        { "celda que no es un número", QStringLiteral("RM"),
+            { Plana + "0=A;7=5;6=1", Plana + "0=B;7=1;6=1;14=doce" }, nullptr, {},
+            QStringLiteral("«doce»") },
+        { "lote sin stock suficiente", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "61=0;0=A;7=11;6=1;21=|L1(FF)|;22=|11|" }, nullptr, {},
+            QStringLiteral("No hay stock suficiente de A, lote L1"), false },
+    };
+    return lista;
+}
+
+} // namespace
+
+class tst_ActualizaStock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ModGlobal::ReiniciaProceso(); }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void escenarios_data();
+    void escenarios();
+    void fallaEnLaTerceraFila_data() { prueba::motores_data(); }
+    void fallaEnLaTerceraFila();
+    void asientoUnaVezPorLinea_data() { prueba::motores_data(); }
+    void asientoUnaVezPorLinea();
+};
+
+void tst_ActualizaStock::escenarios_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("caso");
+    for (const QString &m : prueba::motores()) {
+        for (int i = 0; i < casos().size(); ++i) {
+            QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(casos().at(i).nombre)))
+                << m << i;
+        }
+    }
+}
+
+// A voucher's grid becomes its signed stock rows, and its composite
+// articles' components under a supplies voucher: in statement mode the
+// statements are collected for the caller's transaction and give the same
+// rows as the run that writes them; a refusal stores nothing.
+void tst_ActualizaStock::escenarios()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, caso);
+    const Caso &c = casos().at(caso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY2(preparaFixture(s), prueba::PrimerError(s).constData());
+    if (c.extra)
+        QVERIFY2(c.extra(s), prueba::PrimerError(s).constData());
+    prueba::AvisosGuionados avisos;
+
+    for (const bool sentencias : { true, false }) {
+        if (sentencias && !c.ambosModos)
+            continue;
+        const QString modo = sentencias ? QStringLiteral("sentencias") : QStringLiteral("ejecución");
+        QVERIFY(limpia(s));
+        ModeloGrilla g = grilla(c.lineas);
+        ArgumentosStock a = argumentos(c.tc);
+        a.GeneraSentenciaSQL = sentencias;
+        a.MuestraCartel = true;
+        if (c.argumentos)
+            c.argumentos(a);
+        ClsCmnCptes cmn;
+        avisos.mostrados.clear();
+        if (sentencias) {
+            numeracion::TransaccionNumeracion t(s);
+            QVERIFY(t.Abierta());
+            cmn.ActualizaStock(g, a);
+            QVERIFY2(a.HayError == !c.error.isEmpty(), qPrintable(modo + QStringLiteral(": ") + a.Mensaje));
+            if (!a.HayError) {
+                QVERIFY2(filas(s).isEmpty(), qPrintable(modo));
+                QVERIFY(!a.SQLTemp.isEmpty());
+                for (const SentenciaAsiento &x : std::as_const(a.SQLTemp))
+                    QVERIFY2(s.Ejecutar(x.sql, x.valores), prueba::PrimerError(s).constData());
+                QVERIFY(t.Confirmar());
+            }
+        } else {
+            cmn.ActualizaStock(g, a);
+        }
+        QVERIFY(!ModGlobal::Progreso().Abierta());
+        QVERIFY2(a.HayError == !c.error.isEmpty(), qPrintable(modo + QStringLiteral(": ") + a.Mensaje));
+        if (a.HayError) {
+            QVERIFY2(a.Mensaje.contains(c.error), qPrintable(a.Mensaje));
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QVERIFY(avisos.mostrados.first().texto.contains(c.error));
+        } else {
+            QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+        }
+        QCOMPARE(filas(s), c.esperadas);
+        if (c.extra && !a.HayError && c.esperadas.value(0).contains(QLatin1String(" 13 ")))
+            QCOMPARE(a.LoteFijo, QStringLiteral("13"));
+    }
+}
+
+// A database fault on the third row (its sequence already taken) rolls back
+// the two rows written before it: nothing stays, the operator is told, and
+// the progress window is closed.
+void tst_ActualizaStock::fallaEnLaTerceraFila()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaFixture(s));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                      "SECUENCIA, CANTIDAD) VALUES ('RM', ?, 0, 3, 1)"),
+        { Numero }));
+    prueba::AvisosGuionados avisos;
+    ModeloGrilla g = grilla({ Plana + "0=A;7=1;6=1", Plana + "0=B;7=2;6=1", Plana + "0=A;7=3;6=1" });
+    ArgumentosStock a = argumentos(QStringLiteral("RM"));
+    a.MuestraCartel = true;
+    ClsCmnCptes cmn;
+    cmn.ActualizaStock(g, a);
+    QVERIFY(a.HayError);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al operador"));
+    QVERIFY(!ModGlobal::Progreso().Abierta());
+    QCOMPARE(filas(s), QStringList { "RM 3 - - - - 1 -" });
+    QVERIFY(!s.EnTransaccion());
+}
+
+// A line split into three series items posts its amount to the stock
+// accounting entry once.
+void tst_ActualizaStock::asientoUnaVezPorLinea()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaFixture(s));
+    for (const char *sql :
+        { "INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, Descripcion, CUENTACONTABLE) VALUES "
+          "('   2', 'Compra', '5.1.01')",
+            "UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '1.1.10'",
+            "INSERT INTO MA_SUBDIARIOS (CODIGO) VALUES ('STK')",
+            "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('IR', 'STK')" })
+        QVERIFY2(s.Ejecutar(QLatin1String(sql)), prueba::PrimerError(s).constData());
+    prueba::PoneClaves({ QStringLiteral("AsientosXStock=SI") });
+    ModGlobal::Periodo = 2026;
+    prueba::AvisosGuionados avisos;
+    ModeloGrilla g = grilla({ "19=SI;46=0;61=0;0=A;7=3;6=1;38=10;22=|S1|S2|S3|",
+        Plana + "0=B;7=2;6=1;38=5" });
+    ArgumentosStock a = argumentos(QStringLiteral("IR"));
+    a.IdMotivoStock = QStringLiteral("2");
+    ClsCmnCptes cmn;
+    cmn.ActualizaStock(g, a);
+    QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+    QCOMPARE(filas(s).size(), 4);
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT CUENTA, \"DEBE-HABER\", Importe FROM MV_ASIENTOS WHERE TC = 'IR' "
+                       "ORDER BY CUENTA"));
+    QStringList asiento;
+    for (const QVariantList &f : rs.Filas()) {
+        asiento << QStringLiteral("%1:%2:%3").arg(db::Recordset::ATexto(f.at(0)),
+                       db::Recordset::ATexto(f.at(1)), QString::number(f.at(2).toDouble()));
+    }
+    QCOMPARE(asiento, (QStringList { "1.1.10:D:40", "5.1.01:H:40" }));
+}
+
+QTEST_MAIN(tst_ActualizaStock)
+#include "tst_actualizastock.moc"
