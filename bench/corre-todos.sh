@@ -75,6 +75,8 @@ echo "## Accounting entry numbers and cheque conciliation"
 "$b/asientos/bench_asientos"
 echo "## Stock movements"
 "$b/stock/bench_stock"
+echo "## Lots and stock queries"
+"$b/lotes/bench_lotes"
 if [ -z "${servidor:-}" ]; then
     echo "(the PostgreSQL server above was the environment's)"
 else

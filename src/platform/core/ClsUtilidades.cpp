@@ -1,4 +1,5 @@
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/NombrePropio.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -63,6 +64,22 @@ QVariant ValorCampo(const QVariant &valor)
 int CuentaPalabras(const QString &texto)
 {
     return texto.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
+}
+
+QString NombrePropio(const QString &texto)
+{
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar &c : r) {
+        if (c.isLetterOrNumber()) {
+            if (inicio)
+                c = c.toUpper();
+            inicio = false;
+        } else {
+            inicio = true;
+        }
+    }
+    return r;
 }
 
 QString QuitaCaracter(const QString &texto, const QString &caracteres)

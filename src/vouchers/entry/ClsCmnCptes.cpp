@@ -1,6 +1,7 @@
 #include "vouchers/entry/ClsCmnCptes.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/NombrePropio.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
@@ -31,23 +32,6 @@ bool igual(const QString &a, const char *b)
 bool cfgSi(const char *clave)
 {
     return igual(ModGlobal::Cfg(QLatin1String(clave)), "SI");
-}
-
-// Each word with its first letter in capitals and the rest in small letters.
-QString tipoTitulo(const QString &texto)
-{
-    QString r = texto.toLower();
-    bool inicio = true;
-    for (QChar &c : r) {
-        if (c.isLetterOrNumber()) {
-            if (inicio)
-                c = c.toUpper();
-            inicio = false;
-        } else {
-            inicio = true;
-        }
-    }
-    return r;
 }
 
 // One column: header, width and, when asked, left alignment.
@@ -153,7 +137,7 @@ void ClsCmnCptes::InicializaGrids(ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFle
     }
 
     const QString nombre = ModGlobal::Cfg(QStringLiteral("NombreArticulos")).trimmed();
-    const QString titulo = nombre.isEmpty() ? QStringLiteral("Código") : tipoTitulo(nombre);
+    const QString titulo = nombre.isEmpty() ? QStringLiteral("Código") : ClsUtilidades::NombrePropio(nombre);
 
     if (MSFlexGrid2) {
         ModeloGrilla &g = *MSFlexGrid2;

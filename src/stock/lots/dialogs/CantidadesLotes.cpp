@@ -1,0 +1,73 @@
+#include "stock/lots/dialogs/CantidadesLotes.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "session/FormatoRegional.h"
+#include "vouchers/entry/Grillas.h"
+
+#include <cmath>
+
+namespace tarvisol::stock::lotes {
+
+Monto AMonto(double valor)
+{
+    return Monto(std::llround(valor * 10000.0));
+}
+
+double DeMonto(Monto m)
+{
+    return double(m) / 10000.0;
+}
+
+Monto MontoDeTexto(const QString &texto)
+{
+    return AMonto(ClsUtilidades::ConvierteAMoneda(texto.trimmed()));
+}
+
+QString TextoCantidad(double valor)
+{
+    QString t = QString::number(valor, 'f', 4);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    const QString decimal = ModGlobal::Regional().SimboloDecimal;
+    if (decimal != QLatin1String("."))
+        t.replace(QLatin1Char('.'), decimal);
+    return t;
+}
+
+QString TextoMonto(Monto m)
+{
+    return TextoCantidad(DeMonto(m));
+}
+
+int AnchoCaracteres(int caracteres, const comprobantes::Medidor *medidor)
+{
+    return medidor ? medidor->TextWidth(QString(caracteres, QLatin1Char('X'))) : caracteres * 120;
+}
+
+void AjustaAnchoColumnas(comprobantes::ModeloGrilla &g, const comprobantes::Medidor *medidor)
+{
+    for (int c = 0; c < g.Cols(); ++c) {
+        int largo = 0;
+        for (int f = 0; f < g.Rows(); ++f)
+            largo = qMax(largo, int(g.TextMatrix(f, c).size()));
+        if (largo > 0)
+            g.setColWidth(c, AnchoCaracteres(largo, medidor));
+    }
+}
+
+void LlenaHaciaAbajo(comprobantes::ModeloGrilla &g)
+{
+    const QString valor = g.TextMatrix(g.Row, g.Col).trimmed();
+    for (int f = g.Row + 1; f < g.Rows(); ++f)
+        g.setTextMatrix(f, g.Col, valor);
+}
+
+void BlanqueaHaciaAbajo(comprobantes::ModeloGrilla &g, const QString &valor)
+{
+    for (int f = g.Row + 1; f < g.Rows(); ++f)
+        g.setTextMatrix(f, g.Col, valor);
+}
+
+} // namespace tarvisol::stock::lotes

@@ -1,0 +1,240 @@
+#include "stock/lots/dialogs/EditorCeldas.h"
+#include "stock/lots/dialogs/FrmCargaLotesySeries.h"
+#include "stock/lots/dialogs/FrmLoteyPosicion.h"
+#include "stock/lots/dialogs/PideLotes.h"
+
+#include "platform/core/ClsUtilidades.h"
+#include "session/FormatoRegional.h"
+#include "session/SesionGlobal.h"
+#include "stock/FixtureLotes.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "vouchers/numbering/FixtureNumeracion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::stock;
+using db::ClsBaseDatos;
+
+namespace {
+
+const QString FF = QString(QChar(0xFF));
+
+struct Mostrar
+{
+    explicit Mostrar(DialogoLotes::Mostrar m) { DialogoLotes::EstableceMostrar(std::move(m)); }
+    ~Mostrar() { DialogoLotes::EstableceMostrar({}); }
+};
+
+// Shows the dialog and waits until it has the keyboard.
+bool muestra(DialogoLotes &d)
+{
+    d.show();
+    d.activateWindow();
+    return QTest::qWaitForWindowActive(&d);
+}
+
+void captura(DialogoLotes &d, const char *nombre)
+{
+    QDir().mkpath(TARVISOL_CAPTURAS);
+    d.grab().save(QDir(TARVISOL_CAPTURAS).filePath(QString::fromLatin1(nombre) + QStringLiteral(".png")));
+}
+
+// Types one key on the grid (which opens the box) and the rest in the box.
+QLineEdit *teclea(DialogoLotes &d, const QString &texto)
+{
+    QTest::keyClick(d.MSFlexGrid1, texto.at(0).toLatin1());
+    QLineEdit *caja = d.Editor->caja();
+    if (caja && texto.size() > 1)
+        QTest::keyClicks(caja, texto.mid(1));
+    return caja;
+}
+
+QString celda(DialogoLotes &d, int fila, int columna)
+{
+    return d.MSFlexGrid1->item(fila, columna)->text();
+}
+
+} // namespace
+
+class tst_FrmLotes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::Regional().SimboloDecimal = QStringLiteral(".");
+    }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void entradaTecleada();
+    void consultaTecleada_data() { prueba::motores_data(); }
+    void consultaTecleada();
+    void posicionesTecleadas_data() { prueba::motores_data(); }
+    void posicionesTecleadas();
+    void cancelarDevuelveLoAnterior_data() { prueba::motores_data(); }
+    void cancelarDevuelveLoAnterior();
+};
+
+// Entry of 3 units of a lot article: the first lot typed and confirmed
+// fills the rows below; a value left in the box when F2 is pressed counts.
+void tst_FrmLotes::entradaTecleada()
+{
+    ClsBaseDatos sinBase;
+    bool ok = false;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Números de Lote (Deposito: )"));
+        QCOMPARE(d.MSFlexGrid1->rowCount(), 3);
+        d.MSFlexGrid1->setCurrentCell(0, 1);
+        QLineEdit *caja = teclea(d, QStringLiteral("L7"));
+        QVERIFY(caja);
+        QTest::keyClick(caja, Qt::Key_Return);
+        QCOMPARE(celda(d, 2, 1), QStringLiteral("L7"));
+        QCOMPARE(d.MSFlexGrid1->currentRow(), 1);
+        caja = teclea(d, QStringLiteral("X9"));
+        QVERIFY(caja);
+        captura(d, "lotes-entrada");
+        QTest::keyClick(caja, Qt::Key_F2);
+        ok = true;
+    });
+    QString series = QStringLiteral("viejo");
+    QString lotes;
+    PideSerieLote(sinBase, 3, false, true, false, QStringLiteral("A"), QString(), QString(), series, lotes);
+    QVERIFY(ok);
+    QCOMPARE(lotes, QStringLiteral("|L7|X9|L7|"));
+    QCOMPARE(series, QString());
+}
+
+// A consultation typed into: a quantity above the lot's stock is refused
+// and the box stays open, Escape drops it, Up confirms and moves, OK takes
+// the value still in the box and asks to adjust the request.
+void tst_FrmLotes::consultaTecleada()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::existencia(s, "L2", QVariant(), 5));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(vb::vbOK); // the refusal
+    avisos.respuestas.enqueue(vb::vbYes); // adjust the request
+    bool ok = false;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        QCOMPARE(celda(d, 1, 3), QStringLiteral("2"));
+        captura(d, "lotes-consulta");
+        d.MSFlexGrid1->setCurrentCell(1, 3);
+        QLineEdit *caja = teclea(d, QStringLiteral("9"));
+        QVERIFY(caja);
+        QTest::keyClick(caja, Qt::Key_Return);
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
+        QCOMPARE(d.Editor->caja(), caja); // still open
+        QTest::keyClick(caja, Qt::Key_Escape);
+        QVERIFY(!d.Editor->abierto());
+        QCOMPARE(celda(d, 1, 3), QStringLiteral("2"));
+        caja = teclea(d, QStringLiteral("1"));
+        QTest::keyClick(caja, Qt::Key_Up);
+        QCOMPARE(celda(d, 1, 3), QStringLiteral("1"));
+        QCOMPARE(d.MSFlexGrid1->currentRow(), 0);
+        teclea(d, QStringLiteral("3"));
+        d.CmdAceptar->click();
+        ok = true;
+    });
+    double cantidad = 12;
+    QString deposito = QStringLiteral("1");
+    QString lotes, cantidades;
+    comprobantes::ModeloGrilla g;
+    g.setRows(1);
+    g.setCols(23);
+    PideSerieLote_Salidas(s, cantidad, false, true, false, QStringLiteral("A"), QStringLiteral("Tornillo"),
+        deposito, QString(), QString(), lotes, cantidades, g, true);
+    QVERIFY(ok);
+    QCOMPARE(cantidades, QStringLiteral("|3|1|0|"));
+    QCOMPARE(lotes, "|L1" + FF + "|L2" + FF + "|" + FF + "|");
+    QCOMPARE(cantidad, 4.0);
+    QVERIFY(avisos.mostrados.last().texto.startsWith(QStringLiteral("La suma de las cantidades Informadas, Es Menor")));
+}
+
+// Positions typed into: above what a position has is refused, Down and
+// Enter confirm and move, Enter on the last row goes on to OK.
+void tst_FrmLotes::posicionesTecleadas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::posicionesDeA(s));
+    prueba::AvisosGuionados avisos;
+    bool ok = false;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Posiciones y Lotes (Deposito: 1)"));
+        QCOMPARE(celda(d, 1, 4), QStringLiteral("3")); // proposed
+        captura(d, "posiciones-lotes");
+        d.MSFlexGrid1->setCurrentCell(1, 4);
+        QLineEdit *caja = teclea(d, QStringLiteral("9"));
+        QTest::keyClick(caja, Qt::Key_Return);
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("No hay disponible para esa posicion"));
+        QTest::keyClick(caja, Qt::Key_Escape);
+        caja = teclea(d, QStringLiteral("1"));
+        QTest::keyClick(caja, Qt::Key_Down);
+        QCOMPARE(d.MSFlexGrid1->currentRow(), 2);
+        caja = teclea(d, QStringLiteral("2"));
+        QTest::keyClick(caja, Qt::Key_Return);
+        QCOMPARE(d.MSFlexGrid1->currentRow(), 3);
+        caja = teclea(d, QStringLiteral("0"));
+        QTest::keyClick(caja, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CmdAceptar));
+        d.CmdAceptar->click();
+        ok = true;
+    });
+    QString pos, lotes;
+    PidePosicionLote(s, 6, true, true, QStringLiteral("UN"), QStringLiteral("A"), QStringLiteral("1"), QString(),
+        QString(), pos, lotes);
+    QVERIFY(ok);
+    QCOMPARE(pos, QStringLiteral("|A01*3|C03*1|B07*2|"));
+    QCOMPARE(lotes, QStringLiteral("|L1|L2|L2|"));
+}
+
+// Cancel hands back what the line held; the pictures of the other modes.
+void tst_FrmLotes::cancelarDevuelveLoAnterior()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::posicionesDeA(s));
+    const char *nombre = "";
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        captura(d, nombre);
+        d.CmdCancelar->click();
+    });
+    QString series, lotes;
+    nombre = "series-entrada";
+    PideSerieLote(s, 2, true, false, false, QStringLiteral("A"), QStringLiteral("|S1|S2|"), QString(), series,
+        lotes);
+    QCOMPARE(series, QStringLiteral("|S1|S2|"));
+    QCOMPARE(lotes, QString());
+    nombre = "posiciones";
+    QString pos;
+    PidePosicionLote(s, 3, true, false, QStringLiteral("UN"), QStringLiteral("A"), QStringLiteral("1"),
+        QStringLiteral("|A01*3|"), QString(), pos, lotes);
+    QCOMPARE(pos, QStringLiteral("|A01*3|"));
+    QCOMPARE(lotes, QString());
+}
+
+QTEST_MAIN(tst_FrmLotes)
+#include "tst_frmlotes.moc"
