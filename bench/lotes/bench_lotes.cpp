@@ -31,19 +31,23 @@ namespace {
 bool llena(ClsBaseDatos &s, int movimientos)
 {
     const QString fila = QStringLiteral(
-        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
+        "WITH RECURSIVE N(I) AS (SELECT CAST(? AS INTEGER) UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
         "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, IDDEPOSITO, NROLOTE, IDUNIDAD, "
         "CANTIDAD, IDUNIDADBASE, CANTIDADUD) SELECT ?, '000100000001X', I, %1, %2, %3, '  UN', "
         "(I % 7) - 2, '  UN', (I % 7) - 2 FROM N");
-    return s.Ejecutar(fila.arg(QStringLiteral("'ART-' || CAST(I % 2000 AS VARCHAR(10))"),
-                          QStringLiteral("'   ' || CAST(I % 4 + 1 AS VARCHAR(1))"),
-                          QStringLiteral("'L' || CAST(I % 37 AS VARCHAR(10))")),
-               { movimientos - 1000, QStringLiteral("AJP") })
-        && s.Ejecutar(fila.arg(QStringLiteral("'LOTES50'"), QStringLiteral("'   1'"),
+    const QString otros = fila.arg(QStringLiteral("'ART-' || CAST(I % 2000 AS VARCHAR(10))"),
+        QStringLiteral("'   ' || CAST(I % 4 + 1 AS VARCHAR(1))"), QStringLiteral("'L' || CAST(I % 37 AS VARCHAR(10))"));
+    // In parts, each within the session's statement time.
+    const int resto = movimientos - 1000;
+    for (int desde = 1; desde <= resto; desde += 50000) {
+        if (!s.Ejecutar(otros, { desde, qMin(resto, desde + 49999), QStringLiteral("AJP") }))
+            return false;
+    }
+    return s.Ejecutar(fila.arg(QStringLiteral("'LOTES50'"), QStringLiteral("'   1'"),
                           QStringLiteral("'L' || CAST(100 + I % 50 AS VARCHAR(10))")),
-            { 1000, QStringLiteral("AJN") })
+               { 1, 1000, QStringLiteral("AJN") })
         && s.Ejecutar(QStringLiteral("UPDATE V_MV_STOCK SET CANTIDAD = 5 WHERE TC = 'AJN'"))
-        && s.Ejecutar(QStringLiteral("ANALYZE"));
+        && s.Ejecutar(QStringLiteral("ANALYZE V_MV_STOCK"));
 }
 
 // One screen timed against its own statements replayed bare.

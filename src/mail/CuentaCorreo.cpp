@@ -96,7 +96,9 @@ CuentaRemitente CargarCuentaCorreo(const QString &usuarioSesion, OrigenClave *mo
     }
     if (movida)
         *movida = origen;
-    c.claveCorreo = ClaveCorreo(servidor, c.usuarioCorreo);
+    // Without an address there is no login, and no password to look for.
+    c.claveCorreo = c.usuarioCorreo.trimmed().isEmpty() ? QString()
+                                                        : ClaveCorreo(servidor, c.usuarioCorreo);
     if (c.claveCorreo.isEmpty())
         c.claveCorreo = enClaro;
     return c;

@@ -1,8 +1,10 @@
 #include "mail/FrmEnviar.h"
 
+#include "mail/DespachoCorreo.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "session/ArchivoTemporal.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 
@@ -300,6 +302,60 @@ void FrmEnviar::AbrirAdjunto(const QString &queArchivo, bool mostrarVentana)
 {
     Q_UNUSED(mostrarVentana)
     ClsInfoSistema::AbreArchivo(QString(), queArchivo);
+}
+
+std::function<void(FrmEnviar &)> &FrmEnviar::Confirmacion()
+{
+    static std::function<void(FrmEnviar &)> confirmacion;
+    return confirmacion;
+}
+
+void FrmEnviar::VerificaeMail(QString &Cuenta, const QString &TC, const QString &IdComprobante,
+    bool &PorPantalla, bool &ForzarEnvio)
+{
+    EventoCorreo evento;
+    bool sinConfirmar = false;
+    if (ForzarEnvio) {
+        PorPantalla = false;
+    } else {
+        if (!EventoDelTipo(TC, evento))
+            return;
+        sinConfirmar = evento.SinConfirmacion;
+    }
+    Despacho d;
+    if (!PreparaDespacho(Cuenta, TC, IdComprobante, PorPantalla, d) || PorPantalla)
+        return;
+    QString pie;
+    ModGlobal::GeneraPiePagina(pie);
+    {
+        FrmEnviar v(QApplication::activeWindow());
+        FormularioEnvio &f = v.Formulario();
+        f.MostrarAntes = !sinConfirmar;
+        f.ArchivoWeb = pie;
+        f.TC = TC;
+        f.IdComprobante = IdComprobante;
+        f.Cuenta = Cuenta;
+        v.Carga();
+        v.m_adjunto->setText(d.archivoAdjunto);
+        if (ForzarEnvio) {
+            v.PonTexto(3, QString());
+            v.m_comentario->clear();
+        } else {
+            const CamposEnvio c = CamposDelEvento(evento, TC, Cuenta, IdComprobante);
+            v.PonTexto(0, c.de);
+            v.PonTexto(1, c.para);
+            v.PonTexto(2, c.asunto);
+            v.PonTexto(3, c.mensaje);
+            v.m_comentario->setPlainText(c.mensaje);
+        }
+        if (sinConfirmar)
+            v.cmdSend_Click();
+        else if (Confirmacion())
+            Confirmacion()(v);
+        else
+            v.exec();
+    }
+    BorraCarpetaDespacho(d.carpeta);
 }
 
 void FrmEnviar::keyPressEvent(QKeyEvent *evento)

@@ -48,6 +48,19 @@ public:
     // Opens a file with its program (the attachment field as one text).
     void AbrirAdjunto(const QString &queArchivo, bool mostrarVentana);
 
+    // Mails one voucher by the first active event whose codes hold its type:
+    // the report files made in a folder of this dispatch, the window filled
+    // from the event and sent at once or shown for confirmation, the files
+    // removed afterwards. Without an event nothing is mailed; `ForzarEnvio`
+    // needs none and always shows the window, with an empty message;
+    // `PorPantalla` only shows the voucher's report. A blank `Cuenta` becomes
+    // `IdComprobante`.
+    static void VerificaeMail(QString &Cuenta, const QString &TC, const QString &IdComprobante,
+        bool &PorPantalla, bool &ForzarEnvio);
+    // What a dispatch does with a window shown for confirmation instead of
+    // showing it modally (tests); empty: shown.
+    static std::function<void(FrmEnviar &)> &Confirmacion();
+
     // The recipient lookup and the file dialog, replaceable by tests: the
     // chosen addresses or files, empty when cancelled.
     std::function<QStringList()> ConsultaDestinatarios;

@@ -1,7 +1,8 @@
 #include "mail/frmeMail.h"
 
+#include "mail/DespachoCorreo.h"
+
 #include "controls/dbgrid/FrmPlanillaDatos.h"
-#include "platform/core/ErrObject.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
 #include "printing/Comprobantes.h"
@@ -397,18 +398,7 @@ void frmeMail::Comando(const QString &clave)
         return;
     } else if (k == QLatin1String("REPORTE")) {
         ClsReportes &r = ModGlobal::Reportes();
-        for (;;) {
-            const ResultadoReporte res = r.Ejecuta(
-                ModGlobal::NombreReporte(QStringLiteral("e_chof"), QString(), nullptr, QString()),
-                {}, QString(), ModGlobal::ConexionReportes);
-            if (res.ok)
-                break;
-            ErrObject e;
-            e.Number = res.numero != 0 ? res.numero : 1;
-            e.Description = res.descripcion;
-            if (ModGlobal::MuestraError(e, 18, QStringLiteral("Reporte")) != AccionError::Reintentar)
-                break;
-        }
+        CorreReporte(QStringLiteral("e_chof"), {}, QString(), {}, {}, QStringLiteral("Reporte"));
         r.Modo = 10;
         return;
     } else if (k == QLatin1String("CERRAR")) {

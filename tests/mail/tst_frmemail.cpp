@@ -4,6 +4,8 @@
 #include "mail/frmeMail.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Recordset.h"
+#include "platform/reports/ClsReportes.h"
+#include "printing/reportes/MotorReportes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -14,6 +16,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
@@ -141,6 +145,8 @@ private slots:
     void nombreSinConfirmar();
     void consulta_data() { prueba::motores_data(); }
     void consulta();
+    void reporte_data() { prueba::motores_data(); }
+    void reporte();
 };
 
 void TstFrmeMail::init()
@@ -152,6 +158,7 @@ void TstFrmeMail::init()
 void TstFrmeMail::cleanup()
 {
     tarvisol::mainwindow::InstalaVentanaConsulta({});
+    tarvisol::ClsReportes::InstalaMotor({});
     ModGlobal::ReiniciaProceso();
 }
 
@@ -343,6 +350,42 @@ void TstFrmeMail::consulta()
     QCOMPARE(v.Texto(0), QStringLiteral("Recibos"));
     QCOMPARE(v.Texto(2), QStringLiteral("cobranzas@example.com"));
     QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// REPORTE runs "e_chof", the list of the events, with no selection.
+void TstFrmeMail::reporte()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(preparaBase());
+    QVERIFY(siembra(QStringLiteral("Facturas de O'Brien"), QStringLiteral("  FC,@CJA"),
+        QStringLiteral("Su factura")));
+    QVERIFY(siembra(QStringLiteral("Recibos"), QStringLiteral("  CB"), QString(),
+        QStringLiteral("cobranzas@example.com")));
+    QTemporaryDir programa;
+    QVERIFY(QFile::copy(QStringLiteral(TARVISOL_DEFINICIONES "/EventosCorreo.html"),
+        programa.filePath(QStringLiteral("e_chof.rpt"))));
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+    tarvisol::ClsReportes &r = ModGlobal::Reportes();
+    r.Carpeta = ModGlobal::CarpetaPrograma;
+    r.Destino = tarvisol::ClsReportes::DestinoArchivo;
+    r.ArchivoSalida = programa.filePath(QStringLiteral("eventos.htm"));
+    r.FormatoArchivo = tarvisol::ClsReportes::FormatoHtml;
+    tarvisol::reportes::InstalaMotorReportes();
+    prueba::AvisosGuionados avisos;
+    frmeMail v;
+    QVERIFY(activa(v));
+    nombre(v, QStringLiteral("Recibos"));
+    QTest::keyClick(campo(v, 0), Qt::Key_F7);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QFile f(r.ArchivoSalida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    for (const char *t : { "Facturas de O", "Brien", "  FC,@CJA", "Recibos", "cobranzas@example.com" })
+        QVERIFY2(html.contains(QString::fromUtf8(t)), t);
+    QVERIFY(html.indexOf(QStringLiteral("Facturas")) < html.indexOf(QStringLiteral("Recibos</td>")));
+    QCOMPARE(r.Modo, 10);
 }
 
 QTEST_MAIN(TstFrmeMail)

@@ -62,18 +62,28 @@ inline ModeloGrilla lineaUnica(const QString &articulo, const QString &cantidad,
     return g;
 }
 
-// One voucher's stock update on the main session; Rechazo when refused.
-inline Salida actualiza(const QString &tc, const QString &numero, ModeloGrilla g)
+// One voucher's stock update on the main session; Rechazo when refused. A
+// workstation that finds the database busy with another's write, past its
+// wait, tries again, as its operator would.
+inline Salida actualiza(const QString &tc, const QString &numero, const ModeloGrilla &g)
 {
-    ClsCmnCptes cmn;
-    ArgumentosStock a;
-    a.TC = tc;
-    a.SucNroLetra = numero;
-    a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
-    cmn.ActualizaStock(g, a);
-    if (!a.HayError)
-        return Bien;
-    return a.Mensaje.contains(QLatin1String("No hay stock suficiente")) ? Rechazo : Fallo;
+    for (int intento = 0; intento < 20; ++intento) {
+        ClsCmnCptes cmn;
+        ModeloGrilla grilla = g;
+        ArgumentosStock a;
+        a.TC = tc;
+        a.SucNroLetra = numero;
+        a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+        cmn.ActualizaStock(grilla, a);
+        if (!a.HayError)
+            return Bien;
+        if (a.Mensaje.contains(QLatin1String("No hay stock suficiente")))
+            return Rechazo;
+        if (!a.Mensaje.contains(QLatin1String("ocupada por otro puesto"))
+            && !a.Mensaje.contains(QLatin1String("deadlock")))
+            return Fallo;
+    }
+    return Fallo;
 }
 
 // A workstation: "ultimos" takes the last 5 of lot L1; "movimientos" stores

@@ -99,7 +99,7 @@ ModeloGrilla grilla(const QStringList &lineas)
 }
 
 // The voucher's rows and its supplies voucher's, as "TC seq deposit article
-// lot series quantity destination" ("-" for none).
+// lot series quantity destination" ("-" for null, "''" for blank).
 QStringList filas(ClsBaseDatos &s)
 {
     QStringList r;
@@ -114,7 +114,8 @@ QStringList filas(ClsBaseDatos &s)
             QString t = db::Recordset::ATexto(f.at(i)).trimmed();
             if (i == 6)
                 t = QString::number(f.at(i).toDouble());
-            partes << (t.isEmpty() ? QStringLiteral("-") : t);
+            // Null is "-"; a blank stored where null belongs would show.
+            partes << (f.at(i).isNull() ? QStringLiteral("-") : t.isEmpty() ? QStringLiteral("''") : t);
         }
         r << partes.join(QLatin1Char(' '));
     }
@@ -245,6 +246,8 @@ private slots:
     void fallaEnLaTerceraFila();
     void asientoUnaVezPorLinea_data() { prueba::motores_data(); }
     void asientoUnaVezPorLinea();
+    void tipoDeMovimiento_data();
+    void tipoDeMovimiento();
 };
 
 void tst_ActualizaStock::escenarios_data()
@@ -385,6 +388,80 @@ void tst_ActualizaStock::asientoUnaVezPorLinea()
                        db::Recordset::ATexto(f.at(1)), QString::number(f.at(2).toDouble()));
     }
     QCOMPARE(asiento, (QStringList { "1.1.10:D:40", "5.1.01:H:40" }));
+}
+
+void tst_ActualizaStock::tipoDeMovimiento_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<QString>("origen");
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("contrapartida"); // the counter account and its side
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) {
+            return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)));
+        };
+        *fila("remito") << m << "RM" << "" << "" << "NULL" << "R:D";
+        *fila("remito en comodato, aunque vaya al centro") << m << "RM" << "" << "88=1" << "CD"
+                                                             << "C:D";
+        *fila("remito al centro de distribución") << m << "RM" << "" << "" << "CD" << "T:D";
+        *fila("ingreso de una orden de compra") << m << "IR" << "OC" << "" << "NULL" << "O:H";
+        *fila("ingreso de un remito: transferencia") << m << "IR" << "RM" << "" << "NULL" << "T:H";
+        *fila("ingreso de otro origen: el general") << m << "IR" << "FC" << "" << "NULL" << "G:H";
+        *fila("recepción de compra, cualquier origen") << m << "RMC" << "" << "" << "NULL"
+                                                        << "O:H";
+    }
+}
+
+// In statement mode the voucher's stock entry is asked once, its movement
+// kind (and so its counter account) chosen from the voucher type, the
+// origin, a loan line and the distribution centre's account.
+void tst_ActualizaStock::tipoDeMovimiento()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tc);
+    QFETCH(QString, origen);
+    QFETCH(QString, linea);
+    QFETCH(QString, cuenta);
+    QFETCH(QString, contrapartida);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaFixture(s));
+    QVERIFY(prueba::InsertaTipo(s, QStringLiteral("RMC"), QStringLiteral("COMPRAS"), QStringLiteral("E")));
+    for (const char *sql :
+        { "INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, CUENTACONTABLE) VALUES ('   2', 'G'), "
+          "('  11', 'R'), ('  12', 'C'), ('  13', 'T'), ('  15', 'O')",
+            "UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = 'S'",
+            "INSERT INTO MA_SUBDIARIOS (CODIGO) VALUES ('STK')",
+            "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('RM', 'STK'), "
+            "('IR', 'STK'), ('RMC', 'STK')" })
+        QVERIFY2(s.Ejecutar(QLatin1String(sql)), prueba::PrimerError(s).constData());
+    prueba::PoneClaves({ QStringLiteral("AsientosXStock=SI"), QStringLiteral("MotivoStockRemito=11"),
+        QStringLiteral("MotivoStockComodato=12"), QStringLiteral("MotivoStockTransferencias=13"),
+        QStringLiteral("MotivoStockRecepcionOC=15"), QStringLiteral("CuentaCtroDist=CD") });
+    ModGlobal::Periodo = 2026;
+    prueba::AvisosGuionados avisos;
+    ModeloGrilla g = grilla({ Plana + "0=A;7=2;6=1;17=10;38=10;" + linea });
+    ArgumentosStock a = argumentos(tc);
+    a.GeneraSentenciaSQL = true;
+    a.IdMotivoStock = QStringLiteral("2");
+    a.TcOrigen = origen;
+    a.ComprobanteOrigen = origen.isEmpty() ? QString() : QStringLiteral("000100000007X");
+    a.Cuenta = cuenta;
+    ClsCmnCptes cmn;
+    numeracion::TransaccionNumeracion t(s);
+    cmn.ActualizaStock(g, a);
+    QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+    for (const SentenciaAsiento &x : std::as_const(a.SQLTemp))
+        QVERIFY2(s.Ejecutar(x.sql, x.valores), prueba::PrimerError(s).constData());
+    QVERIFY(t.Confirmar());
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT CUENTA, \"DEBE-HABER\" FROM MV_ASIENTOS WHERE CUENTA <> 'S'"));
+    QCOMPARE(rs.Filas().size(), 1);
+    QCOMPARE(rs.Texto(0) + QLatin1Char(':') + rs.Texto(1), contrapartida);
 }
 
 QTEST_MAIN(tst_ActualizaStock)

@@ -12,6 +12,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QValidator>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -117,6 +118,33 @@ int IndiceCampo(const QString &campo, const QList<QWidget *> &controles)
             return i;
     }
     return -1;
+}
+
+bool TeclaConfirma(int tecla)
+{
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+
+void FiltraTecla(const QLineEdit &campo, int &caracter)
+{
+    if (caracter == 8)
+        return;
+    if (caracter < 32 || caracter == 127) {
+        caracter = 0;
+        return;
+    }
+    const QValidator *v = campo.validator();
+    if (!v)
+        return;
+    QString texto = campo.text();
+    int posicion = campo.cursorPosition();
+    if (campo.hasSelectedText()) {
+        posicion = campo.selectionStart();
+        texto.remove(posicion, campo.selectedText().size());
+    }
+    texto.insert(posicion, QChar(caracter));
+    if (v->validate(texto, posicion) == QValidator::Invalid)
+        caracter = 0;
 }
 } // namespace ClsNavegaCampos
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QLineEdit;
 class QWidget;
 
 namespace tarvisol {
@@ -49,6 +50,13 @@ private:
 // "DataField" property), compared without regard to case.
 namespace ClsNavegaCampos {
 int IndiceCampo(const QString &campo, const QList<QWidget *> &controles);
+// Whether the key (a Qt::Key) ends the entry of a field: Enter, either one.
+bool TeclaConfirma(int tecla);
+// The keystroke filter of a field: the typed character comes back as 0
+// (cancelled) when it is a control character other than backspace (the
+// field's Enter is handled by TeclaConfirma) or when the field's validator
+// would refuse the text with it.
+void FiltraTecla(const QLineEdit &campo, int &caracter);
 } // namespace ClsNavegaCampos
 
 } // namespace tarvisol

@@ -1,6 +1,7 @@
 #include "workorders/lifecycle/EntradaCampos.h"
 
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
@@ -71,7 +72,7 @@ EntradaCampos::EntradaCampos(const QList<QLineEdit *> &campos, Validacion valida
 
 bool EntradaCampos::TeclaConfirma(int tecla)
 {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    return ClsNavegaCampos::TeclaConfirma(tecla);
 }
 
 bool EntradaCampos::AdmiteTexto(const QString &tag, const QString &texto)

@@ -1,0 +1,364 @@
+// The mailing of a voucher by its event: the event of the type as a whole
+// code, the report runs as the runner receives them, the attachment in
+// each format, a folder of each dispatch's own removed after the send, the
+// preview that mails nothing, the forced send and the cash close.
+#include "mail/DespachoCorreo.h"
+#include "mail/FrmEnviar.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Recordset.h"
+#include "platform/reports/ClsReportes.h"
+#include "printing/reportes/SalidaReporte.h"
+#include "session/ArchivoTemporal.h"
+#include "session/Configuracion.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "session/Stuff3.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ServidorSmtpDePrueba.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvisol;
+using namespace tarvisol::correo;
+using prueba::ServidorSmtp;
+
+namespace {
+
+const QString Numero = QStringLiteral("000100000007X");
+
+// A run as the runner received it.
+struct Corrida
+{
+    QString reporte; // file name
+    PeticionReporte::Destino destino;
+    int formato;
+    QString salida;
+    QString seleccion;
+    QStringList subreportes;
+};
+
+bool script(const char *archivo)
+{
+    bool acceso = true;
+    bool completo = false;
+    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/") + QLatin1String(archivo),
+        nullptr, QString(), acceso, false, nullptr, &completo);
+    return completo;
+}
+
+bool evento(const QString &nombre, const QString &codigos, bool baja = false)
+{
+    EventoCorreo e;
+    e.Evento = nombre;
+    e.CodigoActivador = codigos;
+    e.Baja = baja;
+    e.SinConfirmacion = true;
+    e.De = QStringLiteral("ventas@example.com");
+    e.Para = QStringLiteral("copia@example.com");
+    e.Asunto = QStringLiteral("Su comprobante");
+    e.Mensaje = QStringLiteral("Adjunto el comprobante de ") + nombre;
+    return GrabaEvento(e, false, nullptr);
+}
+
+int filasRegistro()
+{
+    return int(ModGlobal::BaseDatos()
+                   .AbrirRecordset(QStringLiteral("SELECT ID FROM V_MA_EMAILMOV"))
+                   .RecordCount());
+}
+
+} // namespace
+
+class TstDespachoCorreo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void formatos_data();
+    void formatos();
+    void eventoDelTipo_data();
+    void eventoDelTipo();
+    void carpetasDelMismoSegundo();
+    void vistaPrevia_data() { prueba::motores_data(); }
+    void vistaPrevia();
+    void forzado_data() { prueba::motores_data(); }
+    void forzado();
+    void cierreDeCaja_data() { prueba::motores_data(); }
+    void cierreDeCaja();
+
+private:
+    bool prepara(prueba::BaseDePrueba &b, quint16 puerto);
+    QString carpetaEnvios() const;
+
+    QTemporaryDir m_programa;
+    QList<Corrida> m_corridas;
+};
+
+void TstDespachoCorreo::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    qunsetenv("TARVISOL_CLAVE_CORREO");
+    m_corridas.clear();
+    // The recorder: each run noted, and a file of its format written where
+    // the file destination asks.
+    ClsReportes::InstalaMotor([this](const PeticionReporte &p) {
+        m_corridas << Corrida { QFileInfo(p.archivo).fileName(), p.destino, p.formatoSalida,
+            p.archivoSalida, p.formulaSeleccion, {} };
+        for (const SubReporte &s : p.subreportes)
+            m_corridas.last().subreportes << s.nombre;
+        if (p.destino == PeticionReporte::Destino::Archivo) {
+            reportes::PaginasReporte paginas;
+            paginas.cuerpo = QStringLiteral("<p>Comprobante ") + QFileInfo(p.archivo).baseName()
+                + QStringLiteral("</p>");
+            QString error;
+            if (!reportes::EscribePaginas(paginas, p.formatoSalida, p.archivoSalida, &error))
+                return ResultadoReporte { false, 1, error };
+        }
+        return ResultadoReporte { true, 0, {} };
+    });
+}
+
+void TstDespachoCorreo::cleanup()
+{
+    ClsReportes::InstalaMotor({});
+    FrmEnviar::Confirmacion() = {};
+    ModGlobal::ReiniciaProceso();
+}
+
+QString TstDespachoCorreo::carpetaEnvios() const
+{
+    return ModGlobal::CarpetaTemporalExportacion() + QStringLiteral("/E-MAILS/ENVIOS");
+}
+
+// The session, the event tables, the report forms and an account on the
+// loopback server (no login: the plain connection is allowed).
+bool TstDespachoCorreo::prepara(prueba::BaseDePrueba &b, quint16 puerto)
+{
+    if (!prueba::AbreSesionGlobal(b) || !script("V_MA_EMAIL.sql") || !script("V_MA_EMAILMOV.sql"))
+        return false;
+    ModGlobal::CarpetaPrograma = m_programa.path() + QLatin1Char('/');
+    ModGlobal::Reportes() = ClsReportes();
+    ModGlobal::Reportes().Carpeta = ModGlobal::CarpetaPrograma;
+    ModGlobal::ClaveMaquina = QStringLiteral("PUESTO|ANA");
+    for (const char *f : { "FC.RPT", "FCC.RPT", "CB.RPT", "RP_CIERRECAJA.rpt" }) {
+        QFile a(m_programa.path() + QLatin1Char('/') + QLatin1String(f));
+        if (!a.open(QIODevice::WriteOnly))
+            return false;
+    }
+    for (const auto &[clave, valor] :
+        { std::pair { "email_server", QStringLiteral("Otro") },
+            std::pair { "eMail_OtroServer", QStringLiteral("127.0.0.1") },
+            std::pair { "email_puerto", QString::number(puerto) },
+            std::pair { "NOMBRE", QStringLiteral("ACME SA") } })
+        ModGlobal::GrabaDfg(QLatin1String(clave), valor);
+    QDir(carpetaEnvios()).removeRecursively();
+    return true;
+}
+
+// Each format of "eMail_formatoadjunto" through the runner: the page first,
+// then the attachment (a PDF by way of the report saved with its data), one
+// message with it, and nothing of the dispatch left afterwards.
+void TstDespachoCorreo::formatos_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("adjunto");
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *que) { return &QTest::newRow(qPrintable(m + que)); };
+        *fila(" vacío: PDF") << m << "" << 7 << "C0011.PDF";
+        *fila(" PDF") << m << "pdf" << 7 << "C0011.PDF";
+        *fila(" HTML") << m << "HTML" << 22 << "C0011.HTML";
+        *fila(" RTF") << m << "RTF" << 15 << "C0011.RTF";
+        *fila(" XLS: planilla .xlsx") << m << "XLS" << 25 << "C0011.xlsx";
+        *fila(" RPT") << m << "RPT" << 7 << "C0011.RPT";
+        *fila(" otro: PDF") << m << "DOC" << 7 << "C0011.PDF";
+    }
+}
+
+void TstDespachoCorreo::formatos()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, formato);
+    QFETCH(int, codigo);
+    QFETCH(QString, adjunto);
+    ServidorSmtp servidor({});
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, servidor.puerto()));
+    QVERIFY(evento(QStringLiteral("Ventas"), QStringLiteral("  FC")));
+    if (!formato.isEmpty())
+        ModGlobal::GrabaDfg(QStringLiteral("eMail_formatoadjunto"), formato);
+    prueba::AvisosGuionados avisos;
+    QString cuenta = QStringLiteral("C001");
+    bool pantalla = false;
+    bool forzar = false;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+
+    QCOMPARE(m_corridas.size(), 2);
+    QCOMPARE(m_corridas.at(0).reporte, QStringLiteral("FC.RPT"));
+    QCOMPARE(m_corridas.at(0).formato, 22);
+    QCOMPARE(QFileInfo(m_corridas.at(0).salida).fileName(), QStringLiteral("C001.htm"));
+    QCOMPARE(m_corridas.at(1).formato, codigo);
+    const QString carpeta = QFileInfo(m_corridas.at(0).salida).absolutePath();
+    QCOMPARE(QFileInfo(m_corridas.at(1).salida).absolutePath(), carpeta);
+    QVERIFY(carpeta.startsWith(carpetaEnvios()));
+
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    const QByteArray crudo = servidor.sesiones().first().mensajes.value(0);
+    QVERIFY2(crudo.contains("filename=\"" + adjunto.toUtf8() + "\""), crudo.constData());
+    const QByteArray mensaje = prueba::DecodificaQp(crudo);
+    QVERIFY(mensaje.contains("Su comprobante(FC 000100000007X)"));
+    QVERIFY(mensaje.contains("Adjunto el comprobante de Ventas"));
+    QCOMPARE(servidor.sesiones().first().destinatarios, QStringList { "<copia@example.com>" });
+    QCOMPARE(filasRegistro(), 1);
+    QVERIFY(!QFileInfo::exists(carpeta));
+}
+
+// The event is the first active one whose codes hold the type whole: "FC"
+// is no code of "FCC" nor of "NCFC".
+void TstDespachoCorreo::eventoDelTipo_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<QString>("esperado");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " FC no es FCC")) << m << "FC" << "";
+        QTest::newRow(qPrintable(m + " FCC")) << m << "FCC" << "Compras";
+        QTest::newRow(qPrintable(m + " en minúsculas")) << m << "fcc" << "Compras";
+        QTest::newRow(qPrintable(m + " el inactivo no cuenta")) << m << "NC" << "";
+        QTest::newRow(qPrintable(m + " entre varios códigos")) << m << "@CJA" << "Varios";
+    }
+}
+
+void TstDespachoCorreo::eventoDelTipo()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tc);
+    QFETCH(QString, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, 25));
+    QVERIFY(evento(QStringLiteral("Compras"), QStringLiteral(" FCC")));
+    QVERIFY(evento(QStringLiteral("Inactivo"), QStringLiteral("  NC"), true));
+    QVERIFY(evento(QStringLiteral("Varios"), QStringLiteral("NCFC,  ND,@CJA")));
+    EventoCorreo e;
+    QCOMPARE(EventoDelTipo(tc, e), !esperado.isEmpty());
+    QCOMPARE(e.Evento, esperado);
+}
+
+// Two dispatches within the same second each get a folder of their own.
+void TstDespachoCorreo::carpetasDelMismoSegundo()
+{
+    QTemporaryDir base;
+    const QDateTime ahora(QDate(2024, 3, 25), QTime(10, 42, 7));
+    QString error;
+    const QString primera = CreaCarpetaDespacho(base.path(), ahora, &error);
+    const QString segunda = CreaCarpetaDespacho(base.path(), ahora, &error);
+    QCOMPARE(primera, base.path() + QStringLiteral("/E-MAILS/ENVIOS/25-03-2024/10.42.07"));
+    QCOMPARE(segunda, primera + QStringLiteral("-2"));
+    QCOMPARE(QFileInfo(primera).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions());
+    BorraCarpetaDespacho(primera);
+    QVERIFY(QFileInfo::exists(segunda));
+    BorraCarpetaDespacho(segunda);
+    QVERIFY(!QFileInfo::exists(base.path() + QStringLiteral("/E-MAILS/ENVIOS/25-03-2024")));
+}
+
+// A preview shows the voucher once on screen and mails, makes and converts
+// nothing.
+void TstDespachoCorreo::vistaPrevia()
+{
+    QFETCH(QString, motor);
+    ServidorSmtp servidor({});
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, servidor.puerto()));
+    QVERIFY(evento(QStringLiteral("Ventas"), QStringLiteral("  FC")));
+    prueba::AvisosGuionados avisos;
+    QString cuenta = QStringLiteral("C001");
+    bool pantalla = true;
+    bool forzar = false;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    QCOMPARE(m_corridas.size(), 1);
+    QCOMPARE(m_corridas.at(0).destino, PeticionReporte::Destino::Pantalla);
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!QFileInfo::exists(carpetaEnvios()));
+    QTest::qWait(50);
+    QVERIFY(servidor.sesiones().isEmpty());
+    QCOMPARE(filasRegistro(), 0);
+}
+
+// Forced without an event: the window is shown with an empty message and
+// the attachment, and a blank account takes the voucher's number.
+void TstDespachoCorreo::forzado()
+{
+    QFETCH(QString, motor);
+    ServidorSmtp servidor({});
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, servidor.puerto()));
+    QString adjunto;
+    bool mostrada = false;
+    FrmEnviar::Confirmacion() = [&](FrmEnviar &v) {
+        mostrada = v.Formulario().MostrarAntes;
+        adjunto = v.txtAttach()->text();
+        QVERIFY(v.Texto(3).isEmpty());
+        QVERIFY(v.TxtComen()->toPlainText().isEmpty());
+        v.PonTexto(0, QStringLiteral("ventas@example.com"));
+        v.PonTexto(1, QStringLiteral("juan@example.com"));
+        v.cmdSend_Click();
+    };
+    prueba::AvisosGuionados avisos;
+    QString cuenta = QStringLiteral("  ");
+    bool pantalla = true;
+    bool forzar = true;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    QVERIFY(!pantalla);
+    QCOMPARE(cuenta, Numero);
+    QVERIFY(mostrada);
+    QCOMPARE(QFileInfo(adjunto).fileName(), Numero + QStringLiteral("1.PDF"));
+    QVERIFY(!QFileInfo::exists(adjunto));
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Mensaje enviado correctamente"));
+}
+
+// A cash close: one run of its report, by number, with its sub-reports and
+// the company; mailed without an attachment.
+void TstDespachoCorreo::cierreDeCaja()
+{
+    QFETCH(QString, motor);
+    ServidorSmtp servidor({});
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, servidor.puerto()));
+    QVERIFY(evento(QStringLiteral("Caja"), QStringLiteral("@CJA")));
+    prueba::AvisosGuionados avisos;
+    QString cuenta;
+    bool pantalla = false;
+    bool forzar = false;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("@CJA"), QStringLiteral(" 15 "), pantalla, forzar);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QCOMPARE(m_corridas.size(), 1);
+    QCOMPARE(m_corridas.at(0).reporte, QStringLiteral("RP_CIERRECAJA.rpt"));
+    QCOMPARE(m_corridas.at(0).seleccion, QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= 15"));
+    QCOMPARE(m_corridas.at(0).subreportes,
+        (QStringList { "rp_cierrecajasr", "rp_cierrecajasrc" }));
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    QVERIFY(!prueba::DecodificaQp(servidor.sesiones().first().mensajes.value(0))
+                 .contains("filename="));
+    QVERIFY(!QFileInfo::exists(QFileInfo(m_corridas.at(0).salida).absolutePath()));
+}
+
+QTEST_MAIN(TstDespachoCorreo)
+#include "tst_despachocorreo.moc"
