@@ -32,16 +32,11 @@ bool Maderera = false;
 QString MadTiras;
 bool UtilizarFechaDia = false;
 bool AsignacionAutomaticaLote = false;
+RolPrograma Rol = RolPrograma::Otro;
+QString FormatoEtiquetaPesable;
+QString DecimalesEtiquetaPesable;
 
 namespace {
-
-// The suite's sales and order programs, whose amounts take the sales
-// decimals. This program is none of them.
-const QStringList &programasDeVentas()
-{
-    static const QStringList lista;
-    return lista;
-}
 
 bool esSi(const QString &valor)
 {
@@ -68,7 +63,8 @@ void CargaParametrosGenerales(const QString &)
     ExigeClaveConsultaArticulos = esSi(Cfg(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS")));
     CantidadDecimales = Cfg(QStringLiteral("CantidadDecimales"));
 
-    if (programasDeVentas().contains(NombreEjecutable(), Qt::CaseInsensitive)) {
+    // The sales programs' amounts take the sales decimals.
+    if (Rol == RolPrograma::Ventas) {
         const QString ventas = Cfg(QStringLiteral("CantidadDecimalesVentas"));
         if (ClsUtilidades::Val(ventas) > 0)
             CantidadDecimales = ventas;
