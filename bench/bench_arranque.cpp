@@ -10,6 +10,7 @@
 // PostgreSQL when TARVISOL_TEST_PGHOST (and the other TARVISOL_TEST_PG*
 // variables of the tests) name a server.
 
+#include "BaseMedida.h"
 #include "Medida.h"
 #include "generador/Generador.h"
 
@@ -146,10 +147,8 @@ bool corre(const QString &motor, int ordenes, int eventos, int vueltas, QTextStr
 {
     QTemporaryDir carpeta;
     prueba::BaseDePrueba b(motor);
-    if (!b.valida()) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out, false))
         return false;
-    }
     prueba::ReiniciaProcesoVentana(carpeta.path());
     QString conexion;
     if (!ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3)) {

@@ -9,6 +9,7 @@
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
+#include "BaseMedida.h"
 #include "Medida.h"
 #include "generador/Generador.h"
 #include "platform/core/ZonaHoraria.h"
@@ -59,10 +60,8 @@ bool completaOrdenes(ClsBaseDatos &base)
 bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     ModGlobal::ClaveMaquina = QStringLiteral("BANCO|MEDIDA");
     generador::Generador g(base);

@@ -12,6 +12,7 @@
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 
+#include "BaseMedida.h"
 #include "Medida.h"
 #include "generador/Generador.h"
 
@@ -51,10 +52,8 @@ QList<std::pair<QString, QVariantList>> sentencias(const ordenes::FiltroOrdenes 
 bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     generador::Generador g(base);
     generador::OpcionesOrdenes o;

@@ -11,6 +11,7 @@
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 
+#include "BaseMedida.h"
 #include "Medida.h"
 #include "generador/Generador.h"
 
@@ -59,10 +60,8 @@ int carga(QTreeWidget &lista, QTableWidget &resumen, const tareas::FiltroTareas 
 bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     generador::Generador g(base);
     generador::OpcionesOrdenes o;

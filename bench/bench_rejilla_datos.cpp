@@ -10,6 +10,7 @@
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 
+#include "BaseMedida.h"
 #include "Medida.h"
 
 #include "controls/dbgrid/JxDbGrid.h"
@@ -63,10 +64,8 @@ struct Paso
 bool Mide(const QString &motor, int filas, int vueltas, int porPagina, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QElapsedTimer reloj;
     reloj.start();

@@ -15,6 +15,7 @@
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 
+#include "BaseMedida.h"
 #include "Medida.h"
 #include "generador/Generador.h"
 
@@ -164,10 +165,8 @@ Fila mide(const QString &caso, ClsBaseDatos &s, int vueltas, const std::function
 bool corre(const QString &motor, int eventos, int vueltas, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida()) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out, false))
         return false;
-    }
     ClsBaseDatos &s = b.sesion();
     if (!esquema::ActualizaEsquema(s)) {
         out << motor << ": no se pudo crear el esquema\n";

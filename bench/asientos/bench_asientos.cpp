@@ -20,6 +20,7 @@
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 
+#include "../BaseMedida.h"
 #include "../Puestos.h"
 
 #include <QCoreApplication>
@@ -146,10 +147,8 @@ bool conciliaciones(prueba::BaseDePrueba &b, int cheques, QTextStream &out)
 bool mide(const QString &motor, int puestos, int vueltas, int cheques, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     const bool bien = numeros(b, puestos, vueltas, out) && conciliaciones(b, cheques, out);
     ModGlobal::BaseDatos().Desconectar();
     return bien;

@@ -8,6 +8,7 @@
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
+#include "../BaseMedida.h"
 #include "../Medida.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "session/SesionGlobal.h"
@@ -94,10 +95,8 @@ int main(int argc, char **argv)
         "|---|---|---|---|---|---|---|\n",
         [](const QString &motor, int movimientos, int vueltas, QTextStream &out) {
             prueba::BaseDePrueba b(motor);
-            if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-                out << motor << ": sin base de datos\n";
+            if (!medida::AbreBase(b, motor, out))
                 return false;
-            }
             ClsBaseDatos &s = ModGlobal::BaseDatos();
             if (!llena(s, movimientos)) {
                 out << motor << ": " << s.Errors().PrimeraDescripcion() << "\n";

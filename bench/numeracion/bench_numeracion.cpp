@@ -15,6 +15,7 @@
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 
+#include "../BaseMedida.h"
 #include "../Puestos.h"
 
 #include <QCoreApplication>
@@ -65,10 +66,8 @@ void trabaja(ClsBaseDatos &s, int vueltas, Puesto &p)
 bool mide(const QString &motor, int puestos, int vueltas, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     ClsBaseDatos &g = ModGlobal::BaseDatos();
     g.Ejecutar(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, LETRAS, X_SUC_DEFAULT, "
                               "X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES ('OT', 1, 'X', 1, "

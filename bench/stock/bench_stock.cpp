@@ -11,6 +11,7 @@
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
+#include "../BaseMedida.h"
 #include "../Medida.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "session/SesionGlobal.h"
@@ -50,10 +51,8 @@ ModeloGrilla comprobante(int lineas)
 bool voucher(const QString &motor, int lineas, int vueltas, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     ModGlobal::UnidadNegocio = QStringLiteral("   1");
     bool ok = prueba::stock::preparaFixture(s);
@@ -130,10 +129,8 @@ bool voucher(const QString &motor, int lineas, int vueltas, QTextStream &out)
 bool puestos(const QString &motor, int puestos, int comprobantes, QTextStream &out)
 {
     prueba::BaseDePrueba b(motor);
-    if (!b.valida() || !prueba::AbreSesionGlobal(b)) {
-        out << motor << ": sin base de datos\n";
+    if (!medida::AbreBase(b, motor, out))
         return false;
-    }
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     if (!prueba::stock::preparaFixture(s))
         return false;
