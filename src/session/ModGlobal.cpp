@@ -331,4 +331,13 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
     return true;
 }
 
+QString ObtieneLetraComprobante(const QString &CondicionIvaEmpresa,
+                                const QString &CondicionIvaCliente)
+{
+    if (tarvisol::ClsUtilidades::Val(CondicionIvaEmpresa) != 1)
+        return QStringLiteral("C");
+    return tarvisol::ClsUtilidades::Val(CondicionIvaCliente) <= 2 ? QStringLiteral("A")
+                                                                   : QStringLiteral("B");
+}
+
 } // namespace ModGlobal

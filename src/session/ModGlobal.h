@@ -100,6 +100,12 @@ QString RutaLogErrores();
 QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QString &mensaje,
                         int respuesta);
 
+// The letter of a voucher from the VAT conditions of the company and of the
+// customer (their numbers as text): "C" unless the company's is 1; then "A"
+// for a customer's condition up to 2 and "B" above.
+QString ObtieneLetraComprobante(const QString &CondicionIvaEmpresa,
+                                const QString &CondicionIvaCliente);
+
 // Closes every session and forgets the globals (for tests that start anew).
 void ReiniciaProceso();
 // Closes and destroys the session objects. The program does so before its

@@ -12,6 +12,7 @@
 #include <functional>
 
 class FrmConsComprobantes;
+class QDialog;
 
 namespace tarvisol::comprobantes {
 
@@ -263,6 +264,38 @@ public:
     AsientoStock GeneraAsientoStock(ModeloGrilla &Grid, QString &eMotivoStock, QString &TC,
         QString &Suc, QString &Nro, QString &Letra, const QDate &Fecha, bool &EsDebito,
         int TipoMov, int SoloRegistro, int &Secuencia);
+
+    // ---- action log, related vouchers, pending quantities
+    // One row of the voucher action log (V_MV_CPTEACCIONES): 'A' when
+    // `lEsAlta`, else 'M' when `lEsModificacion`, else 'B', with the
+    // workstation's time, the session user, the computer and the program.
+    // With `GeneraSentencia` nothing runs: the bound statement goes to
+    // `SentenciaSQL` for the caller's batch; otherwise it runs at once and
+    // `SentenciaSQL` is left alone. False, with `Mensaje` saying why, when
+    // the row cannot be made (a complement or entry number that is no
+    // number) or its statement fails: the caller's batch must then fail too.
+    bool ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
+        const QString &IdComplemento, bool lEsAlta, bool lEsModificacion, bool GeneraSentencia,
+        tarvisol::comprobantes::SentenciaAsiento &SentenciaSQL, const QString &NroAsiento,
+        QString *Mensaje = nullptr);
+    // The balance of the charges applied to an account; 0 when it has none
+    // or the query failed (the session's errors say why).
+    double ImporteCargosReales(const QString &Cuenta);
+    // Sets the window's "Cliente" and "Matricula" properties and runs it
+    // modally; the window belongs to the caller.
+    void ControlDeCargosReales(
+        QDialog &FrmCtrlCargosReales, const QString &Cliente, const QString &Matricula);
+    // Whether another voucher was made from this one and complement
+    // (cancelled ones counted only with `TenerEnCuentaAnulados`).
+    bool EstaRelacionadoAOtroComprobante(const QString &TC, const QString &SucNroLetra,
+        const QString &Complemento, bool TenerEnCuentaAnulados);
+    // The sum of the amounts of the vouchers made from this one, whatever
+    // their origin complement, cancelled ones aside.
+    double ObtieneImporteCptesAsociados(const QString &TC, const QString &SucNroLetra);
+    // The quantity of an article of a voucher still pending delivery (never
+    // below 0); `Aplicado` receives what was delivered from it.
+    double CantRepartoPend(const QString &TC, const QString &SucNroLetra,
+        const QString &IdArticulo, double &Aplicado);
 
 private:
     double m_gPIVA = 0;
