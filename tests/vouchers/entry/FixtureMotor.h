@@ -8,6 +8,8 @@
 #include "vouchers/numbering/FixtureNumeracion.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <QStringList>
 
 namespace prueba {
@@ -60,5 +62,37 @@ inline void Llena(tarvisol::comprobantes::ModeloGrilla &g, const QList<int> &col
             g.setTextMatrix(f + 1, columnas.at(i), filas.at(f).value(i));
     }
 }
+
+// One seeded database per engine, kept while the rows of that engine run,
+// opened as the process's main session.
+class BaseSembrada
+{
+public:
+    using Siembra = std::function<bool(tarvisol::db::ClsBaseDatos &)>;
+    explicit BaseSembrada(Siembra siembra) : m_siembra(std::move(siembra)) { }
+
+    // True when the engine's database is open and seeded.
+    bool abre(const QString &motor)
+    {
+        if (base && base->motor == motor)
+            return m_sembrada;
+        base.reset();
+        ModGlobal::ReiniciaProceso();
+        base = std::make_unique<BaseDePrueba>(motor);
+        m_sembrada = base->valida() && AbreSesionGlobal(*base) && m_siembra(ModGlobal::BaseDatos());
+        return m_sembrada;
+    }
+    void cierra()
+    {
+        base.reset();
+        ModGlobal::ReiniciaProceso();
+    }
+
+    std::unique_ptr<BaseDePrueba> base;
+
+private:
+    Siembra m_siembra;
+    bool m_sembrada = false;
+};
 
 } // namespace prueba

@@ -83,8 +83,7 @@ class tst_AccionesComprobante : public QObject
 private slots:
     void cleanupTestCase()
     {
-        m_base.reset();
-        ModGlobal::ReiniciaProceso();
+        m_base.cierra();
     }
     void buchon_data();
     void buchon();
@@ -101,22 +100,9 @@ private slots:
     void letra();
 
 private:
-    bool abre(const QString &motor);
-    std::unique_ptr<prueba::BaseDePrueba> m_base;
-    bool m_sembrada = false;
+    bool abre(const QString &motor) { return m_base.abre(motor); }
+    prueba::BaseSembrada m_base { siembra };
 };
-
-bool tst_AccionesComprobante::abre(const QString &motor)
-{
-    if (m_base && m_base->motor == motor)
-        return m_sembrada;
-    m_base.reset();
-    ModGlobal::ReiniciaProceso();
-    m_base = std::make_unique<prueba::BaseDePrueba>(motor);
-    m_sembrada = m_base->valida() && prueba::AbreSesionGlobal(*m_base)
-        && siembra(ModGlobal::BaseDatos());
-    return m_sembrada;
-}
 
 void tst_AccionesComprobante::buchon_data()
 {
@@ -158,7 +144,7 @@ void tst_AccionesComprobante::buchon()
     QFETCH(QString, accion);
     QFETCH(double, numeroAsiento);
     if (!abre(motor)) {
-        REQUIERE_BASE(*m_base);
+        REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -202,7 +188,7 @@ void tst_AccionesComprobante::buchonFallaEnLaBase()
 {
     QFETCH(QString, motor);
     if (!abre(motor)) {
-        REQUIERE_BASE(*m_base);
+        REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -244,7 +230,7 @@ void tst_AccionesComprobante::relacionados()
     QFETCH(bool, conAnulados);
     QFETCH(bool, relacionado);
     if (!abre(motor)) {
-        REQUIERE_BASE(*m_base);
+        REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     QCOMPARE(ClsCmnCptes().EstaRelacionadoAOtroComprobante(
@@ -262,7 +248,7 @@ void tst_AccionesComprobante::consultas()
 {
     QFETCH(QString, motor);
     if (!abre(motor)) {
-        REQUIERE_BASE(*m_base);
+        REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -311,7 +297,7 @@ void tst_AccionesComprobante::pendiente()
     QFETCH(double, pendiente);
     QFETCH(double, aplicado);
     if (!abre(motor)) {
-        REQUIERE_BASE(*m_base);
+        REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     double aplicadoLeido = -1;

@@ -61,8 +61,7 @@ class tst_BuscaArticulo : public QObject
 private slots:
     void cleanupTestCase()
     {
-        m_base.reset();
-        ModGlobal::ReiniciaProceso();
+        m_base.cierra();
     }
     void init()
     {
@@ -85,23 +84,9 @@ private slots:
     void etiqueta();
 
 private:
-    // One seeded database per engine, kept while the rows of that engine run.
-    bool abre(const QString &motor);
-    std::unique_ptr<prueba::BaseDePrueba> m_base;
-    bool m_sembrada = false;
+    bool abre(const QString &motor) { return m_base.abre(motor); }
+    prueba::BaseSembrada m_base { siembra };
 };
-
-bool tst_BuscaArticulo::abre(const QString &motor)
-{
-    if (m_base && m_base->motor == motor)
-        return m_sembrada;
-    m_base.reset();
-    ModGlobal::ReiniciaProceso();
-    m_base = std::make_unique<prueba::BaseDePrueba>(motor);
-    m_sembrada = m_base->valida() && prueba::AbreSesionGlobal(*m_base)
-        && siembra(ModGlobal::BaseDatos());
-    return m_sembrada;
-}
 
 void tst_BuscaArticulo::busca_data()
 {
@@ -235,7 +220,7 @@ void tst_BuscaArticulo::busca()
     QFETCH(double, cantidad);
     QFETCH(QString, prefijo);
     if (!abre(motor)) {
-        REQUIERE_BASE(*m_base);
+        REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     ModGlobal::Rol = RolPrograma(rol);
@@ -313,7 +298,7 @@ void tst_BuscaArticulo::unidadDeNegocio()
     QFETCH(int, modoFinal);
     QFETCH(bool, aviso);
     if (!abre(motor)) {
-        REQUIERE_BASE(*m_base);
+        REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     ModGlobal::Rol = RolPrograma(rol);
