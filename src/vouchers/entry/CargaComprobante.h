@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/database/Recordset.h"
+#include "vouchers/entry/Grillas.h"
+
+#include <QString>
+#include <QStringList>
+
+class ClsCmnCptes;
+
+namespace tarvisol::comprobantes {
+
+// How a copy of a stored voucher into the entry grids ended.
+struct ResultadoCarga
+{
+    enum Estado {
+        Completa, // every line that the rules let through is in the grids
+        Parcial, // the load went on, but the lines in LineasFallidas are not in the grids
+        Detenida, // nothing was added: Mensaje says why (voucher not found, a query failed)
+    };
+    Estado estado = Completa;
+    // "Línea n (code): why" for each stored line that could not be loaded.
+    QStringList LineasFallidas;
+    // Stored article lines left out by the printed-lines-per-sheet limit,
+    // "Línea n (code)"; the window tells the operator.
+    QStringList LineasOmitidas;
+    QString Mensaje;
+};
+
+// One call's state, shared by the frame of the load and the routine that
+// fills an article row. Nothing of it outlives the call.
+struct EstadoCarga
+{
+    // The call's arguments.
+    QString TC; // type of the stored voucher
+    QString SucNroLetra;
+    QString IdComplemento;
+    bool Compras = false; // "C_" tables, selected by supplier
+    QString Proveedor;
+    bool ConvertirMoneda = false; // amounts times the header's Cotizacion
+    QString CpteDestino; // type of the new voucher
+    QString LetraDestino;
+
+    // Settings and facts read once by the frame.
+    bool StockRemitos = false; // "DescargaStockRemitos" is "SI"
+    bool EntregaParcial = true; // "EntregaParcialRemito", a missing key counting as on
+    bool Reversion = false; // IdRepartoRM was -98; the row routine may set it too
+    bool EsTipoCompra = false; // the stored type's SISTEMA is "COMPRAS"
+    bool CasoFacturacion = false; // destination "FC", or "FP" from an "NP"
+    int LineasPorHoja = 9999; // printed lines per sheet of the destination
+
+    // The stored voucher, read by the frame: the header row and the current
+    // article line (the recordset stands on it while its row is filled).
+    db::Recordset Cabecera;
+    db::Recordset Lineas;
+
+    // Per line, set by the frame before the row routine runs.
+    bool DepositoPorLinea = false; // "PideDepositoEnCptes" is "SI"
+    double Pendiente = 0; // quantity of the line still to be brought
+    double Aplicada = 0; // part of the stored quantity not brought again
+    int LineasCargadas = 0; // lines loaded so far (the row routine lowers it for a dropped line)
+    // The business-unit answer of the previous line's article lookup: 2 when
+    // it was dropped for belonging to another business unit.
+    qint16 ModoUnidadNegocio = 0;
+
+    ModeloGrilla *MSFlexGrid2 = nullptr;
+};
+
+// What the row routine did with the current article line.
+enum class FilaArticulo {
+    Cargada, // written into the grid's last row (or merged into an equal earlier row)
+    Descartada, // article of another business unit: the row is left empty for the next line
+    Fallida, // could not be filled: `error` says why; the row is left empty
+};
+
+// Fills the grid's last row (Rows() - 1, prepared empty by the frame) from
+// the current article line of `e.Lineas`, after the frame has set the line's
+// quantities: the article's attributes, the amounts, lots and series, the
+// price unit, the merge with an equal earlier row and the equivalent
+// quantities. Defined with the article rows (LineaArticulo.cpp).
+FilaArticulo LlenaFilaArticulo(ClsCmnCptes &cptes, EstadoCarga &e, QString &error);
+
+} // namespace tarvisol::comprobantes
