@@ -28,9 +28,9 @@ const QStringList &ColumnasFiltroTareas()
     static const QStringList columnas = { QStringLiteral("IDTAREA"), QStringLiteral("SUBTAREA"),
         QStringLiteral("IDTECNICO"), QStringLiteral("IDTECNICO2"), QStringLiteral("PRIORIDAD"),
         QStringLiteral("NOOFICIAL"), QStringLiteral("SECUENCIA"), QStringLiteral("USUARIO"),
-        QStringLiteral("NROEXP"), QStringLiteral("FECHAESTINICIO"),
-        QStringLiteral("FECHAESTFIN"), QStringLiteral("FECHAREALINICIO"),
-        QStringLiteral("FECHAREALFIN"), QStringLiteral("FHENTREGA") };
+        QStringLiteral("NROEXP"), QStringLiteral("FECHAESTINICIO"), QStringLiteral("FECHAESTFIN"),
+        QStringLiteral("FECHAREALINICIO"), QStringLiteral("FECHAREALFIN"),
+        QStringLiteral("FHENTREGA") };
     return columnas;
 }
 
@@ -89,8 +89,7 @@ QString textoFecha(const db::Recordset &rs, const QString &campo)
 
 bool esNumeroDeMinutos(const QString &texto)
 {
-    static const QRegularExpression numero(
-        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
     return numero.match(texto).hasMatch();
 }
 
@@ -105,7 +104,8 @@ QString nombreLinea(const QString &que, int n, const QString &codigo)
 class CopiaGrilla
 {
 public:
-    explicit CopiaGrilla(ModeloGrilla *original) : m_original(original)
+    explicit CopiaGrilla(ModeloGrilla *original)
+        : m_original(original)
     {
         if (m_original) {
             m_copia = *m_original;
@@ -134,7 +134,11 @@ private:
 class Carga
 {
 public:
-    Carga(ClsCmnCptes &cptes, EstadoCarga &e) : m_cptes(cptes), m_e(e) { }
+    Carga(ClsCmnCptes &cptes, EstadoCarga &e)
+        : m_cptes(cptes)
+        , m_e(e)
+    {
+    }
 
     ResultadoCarga resultado;
 
@@ -186,8 +190,8 @@ bool Carga::lineasPorHoja()
         return true;
     }
     const qint64 lineas = RedondeaPar(ClsUtilidades::ConvierteAMoneda(rs.Texto(0)));
-    m_e.LineasPorHoja = int(qBound(qint64(std::numeric_limits<int>::min()), lineas,
-        qint64(std::numeric_limits<int>::max())));
+    m_e.LineasPorHoja = int(qBound(
+        qint64(std::numeric_limits<int>::min()), lineas, qint64(std::numeric_limits<int>::max())));
     return true;
 }
 
@@ -214,8 +218,8 @@ bool Carga::abre(const QString &IdComplemento, const FiltroTareas &filtro, QStri
     m_e.StockRemitos = CfgSi("DescargaStockRemitos");
     if (!lineasPorHoja())
         return false;
-    m_e.EntregaParcial
-        = ModGlobal::ConvierteBooleano(ModGlobal::Cfg(QStringLiteral("EntregaParcialRemito")), true);
+    m_e.EntregaParcial = ModGlobal::ConvierteBooleano(
+        ModGlobal::Cfg(QStringLiteral("EntregaParcialRemito")), true);
     m_prefijo = m_e.Compras ? QStringLiteral("C_") : QStringLiteral("V_");
 
     // Which voucher: type, number and complement (or supplier), all bound.
@@ -239,10 +243,11 @@ bool Carga::abre(const QString &IdComplemento, const FiltroTareas &filtro, QStri
         const QStringList &columnas = ColumnasFiltroTareas();
         const int i = columnas.indexOf(c.Columna.trimmed().toUpper());
         if (i < 0)
-            return detiene(QStringLiteral("Las tareas no se pueden filtrar por \"%1\".")
-                               .arg(c.Columna));
+            return detiene(
+                QStringLiteral("Las tareas no se pueden filtrar por \"%1\".").arg(c.Columna));
         if (c.Valor.isNull()) {
-            condicionTareas += QStringLiteral(" AND ") + columnas.at(i) + QStringLiteral(" IS NULL");
+            condicionTareas
+                += QStringLiteral(" AND ") + columnas.at(i) + QStringLiteral(" IS NULL");
         } else {
             condicionTareas += QStringLiteral(" AND ") + columnas.at(i) + QStringLiteral(" = ?");
             valoresTareas << c.Valor;
@@ -250,8 +255,8 @@ bool Carga::abre(const QString &IdComplemento, const FiltroTareas &filtro, QStri
     }
 
     m_s.Errors().Clear();
-    const QString sistema = m_s.BuscaValor(
-        QStringLiteral("V_TA_CPTE"), TipoGuardado(m_e.TC), QStringLiteral("SISTEMA"), QStringLiteral("Codigo"));
+    const QString sistema = m_s.BuscaValor(QStringLiteral("V_TA_CPTE"), TipoGuardado(m_e.TC),
+        QStringLiteral("SISTEMA"), QStringLiteral("Codigo"));
     if (!m_s.Errors().isEmpty())
         return falloDeBase(QStringLiteral("el tipo"));
     m_e.EsTipoCompra = IgualTexto(sistema.trimmed(), "COMPRAS");
@@ -304,7 +309,8 @@ bool Carga::llenaTarea(ModeloGrilla &g, int fila, QString &error)
     g.setTextMatrix(fila, 0, codigo);
     g.setTextMatrix(fila, 11, codigo);
     g.setTextMatrix(fila, 1, texto("Descripcion"));
-    g.setTextMatrix(fila, 2, ModGlobal::ConvierteMinutosAHora(ClsUtilidades::ConvierteAMoneda(horas)));
+    g.setTextMatrix(
+        fila, 2, ModGlobal::ConvierteMinutosAHora(ClsUtilidades::ConvierteAMoneda(horas)));
     g.setTextMatrix(fila, 3, importeDe(t, QStringLiteral("ValorHora"), m_e));
     g.setTextMatrix(fila, 6, importeDe(t, QStringLiteral("valorHora_S_Iva"), m_e));
     g.setTextMatrix(fila, 4, importeDe(t, QStringLiteral("Total"), m_e));
@@ -316,8 +322,8 @@ bool Carga::llenaTarea(ModeloGrilla &g, int fila, QString &error)
     g.setTextMatrix(fila, 10, texto("IdTecnico"));
     g.setTextMatrix(fila, 12, textoFecha(t, QStringLiteral("FechaREALInicio")).trimmed());
     g.setTextMatrix(fila, 13, textoFecha(t, QStringLiteral("FechaREALFin")).trimmed());
-    g.setTextMatrix(fila, 15, TextoCantidad(AMoneda(QString::number(
-                                  ClsUtilidades::Val(texto("Prioridad")), 'f', 4))));
+    g.setTextMatrix(fila, 15,
+        TextoCantidad(AMoneda(QString::number(ClsUtilidades::Val(texto("Prioridad")), 'f', 4))));
     g.setTextMatrix(fila, 16, t.Texto(QStringLiteral("Usuario")));
     g.setTextMatrix(fila, 17, textoFecha(t, QStringLiteral("FHPRESENTACION")));
     g.setTextMatrix(fila, 18, textoFecha(t, QStringLiteral("FHEMISION")));
@@ -379,8 +385,8 @@ double Carga::pendienteDeLaLinea(const QString &codigo, double &movida, bool &ok
     const double pendiente = m_cptes.CantRepartoPend(m_e.TC, m_e.SucNroLetra, codigo, movida);
     ok = m_s.Errors().isEmpty();
     if (!ok)
-        error = QStringLiteral("no se pudo leer lo pendiente: ")
-            + m_s.Errors().PrimeraDescripcion();
+        error
+            = QStringLiteral("no se pudo leer lo pendiente: ") + m_s.Errors().PrimeraDescripcion();
     return pendiente;
 }
 
@@ -557,15 +563,15 @@ void Carga::cargaArticulos(ModeloGrilla &g)
         e.Aplicada = 0;
         e.Pendiente = 0;
         QString error;
-        const FilaArticulo fila = cantidades(error) ? LlenaFilaArticulo(m_cptes, e, error)
-                                                    : FilaArticulo::Fallida;
+        const FilaArticulo fila
+            = cantidades(error) ? LlenaFilaArticulo(m_cptes, e, error) : FilaArticulo::Fallida;
         if (fila == FilaArticulo::Fallida) {
             g = antes;
             primera = primeraAntes;
             e.LineasCargadas = cargadasAntes;
             e.ModoUnidadNegocio = modoAntes;
-            resultado.LineasFallidas << nombreLinea(QStringLiteral("Línea"), n, codigo())
-                    + QStringLiteral(": ") + error;
+            resultado.LineasFallidas
+                << nombreLinea(QStringLiteral("Línea"), n, codigo()) + QStringLiteral(": ") + error;
         }
     }
     g.setRows(g.Rows() + 1);

@@ -16,7 +16,8 @@ FilaArticulo LlenaFilaArticulo(ClsCmnCptes &, EstadoCarga &e, QString &)
     g.setTextMatrix(fila, 0, e.Lineas.Texto(QStringLiteral("IdArticulo")).trimmed());
     g.setTextMatrix(fila, 1, e.Lineas.Texto(QStringLiteral("Descripcion")));
     const Moneda aplicada = std::llround(e.Aplicada * UnidadMoneda);
-    g.setTextMatrix(fila, 7, TextoCantidad(AMoneda(e.Lineas.Texto(QStringLiteral("Cantidad"))) - aplicada));
+    g.setTextMatrix(
+        fila, 7, TextoCantidad(AMoneda(e.Lineas.Texto(QStringLiteral("Cantidad"))) - aplicada));
     return FilaArticulo::Cargada;
 }
 

@@ -86,10 +86,11 @@ bool guarda(db::ClsBaseDatos &s, const Guardado &g)
         QVariantList v = { g.tc, g.numero };
         if (g.compras)
             v << g.cuenta;
-        v << ClsUtilidades::FormatoCodigo(l.articulo, 25) << (QStringLiteral("Artículo ") + l.articulo)
-          << l.cantidad << l.preparada << l.facturar << l.recepcion;
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO ") + p + QStringLiteral("MV_CPTEINSUMOS (TC, IDCOMPROBANTE, ")
-                    + cuenta
+        v << ClsUtilidades::FormatoCodigo(l.articulo, 25)
+          << (QStringLiteral("Artículo ") + l.articulo) << l.cantidad << l.preparada << l.facturar
+          << l.recepcion;
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO ") + p
+                    + QStringLiteral("MV_CPTEINSUMOS (TC, IDCOMPROBANTE, ") + cuenta
                     + QStringLiteral("IDARTICULO, DESCRIPCION, CANTIDAD, Cantidadpreparada, "
                                      "CANTIDADAFACTURAR, RECEPCION) VALUES (")
                     + QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?)"),
@@ -111,10 +112,10 @@ void claves(db::ClsBaseDatos &s, const QStringList &lista)
 }
 
 // The keys every case starts from; a case changes some of them.
-const QStringList ClavesBase = { QStringLiteral("EntregaParcialRemito=SI"),
-    QStringLiteral("DescargaStockRemitos=NO"), QStringLiteral("FacturaNPPreparadas=NO"),
-    QStringLiteral("OrdenaPorCodigo=NO"), QStringLiteral("PideDepositoEnCptes=NO"),
-    QStringLiteral("SeparadorHora=:") };
+const QStringList ClavesBase
+    = { QStringLiteral("EntregaParcialRemito=SI"), QStringLiteral("DescargaStockRemitos=NO"),
+          QStringLiteral("FacturaNPPreparadas=NO"), QStringLiteral("OrdenaPorCodigo=NO"),
+          QStringLiteral("PideDepositoEnCptes=NO"), QStringLiteral("SeparadorHora=:") };
 
 // Empty grids as the layout leaves them: a header row and one empty row.
 struct Grillas
@@ -259,9 +260,8 @@ void tst_CargaComprobante::cantidades_data()
         *fila("remito con reparto: menos lo aplicado")
             << m << "RM" << QVariant(5) << 5.0 << QVariant(0) << 0.0 << ninguna << false << 0.0
             << 0.0 << 2.0 << 3.0;
-        *fila("reparto vacío: menos lo aplicado")
-            << m << "RM" << nulo << 5.0 << QVariant(0) << 0.0 << ninguna << false << 0.0 << 0.0
-            << 2.0 << 3.0;
+        *fila("reparto vacío: menos lo aplicado") << m << "RM" << nulo << 5.0 << QVariant(0) << 0.0
+                                                  << ninguna << false << 0.0 << 0.0 << 2.0 << 3.0;
         *fila("sin clave de entrega parcial: como si estuviera")
             << m << "RM" << QVariant(5) << 5.0 << QVariant(0) << 0.0
             << QStringList { "EntregaParcialRemito" } << false << 0.0 << 0.0 << 2.0 << 3.0;
@@ -286,21 +286,18 @@ void tst_CargaComprobante::cantidades_data()
         *fila("reparto 0 sin cantidad a facturar: lo no preparado")
             << m << "PR" << QVariant(0) << 10.0 << QVariant(8) << 0.0 << ninguna << false << 0.0
             << 0.0 << 0.0 << 2.0;
-        *fila("reparto 0 sin preparar: todo")
-            << m << "OT" << QVariant(0) << 10.0 << nulo << 5.0 << ninguna << false << 0.0 << 0.0
-            << 0.0 << 10.0;
-        *fila("otro reparto: todo")
-            << m << "OT" << QVariant(3) << 10.0 << QVariant(8) << 5.0 << ninguna << false << 0.0
-            << 0.0 << 0.0 << 10.0;
+        *fila("reparto 0 sin preparar: todo") << m << "OT" << QVariant(0) << 10.0 << nulo << 5.0
+                                              << ninguna << false << 0.0 << 0.0 << 0.0 << 10.0;
+        *fila("otro reparto: todo") << m << "OT" << QVariant(3) << 10.0 << QVariant(8) << 5.0
+                                    << ninguna << false << 0.0 << 0.0 << 0.0 << 10.0;
         *fila("factura con reparto -1: lo pendiente")
             << m << "FC" << QVariant(-1) << 10.0 << QVariant(0) << 0.0 << ninguna << false << 4.0
             << 0.0 << 0.0 << 6.0;
         *fila("factura con otro reparto: todo")
             << m << "FC" << QVariant(5) << 10.0 << QVariant(0) << 0.0 << ninguna << false << 4.0
             << 0.0 << 0.0 << 10.0;
-        *fila("compras: todo")
-            << m << "RC" << QVariant(-1) << 10.0 << QVariant(4) << 0.0 << ninguna << true << 6.0
-            << 0.0 << 0.0 << 10.0;
+        *fila("compras: todo") << m << "RC" << QVariant(-1) << 10.0 << QVariant(4) << 0.0 << ninguna
+                               << true << 6.0 << 0.0 << 0.0 << 10.0;
     }
 }
 
@@ -338,17 +335,19 @@ void tst_CargaComprobante::cantidades()
                                           "VALUES ('RM', ?, ?, ?, ?, ?)"),
             { nuevoNumero(), art, -movida, tc, g.numero }));
     if (otroComplemento != 0)
-        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, "
-                                          "IDCOMPLEMENTO, IDARTICULO, CANTIDAD) VALUES (?, ?, 1, ?, ?)"),
+        QVERIFY(s.Ejecutar(
+            QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, "
+                           "IDCOMPLEMENTO, IDARTICULO, CANTIDAD) VALUES (?, ?, 1, ?, ?)"),
             { tc, g.numero, art, otroComplemento }));
     if (posterior != 0) {
         Guardado hecho;
         hecho.tc = QStringLiteral("FC");
         hecho.lineas = { { art, posterior } };
         QVERIFY(guarda(s, hecho));
-        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = ?, COMPROBANTEORIGEN = ? "
-                                          "WHERE IDCOMPROBANTE = ?"),
-            { tc, g.numero, hecho.numero }));
+        QVERIFY(
+            s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = ?, COMPROBANTEORIGEN = ? "
+                                      "WHERE IDCOMPROBANTE = ?"),
+                { tc, g.numero, hecho.numero }));
     }
 
     Grillas grillas;
@@ -392,23 +391,37 @@ void tst_CargaComprobante::hojas_data()
             return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
         };
         *fila("25 líneas de pedido a factura: 3 hojas")
-            << m << "NP" << "FC" << "A" << 25 << 0 << tres << 10 << de11a25 << 13 << "A";
-        *fila("20 líneas: 2 hojas") << m << "NP" << "fc" << "A" << 20 << 0 << dos << 10 << de11a20
-                                    << 13 << "A";
+            << m << "NP"
+            << "FC"
+            << "A" << 25 << 0 << tres << 10 << de11a25 << 13 << "A";
+        *fila("20 líneas: 2 hojas") << m << "NP"
+                                    << "fc"
+                                    << "A" << 20 << 0 << dos << 10 << de11a20 << 13 << "A";
         *fila("10 líneas: una hoja, sin aviso")
-            << m << "NP" << "FC" << "A" << 10 << 0 << QString() << 10 << QStringList() << 12 << "A";
+            << m << "NP"
+            << "FC"
+            << "A" << 10 << 0 << QString() << 10 << QStringList() << 12 << "A";
         *fila("remito de 12 líneas a factura: sin aviso, 10 líneas")
-            << m << "RM" << "FC" << "A" << 12 << 0 << QString() << 10
+            << m << "RM"
+            << "FC"
+            << "A" << 12 << 0 << QString() << 10
             << QStringList { "Línea 11 (B11)", "Línea 12 (B12)" } << 13 << "A";
         *fila("sin líneas por hoja configuradas: todas, y la letra A")
-            << m << "NP" << "FC" << "" << 12 << 0 << QString() << 12 << QStringList() << 14 << "A";
+            << m << "NP"
+            << "FC"
+            << "" << 12 << 0 << QString() << 12 << QStringList() << 14 << "A";
         *fila("0 líneas por hoja: todas, la letra como estaba")
-            << m << "RM" << "FP" << "B" << 12 << 0 << QString() << 12 << QStringList() << 14 << "B";
+            << m << "RM"
+            << "FP"
+            << "B" << 12 << 0 << QString() << 12 << QStringList() << 14 << "B";
         *fila("con aviso, las recibidas no se cargan ni cuentan")
-            << m << "NP" << "FC" << "A" << 13 << 2 << dos << 10
-            << QStringList { "Línea 13 (B13)" } << 13 << "A";
+            << m << "NP"
+            << "FC"
+            << "A" << 13 << 2 << dos << 10 << QStringList { "Línea 13 (B13)" } << 13 << "A";
         *fila("sin aviso, las recibidas se cargan")
-            << m << "NP" << "FC" << "A" << 10 << 2 << QString() << 10 << QStringList() << 12 << "A";
+            << m << "NP"
+            << "FC"
+            << "A" << 10 << 2 << QString() << 10 << QStringList() << 12 << "A";
     }
 }
 
@@ -433,7 +446,8 @@ void tst_CargaComprobante::hojas()
     g.tc = tc;
     g.cuenta = QStringLiteral("CLI9");
     for (int i = 1; i <= lineas; ++i)
-        g.lineas << LineaGuardada { QStringLiteral("B%1").arg(i), 1, 0, 0, i <= recibidas ? -999 : 0 };
+        g.lineas << LineaGuardada { QStringLiteral("B%1").arg(i), 1, 0, 0,
+            i <= recibidas ? -999 : 0 };
     QVERIFY(guarda(ModGlobal::BaseDatos(), g));
 
     prueba::AvisosGuionados avisos;
@@ -491,8 +505,7 @@ void tst_CargaComprobante::enElProgramaDeComprobantes()
     l.numero = g.numero;
     ClsCmnCptes c;
     QCOMPARE(carga(c, grillas, l).estado, ResultadoCarga::Completa);
-    QCOMPARE(codigos(grillas.articulos),
-        QStringList({ "A", "A", "B", "C", QString() }));
+    QCOMPARE(codigos(grillas.articulos), QStringList({ "A", "A", "B", "C", QString() }));
 }
 
 void tst_CargaComprobante::otrosConceptos_data()
@@ -537,8 +550,9 @@ void tst_CargaComprobante::otrosConceptos()
                                           "IMPORTE_S_IVA) VALUES (?, ?, 0, ?, 'OC', ?, 80)"),
             { g.tc, g.numero, QStringLiteral(" Flete %1 ").arg(i), 100 * i }));
     // An observation that is not an other concept stays out.
-    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, "
-                                      "IDCOMPLEMENTO, OBSERVACION, TIPO_OBS) VALUES (?, ?, 0, 'x', 'OB')"),
+    QVERIFY(s.Ejecutar(
+        QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, "
+                       "IDCOMPLEMENTO, OBSERVACION, TIPO_OBS) VALUES (?, ?, 0, 'x', 'OB')"),
         { g.tc, g.numero }));
     Grillas grillas;
     grillas.otros.setTextMatrix(1, 3, QStringLiteral("4.1.1"));
@@ -552,7 +566,8 @@ void tst_CargaComprobante::otrosConceptos()
     QCOMPARE(grillas.otros.TextMatrix(1, 1), sinIva);
     QCOMPARE(grillas.otros.TextMatrix(1, 3), QStringLiteral("4.1.1"));
     if (conceptos == 3) {
-        QCOMPARE(codigos(grillas.otros), QStringList({ "Flete 1", "Flete 2", "Flete 3", QString() }));
+        QCOMPARE(
+            codigos(grillas.otros), QStringList({ "Flete 1", "Flete 2", "Flete 3", QString() }));
         QCOMPARE(grillas.otros.TextMatrix(3, 2), convertir ? decimales("1050") : decimales("300"));
     }
 }
@@ -569,10 +584,14 @@ void tst_CargaComprobante::tareas_data()
         const auto fila = [&m](const char *caso) {
             return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
         };
-        *fila("ventas") << m << false << false << ":" << "01:30" << decimales("10");
-        *fila("horas con punto") << m << false << false << "." << "1.50" << decimales("10");
-        *fila("a la cotización") << m << false << true << ":" << "01:30" << decimales("35");
-        *fila("compras") << m << true << false << ":" << "01:30" << decimales("10");
+        *fila("ventas") << m << false << false << ":"
+                        << "01:30" << decimales("10");
+        *fila("horas con punto") << m << false << false << "."
+                                 << "1.50" << decimales("10");
+        *fila("a la cotización") << m << false << true << ":"
+                                 << "01:30" << decimales("35");
+        *fila("compras") << m << true << false << ":"
+                         << "01:30" << decimales("10");
     }
 }
 
@@ -613,12 +632,14 @@ void tst_CargaComprobante::tareas()
         + QStringLiteral("?, ").repeated(v.size() + 11) + QStringLiteral("?)");
     const QDateTime inicio(QDate(2026, 3, 2), QTime(8, 15));
     const QDateTime entrega(QDate(2026, 3, 9), QTime(0, 0));
-    QVERIFY(s.Ejecutar(tarea, QVariantList(v) << " T1 " << " Cambio de aceite " << 90 << 10 << 8
-                                              << 15 << " más " << "TE1" << 2 << "Juan " << inicio
-                                              << entrega));
-    QVERIFY(s.Ejecutar(tarea, QVariantList(v) << "T2" << "Revisión" << 30 << 0 << 0 << 0 << ""
-                                              << "" << QVariant() << QVariant() << QVariant()
-                                              << QVariant()));
+    QVERIFY(s.Ejecutar(tarea,
+        QVariantList(v) << " T1 "
+                        << " Cambio de aceite " << 90 << 10 << 8 << 15 << " más "
+                        << "TE1" << 2 << "Juan " << inicio << entrega));
+    QVERIFY(s.Ejecutar(tarea,
+        QVariantList(v) << "T2"
+                        << "Revisión" << 30 << 0 << 0 << 0 << ""
+                        << "" << QVariant() << QVariant() << QVariant() << QVariant()));
 
     Grillas grillas;
     // A grid that already holds a line: the first task goes over its last row.
@@ -644,8 +665,8 @@ void tst_CargaComprobante::tareas()
     QCOMPARE(t.TextMatrix(2, 2), horas);
     QCOMPARE(t.TextMatrix(2, 3), importe);
     QCOMPARE(t.TextMatrix(2, 5), QStringLiteral("x")); // never written
-    QCOMPARE(t.TextMatrix(3, 2), separador == QLatin1String(".") ? QStringLiteral(".50")
-                                                                 : QStringLiteral("00:30"));
+    QCOMPARE(t.TextMatrix(3, 2),
+        separador == QLatin1String(".") ? QStringLiteral(".50") : QStringLiteral("00:30"));
     QVERIFY(cabecera.Abierto());
     QCOMPARE(cabecera.Texto(QStringLiteral("IdComprobante")), g.numero);
     // A purchase type keeps the delivery state passed; a sales one gets the header's.
@@ -685,7 +706,8 @@ void tst_CargaComprobante::filtroDeTareas()
         "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, IDTECNICO, FECHAREALFIN) "
         "VALUES (?, ?, ?, ?, ?)");
     QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T1", "O'K", QVariant() }));
-    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T2", "O'K", QDateTime(QDate(2026, 1, 5), QTime(9, 0)) }));
+    QVERIFY(s.Ejecutar(
+        tarea, { g.tc, g.numero, "T2", "O'K", QDateTime(QDate(2026, 1, 5), QTime(9, 0)) }));
     QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T3", "B", QVariant() }));
 
     ClsCmnCptes c;
@@ -756,13 +778,15 @@ void tst_CargaComprobante::detenida()
     l.cabecera = &cabecera;
     const bool renombra = caso == QLatin1String("falla una consulta");
     if (renombra)
-        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTE_OBSERV RENAME TO V_MV_CPTE_OBS_X")));
+        QVERIFY(
+            s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTE_OBSERV RENAME TO V_MV_CPTE_OBS_X")));
     prueba::AvisosGuionados avisos;
     ClsCmnCptes c;
     c.NPP_Cliente = QStringLiteral("anterior");
     const ResultadoCarga r = carga(c, grillas, l);
     if (renombra)
-        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTE_OBS_X RENAME TO V_MV_CPTE_OBSERV")));
+        QVERIFY(
+            s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTE_OBS_X RENAME TO V_MV_CPTE_OBSERV")));
     QCOMPARE(r.estado, ResultadoCarga::Detenida);
     QVERIFY(!r.Mensaje.isEmpty());
     QVERIFY(r.LineasFallidas.isEmpty());
@@ -789,7 +813,8 @@ void tst_CargaComprobante::lineaFallida()
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
     g.reparto = 5;
-    g.lineas = { { QStringLiteral("F1"), 4 }, { QStringLiteral("F2"), 5 }, { QStringLiteral("F3"), 6 } };
+    g.lineas
+        = { { QStringLiteral("F1"), 4 }, { QStringLiteral("F2"), 5 }, { QStringLiteral("F3"), 6 } };
     QVERIFY(guarda(s, g));
 
     // The query of F2 finds the view gone; the next statement finds it back.
