@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <functional>
 #include <vector>
 
 using namespace tarvisol;
@@ -194,42 +195,38 @@ bool mide(ClsBaseDatos &s, const Caso &c, const QString &motor, int articulos, i
     int busquedas, QTextStream &out)
 {
     const std::vector<int> ns = elegidos(articulos, busquedas, c.cada);
-    bool bien = true;
-    const auto corre = [&] {
-        for (int n : ns) {
-            QString codigo = c.texto(n), descripcion, unidad, prefijo;
-            db::Recordset rs;
-            bool barra = c.porCodigoBarra;
-            double cantidad = 1, importe = 0;
-            qint16 modo = 1;
-            const bool hallado = comprobantes::BuscaArticulo(codigo, rs, true, barra, descripcion,
-                c.conProveedor ? proveedorDe(n) : QString(), unidad, c.conLista ? Lista : QString(),
-                cantidad, importe, prefijo, QStringLiteral("FC"), modo);
-            if (hallado != c.existe || (c.existe && codigo.trimmed() != codigoDe(n)))
-                bien = false;
-        }
-    };
-    const auto desnuda = [&] {
-        for (int n : ns)
-            for (const auto &[sql, valores] : c.piso(n))
-                medida::sentenciaDesnuda(s.baseQt(), sql, valores);
-    };
-    // What one lookup sent, against what its kind must run.
-    int enviadas = 0;
-    {
-        const int n = ns.front();
-        db::setObservadorSentencias(s, [&](const QString &, const QVariantList &) { ++enviadas; });
+    // One lookup as the voucher entry makes it; true when it gave the right answer.
+    const auto busca = [&](int n) {
         QString codigo = c.texto(n), descripcion, unidad, prefijo;
         db::Recordset rs;
         bool barra = c.porCodigoBarra;
         double cantidad = 1, importe = 0;
         qint16 modo = 1;
-        comprobantes::BuscaArticulo(codigo, rs, true, barra, descripcion,
+        const bool hallado = comprobantes::BuscaArticulo(codigo, rs, true, barra, descripcion,
             c.conProveedor ? proveedorDe(n) : QString(), unidad, c.conLista ? Lista : QString(),
             cantidad, importe, prefijo, QStringLiteral("FC"), modo);
-        db::setObservadorSentencias(s, {});
-    }
-    for (const auto &[sql, valores] : c.piso(ns.front())) {
+        return hallado == c.existe && (!c.existe || codigo.trimmed() == codigoDe(n));
+    };
+    bool bien = true;
+    const auto corre = [&] {
+        for (int n : ns)
+            bien = busca(n) && bien;
+    };
+    // The floor's statements made before the clock runs.
+    std::vector<Sentencias> pisos;
+    for (int n : ns)
+        pisos.push_back(c.piso(n));
+    const auto desnuda = [&] {
+        for (const Sentencias &p : pisos)
+            for (const auto &[sql, valores] : p)
+                medida::sentenciaDesnuda(s.baseQt(), sql, valores);
+    };
+    // What one lookup sent, against what its kind must run.
+    int enviadas = 0;
+    db::setObservadorSentencias(s, [&](const QString &, const QVariantList &) { ++enviadas; });
+    busca(ns.front());
+    db::setObservadorSentencias(s, {});
+    for (const auto &[sql, valores] : pisos.front()) {
         if (medida::sentenciaDesnuda(s.baseQt(), sql, valores) < 0) {
             out << motor << ": " << sql << " failed\n";
             return false;
@@ -237,7 +234,7 @@ bool mide(ClsBaseDatos &s, const Caso &c, const QString &motor, int articulos, i
     }
     // A floor that read the table whole would hide a missing index.
     QStringList recorridas;
-    for (const auto &[sql, valores] : c.piso(ns.front())) {
+    for (const auto &[sql, valores] : pisos.front()) {
         const QString plan = prueba::PlanDeConsulta(s, sql, valores);
         if (plan.contains(QLatin1String("Seq Scan")) || plan.contains(QLatin1String("SCAN ")))
             recorridas << sql.section(QLatin1String(" WHERE "), 1);
@@ -262,7 +259,7 @@ bool mide(ClsBaseDatos &s, const Caso &c, const QString &motor, int articulos, i
                .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
                    QLatin1String(c.nombre))
                .arg(enviadas)
-               .arg(c.piso(ns.front()).size())
+               .arg(pisos.front().size())
                .arg(recorridas.isEmpty() ? QStringLiteral("yes")
                                          : QStringLiteral("NO: ") + recorridas.join(QStringLiteral("; ")),
                    ms(medida::mediana(corrida)), ms(medida::minimo(corrida)), ms(mSql), ms(minSql))
