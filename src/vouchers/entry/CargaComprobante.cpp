@@ -432,11 +432,19 @@ bool Carga::cantidades(QString &error)
             }
             return true;
         }
-        // What later vouchers made from this one already brought.
+        // What later vouchers made from this one already brought: the rows
+        // that the view VT_V_MV_INSUMOS_APLICACION groups, summed alike. Read
+        // through the view, SQLite grouped every line of every voucher made
+        // from another before filtering (it does not take a filter on
+        // case-insensitive columns into a grouped view), once per line.
         const db::Recordset rs = m_s.AbrirRecordset(
-            QStringLiteral("SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION "
-                           "WHERE (TCO_ORIGEN = ? OR TCO_ORIGEN = ?) AND IDCOMPROBANTEORIGEN = ? "
-                           "AND IDARTICULO = ?"),
+            QStringLiteral("SELECT SUM(I.CANTIDAD) AS CantidadAplicada FROM V_MV_CPTE C "
+                           "JOIN V_MV_CPTEINSUMOS I ON I.TC = C.TC "
+                           "AND I.IDCOMPROBANTE = C.IDCOMPROBANTE "
+                           "AND I.IDCOMPLEMENTO = C.IDCOMPLEMENTO "
+                           "WHERE (C.TCORIGEN = ? OR C.TCORIGEN = ?) AND C.COMPROBANTEORIGEN = ? "
+                           "AND I.IDARTICULO = ? AND COALESCE(C.ANULADA, 0) = 0 "
+                           "GROUP BY C.TCORIGEN, C.COMPROBANTEORIGEN, I.IDARTICULO"),
             { QStringLiteral("RM"), QStringLiteral("NP"), e.SucNroLetra.trimmed(),
                 ClsUtilidades::FormatoCodigo(codigo.trimmed(), 25) });
         if (!rs.Abierto()) {

@@ -18,16 +18,12 @@ using comprobantes::ResultadoCarga;
 
 namespace {
 
-// The view of what later vouchers brought of an earlier one, as the schema
-// lays it out; a test drops it for a moment to make one line's query fail.
-const QString VistaAplicacion = QStringLiteral(
-    "CREATE VIEW VT_V_MV_INSUMOS_APLICACION AS "
-    "SELECT C.TCORIGEN AS TCO_ORIGEN, C.COMPROBANTEORIGEN AS IDCOMPROBANTEORIGEN, I.IDARTICULO, "
-    "SUM(I.CANTIDAD) AS CantidadAplicada FROM V_MV_CPTEINSUMOS I "
-    "JOIN V_MV_CPTE C ON C.TC = I.TC AND C.IDCOMPROBANTE = I.IDCOMPROBANTE "
-    "AND C.IDCOMPLEMENTO = I.IDCOMPLEMENTO "
-    "WHERE C.TCORIGEN IS NOT NULL AND COALESCE(C.ANULADA, 0) = 0 "
-    "GROUP BY C.TCORIGEN, C.COMPROBANTEORIGEN, I.IDARTICULO");
+// The article lines' table put aside for a moment (and back), to make the
+// query of what later vouchers brought of one line fail.
+const QString ApartaLineas
+    = QStringLiteral("ALTER TABLE V_MV_CPTEINSUMOS RENAME TO V_MV_CPTEINSUMOS_APARTE");
+const QString DevuelveLineas
+    = QStringLiteral("ALTER TABLE V_MV_CPTEINSUMOS_APARTE RENAME TO V_MV_CPTEINSUMOS");
 
 // Voucher types, and the printed lines per sheet of invoices "A" (10) and
 // of "FP" "B" (none).
@@ -896,7 +892,7 @@ void tst_CargaComprobante::lineaFallida()
         { QStringLiteral("F3"), 6 } };
     QVERIFY(guarda(s, g));
 
-    // The query of F2 finds the view gone; the next statement finds it back.
+    // The query of F2 finds the lines' table gone; the next statement finds it back.
     bool quitada = false;
     bool dentro = false;
     if (consultaQueFalla) {
@@ -905,11 +901,11 @@ void tst_CargaComprobante::lineaFallida()
                 return;
             dentro = true;
             if (quitada) {
-                s.Ejecutar(VistaAplicacion);
+                s.Ejecutar(DevuelveLineas);
                 quitada = false;
-            } else if (sql.contains(QLatin1String("VT_V_MV_INSUMOS_APLICACION"))
+            } else if (sql.contains(QLatin1String("CantidadAplicada"))
                 && valores.contains(QStringLiteral("F2"))) {
-                quitada = s.Ejecutar(QStringLiteral("DROP VIEW VT_V_MV_INSUMOS_APLICACION"));
+                quitada = s.Ejecutar(ApartaLineas);
             }
             dentro = false;
         });
@@ -921,7 +917,7 @@ void tst_CargaComprobante::lineaFallida()
     const ResultadoCarga r = carga(c, grillas, l);
     db::setObservadorSentencias(s, {});
     if (quitada)
-        QVERIFY(s.Ejecutar(VistaAplicacion));
+        QVERIFY(s.Ejecutar(DevuelveLineas));
     QCOMPARE(r.estado, ResultadoCarga::Parcial);
     QVERIFY(!r.Mensaje.isEmpty());
     QCOMPARE(r.LineasFallidas.size(), 1);
