@@ -79,6 +79,8 @@ echo "## Lots and stock queries"
 "$b/lotes/bench_lotes"
 echo "## Article code resolution"
 "$b/articulos/bench_articulos"
+echo "## Loading a stored order into an invoice"
+"$b/articulos/bench_carga_comprobante"
 if [ -z "${servidor:-}" ]; then
     echo "(the PostgreSQL server above was the environment's)"
 else
