@@ -55,6 +55,14 @@ public:
     // Back colour of the current cell (00BBGGRR; -1 none).
     bool setCellBackColor(unsigned color);
     long long CellBackColor(int fila, int columna) const;
+    // Text colour of the current cell (00BBGGRR; -1 none).
+    bool setCellForeColor(unsigned color);
+    long long CellForeColor(int fila, int columna) const;
+
+    // Takes back everything a copy held (cells, sizes, colours, current
+    // cell), keeping this grid's change notice: what an operation that
+    // failed half-way undoes with.
+    void Restaura(const ModeloGrilla &copia);
 
     // A window may be told of every change (the table adapter repaints).
     std::function<void()> Cambio;
@@ -69,6 +77,7 @@ private:
     QVector<int> m_anchos;
     QVector<int> m_alineacion;
     QHash<qint64, unsigned> m_colores;
+    QHash<qint64, unsigned> m_coloresTexto;
 };
 
 // A floating cell editor of the window: its name, the field it edits, the
