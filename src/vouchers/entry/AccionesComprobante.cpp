@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "vouchers/entry/Comunes.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -10,23 +11,6 @@
 #include <QRegularExpression>
 
 using namespace tarvisol;
-
-namespace {
-
-// A whole number as a complement is stored; false when the text is none.
-bool complementoEntero(const QString &texto, qlonglong &valor)
-{
-    bool ok = false;
-    valor = texto.trimmed().toLongLong(&ok);
-    return ok;
-}
-
-QString tipoGuardado(const QString &TC)
-{
-    return ClsUtilidades::FormatoCodigo(TC.trimmed(), 4);
-}
-
-} // namespace
 
 bool ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
     const QString &IdComplemento, bool lEsAlta, bool lEsModificacion, bool GeneraSentencia,
@@ -38,7 +22,7 @@ bool ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
         return false;
     };
     qlonglong complemento = 0;
-    if (!complementoEntero(IdComplemento, complemento))
+    if (!comprobantes::ComplementoEntero(IdComplemento, complemento))
         return falla(QStringLiteral("No se pudo registrar la acción del comprobante: el "
                                     "complemento \"%1\" no es un número.")
                          .arg(IdComplemento));
@@ -55,7 +39,7 @@ bool ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
     sentencia.sql = QStringLiteral(
         "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, "
         "FECHAHORA, Usuario, PC, SYSTEMUSER, NUMEROASIENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    sentencia.valores = { tipoGuardado(TC), SucNroLetra, complemento, accion,
+    sentencia.valores = { comprobantes::TipoGuardado(TC), SucNroLetra, complemento, accion,
         QDateTime::currentDateTime(), ModGlobal::UsuarioSesion, ClsInfoSistema::NombreMaquina(),
         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
         ClsUtilidades::ConvierteAMoneda(NroAsiento) };
@@ -93,14 +77,14 @@ bool ClsCmnCptes::EstaRelacionadoAOtroComprobante(const QString &TC, const QStri
     const QString &Complemento, bool TenerEnCuentaAnulados)
 {
     qlonglong complemento = 0;
-    if (!complementoEntero(Complemento, complemento))
+    if (!comprobantes::ComplementoEntero(Complemento, complemento))
         return false;
     QString sql = QStringLiteral("SELECT ID FROM V_MV_CPTE WHERE TCORIGEN = ? AND "
                                  "COMPROBANTEORIGEN = ? AND COMPLEMENTOORIGEN = ?");
     if (!TenerEnCuentaAnulados)
         sql += QStringLiteral(" AND COALESCE(ANULADA, 0) = 0");
     const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        sql, { tipoGuardado(TC), SucNroLetra.trimmed(), complemento });
+        sql, { comprobantes::TipoGuardado(TC), SucNroLetra.trimmed(), complemento });
     return !rs.Eof();
 }
 
@@ -109,7 +93,7 @@ double ClsCmnCptes::ObtieneImporteCptesAsociados(const QString &TC, const QStrin
     const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT SUM(IMPORTE) AS IMPORTE FROM V_MV_CPTE WHERE TCORIGEN = ? AND "
                        "COMPROBANTEORIGEN = ? AND COALESCE(ANULADA, 0) = 0"),
-        { tipoGuardado(TC), SucNroLetra.trimmed() });
+        { comprobantes::TipoGuardado(TC), SucNroLetra.trimmed() });
     if (rs.Eof())
         return 0;
     return ClsUtilidades::ConvierteAMoneda(rs.Texto(QStringLiteral("IMPORTE")));

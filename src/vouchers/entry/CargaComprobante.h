@@ -3,8 +3,10 @@
 #include "platform/database/Recordset.h"
 #include "vouchers/entry/Grillas.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class ClsCmnCptes;
 
@@ -26,6 +28,19 @@ struct ResultadoCarga
     QStringList LineasOmitidas;
     QString Mensaje;
 };
+
+// A condition that narrows the task lines brought: the column, one of the
+// task table's that a caller may filter on (see ColumnasFiltroTareas), equals
+// the value, which travels bound; a null value asks for an empty column.
+struct CondicionTarea
+{
+    QString Columna;
+    QVariant Valor;
+};
+using FiltroTareas = QList<CondicionTarea>;
+
+// The task columns a filter may name.
+const QStringList &ColumnasFiltroTareas();
 
 // One call's state, shared by the frame of the load and the routine that
 // fills an article row. Nothing of it outlives the call.

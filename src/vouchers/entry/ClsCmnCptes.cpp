@@ -9,6 +9,7 @@
 #include "session/ParametrosGenerales.h"
 #include "stock/NumerosStock.h"
 #include "stock/SignoComprobante.h"
+#include "vouchers/entry/Comunes.h"
 #include "vouchers/entry/Redondeo.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
 
@@ -22,17 +23,6 @@ using namespace tarvisol::comprobantes;
 namespace {
 
 ClsCmnCptes::Mostrar g_mostrar;
-
-bool igual(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-// A configuration switch: on when its value is "SI", not trimmed.
-bool cfgSi(const char *clave)
-{
-    return igual(ModGlobal::Cfg(QLatin1String(clave)), "SI");
-}
 
 // One column: header, width and, when asked, left alignment.
 void columna(ClsCmnCptes::ModeloGrilla &g, int c, const QString &cabecera, int ancho,
@@ -49,7 +39,7 @@ void columna(ClsCmnCptes::ModeloGrilla &g, int c, const QString &cabecera, int a
 ClsCmnCptes::ClsCmnCptes()
 {
     m_gPIVA = ClsUtilidades::ConvierteAMoneda(ModGlobal::Cfg(QStringLiteral("PIVA")));
-    m_gAsientosXStock = igual(ModGlobal::Cfg(QStringLiteral("AsientosXStock")), "SI");
+    m_gAsientosXStock = IgualTexto(ModGlobal::Cfg(QStringLiteral("AsientosXStock")), "SI");
     const qint64 largo
         = RedondeaPar(ClsUtilidades::Val(ModGlobal::Cfg(QStringLiteral("LenDescripcion"))));
     gLenDesc = largo <= 0 || largo > std::numeric_limits<int>::max() ? 100 : int(largo);
@@ -95,16 +85,16 @@ void ClsCmnCptes::InicializaGrids(ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFle
                                     { ClsUtilidades::FormatoCodigo(TC.trimmed(), 4) })
                                 .Texto(QStringLiteral("SISTEMA"))
                                 .trimmed();
-    const bool esOP = igual(TC, "OP");
-    const bool esOT = igual(TC, "OT");
-    const bool esPR = igual(TC, "PR");
-    const bool ocultos = esOP || (esOT && cfgSi("NoMostrarImportesEnOT"));
-    const bool deposito = cfgSi("PideDepositoEnCptes") && !esOT && !esPR;
-    const bool stock = igual(sistema, "STOCK");
-    const bool ventas = igual(sistema, "VENTAS");
-    const bool compras = igual(sistema, "Compras");
+    const bool esOP = IgualTexto(TC, "OP");
+    const bool esOT = IgualTexto(TC, "OT");
+    const bool esPR = IgualTexto(TC, "PR");
+    const bool ocultos = esOP || (esOT && CfgSi("NoMostrarImportesEnOT"));
+    const bool deposito = CfgSi("PideDepositoEnCptes") && !esOT && !esPR;
+    const bool stock = IgualTexto(sistema, "STOCK");
+    const bool ventas = IgualTexto(sistema, "VENTAS");
+    const bool compras = IgualTexto(sistema, "Compras");
     const bool madera = ventas && ModGlobal::Maderera;
-    const bool series = igual(TC, "DVPE");
+    const bool series = IgualTexto(TC, "DVPE");
 
     if (MSFlexGrid1) {
         ModeloGrilla &g = *MSFlexGrid1;
@@ -121,7 +111,7 @@ void ClsCmnCptes::InicializaGrids(ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFle
             g.setColWidth(3, 0);
             g.setColWidth(4, 0);
         }
-        if (igual(TC.trimmed(), "OT") && ocultos) {
+        if (IgualTexto(TC.trimmed(), "OT") && ocultos) {
             g.setColWidth(1, g.ColWidth(1) + g.ColWidth(2));
             g.setColWidth(2, 0);
         }
@@ -175,20 +165,20 @@ void ClsCmnCptes::InicializaGrids(ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFle
 
         const auto suma = [&g](int c, int delta) { g.setColWidth(c, g.ColWidth(c) + delta); };
         // 1. Price list per line.
-        if (ventas && cfgSi("V_ListaPreciosPorItemArticulos")) {
+        if (ventas && CfgSi("V_ListaPreciosPorItemArticulos")) {
             suma(0, -X(1));
             suma(1, -X(3));
             g.setColWidth(2, X(4));
         }
         // 2. Equivalent units.
-        if (cfgSi("ConfirmaUDEquiv")) {
+        if (CfgSi("ConfirmaUDEquiv")) {
             columna(g, 9, QStringLiteral("UDEquiv"), X(7));
             columna(g, 10, QStringLiteral("Cant. Equiv"), X(9));
         }
         // 3. Discount per line.
         if (!stock
-            && ((cfgSi("V_DescuentoPorArticulos") && ventas)
-                || (igual(ModGlobal::Cfg(QStringLiteral("ComprasDescuentoPorArticulo")).trimmed(),
+            && ((CfgSi("V_DescuentoPorArticulos") && ventas)
+                || (IgualTexto(ModGlobal::Cfg(QStringLiteral("ComprasDescuentoPorArticulo")).trimmed(),
                         "SI")
                     && compras))) {
             suma(14, -X(1));
@@ -206,7 +196,7 @@ void ClsCmnCptes::InicializaGrids(ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFle
         // 5. Taxes.
         if (!stock) {
             columna(g, 40, QStringLiteral("Impuestos"), X(10));
-            columna(g, 93, QStringLiteral("ITC"), cfgSi("TransporteCombustibles") ? X(10) : 0);
+            columna(g, 93, QStringLiteral("ITC"), CfgSi("TransporteCombustibles") ? X(10) : 0);
         } else {
             columna(g, 40, QString(), 0);
             columna(g, 93, QString(), 0);
@@ -310,14 +300,14 @@ void ClsCmnCptes::TextPropiedades(CajaTexto &Texto, int Columna) const
     const QString nombre = Texto.Name.trimmed();
     const Fila *desde = nullptr;
     const Fila *hasta = nullptr;
-    if (igual(nombre, "TxtEdit")) {
+    if (IgualTexto(nombre, "TxtEdit")) {
         desde = std::begin(tareas);
         hasta = std::end(tareas);
-    } else if (igual(nombre, "TxtEdit2") || igual(nombre, "TXTAUX1") || igual(nombre, "TXTAUX2")
-        || igual(nombre, "TXTAUX3")) {
+    } else if (IgualTexto(nombre, "TxtEdit2") || IgualTexto(nombre, "TXTAUX1") || IgualTexto(nombre, "TXTAUX2")
+        || IgualTexto(nombre, "TXTAUX3")) {
         desde = std::begin(articulos);
         hasta = std::end(articulos);
-    } else if (igual(nombre, "TxtEdit3")) {
+    } else if (IgualTexto(nombre, "TxtEdit3")) {
         desde = std::begin(otros);
         hasta = std::end(otros);
     }

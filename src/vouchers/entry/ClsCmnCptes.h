@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/lots/PipeSeriesLotes.h"
+#include "vouchers/entry/CargaComprobante.h"
 #include "vouchers/entry/Grillas.h"
 
 #include <QDate>
@@ -106,6 +107,8 @@ public:
     using AsientoStock = tarvisol::comprobantes::AsientoStock;
     using GrupoResumen = tarvisol::comprobantes::GrupoResumen;
     using ArgumentosStock = tarvisol::comprobantes::ArgumentosStock;
+    using ResultadoCarga = tarvisol::comprobantes::ResultadoCarga;
+    using FiltroTareas = tarvisol::comprobantes::FiltroTareas;
 
     ClsCmnCptes();
 
@@ -144,6 +147,33 @@ public:
     // The field, lookup table and length of the cell editor `Texto` for a
     // grid column; every call starts from an empty editor.
     void TextPropiedades(CajaTexto &Texto, int Columna) const;
+
+    // ---- loading a stored voucher
+    // Copies a stored voucher into the grids of a new one: its task lines
+    // into MSFlexGrid1, its article lines, with what is still open of them,
+    // into MSFlexGrid2 and its other concepts into MSFlexGrid3, each from the
+    // grid's last row on and with one empty row after (a grid without lines
+    // to receive keeps its rows; a null grid is not loaded). The voucher is
+    // `TC`, `SucNroLetra` and `IdComplemento`, or with `Compras` the purchase
+    // voucher of supplier `Proveedor` ("C_" tables); it is never changed.
+    // `WhrTareas` narrows the task lines; `CpteDestino` and `LetraDestino`
+    // are the new voucher's type and letter, whose printed lines per sheet
+    // limit the article lines (an order invoiced on more sheets is warned
+    // of). `IdRepartoRM` -98 asks for the reversal; on return it holds the
+    // voucher's delivery state. `LrcsCpte`, when given, receives the header.
+    // The grids and the arguments change only when the load is not Detenida;
+    // NPP_Cliente and NPP_IDCpte are emptied first and set by the warning.
+    // `Inicializar` is kept for the callers: the grids are never emptied.
+    ResultadoCarga AsignarDatosComprobante(const QString &TC, const QString &SucNroLetra,
+        const QString &IdComplemento, ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFlexGrid2,
+        ModeloGrilla *MSFlexGrid3, bool Inicializar, tarvisol::db::Recordset *LrcsCpte,
+        bool Compras, const QString &Proveedor, qint16 &IdRepartoRM, bool ConvertirMoneda,
+        const FiltroTareas &WhrTareas, const QString &CpteDestino, QString &LetraDestino);
+    // The same with the optional arguments at their defaults: a sales
+    // voucher, no reversal, no conversion, every task line, no destination.
+    ResultadoCarga AsignarDatosComprobante(const QString &TC, const QString &SucNroLetra,
+        const QString &IdComplemento, ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFlexGrid2,
+        ModeloGrilla *MSFlexGrid3);
 
     // ---- checks, counts, detail and painting
     // Whether the used lines plus `Agragarle` fit the printed sheet of the

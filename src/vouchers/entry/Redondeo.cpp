@@ -2,6 +2,9 @@
 
 #include "platform/core/ClsUtilidades.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 namespace tarvisol::comprobantes {
 
 Moneda AMoneda(const QString &texto)
@@ -18,6 +21,14 @@ Moneda MultiplicaMoneda(Moneda a, Moneda b)
     if (doble > UnidadMoneda || (doble == UnidadMoneda && (q % 2) != 0))
         q += p < 0 ? -1 : 1;
     return Moneda(q);
+}
+
+QString TextoCantidad(Moneda m)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    static const QRegularExpression ceros(QStringLiteral("[.,]?0+$"));
+    return l.toString(MonedaADoble(m), 'f', 4).remove(ceros);
 }
 
 } // namespace tarvisol::comprobantes

@@ -28,4 +28,8 @@ inline double MonedaADoble(Moneda m)
     return double(m) / UnidadMoneda;
 }
 
+// A quantity as the grids show computed numbers: the locale's decimal
+// separator, no grouping, no fixed decimals.
+QString TextoCantidad(Moneda m);
+
 } // namespace tarvisol::comprobantes

@@ -19,15 +19,6 @@ constexpr unsigned ColorPestana = 0xC0FFFF;
 constexpr unsigned ColorGrupo = 0xC0E0FF;
 constexpr unsigned ColorCierre = 0xFF0000;
 
-// A quantity as the grid shows numbers: the locale's decimal separator, no
-// grouping, no fixed decimals.
-QString textoCantidad(Moneda m)
-{
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(MonedaADoble(m), 'f', 4).remove(QRegularExpression(QStringLiteral("[.,]?0+$")));
-}
-
 // The key of a group as it is compared: without the padding character 255,
 // trimmed.
 QString claveComparable(const QString &clave)
@@ -137,13 +128,13 @@ void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
                 i = m_grupos.size() - 1;
             }
             sumas[i] += cantidad;
-            m_grupos[i].Valor = textoCantidad(sumas.at(i));
+            m_grupos[i].Valor = TextoCantidad(sumas.at(i));
             total += cantidad;
             ++lineas;
         }
         r.setTextMatrix(ultima(), 0, SSTab1.TabCaption[1]);
         r.setTextMatrix(ultima(), 1, QString::number(lineas));
-        r.setTextMatrix(ultima(), 2, textoCantidad(total));
+        r.setTextMatrix(ultima(), 2, TextoCantidad(total));
         cierraLinea(ColorPestana);
         if (lineas > 0) {
             db::ClsBaseDatos &s = ModGlobal::BaseDatos();
