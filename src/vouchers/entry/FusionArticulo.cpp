@@ -14,8 +14,9 @@ namespace {
 
 bool mismaCelda(const ModeloGrilla &g, int a, int b, int columna)
 {
-    return g.TextMatrix(a, columna).trimmed().compare(
-               g.TextMatrix(b, columna).trimmed(), Qt::CaseInsensitive)
+    return g.TextMatrix(a, columna)
+               .trimmed()
+               .compare(g.TextMatrix(b, columna).trimmed(), Qt::CaseInsensitive)
         == 0;
 }
 

@@ -102,34 +102,19 @@ void ModeloGrilla::setTextArray(int indice, const QString &texto)
         setTextMatrix(indice / m_columnas, indice % m_columnas, texto);
 }
 
-bool ModeloGrilla::setCellBackColor(unsigned color)
+bool ModeloGrilla::pinta(QHash<qint64, unsigned> &colores, unsigned color)
 {
     if (!dentro(Row, Col))
         return false;
-    m_colores.insert((qint64(Row) << 32) | quint32(Col), color);
+    colores.insert((qint64(Row) << 32) | quint32(Col), color);
     avisa();
     return true;
 }
 
-long long ModeloGrilla::CellBackColor(int fila, int columna) const
+long long ModeloGrilla::colorDe(const QHash<qint64, unsigned> &colores, int fila, int columna)
 {
-    const auto it = m_colores.constFind((qint64(fila) << 32) | quint32(columna));
-    return it == m_colores.constEnd() ? -1 : (long long)it.value();
-}
-
-bool ModeloGrilla::setCellForeColor(unsigned color)
-{
-    if (!dentro(Row, Col))
-        return false;
-    m_coloresTexto.insert((qint64(Row) << 32) | quint32(Col), color);
-    avisa();
-    return true;
-}
-
-long long ModeloGrilla::CellForeColor(int fila, int columna) const
-{
-    const auto it = m_coloresTexto.constFind((qint64(fila) << 32) | quint32(columna));
-    return it == m_coloresTexto.constEnd() ? -1 : (long long)it.value();
+    const auto it = colores.constFind((qint64(fila) << 32) | quint32(columna));
+    return it == colores.constEnd() ? -1 : (long long)it.value();
 }
 
 void ModeloGrilla::Restaura(const ModeloGrilla &copia)
@@ -195,7 +180,8 @@ void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double punto
             item->setTextAlignment(alineacion);
             // The grid's colours are 00BBGGRR.
             const auto aColor = [](long long color) {
-                return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+                return QColor(
+                    int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
             };
             const long long fondo = grilla.CellBackColor(f, c);
             if (fondo >= 0)

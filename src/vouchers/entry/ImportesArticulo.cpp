@@ -59,12 +59,14 @@ bool FilaEnCarga::importes()
         const db::Recordset precios = s.AbrirRecordset(
             QStringLiteral("SELECT CONIVA FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ? AND "
                            "IDLISTA = ? AND TIPOLISTA = 'V'"),
-            { TextoValor(idArticulo), ClsUtilidades::FormatoCodigo(TextoValor(idLista).trimmed(), 4) });
+            { TextoValor(idArticulo),
+                ClsUtilidades::FormatoCodigo(TextoValor(idLista).trimmed(), 4) });
         if (!precios.Abierto())
             return falla(QStringLiteral("No se pudo leer la lista de precios: %1")
                              .arg(s.Errors().PrimeraDescripcion()));
         pone(26,
-            !precios.Eof() && TextoBandera(precios.Valor(QStringLiteral("CONIVA"))) == QLatin1String("-1")
+            !precios.Eof()
+                    && TextoBandera(precios.Valor(QStringLiteral("CONIVA"))) == QLatin1String("-1")
                 ? QStringLiteral("-1")
                 : QStringLiteral("0"));
         if (celda(26) == QLatin1String("-1")) {
@@ -75,7 +77,8 @@ bool FilaEnCarga::importes()
                 || !numero("Total", total, &nulos[3]))
                 return false;
             const bool conValores = !nulos[0] && !nulos[1] && !nulos[2] && !nulos[3];
-            if (conValores && std::llround(sinIva * UnidadMoneda) == std::llround(precio * UnidadMoneda)
+            if (conValores
+                && std::llround(sinIva * UnidadMoneda) == std::llround(precio * UnidadMoneda)
                 && std::fabs(totalFinal) > std::fabs(total)) {
                 double cantidad = 0;
                 bool sinCantidad = false;
@@ -89,7 +92,9 @@ bool FilaEnCarga::importes()
                 if (e.ConvertirMoneda && !cotizacion(c))
                     return false;
                 pone(15, ModGlobal::TextoNumero(totalFinal * c));
-                pone(14, ModGlobal::FmtMoneda(ModGlobal::TextoNumero(totalFinal * c / cantidad), -1, false));
+                pone(14,
+                    ModGlobal::FmtMoneda(
+                        ModGlobal::TextoNumero(totalFinal * c / cantidad), -1, false));
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "session/ParametrosGenerales.h"
 #include "vouchers/entry/BuscaArticulo.h"
 #include "vouchers/entry/ClsCmnCptes.h"
+#include "vouchers/entry/Comunes.h"
 
 #include <QRegularExpression>
 
@@ -56,7 +57,11 @@ QString TextoBandera(const QVariant &v)
 // ------------------------------------------------------------ the row
 
 FilaEnCarga::FilaEnCarga(ClsCmnCptes &cptes_, EstadoCarga &e_, db::ClsBaseDatos &s_)
-    : cptes(cptes_), e(e_), g(*e_.MSFlexGrid2), s(s_), fila(e_.MSFlexGrid2->Rows() - 1)
+    : cptes(cptes_)
+    , e(e_)
+    , g(*e_.MSFlexGrid2)
+    , s(s_)
+    , fila(e_.MSFlexGrid2->Rows() - 1)
 {
 }
 
@@ -180,11 +185,6 @@ bool FilaEnCarga::enEntradaComprobantes() const
     return ModGlobal::Rol == ModGlobal::RolPrograma::EntradaComprobantes;
 }
 
-bool FilaEnCarga::esTipo(const QString &tc, const char *codigo)
-{
-    return tc.compare(QLatin1String(codigo), Qt::CaseInsensitive) == 0;
-}
-
 // ------------------------------------------------------------ attributes
 
 bool FilaEnCarga::atributos(bool &descartada)
@@ -207,14 +207,14 @@ bool FilaEnCarga::atributos(bool &descartada)
     double importeLeido = 0;
     e.ModoUnidadNegocio = 1;
     s.Errors().Clear();
-    const bool hallado = BuscaArticulo(codigo, articulo, true, porCodigoBarra, descripcion,
-        QString(), unidadBase, QString(), cantidad, importeLeido, prefijo, QString(),
-        e.ModoUnidadNegocio);
+    const bool hallado
+        = BuscaArticulo(codigo, articulo, true, porCodigoBarra, descripcion, QString(), unidadBase,
+            QString(), cantidad, importeLeido, prefijo, QString(), e.ModoUnidadNegocio);
     if (!hallado && !s.Errors().isEmpty())
         return falla(QStringLiteral("No se pudo buscar el artículo: %1")
                          .arg(s.Errors().PrimeraDescripcion()));
-    if (hallado && e.ModoUnidadNegocio == 2 && !esTipo(e.CpteDestino, "FP")
-        && !esTipo(e.CpteDestino, "NCFP")) {
+    if (hallado && e.ModoUnidadNegocio == 2 && !IgualTexto(e.CpteDestino, "FP")
+        && !IgualTexto(e.CpteDestino, "NCFP")) {
         if (e.LineasCargadas > 0)
             --e.LineasCargadas;
         descartada = true;
@@ -231,7 +231,8 @@ bool FilaEnCarga::atributos(bool &descartada)
     pone(5, unidad);
     pone(67, unidad);
 
-    if (esTipo(e.TC, "RM") && (esTipo(e.CpteDestino, "NC") || esTipo(e.CpteDestino, "NCFP")))
+    if (IgualTexto(e.TC, "RM")
+        && (IgualTexto(e.CpteDestino, "NC") || IgualTexto(e.CpteDestino, "NCFP")))
         e.Reversion = true;
 
     // The quantity brought: in a reversal what goes back, negative.
@@ -239,9 +240,8 @@ bool FilaEnCarga::atributos(bool &descartada)
     bool sinCantidad = false;
     if (!numero("Cantidad", cantidadLinea, &sinCantidad))
         return false;
-    const auto necesitaCantidad = [&]() {
-        return !sinCantidad || falla(QStringLiteral("La línea no tiene cantidad."));
-    };
+    const auto necesitaCantidad
+        = [&]() { return !sinCantidad || falla(QStringLiteral("La línea no tiene cantidad.")); };
     if (e.Reversion) {
         if (!necesitaCantidad())
             return false;
@@ -260,7 +260,7 @@ bool FilaEnCarga::atributos(bool &descartada)
             return false;
         // A returned delivery note line keeps its negative quantity.
         const bool devolucion
-            = !sinCantidad && cantidadLinea < 0 && esTipo(e.TC, "RM") && e.Aplicada == 0;
+            = !sinCantidad && cantidadLinea < 0 && IgualTexto(e.TC, "RM") && e.Aplicada == 0;
         if (traida < 0 && !devolucion)
             pone(7, QStringLiteral("0"));
     }
@@ -301,8 +301,9 @@ bool FilaEnCarga::atributos(bool &descartada)
         QVariant comodato;
         if (!campoCabecera("EnComodato", comodato))
             return false;
-        pone(88, TextoValor(comodato).trimmed() == QLatin1String("1") ? QStringLiteral("1")
-                                                                     : QStringLiteral("0"));
+        pone(88,
+            TextoValor(comodato).trimmed() == QLatin1String("1") ? QStringLiteral("1")
+                                                                 : QStringLiteral("0"));
         if (e.DepositoPorLinea) {
             if (!copia(6, "IdDeposito"))
                 return false;
@@ -311,16 +312,15 @@ bool FilaEnCarga::atributos(bool &descartada)
 
     if (hallado) {
         QVariant v;
-        const auto deArticulo = [&](const char *nombre) {
-            return campoDe(articulo, "El artículo", nombre, v);
-        };
+        const auto deArticulo
+            = [&](const char *nombre) { return campoDe(articulo, "El artículo", nombre, v); };
         if (!deArticulo("IdTipo"))
             return false;
         // Type codes are kept at their stored width of four.
         s.Errors().Clear();
         const QString tipo = s.BuscaValor(QStringLiteral("V_TA_TipoArticulo"),
-            ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4),
-            QStringLiteral("Descripcion"), QStringLiteral("Tipo"));
+            ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4), QStringLiteral("Descripcion"),
+            QStringLiteral("Tipo"));
         if (!s.Errors().isEmpty())
             return falla(QStringLiteral("No se pudo leer el tipo del artículo: %1")
                              .arg(s.Errors().PrimeraDescripcion()));
@@ -370,8 +370,7 @@ bool FilaEnCarga::atributos(bool &descartada)
     if (coeficiente.isNull()) {
         pone(8, QStringLiteral("1"));
     } else if (!unidadBaseLinea.isNull() && !unidadLinea.isNull()
-        && TextoValor(unidadBaseLinea).compare(TextoValor(unidadLinea), Qt::CaseInsensitive)
-            != 0) {
+        && TextoValor(unidadBaseLinea).compare(TextoValor(unidadLinea), Qt::CaseInsensitive) != 0) {
         pone(8, TextoValor(coeficiente).trimmed());
     }
 

@@ -55,8 +55,6 @@ public:
     bool copia(int columna, const char *nombre);
 
     bool enEntradaComprobantes() const;
-    // TC or CpteDestino against a voucher type code, as passed, case aside.
-    static bool esTipo(const QString &tc, const char *codigo);
 
     // The stretches, in order. Attributes answer `descartada` for an
     // article of another business unit (nothing written then).

@@ -57,10 +57,10 @@ bool siembra(db::ClsBaseDatos &s)
                                                 "IDUNIDAD_EQUIV, COEFICIENTE) VALUES (?, ?, ?, ?)");
     const QVariant nulo;
     return s.Ejecutar(articulo,
-               { "A1", "Tabla", "T1", "Atado", 0, 1, 0, 1, 0, 0, 1, "7790001", "4.1.1", 10.5,
-                   "S", "TIR" })
-        && s.Ejecutar(articulo,
-            { "A2", "Clavo", nulo, nulo, 1, 0, 1, 0, 1, 1, 0, nulo, nulo, 0, nulo, "UN" })
+               { "A1", "Tabla", "T1", "Atado", 0, 1, 0, 1, 0, 0, 1, "7790001", "4.1.1", 10.5, "S",
+                   "TIR" })
+        && s.Ejecutar(
+            articulo, { "A2", "Clavo", nulo, nulo, 1, 0, 1, 0, 1, 1, 0, nulo, nulo, 0, nulo, "UN" })
         && s.Ejecutar(articulo,
             { "A3", "Otro", "   2", nulo, 0, 0, 0, 0, 0, 0, 0, nulo, nulo, 21, "N", "UN" })
         && s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TIPOARTICULO (Tipo, Descripcion) VALUES "
@@ -78,9 +78,9 @@ bool inserta(db::ClsBaseDatos &s, const QString &tabla, const QVariantMap &valor
     QStringList marcas;
     for (int i = 0; i < valores.size(); ++i)
         marcas << QStringLiteral("?");
-    return s.Ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(tabla, valores.keys().join(QLatin1Char(',')),
-                              marcas.join(QLatin1Char(','))),
+    return s.Ejecutar(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabla, valores.keys().join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
         valores.values());
 }
 
@@ -289,8 +289,8 @@ bool tst_FilaArticulo::prepara(const Caso &caso, ModeloGrilla &g, EstadoCarga &e
     e.Aplicada = caso.aplicada;
     e.LineasCargadas = 3;
     e.Cabecera = s.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE"));
-    e.Lineas = s.AbrirRecordset(
-        QStringLiteral("SELECT %1 FROM V_MV_CPTEINSUMOS").arg(caso.columnas));
+    e.Lineas
+        = s.AbrirRecordset(QStringLiteral("SELECT %1 FROM V_MV_CPTEINSUMOS").arg(caso.columnas));
     e.MSFlexGrid2 = &g;
     return true;
 }
@@ -361,10 +361,10 @@ void tst_FilaArticulo::compruebaFila()
 
 void tst_FilaArticulo::atributos_data()
 {
-    const QString articuloHallado = QStringLiteral(
-        "0=A1; 1=Tabla de pino; 5=TIR; 67=TIR; 95=3; 9=TIR; 41=TIR; 14=10; 27=; "
-        "16=0; 19=-1; 20=0; 46=-1; 30=*; 61=0; 94=0; 76=-1; 77=7790001; 39=4.1.1; "
-        "33=10.5; 59=Maderas; 60=Atado; 8=1; 11=5; 2=2; 88=0; 6=");
+    const QString articuloHallado
+        = QStringLiteral("0=A1; 1=Tabla de pino; 5=TIR; 67=TIR; 95=3; 9=TIR; 41=TIR; 14=10; 27=; "
+                         "16=0; 19=-1; 20=0; 46=-1; 30=*; 61=0; 94=0; 76=-1; 77=7790001; 39=4.1.1; "
+                         "33=10.5; 59=Maderas; 60=Atado; 8=1; 11=5; 2=2; 88=0; 6=");
     const QString sinArticulo = QStringLiteral(
         "0=ZZ9; 1=Tabla de pino; 19=; 20=; 30=; 33=; 39=; 46=; 59=; 61=; 76=; 77=; 94=; 8=");
     tablaDeCasos([&](const Agrega &fila) {
@@ -390,7 +390,8 @@ void tst_FilaArticulo::atributos_data()
         fila("tasa 0 toma la general, coeficiente de unidades distintas", c,
             QStringLiteral("33=21; 8=12; 59=; 60=; 16=0; 20=-1; 61=-1; 94=-1; 41=UN; 9=UN"));
         c.linea.insert(QStringLiteral("IDUNIDADBASE"), QVariant());
-        fila("sin unidad base: la columna 41 repite la unidad", c, QStringLiteral("41=CJ; 9=; 8=1"));
+        fila(
+            "sin unidad base: la columna 41 repite la unidad", c, QStringLiteral("41=CJ; 9=; 8=1"));
         c = {};
         c.linea = { { "CANTIDADUD", QVariant() } };
         c.opciones = { QStringLiteral("loteAuto") };
@@ -445,8 +446,7 @@ void tst_FilaArticulo::cantidades_data()
         c.aplicada = 1;
         fila("entrada de comprobantes: lo pendiente", c, QStringLiteral("7=4; 10=4; 23=4"));
         c.pendiente = -2;
-        fila("entrada de comprobantes, pendiente negativo", c,
-            QStringLiteral("7=0; 10=-2; 23=-2"));
+        fila("entrada de comprobantes, pendiente negativo", c, QStringLiteral("7=0; 10=-2; 23=-2"));
         c.linea = { { "CANTIDAD", QVariant() } };
         fila("entrada de comprobantes sin cantidad", c, QStringLiteral("7=0; 10=-2"));
         c.opciones.clear();
@@ -460,8 +460,8 @@ void tst_FilaArticulo::importes_data()
     const QVariantMap montos = { { "COSTO", 10 }, { "IMPORTE_S_IVA", 20 }, { "IMPUESTOS", 1 },
         { "ITC", 2 }, { "TOTAL", 40 }, { "IDLISTA", QVariant() } };
     // A line of a VAT-included list: 2 at 100 without VAT, 242 with it.
-    const QVariantMap conIva = { { "IDLISTA", "1" }, { "IMPORTE", 100 },
-        { "IMPORTE_S_IVA", 100 }, { "TOTAL", 200 }, { "TOTALFINAL", 242 }, { "CANTIDAD", 2 } };
+    const QVariantMap conIva = { { "IDLISTA", "1" }, { "IMPORTE", 100 }, { "IMPORTE_S_IVA", 100 },
+        { "TOTAL", 200 }, { "TOTALFINAL", 242 }, { "CANTIDAD", 2 } };
     tablaDeCasos([&](const Agrega &fila) {
         Caso c;
         c.linea = montos;
@@ -481,8 +481,7 @@ void tst_FilaArticulo::importes_data()
         c.linea = conIva;
         fila("lista con IVA", c, QStringLiteral("26=-1; 15=242; 14=121.00"));
         c.opciones = { QStringLiteral("convertir") };
-        fila("lista con IVA convertida", c,
-            QStringLiteral("26=-1; 15=968; 14=484.00; 17=400"));
+        fila("lista con IVA convertida", c, QStringLiteral("26=-1; 15=968; 14=484.00; 17=400"));
         c.opciones.clear();
         c.linea.insert(QStringLiteral("TOTALFINAL"), 200);
         fila("lista con IVA sin recargo", c, QStringLiteral("26=-1; 15=200; 14=100"));
@@ -523,9 +522,9 @@ void tst_FilaArticulo::importes_data()
 
 void tst_FilaArticulo::medidas_data()
 {
-    const QVariantMap medidas = { { "ESPESOR", 2 }, { "ANCHO", 6 }, { "EQUIV_UDBASE", 3.5 },
-        { "UD_PR", "M2" }, { "IMPORTE_UD", 2.5 }, { "CANT_M3", 7 }, { "CANT_BL", 9 },
-        { "CANT_KG", 11 } };
+    const QVariantMap medidas
+        = { { "ESPESOR", 2 }, { "ANCHO", 6 }, { "EQUIV_UDBASE", 3.5 }, { "UD_PR", "M2" },
+              { "IMPORTE_UD", 2.5 }, { "CANT_M3", 7 }, { "CANT_BL", 9 }, { "CANT_KG", 11 } };
     tablaDeCasos([&](const Agrega &fila) {
         Caso c;
         c.linea = medidas;
