@@ -77,6 +77,8 @@ echo "## Stock movements"
 "$b/stock/bench_stock"
 echo "## Lots and stock queries"
 "$b/lotes/bench_lotes"
+echo "## Article code resolution"
+"$b/articulos/bench_articulos"
 if [ -z "${servidor:-}" ]; then
     echo "(the PostgreSQL server above was the environment's)"
 else

@@ -58,6 +58,7 @@ struct LineaGuardada
     QVariant preparada = 0;
     double facturar = 0;
     int recepcion = 0;
+    double pallets = 0;
 };
 
 struct Guardado
@@ -88,11 +89,11 @@ bool guarda(db::ClsBaseDatos &s, const Guardado &g)
             v << g.cuenta;
         v << ClsUtilidades::FormatoCodigo(l.articulo, 25)
           << (QStringLiteral("Artículo ") + l.articulo) << l.cantidad << l.preparada << l.facturar
-          << l.recepcion;
+          << l.recepcion << l.pallets;
         if (!s.Ejecutar(QStringLiteral("INSERT INTO ") + p
                     + QStringLiteral("MV_CPTEINSUMOS (TC, IDCOMPROBANTE, ") + cuenta
                     + QStringLiteral("IDARTICULO, DESCRIPCION, CANTIDAD, Cantidadpreparada, "
-                                     "CANTIDADAFACTURAR, RECEPCION) VALUES (")
+                                     "CANTIDADAFACTURAR, RECEPCION, PALLETS) VALUES (")
                     + QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?)"),
                 v))
             return false;
@@ -200,17 +201,21 @@ private slots:
     void cantidades();
     void hojas_data();
     void hojas();
+    void eleccionDeLineas_data();
+    void eleccionDeLineas();
     void enElProgramaDeComprobantes_data() { prueba::motores_data(); }
     void enElProgramaDeComprobantes();
     void otrosConceptos_data();
     void otrosConceptos();
     void tareas_data();
     void tareas();
+    void tareaFallida_data() { prueba::motores_data(); }
+    void tareaFallida();
     void filtroDeTareas_data() { prueba::motores_data(); }
     void filtroDeTareas();
     void detenida_data();
     void detenida();
-    void lineaFallida_data() { prueba::motores_data(); }
+    void lineaFallida_data();
     void lineaFallida();
     void apostrofes_data() { prueba::motores_data(); }
     void apostrofes();
@@ -484,6 +489,69 @@ void tst_CargaComprobante::hojas()
     QCOMPARE(l.letra, letraFinal);
 }
 
+void tst_CargaComprobante::eleccionDeLineas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<QString>("destino");
+    QTest::addColumn<QStringList>("claves");
+    QTest::addColumn<QStringList>("traidas");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) {
+            return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
+        };
+        *fila("en el orden guardado")
+            << m << "NP"
+            << "FC" << QStringList() << QStringList { "Z1", "Y2", "X3", "W4" };
+        *fila("pedido preparado a factura: lo preparado y a facturar, por pallets")
+            << m << "NP"
+            << "FC" << QStringList { "FacturaNPPreparadas=SI" } << QStringList { "W4", "Z1" };
+        *fila("pedido preparado a remito: todo, por pallets")
+            << m << "NP"
+            << "RM" << QStringList { "FacturaNPPreparadas=si" }
+            << QStringList { "W4", "Y2", "X3", "Z1" };
+        *fila("otro tipo con pedidos preparados: en el orden guardado")
+            << m << "RM"
+            << "FC" << QStringList { "FacturaNPPreparadas=SI", "OrdenaPorCodigo=SI" }
+            << QStringList { "Z1", "Y2", "X3", "W4" };
+        *fila("por código") << m << "RM"
+                            << "FC" << QStringList { "OrdenaPorCodigo=SI" }
+                            << QStringList { "W4", "X3", "Y2", "Z1" };
+    }
+}
+
+// Which stored lines come, and in which order: an order invoiced with its
+// preparation brings only the lines prepared in full and with a quantity to
+// invoice, by pallet.
+void tst_CargaComprobante::eleccionDeLineas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tc);
+    QFETCH(QString, destino);
+    QFETCH(QStringList, claves);
+    QFETCH(QStringList, traidas);
+    if (!abre(motor)) {
+        REQUIERE_BASE(*m_base.base);
+        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
+    }
+    ::claves(ModGlobal::BaseDatos(), claves);
+    Guardado g;
+    g.tc = tc;
+    g.lineas
+        = { { QStringLiteral("Z1"), 10, 10, 5, 0, 3 }, { QStringLiteral("Y2"), 10, 4, 0, 0, 1 },
+              { QStringLiteral("X3"), 10, 12, 2, 0, 2 }, { QStringLiteral("W4"), 5, 5, 5, 0, 0 } };
+    QVERIFY(guarda(ModGlobal::BaseDatos(), g));
+    Grillas grillas;
+    Llamada l;
+    l.tc = tc;
+    l.numero = g.numero;
+    l.destino = destino;
+    l.letra = QStringLiteral("Z"); // no printed-lines limit
+    ClsCmnCptes c;
+    QCOMPARE(carga(c, grillas, l).estado, ResultadoCarga::Completa);
+    QCOMPARE(codigos(grillas.articulos), QStringList(traidas) << QString());
+}
+
 // In the voucher-entry program an article already in the grid is not brought
 // twice, except by the first line loaded, which is not checked.
 void tst_CargaComprobante::enElProgramaDeComprobantes()
@@ -689,6 +757,39 @@ void tst_CargaComprobante::tareas()
     QCOMPARE(t.TextMatrix(3, 20), QString());
 }
 
+// A task whose hours are no number of minutes is named and takes no row;
+// the next task takes the row it would have had.
+void tst_CargaComprobante::tareaFallida()
+{
+    QFETCH(QString, motor);
+    if (motor != QLatin1String("sqlite"))
+        QSKIP("Solo SQLite guarda un texto en una columna numérica");
+    if (!abre(motor)) {
+        REQUIERE_BASE(*m_base.base);
+        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
+    }
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    Guardado g;
+    g.tc = QStringLiteral("OT");
+    QVERIFY(guarda(s, g));
+    const QString tarea = QStringLiteral(
+        "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, HORAS) VALUES (?, ?, ?, ?)");
+    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T1", "dos" }));
+    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T2", 60 }));
+    Grillas grillas;
+    Llamada l;
+    l.tc = g.tc;
+    l.numero = g.numero;
+    ClsCmnCptes c;
+    const ResultadoCarga r = carga(c, grillas, l);
+    QCOMPARE(r.estado, ResultadoCarga::Parcial);
+    QCOMPARE(r.LineasFallidas.size(), 1);
+    QVERIFY2(r.LineasFallidas.first().startsWith(QStringLiteral("Tarea 1 (T1): ")),
+        qPrintable(r.LineasFallidas.first()));
+    QCOMPARE(codigos(grillas.tareas), QStringList({ "T2", QString() }));
+    QCOMPARE(grillas.tareas.TextMatrix(1, 2), QStringLiteral("01:00"));
+}
+
 // The caller narrows the task lines by column and value, bound; a column it
 // may not name stops the load before anything changes.
 void tst_CargaComprobante::filtroDeTareas()
@@ -801,38 +902,53 @@ void tst_CargaComprobante::detenida()
     QCOMPARE(c.NPP_Cliente, QString());
 }
 
-// A line whose query fails is named and left out whole; the lines after it
-// are loaded, into the rows it would have taken.
+void tst_CargaComprobante::lineaFallida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("consultaQueFalla");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(": su consulta falla"))) << m << true;
+        QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad"))) << m << false;
+    }
+}
+
+// A line that cannot be loaded (its query fails, it has no quantity) is
+// named and left out whole; the lines after it are loaded, into the rows it
+// would have taken.
 void tst_CargaComprobante::lineaFallida()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, consultaQueFalla);
     if (!abre(motor)) {
         REQUIERE_BASE(*m_base.base);
         QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
     }
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
-    g.reparto = 5;
-    g.lineas
-        = { { QStringLiteral("F1"), 4 }, { QStringLiteral("F2"), 5 }, { QStringLiteral("F3"), 6 } };
+    g.reparto = consultaQueFalla ? 5 : -1;
+    g.lineas = { { QStringLiteral("F1"), 4 },
+        { QStringLiteral("F2"), consultaQueFalla ? QVariant(5) : QVariant() },
+        { QStringLiteral("F3"), 6 } };
     QVERIFY(guarda(s, g));
 
     // The query of F2 finds the view gone; the next statement finds it back.
     bool quitada = false;
     bool dentro = false;
-    db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &valores) {
-        if (dentro)
-            return;
-        dentro = true;
-        if (quitada) {
-            s.Ejecutar(VistaAplicacion);
-            quitada = false;
-        } else if (sql.contains(QLatin1String("VT_V_MV_INSUMOS_APLICACION"))
-            && valores.contains(QStringLiteral("F2"))) {
-            quitada = s.Ejecutar(QStringLiteral("DROP VIEW VT_V_MV_INSUMOS_APLICACION"));
-        }
-        dentro = false;
-    });
+    if (consultaQueFalla) {
+        db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &valores) {
+            if (dentro)
+                return;
+            dentro = true;
+            if (quitada) {
+                s.Ejecutar(VistaAplicacion);
+                quitada = false;
+            } else if (sql.contains(QLatin1String("VT_V_MV_INSUMOS_APLICACION"))
+                && valores.contains(QStringLiteral("F2"))) {
+                quitada = s.Ejecutar(QStringLiteral("DROP VIEW VT_V_MV_INSUMOS_APLICACION"));
+            }
+            dentro = false;
+        });
+    }
     Grillas grillas;
     Llamada l;
     l.numero = g.numero;
@@ -842,11 +958,13 @@ void tst_CargaComprobante::lineaFallida()
     if (quitada)
         QVERIFY(s.Ejecutar(VistaAplicacion));
     QCOMPARE(r.estado, ResultadoCarga::Parcial);
+    QVERIFY(!r.Mensaje.isEmpty());
     QCOMPARE(r.LineasFallidas.size(), 1);
     QVERIFY2(r.LineasFallidas.first().startsWith(QStringLiteral("Línea 2 (F2): ")),
         qPrintable(r.LineasFallidas.first()));
     QCOMPARE(codigos(grillas.articulos), QStringList({ "F1", "F3", QString() }));
     QCOMPARE(ClsUtilidades::ConvierteAMoneda(grillas.articulos.TextMatrix(2, 7)), 6.0);
+    QCOMPARE(grillas.articulos.TextMatrix(3, 7), QString());
 }
 
 // A number and a supplier with an apostrophe reach the database as values.

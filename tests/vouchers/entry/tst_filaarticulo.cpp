@@ -26,7 +26,8 @@ struct Caso
     // (the voucher-entry program), "convertir" (ConvertirMoneda),
     // "maderera", "loteAuto", "letraB" (the company's VAT condition makes
     // "B" vouchers), "ventas" (a sales program checking business units),
-    // "reversion" (asked by the caller).
+    // "reversion" (asked by the caller), "coma" (the regional decimal
+    // symbol is ",").
     QStringList opciones;
     QString tc = QStringLiteral("RM");
     QString destino = QStringLiteral("FC");
@@ -212,15 +213,26 @@ private:
     prueba::BaseSembrada m_base { siembra };
 };
 
-void tst_FilaArticulo::initTestCase()
+namespace {
+
+void simboloDecimal(const QString &decimal)
 {
     ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
-    r.SimboloDecimal = r.SimboloDecimalMoneda = QStringLiteral(".");
-    r.SimboloMiles = r.SimboloMilesMoneda = QStringLiteral(",");
+    r.SimboloDecimal = r.SimboloDecimalMoneda = decimal;
+    r.SimboloMiles = r.SimboloMilesMoneda
+        = decimal == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+}
+
+} // namespace
+
+void tst_FilaArticulo::initTestCase()
+{
+    simboloDecimal(QStringLiteral("."));
 }
 
 void tst_FilaArticulo::init()
 {
+    simboloDecimal(QStringLiteral("."));
     ModGlobal::Rol = ModGlobal::RolPrograma::Otro;
     ModGlobal::Maderera = false;
     ModGlobal::MadTiras = QStringLiteral("TIR");
@@ -268,6 +280,8 @@ bool tst_FilaArticulo::prepara(const Caso &caso, ModeloGrilla &g, EstadoCarga &e
         ModGlobal::RazonSocialPorUnidad = true;
     }
     ModGlobal::Maderera = o.contains(QLatin1String("maderera"));
+    if (o.contains(QLatin1String("coma")))
+        simboloDecimal(QStringLiteral(","));
     ModGlobal::AsignacionAutomaticaLote = o.contains(QLatin1String("loteAuto"));
 
     g.setCols(100);
@@ -477,6 +491,10 @@ void tst_FilaArticulo::importes_data()
         c = {};
         c.linea = { { "TOTAL", 100 }, { "CANTIDAD", 2 }, { "IMPUESTOS", 5 }, { "ITC", 1.5 } };
         fila("total visible", c, QStringLiteral("18=113"));
+        c.linea = { { "TOTAL", 50 }, { "IMPORTE", 2.5 }, { "IMPUESTOS", 0.5 }, { "ITC", "0,25" } };
+        c.opciones = { QStringLiteral("coma") };
+        fila("coma decimal", c, QStringLiteral("14=2,5; 40=0,5; 93=0,25; 18=53,75"));
+        c.opciones.clear();
         c = {};
         c.linea = conIva;
         fila("lista con IVA", c, QStringLiteral("26=-1; 15=242; 14=121.00"));
@@ -570,6 +588,12 @@ void tst_FilaArticulo::fusion_data()
                            "1:15=80; 1:17=16; 1:18=80; 1:62=2.5"));
         c.filasPrevias = { previa, previa };
         fila("se une a la primera igual", c, QStringLiteral("filas=3; 1:7=5; 2:7=2"));
+        // The grid's own numbers are in the same regional form.
+        c.filasPrevias = { previa };
+        c.filasPrevias[0].insert(13, QStringLiteral("2,5"));
+        c.opciones << QStringLiteral("coma");
+        fila("coma decimal", c, QStringLiteral("filas=2; 1:7=5; 1:8=1,6; 1:84=1,6; 1:14=16"));
+        c.opciones = { QStringLiteral("maderera") };
         c.filasPrevias = { previa };
         c.linea = con(linea, { { "CANTIDAD", -2 } });
         fila("cantidades que suman 0 quedan aparte", c,
