@@ -175,8 +175,11 @@ void tst_VentanaCarga::pedidoAFactura()
     const QImage imagen = v.grab().toImage();
     QVERIFY(!imagen.isNull());
     const QString capturas = qEnvironmentVariable("TARVISOL_CAPTURAS");
-    if (!capturas.isEmpty())
+    if (!capturas.isEmpty()) {
         imagen.save(QStringLiteral("%1/factura-%2.png").arg(capturas, motor));
+        v.pestanas.setCurrentIndex(2);
+        v.grab().save(QStringLiteral("%1/factura-otros-%2.png").arg(capturas, motor));
+    }
 }
 
 QTEST_MAIN(tst_VentanaCarga)
