@@ -81,8 +81,6 @@ bool siembra(db::ClsBaseDatos &s)
                 { "IMPORTE_S_IVA", 1500 } });
 }
 
-prueba::BaseSembrada base(siembra);
-
 // The window: a title, the three line grids on their tabs, the summary and
 // the load's result in the bottom line.
 class VentanaComprobante : public QWidget
@@ -142,15 +140,21 @@ class tst_VentanaCarga : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase() { m_base.cierra(); }
     void pedidoAFactura_data() { prueba::motores_data(); }
     void pedidoAFactura();
+
+private:
+    prueba::BaseSembrada m_base { siembra };
 };
 
 void tst_VentanaCarga::pedidoAFactura()
 {
     QFETCH(QString, motor);
-    if (!base.abre(motor))
-        QSKIP("motor no disponible");
+    if (!m_base.abre(motor)) {
+        REQUIERE_BASE(*m_base.base);
+        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
+    }
 
     VentanaComprobante v;
     const ResultadoCarga r = v.cargaPedido();
