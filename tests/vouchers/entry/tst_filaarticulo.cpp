@@ -74,17 +74,6 @@ bool siembra(db::ClsBaseDatos &s)
         && s.Ejecutar(equivalencia, { "A2", "UN", "BL", 0.1 });
 }
 
-bool inserta(db::ClsBaseDatos &s, const QString &tabla, const QVariantMap &valores)
-{
-    QStringList marcas;
-    for (int i = 0; i < valores.size(); ++i)
-        marcas << QStringLiteral("?");
-    return s.Ejecutar(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(tabla, valores.keys().join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-        valores.values());
-}
-
 QVariantMap con(QVariantMap base, const QVariantMap &cambios)
 {
     for (auto it = cambios.begin(); it != cambios.end(); ++it)
@@ -263,8 +252,8 @@ bool tst_FilaArticulo::prepara(const Caso &caso, ModeloGrilla &g, EstadoCarga &e
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     const bool datosListos = s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS"))
         && s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTE"))
-        && inserta(s, QStringLiteral("V_MV_CPTE"), con(cabeceraBase(), caso.cabecera))
-        && inserta(s, QStringLiteral("V_MV_CPTEINSUMOS"), con(lineaBase(), caso.linea));
+        && prueba::Inserta(s, QStringLiteral("V_MV_CPTE"), con(cabeceraBase(), caso.cabecera))
+        && prueba::Inserta(s, QStringLiteral("V_MV_CPTEINSUMOS"), con(lineaBase(), caso.linea));
     if (!datosListos) {
         error = s.Errors().PrimeraDescripcion();
         return false;

@@ -24,17 +24,6 @@ namespace {
 
 const QString Pedido = QStringLiteral("000100000012X");
 
-bool inserta(db::ClsBaseDatos &s, const QString &tabla, const QVariantMap &valores)
-{
-    QStringList marcas;
-    for (int i = 0; i < valores.size(); ++i)
-        marcas << QStringLiteral("?");
-    return s.Ejecutar(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(tabla, valores.keys().join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-        valores.values());
-}
-
 // An order of four articles, a freight charge and no task, for customer C1.
 bool siembra(db::ClsBaseDatos &s)
 {
@@ -58,10 +47,10 @@ bool siembra(db::ClsBaseDatos &s)
     for (const Articulo &a : articulos) {
         const QString codigo = QString::fromUtf8(a.codigo);
         const QString descripcion = QString::fromUtf8(a.descripcion);
-        if (!inserta(s, QStringLiteral("V_MA_ARTICULOS"),
+        if (!prueba::Inserta(s, QStringLiteral("V_MA_ARTICULOS"),
                 { { "IDARTICULO", codigo }, { "DESCRIPCION", descripcion }, { "IDUNIDAD", "UN" },
                     { "TASAIVA", 21 } })
-            || !inserta(s, QStringLiteral("V_MV_CPTEINSUMOS"),
+            || !prueba::Inserta(s, QStringLiteral("V_MV_CPTEINSUMOS"),
                 { { "TC", "NP" }, { "IDCOMPROBANTE", Pedido }, { "IDCOMPLEMENTO", 0 },
                     { "SECUENCIA", ++secuencia }, { "IDARTICULO", codigo },
                     { "DESCRIPCION", descripcion }, { "CANTIDAD", a.cantidad },
@@ -71,11 +60,11 @@ bool siembra(db::ClsBaseDatos &s)
                     { "ALICIVA", 21 }, { "EQUIV_UDBASE", 1 } }))
             return false;
     }
-    return inserta(s, QStringLiteral("V_MV_CPTE"),
+    return prueba::Inserta(s, QStringLiteral("V_MV_CPTE"),
                { { "TC", "NP" }, { "IDCOMPROBANTE", Pedido }, { "IDCOMPLEMENTO", 0 },
                    { "CUENTA", "C1" }, { "NOMBRE", "HOTEL DEL LAGO" }, { "IDREPARTO", 0 },
                    { "COTIZACION", 1 } })
-        && inserta(s, QStringLiteral("V_MV_CPTE_OBSERV"),
+        && prueba::Inserta(s, QStringLiteral("V_MV_CPTE_OBSERV"),
             { { "TC", "NP" }, { "IDCOMPROBANTE", Pedido }, { "IDCOMPLEMENTO", 0 },
                 { "TIPO_OBS", "OC" }, { "OBSERVACION", "Flete hasta obra" }, { "IMPORTE", 1815 },
                 { "IMPORTE_S_IVA", 1500 } });
