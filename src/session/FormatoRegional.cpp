@@ -135,6 +135,15 @@ bool Iguales(const QString &a, const QString &b)
 
 } // namespace
 
+QString TextoNumero(double valor)
+{
+    QString t = QString::number(valor == 0 ? 0.0 : valor, 'g', 15);
+    const QString decimal = Regional().SimboloDecimal;
+    if (decimal != QLatin1String("."))
+        t.replace(QLatin1Char('.'), decimal);
+    return t;
+}
+
 void LeeRegional()
 {
     ConfiguracionRegional &r = Regional();

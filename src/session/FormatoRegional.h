@@ -31,6 +31,11 @@ struct ConfiguracionRegional
 // The program's regional settings, seeded from the system locale on first use.
 ConfiguracionRegional &Regional();
 
+// A number in its plain text form, as a cell or a value shown unformatted
+// holds it: up to 15 significant digits, the regional decimal symbol, no
+// thousands separator.
+QString TextoNumero(double valor);
+
 // Reads the settings kept in the INI file (section ClaveMaquina) over the
 // ones in use; values never kept stay as they are.
 void LeeRegional();

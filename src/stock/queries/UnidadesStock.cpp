@@ -73,17 +73,6 @@ double convierte(db::ClsBaseDatos &s, const QString &Articulo, QString &UnidadA,
     return multiplica ? Cantidad * e.Coeficiente : Cantidad / e.Coeficiente;
 }
 
-// The plain decimal text of a converted quantity, with the regional
-// decimal symbol.
-QString textoCantidad(double valor)
-{
-    QString t = QString::number(valor, 'g', 15);
-    const QString decimal = ModGlobal::Regional().SimboloDecimal;
-    if (decimal != QLatin1String("."))
-        t.replace(QLatin1Char('.'), decimal);
-    return t;
-}
-
 } // namespace
 
 double ConvierteUnidad(db::ClsBaseDatos &s, const QString &Articulo, QString &UnidadA,
@@ -141,7 +130,7 @@ void CompletaCantidadesEquivalentes(db::ClsBaseDatos &s, comprobantes::ModeloGri
         }
         QString desde = Grilla.TextMatrix(r, 5).trimmed();
         Grilla.setTextMatrix(r, columna,
-            textoCantidad(ConvierteUnidad(s, Grilla.TextMatrix(r, 0), desde, cantidad, unidad)));
+            ModGlobal::TextoNumero(ConvierteUnidad(s, Grilla.TextMatrix(r, 0), desde, cantidad, unidad)));
     };
     if (Grilla.TextMatrix(r, 94).compare(QLatin1String("-1"), Qt::CaseInsensitive) != 0)
         completa(63, ModGlobal::UnidadMedidaBL);

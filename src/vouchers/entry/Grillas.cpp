@@ -18,6 +18,7 @@ void ModeloGrilla::Clear()
             c.clear();
     }
     m_colores.clear();
+    m_coloresTexto.clear();
     avisa();
 }
 
@@ -29,11 +30,13 @@ void ModeloGrilla::setRows(int filas)
         while (fila.size() < m_columnas)
             fila.append(QString());
     }
-    for (auto it = m_colores.begin(); it != m_colores.end();) {
-        if (int(it.key() >> 32) >= m_filas)
-            it = m_colores.erase(it);
-        else
-            ++it;
+    for (QHash<qint64, unsigned> *colores : { &m_colores, &m_coloresTexto }) {
+        for (auto it = colores->begin(); it != colores->end();) {
+            if (int(it.key() >> 32) >= m_filas)
+                it = colores->erase(it);
+            else
+                ++it;
+        }
     }
     avisa();
 }
@@ -99,19 +102,27 @@ void ModeloGrilla::setTextArray(int indice, const QString &texto)
         setTextMatrix(indice / m_columnas, indice % m_columnas, texto);
 }
 
-bool ModeloGrilla::setCellBackColor(unsigned color)
+bool ModeloGrilla::pinta(QHash<qint64, unsigned> &colores, unsigned color)
 {
     if (!dentro(Row, Col))
         return false;
-    m_colores.insert((qint64(Row) << 32) | quint32(Col), color);
+    colores.insert((qint64(Row) << 32) | quint32(Col), color);
     avisa();
     return true;
 }
 
-long long ModeloGrilla::CellBackColor(int fila, int columna) const
+long long ModeloGrilla::colorDe(const QHash<qint64, unsigned> &colores, int fila, int columna)
 {
-    const auto it = m_colores.constFind((qint64(fila) << 32) | quint32(columna));
-    return it == m_colores.constEnd() ? -1 : (long long)it.value();
+    const auto it = colores.constFind((qint64(fila) << 32) | quint32(columna));
+    return it == colores.constEnd() ? -1 : (long long)it.value();
+}
+
+void ModeloGrilla::Restaura(const ModeloGrilla &copia)
+{
+    std::function<void()> aviso = std::move(Cambio);
+    *this = copia;
+    Cambio = std::move(aviso);
+    avisa();
 }
 
 void ModeloGrilla::avisa() const
@@ -167,12 +178,17 @@ void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double punto
         for (int f = 1; f <= datos; ++f) {
             auto *item = new QTableWidgetItem(grilla.TextMatrix(f, c));
             item->setTextAlignment(alineacion);
-            const long long color = grilla.CellBackColor(f, c);
-            if (color >= 0) {
-                // The grid's colours are 00BBGGRR.
-                item->setBackground(QColor(int(color & 0xFF), int((color >> 8) & 0xFF),
-                    int((color >> 16) & 0xFF)));
-            }
+            // The grid's colours are 00BBGGRR.
+            const auto aColor = [](long long color) {
+                return QColor(
+                    int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+            };
+            const long long fondo = grilla.CellBackColor(f, c);
+            if (fondo >= 0)
+                item->setBackground(aColor(fondo));
+            const long long texto = grilla.CellForeColor(f, c);
+            if (texto >= 0)
+                item->setForeground(aColor(texto));
             tabla.setItem(f - 1, c, item);
         }
     }

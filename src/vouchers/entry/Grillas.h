@@ -53,8 +53,22 @@ public:
     void setTextArray(int indice, const QString &texto);
 
     // Back colour of the current cell (00BBGGRR; -1 none).
-    bool setCellBackColor(unsigned color);
-    long long CellBackColor(int fila, int columna) const;
+    bool setCellBackColor(unsigned color) { return pinta(m_colores, color); }
+    long long CellBackColor(int fila, int columna) const
+    {
+        return colorDe(m_colores, fila, columna);
+    }
+    // Text colour of the current cell (00BBGGRR; -1 none).
+    bool setCellForeColor(unsigned color) { return pinta(m_coloresTexto, color); }
+    long long CellForeColor(int fila, int columna) const
+    {
+        return colorDe(m_coloresTexto, fila, columna);
+    }
+
+    // Takes back everything a copy held (cells, sizes, colours, current
+    // cell), keeping this grid's change notice: what an operation that
+    // failed half-way undoes with.
+    void Restaura(const ModeloGrilla &copia);
 
     // A window may be told of every change (the table adapter repaints).
     std::function<void()> Cambio;
@@ -62,6 +76,9 @@ public:
 private:
     bool dentro(int fila, int columna) const;
     void avisa() const;
+    // A colour for the current cell; false outside the grid.
+    bool pinta(QHash<qint64, unsigned> &colores, unsigned color);
+    static long long colorDe(const QHash<qint64, unsigned> &colores, int fila, int columna);
 
     int m_filas = 0;
     int m_columnas = 0;
@@ -69,6 +86,7 @@ private:
     QVector<int> m_anchos;
     QVector<int> m_alineacion;
     QHash<qint64, unsigned> m_colores;
+    QHash<qint64, unsigned> m_coloresTexto;
 };
 
 // A floating cell editor of the window: its name, the field it edits, the

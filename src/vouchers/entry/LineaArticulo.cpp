@@ -1,24 +1,418 @@
-#include "vouchers/entry/CargaComprobante.h"
+#include "vouchers/entry/LineaArticulo.h"
 
-#include "vouchers/entry/Redondeo.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
+#include "vouchers/entry/BuscaArticulo.h"
+#include "vouchers/entry/ClsCmnCptes.h"
+#include "vouchers/entry/Comunes.h"
 
-#include <cmath>
+#include <QRegularExpression>
 
 namespace tarvisol::comprobantes {
 
-// A minimal article row until the full one is written (the article's
-// attributes, amounts, lots and series, price unit, merging of equal rows):
-// only the code, the description and the quantity brought.
-FilaArticulo LlenaFilaArticulo(ClsCmnCptes &, EstadoCarga &e, QString &)
+// ------------------------------------------------------------ value helpers
+
+QString TextoValor(const QVariant &v)
 {
-    ModeloGrilla &g = *e.MSFlexGrid2;
-    const int fila = g.Rows() - 1;
-    g.setTextMatrix(fila, 0, e.Lineas.Texto(QStringLiteral("IdArticulo")).trimmed());
-    g.setTextMatrix(fila, 1, e.Lineas.Texto(QStringLiteral("Descripcion")));
-    const Moneda aplicada = std::llround(e.Aplicada * UnidadMoneda);
-    g.setTextMatrix(
-        fila, 7, TextoCantidad(AMoneda(e.Lineas.Texto(QStringLiteral("Cantidad"))) - aplicada));
-    return FilaArticulo::Cargada;
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ModGlobal::TextoNumero(v.toDouble());
+    default:
+        return db::Recordset::ATexto(v);
+    }
+}
+
+bool LeeNumero(const QString &texto, double &n)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^[+-]?[0-9.,]*[0-9][0-9.,]*([eE][+-]?[0-9]+)?$"));
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
+    if (t.isEmpty()) {
+        n = 0;
+        return true;
+    }
+    if (!forma.match(t).hasMatch())
+        return false;
+    n = ClsUtilidades::ConvierteAMoneda(t);
+    return true;
+}
+
+QString TextoBandera(const QVariant &v)
+{
+    const QString t = TextoValor(v).trimmed();
+    double n = 0;
+    const bool puesta = LeeNumero(t, n) ? n != 0 : ModGlobal::ConvierteBooleano(t.toUpper(), false);
+    return puesta ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+// ------------------------------------------------------------ the row
+
+FilaEnCarga::FilaEnCarga(ClsCmnCptes &cptes_, EstadoCarga &e_, db::ClsBaseDatos &s_)
+    : cptes(cptes_)
+    , e(e_)
+    , g(*e_.MSFlexGrid2)
+    , s(s_)
+    , fila(e_.MSFlexGrid2->Rows() - 1)
+{
+}
+
+bool FilaEnCarga::falla(const QString &porque)
+{
+    if (error.isEmpty())
+        error = porque;
+    return false;
+}
+
+bool FilaEnCarga::campoDe(
+    const db::Recordset &rs, const char *tabla, const char *nombre, QVariant &valor)
+{
+    const QString n = QLatin1String(nombre);
+    if (!rs.ExisteCampo(n))
+        return falla(QStringLiteral("%1 no tiene la columna %2.").arg(QLatin1String(tabla), n));
+    valor = rs.Valor(n);
+    return true;
+}
+
+bool FilaEnCarga::campo(const char *nombre, QVariant &valor)
+{
+    return campoDe(e.Lineas, "La línea del comprobante", nombre, valor);
+}
+
+bool FilaEnCarga::campoCabecera(const char *nombre, QVariant &valor)
+{
+    if (e.Cabecera.Eof())
+        return falla(QStringLiteral("El comprobante no tiene cabecera."));
+    return campoDe(e.Cabecera, "La cabecera del comprobante", nombre, valor);
+}
+
+bool FilaEnCarga::texto(const char *nombre, QString &t)
+{
+    QVariant v;
+    if (!campo(nombre, v))
+        return false;
+    t = TextoValor(v).trimmed();
+    return true;
+}
+
+bool FilaEnCarga::numeroDe(const QVariant &v, const char *nombre, double &n, bool *nulo)
+{
+    const QString t = TextoValor(v);
+    if (nulo)
+        *nulo = t.trimmed().isEmpty();
+    if (!LeeNumero(t, n))
+        return falla(QStringLiteral("El valor \"%1\" de %2 no es un número.")
+                         .arg(t.trimmed(), QLatin1String(nombre)));
+    return true;
+}
+
+bool FilaEnCarga::numero(const char *nombre, double &n, bool *nulo)
+{
+    QVariant v;
+    return campo(nombre, v) && numeroDe(v, nombre, n, nulo);
+}
+
+bool FilaEnCarga::cotizacion(double &c)
+{
+    QVariant v;
+    bool nulo = false;
+    if (!campoCabecera("Cotizacion", v) || !numeroDe(v, "Cotizacion", c, &nulo))
+        return false;
+    if (nulo)
+        return falla(QStringLiteral("El comprobante no tiene cotización para convertir sus "
+                                    "importes."));
+    return true;
+}
+
+bool FilaEnCarga::importe(const char *nombre, QString &t)
+{
+    if (!e.ConvertirMoneda)
+        return texto(nombre, t);
+    double n = 0;
+    double c = 0;
+    bool nulo = false;
+    if (!numero(nombre, n, &nulo))
+        return false;
+    if (nulo) {
+        t.clear();
+        return true;
+    }
+    if (!cotizacion(c))
+        return false;
+    t = ModGlobal::TextoNumero(n * c);
+    return true;
+}
+
+QString FilaEnCarga::celda(int f, int columna) const
+{
+    return g.TextMatrix(f, columna);
+}
+
+void FilaEnCarga::pone(int f, int columna, const QString &t)
+{
+    g.setTextMatrix(f, columna, t);
+}
+
+bool FilaEnCarga::celdaNumero(int f, int columna, double &n)
+{
+    if (!LeeNumero(g.TextMatrix(f, columna), n))
+        return falla(QStringLiteral("La columna %1 de la fila %2 (\"%3\") no es un número.")
+                         .arg(columna)
+                         .arg(f)
+                         .arg(g.TextMatrix(f, columna).trimmed()));
+    return true;
+}
+
+bool FilaEnCarga::copia(int columna, const char *nombre)
+{
+    QString t;
+    if (!texto(nombre, t))
+        return false;
+    pone(columna, t);
+    return true;
+}
+
+bool FilaEnCarga::enEntradaComprobantes() const
+{
+    return ModGlobal::Rol == ModGlobal::RolPrograma::EntradaComprobantes;
+}
+
+// ------------------------------------------------------------ attributes
+
+bool FilaEnCarga::atributos(bool &descartada)
+{
+    descartada = false;
+
+    // The article as the master holds it; the voucher type is left out so
+    // that only the business unit decides, and "FP" / "NCFP" take the
+    // article anyway below.
+    QString idArticulo;
+    if (!texto("IdArticulo", idArticulo))
+        return false;
+    QString codigo = ClsUtilidades::FormatoCodigo(idArticulo, 25);
+    db::Recordset articulo;
+    bool porCodigoBarra = false;
+    QString descripcion;
+    QString unidadBase;
+    QString prefijo;
+    double cantidad = 0;
+    double importeLeido = 0;
+    e.ModoUnidadNegocio = 1;
+    s.Errors().Clear();
+    const bool hallado
+        = BuscaArticulo(codigo, articulo, true, porCodigoBarra, descripcion, QString(), unidadBase,
+            QString(), cantidad, importeLeido, prefijo, QString(), e.ModoUnidadNegocio);
+    if (!hallado && !s.Errors().isEmpty())
+        return falla(QStringLiteral("No se pudo buscar el artículo: %1")
+                         .arg(s.Errors().PrimeraDescripcion()));
+    if (hallado && e.ModoUnidadNegocio == 2 && !IgualTexto(e.CpteDestino, "FP")
+        && !IgualTexto(e.CpteDestino, "NCFP")) {
+        if (e.LineasCargadas > 0)
+            --e.LineasCargadas;
+        descartada = true;
+        return true;
+    }
+
+    QString t;
+    pone(0, idArticulo);
+    if (!copia(1, "Descripcion") || !copia(95, "Secuencia"))
+        return false;
+    QString unidad;
+    if (!texto("IdUnidad", unidad))
+        return false;
+    pone(5, unidad);
+    pone(67, unidad);
+
+    if (IgualTexto(e.TC, "RM")
+        && (IgualTexto(e.CpteDestino, "NC") || IgualTexto(e.CpteDestino, "NCFP")))
+        e.Reversion = true;
+
+    // The quantity brought: in a reversal what goes back, negative.
+    double cantidadLinea = 0;
+    bool sinCantidad = false;
+    if (!numero("Cantidad", cantidadLinea, &sinCantidad))
+        return false;
+    const auto necesitaCantidad
+        = [&]() { return !sinCantidad || falla(QStringLiteral("La línea no tiene cantidad.")); };
+    if (e.Reversion) {
+        if (!necesitaCantidad())
+            return false;
+        e.Aplicada = -e.Aplicada;
+        pone(7, ModGlobal::TextoNumero(cantidadLinea * -1 - e.Aplicada));
+    } else {
+        if (enEntradaComprobantes()) {
+            pone(7, ModGlobal::TextoNumero(e.Pendiente));
+        } else {
+            if (!necesitaCantidad())
+                return false;
+            pone(7, ModGlobal::TextoNumero(cantidadLinea - e.Aplicada));
+        }
+        double traida = 0;
+        if (!celdaNumero(fila, 7, traida))
+            return false;
+        // A returned delivery note line keeps its negative quantity.
+        const bool devolucion
+            = !sinCantidad && cantidadLinea < 0 && IgualTexto(e.TC, "RM") && e.Aplicada == 0;
+        if (traida < 0 && !devolucion)
+            pone(7, QStringLiteral("0"));
+    }
+
+    QString unidadEquivalente;
+    if (!texto("IdUnidadBase", unidadEquivalente))
+        return false;
+    pone(9, unidadEquivalente);
+    if (enEntradaComprobantes()) {
+        pone(10, ModGlobal::TextoNumero(e.Pendiente));
+    } else {
+        if (!copia(10, "CantidadUd"))
+            return false;
+    }
+
+    QString precio;
+    if (!importe("Importe", precio))
+        return false;
+    pone(14, precio);
+
+    // The price with VAT shows on a "B" voucher for a line that is not exempt.
+    QVariant exento;
+    if (!campo("Exento", exento))
+        return false;
+    if (!exento.isNull() && TextoBandera(exento) == QLatin1String("0")) {
+        QVariant condicion;
+        if (!campoCabecera("CondicionIva", condicion))
+            return false;
+        const QString letra = ModGlobal::ObtieneLetraComprobante(
+            ModGlobal::Cfg(QStringLiteral("CONDIVA")), TextoValor(condicion).trimmed());
+        if (letra == QLatin1String("B"))
+            pone(27, precio);
+    }
+
+    if (!e.EsTipoCompra) {
+        if (!copia(11, "PorcDto") || !copia(2, "IdLista"))
+            return false;
+        QVariant comodato;
+        if (!campoCabecera("EnComodato", comodato))
+            return false;
+        pone(88,
+            TextoValor(comodato).trimmed() == QLatin1String("1") ? QStringLiteral("1")
+                                                                 : QStringLiteral("0"));
+        if (e.DepositoPorLinea) {
+            if (!copia(6, "IdDeposito"))
+                return false;
+        }
+    }
+
+    if (hallado) {
+        QVariant v;
+        const auto deArticulo
+            = [&](const char *nombre) { return campoDe(articulo, "El artículo", nombre, v); };
+        if (!deArticulo("IdTipo"))
+            return false;
+        // Type codes are kept at their stored width of four.
+        s.Errors().Clear();
+        const QString tipo = s.BuscaValor(QStringLiteral("V_TA_TipoArticulo"),
+            ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4), QStringLiteral("Descripcion"),
+            QStringLiteral("Tipo"));
+        if (!s.Errors().isEmpty())
+            return falla(QStringLiteral("No se pudo leer el tipo del artículo: %1")
+                             .arg(s.Errors().PrimeraDescripcion()));
+        pone(59, tipo);
+        const struct
+        {
+            int columna;
+            const char *nombre;
+            bool bandera;
+        } copias[] = {
+            { 60, "Presentacion", false },
+            { 16, "Exento", true },
+            { 19, "UsaSerie", true },
+            { 20, "UsaLote", true },
+            { 46, "Perecedero", true },
+            { 61, "UsaTalle", true },
+            { 94, "PIDEEQUIVALENCIA", true },
+            { 76, "Pesable", true },
+            { 77, "CodigoBarra", false },
+            { 39, "cuentacontable", false },
+        };
+        for (const auto &c : copias) {
+            if (!deArticulo(c.nombre))
+                return false;
+            pone(c.columna, c.bandera ? TextoBandera(v) : TextoValor(v).trimmed());
+        }
+        if (ModGlobal::AsignacionAutomaticaLote)
+            pone(20, QStringLiteral("-1"));
+        pone(8, QStringLiteral("1"));
+        pone(30, QStringLiteral("*"));
+        if (!deArticulo("TasaIVA"))
+            return false;
+        double tasa = 0;
+        const QString textoTasa = TextoValor(v);
+        if (!numeroDe(v, "TasaIVA", tasa, nullptr))
+            return false;
+        pone(33, tasa == 0 ? ModGlobal::TextoNumero(cptes.TasaIVAGeneral()) : textoTasa);
+    }
+
+    // The coefficient to the base unit, when the line's units differ.
+    QVariant coeficiente;
+    QVariant unidadBaseLinea;
+    QVariant unidadLinea;
+    if (!campo(e.EsTipoCompra ? "Equiv_UDBase" : "CantidadUd", coeficiente)
+        || !campo("IdUnidadBase", unidadBaseLinea) || !campo("IdUnidad", unidadLinea))
+        return false;
+    if (coeficiente.isNull()) {
+        pone(8, QStringLiteral("1"));
+    } else if (!unidadBaseLinea.isNull() && !unidadLinea.isNull()
+        && TextoValor(unidadBaseLinea).compare(TextoValor(unidadLinea), Qt::CaseInsensitive) != 0) {
+        pone(8, TextoValor(coeficiente).trimmed());
+    }
+
+    pone(41, unidadBaseLinea.isNull() ? celda(5) : unidadEquivalente);
+
+    QVariant presentacion;
+    if (!campo("Presentacion", presentacion))
+        return false;
+    if (!presentacion.isNull())
+        pone(60, TextoValor(presentacion).trimmed());
+    return true;
+}
+
+// ------------------------------------------------------------ the routine
+
+FilaArticulo LlenaFilaArticulo(ClsCmnCptes &cptes, EstadoCarga &e, QString &error)
+{
+    error.clear();
+    if (!e.MSFlexGrid2 || e.MSFlexGrid2->Rows() < 2) {
+        error = QStringLiteral("La grilla de artículos no tiene una fila para la línea.");
+        return FilaArticulo::Fallida;
+    }
+    if (e.Lineas.Eof()) {
+        error = QStringLiteral("No hay una línea del comprobante para cargar.");
+        return FilaArticulo::Fallida;
+    }
+    // What the row may change, to undo a line that cannot be filled whole.
+    const ModeloGrilla antes = *e.MSFlexGrid2;
+    const double aplicada = e.Aplicada;
+    const bool reversion = e.Reversion;
+
+    FilaEnCarga f(cptes, e, ModGlobal::BaseDatos());
+    bool descartada = false;
+    const bool ok = f.atributos(descartada) && (descartada || (f.importes() && f.cierre()));
+    if (!ok) {
+        e.MSFlexGrid2->Restaura(antes);
+        e.Aplicada = aplicada;
+        e.Reversion = reversion;
+        error = f.error.isEmpty() ? QStringLiteral("No se pudo cargar la línea.") : f.error;
+        return FilaArticulo::Fallida;
+    }
+    return descartada ? FilaArticulo::Descartada : FilaArticulo::Cargada;
 }
 
 } // namespace tarvisol::comprobantes

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace prueba {
 
@@ -61,6 +62,18 @@ inline void Llena(tarvisol::comprobantes::ModeloGrilla &g, const QList<int> &col
         for (int i = 0; i < columnas.size(); ++i)
             g.setTextMatrix(f + 1, columnas.at(i), filas.at(f).value(i));
     }
+}
+
+// A row of a table from column = value pairs, the values bound.
+inline bool Inserta(tarvisol::db::ClsBaseDatos &s, const QString &tabla, const QVariantMap &valores)
+{
+    QStringList marcas;
+    for (int i = 0; i < valores.size(); ++i)
+        marcas << QStringLiteral("?");
+    return s.Ejecutar(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabla, valores.keys().join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+        valores.values());
 }
 
 // One seeded database per engine, kept while the rows of that engine run,

@@ -205,6 +205,8 @@ private slots:
     void otrosConceptos();
     void tareas_data();
     void tareas();
+    void tareaFallida_data() { prueba::motores_data(); }
+    void tareaFallida();
     void filtroDeTareas_data() { prueba::motores_data(); }
     void filtroDeTareas();
     void detenida_data();
@@ -749,6 +751,39 @@ void tst_CargaComprobante::tareas()
         ModGlobal::FormateaFechaCorta(entrega.date(), ModGlobal::Regional().FechaCorta));
     QCOMPARE(t.TextMatrix(3, 15), QStringLiteral("0"));
     QCOMPARE(t.TextMatrix(3, 20), QString());
+}
+
+// A task whose hours are no number of minutes is named and takes no row;
+// the next task takes the row it would have had.
+void tst_CargaComprobante::tareaFallida()
+{
+    QFETCH(QString, motor);
+    if (motor != QLatin1String("sqlite"))
+        QSKIP("Solo SQLite guarda un texto en una columna numérica");
+    if (!abre(motor)) {
+        REQUIERE_BASE(*m_base.base);
+        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
+    }
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    Guardado g;
+    g.tc = QStringLiteral("OT");
+    QVERIFY(guarda(s, g));
+    const QString tarea = QStringLiteral(
+        "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, HORAS) VALUES (?, ?, ?, ?)");
+    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T1", "dos" }));
+    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T2", 60 }));
+    Grillas grillas;
+    Llamada l;
+    l.tc = g.tc;
+    l.numero = g.numero;
+    ClsCmnCptes c;
+    const ResultadoCarga r = carga(c, grillas, l);
+    QCOMPARE(r.estado, ResultadoCarga::Parcial);
+    QCOMPARE(r.LineasFallidas.size(), 1);
+    QVERIFY2(r.LineasFallidas.first().startsWith(QStringLiteral("Tarea 1 (T1): ")),
+        qPrintable(r.LineasFallidas.first()));
+    QCOMPARE(codigos(grillas.tareas), QStringList({ "T2", QString() }));
+    QCOMPARE(grillas.tareas.TextMatrix(1, 2), QStringLiteral("01:00"));
 }
 
 // The caller narrows the task lines by column and value, bound; a column it
