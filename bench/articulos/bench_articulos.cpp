@@ -10,17 +10,15 @@
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 #include "../BaseMedida.h"
-#include "../Medida.h"
+#include "../Grabacion.h"
 #include "SiembraArticulos.h"
 #include "platform/core/ClsUtilidades.h"
-#include "platform/database/ObservadorSentencias.h"
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/PlanDeConsulta.h"
 #include "vouchers/entry/BuscaArticulo.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <functional>
@@ -33,7 +31,7 @@ namespace {
 
 using namespace tarvisol::medida::articulos;
 
-using Sentencias = QList<std::pair<QString, QVariantList>>;
+using medida::Sentencias;
 
 // One kind of code: the text scanned for article n, how it is looked up,
 // and the statements its lookup must run.
@@ -162,10 +160,7 @@ bool mide(ClsBaseDatos &s, const Caso &c, const QString &motor, int articulos, i
                 medida::sentenciaDesnuda(s.baseQt(), sql, valores);
     };
     // What one lookup sent, against what its kind must run.
-    int enviadas = 0;
-    db::setObservadorSentencias(s, [&](const QString &, const QVariantList &) { ++enviadas; });
-    busca(ns.front());
-    db::setObservadorSentencias(s, {});
+    const int enviadas = int(medida::GrabaSentencias(s, [&] { busca(ns.front()); }).size());
     for (const auto &[sql, valores] : pisos.front()) {
         if (medida::sentenciaDesnuda(s.baseQt(), sql, valores) < 0) {
             out << motor << ": " << sql << " failed\n";
@@ -181,16 +176,12 @@ bool mide(ClsBaseDatos &s, const Caso &c, const QString &motor, int articulos, i
     }
     desnuda();
     corre();
-    std::vector<double> sql, corrida;
-    QElapsedTimer reloj;
-    for (int i = 0; i < vueltas; ++i) {
-        reloj.start();
-        desnuda();
-        sql.push_back(reloj.nsecsElapsed() / 1e6 / busquedas);
-        reloj.restart();
-        corre();
-        corrida.push_back(reloj.nsecsElapsed() / 1e6 / busquedas);
-    }
+    medida::Rondas r = medida::Alterna(vueltas, desnuda, corre);
+    // Per lookup.
+    for (auto *serie : { &r.piso, &r.pantalla })
+        for (double &t : *serie)
+            t /= busquedas;
+    const std::vector<double> &sql = r.piso, &corrida = r.pantalla;
     const double mSql = medida::mediana(sql);
     const double minSql = medida::minimo(sql);
     const double ratio = mSql > 0 ? medida::mediana(corrida) / mSql : 0;

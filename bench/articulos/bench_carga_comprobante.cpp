@@ -11,17 +11,17 @@
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 #include "../BaseMedida.h"
-#include "../Medida.h"
+#include "../Grabacion.h"
 #include "SiembraArticulos.h"
-#include "platform/database/ObservadorSentencias.h"
 #include "session/Configuracion.h"
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/PlanDeConsulta.h"
 #include "vouchers/entry/ClsCmnCptes.h"
+#include "vouchers/entry/FixtureMotor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QMap>
 #include <QSet>
 #include <QTextStream>
 
@@ -122,22 +122,6 @@ bool preparaTipos(ClsBaseDatos &s)
     return true;
 }
 
-struct Grillas
-{
-    Grillas()
-    {
-        tareas.setCols(24);
-        tareas.setRows(2);
-        articulos.setCols(97);
-        articulos.setRows(2);
-        otros.setCols(7);
-        otros.setRows(2);
-    }
-    ModeloGrilla tareas { QStringLiteral("MSFlexGrid1") };
-    ModeloGrilla articulos { QStringLiteral("MSFlexGrid2") };
-    ModeloGrilla otros { QStringLiteral("MSFlexGrid3") };
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,10 +144,10 @@ int main(int argc, char **argv)
             }
             ClsCmnCptes cptes;
             int filas = 0;
-            QString traida;
+            QString primera;
             ResultadoCarga::Estado estado = ResultadoCarga::Detenida;
             const auto corre = [&] {
-                Grillas g;
+                prueba::GrillasDeCarga g;
                 qint16 reparto = 0;
                 QString letra = QStringLiteral("A");
                 const ResultadoCarga r = cptes.AsignarDatosComprobante(QStringLiteral("NP"), Pedido,
@@ -171,12 +155,9 @@ int main(int argc, char **argv)
                     QString(), reparto, false, {}, QStringLiteral("FC"), letra);
                 estado = r.estado;
                 filas = g.articulos.Rows();
-                traida = g.articulos.TextMatrix(1, 7);
+                primera = g.articulos.TextMatrix(1, 0).trimmed();
             };
-            QList<std::pair<QString, QVariantList>> lote;
-            db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &v) { lote.append({ sql, v }); });
-            corre();
-            db::setObservadorSentencias(s, {});
+            const medida::Sentencias lote = medida::GrabaSentencias(s, corre);
             // Each statement text once, with the values of its first run: its plan.
             QSet<QString> distintas, textos;
             QStringList recorridas;
@@ -192,28 +173,24 @@ int main(int argc, char **argv)
                 if (plan.contains(QLatin1String("Seq Scan")) || plan.contains(QLatin1String("SCAN ")))
                     recorridas << sql.left(60) + QStringLiteral("...");
             }
-            const auto desnuda = [&] {
+            if (qEnvironmentVariableIsSet("TARVISOL_BENCH_SENTENCIAS")) {
+                QMap<QString, int> veces;
                 for (const auto &[sql, valores] : lote)
-                    medida::sentenciaDesnuda(s.baseQt(), sql, valores);
-            };
-            desnuda();
-            std::vector<double> sql, corrida;
-            QElapsedTimer reloj;
-            for (int i = 0; i < vueltas; ++i) {
-                reloj.start();
-                desnuda();
-                sql.push_back(reloj.nsecsElapsed() / 1e6);
-                reloj.restart();
-                corre();
-                corrida.push_back(reloj.nsecsElapsed() / 1e6);
+                    ++veces[sql];
+                for (auto i = veces.cbegin(); i != veces.cend(); ++i)
+                    out << i.value() << "\t" << i.key() << "\n";
             }
+            const auto desnuda = [&] { medida::CorreDesnudas(s, lote); };
+            desnuda();
+            const medida::Rondas r = medida::Alterna(vueltas, desnuda, corre);
+            const std::vector<double> &sql = r.piso, &corrida = r.pantalla;
             const double mSql = medida::mediana(sql);
             const double minSql = medida::minimo(sql);
             const double ratio = mSql > 0 ? medida::mediana(corrida) / mSql : 0;
             const double ratioMin = minSql > 0 ? medida::minimo(corrida) / minSql : 0;
-            // Every line a row and an empty one after; the first ones 10 less the 4 invoiced.
+            // Every line a row, in the stored order, and an empty one after.
             const bool bien = estado == ResultadoCarga::Completa && filas == lineas + 2
-                && traida.toDouble() == (lineas > 0 ? 6 : 0);
+                && (lineas == 0 || primera == QString::number(1000001 + 199 % Articulos));
             out << QStringLiteral("| %1 | %2 | %3 (%4) | %5 | %6 | %7 | %8 | %9 (min %10, %11) |%12\n")
                        .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"))
                        .arg(lineas)
@@ -225,7 +202,7 @@ int main(int argc, char **argv)
                            ratio <= 1.5 ? QStringLiteral("met") : QStringLiteral("MISSED"),
                            QString::number(ratioMin, 'f', 2),
                            ratioMin <= 1.5 ? QStringLiteral("met") : QStringLiteral("missed"),
-                           bien ? QString() : QStringLiteral(" WRONG LOAD (%1 rows, %2)").arg(filas).arg(traida));
+                           bien ? QString() : QStringLiteral(" WRONG LOAD (%1 rows, %2)").arg(filas).arg(primera));
             out.flush();
             ModGlobal::BaseDatos().Desconectar();
             return bien;

@@ -9,14 +9,12 @@
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 #include "../BaseMedida.h"
-#include "../Medida.h"
-#include "platform/database/ObservadorSentencias.h"
+#include "../Grabacion.h"
 #include "session/SesionGlobal.h"
 #include "stock/lots/dialogs/CargaLotesySeries.h"
 #include "stock/queries/ConsultasStock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <functional>
@@ -55,25 +53,11 @@ bool llena(ClsBaseDatos &s, int movimientos)
 void mide(ClsBaseDatos &s, const char *nombre, const QString &motor, int vueltas, QTextStream &out,
     const std::function<void()> &corre)
 {
-    QList<std::pair<QString, QVariantList>> lote;
-    db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &v) { lote.append({ sql, v }); });
-    corre();
-    db::setObservadorSentencias(s, {});
-    const auto desnuda = [&] {
-        for (const auto &[sql, valores] : lote)
-            medida::sentenciaDesnuda(s.baseQt(), sql, valores);
-    };
+    const medida::Sentencias lote = medida::GrabaSentencias(s, corre);
+    const auto desnuda = [&] { medida::CorreDesnudas(s, lote); };
     desnuda();
-    std::vector<double> sql, corrida;
-    QElapsedTimer reloj;
-    for (int i = 0; i < vueltas; ++i) {
-        reloj.start();
-        desnuda();
-        sql.push_back(reloj.nsecsElapsed() / 1e6);
-        reloj.restart();
-        corre();
-        corrida.push_back(reloj.nsecsElapsed() / 1e6);
-    }
+    const medida::Rondas r = medida::Alterna(vueltas, desnuda, corre);
+    const std::vector<double> &sql = r.piso, &corrida = r.pantalla;
     const double mSql = medida::mediana(sql);
     out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
                .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),

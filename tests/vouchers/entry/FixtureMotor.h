@@ -76,6 +76,24 @@ inline bool Inserta(tarvisol::db::ClsBaseDatos &s, const QString &tabla, const Q
         valores.values());
 }
 
+// The grids a stored voucher is loaded into, empty as the layout leaves
+// them: a header row and one empty row.
+struct GrillasDeCarga
+{
+    GrillasDeCarga()
+    {
+        tareas.setCols(24);
+        tareas.setRows(2);
+        articulos.setCols(97);
+        articulos.setRows(2);
+        otros.setCols(7);
+        otros.setRows(2);
+    }
+    tarvisol::comprobantes::ModeloGrilla tareas { QStringLiteral("MSFlexGrid1") };
+    tarvisol::comprobantes::ModeloGrilla articulos { QStringLiteral("MSFlexGrid2") };
+    tarvisol::comprobantes::ModeloGrilla otros { QStringLiteral("MSFlexGrid3") };
+};
+
 // One seeded database per engine, kept while the rows of that engine run,
 // opened as the process's main session.
 class BaseSembrada

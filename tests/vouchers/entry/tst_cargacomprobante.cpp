@@ -114,22 +114,7 @@ const QStringList ClavesBase
           QStringLiteral("FacturaNPPreparadas=NO"), QStringLiteral("OrdenaPorCodigo=NO"),
           QStringLiteral("PideDepositoEnCptes=NO"), QStringLiteral("SeparadorHora=:") };
 
-// Empty grids as the layout leaves them: a header row and one empty row.
-struct Grillas
-{
-    Grillas()
-    {
-        tareas.setCols(24);
-        tareas.setRows(2);
-        articulos.setCols(97);
-        articulos.setRows(2);
-        otros.setCols(7);
-        otros.setRows(2);
-    }
-    ModeloGrilla tareas { QStringLiteral("MSFlexGrid1") };
-    ModeloGrilla articulos { QStringLiteral("MSFlexGrid2") };
-    ModeloGrilla otros { QStringLiteral("MSFlexGrid3") };
-};
+using Grillas = prueba::GrillasDeCarga;
 
 // Every cell of a grid, to tell whether a load touched it.
 QVector<QStringList> celdas(const ModeloGrilla &g)
