@@ -16,6 +16,8 @@ private slots:
     void pasoFaltanteSeAplica();
     void horasDeAvisosViejosPasanATexto_data() { prueba::motores_data(); }
     void horasDeAvisosViejosPasanATexto();
+    void columnaPresenteNoSeAgrega_data() { prueba::motores_data(); }
+    void columnaPresenteNoSeAgrega();
 };
 
 // A new database gets every step once; running again changes nothing.
@@ -91,6 +93,30 @@ void TstEsquemaBase::horasDeAvisosViejosPasanATexto()
     QCOMPARE(filas[0][1].toString(), QStringLiteral("01:15:00"));
     QVERIFY(filas[1][0].toString().isEmpty());
     QCOMPARE(filas[1][1].toString(), QStringLiteral("00:00:00"));
+}
+
+// A step adding a column that the database already has (the start-up
+// upgrade adds some to older databases) goes on with the rest of the step.
+// The tests' own step v9990 adds IDREPARTO, which an earlier step added.
+void TstEsquemaBase::columnaPresenteNoSeAgrega()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    db::ClsBaseDatos &s = b.sesion();
+    QString error;
+    QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
+    QVERIFY(esquema::PasosAplicados(s).contains(9990));
+    QVERIFY(s.ExisteCampo("V_MV_CPTE", "IDREPARTO"));
+    QVERIFY(s.Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('NP', '000100000001X')"));
+    QCOMPARE(s.AbrirRecordset("SELECT ColumnaDePrueba FROM V_MV_CPTE").Entero("ColumnaDePrueba"),
+             7LL);
+
+    // A database that lacks only the step, one of its columns already there.
+    QVERIFY(s.Ejecutar("DELETE FROM TARVISOL_ESQUEMA WHERE PASO = 9990"));
+    QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE DROP COLUMN ColumnaDePrueba"));
+    QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
+    QVERIFY(s.ExisteCampo("V_MV_CPTE", "ColumnaDePrueba"));
 }
 
 QTEST_GUILESS_MAIN(TstEsquemaBase)

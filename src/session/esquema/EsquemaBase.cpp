@@ -40,6 +40,20 @@ QString TextoDelPaso(const Paso &p, const QString &variante)
     return QString(comun).replace(marca, propio);
 }
 
+// Whether a statement adds a column that the table already has. The
+// start-up upgrade adds some columns to older databases, and the ERP that
+// owns a database may have added others; a step that adds one of them finds
+// it there and goes on.
+bool AgregaColumnaPresente(db::ClsBaseDatos &s, const QString &sentencia)
+{
+    static const QRegularExpression agrega(
+        QStringLiteral("^(?:\\s*--[^\\n]*\\n)*\\s*ALTER\\s+TABLE\\s+\"?(\\w+)\"?\\s+ADD\\s+"
+                       "(?:COLUMN\\s+)?\"?(\\w+)\"?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = agrega.match(sentencia);
+    return m.hasMatch() && s.ExisteCampo(m.captured(1), m.captured(2));
+}
+
 } // namespace
 
 QList<Paso> Pasos()
@@ -118,6 +132,8 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
         for (const QString &sentencia : db::DivideSentencias(texto)) {
             if (!ok)
                 break;
+            if (AgregaColumnaPresente(s, sentencia))
+                continue;
             ok = s.Ejecutar(sentencia);
         }
         if (ok) {
