@@ -94,6 +94,16 @@ struct GrillasDeCarga
     tarvisol::comprobantes::ModeloGrilla otros { QStringLiteral("MSFlexGrid3") };
 };
 
+// Ends the test when `abierta` is false: skipped when the engine is not
+// there, failed with the database's first error when the seeding failed.
+#define REQUIERE_SEMBRADA(abierta, sembrada)                                                       \
+    do {                                                                                           \
+        if (!(abierta)) {                                                                          \
+            REQUIERE_BASE(*(sembrada).base);                                                       \
+            QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());                        \
+        }                                                                                          \
+    } while (false)
+
 // One seeded database per engine, kept while the rows of that engine run,
 // opened as the process's main session.
 class BaseSembrada

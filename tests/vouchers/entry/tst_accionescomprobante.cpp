@@ -143,10 +143,7 @@ void tst_AccionesComprobante::buchon()
     QFETCH(bool, ok);
     QFETCH(QString, accion);
     QFETCH(double, numeroAsiento);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES")));
     ModGlobal::UsuarioSesion = QStringLiteral("O'Neil");
@@ -187,10 +184,7 @@ void tst_AccionesComprobante::buchon()
 void tst_AccionesComprobante::buchonFallaEnLaBase()
 {
     QFETCH(QString, motor);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTEACCIONES RENAME TO V_MV_CPTEACC_X")));
     SentenciaAsiento sentencia;
@@ -229,10 +223,7 @@ void tst_AccionesComprobante::relacionados()
     QFETCH(QString, complemento);
     QFETCH(bool, conAnulados);
     QFETCH(bool, relacionado);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     QCOMPARE(ClsCmnCptes().EstaRelacionadoAOtroComprobante(
                  tc, QStringLiteral(" ") + Pedido, complemento, conAnulados),
         relacionado);
@@ -247,10 +238,7 @@ void tst_AccionesComprobante::consultas_data()
 void tst_AccionesComprobante::consultas()
 {
     QFETCH(QString, motor);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE IDCOMPROBANTE = ?"),
         { "0001000000020" }));
@@ -296,10 +284,7 @@ void tst_AccionesComprobante::pendiente()
     QFETCH(QString, articulo);
     QFETCH(double, pendiente);
     QFETCH(double, aplicado);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     double aplicadoLeido = -1;
     QCOMPARE(ClsCmnCptes().CantRepartoPend(QStringLiteral("PD"), Pedido + QStringLiteral(" "),
                  articulo, aplicadoLeido),

@@ -219,10 +219,7 @@ void tst_BuscaArticulo::busca()
     QFETCH(QString, unidadBase);
     QFETCH(double, cantidad);
     QFETCH(QString, prefijo);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     ModGlobal::Rol = RolPrograma(rol);
     ModGlobal::AsignacionAutomaticaLote = loteAuto;
     ModGlobal::FormatoEtiquetaPesable = plantilla;
@@ -297,10 +294,7 @@ void tst_BuscaArticulo::unidadDeNegocio()
     QFETCH(bool, hallado);
     QFETCH(int, modoFinal);
     QFETCH(bool, aviso);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     ModGlobal::Rol = RolPrograma(rol);
     ModGlobal::RazonSocialPorUnidad = true;
     ModGlobal::UnidadNegocio = QStringLiteral("   1");

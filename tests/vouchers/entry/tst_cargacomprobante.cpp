@@ -301,10 +301,7 @@ void tst_CargaComprobante::cantidades()
     QFETCH(double, otroComplemento);
     QFETCH(double, posterior);
     QFETCH(double, traida);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     ::claves(s, claves);
     Guardado g;
@@ -424,10 +421,7 @@ void tst_CargaComprobante::hojas()
     QFETCH(QStringList, omitidas);
     QFETCH(int, filas);
     QFETCH(QString, letraFinal);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     Guardado g;
     g.tc = tc;
     g.cuenta = QStringLiteral("CLI9");
@@ -511,10 +505,7 @@ void tst_CargaComprobante::eleccionDeLineas()
     QFETCH(QString, destino);
     QFETCH(QStringList, claves);
     QFETCH(QStringList, traidas);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     ::claves(ModGlobal::BaseDatos(), claves);
     Guardado g;
     g.tc = tc;
@@ -538,10 +529,7 @@ void tst_CargaComprobante::eleccionDeLineas()
 void tst_CargaComprobante::enElProgramaDeComprobantes()
 {
     QFETCH(QString, motor);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     ModGlobal::Rol = ModGlobal::RolPrograma::EntradaComprobantes;
     Guardado g;
     g.lineas = { { QStringLiteral("A") }, { QStringLiteral("B") }, { QStringLiteral("A") },
@@ -585,10 +573,7 @@ void tst_CargaComprobante::otrosConceptos()
     QFETCH(int, filas);
     QFETCH(QString, importe);
     QFETCH(QString, sinIva);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
     g.cotizacion = 3.5;
@@ -655,10 +640,7 @@ void tst_CargaComprobante::tareas()
     QFETCH(QString, separador);
     QFETCH(QString, horas);
     QFETCH(QString, importe);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     claves(s, { QStringLiteral("SeparadorHora=") + separador });
     Guardado g;
@@ -745,10 +727,7 @@ void tst_CargaComprobante::tareaFallida()
     QFETCH(QString, motor);
     if (motor != QLatin1String("sqlite"))
         QSKIP("Solo SQLite guarda un texto en una columna numérica");
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
     g.tc = QStringLiteral("OT");
@@ -776,10 +755,7 @@ void tst_CargaComprobante::tareaFallida()
 void tst_CargaComprobante::filtroDeTareas()
 {
     QFETCH(QString, motor);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
     g.tc = QStringLiteral("OT");
@@ -827,10 +803,7 @@ void tst_CargaComprobante::detenida()
 {
     QFETCH(QString, motor);
     QFETCH(QString, caso);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
     g.tc = QStringLiteral("NP");
@@ -900,10 +873,7 @@ void tst_CargaComprobante::lineaFallida()
 {
     QFETCH(QString, motor);
     QFETCH(bool, consultaQueFalla);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
     g.reparto = consultaQueFalla ? 5 : -1;
@@ -952,10 +922,7 @@ void tst_CargaComprobante::lineaFallida()
 void tst_CargaComprobante::apostrofes()
 {
     QFETCH(QString, motor);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     for (const bool compras : { false, true }) {
         Guardado g;

@@ -303,10 +303,7 @@ void tst_FilaArticulo::compruebaFila()
     QFETCH(QString, motor);
     QFETCH(Caso, caso);
     QFETCH(QString, esperado);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     ModeloGrilla g;
     EstadoCarga e;
     QString error;
@@ -674,10 +671,7 @@ void tst_FilaArticulo::consultaQueFalla()
     QFETCH(QString, rompe);
     QFETCH(QString, arregla);
     QFETCH(Caso, caso);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     ModeloGrilla g;
     EstadoCarga e;
@@ -698,10 +692,7 @@ void tst_FilaArticulo::consultaQueFalla()
 void tst_FilaArticulo::unidadDeNegocioDescartaSinEscribir()
 {
     QFETCH(QString, motor);
-    if (!abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(abre(motor), m_base);
     Caso c;
     c.opciones = { QStringLiteral("ventas") };
     c.linea = { { "IDARTICULO", "A3" } };

@@ -140,10 +140,7 @@ private:
 void tst_VentanaCarga::pedidoAFactura()
 {
     QFETCH(QString, motor);
-    if (!m_base.abre(motor)) {
-        REQUIERE_BASE(*m_base.base);
-        QFAIL(prueba::PrimerError(ModGlobal::BaseDatos()).constData());
-    }
+    REQUIERE_SEMBRADA(m_base.abre(motor), m_base);
 
     VentanaComprobante v;
     const ResultadoCarga r = v.cargaPedido();
