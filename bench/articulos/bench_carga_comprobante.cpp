@@ -106,19 +106,14 @@ bool llena(ClsBaseDatos &s, int lineas, int pedidos)
 
 bool preparaTipos(ClsBaseDatos &s)
 {
-    for (const char *tc : { "NP", "FC" }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, SISTEMA) "
-                                       "VALUES (?, 1, 'VENTAS')"),
-                { QLatin1String(tc) }))
-            return false;
-    }
+    if (!prueba::InsertaTipo(s, QStringLiteral("NP"), QStringLiteral("VENTAS"))
+        || !prueba::InsertaTipo(s, QStringLiteral("FC"), QStringLiteral("VENTAS")))
+        return false;
     // The settings of a plain invoicing: orders delivered in part, stock not
     // moved by delivery notes, lines in their stored order.
-    for (const auto &[clave, valor] : { std::pair { "EntregaParcialRemito", "SI" },
-             { "DescargaStockRemitos", "NO" }, { "FacturaNPPreparadas", "NO" },
-             { "OrdenaPorCodigo", "NO" }, { "PideDepositoEnCptes", "NO" } })
-        ModGlobal::GrabaDfg(QLatin1String(clave), QLatin1String(valor), QString(), false,
-            QStringLiteral("DATOS"), false);
+    prueba::PoneClaves({ QStringLiteral("EntregaParcialRemito=SI"),
+        QStringLiteral("DescargaStockRemitos=NO"), QStringLiteral("FacturaNPPreparadas=NO"),
+        QStringLiteral("OrdenaPorCodigo=NO"), QStringLiteral("PideDepositoEnCptes=NO") });
     return true;
 }
 
