@@ -44,11 +44,6 @@ const QString TituloAvisoHojas = QStringLiteral("Aviso al operador");
 // in practice, and no warning.
 constexpr int SinLimiteDeHoja = 9999;
 
-bool esProgramaComprobantes()
-{
-    return ModGlobal::Rol == ModGlobal::RolPrograma::EntradaComprobantes;
-}
-
 // A number as the stored fields are read: the leading number of the text.
 double numeroDe(const db::Recordset &rs, const QString &campo)
 {
@@ -423,7 +418,7 @@ bool Carga::cantidades(QString &error)
             if (cantidad < 0 && IgualTexto(tc, "RM") && pendiente == 0) {
                 e.Aplicada = 0;
                 e.Pendiente = cantidad;
-            } else if (esProgramaComprobantes()) {
+            } else if (EnEntradaComprobantes()) {
                 e.Pendiente = pendiente;
                 e.Aplicada = movida;
             } else {
@@ -550,7 +545,7 @@ void Carga::cargaArticulos(ModeloGrilla &g)
         if (primera) {
             primera = false;
         } else {
-            if (esProgramaComprobantes() && m_cptes.ExisteEnGrid(g, codigo()))
+            if (EnEntradaComprobantes() && m_cptes.ExisteEnGrid(g, codigo()))
                 continue;
             g.setRows(g.Rows() + 1);
         }

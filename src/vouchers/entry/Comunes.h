@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "session/Configuracion.h"
+#include "session/ParametrosGenerales.h"
 
 #include <QString>
 
@@ -32,6 +33,13 @@ inline bool ComplementoEntero(const QString &texto, qlonglong &valor)
     bool ok = false;
     valor = texto.trimmed().toLongLong(&ok);
     return ok;
+}
+
+// The copy of a stored voucher brings some quantities differently when the
+// running program is the suite's voucher-entry program.
+inline bool EnEntradaComprobantes()
+{
+    return ModGlobal::Rol == ModGlobal::RolPrograma::EntradaComprobantes;
 }
 
 } // namespace tarvisol::comprobantes

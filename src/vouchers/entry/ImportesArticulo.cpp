@@ -5,6 +5,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ParametrosGenerales.h"
+#include "vouchers/entry/Comunes.h"
 #include "vouchers/entry/Redondeo.h"
 
 #include <cmath>
@@ -152,7 +153,7 @@ bool FilaEnCarga::importes()
     LeeNumero(ModGlobal::TextoNumero(total + cantidad * impuestos), suma);
     pone(18, ModGlobal::TextoNumero(suma + cantidad * itc));
 
-    if (enEntradaComprobantes()) {
+    if (EnEntradaComprobantes()) {
         pone(23, ModGlobal::TextoNumero(e.Pendiente));
     } else {
         double cantidadLinea = 0;

@@ -180,11 +180,6 @@ bool FilaEnCarga::copia(int columna, const char *nombre)
     return true;
 }
 
-bool FilaEnCarga::enEntradaComprobantes() const
-{
-    return ModGlobal::Rol == ModGlobal::RolPrograma::EntradaComprobantes;
-}
-
 // ------------------------------------------------------------ attributes
 
 bool FilaEnCarga::atributos(bool &descartada)
@@ -248,7 +243,7 @@ bool FilaEnCarga::atributos(bool &descartada)
         e.Aplicada = -e.Aplicada;
         pone(7, ModGlobal::TextoNumero(cantidadLinea * -1 - e.Aplicada));
     } else {
-        if (enEntradaComprobantes()) {
+        if (EnEntradaComprobantes()) {
             pone(7, ModGlobal::TextoNumero(e.Pendiente));
         } else {
             if (!necesitaCantidad())
@@ -269,7 +264,7 @@ bool FilaEnCarga::atributos(bool &descartada)
     if (!texto("IdUnidadBase", unidadEquivalente))
         return false;
     pone(9, unidadEquivalente);
-    if (enEntradaComprobantes()) {
+    if (EnEntradaComprobantes()) {
         pone(10, ModGlobal::TextoNumero(e.Pendiente));
     } else {
         if (!copia(10, "CantidadUd"))

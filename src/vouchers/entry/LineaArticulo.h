@@ -54,8 +54,6 @@ public:
     // Copies the text of a field of the line into a cell of the row.
     bool copia(int columna, const char *nombre);
 
-    bool enEntradaComprobantes() const;
-
     // The stretches, in order. Attributes answer `descartada` for an
     // article of another business unit (nothing written then).
     bool atributos(bool &descartada);
