@@ -25,9 +25,9 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// A movement number another workstation took in the meantime is taken
-// again at most this many times before the recording gives up.
-constexpr int IntentosNumero = 20;
+// A movement number that a writer outside the program's numbering took is
+// taken again at most this many times before the recording gives up.
+constexpr int IntentosNumero = 3;
 
 QString descripcionEstado(ClsBaseDatos &base, const QString &codigo)
 {
@@ -35,23 +35,81 @@ QString descripcionEstado(ClsBaseDatos &base, const QString &codigo)
         QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGOESTADO"));
 }
 
+// Movement numbers are taken while the business unit's numbering is held, so
+// that two workstations never read the same largest number: SQLite's write
+// transaction holds the whole database; on PostgreSQL a transaction-long
+// advisory lock of the unit does, as the vouchers hold their type.
+bool bloqueaNumeracion(ClsBaseDatos &base, const QString &unidad)
+{
+    if (base.motor() != tarvisol::db::Motor::PostgreSQL)
+        return true;
+    // A key every workstation computes alike (FNV-1a).
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : (QStringLiteral("V_MV_STATUS|") + unidad).toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return base.Ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { qint64(h) });
+}
+
+// The largest movement number of the unit plus one; 0 when the read fails.
 double proximoNumero(ClsBaseDatos &base, const QString &unidad)
 {
     const Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT MAX(NROMOV) AS NROMOV FROM V_MV_STATUS WHERE UNEGOCIO = ?"),
         { unidad });
+    if (!rs.Abierto())
+        return 0;
     if (rs.Eof() || rs.Valor(0).isNull())
         return 1;
     return rs.Numero(QStringLiteral("NROMOV")) + 1;
 }
 
-// The description of the first error of a failed batch's error text
-// ("number : description" per line).
-QString primeraDescripcion(const QString &textoError)
+const QString InsercionMovimiento = QStringLiteral(
+    "INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO, FECHAHORA, "
+    "USUARIO, CUENTA, OBSERVACIONES, SECUENCIA, IdTecnico) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// Adds one movement inside the open transaction, numbered `numero` or, when
+// that is 0, next within the unit (`valores`: the columns after NROMOV,
+// UNEGOCIO first). With the numbering held only a writer outside it can have
+// taken the number: the insert is then undone to its savepoint and tried
+// with the next free one. True with the number used; false with the
+// session's errors (the caller's transaction stays usable).
+bool insertaMovimiento(ClsBaseDatos &base, const QVariantList &valores, double *numero)
 {
-    QString linea = textoError.section(CRLF, 0, 0);
-    const int corte = linea.indexOf(QStringLiteral(" : "));
-    return corte >= 0 ? linea.mid(corte + 3) : linea;
+    const QString unidad = valores.value(0).toString();
+    if (!bloqueaNumeracion(base, unidad))
+        return false;
+    const bool servidor = base.motor() == tarvisol::db::Motor::PostgreSQL;
+    const tarvisol::db::ErroresConexion previos = base.Errors();
+    double n = *numero;
+    for (int intento = 0; intento < IntentosNumero; ++intento) {
+        if (n == 0)
+            n = proximoNumero(base, unidad);
+        if (n == 0)
+            return false;
+        if (servidor && !base.Ejecutar(QStringLiteral("SAVEPOINT movimiento_estado")))
+            return false;
+        const int antes = base.Errors().Count();
+        if (base.Ejecutar(InsercionMovimiento, QVariantList { qlonglong(std::llround(n)) } + valores)) {
+            *numero = n;
+            return !servidor || base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT movimiento_estado"));
+        }
+        const bool duplicado = base.Errors().Count() > antes
+            && base.Errors().Item(antes).NativeError == tarvisol::db::NativeError::ClaveDuplicada;
+        const tarvisol::db::ErroresConexion errores = base.Errors();
+        if (servidor) {
+            base.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT movimiento_estado"));
+            base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT movimiento_estado"));
+            base.Errors() = errores;
+        }
+        if (!duplicado)
+            return false;
+        base.Errors() = previos;
+        n = 0;
+    }
+    return false;
 }
 
 // The codes of an allowed-previous-status list: each code is followed by
@@ -263,48 +321,37 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
                             QStringLiteral("IDTECNICO"), QStringLiteral("usuarioasociado")),
             4);
 
+    // The day given, at the server's time of the recording.
+    const QTime ahora = ModGlobal::ObtieneFechaServidor().time();
+    const QDateTime fechaHora(dia.date(), QTime(ahora.hour(), ahora.minute()));
+    const QVariantList valores = { unidad, tc, idComprobante,
+        tarvisol::ciclo::TareaDeMovimiento(idTarea), estado, fechaHora, ModGlobal::UsuarioSesion,
+        cuenta, observaciones, qlonglong(std::llround(secuencia + 1)), tecnico };
+
     double numero = nroMov;
-    QString textoError;
-    for (int intento = 0; intento < IntentosNumero; ++intento) {
-        if (numero == 0)
-            numero = proximoNumero(base, unidad);
-        // The day given, at the server's time of the recording.
-        const QTime ahora = ModGlobal::ObtieneFechaServidor().time();
-        const QDateTime fechaHora(dia.date(), QTime(ahora.hour(), ahora.minute()));
-
-        ModGlobal::AgregaCampo(QStringLiteral("NROMOV"), tarvisol::ciclo::TextoMonto(numero),
-            QStringLiteral("@"), true);
-        ModGlobal::AgregaCampo(QStringLiteral("UNEGOCIO"), unidad);
-        ModGlobal::AgregaCampo(QStringLiteral("TC"), tc);
-        ModGlobal::AgregaCampo(QStringLiteral("IDCOMPROBANTE"), idComprobante);
-        ModGlobal::AgregaCampo(
-            QStringLiteral("IDTAREA"), tarvisol::ciclo::TareaDeMovimiento(idTarea));
-        ModGlobal::AgregaCampo(QStringLiteral("IDESTADO"), estado);
-        ModGlobal::AgregaCampo(QStringLiteral("FECHAHORA"), ModGlobal::FechaSQL(fechaHora));
-        ModGlobal::AgregaCampo(QStringLiteral("USUARIO"), ModGlobal::UsuarioSesion);
-        ModGlobal::AgregaCampo(QStringLiteral("CUENTA"), cuenta);
-        ModGlobal::AgregaCampo(QStringLiteral("OBSERVACIONES"), observaciones);
-        ModGlobal::AgregaCampo(QStringLiteral("SECUENCIA"),
-            tarvisol::ciclo::TextoMonto(secuencia + 1), QStringLiteral("@"));
-        ModGlobal::AgregaCampo(QStringLiteral("IdTecnico"), tecnico);
-        QStringList sentencias;
-        ModGlobal::ArmaSentenciaSQL(ModGlobal::Campos, sentencias, QStringLiteral("V_MV_STATUS"));
-
-        bool hayError = false;
-        long numeroError = 0;
-        QString lote;
-        ModGlobal::GActualizarDatoScript(
-            sentencias, hayError, numeroError, false, false, lote, textoError, false);
-        if (!hayError) {
+    tarvisol::db::ErroresConexion errores;
+    {
+        // Joins the caller's transaction when there is one.
+        tarvisol::ciclo::Transaccion t(base);
+        if (t.valida() && insertaMovimiento(base, valores, &numero) && t.confirma()) {
             nroMov = numero;
             return Registro::Registrado;
         }
-        if (numeroError != tarvisol::db::NativeError::ClaveDuplicada)
-            break;
-        numero = 0; // another workstation took it: the next free one
+        errores = base.Errors();
     }
-    return falla(
-        Registro::Error, primeraDescripcion(textoError), tarvisol::vb::vbOKOnly, QString());
+    // One error row for the change that failed, written after the rollback so
+    // that it stays.
+    base.Errors() = errores;
+    const QString motor = errores.PrimeraDescripcion();
+    const QString texto = QStringLiteral("No se pudo registrar el estado %1 de la Orden de "
+                                         "Trabajo %2: %3")
+                              .arg(estado.trimmed(), idComprobante.trimmed(), motor);
+    QString proceso = ModGlobal::NombreEjecutable();
+    ModGlobal::GrabaErrorSQL(InsercionMovimiento, proceso,
+        errores.isEmpty() ? tarvisol::db::NativeError::Desconocido : errores.Item(0).NativeError,
+        texto);
+    base.Errors() = errores;
+    return falla(Registro::Error, texto, tarvisol::vb::vbOKOnly, QString());
 }
 
 bool RegistrarEstadoInicial(
@@ -333,32 +380,16 @@ bool RegistrarEstadoInicial(
                                               ModGlobal::UsuarioSesion, QStringLiteral("IDTECNICO"),
                                               QStringLiteral("usuarioasociado")),
         4);
-    const QString insercion = QStringLiteral(
-        "INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO, "
-        "FECHAHORA, USUARIO, CUENTA, OBSERVACIONES, SECUENCIA, IdTecnico) "
-        "VALUES (?, ?, ?, ?, '', ?, ")
-        + s.FechaAhoraSQL() + QStringLiteral(", ?, ?, ?, 1, ?)");
-    // On the server a number taken by another workstation fails the insert
-    // and with it the caller's transaction, unless it is undone to the
-    // savepoint; SQLite's write transaction keeps the others out.
-    const bool servidor = s.motor() == tarvisol::db::Motor::PostgreSQL;
-    for (int intento = 0; intento < IntentosNumero; ++intento) {
-        if (servidor && !s.Ejecutar(QStringLiteral("SAVEPOINT estado_inicial")))
-            return false;
-        const double numero = proximoNumero(s, unidad);
-        if (s.Ejecutar(insercion,
-                { qlonglong(numero), unidad, tc, idComprobante, codigo, ModGlobal::UsuarioSesion,
-                    cuenta, catalogo.Texto(0), tecnico }))
-            return !servidor || s.Ejecutar(QStringLiteral("RELEASE SAVEPOINT estado_inicial"));
-        if (!servidor || s.Errors().Count() <= erroresAntes
-            || s.Errors().Item(erroresAntes).NativeError
-                != tarvisol::db::NativeError::ClaveDuplicada)
-            return false;
-        s.Errors() = previos;
-        if (!s.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT estado_inicial")))
-            return false;
-    }
-    return false;
+    // Inside the caller's transaction, so that it stays only with the order.
+    double numero = 0;
+    if (!insertaMovimiento(s,
+            { unidad, tc, idComprobante, QStringLiteral(""), codigo,
+                ModGlobal::ObtieneFechaServidor(), ModGlobal::UsuarioSesion, cuenta,
+                catalogo.Texto(0), 1, tecnico },
+            &numero))
+        return false;
+    s.Errors() = previos;
+    return true;
 }
 
 QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, const QString &idTarea,
@@ -403,7 +434,8 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 }
 
 bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
-    QString &motivo, const QString &idTarea, const QString &id, QString &fecha, bool noMostrarAviso)
+    QString &motivo, const QString &idTarea, const QString &id, QString &fecha, bool noMostrarAviso,
+    bool registraEstadoFinal)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     base.Errors().Clear();
@@ -426,27 +458,40 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     const QString tipo = FormatoCodigo(tc.trimmed(), 4);
     bool complementoValido = false;
     const qlonglong complemento = idComplemento.trimmed().toLongLong(&complementoValido);
-    const QString condicionOrden
-        = QStringLiteral(" IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?");
-    const QVariantList valoresOrden = { numero, complemento, tipo };
-
-    Recordset orden = base.AbrirRecordset(
-        QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + condicionOrden, valoresOrden);
-    if (!orden.Abierto())
-        return fallaBase();
-    if (orden.Eof() || !complementoValido) {
+    if (!complementoValido) {
         motivo = OTInexistente;
         return false;
     }
+    const QString condicionOrden
+        = QStringLiteral(" IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?");
+    const QVariantList valoresOrden = { numero, complemento, tipo };
     const bool conFila = !id.trimmed().isEmpty();
-    // A finished order takes no more data unless one of its task rows is
-    // named; an annulled one takes none at all.
-    if (!conFila && orden.Numero(QStringLiteral("FINALIZADA")) != 0) {
-        motivo = OTFinalizada;
+
+    tarvisol::ciclo::Transaccion t(base);
+    if (!t.valida())
+        return fallaBase();
+    // The claim: the row count decides. A finished order takes no more data
+    // unless one of its task rows is named; an annulled one takes none at
+    // all. On the server a second workstation waits here for the first one's
+    // commit and then sees what it did; SQLite's write transaction already
+    // keeps them apart. Everything below is read after the claim.
+    int reclamadas = 0;
+    if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = FINALIZADA WHERE")
+                + condicionOrden + QStringLiteral(" AND COALESCE(ANULADA, 0) = 0")
+                + (conFila ? QString() : QStringLiteral(" AND COALESCE(FINALIZADA, 0) = 0")),
+            valoresOrden, &reclamadas))
+        return fallaBase();
+    const Recordset orden = base.AbrirRecordset(
+        QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + condicionOrden, valoresOrden);
+    if (!orden.Abierto())
+        return fallaBase();
+    if (orden.Eof()) {
+        motivo = OTInexistente;
         return false;
     }
-    if (orden.Numero(QStringLiteral("ANULADA")) != 0) {
-        motivo = OTAnulada;
+    const bool yaCerrada = orden.Numero(QStringLiteral("FINALIZADA")) != 0;
+    if (reclamadas == 0) {
+        motivo = !conFila && yaCerrada ? OTFinalizada : OTAnulada;
         return false;
     }
 
@@ -485,10 +530,8 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         }
     };
 
-    tarvisol::ciclo::Transaccion t(base);
-    if (!t.valida())
-        return fallaBase();
     motivo.clear();
+    int finalizadasAhora = 0;
     for (; !tareas.Eof(); tareas.MoveNext()) {
         const QDateTime finalizada = tareas.Fecha(QStringLiteral("FECHAREALFIN"));
         if (finalizada.isValid()) {
@@ -505,6 +548,15 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
             avisaFinalizadas();
             return false;
         }
+        // The task is claimed as the order is: a writer that does not claim
+        // the order may have finished it since it was read.
+        int filas = 0;
+        if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? "
+                                          "WHERE ID = ? AND FechaRealFin IS NULL"),
+                { dia, tareas.Valor(QStringLiteral("ID")) }, &filas))
+            return fallaBase();
+        if (filas == 0)
+            continue;
         if (!insertaDiario(base,
                 { numero, complemento, dia, orden.Texto(QStringLiteral("CUENTA")),
                     orden.Texto(QStringLiteral("MATRICULA")),
@@ -516,24 +568,32 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
                     tareas.Numero(QStringLiteral("HORAS")),
                     tareas.Texto(QStringLiteral("USUARIO")) }))
             return fallaBase();
-        if (!base.Ejecutar(
-                QStringLiteral("UPDATE V_MV_CPTETAREAS SET FechaRealFin = ? WHERE ID = ?"),
-                { dia, tareas.Valor(QStringLiteral("ID")) }))
-            return fallaBase();
+        ++finalizadasAhora;
+    }
+
+    // A call naming a task row that finds it finished already (by another
+    // workstation a moment ago, or long before) has nothing to do: it is told
+    // so and stores nothing, so that the order's end and its final status
+    // are not written a second time.
+    if (conFila && finalizadasAhora == 0 && !yaFinalizadas.isEmpty()) {
+        motivo = yaCerrada ? OTFinalizada
+                           : QStringLiteral("La tarea ya se encuenta finalizada, fecha de "
+                                            "finalizacion:")
+                + yaFinalizadas.first();
+        return false;
     }
 
     auto cierraOrden = [&]() {
         const QTime ahora = ModGlobal::ObtieneFechaServidor().time();
         const QDateTime sello(dia.date(), QTime(ahora.hour(), ahora.minute()));
-        int filas = 0;
-        if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, "
-                                          "FechaFinalizacion = ? WHERE")
-                    + condicionOrden,
-                QVariantList { sello } + valoresOrden, &filas))
-            return false;
-        return true;
+        return base.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, "
+                                            "FechaFinalizacion = ? WHERE")
+                + condicionOrden,
+            QVariantList { sello } + valoresOrden);
     };
     auto estadoFinal = [&]() {
+        if (!registraEstadoFinal)
+            return true;
         double nroMov = 0;
         QString observaciones;
         QString fechaEstado;

@@ -47,8 +47,10 @@ enum class Registro {
     Error, // the database refused it: nothing recorded
 };
 
-// Adds one movement to V_MV_STATUS: number MAX+1 within the business unit
-// (retried a bounded number of times when another workstation took it),
+// Adds one movement to V_MV_STATUS: number MAX+1 within the business unit,
+// read while the unit's numbering is held, so that workstations recording at
+// once never collide (a number that a writer outside the numbering took is
+// taken again a few times),
 // the status at width 4, the given day (the server's date when empty) with
 // the server's current time, the session user and his technician, the
 // observations (the status's description when empty) and sequence + 1.
@@ -56,8 +58,9 @@ enum class Registro {
 // the number used, `observaciones` the description, `fecha` the day used.
 // Failures are shown ("Aviso al Usuario" for an unknown status, the
 // database's text otherwise) unless `mostrarAvisos` is false, and are always
-// returned, with the reason in `motivo`. Runs in the caller's transaction
-// when there is one.
+// returned, with the reason in `motivo`; a change that fails leaves one row
+// in the error log. Runs in the caller's transaction when there is one (the
+// numbering stays held until that transaction ends).
 Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QString &idTarea,
     const QString &idEstado, const QString &cuenta, QString &observaciones, const QString &tc,
     double secuencia, QString &fecha, QString *motivo = nullptr, bool mostrarAvisos = true);
@@ -84,14 +87,18 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 // task's end date for each, then, when the order is finished as a whole or
 // its last open task was finished, marks the order finished (unless
 // "OTNoFinalizarConTarea" keeps it open in the task modes), records its
-// final status and, for the whole order, hands its hour reading to its
-// maintenance plan. Every write of one call is one transaction. False with
-// the reason in `motivo` on a refusal (missing, annulled or finished order,
-// a task lacking required data: the tasks finished before it stay finished)
+// final status (unless the caller has just recorded a final status of the
+// order itself: `registraEstadoFinal` false) and, for the whole order, hands
+// its hour reading to its maintenance plan. Every write of one call is one
+// transaction, which first claims the order: of several workstations
+// finishing it at once one does the work and the others are refused with the
+// reason, storing nothing. False with the reason in `motivo` on a refusal
+// (missing, annulled or finished order, a named task row finished already, a
+// task lacking required data: the tasks finished before it stay finished)
 // or a database failure (nothing stays written). An empty `fecha` becomes
 // the server's date ("dd/MM/yy") in the caller's variable.
 bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
     QString &motivo, const QString &idTarea, const QString &id, QString &fecha,
-    bool noMostrarAviso);
+    bool noMostrarAviso, bool registraEstadoFinal = true);
 
 } // namespace ABM_Varios

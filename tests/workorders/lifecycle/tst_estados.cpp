@@ -47,6 +47,8 @@ private slots:
     void estadoPrevioMiraElMasReciente();
     void listaVentanaEHistorialCoinciden_data() { prueba::motores_data(); }
     void listaVentanaEHistorialCoinciden();
+    void estadoFinalDeUnaTarea_data() { prueba::motores_data(); }
+    void estadoFinalDeUnaTarea();
     void registra_data() { prueba::motores_data(); }
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
@@ -223,15 +225,42 @@ void TstEstados::listaVentanaEHistorialCoinciden()
                  QStringLiteral("OT"), OT, QString(), QStringLiteral("   3")),
         QString());
 
-    // Finishing records the final status once more, in the same minute.
+    // A finishing status chosen for the order is its one final movement: the
+    // finishing adds no second one.
     QVERIFY(tarvisol::ciclo::GrabarEstado(
         OT, QString(), QStringLiteral("C0001"), QStringLiteral("3"), QString()));
     comprueba(QStringLiteral("3"), QStringLiteral("FINALIZADO"));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE "
+                                                 "IDESTADO = '   3'")),
+        1LL);
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE WHERE TC = 'OT'")),
         1LL);
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE "
                                                  "IDTAREA IS NULL")),
         0LL);
+}
+
+// A finishing status chosen for one task is the task's movement; the
+// finishing it starts gives the order its own final one.
+void TstEstados::estadoFinalDeUnaTarea()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << tarvisol::vb::vbYes;
+    QVERIFY(tarvisol::ciclo::GrabarEstado(
+        OT, QStringLiteral("   5"), QStringLiteral("C0001"), QStringLiteral("3"), QString()));
+    QStringList movimientos;
+    Recordset rs = s.AbrirRecordset(QStringLiteral(
+        "SELECT IDTAREA, IDESTADO FROM V_MV_STATUS ORDER BY IDTAREA"));
+    for (; !rs.Eof(); rs.MoveNext())
+        movimientos << rs.Texto(0) + QLatin1Char('|') + rs.Texto(1);
+    QCOMPARE(movimientos, QStringList({ "|   3", "   5|   3" }));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 1LL);
 }
 
 // A movement: numbered within the business unit, the sequence plus one, the
@@ -392,6 +421,14 @@ void TstEstados::registroRechazado()
                  QStringLiteral("OT"), 0, fecha, &motivo)),
         resultado);
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0);
+    // A change the database refused leaves one error row, in Spanish.
+    const Recordset errores = s.AbrirRecordset(QStringLiteral("SELECT Descripcion FROM AUX_ERR"));
+    QCOMPARE(errores.RecordCount(), fallaLaBase ? 1 : 0);
+    if (fallaLaBase) {
+        QVERIFY2(errores.Texto(0).startsWith(QLatin1String("No se pudo registrar el estado 1 de "
+                                                           "la Orden de Trabajo")),
+            qPrintable(errores.Texto(0)));
+    }
     if (aviso.isEmpty()) {
         QVERIFY(avisos.mostrados.isEmpty());
     } else {

@@ -168,6 +168,18 @@ void TstFinalizacion::modos_data()
         *fila("ya finalizada sin aviso") << m << "2hecha,sinaviso" << OT << ""
                                          << "" << true << ""
                                          << "1,2" << 1 << 1 << 1 << 0;
+        // A named task row finished already: nothing more is stored, and the
+        // caller is told (a second workstation a moment late, or a repeat).
+        *fila("fila ya finalizada") << m << "2hecha" << OT << "2"
+                                    << "b" << false
+                                    << "La tarea ya se encuenta finalizada, fecha de "
+                                       "finalizacion:20/01/2026"
+                                    << "2" << 0 << 0 << 0 << 0;
+        *fila("fila ya finalizada de orden finalizada")
+            << m << "2hecha,finalizada" << OT << "2"
+            << "b" << false
+            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos"
+            << "2" << 0 << 1 << 0 << 0;
         *fila("fila de otra orden no se toca") << m << "" << OT << "1"
                                                << "ajena" << true << ""
                                                << "" << 0 << 0 << 0 << 0;

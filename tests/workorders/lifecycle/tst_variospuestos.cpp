@@ -1,0 +1,239 @@
+#include "FixtureCiclo.h"
+
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::Recordset;
+
+namespace {
+
+const QString YaFinalizada
+    = QStringLiteral("La Orden de Trabajo informada fue finalizada, no se pueden cargar datos");
+
+QString NumeroOrden(int k)
+{
+    return QStringLiteral("0001%1X").arg(k, 8, 10, QLatin1Char('0'));
+}
+
+// Several workstations started to do the same thing at the same moment;
+// gives each one's lines ("ok <order>" / "no <order> <reason>").
+QList<QStringList> Puestos(const prueba::BaseDePrueba &b, const QList<QStringList> &tareas)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    // Time enough for every process to start and connect first.
+    const QString salida = QString::number(QDateTime::currentMSecsSinceEpoch() + 1500);
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (const QStringList &t : tareas) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(entorno);
+        p->start(QStringLiteral(AYUDANTE_ESTADOS),
+            QStringList { b.servidor, QString::number(b.puerto), b.base, b.usuario, salida } + t);
+        procesos.push_back(std::move(p));
+    }
+    QList<QStringList> lineas;
+    for (auto &p : procesos) {
+        if (!p->waitForFinished(180000) || p->exitStatus() != QProcess::NormalExit
+            || p->exitCode() != 0) {
+            qWarning() << "puesto" << p->exitCode() << p->readAllStandardError();
+            lineas << QStringList { QStringLiteral("falló el puesto") };
+            continue;
+        }
+        lineas << QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    return lineas;
+}
+
+qlonglong Cuenta(ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {})
+{
+    return prueba::LeeEntero(s, sql, valores);
+}
+
+} // namespace
+
+class TstVariosPuestos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void finalizarALaVez_data();
+    void finalizarALaVez();
+    void estadosALaVez_data();
+    void estadosALaVez();
+
+private:
+    bool abre(prueba::BaseDePrueba &b);
+};
+
+void TstVariosPuestos::init()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+}
+
+bool TstVariosPuestos::abre(prueba::BaseDePrueba &b)
+{
+    if (!prueba::AbreSesionGlobal(b))
+        return false;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    return prueba::SiembraEstados(s)
+        && s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION) VALUES "
+                                     "('   1', 'Tipo uno'), ('   2', 'Tipo dos')"));
+}
+
+// Two workstations finishing the same orders at the same moment, as the
+// work-order list's "Finalizar" does (the whole order) and as the task list's
+// finish and "Finalizar Seleccionadas" do (the order's one task row): each
+// order is finished once, with one worked-time row per task and one final
+// status, and the other workstation is told it was finished already.
+void TstVariosPuestos::finalizarALaVez_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<int>("tareas");
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" orden entera"))) << m << "finalizar" << 5;
+        QTest::newRow(qPrintable(m + QStringLiteral(" fila de tarea"))) << m << "fila" << 1;
+    }
+}
+
+void TstVariosPuestos::finalizarALaVez()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, modo);
+    QFETCH(int, tareas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const int ordenes = 15;
+    QStringList lista;
+    for (int k = 1; k <= ordenes; ++k) {
+        prueba::Orden o;
+        o.numero = NumeroOrden(k);
+        QVERIFY(prueba::CreaOrden(s, o));
+        qlonglong fila = 0;
+        for (int t = 0; t < tareas; ++t) {
+            fila = prueba::CreaTarea(s, o.numero, t % 2 ? QStringLiteral("   2")
+                                                        : QStringLiteral("   1"));
+            QVERIFY(fila > 0);
+        }
+        lista << (modo == QLatin1String("fila") ? o.numero + QLatin1Char(':')
+                       + QString::number(fila)
+                                                 : o.numero);
+    }
+    QStringList argumentos = { modo, lista.join(QLatin1Char(',')) };
+    if (modo == QLatin1String("fila"))
+        argumentos << QStringLiteral("   1");
+
+    const QList<QStringList> salidas = Puestos(b, { argumentos, argumentos });
+    QMap<QString, QStringList> porOrden;
+    for (const QStringList &lineas : salidas) {
+        QCOMPARE(lineas.size(), ordenes);
+        for (const QString &l : lineas)
+            porOrden[l.section(QLatin1Char(' '), 1, 1)] << l;
+    }
+    for (int k = 1; k <= ordenes; ++k) {
+        const QString ot = NumeroOrden(k);
+        QStringList r = porOrden.value(ot);
+        std::sort(r.begin(), r.end());
+        QCOMPARE(r, QStringList({ QStringLiteral("no ") + ot + QLatin1Char(' ') + YaFinalizada,
+                        QStringLiteral("ok ") + ot }));
+        QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS WHERE "
+                                          "IdComprobante = ?"),
+                     { ot }),
+            qlonglong(tareas));
+        QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE "
+                                          "IDCOMPROBANTE = ? AND FechaRealFin IS NULL"),
+                     { ot }),
+            0LL);
+        QCOMPARE(Cuenta(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE WHERE "
+                                          "IDCOMPROBANTE = ?"),
+                     { ot }),
+            1LL);
+        QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE "
+                                          "IDCOMPROBANTE = ? AND IDESTADO = '   3'"),
+                     { ot }),
+            1LL);
+    }
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0LL);
+}
+
+// Eight workstations recording status changes at the same moment, on orders
+// of their own or all on one order: no change is refused, none leaves an
+// error row, each is stored once, and each workstation's changes follow each
+// other in the numbering in the order it made them.
+void TstVariosPuestos::estadosALaVez_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("unaOrden");
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" órdenes distintas"))) << m << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(" una orden"))) << m << true;
+    }
+}
+
+void TstVariosPuestos::estadosALaVez()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, unaOrden);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const int puestos = 8;
+    const int cambios = 25;
+    QList<QStringList> tareas;
+    for (int p = 1; p <= puestos; ++p) {
+        prueba::Orden o;
+        o.numero = NumeroOrden(p);
+        QVERIFY(prueba::CreaOrden(s, o));
+        tareas << QStringList { QStringLiteral("estados"), NumeroOrden(unaOrden ? 1 : p),
+            QString::number(cambios), QStringLiteral("p%1").arg(p) };
+    }
+    const QList<QStringList> salidas = Puestos(b, tareas);
+    for (int p = 0; p < puestos; ++p) {
+        const QStringList &lineas = salidas.at(p);
+        QCOMPARE(lineas.size(), cambios);
+        for (const QString &l : lineas)
+            QCOMPARE(l, QStringLiteral("ok ") + NumeroOrden(unaOrden ? 1 : p + 1));
+    }
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")),
+        qlonglong(puestos * cambios));
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT MAX(NROMOV) FROM V_MV_STATUS")),
+        qlonglong(puestos * cambios));
+
+    // Each change once, and a workstation's changes in the order it made them.
+    QMap<QString, QList<int>> hechos;
+    Recordset rs = s.AbrirRecordset(QStringLiteral(
+        "SELECT OBSERVACIONES, IDCOMPROBANTE FROM V_MV_STATUS ORDER BY NROMOV"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString obs = rs.Texto(0);
+        const QString puesto = obs.section(QLatin1Char('-'), 0, 0);
+        QCOMPARE(rs.Texto(1), NumeroOrden(unaOrden ? 1 : puesto.mid(1).toInt()));
+        hechos[puesto] << obs.section(QLatin1Char('-'), 1).toInt();
+    }
+    QCOMPARE(hechos.size(), puestos);
+    QList<int> esperado;
+    for (int i = 1; i <= cambios; ++i)
+        esperado << i;
+    for (auto it = hechos.cbegin(); it != hechos.cend(); ++it)
+        QCOMPARE(it.value(), esperado);
+}
+
+QTEST_MAIN(TstVariosPuestos)
+#include "tst_variospuestos.moc"
