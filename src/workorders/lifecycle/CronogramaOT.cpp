@@ -37,7 +37,37 @@ bool enteroNoNegativo(const QString &texto, qlonglong *valor)
     return ok && v >= 0;
 }
 
+// A whole number written as such, with its sign; nothing else.
+bool entero(const QString &texto, qlonglong *valor)
+{
+    bool ok = false;
+    *valor = texto.trimmed().toLongLong(&ok);
+    return ok;
+}
+
 } // namespace
+
+QString ValidaCampoCronograma(const QString &campo, const QString &texto)
+{
+    const QString t = texto.trimmed();
+    qlonglong valor = 0;
+    if (campo.compare(QLatin1String("Crono"), Qt::CaseInsensitive) == 0) {
+        if (t.isEmpty())
+            return QStringLiteral("Cada: Se requiere un valor");
+        if (!entero(t, &valor))
+            return QStringLiteral("Cada: Se requiere un número entero");
+    } else if (campo.compare(QLatin1String("Repeticiones"), Qt::CaseInsensitive) == 0) {
+        // Left empty it counts as none.
+        if (!t.isEmpty() && !entero(t, &valor))
+            return QStringLiteral("Repeticiones: Se requiere un número entero");
+        if (valor < 0)
+            return QStringLiteral("La repeticion no puede ser Menor a Cero");
+    } else if (campo.compare(QLatin1String("Frecuencia"), Qt::CaseInsensitive) == 0) {
+        if (!t.isEmpty() && !Letras.contains(t.toUpper()))
+            return QStringLiteral("Frecuencia: elija Dia/s, Semana/s, Mes/es o Año/s");
+    }
+    return QString();
+}
 
 QStringList ItemsFrecuencia()
 {
@@ -111,10 +141,13 @@ AvisoCronograma ActualizaCronograma(
     const QString &nroOT, const DatosCronograma &datos, const QList<FilaCronograma> &filas)
 {
     // Everything is checked before anything is written.
-    if (datos.cada.trimmed().isEmpty())
-        return rechazo(QStringLiteral("Cada: Se requiere un valor"));
-    if (ClsUtilidades::Val(datos.repeticiones.trimmed()) < 0)
-        return rechazo(QStringLiteral("La repeticion no puede ser Menor a Cero"));
+    for (const auto &[campo, texto] : { std::pair { "Crono", datos.cada },
+             std::pair { "Frecuencia", datos.frecuencia },
+             std::pair { "Repeticiones", datos.repeticiones } }) {
+        const QString error = ValidaCampoCronograma(QLatin1String(campo), texto);
+        if (!error.isEmpty())
+            return rechazo(error);
+    }
     struct Edicion
     {
         qlonglong id;
@@ -168,8 +201,10 @@ AvisoCronograma ActualizaCronograma(
     const QString frecuencia = datos.frecuencia.trimmed().isEmpty()
         ? QStringLiteral(" ")
         : datos.frecuencia.trimmed().left(1).toUpper();
-    const qlonglong cada = qlonglong(ClsUtilidades::Val(datos.cada.trimmed()));
-    const qlonglong repeticiones = qlonglong(ClsUtilidades::Val(datos.repeticiones.trimmed()));
+    qlonglong cada = 0;
+    qlonglong repeticiones = 0;
+    entero(datos.cada, &cada);
+    entero(datos.repeticiones, &repeticiones);
 
     QStringList columnas = { QStringLiteral("Cuenta"), QStringLiteral("CodigoMant"),
         QStringLiteral("IdComprobante"), QStringLiteral("Medidas"), QStringLiteral("Fecha_Inicio"),

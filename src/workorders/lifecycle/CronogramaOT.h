@@ -37,6 +37,12 @@ struct FilaCronograma
     QString repeticion;
 };
 
+// The check of a schedule field by its bound name: "Crono" (the interval,
+// "Cada") and "Repeticiones" take whole numbers only, the repetitions none
+// below zero; "Frecuencia" a frequency letter or a blank. The field's message
+// when the text is refused, else "".
+QString ValidaCampoCronograma(const QString &campo, const QString &texto);
+
 // The frequency box's items, the empty one first, and their letters.
 QStringList ItemsFrecuencia();
 QString ItemDeFrecuencia(const QString &letra);

@@ -138,11 +138,13 @@ void FrmOTCronograma::CargarGrid()
 
 bool FrmOTCronograma::CampoValida(QLineEdit *campo)
 {
-    if (controles::CampoDatos(campo).compare(QLatin1String("Repeticiones"), Qt::CaseInsensitive)
-            == 0
-        && ClsUtilidades::Val(campo->text().trimmed()) < 0) {
-        MsgBox(QStringLiteral("La repeticion no puede ser Menor a Cero"), vb::vbInformation,
-            QStringLiteral("Aviso al Operador"));
+    // An empty interval is told when the schedule is stored, not on leaving
+    // the field.
+    if (campo->text().trimmed().isEmpty())
+        return true;
+    const QString error = ValidaCampoCronograma(controles::CampoDatos(campo), campo->text());
+    if (!error.isEmpty()) {
+        MsgBox(error, vb::vbInformation, QStringLiteral("Aviso al Operador"));
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "workorders/lifecycle/Comunes.h"
+#include "workorders/lifecycle/CronogramaOT.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 
 #include <QPushButton>
@@ -74,6 +75,8 @@ private slots:
 
     void sumaFrecuencia_data();
     void sumaFrecuencia();
+    void camposDelCronograma_data();
+    void camposDelCronograma();
     void repeticiones_data();
     void repeticiones();
     void muchasRepeticiones_data() { prueba::motores_data(); }
@@ -118,6 +121,41 @@ void TstCronogramas::sumaFrecuencia()
 
 // The repetition rows a stored schedule gets, per frequency, each one step
 // after the one before, at the principal's time of day.
+// The schedule's typed fields take whole numbers and frequency letters only;
+// anything else is refused with the field's message.
+void TstCronogramas::camposDelCronograma_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensaje");
+    const QString cada = QStringLiteral("Cada: Se requiere un número entero");
+    const QString repeticiones = QStringLiteral("Repeticiones: Se requiere un número entero");
+    const QString frecuencia = QStringLiteral("Frecuencia: elija Dia/s, Semana/s, Mes/es o Año/s");
+    QTest::newRow("cada") << "Crono" << " 12 " << "";
+    QTest::newRow("cada vacío") << "crono" << "  " << "Cada: Se requiere un valor";
+    QTest::newRow("cada con letras") << "Crono" << "12abc" << cada;
+    QTest::newRow("cada solo letras") << "Crono" << "abc" << cada;
+    QTest::newRow("cada con decimales") << "Crono" << "1.5" << cada;
+    QTest::newRow("repeticiones") << "Repeticiones" << "7" << "";
+    QTest::newRow("repeticiones vacías") << "Repeticiones" << "" << "";
+    QTest::newRow("repeticiones con letras") << "REPETICIONES" << "3 veces" << repeticiones;
+    QTest::newRow("repeticiones con decimales") << "Repeticiones" << "2,5" << repeticiones;
+    QTest::newRow("repeticiones negativas")
+        << "Repeticiones" << "-1" << "La repeticion no puede ser Menor a Cero";
+    QTest::newRow("frecuencia") << "Frecuencia" << "m" << "";
+    QTest::newRow("sin frecuencia") << "Frecuencia" << " " << "";
+    QTest::newRow("frecuencia desconocida") << "Frecuencia" << "X" << frecuencia;
+    QTest::newRow("frecuencia de dos letras") << "Frecuencia" << "MS" << frecuencia;
+}
+
+void TstCronogramas::camposDelCronograma()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensaje);
+    QCOMPARE(tarvisol::ciclo::ValidaCampoCronograma(campo, texto), mensaje);
+}
+
 void TstCronogramas::repeticiones_data()
 {
     QTest::addColumn<QString>("motor");

@@ -269,6 +269,16 @@ void TstFrmOTCronograma::rechazos_data()
         *fila("repeticiones negativas") << m << "2"
                                         << "-1" << -1 << 0 << ""
                                         << "La repeticion no puede ser Menor a Cero";
+        // Typed numbers are whole or refused, never read up to their first letter.
+        *fila("cada con letras") << m << "2a"
+                                 << "3" << -1 << 0 << ""
+                                 << "Cada: Se requiere un número entero";
+        *fila("cada con decimales") << m << "1,5"
+                                    << "3" << -1 << 0 << ""
+                                    << "Cada: Se requiere un número entero";
+        *fila("repeticiones con letras") << m << "2"
+                                         << "12x" << -1 << 0 << ""
+                                         << "Repeticiones: Se requiere un número entero";
         *fila("fecha que no es fecha")
             << m << "2"
             << "3" << 1 << 2 << "31/02/2026"
