@@ -102,8 +102,22 @@ void setLineaComando(const QString &texto) { g_lineaComando = texto; }
 
 QString MotivoSinSesion() { return g_motivoSinSesion; }
 
+namespace {
+QList<void (*)()> g_alCerrar;
+}
+
+void AlCerrarSesion(void (*rutina)())
+{
+    if (!g_alCerrar.contains(rutina))
+        g_alCerrar.append(rutina);
+}
+
 void CierraSesiones()
 {
+    if (g_baseDatos && g_baseDatos->Conectado()) {
+        for (const auto rutina : std::as_const(g_alCerrar))
+            rutina();
+    }
     // A check of the file still running ends before its session.
     g_comprobacion.reset();
     // The lookup window refers to the main session.

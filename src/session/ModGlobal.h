@@ -111,5 +111,9 @@ void ReiniciaProceso();
 // Closes and destroys the session objects. The program does so before its
 // application object ends: Qt SQL's own state does not outlive it.
 void CierraSesiones();
+// Registers a routine that CierraSesiones runs on the main session, while it
+// is still open, before closing it: the cleaning of what only this instance
+// of the program wrote. A routine registered twice runs once.
+void AlCerrarSesion(void (*rutina)());
 
 } // namespace ModGlobal

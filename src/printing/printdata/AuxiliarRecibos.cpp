@@ -365,10 +365,11 @@ bool CorridaRecibo::llena(long copias, long items)
     }
     creditosAplicados();
 
-    const QVariantList propias { clave, tcPasado, numeroRecibo };
+    const QVariantList propias { clave, tarvisol::impresion::SesionImpresion(), tcPasado,
+        numeroRecibo };
     if (items != -1 && e.ok()) {
         const Recordset cuenta = e.lee(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = ? AND "
-                                                      "TC = ? AND IDCOMPROBANTE = ? AND TIPO = '1'"),
+                                                      "SESION = ? AND TC = ? AND IDCOMPROBANTE = ? AND TIPO = '1'"),
             propias);
         const qlonglong filas = cuenta.Eof() ? 0 : cuenta.Valor(0).toLongLong();
         for (qlonglong k = filas; filas != 0 && k < items && e.ok(); ++k)
@@ -377,13 +378,14 @@ bool CorridaRecibo::llena(long copias, long items)
     // The copies repeat this workstation's rows of the receipt, not other
     // copies' nor other workstations'.
     for (long copia = 2; copia <= copias && e.ok(); ++copia) {
-        e.ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, SECCION, IDCOMPROBANTE, "
+        e.ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, SESION, TIPO, SECCION, IDCOMPROBANTE, "
                                  "IDCOMPLEMENTO, COLUMNA1, COLUMNA2, COLUMNA3, COLUMNA4, COLUMNA5, COLUMNA6, "
                                  "COLUMNA7, COLUMNA8, ENCABEZADO, PIEDEPAGINA, COLUMNA9, COLUMNA10, COLUMNA11) "
-                                 "SELECT TC, USUARIO, ?, SECCION, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, "
+                                 "SELECT TC, USUARIO, SESION, ?, SECCION, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, "
                                  "COLUMNA2, COLUMNA3, COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, "
                                  "ENCABEZADO, PIEDEPAGINA, COLUMNA9, COLUMNA10, COLUMNA11 FROM AUX_MV_CPTE "
-                                 "WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND TIPO = '1' ORDER BY ID"),
+                                 "WHERE USUARIO = ? AND SESION = ? AND TC = ? AND IDCOMPROBANTE = ? AND TIPO = '1' "
+                                 "ORDER BY ID"),
             QVariantList { QString::number(copia) } + propias);
     }
 

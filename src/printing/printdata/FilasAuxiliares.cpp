@@ -7,6 +7,8 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
+#include <QUuid>
+
 namespace tarvisol::impresion {
 
 bool Igual(const QString &a, const QString &b)
@@ -29,11 +31,35 @@ QString Importe(double valor)
     return ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false);
 }
 
+QString SesionImpresion()
+{
+    // Unique among the program's instances, on any machine.
+    static const QString sesion = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return sesion;
+}
+
+namespace {
+
+// The session's rows go when the program ends (its main session closes); a
+// run of the same session replaces them before that.
+void borraFilasDeLaSesion()
+{
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (!base.Conectado() || base.EnTransaccion())
+        return;
+    const db::ErroresConexion errores = base.Errors();
+    base.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { SesionImpresion() });
+    base.Errors() = errores;
+}
+
+} // namespace
+
 bool EscritorAuxiliar::inserta(const FilaAuxiliar &fila)
 {
     return ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (") + fila.columnas.join(QLatin1Char(','))
-            + QStringLiteral(") VALUES (") + Marcadores(int(fila.valores.size())) + QLatin1Char(')'),
-        fila.valores);
+            + QStringLiteral(",SESION) VALUES (") + Marcadores(int(fila.valores.size()) + 1)
+            + QLatin1Char(')'),
+        fila.valores + QVariantList { SesionImpresion() });
 }
 
 bool EscritorAuxiliar::ejecuta(const QString &sql, const QVariantList &valores)
@@ -62,7 +88,11 @@ bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     EscritorAuxiliar escritor(base);
     if (!base.IniciarTransaccionEscritura())
         escritor.falla();
-    escritor.ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), { clave });
+    // Another instance of the program under the same key keeps its rows.
+    escritor.ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ? AND "
+                                    "(SESION = ? OR SESION IS NULL)"),
+        { clave, SesionImpresion() });
+    ModGlobal::AlCerrarSesion(borraFilasDeLaSesion);
     if (escritor.ok())
         llena(escritor);
     bool ok = escritor.ok();

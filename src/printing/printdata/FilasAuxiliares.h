@@ -57,8 +57,18 @@ private:
     bool m_ok = true;
 };
 
-// Replaces the workstation's rows of the print work table by what `llena`
-// writes, in one transaction. A failure rolls it back, is shown in the error
+// The program session whose print data this process writes: a text fixed for
+// the process, unlike every other's. The rows of the print work table carry
+// it (column ColumnaSesion) beside the workstation key, so that two instances
+// of the program under one key (the same machine and user) each print their
+// own run; every read of the table by a printout is limited to it.
+QString SesionImpresion();
+inline constexpr const char TablaImpresion[] = "AUX_MV_CPTE";
+inline constexpr const char ColumnaSesion[] = "SESION";
+
+// Replaces this session's rows of the print work table under the workstation
+// key (and the key's rows that carry no session) by what `llena` writes, in
+// one transaction; every row written carries the session. A failure rolls it back, is shown in the error
 // dialog under `rutina` and returns false.
 bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     const std::function<void(EscritorAuxiliar &)> &llena);

@@ -319,6 +319,17 @@ QString ordenSql(const QString &orden, const QList<CampoOrden> &pedido, const QS
     return partes.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + partes.join(QStringLiteral(", "));
 }
 
+// The condition that limits every read of `tabla` to the rows of its own
+// (DatosReporte::propias), its value appended to `valores`; "" for none.
+QString condicionPropia(const DatosReporte &datos, const QString &tabla, QVariantList &valores)
+{
+    const auto it = datos.propias.constFind(tabla.toUpper());
+    if (it == datos.propias.cend() || !EsIdentificador(it->first))
+        return QString();
+    valores << it->second;
+    return it->first + QStringLiteral(" = ?");
+}
+
 } // namespace
 
 bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const LectorFilas &lector,
@@ -331,7 +342,10 @@ bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const Lector
         principales << Registro();
     } else {
         QVariantList valores;
-        const QString donde = datos.seleccion.Sql(d.fuente, valores, d.columnas);
+        QString donde = datos.seleccion.Sql(d.fuente, valores, d.columnas);
+        const QString propia = condicionPropia(datos, d.fuente, valores);
+        if (!propia.isEmpty())
+            donde = donde.isEmpty() ? propia : QLatin1Char('(') + donde + QStringLiteral(") AND ") + propia;
         bool ok = true;
         const QString orden = ordenSql(d.orden, datos.orden, d.fuente, ok);
         if (!ok) {
@@ -375,6 +389,9 @@ bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const Lector
             const QString filtroPropio = propia.Sql(b.tabla, valores, b.columnas);
             if (!filtroPropio.isEmpty())
                 donde << QLatin1Char('(') + filtroPropio + QLatin1Char(')');
+            const QString deLaTabla = condicionPropia(datos, b.tabla, valores);
+            if (!deLaTabla.isEmpty())
+                donde << deLaTabla;
             bool ok = true;
             const QString orden = ordenSql(b.orden, datos.orden, b.tabla, ok);
             if (!ok) {

@@ -71,6 +71,9 @@ struct DatosReporte
     QList<CampoOrden> orden;
     QStringList subreportes; // names, any case
     QMap<QString, FormulaSeleccion> seleccionSubreporte; // name (upper case) -> its own formula
+    // Table (upper case) -> the column and value every row read from it must
+    // have, whatever the definition and the formulas select.
+    QMap<QString, QPair<QString, QVariant>> propias;
 };
 
 // The body of the report (HTML), the records read with `lector`. Also gives

@@ -1,5 +1,6 @@
 #include "printing/reportes/MotorReportes.h"
 
+#include "printing/printdata/FilasAuxiliares.h"
 #include "printing/reportes/SalidaReporte.h"
 
 #include "platform/core/ClsUtilidades.h"
@@ -101,6 +102,9 @@ bool Llena(const PeticionReporte &peticion, ReporteLleno &reporte, QString *erro
             datos.seleccionSubreporte.insert(s.nombre.toUpper(), f);
         }
     }
+    // The print work table is read only for this program session's run.
+    datos.propias.insert(QString::fromLatin1(impresion::TablaImpresion),
+        { QString::fromLatin1(impresion::ColumnaSesion), impresion::SesionImpresion() });
     reporte.formulas = datos.formulas;
     Registro primero;
     if (!Rellena(reporte.definicion, datos, leeFilas, reporte.cuerpo, primero, error))

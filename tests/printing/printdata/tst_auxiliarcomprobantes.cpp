@@ -10,6 +10,9 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -132,6 +135,8 @@ private slots:
     void seleccion();
     void falloDejaLaTabla_data() { prueba::motores_data(); }
     void falloDejaLaTabla();
+    void dosSesionesDeUnPuesto_data() { prueba::motores_data(); }
+    void dosSesionesDeUnPuesto();
 };
 
 // The golden rows of a work order, in ID order, with its words and header on
@@ -390,6 +395,65 @@ void tst_AuxiliarComprobantes::falloDejaLaTabla()
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.at(0).texto.contains(QStringLiteral("fila rechazada")));
     QVERIFY(!g.EnTransaccion());
+}
+
+// Two instances of the program under one workstation key (the same machine
+// and user) printing the same work order at the same moment: every printout
+// reads exactly the rows of its own run, whether the print data is the
+// report's main source or one of its bands.
+void tst_AuxiliarComprobantes::dosSesionesDeUnPuesto()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(llenaOrdenDeTrabajo(g));
+    // The rows of one run, and a run of this session that the others keep.
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0", 3));
+    const qlonglong filas = filasDe(g, Puesto);
+    QVERIFY(filas > 10);
+
+    const QStringList definiciones = {
+        QStringLiteral("<!--@reporte titulo=\"Fuente\" saltos=no-->\n"
+                       "<!--@fuente AUX_MV_CPTE orden=ID-->\n<!--@cabecera-->[fila]\n"),
+        QStringLiteral("<!--@reporte titulo=\"Banda\"-->\n<!--@fuente V_MV_CPTE-->\n"
+                       "<!--@detalle AUX_MV_CPTE enlace=TC,IDCOMPROBANTE orden=ID-->\n"
+                       "<!--@fila-->[fila]\n<!--@fin-->\n"),
+    };
+    QStringList archivos;
+    for (int i = 0; i < definiciones.size(); ++i) {
+        QFile f(b.carpeta + QStringLiteral("/definicion%1.html").arg(i));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(definiciones.at(i).toUtf8());
+        archivos << f.fileName();
+    }
+
+    const int veces = 15;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    const QString salida = QString::number(QDateTime::currentMSecsSinceEpoch() + 1500);
+    const QStringList argumentos = QStringList { b.servidor, QString::number(b.puerto), b.base,
+                                       b.usuario, salida, Puesto, QStringLiteral("000100000010A"),
+                                       QString::number(veces) }
+        + archivos;
+    QProcess sesiones[2];
+    for (QProcess &p : sesiones) {
+        p.setProcessEnvironment(entorno);
+        p.start(QStringLiteral(AYUDANTE_IMPRESION), argumentos);
+    }
+    const QString esperada = QString::number(filas) + QLatin1Char(' ') + QString::number(filas);
+    for (QProcess &p : sesiones) {
+        QVERIFY(p.waitForFinished(180000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+            p.readAllStandardError().constData());
+        const QStringList lineas
+            = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), veces);
+        for (const QString &l : lineas)
+            QCOMPARE(l, esperada);
+    }
+    // Each session took its rows with it when it ended; this one's stay.
+    QCOMPARE(filasDe(g, Puesto), filas);
 }
 
 QTEST_MAIN(tst_AuxiliarComprobantes)
