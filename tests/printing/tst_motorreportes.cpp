@@ -1,3 +1,4 @@
+#include "printing/printdata/FilasAuxiliares.h"
 #include "printing/reportes/FormulaSeleccion.h"
 #include "printing/reportes/MotorReportes.h"
 #include "printing/reportes/SalidaReporte.h"
@@ -171,18 +172,25 @@ bool llenaFixture(db::ClsBaseDatos &s)
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, OBSERVACION) VALUES ('FC', '000200000055A', 0, 1, "
                                       "'Entregar por la tarde')"));
-    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, "
+    // The print data of this program session, as its runs write it, and a row
+    // that another instance of the program under the same key wrote.
+    const QString sesion = tarvisol::impresion::SesionImpresion();
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, SESION, TC, IDCOMPROBANTE, "
                                       "IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, COLUMNA3, COLUMNA4, "
-                                      "COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11) VALUES ('PC|ANA', 'CB', "
+                                      "COLUMNA8, COLUMNA9, COLUMNA10, COLUMNA11) VALUES ('PC|ANA', ?, 'CB', "
                                       "'000100000020X', 0, '1', '05/03/2026', 'FC-000200000055A', "
-                                      "'250,00', 'Caja', '250,00', '1815,50', '   1', '1565,50')"));
-    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, "
+                                      "'250,00', 'Caja', '250,00', '1815,50', '   1', '1565,50')"),
+                   { sesion });
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, SESION, TC, IDCOMPROBANTE, "
                                       "IDCOMPLEMENTO, TIPO, COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7, "
-                                      "COLUMNA8, COLUMNA10) VALUES ('PC|ANA', 'CB', '000100000020X', 0, '1', "
+                                      "COLUMNA8, COLUMNA10) VALUES ('PC|ANA', ?, 'CB', '000100000020X', 0, '1', "
                                       "'Valores a depositar(Propio)', 'CH-0012 (20/12345678/9)', "
-                                      "'007-Banco Galicia', '15/04/2026', '400,00', '   1'), ('PC|ANA', "
+                                      "'007-Banco Galicia', '15/04/2026', '400,00', '   1'), ('PC|ANA', ?, "
                                       "'CB', '000100000020X', 0, '1', 'Visa(Propio)', 'CUP77', "
-                                      "'Socio: 4455', ' Nº Cuotas 3', '300,13', '   1')"));
+                                      "'Socio: 4455', ' Nº Cuotas 3', '300,13', '   1'), ('PC|ANA', "
+                                      "'otra-sesion', 'CB', '000100000020X', 0, '1', 'Otra instancia', "
+                                      "'', '', '', '999,99', '   1')"),
+                   { sesion, sesion });
     for (int i = 1; i <= 2; ++i) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, FECHA, IDARTICULO, "
                                           "CANTIDAD) VALUES ('IR', '000100000004X', ?, ?, ?)"),
@@ -258,7 +266,8 @@ void TstMotorReportes::definiciones_data()
         { "receipt from the print table", "Recibo.html",
             " {AUX_MV_CPTE.TC} = 'CB' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '000100000020X' AND "
             "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND  {AUX_MV_CPTE.USUARIO} = 'PC|ANA'",
-            {}, { "FC-000200000055A", "Caja", "1565,50", "Pago de la factura", "250,00", "CUP77", "300,13" }, {}, 1 },
+            {}, { "FC-000200000055A", "Caja", "1565,50", "Pago de la factura", "250,00", "CUP77", "300,13" },
+            { "Otra instancia" }, 1 },
         { "receipt of another workstation: no data", "Recibo.html",
             " {AUX_MV_CPTE.TC} = 'CB' AND {AUX_MV_CPTE.USUARIO} = 'OTRO|PUESTO'", {},
             { "No hay datos de impresión" }, {}, 1 },

@@ -90,7 +90,7 @@ void TstFrmStatusChange::guardar_data()
     QTest::addColumn<int>("respuesta"); // to the question before finishing
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<bool>("grabado");
-    QTest::addColumn<int>("finalizada"); // finishing records its own final status too
+    QTest::addColumn<int>("finalizada"); // the order is finished
     QTest::addColumn<QString>("aviso"); // the first message shown
     const QString pregunta = QStringLiteral("El estado elegido finaliza la Orden de Trabajo "
                                             "completa, con todas sus tareas.\r\n¿Desea continuar?");
@@ -152,8 +152,10 @@ void TstFrmStatusChange::guardar()
     hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText("visto en planta");
     hijo<QPushButton>(v, "cmdGuardar")->click();
 
+    // Finishing adds the order's own final movement when the status was
+    // chosen for a task; chosen for the order, that status is its final one.
     QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_STATUS"),
-        antes + (grabado ? 1 : 0) + finalizada);
+        antes + (grabado ? 1 : 0) + (finalizada && !tarea.isEmpty() ? 1 : 0));
     QStringList textos;
     for (const auto &m : avisos.mostrados)
         textos << m.texto;
