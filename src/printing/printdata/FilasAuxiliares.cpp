@@ -48,7 +48,8 @@ void borraFilasDeLaSesion()
     if (!base.Conectado() || base.EnTransaccion())
         return;
     const db::ErroresConexion errores = base.Errors();
-    base.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { SesionImpresion() });
+    base.Ejecutar(
+        QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { SesionImpresion() });
     base.Errors() = errores;
 }
 

@@ -68,8 +68,8 @@ inline constexpr const char ColumnaSesion[] = "SESION";
 
 // Replaces this session's rows of the print work table under the workstation
 // key (and the key's rows that carry no session) by what `llena` writes, in
-// one transaction; every row written carries the session. A failure rolls it back, is shown in the error
-// dialog under `rutina` and returns false.
+// one transaction; every row written carries the session. A failure rolls it
+// back, is shown in the error dialog under `rutina` and returns false.
 bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     const std::function<void(EscritorAuxiliar &)> &llena);
 

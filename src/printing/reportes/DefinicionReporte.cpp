@@ -345,7 +345,8 @@ bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const Lector
         QString donde = datos.seleccion.Sql(d.fuente, valores, d.columnas);
         const QString propia = condicionPropia(datos, d.fuente, valores);
         if (!propia.isEmpty())
-            donde = donde.isEmpty() ? propia : QLatin1Char('(') + donde + QStringLiteral(") AND ") + propia;
+            donde = donde.isEmpty() ? propia
+                                    : QLatin1Char('(') + donde + QStringLiteral(") AND ") + propia;
         bool ok = true;
         const QString orden = ordenSql(d.orden, datos.orden, d.fuente, ok);
         if (!ok) {

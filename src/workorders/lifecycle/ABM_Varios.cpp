@@ -92,9 +92,11 @@ bool insertaMovimiento(ClsBaseDatos &base, const QVariantList &valores, double *
         if (servidor && !base.Ejecutar(QStringLiteral("SAVEPOINT movimiento_estado")))
             return false;
         const int antes = base.Errors().Count();
-        if (base.Ejecutar(InsercionMovimiento, QVariantList { qlonglong(std::llround(n)) } + valores)) {
+        const QVariantList fila = QVariantList { qlonglong(std::llround(n)) } + valores;
+        if (base.Ejecutar(InsercionMovimiento, fila)) {
             *numero = n;
-            return !servidor || base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT movimiento_estado"));
+            return !servidor
+                || base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT movimiento_estado"));
         }
         const bool duplicado = base.Errors().Count() > antes
             && base.Errors().Item(antes).NativeError == tarvisol::db::NativeError::ClaveDuplicada;
