@@ -172,18 +172,18 @@ QString SubconsultaEstadoTarea(const QString &columnaTC, const QString &columnaI
             + condicion + QStringLiteral(" ORDER BY ") + OrdenMovimientos(QStringLiteral("EM"))
             + QStringLiteral(" LIMIT 1)");
     };
-    // RegistrarEstado stores the line's sequence plus one.
-    const QString deLaLinea = QStringLiteral("EM.IDTAREA = ") + columnaTarea
-        + QStringLiteral(" AND EM.SECUENCIA = COALESCE(") + columnaSecuencia
-        + QStringLiteral(", 0) + 1");
+    // The line's own movements (RegistrarEstado stores the line's sequence
+    // plus one) and those of its task code that belong to no other line (a
+    // change made for the task), the newest first.
     const QString deLaTarea = QStringLiteral("EM.IDTAREA = ") + columnaTarea
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS EL WHERE EL.TC = EM.TC "
-                         "AND EL.IDCOMPROBANTE = EM.IDCOMPROBANTE AND EL.IDTAREA = EM.IDTAREA "
-                         "AND COALESCE(EL.SECUENCIA, 0) + 1 = EM.SECUENCIA)");
+        + QStringLiteral(" AND (EM.SECUENCIA = COALESCE(") + columnaSecuencia
+        + QStringLiteral(", 0) + 1 OR NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS EL WHERE "
+                         "EL.TC = EM.TC AND EL.IDCOMPROBANTE = EM.IDCOMPROBANTE AND "
+                         "EL.IDTAREA = EM.IDTAREA AND COALESCE(EL.SECUENCIA, 0) + 1 = "
+                         "EM.SECUENCIA))");
     const QString deLaOrden = QStringLiteral("COALESCE(EM.IDTAREA, '') = ''");
-    return QStringLiteral("COALESCE(") + movimientos(deLaLinea) + QStringLiteral(", ")
-        + movimientos(deLaTarea) + QStringLiteral(", ") + movimientos(deLaOrden)
-        + QLatin1Char(')');
+    return QStringLiteral("COALESCE(") + movimientos(deLaTarea) + QStringLiteral(", ")
+        + movimientos(deLaOrden) + QLatin1Char(')');
 }
 
 QString ObtenerEstadoActual(

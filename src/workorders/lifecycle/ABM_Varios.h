@@ -14,12 +14,12 @@ namespace ABM_Varios {
 // share. Movements are ranked newest first by OrdenMovimientos: the latest
 // day and time, and within the same minute the later movement number. The
 // current status is the first of them:
-// - of a task line (SubconsultaEstadoTarea): among the movements recorded
-//   for that line (its task code and its sequence as RegistrarEstado stores
-//   it: plus one), else among the movements of its task code that belong to
-//   no other line of the order, else among the order's own movements. The
-//   movements of the order's other task lines never count: a line finished
-//   beside it does not make it finished;
+// - of a task line (SubconsultaEstadoTarea): among the movements of its
+//   task code recorded for that line (its sequence as RegistrarEstado stores
+//   it: plus one) or for no line of the order (a change made for the task),
+//   else among the order's own movements. The movements of the order's
+//   other task lines never count: a line finished beside it does not make it
+//   finished;
 // - of the order (empty task code): among the order's own movements (empty
 //   task code, whatever their sequence), else among every movement.
 // "" when there is none or the read fails.

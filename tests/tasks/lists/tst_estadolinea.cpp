@@ -116,7 +116,8 @@ bool TstEstadoLinea::abre(prueba::BaseDePrueba &b)
 
 // Lines 1 and 2 of task 5 and line 3 of task 6 on one order; movements as
 // "who=status" in the order they are recorded: "orden" the order's own, "1"
-// to "3" a line's, "t6" task 6 without a line. Expected: the three lines'
+// to "3" a line's, "t5" or "t6" the task without a line (as the status
+// window records a task's change). Expected: the three lines'
 // current statuses, "" for none.
 void TstEstadoLinea::estadoDeCadaLinea_data()
 {
@@ -131,6 +132,7 @@ void TstEstadoLinea::estadoDeCadaLinea_data()
         *fila("la hermana de la misma tarea no cuenta") << m << "orden=1;1=3" << "3|1|1";
         *fila("otra tarea finalizada no cuenta") << m << "orden=2;3=3" << "2|2|3";
         *fila("la tarea sin línea") << m << "orden=1;t6=2" << "1|1|2";
+        *fila("un cambio de la tarea más nuevo") << m << "orden=1;1=2;t5=4" << "4|4|1";
         *fila("sin estado de la orden") << m << "1=2" << "2||";
         *fila("el último de la línea") << m << "1=1;1=2;orden=1" << "2|1|1";
     }
@@ -158,8 +160,8 @@ void TstEstadoLinea::estadoDeCadaLinea()
         const QString estado = m.section(QLatin1Char('='), 1);
         if (quien == QLatin1String("orden"))
             QVERIFY(movimiento(QString(), 0, estado));
-        else if (quien == QLatin1String("t6"))
-            QVERIFY(movimiento(QStringLiteral("   6"), 0, estado));
+        else if (quien.startsWith(QLatin1Char('t')))
+            QVERIFY(movimiento(QStringLiteral("   ") + quien.mid(1), 0, estado));
         else
             QVERIFY(movimiento(tareas[quien.toInt() - 1], lineas.at(quien.toInt() - 1), estado));
     }

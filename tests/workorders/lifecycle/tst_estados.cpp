@@ -405,8 +405,9 @@ void TstEstados::registroRechazado()
     }
 }
 
-// The current status of a task line: its sequence's newest movement, else
-// the task's, else the order's own (never another task's).
+// The current status of a task line: the newest movement of its task for
+// its sequence or for no stored line, else the order's own (never another
+// task's). No line is stored here: every movement of the task counts.
 void TstEstados::estadoActual()
 {
     QFETCH(QString, motor);
@@ -422,8 +423,7 @@ void TstEstados::estadoActual()
     auto actual = [](const QString &tarea, double secuencia) {
         return ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, tarea, secuencia);
     };
-    // A line of sequence n finds what RegistrarEstado stored for it: n + 1.
-    QCOMPARE(actual(QStringLiteral("   5"), 1), QStringLiteral("   1"));
+    QCOMPARE(actual(QStringLiteral("   5"), 1), QStringLiteral("   2"));
     QCOMPARE(actual(QStringLiteral("5"), 0), QStringLiteral("   2"));
     QCOMPARE(actual(QStringLiteral("   5"), 7), QStringLiteral("   2"));
     QCOMPARE(actual(QStringLiteral("   8"), 1), QString());
