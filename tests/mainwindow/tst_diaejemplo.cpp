@@ -10,6 +10,8 @@
 #include "shared/FhOcx.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/VentanaModal.h"
+#include "workorders/lifecycle/FrmStatusChange.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/ComandosListaTareas.h"
 #include "tasks/lists/ListaTareas.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -179,6 +182,21 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         QVERIFY(visita->text(ColEstado).startsWith(QStringLiteral("2 ")));
         QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos + 1);
         captura(w, QStringLiteral("4-estado"));
+
+        // The same line from the status window of the list's pop-up: the
+        // change made for the task shows on its line once the list reloads.
+        lista->setCurrentItem(visita);
+        prueba::alAparecer<tarvisol::ciclo::FrmStatusChange>([&](tarvisol::ciclo::FrmStatusChange *v) {
+            v->findChild<QLineEdit *>(QStringLiteral("txtIdStatus"))->setText(QStringLiteral("1"));
+            v->findChild<QPushButton *>(QStringLiteral("cmdGuardar"))->click();
+            v->close();
+        });
+        QVERIFY(comandos->Ejecuta(QStringLiteral("CambiarEstado")));
+        visita = fila(lista, QStringLiteral("000100000005X"), QStringLiteral("VISITA TÉCNICA"));
+        QVERIFY(visita);
+        QVERIFY2(visita->text(ColEstado).startsWith(QStringLiteral("1 ")),
+            qPrintable(visita->text(ColEstado)));
+        QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos + 2);
 
         // A new task on the generic order appears at once.
         accion(w, "Nuevo");
