@@ -39,8 +39,10 @@ INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, HorasEstimadas, ValorHora, VALORH
     ('   5', 'CAPACITACIÓN AL CLIENTE', 90, 5000, 4500, 4000, 2500, 'N', 0, 0),
     ('   6', 'LLAMADA DE SEGUIMIENTO', 15, 2000, 2000, 2000, 1000, 'N', 0, 0);
 
--- Customers and their price class.
+-- Customers and their price class; C0000 is the final consumer the generic
+-- work order belongs to.
 INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES
+    ('C0000', 'CONSUMIDOR FINAL', 'CL'),
     ('C0001', 'PANADERÍA LA ESPIGA', 'CL'),
     ('C0002', 'CLÍNICA SAN RAFAEL', 'CL'),
     ('C0003', 'HOTEL DEL LAGO', 'CL'),
@@ -49,6 +51,26 @@ INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES
     ('C0006', 'ESTUDIO CONTABLE ROSSI', 'CL');
 INSERT INTO MA_CUENTASADIC (CODIGO, CLASE) VALUES
     ('C0001', 1), ('C0002', 2), ('C0003', 2), ('C0004', 3), ('C0005', 1), ('C0006', 1);
+
+-- The company's settings the daily work reads: its name, address and tax
+-- numbers (printouts), the final consumer's account (the first new task
+-- makes the generic work order with it).
+INSERT INTO TA_CONDIVA (Codigo, DESCRIPCION) VALUES ('   1', 'RESPONSABLE INSCRIPTO');
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES
+    ('NOMBRE', 'SERVICIOS TÉCNICOS DEL SUR', 'DATOS'),
+    ('CALLE', 'AV. COLÓN', 'DATOS'),
+    ('NUMERO', '1250', 'DATOS'),
+    ('PISO', '', 'DATOS'),
+    ('DEPARTAMENTO', '', 'DATOS'),
+    ('LOCALIDAD', 'CÓRDOBA', 'DATOS'),
+    ('CPOSTAL', '5000', 'DATOS'),
+    ('PROVINCIA', 'CÓRDOBA', 'DATOS'),
+    ('TELEFONO', '351 555-0100', 'DATOS'),
+    ('CONDIVA', '   1', 'DATOS'),
+    ('CUIT', '30-71234567-9', 'DATOS'),
+    ('NROINGRESOSBRUTOS', '904-123456-7', 'DATOS'),
+    ('INICIOACTIVIDADES', '01/03/2015', 'DATOS'),
+    ('CUENTACONSUNMIDORFINAL', 'C0000', 'VENTAS');
 
 -- Voucher types: work orders and work requests, one book each (letter X).
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, UNEGOCIO, LETRAS, Modificanumeracion, EXTERNO,

@@ -419,9 +419,13 @@ void frmMain::Unload()
     }
     m_impresor.reset();
     ModGlobal::GrabaConfigFormulario(this, QString(), QString());
+    // The range the user had; none when he never chose one, so that the
+    // next start lists the same tasks (an untouched control shows no dates).
+    const FhOcx *rango = ui->FhOcx1;
     ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::BaseDatos().Usuario,
-        ui->FhOcx1->Fh_Desde + QLatin1Char('@') + ui->FhOcx1->Fh_Hasta,
-        ui->FhOcx1->PeriodoSeleccionado, false, QStringLiteral("DATOS"), true);
+        rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
+        rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
+        QStringLiteral("DATOS"), true);
 }
 
 // ---- Technician lists ------------------------------------------------------

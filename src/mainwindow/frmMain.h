@@ -84,9 +84,10 @@ public:
     // The shared sort criterion of the work-order and task lists (the
     // column the database orders by; empty when the list sorts itself).
     QString OrdenColumna;
-    // While true the task list is not read again: from the editor's first
-    // save (which sets it through the editor's TareaGrabada) until the
-    // "Actualizar" button of the task list's toolbar.
+    // While true the task list is not read again, until the "Actualizar"
+    // button of the task list's toolbar. The editor's save does not set it:
+    // after a save the list shows what was stored (the save only hides the
+    // progress window of the reload it asks for).
     bool NoRecargarTareas = false;
     tarvisol::db::Recordset RsAgenda;
     PrintRichText *ImpresorRichText() const { return m_impresor.get(); }

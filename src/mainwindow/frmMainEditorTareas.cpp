@@ -40,6 +40,7 @@ void frmMain::InstalaEditorTareas()
 
     tarvisol::tareas::EditorTarea &editor = m_panelTareas->Editor();
     editor.CargarListTareas = [this] { CargarListTareas(false); };
+    editor.RecargarOrdenes = [this] { CargarListV(false); };
     editor.RefrescarTareaLista = [this] {
         const tarvisol::tareas::EditorTarea &e = m_panelTareas->Editor();
         tarvisol::tareas::RefrescarTareaLista(ui->LvwDiario, e.IdTareaActual,

@@ -149,7 +149,11 @@ void frmMain::InstalaNotas()
     m_comandosNov->GrabaComoTarea = [this](const tarvisol::notas::TareaDeNovedad &t) {
         tarvisol::tareas::EditorTarea &e = m_panelTareas->Editor();
         e.LimpiarTarea();
-        e.NuevaTarea();
+        // Without the generic order (its message told why) nothing is stored.
+        if (!e.NuevaTarea()) {
+            m_panelTareas->Muestra();
+            return false;
+        }
         e.PonTexto(QStringLiteral("FECHA"), t.fecha);
         e.PonTexto(QStringLiteral("HoraInicio"), t.horaInicio);
         e.PonTexto(QStringLiteral("CUENTA"), t.cuenta);
@@ -164,6 +168,12 @@ void frmMain::InstalaNotas()
         if (!t.prioridad.isEmpty())
             e.Prioridad = t.prioridad;
         m_panelTareas->Muestra();
+        // Checked as the editor's own save checks it: the first failing
+        // field tells why and nothing is stored.
+        if (!e.ValidarTarea()) {
+            m_panelTareas->Muestra();
+            return false;
+        }
         const bool fallo = e.GrabarTarea(false);
         m_panelTareas->Muestra();
         return !fallo;

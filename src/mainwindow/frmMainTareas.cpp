@@ -136,7 +136,12 @@ public:
     }
     QString &TecnicoUsuario() override { return m_ventana->TecnicoUsuario; }
     QString FiltroTecnicos() const override { return m_ventana->FiltroTecnicos; }
-    void Recargar() override { m_ventana->CargarListTareas(false); }
+    // A command changed tasks: both lists show what is stored.
+    void Recargar() override
+    {
+        m_ventana->CargarListTareas(false);
+        m_ventana->CargarListV(false);
+    }
 
 private:
     frmMain *m_ventana;
@@ -339,10 +344,14 @@ void frmMain::CargarListTareas(bool Restaurar)
 {
     Q_UNUSED(Restaurar)
     GrabaColumnas();
-    if (m_panelTareas && m_panelTareas->Editor().TareaGrabada)
-        NoRecargarTareas = true;
     if (NoRecargarTareas)
         return;
+    // The reload a save asks for runs without the progress window.
+    bool sinProgreso = false;
+    if (m_panelTareas) {
+        sinProgreso = m_panelTareas->Editor().TareaGrabada;
+        m_panelTareas->Editor().TareaGrabada = false;
+    }
     const tareas::FiltroTareas f = FiltroDeTareas();
     tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
     const QString espere = QStringLiteral("Espere por Favor...");
@@ -355,7 +364,8 @@ void frmMain::CargarListTareas(bool Restaurar)
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
     tareas::ResultadoTareas r;
     for (;;) {
-        progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 1);
+        if (!sinProgreso)
+            progreso.MuestraTrasEspera(QStringLiteral("Cargando Datos"), 1);
         detener = 0;
         progreso.Avanza(detener, QString(), espere);
         detener = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/database/Recordset.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -178,6 +179,33 @@ void GrabaRegional()
 void ReiniciaRegional()
 {
     Regional() = ConfiguracionRegional::DeLocale();
+}
+
+QString TextoFechaLista(const QVariant &v, bool conHora)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    QDate dia;
+    QTime hora(0, 0);
+    const QString s = v.typeId() == QMetaType::QString ? v.toString() : QString();
+    if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+        dia = QDate(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+        if (s.size() >= 19)
+            hora = QTime(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.mid(17, 2).toInt());
+    } else {
+        const QDateTime f = tarvisol::db::Recordset::AFecha(v);
+        dia = f.date();
+        hora = f.time();
+    }
+    if (!dia.isValid())
+        return {};
+    const QString formato = FormatoFechaSistema.trimmed().isEmpty()
+        ? QStringLiteral("dd/MM/yyyy")
+        : FormatoFechaSistema.trimmed();
+    QString r = FormateaFechaCorta(dia, formato);
+    if (conHora && hora.isValid() && hora != QTime(0, 0))
+        r += QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
+    return r;
 }
 
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato)

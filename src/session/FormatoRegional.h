@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -50,6 +51,13 @@ extern QString FormatoFechaSistema;
 // A date written with a short date format: d, dd, M, MM, MMM, MMMM, yy and
 // yyyy as usual; any other character is copied as it is.
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
+
+// A stored date as every list shows it: the workstation's short date (the
+// format the regional check settled; "dd/MM/yyyy" before it has run), then a
+// blank and "HH:mm:ss" when the time is not midnight (and `conHora`); "" for
+// none. Dates the session hands back as 'yyyy-MM-dd HH:mm:ss' text are split
+// without a time-zone lookup.
+QString TextoFechaLista(const QVariant &fecha, bool conHora = true);
 
 // True when the database reads `fecha` as a date in SQL text: day first,
 // then month and year (2 or 4 digits), separated by "/", "-" or ".".

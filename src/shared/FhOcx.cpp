@@ -70,6 +70,17 @@ FhOcx::FhOcx(QWidget *parent)
 
     EligePeriodo();
     connect(m_periodos, &QComboBox::currentIndexChanged, this, &FhOcx::EligePeriodo);
+    // Picking the period shown already takes it again, as today's choice.
+    connect(m_periodos, &QComboBox::activated, this, [this] {
+        RangoElegido = true;
+        EligePeriodo();
+    });
+    // Typed dates are a range of their own, no longer the named period's.
+    for (QLineEdit *e : { m_desde, m_hasta })
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            RangoElegido = true;
+            PeriodoSeleccionado.clear();
+        });
     m_desde->clear();
     m_hasta->clear();
     CopiaFechas();
@@ -150,6 +161,8 @@ void FhOcx::CargarPeriodo(const QString &Periodo, const QString &FechaD, const Q
         m_desde->setText(FechaD);
     if (ModGlobal::LeeFechaTexto(FechaH).isValid())
         m_hasta->setText(FechaH);
+    if (!Periodo.trimmed().isEmpty() || !m_desde->text().isEmpty() || !m_hasta->text().isEmpty())
+        RangoElegido = true;
     // The host reads the range from the texts: they follow what is shown.
     CopiaFechas();
 }

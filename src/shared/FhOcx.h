@@ -20,6 +20,12 @@ public:
     QString Fh_Desde;
     QString Fh_Hasta;
     QString PeriodoSeleccionado;
+    // Whether the range is one somebody chose: the user picked a period or
+    // typed a date, or a stored range was loaded. A new control shows
+    // "Fecha" with empty boxes, which is no choice: a host that keeps the
+    // range stores none then. A typed date leaves no named period
+    // (PeriodoSeleccionado empty): the range is the boxes' dates.
+    bool RangoElegido = false;
 
     // The end of the period "Todo": the same open end the range's readers
     // use for an empty bound, so that "everything" reaches past today.

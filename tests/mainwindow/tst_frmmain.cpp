@@ -5,6 +5,7 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -13,6 +14,7 @@
 #include "support/ProcesoDePrueba.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -219,6 +221,72 @@ private slots:
         }
         QVERIFY2(avisos.mostrados.isEmpty(),
             qPrintable(avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto));
+    }
+
+    void rangoDeFechasAlReiniciar_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("eleccion"); // "" the user chooses nothing
+        for (const QString &m : prueba::motores()) {
+            QTest::newRow(qPrintable(m + " sin elegir")) << m << QString();
+            QTest::newRow(qPrintable(m + " el día de hoy")) << m << QStringLiteral("Fecha");
+            QTest::newRow(qPrintable(m + " fechas tecleadas")) << m << QStringLiteral("01/02/2026");
+        }
+    }
+    // A restart shows the task range the user had: none when he never chose
+    // one (not today's day, which hid every other task), or the one chosen.
+    void rangoDeFechasAlReiniciar()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, eleccion);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        CreaMaestros(s, ModGlobal::UsuarioSesion);
+        if (QTest::currentTestFailed())
+            return;
+        prueba::AvisosGuionados avisos;
+        avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+        const QString clave = QStringLiteral("FILTROFECHA_") + s.Usuario;
+        QString desde;
+        QString hasta;
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            frmMain w;
+            w.show();
+            QVERIFY(w.Cargado());
+            auto *fh = w.findChild<FhOcx *>("FhOcx1");
+            QVERIFY(fh);
+            if (vuelta == 0 && eleccion == QLatin1String("Fecha")) {
+                emit fh->CmbComboFH()->activated(0);
+            } else if (vuelta == 0 && !eleccion.isEmpty()) {
+                fh->txtFechas(0)->setFocus();
+                QTest::keyClicks(fh->txtFechas(0), eleccion);
+                QTest::keyClick(fh->txtFechas(0), Qt::Key_Return);
+            }
+            if (vuelta == 0) {
+                desde = fh->Fh_Desde;
+                hasta = fh->Fh_Hasta;
+            } else {
+                QCOMPARE(fh->txtFechas(0)->text(), desde);
+                QCOMPARE(fh->txtFechas(1)->text(), hasta);
+            }
+            w.close();
+            QString periodo;
+            const QString rango = ModGlobal::Cfg(clave, &periodo);
+            if (eleccion.isEmpty()) {
+                QCOMPARE(rango, QString());
+                QCOMPARE(periodo, QString());
+            } else {
+                QCOMPARE(rango, desde + QLatin1Char('@') + hasta);
+            }
+        }
+        if (eleccion == QLatin1String("Fecha"))
+            QCOMPARE(ModGlobal::LeeFechaTexto(desde).date(), QDate::currentDate());
+        else if (!eleccion.isEmpty())
+            QCOMPARE(desde, eleccion);
+        else
+            QVERIFY(desde.isEmpty() && hasta.isEmpty());
     }
 
 private:

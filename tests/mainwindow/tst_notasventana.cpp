@@ -9,6 +9,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "notes/Novedades.h"
 #include "tasks/editor/frmDescAdicional.h"
 
 #include <QDir>
@@ -29,6 +30,8 @@ private slots:
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void agendaYContactos_data() { prueba::motores_data(); }
     void agendaYContactos();
+    void convertirEnTarea_data();
+    void convertirEnTarea();
 
 private:
     QTemporaryDir m_datos;
@@ -147,6 +150,82 @@ void TstNotasVentana::agendaYContactos()
     adic.show();
     QVERIFY(QTest::qWaitForWindowExposed(&adic));
     captura(adic, QStringLiteral("descripcion-adicional"), motor);
+}
+
+void TstNotasVentana::convertirEnTarea_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("conCuenta"); // "CuentaConsunmidorFinal" is set
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("mensaje"); // "" when the task is stored
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " sin la cuenta de consumidor final")) << m << false << "C1"
+            << "Debe informar la Cuenta de Consumidor Final";
+        QTest::newRow(qPrintable(m + " cliente inexistente")) << m << true << "ZZ"
+            << "El cliente informado es inexistente!!!";
+        // The final consumer's own task stays on the generic order.
+        QTest::newRow(qPrintable(m + " guardada")) << m << true << "CF" << "";
+    }
+}
+
+// "Convertir en Tarea" stores the notice as a task only when the generic
+// order can be had and the task passes the editor's checks; otherwise the
+// one message says why and nothing is stored.
+void TstNotasVentana::convertirEnTarea()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, conCuenta);
+    QFETCH(QString, cliente);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) "
+                                      "VALUES ('C1', 'Panadería La Espiga', 'CL'), "
+                                      "('CF', 'Consumidor Final', 'CL')")));
+    QVERIFY(s.Ejecutar(QStringLiteral(
+        "INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES ('   7', 'Beatriz Luna')")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, "
+                                      "HorasEstimadas, ValorHora) VALUES ('   5', 'Visita', 60, 10)")));
+    if (conCuenta)
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
+                                          "('CUENTACONSUNMIDORFINAL', 'CF')")));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *comandos = w.findChild<tarvisol::notas::ComandosNovedades *>();
+    QVERIFY(comandos && comandos->GrabaComoTarea);
+    tarvisol::notas::TareaDeNovedad t;
+    t.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    t.horaInicio = QStringLiteral("10:00");
+    t.cuenta = cliente;
+    t.idTarea = QStringLiteral("5");
+    t.descripcion = QStringLiteral("Visita");
+    t.idTecnico = QStringLiteral("7");
+    t.detalle = QStringLiteral("Llamó por el horno.");
+    t.tiempo = QStringLiteral("60");
+    avisos.mostrados.clear();
+    const bool guardada = comandos->GrabaComoTarea(t);
+
+    QCOMPARE(guardada, mensaje.isEmpty());
+    auto cuenta = [&](const char *sql) {
+        return s.AbrirRecordset(QLatin1String(sql)).Numero(QStringLiteral("N"));
+    };
+    QCOMPARE(cuenta("SELECT COUNT(*) AS N FROM V_MV_CPTETAREAS"), mensaje.isEmpty() ? 1.0 : 0.0);
+    if (mensaje.isEmpty()) {
+        QVERIFY(avisos.mostrados.isEmpty());
+    } else {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY2(avisos.mostrados.first().texto.contains(mensaje),
+            qPrintable(avisos.mostrados.first().texto));
+        QVERIFY(!avisos.mostrados.first().texto.contains(QStringLiteral("NOT NULL")));
+    }
+    if (!conCuenta)
+        QCOMPARE(cuenta("SELECT COUNT(*) AS N FROM V_MV_CPTE"), 0.0);
 }
 
 QTEST_MAIN(TstNotasVentana)

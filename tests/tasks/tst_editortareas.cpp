@@ -119,6 +119,8 @@ void TstEditorTareas::validacion_data()
         *fila("cliente") << m << "CUENTA" << "C0001" << "" << "lblCliente=Cliente Uno" << "";
         *fila("cliente inexistente") << m << "CUENTA" << "ZZ" << "" << "lblCliente=..."
                                      << "El cliente informado es inexistente!!!";
+        *fila("un proveedor no es cliente") << m << "CUENTA" << "P0001" << "" << "lblCliente=..."
+                                            << "El cliente informado es inexistente!!!";
         *fila("técnico sin sus blancos") << m << "IDTecnico" << "7" << "" << "lblTecnico=Juan"
                                          << "";
         *fila("técnico inexistente") << m << "IDTecnico" << "99" << "" << "lblTecnico=..."
@@ -159,6 +161,10 @@ void TstEditorTareas::validacion()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
+
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(QStringLiteral(
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES "
+        "('P0001', 'Proveedor Uno', 'PR')")));
 
     EditorTarea e;
     e.TecnicoUsuario = QStringLiteral("   7");
@@ -360,17 +366,20 @@ void TstEditorTareas::grabar()
         e.PonTexto("FECHA", "15/01/26");
         e.PonTexto("CodigoEstado", "3");
         QCOMPARE(e.GrabarTarea(true), false);
-        // Every open task of that code is finished, not the other code.
-        QVERIFY(prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
+        // Only the line saved is finished: not another line of that code, not
+        // the other code; the order stays open without a question.
+        QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
             otra)
-                    .isValid());
+                     .isValid());
         QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
             distinta)
                      .isValid());
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = ? AND "
-                        "FECHAREALFIN IS NULL AND IDTAREA = '   5'",
+                        "FECHAREALFIN IS NOT NULL",
                      { Real }),
-            0);
+            1);
+        QCOMPARE(entero("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Real }), 0);
+        QVERIFY(avisos.mostrados.isEmpty());
     } else if (caso == "estado final en la genérica") {
         QCOMPARE(e.GrabarTarea(false), false);
         const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
@@ -672,8 +681,10 @@ void TstEditorTareas::refrescoDeFila()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const qlonglong id = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
     QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET IDTECNICO = '   7', IDTECNICO2 = '   9', "
-                       "DESCRIPCION = ?, PRIORIDAD = 1 WHERE ID = ?",
-        { QStringLiteral("Línea uno\rLínea dos"), id }));
+                       "DESCRIPCION = ?, PRIORIDAD = 1, FECHAESTINICIO = ?, FHENTREGA = ? "
+                       "WHERE ID = ?",
+        { QStringLiteral("Línea uno\rLínea dos"), QDateTime(QDate(2026, 1, 15), QTime(8, 30)),
+            QDateTime(QDate(2026, 2, 3), QTime(0, 0)), id }));
 
     QTreeWidget lista;
     lista.setHeaderLabels({ "", "Orden Trabajo", "Fh.Est.Inicio", "Fecha Fin", "Tarea",
@@ -698,6 +709,10 @@ void TstEditorTareas::refrescoDeFila()
     QCOMPARE(fila->text(7), QStringLiteral("Juan y Pedro"));
     QCOMPARE(fila->text(8), QStringLiteral("Cliente de la carga"));
     QCOMPARE(fila->text(11), QStringLiteral("ana"));
+    // Dates as every list shows them, not as the database hands them back.
+    QCOMPARE(fila->text(2), QStringLiteral("15/01/2026 08:30:00"));
+    QCOMPARE(fila->text(3), QString());
+    QCOMPARE(fila->text(15), QStringLiteral("03/02/2026"));
     QCOMPARE(otra->text(5), QStringLiteral("otra"));
 }
 

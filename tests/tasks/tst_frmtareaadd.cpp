@@ -4,6 +4,7 @@
 
 #include "session/FormatoRegional.h"
 #include "tasks/editor/frmTareaAdd.h"
+#include "tasks/lists/ListaTareas.h"
 
 #include <QAction>
 #include <QDir>
@@ -188,6 +189,22 @@ void TstFrmTareaAdd::grabar()
     QCOMPARE(rs.Texto("DESCRIPCION"), QStringLiteral("Visita a O'Brien"));
     QCOMPARE(rs.Texto("DESCRIPCIONADICIONAL"), QStringLiteral("null"));
     QCOMPARE(rs.Texto("USUARIO"), QStringLiteral("ana"));
+    // Listed as the task editor's lines are: by its start on the window's
+    // date, with the order's next sequence and the usual priority.
+    QCOMPARE(rs.Fecha("FECHAESTINICIO").date(), QDate::currentDate());
+    QCOMPARE(rs.Entero("SECUENCIA"), 1);
+    QCOMPARE(rs.Entero("PRIORIDAD"), 2);
+    const QDate hoy = QDate::currentDate();
+    tarvisol::tareas::PreparaColumnasTareas(s); // as the main window does when it opens
+    tarvisol::tareas::FiltroTareas f;
+    f.fechaDesde = hoy.toString(QStringLiteral("dd/MM/yyyy"));
+    f.fechaHasta = f.fechaDesde;
+    const tarvisol::tareas::ResultadoTareas r
+        = tarvisol::tareas::LeeTareas(f, QDateTime(hoy, QTime(23, 0)));
+    QVERIFY(!r.error);
+    QCOMPARE(r.filas.size(), 1);
+    QCOMPARE(r.filas.first().textos.at(tarvisol::tareas::ColDescripcion),
+        QStringLiteral("Visita a O'Brien"));
 }
 
 QTEST_MAIN(TstFrmTareaAdd)

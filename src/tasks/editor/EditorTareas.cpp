@@ -254,8 +254,17 @@ void EditorTarea::CargaTarea(const QString &tabla, const QString &id,
     Observaciones = observaciones;
     TablaActual = tabla;
     IdTareaActual = id;
+    EstadoCargado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
     PrioridadActual = prioridad.trimmed().isEmpty() ? QStringLiteral("2") : prioridad.trimmed();
     Prioridad = PrioridadActual;
+}
+
+bool EditorTarea::CambiaEstado() const
+{
+    const QString estado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
+    if (estado.trimmed().isEmpty())
+        return false;
+    return IdTareaActual.isEmpty() || !igual(estado, EstadoCargado);
 }
 
 void EditorTarea::Cambio(const QString &campo)
@@ -284,6 +293,7 @@ void EditorTarea::LimpiarTarea()
     lblTecnico = QStringLiteral("...");
     IdTareaActual.clear();
     TablaActual.clear();
+    EstadoCargado.clear();
 }
 
 void EditorTarea::falla(const QString &mensaje)
@@ -321,13 +331,14 @@ void EditorTarea::Campo_Valida(const QString &campo)
         lblCliente = QStringLiteral("...");
         if (valor.isEmpty())
             return;
+        // Customers only: a supplier's account is no task's customer.
         const Recordset rs = s.AbrirRecordset(
-            QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = ?"), { valor });
+            QStringLiteral("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?"), { valor });
         if (rs.Eof()) {
             falla(QStringLiteral("El cliente informado es inexistente!!!"));
             return;
         }
-        lblCliente = rs.Texto(QStringLiteral("Descripcion")).trimmed();
+        lblCliente = rs.Texto(QStringLiteral("RAZON_SOCIAL")).trimmed();
     } else if (k == QLatin1String("IDTECNICO") || k == QLatin1String("IDTECNICO2")) {
         validaTecnicos();
     } else if (k == QLatin1String("FECHA")) {
@@ -381,6 +392,7 @@ bool EditorTarea::validaOrden()
     vaciaTarea();
     IdTareaActual.clear();
     TablaActual.clear();
+    EstadoCargado.clear();
     return true;
 }
 
@@ -472,7 +484,7 @@ bool EditorTarea::ValidarTarea()
         if (HayError)
             break;
     }
-    if (!HayError) {
+    if (!HayError && CambiaEstado()) {
         const QString refusal = ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"),
             Texto(QStringLiteral("SUCURSAL")) + Texto(QStringLiteral("NUMERO"))
                 + Texto(QStringLiteral("LETRA")),
@@ -488,7 +500,7 @@ bool EditorTarea::ValidarTarea()
 
 // ---- New task and deletion on the generic order ---------------------------
 
-void EditorTarea::NuevaTarea()
+bool EditorTarea::NuevaTarea()
 {
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     if (!existeOrdenGenerica(s)) {
@@ -498,7 +510,7 @@ void EditorTarea::NuevaTarea()
                                   "Configuración del Sistema Solapa Ventas!!!\n"
                                   "Revise la configuración y vuelva a intentarlo"),
                 vb::vbInformation, TituloUsuario);
-            return;
+            return false;
         }
         QString tecnico = CodigoAncho4(Texto(QStringLiteral("IDTecnico")));
         if (tecnico.trimmed().isEmpty())
@@ -510,7 +522,7 @@ void EditorTarea::NuevaTarea()
         if (!existeOrdenGenerica(s)) {
             MsgBox(primerError(s, QStringLiteral("No se pudo crear la Orden de Trabajo genérica")),
                 vb::vbCritical, TituloError);
-            return;
+            return false;
         }
     }
     PonTexto(QStringLiteral("SUCURSAL"), QStringLiteral("9990"));
@@ -529,6 +541,7 @@ void EditorTarea::NuevaTarea()
     PonTexto(QStringLiteral("HoraInicio"), servidor.toString(ModGlobal::ObtieneFormatoHora()));
     Foco = porDefecto.isEmpty() ? QStringLiteral("IdTarea") : QStringLiteral("Descripcion");
     SeleccionaFoco = !porDefecto.isEmpty();
+    return true;
 }
 
 void EditorTarea::EliminarTarea()
@@ -672,6 +685,39 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         return true;
     }
 
+    // A status is recorded only when the user changed it; a final one
+    // finishes this line, and the order when no other line of it is open:
+    // that is asked first, as the status window asks.
+    const QString estado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
+    const bool cambiaEstado = CambiaEstado();
+    bool estadoEsFinal = false; // the box's status finishes (changed or not)
+    if (!estado.trimmed().isEmpty()) {
+        const Recordset st = s.AbrirRecordset(
+            QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { estado });
+        const QString tipo = st.Eof() ? QString() : st.Texto(QStringLiteral("TIPO")).trimmed();
+        estadoEsFinal = igual(tipo, QStringLiteral("F")) || igual(tipo, QStringLiteral("T"));
+    }
+    const bool estadoFinal = cambiaEstado && estadoEsFinal;
+    if (estadoFinal && (mueve || !generica)
+        && !igual(ModGlobal::Cfg(QStringLiteral("OTNoFinalizarConTarea")).trimmed(),
+            QStringLiteral("SI"))) {
+        bool terminaOrden = mueve;
+        if (!terminaOrden) {
+            const Recordset abiertas = s.AbrirRecordset(
+                QStringLiteral("SELECT 1 FROM V_MV_CPTETAREAS WHERE TC = 'OT' AND "
+                               "IDCOMPROBANTE = ? AND FECHAREALFIN IS NULL AND ID <> ? LIMIT 1"),
+                { orden, cargada ? IdTareaActual.toLongLong() : qlonglong(-1) });
+            terminaOrden = abiertas.Abierto() && abiertas.Eof();
+        }
+        if (terminaOrden
+            && MsgBox(QStringLiteral("El estado elegido finaliza la tarea y, por ser la última "
+                                     "pendiente, la Orden de Trabajo completa.\r\n"
+                                     "¿Desea continuar?"),
+                   vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, QStringLiteral("Atención"))
+                != vb::vbYes)
+            return true;
+    }
+
     QStringList hecho; // what ran, for the error log
     auto falla = [&](numeracion::TransaccionNumeracion &t, const QString &porDefecto) {
         const QString texto = !porDefecto.isEmpty()
@@ -749,6 +795,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         valores << (importe.isEmpty() ? QVariant() : QVariant(textoDecimal(leeDecimal(importe))));
     }
     double secuencia = 0;
+    qlonglong idLinea = cargada ? IdTareaActual.toLongLong() : 0;
     if (cargada) {
         QString set;
         for (const QString &c : columnas)
@@ -775,40 +822,37 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         for (int i = 0; i < columnas.size(); ++i)
             marcas += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
         hecho << QStringLiteral("INSERT INTO V_MV_CPTETAREAS ") + idComprobante;
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (")
-                    + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas
-                    + QLatin1Char(')'),
-                valores))
+        const QVariant nuevo = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (")
+                + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas
+                + QLatin1Char(')'),
+            valores);
+        if (!nuevo.isValid() || nuevo.isNull())
             return falla(t, QString());
+        idLinea = nuevo.toLongLong();
     }
 
-    // The status movement and, for a final status, the finishing.
-    const QString estado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
+    // The status movement of a real change and, for a final status, the
+    // finishing of this line (of the order too when it was the last one).
     double nroMov = 0;
     QString observaciones;
     QString fecha;
     QString motivo;
-    hecho << QStringLiteral("INSERT INTO V_MV_STATUS ") + estado;
-    if (ABM_Varios::RegistrarEstado(nroMov, idComprobante, CodigoAncho4(Texto(QStringLiteral("IdTarea"))),
-            estado, cuenta, observaciones, QStringLiteral("OT"), secuencia, fecha, &motivo)
-        == ABM_Varios::Registro::Error)
-        return falla(t, motivo);
+    if (cambiaEstado) {
+        hecho << QStringLiteral("INSERT INTO V_MV_STATUS ") + estado;
+        if (ABM_Varios::RegistrarEstado(nroMov, idComprobante,
+                CodigoAncho4(Texto(QStringLiteral("IdTarea"))), estado, cuenta, observaciones,
+                QStringLiteral("OT"), secuencia, fecha, &motivo)
+            == ABM_Varios::Registro::Error)
+            return falla(t, motivo);
+    }
 
-    bool estadoFinal = false;
     bool finalizadas = false;
     QString rechazo;
-    if (!estado.trimmed().isEmpty()) {
-        const Recordset st = s.AbrirRecordset(
-            QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { estado });
-        const QString tipo = st.Eof() ? QString() : st.Texto(QStringLiteral("TIPO")).trimmed();
-        estadoFinal = igual(tipo, QStringLiteral("F")) || igual(tipo, QStringLiteral("T"));
-    }
     if (estadoFinal) {
         if (generica && !mueve) {
-            if (cargada
-                && !s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? "
-                                              "WHERE ID = ?"),
-                    { ModGlobal::ObtieneFechaServidor(), IdTareaActual.toLongLong() }))
+            if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? "
+                                           "WHERE ID = ?"),
+                    { ModGlobal::ObtieneFechaServidor(), idLinea }))
                 return falla(t, QString());
         } else {
             QString motivoFin;
@@ -817,7 +861,8 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             hecho << QStringLiteral("FinalizarOT ") + idComprobante;
             finalizadas = ABM_Varios::FinalizarOT(QStringLiteral("OT"), idComprobante,
                 QString::number(complemento), motivoFin,
-                CodigoAncho4(Texto(QStringLiteral("IdTarea"))), QString(), fin, true);
+                CodigoAncho4(Texto(QStringLiteral("IdTarea"))), QString::number(idLinea), fin,
+                true);
             if (!finalizadas) {
                 if (s.Errors().Count() > 0)
                     return falla(t, motivoFin);
@@ -838,7 +883,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
                                            "IDCOMPROBANTE = ?"),
                     { idComprobante }))
                 return falla(t, QString());
-            if (!estadoFinal) {
+            if (!estadoEsFinal) {
                 QString sql;
                 const QString hora = horaInicio.isEmpty() ? QStringLiteral("10:00:00") : horaInicio;
                 if (!Rt_Agenda::InsertAgendaEvent(descripcion, lblCliente,
@@ -862,13 +907,19 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         MsgBox(rechazo + QStringLiteral("\nImposible finalizar!!!"), vb::vbCritical,
             QStringLiteral("Atención"));
 
+    // The lists show what was stored: a plain edit rewrites its row; a new
+    // line, a status change or a finishing reads the list again. The orders'
+    // amounts and statuses changed too.
+    if (cargada && !cambiaEstado && !finalizadas && limpiar && RefrescarTareaLista)
+        RefrescarTareaLista();
+    else if (CargarListTareas)
+        CargarListTareas();
+    if (RecargarOrdenes)
+        RecargarOrdenes();
     if (limpiar) {
-        if (cargada && RefrescarTareaLista)
-            RefrescarTareaLista();
-        else if (!cargada && CargarListTareas)
-            CargarListTareas();
         IdTareaActual.clear();
         TablaActual.clear();
+        EstadoCargado.clear();
         for (const char *c : { "IdTarea", "Descripcion", "TiempoEstimado" })
             PonTexto(QLatin1String(c), QString());
         Observaciones.clear();
@@ -878,8 +929,6 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             NuevaTarea();
         else
             Foco = QStringLiteral("IdTarea");
-    } else if (finalizadas && CargarListTareas) {
-        CargarListTareas();
     }
     return false;
 }
@@ -901,13 +950,20 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
         QString motivo;
         QString fecha;
         // Only the checked task: its row, by its code and id.
+        bool valido = false;
+        const qlonglong fila = f.id.trimmed().toLongLong(&valido);
+        const Recordset linea = ModGlobal::BaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
+            { valido ? fila : -1 });
+        // The status is the line's own: recorded with its sequence.
+        const double secuencia = linea.Eof() ? 0 : linea.Numero(QStringLiteral("SECUENCIA"));
         if (ABM_Varios::FinalizarOT(tc, numero, QStringLiteral("0"), motivo, CodigoAncho4(f.tarea),
                 f.id, fecha, true)) {
             double nroMov = 0;
             QString observaciones;
             QString dia = f.fhEstInicio;
             ABM_Varios::RegistrarEstado(nroMov, numero, CodigoAncho4(f.tarea), estadoFinal, QString(),
-                observaciones, tc.isEmpty() ? QStringLiteral("OT") : tc, 0, dia);
+                observaciones, tc.isEmpty() ? QStringLiteral("OT") : tc, secuencia, dia);
         } else {
             rechazos << QStringLiteral("%1-%2-%3 tarea %4: %5")
                             .arg(numero.left(4), numero.mid(4, 8), numero.mid(12), f.tarea.trimmed(),
@@ -919,6 +975,8 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
             vb::vbInformation, QStringLiteral("Atención"));
     if (CargarListTareas)
         CargarListTareas();
+    if (RecargarOrdenes)
+        RecargarOrdenes();
 }
 
 } // namespace tarvisol::tareas

@@ -94,6 +94,9 @@ public:
     bool ValidandoTarea = false;
     bool TareaGrabada = false;
     QString IdTareaActual; // empty for a new task
+    // The loaded line's current status, as its "CodigoEstado" box showed it:
+    // a save records a movement only when the box holds another status.
+    QString EstadoCargado;
     QString TablaActual; // the table IdTareaActual belongs to
     QString PrioridadActual;
     QString TecnicoUsuario;
@@ -101,6 +104,8 @@ public:
     // The window's task list: reloaded, or its row of the loaded task rewritten.
     std::function<void()> CargarListTareas;
     std::function<void()> RefrescarTareaLista;
+    // The work-order list, read again after a save or a finishing.
+    std::function<void()> RecargarOrdenes;
 
     // Loads a row into the editor (the task list's choice): its table and id
     // travel together, with the boxes' texts by field name.
@@ -116,8 +121,12 @@ public:
     void Campo_Valida(const QString &campo);
     // Validates every box in index order and the change of status.
     bool ValidarTarea();
-    // A new task on the generic work order (created when missing).
-    void NuevaTarea();
+    // A new task on the generic work order (created when missing); false,
+    // after telling why, when there is none and it cannot be created.
+    bool NuevaTarea();
+    // Whether the editor's status change is a real one: a status typed for
+    // a new task, or another status than the loaded line's.
+    bool CambiaEstado() const;
     // Deletes the loaded task of the generic order with its status movements.
     void EliminarTarea();
     // Saves the editor's task; false when it was stored, true when it was not.

@@ -440,7 +440,7 @@ bool FrmCargaTareas::consultaPorDefecto(const QString &tag, QString &valor, QStr
             "SELECT MATRICULA, CUENTA, MATRICULA || '@' || CUENTA AS DATO FROM V_MV_CPTE "
             "WHERE TC = 'OT' AND MATRICULA <> '' GROUP BY MATRICULA, CUENTA",
             "DATO" },
-        { "Vt_Clientes", "SELECT Codigo, Descripcion FROM MA_CUENTAS", "Codigo" },
+        { "Vt_Clientes", "SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES", "CODIGO" },
         { "v_ta_tecnicos", "SELECT IDTECNICO, NOMBRE FROM V_TA_TECNICOS", "IDTECNICO" },
         { "v_ta_tareas", "SELECT IDTAREA, DESCRIPCION FROM V_TA_TAREAS", "IDTAREA" },
         { "V_TA_STATUS",
@@ -454,6 +454,8 @@ bool FrmCargaTareas::consultaPorDefecto(const QString &tag, QString &valor, QStr
         consultas.ColumnaClave = QLatin1String(l.clave);
         const bool ok = consultas.Muestra(QLatin1String(l.sql));
         valor = ok ? consultas.Valor() : QString();
+        if (es("Vt_Clientes"))
+            valor = valor.trimmed();
         return ok;
     }
     return false;

@@ -1,6 +1,8 @@
 #include "tasks/editor/RefrescoLista.h"
 
+#include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/EditorTareas.h"
 
@@ -49,6 +51,11 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
         const QString c = QLatin1String(columna);
         return rs.ExisteCampo(c) ? rs.Texto(c) : QString();
     };
+    // Dates as every list shows them, never as the database hands them back.
+    auto fecha = [&rs](const char *columna) {
+        const QString c = QLatin1String(columna);
+        return rs.ExisteCampo(c) ? ModGlobal::TextoFechaLista(rs.Valor(c)) : QString();
+    };
     auto poner = [fila](int columna, const QString &t) {
         if (columna < fila->columnCount() || columna < fila->treeWidget()->columnCount())
             fila->setText(columna, t);
@@ -58,11 +65,14 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
         : texto("Prioridad").trimmed();
     poner(0, QString(100, QLatin1Char(' ')) + prioridad);
     poner(1, texto("IdComprobante") + QLatin1Char(' ') + texto("IdComplemento"));
-    poner(2, diarios ? texto("FechaInicio") : texto("fechaestinicio"));
-    poner(3, diarios ? texto("FechaFin") : texto("FechaREALFin"));
+    poner(2, fecha(diarios ? "FechaInicio" : "fechaestinicio"));
+    poner(3, fecha(diarios ? "FechaFin" : "FechaREALFin"));
     poner(4, texto("IDTAREA"));
     poner(5, sinRetornos(texto("Descripcion")));
-    poner(6, sinRetornos(diarios ? texto("Observaciones") : texto("descripcionadicional")));
+    // The plain text of the stored rich text, as a load shows it.
+    poner(6,
+        sinRetornos(rtf::TextoPlano(
+            diarios ? texto("Observaciones") : texto("descripcionadicional"))));
     auto nombre = [&s](const QString &codigo) {
         return codigo.trimmed().isEmpty()
             ? QString()
@@ -79,10 +89,10 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
         poner(7, primero);
     poner(10, diarios ? texto("IdDiario") : texto("id"));
     poner(11, texto("Usuario"));
-    poner(12, texto("FHPRESENTACION"));
-    poner(13, texto("FHEMISION"));
+    poner(12, fecha("FHPRESENTACION"));
+    poner(13, fecha("FHEMISION"));
     poner(14, texto("NROEXP"));
-    poner(15, texto("FhEntrega"));
+    poner(15, fecha("FhEntrega"));
 }
 
 } // namespace tarvisol::tareas

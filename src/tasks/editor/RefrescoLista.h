@@ -10,7 +10,7 @@ namespace tarvisol::tareas {
 // whose "ID" column shows `id`: priority, order, dates, task, description,
 // observations, technicians and the columns from "ID" to "Fh. Entrega";
 // the customer, project and the last four columns keep what the last load
-// wrote. `diarios` reads the daily record of that id instead of the task
+// wrote. Dates are written as every list shows them. `diarios` reads the daily record of that id instead of the task
 // line. A row that is not in the list, or no longer in the database, is left
 // as it is.
 void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios);

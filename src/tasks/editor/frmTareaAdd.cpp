@@ -10,6 +10,7 @@
 #include "tasks/editor/Duraciones.h"
 #include "tasks/editor/EditorTareas.h"
 #include "vouchers/entry/ClsCmnCptes.h"
+#include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 #include "shared/Controles.h"
 
@@ -440,14 +441,22 @@ void frmTareaAdd::GrabarTarea()
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     const QString idComprobante = RellenaCeros(Texto(Sucursal), 4) + RellenaCeros(Texto(Numero), 8)
         + Texto(Letra).trimmed();
+    // The task is listed by its estimated start (the window's date) and its
+    // status is found by its own sequence, as the task editor stores them.
+    const QDateTime inicio = ModGlobal::LeeFechaTexto(Texto(Fecha));
+    const double secuencia = ABM_Varios::ObtenerProximaSecuencia(
+        QStringLiteral("OT"), idComprobante, QStringLiteral("V_MV_CPTETAREAS"));
     const QString sql = QStringLiteral(
         "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, "
-        "HORAS, DESCRIPCIONADICIONAL, IDTECNICO, USUARIO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "HORAS, DESCRIPCIONADICIONAL, IDTECNICO, USUARIO, FECHAESTINICIO, SECUENCIA, "
+        "PRIORIDAD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     // Every text as typed: apostrophes and a text reading "null" are kept.
     const QVariantList valores = { QStringLiteral("OT"), idComprobante,
         int(ClsUtilidades::Val(Texto(Complemento).trimmed())), CodigoAncho4(Texto(Tarea)),
         Texto(DescripcionTarea), TextoAMinutos(Texto(Tiempo)), Texto(Observaciones),
-        CodigoAncho4(Texto(Tecnico)), ModGlobal::UsuarioSesion };
+        CodigoAncho4(Texto(Tecnico)), ModGlobal::UsuarioSesion,
+        inicio.isValid() ? QVariant(QDateTime(inicio.date(), QTime(0, 0))) : QVariant(),
+        qlonglong(secuencia), 2 };
     s.Errors().Clear();
     if (!s.Ejecutar(sql, valores)) {
         m_error = true;

@@ -105,8 +105,9 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     // The time of day of the start, none at midnight.
     QString hora;
     const QString fecha = TextoFecha(inicio);
-    if (!diarios && fecha.size() > 10)
-        hora = fecha.mid(11, 5);
+    const int blanco = fecha.indexOf(QLatin1Char(' '));
+    if (!diarios && blanco > 0)
+        hora = fecha.mid(blanco + 1, 5);
     pon("HoraInicio", hora);
     d.textoRtf = diarios ? texto("OBSERVACIONES") : texto("DESCRIPCIONADICIONAL");
     pon("IdTarea", texto("IDTAREA").trimmed());

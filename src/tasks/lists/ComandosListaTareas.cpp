@@ -152,12 +152,13 @@ void ComandosListaTareas::finalizar(
     // is not recorded a second time.
     bool valido = false;
     const qlonglong fila = id.trimmed().toLongLong(&valido);
-    const bool yaFinalizada = valido
-        && !ModGlobal::BaseDatos()
-                .AbrirRecordset(QStringLiteral("SELECT 1 FROM V_MV_CPTETAREAS WHERE ID = ? AND "
-                                               "FECHAREALFIN IS NOT NULL"),
-                    { fila })
-                .Eof();
+    const db::Recordset linea = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT SECUENCIA, FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?"),
+        { valido ? fila : -1 });
+    const bool yaFinalizada
+        = !linea.Eof() && !linea.Valor(QStringLiteral("FECHAREALFIN")).isNull();
+    // The status is the line's own: recorded with its sequence.
+    const double secuencia = linea.Eof() ? 0 : linea.Numero(QStringLiteral("SECUENCIA"));
     QString motivo;
     if (!ABM_Varios::FinalizarOT(tc, nroOT, QStringLiteral("0"), motivo, tarea, id, dia, false)) {
         MsgBox(motivo, vb::vbOKOnly, QString());
@@ -168,7 +169,7 @@ void ComandosListaTareas::finalizar(
     double nroMov = 0;
     QString observaciones;
     ABM_Varios::RegistrarEstado(nroMov, nroOT, tarea, ModGlobal::ObtieneEstadoFinal(), QString(),
-        observaciones, QStringLiteral("OT"), 0, dia);
+        observaciones, QStringLiteral("OT"), secuencia, dia);
     m_ventanas.Recargar();
 }
 
@@ -245,9 +246,13 @@ bool ComandosListaTareas::Ejecuta(const QString &palabra)
             if (anulada || finalizada)
                 return;
             m_ventanas.InsertarTareas(sucursal, numero, letra);
+            m_ventanas.Recargar();
         });
     } else if (es("CambiarEstado")) {
-        paso([&] { m_ventanas.CambiarEstado(nroOT, tarea); });
+        paso([&] {
+            m_ventanas.CambiarEstado(nroOT, tarea);
+            m_ventanas.Recargar();
+        });
     } else if (es("HistorialEstados")) {
         paso([&] { m_ventanas.HistorialEstados(nroOT, tarea); });
     } else {

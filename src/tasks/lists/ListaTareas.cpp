@@ -4,14 +4,17 @@
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 #include "shared/PincelesPorColor.h"
 #include "shared/Tecnicos.h"
+#include "workorders/lifecycle/ABM_Varios.h"
 
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QTreeWidget>
 
@@ -78,14 +81,7 @@ bool partesFecha(const QVariant &v, QDate &dia, QTime &hora)
 
 QString TextoFecha(const QVariant &v)
 {
-    QDate dia;
-    QTime hora;
-    if (!partesFecha(v, dia, hora))
-        return {};
-    QString r = dia.toString(QStringLiteral("dd/MM/yyyy"));
-    if (hora.isValid() && hora != QTime(0, 0))
-        r += QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
-    return r;
+    return ModGlobal::TextoFechaLista(v);
 }
 
 namespace {
@@ -160,13 +156,32 @@ QList<int> OrdenPosicionesTareas()
         ColFactura, ColAtraso };
 }
 
+bool EsColumnaFecha(int columna)
+{
+    return columna == ColInicio || columna == ColFin || columna == ColPresentacion
+        || columna == ColEmision || columna == ColEntrega;
+}
+
+int AnchoColumnaFecha(const QFontMetrics &metrica)
+{
+    // The widest text a date cell holds: a two-digit day and month and a time.
+    const QString muestra
+        = TextoFecha(QVariant(QStringLiteral("2026-12-28 23:59:58")));
+    return metrica.horizontalAdvance(muestra) + metrica.horizontalAdvance(QStringLiteral("MM"));
+}
+
 void InicializaListTareas(
     QWidget *formulario, QTreeWidget *lvwDiario, int modo, const QString &tituloMatricula)
 {
     if (!lvwDiario)
         return;
-    ModGlobal::ConfiguraColumnas(
-        formulario, lvwDiario, ColumnasTareas(modo, tituloMatricula), OrdenPosicionesTareas());
+    // Without a layout of the user's, a date column is as wide as its dates.
+    QList<ModGlobal::ColumnaLista> columnas = ColumnasTareas(modo, tituloMatricula);
+    const int anchoFecha = ctl::ATwips(AnchoColumnaFecha(lvwDiario->fontMetrics()));
+    for (int c = 0; c < columnas.size(); ++c)
+        if (EsColumnaFecha(c))
+            columnas[c].anchoTwips = qMax(columnas[c].anchoTwips, anchoFecha);
+    ModGlobal::ConfiguraColumnas(formulario, lvwDiario, columnas, OrdenPosicionesTareas());
     lvwDiario->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwDiario->setAllColumnsShowFocus(true);
     lvwDiario->setRootIsDecorated(false);
@@ -357,17 +372,12 @@ ConsultaTareas ArmaConsultaTareas(const FiltroTareas &f, bool segundaPasada)
     QString sql = QStringLiteral(
         "SELECT Q.*, TE.NOMBRE AS TECNICO, TE2.NOMBRE AS TECNICO2");
     if (!diarios) {
-        // The current status: the task line's own with its sequence, else the
-        // task's, else the newest of any task of the order.
-        const QString estado = QStringLiteral(
-            "(SELECT S.IDESTADO FROM V_MV_STATUS S WHERE S.TC = Q.TC AND "
-            "S.IDCOMPROBANTE = Q.IDCOMPROBANTE%1 ORDER BY S.FECHAHORA DESC, S.NROMOV DESC "
-            "LIMIT 1)");
-        sql += QStringLiteral(", COALESCE(")
-            + estado.arg(QStringLiteral(
-                " AND S.IDTAREA = Q.IDTAREA AND S.SECUENCIA = COALESCE(Q.SECUENCIA, 0)"))
-            + QStringLiteral(", ") + estado.arg(QStringLiteral(" AND S.IDTAREA = Q.IDTAREA"))
-            + QStringLiteral(", ") + estado.arg(QString()) + QStringLiteral(") AS ESTADOACTUAL");
+        // The line's current status, by the rule every reader shares.
+        sql += QStringLiteral(", ")
+            + ABM_Varios::SubconsultaEstadoTarea(QStringLiteral("Q.TC"),
+                QStringLiteral("Q.IDCOMPROBANTE"), QStringLiteral("Q.IDTAREA"),
+                QStringLiteral("Q.SECUENCIA"))
+            + QStringLiteral(" AS ESTADOACTUAL");
     }
     sql += QStringLiteral(" FROM (") + interna
         + QStringLiteral(") Q LEFT OUTER JOIN V_TA_TECNICOS TE ON Q.IDTECNICO = TE.IDTECNICO "
@@ -537,6 +547,32 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
     return r;
 }
 
+namespace {
+
+// A row of the list: the date columns sort by their dates, rows without one
+// first; the others by their texts.
+class FilaLista : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem &otra) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (EsColumnaFecha(c)) {
+            const QDateTime a = ModGlobal::LeeFechaTexto(text(c));
+            const QDateTime b = ModGlobal::LeeFechaTexto(otra.text(c));
+            if (a.isValid() != b.isValid())
+                return !a.isValid();
+            if (a.isValid() && a != b)
+                return a < b;
+        }
+        return QTreeWidgetItem::operator<(otra);
+    }
+};
+
+} // namespace
+
 void LlenaListaTareas(QTreeWidget *lvwDiario, const ResultadoTareas &r, const FiltroTareas &f)
 {
     if (!lvwDiario)
@@ -556,7 +592,7 @@ void LlenaListaTareas(QTreeWidget *lvwDiario, const ResultadoTareas &r, const Fi
     const QBrush rojo = pincel(ClsUtilidades::ColorDeNumero(255));
     const int columnas = lvwDiario->columnCount();
     for (const FilaTarea &fila : r.filas) {
-        auto *item = new QTreeWidgetItem(QStringList(fila.textos.mid(0, columnas)));
+        auto *item = new FilaLista(QStringList(fila.textos.mid(0, columnas)));
         item->setData(0, Qt::UserRole, fila.clave);
         // Ticked rows are what "Finalizar Seleccionadas" finishes.
         item->setCheckState(0, Qt::Unchecked);

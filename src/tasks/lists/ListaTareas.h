@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QFontMetrics;
 class QListWidget;
 class QTreeWidget;
 class QWidget;
@@ -65,6 +66,12 @@ QList<ModGlobal::ColumnaLista> ColumnasTareas(int modo, const QString &tituloMat
 // the columns in between): the order's columns up to "ID", then the
 // priority, then the rest.
 QList<int> OrdenPosicionesTareas();
+
+// The columns that hold dates ("Fh.Est.Inicio", "Fecha Fin", "Fh. Pres.",
+// "Fh. Emisión", "Fh. Entrega"): they sort by date.
+bool EsColumnaFecha(int columna);
+// The width in pixels a date column needs for its widest date and time.
+int AnchoColumnaFecha(const QFontMetrics &metrica);
 
 // Rebuilds the columns of `lvwDiario` with the user's stored widths and
 // positions, and sets its sort state to the first column, ascending, unsorted.
@@ -174,8 +181,8 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
 // characters) when it is not earlier or has no date.
 QString TextoAtraso(const QDateTime &inicio, const QDateTime &ahora);
 
-// A stored date as the list and the editor show it: "dd/MM/yyyy", with the
-// time "HH:mm:ss" after it when that is not midnight; "" for none.
+// A stored date as the list and the editor show it: the lists' one date
+// text (ModGlobal::TextoFechaLista).
 QString TextoFecha(const QVariant &fecha);
 
 // The plain text of a stored rich text, carriage returns turned into blanks

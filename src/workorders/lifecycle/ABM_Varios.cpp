@@ -222,36 +222,44 @@ QString SubconsultaEstadoActual(const QString &columnaTC, const QString &columna
         .arg(columnaTC, columnaId, OrdenMovimientos(QStringLiteral("S")));
 }
 
+QString SubconsultaEstadoTarea(const QString &columnaTC, const QString &columnaId,
+    const QString &columnaTarea, const QString &columnaSecuencia)
+{
+    // Joined piece by piece: a literal given for a column may hold a "%".
+    auto movimientos = [&](const QString &condicion) {
+        return QStringLiteral("(SELECT EM.IDESTADO FROM V_MV_STATUS EM WHERE EM.TC = ") + columnaTC
+            + QStringLiteral(" AND EM.IDCOMPROBANTE = ") + columnaId + QStringLiteral(" AND ")
+            + condicion + QStringLiteral(" ORDER BY ") + OrdenMovimientos(QStringLiteral("EM"))
+            + QStringLiteral(" LIMIT 1)");
+    };
+    // The line's own movements (RegistrarEstado stores the line's sequence
+    // plus one) and those of its task code that belong to no other line (a
+    // change made for the task), the newest first.
+    const QString deLaTarea = QStringLiteral("EM.IDTAREA = ") + columnaTarea
+        + QStringLiteral(" AND (EM.SECUENCIA = COALESCE(") + columnaSecuencia
+        + QStringLiteral(", 0) + 1 OR NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS EL WHERE "
+                         "EL.TC = EM.TC AND EL.IDCOMPROBANTE = EM.IDCOMPROBANTE AND "
+                         "EL.IDTAREA = EM.IDTAREA AND COALESCE(EL.SECUENCIA, 0) + 1 = "
+                         "EM.SECUENCIA))");
+    const QString deLaOrden = QStringLiteral("COALESCE(EM.IDTAREA, '') = ''");
+    return QStringLiteral("COALESCE(") + movimientos(deLaTarea) + QStringLiteral(", ")
+        + movimientos(deLaOrden) + QLatin1Char(')');
+}
+
 QString ObtenerEstadoActual(
     const QString &tc, const QString &idComprobante, const QString &idTarea, double secuencia)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     const tarvisol::db::ErroresConexion errores = base.Errors();
-    const QString inicio = QStringLiteral(
-        "SELECT IDESTADO AS estado FROM V_MV_STATUS WHERE TC = ? AND IDCOMPROBANTE = ?");
-    const QString orden
-        = QStringLiteral(" ORDER BY ") + OrdenMovimientos() + QStringLiteral(" LIMIT 1");
     const QString tarea = tarvisol::ciclo::TareaDeMovimiento(idTarea);
-    QList<QPair<QString, QVariantList>> consultas;
-    if (tarea.isEmpty()) {
-        consultas << qMakePair(inicio + QStringLiteral(" AND COALESCE(IDTAREA, '') = ''") + orden,
-            QVariantList { tc, idComprobante });
-    } else {
-        // RegistrarEstado stores the line's sequence plus one.
-        consultas << qMakePair(inicio + QStringLiteral(" AND IDTAREA = ? AND SECUENCIA = ?") + orden,
-            QVariantList { tc, idComprobante, tarea, qlonglong(std::llround(secuencia)) + 1 });
-        consultas << qMakePair(inicio + QStringLiteral(" AND IDTAREA = ?") + orden,
-            QVariantList { tc, idComprobante, tarea });
-    }
-    consultas << qMakePair(inicio + orden, QVariantList { tc, idComprobante });
-    QString estado;
-    for (const auto &c : consultas) {
-        const Recordset rs = base.AbrirRecordset(c.first, c.second);
-        if (!rs.Eof()) {
-            estado = rs.Texto(0);
-            break;
-        }
-    }
+    const QString consulta = tarea.isEmpty()
+        ? QStringLiteral("SELECT ")
+            + SubconsultaEstadoActual(base.ValorSQL(tc), base.ValorSQL(idComprobante))
+        : QStringLiteral("SELECT ")
+            + SubconsultaEstadoTarea(base.ValorSQL(tc), base.ValorSQL(idComprobante),
+                base.ValorSQL(tarea), QString::number(qlonglong(std::llround(secuencia))));
+    const Recordset rs = base.AbrirRecordset(consulta);
+    const QString estado = rs.Eof() ? QString() : rs.Texto(0);
     // A failed read counts as no row and leaves no error behind.
     base.Errors() = errores;
     return estado;

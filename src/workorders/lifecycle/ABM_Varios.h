@@ -10,13 +10,16 @@ class ClsBaseDatos;
 namespace ABM_Varios {
 
 // The one rule for "the current status" of an order or of a task line, that
-// the lists, the status change window and the history share. Movements are
-// ranked newest first by OrdenMovimientos: the latest day and time, and
-// within the same minute the later movement number. The current status is
-// the first of them:
-// - of a task line: among the task's movements recorded for that line (the
-//   sequence given, as RegistrarEstado stores it: plus one), else among the
-//   task's movements, else among every movement of the voucher;
+// the lists, the task editor, the status change window and the history
+// share. Movements are ranked newest first by OrdenMovimientos: the latest
+// day and time, and within the same minute the later movement number. The
+// current status is the first of them:
+// - of a task line (SubconsultaEstadoTarea): among the movements of its
+//   task code recorded for that line (its sequence as RegistrarEstado stores
+//   it: plus one) or for no line of the order (a change made for the task),
+//   else among the order's own movements. The movements of the order's
+//   other task lines never count: a line finished beside it does not make it
+//   finished;
 // - of the order (empty task code): among the order's own movements (empty
 //   task code, whatever their sequence), else among every movement.
 // "" when there is none or the read fails.
@@ -33,6 +36,13 @@ QString OrdenMovimientos(const QString &alias = QString());
 // own statement instead of asking once per row. Column names come from the
 // program's code.
 QString SubconsultaEstadoActual(const QString &columnaTC, const QString &columnaId);
+
+// A scalar expression giving a task line's current status (the rule above)
+// for the line whose type, number, task code (as stored, width 4) and
+// sequence (as the line stores it) are the columns or literals given: the
+// task list reads it in its own statement, ObtenerEstadoActual with literals.
+QString SubconsultaEstadoTarea(const QString &columnaTC, const QString &columnaId,
+    const QString &columnaTarea, const QString &columnaSecuencia);
 
 // The largest SECUENCIA of the voucher's rows in `tabla` plus one; 1 when it
 // has none, the read fails or the table is not one of the voucher tables.

@@ -5,6 +5,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
@@ -495,20 +496,8 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     auto valor = [&](int i) { return i >= 0 ? rs.Valor(i) : QVariant(); };
     auto campo = [&](int i) { return i >= 0 ? rs.Texto(i) : QString(); };
     auto numero = [&](int i) { return valor(i).toDouble(); };
-    // Dates stored as text are cut, not parsed: converting them through the
-    // local time zone costs a system call each.
-    auto fecha = [&](int i) {
-        const QVariant v = valor(i);
-        if (v.isNull())
-            return QString();
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString();
-            if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-'))
-                return s.mid(8, 2) + QLatin1Char('/') + s.mid(5, 2) + QLatin1Char('/') + s.left(4);
-        }
-        const QDateTime f = db::Recordset::AFecha(v);
-        return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    };
+    // The day as every list shows it (stored texts are cut, not parsed).
+    auto fecha = [&](int i) { return ModGlobal::TextoFechaLista(valor(i), false); };
     QSet<QString> claves;
     QString ultimoGrupo;
     bool primero = true;

@@ -1,6 +1,10 @@
 #include "calendar/agenda/EditorEvento.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "tasks/editor/EditorTareas.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,8 +40,23 @@ private slots:
         QStringList cuentas;
         for (; !rs.Eof(); rs.MoveNext())
             cuentas << rs.Texto(QStringLiteral("codigo")).trimmed();
-        QCOMPARE(cuentas.size(), 6);
+        QCOMPARE(cuentas.size(), 7);
         QVERIFY(cuentas.contains(QStringLiteral("C0001")));
+
+        // The settings the daily work reads are there: a new user adds a
+        // task on the generic order without editing tables, and the
+        // printouts find the company's name, address and tax numbers.
+        for (const char *clave : { "CuentaConsunmidorFinal", "NOMBRE", "CALLE", "NUMERO",
+                 "LOCALIDAD", "CPOSTAL", "PROVINCIA", "TELEFONO", "CUIT", "CONDIVA",
+                 "NROINGRESOSBRUTOS", "INICIOACTIVIDADES" })
+            QVERIFY2(!ModGlobal::Cfg(QLatin1String(clave)).trimmed().isEmpty(), clave);
+        QVERIFY(!ModGlobal::ObtieneEstadoFinal().trimmed().isEmpty());
+        prueba::AvisosGuionados avisos;
+        tareas::EditorTarea editor;
+        QVERIFY(editor.NuevaTarea());
+        QVERIFY(avisos.mostrados.isEmpty());
+        QCOMPARE(editor.Texto(QStringLiteral("CUENTA")), QStringLiteral("C0000"));
+        QCOMPARE(editor.lblCliente, QStringLiteral("CONSUMIDOR FINAL"));
     }
 };
 

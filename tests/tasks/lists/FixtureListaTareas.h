@@ -52,7 +52,8 @@ bool siembra(ClsBaseDatos &s)
         "INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO, "
         "FECHAHORA, SECUENCIA) VALUES "
         "(1, '0001', 'OT', '000100000001X', '   5', '   2', '2026-03-10 09:00:00', 0), "
-        "(2, '0001', 'OT', '000100000002X', '   7', '   1', '2026-03-10 09:00:00', 0)",
+        "(2, '0001', 'OT', '000100000002X', '', '   1', '2026-03-10 09:00:00', 0), "
+        "(3, '0001', 'OT', '000100000002X', '   7', '   2', '2026-03-11 09:00:00', 0)",
     };
     for (const QString &q : sql)
         if (!s.Ejecutar(q))

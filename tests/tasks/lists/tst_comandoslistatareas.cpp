@@ -274,9 +274,10 @@ void TestComandosListaTareas::insertarYVentanas()
         for (const char *k : { "Insertar", "CambiarEstado", "HistorialEstados", "Imprimir",
                  "CargarTareasDiarias", "", "Otra" })
             comandos.Ejecuta(QLatin1String(k));
+        // An insert and a status change read the lists again.
         QCOMPARE(m_ventanas.llamadas,
-            (QStringList { "Insertar 0001 00000001 X", "Estado 000100000001X [   5]",
-                "Historial 000100000001X [   5]", "Imprimir",
+            (QStringList { "Insertar 0001 00000001 X", "Recargar", "Estado 000100000001X [   5]",
+                "Recargar", "Historial 000100000001X [   5]", "Imprimir",
                 "Entrega shell:V_MV_DIARIOS [000100000001X0   3   5]" }));
         // The technicians of the list became the user's technician.
         QCOMPARE(m_ventanas.tecnicoUsuario, QStringLiteral("'   3'"));

@@ -8,6 +8,7 @@
 
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "shared/ConfigFormulario.h"
@@ -86,6 +87,8 @@ private slots:
     void posicionesPorDefecto_data();
     void posicionesPorDefecto();
     void clickEnCabecera();
+    void ordenPorFecha_data();
+    void ordenPorFecha();
     void cargaTarea_data() { prueba::motores_data(); }
     void cargaTarea();
     void desgloseDeFilas_data();
@@ -232,8 +235,9 @@ void TestListaTareas::celdasDeUnaFila()
     QVERIFY(t1->estadoNegrita);
     QCOMPARE(t1->estadoColor, QColor(255, 0, 0));
     QCOMPARE(c.at(ColAtraso), QStringLiteral("  26"));
-    // No status of its own: the newest of its order, black, not bold; a
-    // first technician without a name leaves the cell empty.
+    // No status of its own: its order's own, black, not bold (never the
+    // newer one of another task of the order); a first technician without a
+    // name leaves the cell empty.
     QCOMPARE(t3->textos.at(ColEstado), QStringLiteral("1 PENDIENTE"));
     QVERIFY(t3->estadoVisible && !t3->estadoNegrita);
     QCOMPARE(t3->textos.at(ColResponsable), QString());
@@ -518,6 +522,54 @@ void TestListaTareas::clickEnCabecera()
     // With the other captions the date columns sort in the list.
     InicializaListTareas(nullptr, &lista, ModoRealizadas, QStringLiteral("Matricula:"));
     QVERIFY(!ClickColumnaTareas(&lista, ColInicio, campo));
+}
+
+// A date column sorts by date whatever the text sorts to, rows without a date
+// first; at first show it is as wide as a date with its time in the
+// workstation's short date.
+void TestListaTareas::ordenPorFecha_data()
+{
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("formato");
+    QTest::newRow("inicio") << int(ColInicio) << QStringLiteral("dd/MM/yyyy");
+    QTest::newRow("entrega") << int(ColEntrega) << QStringLiteral("dd/MM/yyyy");
+    QTest::newRow("inicio, año de dos cifras") << int(ColInicio) << QStringLiteral("dd/MM/yy");
+}
+
+void TestListaTareas::ordenPorFecha()
+{
+    QFETCH(int, columna);
+    QFETCH(QString, formato);
+    const QString antes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::FormatoFechaSistema = formato;
+    QTreeWidget lista;
+    InicializaListTareas(nullptr, &lista, ModoRealizadas, QStringLiteral("Matricula:"));
+    QVERIFY(lista.columnWidth(columna) >= AnchoColumnaFecha(lista.fontMetrics()));
+    QVERIFY(lista.columnWidth(columna)
+        > lista.fontMetrics().horizontalAdvance(TextoFecha(QStringLiteral("2026-12-28 23:59:58"))));
+    ResultadoTareas r;
+    const char *fechas[] = { "2026-01-02 00:00:00", "2025-12-10 08:00:00", nullptr,
+        "2025-12-10 07:00:00" };
+    int n = 0;
+    for (const char *f : fechas) {
+        FilaTarea fila;
+        fila.textos = QVector<QString>(ColumnasTarea).toList();
+        fila.textos[columna] = f ? TextoFecha(QString::fromLatin1(f)) : QString();
+        fila.textos[ColDescripcion] = QString::number(++n);
+        r.filas.append(fila);
+    }
+    FiltroTareas f;
+    f.modo = ModoRealizadas;
+    LlenaListaTareas(&lista, r, f);
+    ModGlobal::FormatoFechaSistema = antes;
+    lista.sortItems(columna, Qt::AscendingOrder);
+    QStringList orden;
+    for (int i = 0; i < lista.topLevelItemCount(); ++i)
+        orden << lista.topLevelItem(i)->text(ColDescripcion);
+    QCOMPARE(orden, (QStringList { "3", "4", "2", "1" }));
+    QCOMPARE(lista.topLevelItem(3)->text(columna),
+        formato == QLatin1String("dd/MM/yy") ? QStringLiteral("02/01/26")
+                                             : QStringLiteral("02/01/2026"));
 }
 
 namespace {

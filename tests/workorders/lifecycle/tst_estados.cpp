@@ -442,8 +442,9 @@ void TstEstados::registroRechazado()
     }
 }
 
-// The current status of a task line: its sequence's newest movement, else
-// the task's, else the order's newest.
+// The current status of a task line: the newest movement of its task for
+// its sequence or for no stored line, else the order's own (never another
+// task's). No line is stored here: every movement of the task counts.
 void TstEstados::estadoActual()
 {
     QFETCH(QString, motor);
@@ -459,17 +460,18 @@ void TstEstados::estadoActual()
     auto actual = [](const QString &tarea, double secuencia) {
         return ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, tarea, secuencia);
     };
-    // A line of sequence n finds what RegistrarEstado stored for it: n + 1.
-    QCOMPARE(actual(QStringLiteral("   5"), 1), QStringLiteral("   1"));
+    QCOMPARE(actual(QStringLiteral("   5"), 1), QStringLiteral("   2"));
     QCOMPARE(actual(QStringLiteral("5"), 0), QStringLiteral("   2"));
     QCOMPARE(actual(QStringLiteral("   5"), 7), QStringLiteral("   2"));
-    QCOMPARE(actual(QStringLiteral("   8"), 1), QStringLiteral("   4"));
+    QCOMPARE(actual(QStringLiteral("   8"), 1), QString());
     // The order without movements of its own: the newest of any task.
     QCOMPARE(actual(QString(), 0), QStringLiteral("   4"));
-    // Its own movements, whatever their sequence, the newest first.
+    // Its own movements, whatever their sequence, the newest first; a line
+    // without movements of its task shows the order's.
     QVERIFY(Movimiento(s, 4, QStringLiteral(""), QStringLiteral("   2"), t0.addSecs(-60), 1));
     QVERIFY(Movimiento(s, 5, QStringLiteral(""), QStringLiteral("   1"), t0.addSecs(-120), 0));
     QCOMPARE(actual(QString(), 0), QStringLiteral("   2"));
+    QCOMPARE(actual(QStringLiteral("   8"), 1), QStringLiteral("   2"));
     QCOMPARE(ABM_Varios::ObtenerEstadoActual(
                  QStringLiteral("OT"), QStringLiteral("otra"), QStringLiteral("   5"), 1),
         QString());
