@@ -130,6 +130,7 @@ frmMain::frmMain(QWidget *parent)
     InstalaAgenda();
     InstalaNotas();
     InstalaTareas();
+    InstalaConsultasFiltros();
 }
 
 frmMain::~frmMain() = default;
@@ -579,6 +580,16 @@ void frmMain::ConfigurarBotonesTareas()
 
 void frmMain::LimpiarTarea()
 {
+    VaciaFiltrosListas();
+    tarvisol::tareas::EditorTarea &editor = m_panelTareas->Editor();
+    editor.TecnicoUsuario = TecnicoUsuario;
+    editor.ListaPendientes = ListaPendientes();
+    editor.LimpiarTarea();
+    m_panelTareas->Muestra();
+}
+
+void frmMain::VaciaFiltrosListas()
+{
     // The other lists' filter boxes are emptied with the editor; the task
     // list keeps its date range and client.
     const QList<QWidget *> cajas = ctl::Arreglo(this, QStringLiteral("TxtFields"));
@@ -593,11 +604,6 @@ void frmMain::LimpiarTarea()
     }
     if (auto *sot = findChild<QLineEdit *>(QStringLiteral("TxtFields_MatriculaSOT")))
         sot->clear();
-    tarvisol::tareas::EditorTarea &editor = m_panelTareas->Editor();
-    editor.TecnicoUsuario = TecnicoUsuario;
-    editor.ListaPendientes = ListaPendientes();
-    editor.LimpiarTarea();
-    m_panelTareas->Muestra();
 }
 
 

@@ -44,6 +44,7 @@ class ListaNotas;
 namespace tarvisol::mainwindow {
 class AcopleTareas;
 class ComandosMain;
+class ConsultasFiltros;
 struct ArgumentosReporte;
 } // namespace tarvisol::mainwindow
 
@@ -154,6 +155,10 @@ public:
         InsertarTareasOrden;
     void ConfigurarBotonesTareas();
     void LimpiarTarea();
+    // Empties the filter boxes of the work-order and request lists (the
+    // "TOP" box included) and the task list's task and plate boxes, as
+    // clearing the task editor does ("Nuevo", "Cancelar").
+    void VaciaFiltrosListas();
     // The task-entry panel of the tasks tab (its editor loads and saves tasks).
     tarvisol::tareas::FrmCargaTareas *PanelTareas() const { return m_panelTareas; }
     // "Finalizar Seleccionadas": the checked tasks of the task list.
@@ -202,6 +207,8 @@ public:
     // tab switching, task-panel docking, the report operation.
     tarvisol::mainwindow::ComandosMain *Comandos() const { return m_comandos; }
     tarvisol::mainwindow::AcopleTareas *Acople() const { return m_acople; }
+    // The lookups of the lists' filter boxes and of the work-order status box.
+    tarvisol::mainwindow::ConsultasFiltros *ConsultasFiltros() const { return m_filtrosListas; }
     void Reporte(const tarvisol::mainwindow::ArgumentosReporte &argumentos);
     bool TareaMenuAutorizada(const QString &Titulo);
     void MostrarLogin();
@@ -223,6 +230,8 @@ private:
     QString CampoOT(const char *dataField) const;
     void InstalaComandos();
     void InstalaBusquedas();
+    // F5 on the lists' filter boxes: each box its own lookup.
+    void InstalaConsultasFiltros();
     void InstalaSolicitudes();
     void InstalaOrdenes();
     // The save sequence of the HTML page of a work list (or the same page
@@ -265,6 +274,7 @@ private:
     bool m_descargado = false;
     tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
     tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;
+    tarvisol::mainwindow::ConsultasFiltros *m_filtrosListas = nullptr;
     class VentanasOT;
     std::shared_ptr<VentanasOT> m_ventanasOT; // shared: its deleter is made where it is complete
     tarvisol::ordenes::ComandosListaOT *m_comandosOT = nullptr;

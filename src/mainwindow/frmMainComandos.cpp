@@ -7,6 +7,7 @@
 #include "notes/CamposNovedad.h"
 #include "shared/FrmBuscar.h"
 #include "shared/Frm_LoginV.h"
+#include "mainwindow/ConsultasFiltros.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "mainwindow/comandos/ComandosMain.h"
 #include "mainwindow/comandos/Reporte.h"
@@ -15,6 +16,7 @@
 #include "workorders/lifecycle/FrmConfig.h"
 #include "session/ModGlobal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QToolBar>
 
@@ -24,8 +26,11 @@ void frmMain::InstalaComandos()
 {
     AccionesVentana a;
     a.ConsultarCampo = [this] {
-        // The notices filter's boxes have lookups of their own.
+        // The notices filter's and the lists' filter boxes have lookups of
+        // their own.
         QWidget *foco = QApplication::focusWidget();
+        if (m_filtrosListas && m_filtrosListas->Consultar(foco))
+            return;
         if (!m_filtroNov || !m_filtroNov->Consultar(foco))
             ConsultarCampoEnfocado(foco);
     };
@@ -76,6 +81,21 @@ void frmMain::InstalaBusquedas()
         if (accion->objectName() == QLatin1String("Buscar"))
             FrmBuscar::Muestra(ui->LvwDiario, this);
     });
+}
+
+void frmMain::InstalaConsultasFiltros()
+{
+    m_filtrosListas = new tarvisol::mainwindow::ConsultasFiltros(
+        { ui->TxtFields_5, ui->TxtFields_6, ui->TxtFields_7, ui->TxtFields_8, ui->TxtFields_9,
+            ui->TxtFields_MatriculaSOT, ui->TxtFields_13, ui->TxtFields_41 },
+        ui->TXTSTATUS, ui->LBLCodStatus, ui->CmdRefresh, nullptr, this);
+    // On the tasks tab F5 is the toolbar's "Consultar": it stays enabled in
+    // a filter box, whatever the editor's box before it had.
+    m_filtrosListas->AlEntrar = [this](QLineEdit *) {
+        for (QAction *a : m_tbarTareas->actions())
+            if (a->objectName() == QLatin1String("Consultar"))
+                a->setEnabled(true);
+    };
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

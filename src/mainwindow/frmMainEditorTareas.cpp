@@ -3,6 +3,7 @@
 #include "ui_frmMain.h"
 
 #include "platform/widgets/Avisos.h"
+#include "mainwindow/ConsultasFiltros.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "printing/ExportarListas.h"
 #include "shared/Controles.h"
@@ -12,6 +13,7 @@
 #include "tasks/editor/RefrescoLista.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -77,7 +79,12 @@ void frmMain::InstalaEditorTareas()
                     tarvisol::vb::vbYesNo | tarvisol::vb::vbQuestion, QStringLiteral("Atención"))
                 == tarvisol::vb::vbYes)
                 ExportarTareasOutlook();
+        } else if (clave == QLatin1String("Consultar") && m_filtrosListas
+            && m_filtrosListas->Consultar(QApplication::focusWidget())) {
+            // A filter box of the list: its own lookup, not the editor's.
         } else {
+            if (clave == QLatin1String("Nuevo") || clave == QLatin1String("Cancelar"))
+                VaciaFiltrosListas();
             m_panelTareas->Editor().ListaPendientes = ListaPendientes();
             m_panelTareas->Comando(clave);
         }

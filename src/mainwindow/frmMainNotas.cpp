@@ -11,6 +11,7 @@
 #include "notes/FrmNovedades.h"
 #include "notes/NotasPendientes.h"
 #include "notes/Novedades.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
@@ -70,8 +71,8 @@ void frmMain::InstalaNotas()
     auto *txtEdit = new QLineEdit(ui->MSFGAgenda);
     txtEdit->setObjectName(QStringLiteral("TxtEdit"));
     new tarvisol::notas::EdicionAgenda(ui->MSFGAgenda, txtEdit);
-    // Enter in the search box searches the page on show.
-    connect(ui->TxtBuscar, &QLineEdit::returnPressed, this, [this] {
+    // "Buscar", or Enter in its box, searches the page on show.
+    const auto buscar = [this] {
         if (ui->SSTabInforme->currentIndex() == TabCheques) {
             CargarDia();
         } else if (ui->SSTabInforme->currentIndex() == TabContactos) {
@@ -80,7 +81,9 @@ void frmMain::InstalaNotas()
             m_ssTab1->setCurrentIndex(tarvisol::notas::PestanaTodos);
             CargarContactos(ui->TxtBuscar->text());
         }
-    });
+    };
+    connect(ui->TxtBuscar, &QLineEdit::returnPressed, this, buscar);
+    connect(ui->CmdBuscar, &QPushButton::clicked, this, buscar);
     connect(m_ssTab1, &QTabBar::currentChanged, this, [this] { CargarContactos(); });
     m_comandosContactos = new tarvisol::notas::ComandosContactos(ui->MSFGContactos);
     m_comandosContactos->Recargar = [this] { CargarContactos(m_comandosContactos->Busqueda); };
@@ -289,8 +292,7 @@ void frmMain::ExportarContacto()
     }
     const bool hecho = tarvisol::notas::ExportaContacto(
         tarvisol::notas::ContactoDeFila(*ui->MSFGContactos, fila),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-            .filePath(QStringLiteral("tarvisol-contactos")),
+        tarvisol::ClsInfoSistema::CarpetaTemporalPrivada(),
         tarvisol::tareas::AbreConEscritorio);
     if (!hecho)
         tarvisol::MsgBox(QStringLiteral("No se pudo pasar el contacto a la libreta de direcciones."),
@@ -317,8 +319,7 @@ void frmMain::ExportarTareasOutlook()
     tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
     progreso.Muestra(QStringLiteral("Exportando Tareas a OutLook"), 1);
     const int creadas = tarvisol::tareas::ExportaTareasCorreo(filas,
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-            .filePath(QStringLiteral("tarvisol-tareas")),
+        tarvisol::ClsInfoSistema::CarpetaTemporalPrivada(),
         tarvisol::tareas::AbreConEscritorio, [&progreso](const QString &descripcion) {
             int detener = 0;
             progreso.Avanza(detener, descripcion);

@@ -69,13 +69,15 @@ int MinutosAgenda()
     return m == 0 ? 30 : m;
 }
 
-QString AgendaDeEntrada(int posicion, const QString &texto, const QString &usuarioSesion)
+QString AgendaDeEntrada(int posicion, const QString &texto, const QString &usuarioSesion,
+    const QString &usuarioSistema)
 {
     switch (posicion) {
     case 0:
         return QLatin1String(AgendaGrupal);
     case 1:
-        return usuarioSesion.trimmed();
+        return usuarioSesion.trimmed().isEmpty() ? usuarioSistema.trimmed()
+                                                 : usuarioSesion.trimmed();
     case 2:
         return QLatin1String(AgendaTodos);
     default:
@@ -133,7 +135,8 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
     const HorarioAgenda &horario, int maximo)
 {
     ResultadoDia r;
-    r.agenda = AgendaDeEntrada(pedido.posicionAgenda, pedido.textoAgenda, ModGlobal::UsuarioSesion);
+    r.agenda = AgendaDeEntrada(pedido.posicionAgenda, pedido.textoAgenda, ModGlobal::UsuarioSesion,
+        ClsInfoSistema::UsuarioWindows());
     ModGlobal::AgendaActual = r.agenda;
     const bool todos = EsAgendaTodos(r.agenda);
     const QString busqueda = pedido.busqueda.trimmed();

@@ -34,9 +34,10 @@ int MinutosAgenda();
 
 // The agenda named by the chooser's entry at `posicion` with text `texto`:
 // "QUILLON" (0), the session user (1), "Todos" (2), or the entry's text. The
-// personal entry without a logged-in program user names no agenda (empty):
-// the agenda of whoever runs the workstation is nobody's to read.
-QString AgendaDeEntrada(int posicion, const QString &texto, const QString &usuarioSesion);
+// personal entry without a program user (empty or blanks) names the agenda
+// of the system account that runs the program, `usuarioSistema`.
+QString AgendaDeEntrada(int posicion, const QString &texto, const QString &usuarioSesion,
+    const QString &usuarioSistema);
 
 // Whether `agenda` is the "Todos" view (any letter case).
 bool EsAgendaTodos(const QString &agenda);

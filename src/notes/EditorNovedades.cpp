@@ -276,6 +276,10 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
             return rechaza(QStringLiteral("Debe ingresar una fecha!!!"));
         if (!LeeFechaNovedad(t).isValid())
             return rechaza(QStringLiteral("Debe ingresar un formato de fecha válido!!!"));
+    } else if (es("Hora")) {
+        // An empty time is the day's start; any other text must be a time.
+        if (!t.isEmpty() && !LeeHoraNovedad(t).isValid())
+            return rechaza(QString::fromUtf8(HoraNoValida));
     } else if (es("Cuenta")) {
         if (t.isEmpty())
             return v;
@@ -398,11 +402,17 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
         r.error = QStringLiteral("Debe ingresar un formato de fecha válido!!!");
         return r;
     }
+    // A time that is none is refused, not stored as midnight.
+    const QTime hora = d.hora.trimmed().isEmpty() ? QTime(0, 0) : LeeHoraNovedad(d.hora);
+    if (!hora.isValid()) {
+        r.error = QString::fromUtf8(HoraNoValida);
+        return r;
+    }
     const QString tipo = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
         ClsUtilidades::FormatoCodigo(d.codigoEstado, 4), QStringLiteral("TIPO"),
         QStringLiteral("CODIGOESTADO"));
     Fila fila;
-    fila.fechaHora = QDateTime(dia, LeeHoraNovedad(d.hora).isValid() ? LeeHoraNovedad(d.hora) : QTime(0, 0));
+    fila.fechaHora = QDateTime(dia, hora);
     fila.prioridad = d.prioridad;
     fila.numero = d.numero;
     if (!GrabaFila(base, id, d, fila, d.detalle, usuario, unegocio, tipo, r.error))

@@ -63,6 +63,8 @@ QString TextoMemoNovedad(const QString &detalle);
 QDate LeeFechaNovedad(const QString &texto);
 // A time of day ("hh:mm:ss", "hh:mm", "h"), invalid when it is none.
 QTime LeeHoraNovedad(const QString &texto);
+// Why a notice's time that is none is refused (on Enter and on saving).
+inline constexpr char HoraNoValida[] = "Debe ingresar un formato de hora válido!!!";
 
 // The days between two maintenance visits: `horasEntre` / (`horasSemana` / 7)
 // rounded to whole days, halves to the even day. False when the weekly hours
@@ -119,7 +121,7 @@ struct ValidacionNovedad
 };
 
 // Validates one field of the notice editor by its bound name: "Fecha" a
-// date, "Cuenta" an account (by its code or optional code; the field takes
+// date, "Hora" empty or a time, "Cuenta" an account (by its code or optional code; the field takes
 // the main code), "IdTarea" a task enabled for notices, "CodigoEstado" a
 // status, "CodigoMant" an equipment of the account in `cuenta` (required
 // with `obligatorioMant`); any other is accepted. An accepted account fills

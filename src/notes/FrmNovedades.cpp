@@ -5,6 +5,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/ClsConsultas.h"
 #include "session/ModGlobal.h"
 #include "shared/Tooltip.h"
 
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -60,6 +62,23 @@ const CampoNovedad CamposMant[] = {
     { "FhUltimoMantenimientoEsp", "Ultimo completo:", "FECHA", 10 },
     { "FhProximoMantenimientoEsp", "Próximo completo:", "FECHA", 10 },
 };
+
+// The characters a box takes, by its field and lookup: dates digits and
+// "/", times digits and ":", hours of use digits and the decimal symbols;
+// empty for a box that takes any text.
+QString CaracteresDe(const CampoNovedad &c)
+{
+    const auto es = [](const char *a, const char *b) {
+        return QString::fromLatin1(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    };
+    if (es(c.tag, "fecha"))
+        return QStringLiteral("0-9/");
+    if (es(c.campo, "Hora") || es(c.tag, "FMTHORA"))
+        return QStringLiteral("0-9:");
+    if (QString::fromLatin1(c.campo).startsWith(QLatin1String("Hs")))
+        return QStringLiteral("0-9.,");
+    return QString();
+}
 
 QString DataField(const QWidget *w)
 {
@@ -130,6 +149,11 @@ FrmNovedades::FrmNovedades(QWidget *parent, db::ClsBaseDatos *base)
         caja->setProperty("DataField", QLatin1String(c.campo));
         caja->setProperty("Tag", QLatin1String(c.tag));
         caja->setMaxLength(c.largo);
+        // What the key filter lets through (ClsNavegaCampos::FiltraTecla).
+        const QString caracteres = CaracteresDe(c);
+        if (!caracteres.isEmpty())
+            caja->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QLatin1Char('[') + caracteres + QStringLiteral("]*")), caja));
         caja->installEventFilter(this);
         m_campos << caja;
         return caja;
@@ -655,10 +679,21 @@ bool FrmNovedades::eventFilter(QObject *objeto, QEvent *evento)
     } else if (evento->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(evento);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-        if (enter && qobject_cast<QLineEdit *>(campo)) {
+        auto *linea = qobject_cast<QLineEdit *>(campo);
+        if (enter && linea) {
             if (ValidarCampo(campo))
                 focusNextChild();
             return true;
+        }
+        // Every box but the detail passes what is typed through the key
+        // filter; shortcuts (control characters) are the box's own.
+        const QString texto = tecla->text();
+        if (linea && texto.size() == 1 && texto.at(0).unicode() >= 32
+            && texto.at(0).unicode() != 127) {
+            int caracter = texto.at(0).unicode();
+            ClsNavegaCampos::FiltraTecla(*linea, caracter);
+            if (caracter == 0)
+                return true;
         }
     }
     return QDialog::eventFilter(objeto, evento);

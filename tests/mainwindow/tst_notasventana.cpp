@@ -1,9 +1,11 @@
 // The day agenda and contacts pages in the real main window, on both
 // engines, and the additional description window over it: the day's slots
-// with a stored message, the contacts of a letter tab and of the search box.
+// with a stored message, the contacts of a letter tab and of the search box
+// ("Buscar" or Enter), the export of a contact.
 // Each screen is saved as a picture to look at.
 
 #include "mainwindow/frmMain.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -12,13 +14,27 @@
 #include "notes/Novedades.h"
 #include "tasks/editor/frmDescAdicional.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QLabel>
 #include <QtTest>
+
+// Receives what the program hands to the desktop to open.
+class Escritorio : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList abiertos;
+public slots:
+    void abre(const QUrl &url) { abiertos << url.toLocalFile(); }
+};
 
 class TstNotasVentana : public QObject
 {
@@ -123,10 +139,34 @@ void TstNotasVentana::agendaYContactos()
     nombres.sort();
     QCOMPARE(nombres,
         (QStringList { "Aceros del Norte", "Bar O'Higgins", "Beatriz Luna" }));
+    // "Buscar" beside the box searches as Enter does.
+    auto *cmdBuscar = w.findChild<QPushButton *>(QStringLiteral("CmdBuscar"));
+    QVERIFY(cmdBuscar && cmdBuscar->isVisible());
+    QCOMPARE(cmdBuscar->text(), QStringLiteral("Buscar"));
     buscar->setText(QStringLiteral("Espiga"));
-    QMetaObject::invokeMethod(buscar, "returnPressed");
+    QTest::mouseClick(cmdBuscar, Qt::LeftButton);
     QCOMPARE(columna(contactos, 1), QStringList { QStringLiteral("Panadería La Espiga") });
     QCOMPARE(pestanas->currentIndex(), 13);
+    captura(w, QStringLiteral("contactos-buscar"), motor);
+    buscar->setText(QStringLiteral("norte"));
+    QMetaObject::invokeMethod(buscar, "returnPressed");
+    QCOMPARE(columna(contactos, 1), (QStringList { "Aceros del Norte", "Panadería La Espiga" }));
+
+    // The chosen contact goes to the desktop's address book from the
+    // process's private temporary folder.
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &escritorio, "abre");
+    contactos->setCurrentCell(0, 1);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("CmdExportarOutlook")), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(escritorio.abiertos.size(), 1);
+    QCOMPARE(QFileInfo(escritorio.abiertos.at(0)).absolutePath(),
+        QFileInfo(tarvisol::ClsInfoSistema::CarpetaTemporalPrivada()).absoluteFilePath());
+    QVERIFY(escritorio.abiertos.at(0).endsWith(QLatin1String(".vcf")));
+    QFile tarjeta(escritorio.abiertos.at(0));
+    QVERIFY(tarjeta.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(tarjeta.readAll()).contains(QStringLiteral("FN:Aceros del Norte")));
+
     buscar->clear();
     pestanas->setCurrentIndex(0);
     captura(w, QStringLiteral("contactos"), motor);

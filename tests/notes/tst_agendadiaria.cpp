@@ -2,6 +2,7 @@
 #include "notes/AgendaDiaria.h"
 #include "notes/EdicionAgenda.h"
 #include "notes/NotasPendientes.h"
+#include "platform/core/ClsUtilidades.h"
 #include "printing/ImpresoraTwips.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
@@ -165,7 +166,8 @@ void TstAgendaDiaria::cargaPorModo()
 }
 
 // The whole day: slots from 00:00, coloured by working hours (the bounds
-// inside); the personal agenda without a program user is none; a result
+// inside); the personal agenda without a program user is the system
+// account's; a result
 // beyond the limit is cut with a message.
 void TstAgendaDiaria::diaCompleto()
 {
@@ -201,12 +203,16 @@ void TstAgendaDiaria::diaCompleto()
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.at(0).texto.contains(QStringLiteral("10")));
 
+    // Without a program user the personal agenda is the system account's.
     ModGlobal::UsuarioSesion = QStringLiteral("  ");
+    const QString sistema = ClsInfoSistema::UsuarioWindows();
+    QVERIFY(!sistema.trimmed().isEmpty());
     r = notas::CargarDia(&grid, p, s, h);
-    QCOMPARE(r.agenda, QString());
-    QCOMPARE(grid.rowCount(), 0);
-    db::Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA"));
-    QCOMPARE(rs.Numero(QStringLiteral("N")), 48.0);
+    QCOMPARE(r.agenda, sistema);
+    QCOMPARE(ModGlobal::AgendaActual, sistema);
+    QCOMPARE(grid.rowCount(), 48);
+    QCOMPARE(cuenta(s, sistema), 48);
+    QCOMPARE(cuenta(s, QStringLiteral("O'NEIL")), 48);
 }
 
 void TstAgendaDiaria::edicionCelda_data()

@@ -44,6 +44,8 @@ class TstContactos : public QObject
 private slots:
     void busqueda_data();
     void busqueda();
+    void tipoDeCuenta_data();
+    void tipoDeCuenta();
     void orden_data();
     void orden();
     void editar_data();
@@ -72,8 +74,10 @@ void TstContactos::busqueda_data()
                                      << QStringList { "9 de Julio SRL", "Aceros del Norte",
                                             "Bar O'Higgins", "Ferretería 50% Off",
                                             "Panadería La Espiga", "Zinc Sur" };
-        QTest::newRow(m + "Y-Z, proveedores dados de baja no")
-            << motor << "2" << 12 << QString() << QStringList { "Zinc Sur" };
+        QTest::newRow(m + "Y-Z, clientes dados de baja no")
+            << motor << "1" << 12 << QString() << QStringList { "Zinc Sur" };
+        QTest::newRow(m + "Y-Z, una cuenta PR no es proveedor")
+            << motor << "2" << 12 << QString() << QStringList();
         QTest::newRow(m + "la búsqueda no mira la pestaña")
             << motor << "1" << 0 << "9 de" << QStringList { "9 de Julio SRL" };
         QTest::newRow(m + "norte, cualquier pestaña")
@@ -118,6 +122,44 @@ void TstContactos::busqueda()
     }
     QVERIFY(ok);
     QCOMPARE(obtenidos, nombres);
+}
+
+void TstContactos::tipoDeCuenta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tipo"); // the account's view type; "-" none
+    QTest::addColumn<QString>("categoria");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "CL") << motor << "CL" << "CLIENTES";
+        QTest::newRow(m + "PR, como la ofrece la consulta de cuentas") << motor << "PR" << "CLIENTES";
+        QTest::newRow(m + "sin tipo") << motor << "-" << "CLIENTES";
+        QTest::newRow(m + "P") << motor << "P" << "PROVEEDORES";
+    }
+}
+
+// An account is listed once, as a client unless its view type is "P": the
+// "PR" accounts that the account lookups and the customer filters offer
+// beside the "CL" ones are clients here too.
+void TstContactos::tipoDeCuenta()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tipo);
+    QFETCH(QString, categoria);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista, "
+                                      "DADA_DE_BAJA) VALUES ('X1', 'Xenon SA', ?, 0)"),
+        { tipo == QLatin1String("-") ? QVariant() : QVariant(tipo) }));
+    notas::CategoriasContacto c;
+    bool ok = false;
+    const auto lista = notas::BuscaContactos(s, c, 13, QStringLiteral("Xenon"), &ok);
+    QVERIFY(ok);
+    QCOMPARE(lista.size(), 1);
+    QCOMPARE(lista.at(0).categoria, categoria);
+    QCOMPARE(lista.at(0).cuenta.trimmed(), QStringLiteral("X1"));
 }
 
 void TstContactos::orden_data()

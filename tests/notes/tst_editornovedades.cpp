@@ -88,6 +88,8 @@ private slots:
     void grabaConSeguimiento();
     void falloNoDejaNada_data() { prueba::motores_data(); }
     void falloNoDejaNada();
+    void teclas_data();
+    void teclas();
     void ventana_data() { prueba::motores_data(); }
     void ventana();
 };
@@ -204,6 +206,13 @@ void TstEditorNovedades::validacion_data()
         QTest::newRow(m + "fecha mala") << motor << "fecha" << "31/02/2026" << "" << false
                                         << false << "Debe ingresar un formato de fecha válido!!!"
                                         << "..." << "31/02/2026" << "";
+        QTest::newRow(m + "hora") << motor << "Hora" << "9:05" << "" << false << true << ""
+                                  << "..." << "9:05" << "";
+        QTest::newRow(m + "hora vacía: el comienzo del día")
+            << motor << "Hora" << "" << "" << false << true << "" << "..." << "" << "";
+        QTest::newRow(m + "hora que no es hora")
+            << motor << "hora" << "25:61" << "" << false << false
+            << "Debe ingresar un formato de hora válido!!!" << "..." << "25:61" << "";
         QTest::newRow(m + "cuenta vacía") << motor << "Cuenta" << "" << "" << false << true << ""
                                           << "..." << "" << "";
         QTest::newRow(m + "cuenta opcional") << motor << "Cuenta" << "opc1" << "" << true << true
@@ -343,8 +352,8 @@ void TstEditorNovedades::grabaConSeguimiento()
     QCOMPARE(leida.prioridad, 4);
 }
 
-// A memo that cannot be sent takes the notice with it; a detail left empty
-// or a date that is none store nothing either.
+// A memo that cannot be sent takes the notice with it; a detail left empty,
+// a date or a time that is none store nothing either.
 void TstEditorNovedades::falloNoDejaNada()
 {
     QFETCH(QString, motor);
@@ -366,8 +375,64 @@ void TstEditorNovedades::falloNoDejaNada()
     d.fecha = QStringLiteral("ayer");
     r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
     QVERIFY(!r.grabada);
+    // A time that is none is refused, not stored as midnight.
+    d.fecha = QStringLiteral("10/03/2026");
+    for (const char *hora : { "9:65", "99", "9.05" }) {
+        d.hora = QLatin1String(hora);
+        r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"),
+            s.Usuario);
+        QVERIFY2(!r.grabada, hora);
+        QCOMPARE(r.error, QStringLiteral("Debe ingresar un formato de hora válido!!!"));
+    }
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")), QStringList());
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM CalendarEvents")), QStringList());
+}
+
+void TstEditorNovedades::teclas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("queda");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "fecha: cifras y barras") << motor << "Fecha" << "1a0/ 3-/26" << "10/3/26";
+        QTest::newRow(m + "hora: cifras y dos puntos") << motor << "Hora" << "9h:0.5" << "9:05";
+        QTest::newRow(m + "hora del seguimiento") << motor << "HoraNueva" << "10 30" << "1030";
+        QTest::newRow(m + "visita: fecha") << motor << "FhUltimoMantenimiento" << "01/o3" << "01/3";
+        QTest::newRow(m + "horas de uso: decimales") << motor << "HsSemanales" << "4o,5" << "4,5";
+        QTest::newRow(m + "cuenta: cualquier texto") << motor << "Cuenta" << "C'1 a" << "C'1 a";
+        QTest::newRow(m + "detalle: cualquier texto") << motor << "Detalle" << "9h x" << "9h x";
+    }
+}
+
+// What is typed in a box passes the key filter: dates take digits and "/",
+// times digits and ":", hours of use digits and decimal symbols; the other
+// boxes and the detail take any text.
+void TstEditorNovedades::teclas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, queda);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    prueba::AvisosGuionados avisos;
+    FrmNovedades w(nullptr, &s);
+    w.ObligatorioMantenimiento = true;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget *caja = w.Campo(campo);
+    QVERIFY(caja);
+    caja->setEnabled(true);
+    w.PonTexto(campo, QString());
+    caja->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(caja, tecleado);
+    QCOMPARE(w.Texto(campo), queda);
 }
 
 // The window on a stored notice, then saved with F2: cleared for the next.

@@ -94,34 +94,34 @@ void TstExportarCorreo::vcard()
 void TstExportarCorreo::exportacion_data()
 {
     QTest::addColumn<QStringList>("inicios");
-    QTest::addColumn<int>("fallaEn"); // the opening that fails, -1 none
+    QTest::addColumn<bool>("abre"); // whether the desktop opens the file
     QTest::addColumn<int>("cancelaEn"); // the row whose step cancels, -1 none
     QTest::addColumn<int>("creadas");
     QTest::addColumn<QString>("mensaje");
-    QTest::newRow("ninguna marcada") << QStringList() << -1 << -1 << 0
+    QTest::newRow("ninguna marcada") << QStringList() << true << -1 << 0
                                      << "No se marcó ninguna tarea para Exportar al OutLook";
-    QTest::newRow("tres") << QStringList { "05/03/2026", "06/03/26", "07/03/2026 10:00" } << -1
+    QTest::newRow("tres") << QStringList { "05/03/2026", "06/03/26", "07/03/2026 10:00" } << true
                           << -1 << 3 << "Se crearon 3 tareas nuevas en el OutLook!!!";
     QTest::newRow("una sin fecha de inicio")
-        << QStringList { "05/03/2026", "", "07/03/2026" } << -1 << -1 << 2
+        << QStringList { "05/03/2026", "", "07/03/2026" } << true << -1 << 2
         << "Se crearon 2 tareas nuevas en el OutLook!!!";
-    QTest::newRow("el cliente no abre una")
-        << QStringList { "05/03/2026", "06/03/2026" } << 1 << -1 << 1
-        << "Se crearon 1 tareas nuevas en el OutLook!!!";
+    QTest::newRow("el cliente no abre el archivo")
+        << QStringList { "05/03/2026", "06/03/2026" } << false << -1 << 0
+        << "No se pudo crear ninguna de las 2 tareas marcadas en el cliente de correo.";
     QTest::newRow("cancelada en la segunda")
-        << QStringList { "05/03/2026", "06/03/2026", "07/03/2026" } << -1 << 1 << 1
+        << QStringList { "05/03/2026", "06/03/2026", "07/03/2026" } << true << 1 << 1
         << "Se crearon 1 tareas nuevas en el OutLook!!!";
-    QTest::newRow("ninguna creada") << QStringList { "", "x" } << -1 << -1 << 0
+    QTest::newRow("ninguna creada") << QStringList { "", "x" } << true << -1 << 0
                                     << "No se pudo crear ninguna de las 2 tareas marcadas en el "
                                        "cliente de correo.";
 }
 
-// One iCalendar file per checked row, opened by the desktop's handler;
-// only what was really created counts.
+// The checked rows go as one iCalendar file, one to-do each, opened once by
+// the desktop's handler; only what was really handed over counts.
 void TstExportarCorreo::exportacion()
 {
     QFETCH(QStringList, inicios);
-    QFETCH(int, fallaEn);
+    QFETCH(bool, abre);
     QFETCH(int, cancelaEn);
     QFETCH(int, creadas);
     QFETCH(QString, mensaje);
@@ -130,22 +130,37 @@ void TstExportarCorreo::exportacion()
     for (int i = 0; i < inicios.size(); ++i)
         filas.append({ QStringLiteral("Tarea %1").arg(i), QStringLiteral("Obs %1").arg(i), inicios.at(i) });
     QStringList abiertos;
-    int aperturas = 0;
-    const AbreArchivo abre = [&](const QString &ruta) {
+    const AbreArchivo abridor = [&](const QString &ruta) {
         abiertos << ruta;
-        return aperturas++ != fallaEn;
+        return abre;
     };
     int pasos = 0;
-    const int n = ExportaTareasCorreo(filas, dir.path(), abre,
+    const int n = ExportaTareasCorreo(filas, dir.path(), abridor,
         [&](const QString &) { return pasos++ != cancelaEn; });
     QCOMPARE(n, creadas);
     QCOMPARE(MensajeExportacion(int(filas.size()), n), mensaje);
-    for (const QString &ruta : std::as_const(abiertos)) {
-        QVERIFY(ruta.endsWith(QLatin1String(".ics")));
-        const auto p = leeTarjeta(leeArchivo(ruta));
-        QVERIFY(p.value(QStringLiteral("SUMMARY")).startsWith(QLatin1String("Tarea ")));
-        QCOMPARE(p.value(QStringLiteral("DESCRIPTION")).mid(4), p.value(QStringLiteral("SUMMARY")).mid(6));
+    if (creadas == 0 && abre) {
+        QVERIFY(abiertos.isEmpty());
+        return;
     }
+    QCOMPARE(abiertos.size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+        (QStringList { QFileInfo(abiertos.at(0)).fileName() }));
+    QVERIFY(abiertos.at(0).endsWith(QLatin1String(".ics")));
+    if (!abre)
+        return;
+    const auto p = leeTarjeta(leeArchivo(abiertos.at(0)));
+    QCOMPARE(p.values(QStringLiteral("BEGIN")).count(QStringLiteral("VTODO")), creadas);
+    QCOMPARE(p.values(QStringLiteral("BEGIN")).count(QStringLiteral("VCALENDAR")), 1);
+    const QStringList uids = p.values(QStringLiteral("UID"));
+    QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), creadas);
+    QStringList resumenes = p.values(QStringLiteral("SUMMARY"));
+    resumenes.sort();
+    QStringList esperados;
+    for (int i = 0; i < inicios.size() && esperados.size() < creadas; ++i)
+        if (!inicios.at(i).trimmed().isEmpty())
+            esperados << QStringLiteral("Tarea %1").arg(i);
+    QCOMPARE(resumenes, esperados);
 }
 
 QTEST_MAIN(TstExportarCorreo)

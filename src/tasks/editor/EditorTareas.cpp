@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QLineEdit>
 #include <QToolBar>
 #include <QVariant>
 
@@ -183,18 +182,6 @@ void ConfigurarBotonesTareas(QToolBar *tbarTareas)
     for (QAction *a : tbarTareas->actions())
         if (a->objectName() == QLatin1String("Borrar"))
             a->setEnabled(false);
-}
-
-void LimpiarTarea(QWidget *editor, const QStringList &camposFiltro)
-{
-    if (!editor)
-        return;
-    const auto cajas = editor->findChildren<QLineEdit *>();
-    for (QLineEdit *c : cajas) {
-        const QString campo = c->property("DataField").toString();
-        if (!campo.isEmpty() && !camposFiltro.contains(campo, Qt::CaseInsensitive))
-            c->clear();
-    }
 }
 
 const QList<CampoEditor> &CamposEditor()

@@ -8,7 +8,6 @@
 #include <functional>
 
 class QToolBar;
-class QWidget;
 
 namespace tarvisol::db {
 class Recordset;
@@ -19,10 +18,6 @@ namespace tarvisol::tareas {
 // Sets up the task toolbar's buttons: each action is named by its key and
 // carries its tool tip ("Nuevo" "[F3] Nuevo", ...); "Borrar" starts disabled.
 void ConfigurarBotonesTareas(QToolBar *tbarTareas);
-
-// Empties the task editor's entry fields under `editor` (text boxes bound
-// to a field), except the filter fields named in `camposFiltro`.
-void LimpiarTarea(QWidget *editor, const QStringList &camposFiltro);
 
 // A number padded with zeros to `digitos` ("12" as "0012"); any other text
 // stays as it is. The order boxes are written so.

@@ -43,29 +43,39 @@ QString pliega(const QString &linea)
 
 } // namespace
 
-QString ICalendarTarea(const TareaCorreo &tarea, const QString &uid, const QDateTime &ahora)
+QString ICalendarTareas(
+    const QList<TareaCorreo> &tareas, const QStringList &uids, const QDateTime &ahora)
 {
     QString t;
     const auto linea = [&t](const QString &l) { t += pliega(l); };
     linea(QStringLiteral("BEGIN:VCALENDAR"));
     linea(QStringLiteral("VERSION:2.0"));
     linea(QStringLiteral("PRODID:-//Tarvisol//Agenda de trabajos//ES"));
-    linea(QStringLiteral("BEGIN:VTODO"));
-    linea(QStringLiteral("UID:") + uid);
-    linea(QStringLiteral("DTSTAMP:")
-        + ahora.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
-    linea(QStringLiteral("SUMMARY:") + escapa(tarea.asunto));
-    if (tarea.inicio.isValid())
-        linea(QStringLiteral("DTSTART;VALUE=DATE:") + tarea.inicio.toString(QStringLiteral("yyyyMMdd")));
-    if (tarea.vencimiento.isValid())
-        linea(QStringLiteral("DUE;VALUE=DATE:")
-            + tarea.vencimiento.toString(QStringLiteral("yyyyMMdd")));
-    if (!tarea.cuerpo.isEmpty())
-        linea(QStringLiteral("DESCRIPTION:") + escapa(tarea.cuerpo));
-    linea(QStringLiteral("STATUS:NEEDS-ACTION"));
-    linea(QStringLiteral("END:VTODO"));
+    const QString sello = ahora.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    for (int i = 0; i < tareas.size(); ++i) {
+        const TareaCorreo &tarea = tareas.at(i);
+        linea(QStringLiteral("BEGIN:VTODO"));
+        linea(QStringLiteral("UID:") + uids.value(i));
+        linea(QStringLiteral("DTSTAMP:") + sello);
+        linea(QStringLiteral("SUMMARY:") + escapa(tarea.asunto));
+        if (tarea.inicio.isValid())
+            linea(QStringLiteral("DTSTART;VALUE=DATE:")
+                + tarea.inicio.toString(QStringLiteral("yyyyMMdd")));
+        if (tarea.vencimiento.isValid())
+            linea(QStringLiteral("DUE;VALUE=DATE:")
+                + tarea.vencimiento.toString(QStringLiteral("yyyyMMdd")));
+        if (!tarea.cuerpo.isEmpty())
+            linea(QStringLiteral("DESCRIPTION:") + escapa(tarea.cuerpo));
+        linea(QStringLiteral("STATUS:NEEDS-ACTION"));
+        linea(QStringLiteral("END:VTODO"));
+    }
     linea(QStringLiteral("END:VCALENDAR"));
     return t;
+}
+
+QString ICalendarTarea(const TareaCorreo &tarea, const QString &uid, const QDateTime &ahora)
+{
+    return ICalendarTareas({ tarea }, { uid }, ahora);
 }
 
 QString VCardContacto(const ContactoCorreo &c)
@@ -116,22 +126,24 @@ bool EntregaAlCliente(const QString &carpeta, const QString &nombre, const QStri
 int ExportaTareasCorreo(const QList<FilaCorreo> &filas, const QString &carpeta,
     const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue)
 {
-    int creadas = 0;
-    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    QList<TareaCorreo> tareas;
+    QStringList uids;
     for (const FilaCorreo &f : filas) {
         if (sigue && !sigue(f.descripcion))
             break;
         const QDate inicio = ModGlobal::LeeFechaTexto(f.inicio.trimmed()).date();
         if (!inicio.isValid())
             continue;
-        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString texto = ICalendarTarea({ f.descripcion, f.adicional, inicio, QDate() },
-            uid + QStringLiteral("@tarvisol"), ahora);
-        if (EntregaAlCliente(carpeta, QStringLiteral("tarea-") + uid + QStringLiteral(".ics"),
-                texto, abre))
-            ++creadas;
+        tareas.append({ f.descripcion, f.adicional, inicio, QDate() });
+        uids << QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tarvisol");
     }
-    return creadas;
+    if (tareas.isEmpty())
+        return 0;
+    // One calendar file holds every task: the desktop opens it once.
+    const QString texto = ICalendarTareas(tareas, uids, QDateTime::currentDateTimeUtc());
+    const QString nombre = QStringLiteral("tareas-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ics");
+    return EntregaAlCliente(carpeta, nombre, texto, abre) ? int(tareas.size()) : 0;
 }
 
 QString MensajeExportacion(int marcadas, int creadas)

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,6 +22,9 @@ struct TareaCorreo
 // The task as an iCalendar text (one VTODO, RFC 5545: escaped texts, lines
 // folded at 75 octets, CR LF line ends).
 QString ICalendarTarea(const TareaCorreo &tarea, const QString &uid, const QDateTime &ahora);
+// Several tasks in one calendar, one VTODO each; `uids` gives each its UID.
+QString ICalendarTareas(
+    const QList<TareaCorreo> &tareas, const QStringList &uids, const QDateTime &ahora);
 
 // A contact as a vCard 3.0 text.
 struct ContactoCorreo
@@ -52,9 +56,11 @@ struct FilaCorreo
     QString inicio;
 };
 
-// Hands every row to the mail client, one iCalendar file each, in `carpeta`;
-// a row whose start is no date is skipped. `sigue` is asked before each row
-// (the progress window's cancel). Returns how many tasks were really created.
+// Hands the rows to the mail client as one iCalendar file in `carpeta`, one
+// to-do per row, opened once; a row whose start is no date is skipped.
+// `sigue` is asked before each row (the progress window's cancel: the rows
+// before it still go). Returns how many tasks were really handed over (none
+// when the file could not be written or opened).
 int ExportaTareasCorreo(const QList<FilaCorreo> &filas, const QString &carpeta,
     const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue = {});
 

@@ -285,15 +285,6 @@ void FrmCargaTareas::CargaTarea(const QString &tabla, const QString &id,
     Muestra();
 }
 
-void FrmCargaTareas::TareaCargada(const QString &tabla, const QString &id, const QString &prioridad)
-{
-    Lee();
-    m_editor.TablaActual = tabla;
-    m_editor.IdTareaActual = id;
-    m_editor.PrioridadActual = prioridad.trimmed().isEmpty() ? QStringLiteral("2") : prioridad;
-    Muestra();
-}
-
 bool FrmCargaTareas::Comando(const QString &clave)
 {
     auto es = [&](const char *k) { return clave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };

@@ -56,10 +56,6 @@ public:
     void CargaTarea(const QString &tabla, const QString &id, const QMap<QString, QString> &campos,
         const QString &prioridad, const QString &observaciones);
 
-    // The same when the boxes were already written through the window's
-    // control array: the editor takes them, and the row's table and id.
-    void TareaCargada(const QString &tabla, const QString &id, const QString &prioridad);
-
     // Copies the widgets into the editor, and the editor back into them.
     void Lee();
     void Muestra();

@@ -1,0 +1,337 @@
+// The lists' filter boxes in the real main window, on both engines: F5 in
+// each box opens that box's own lookup and writes into that box only (never
+// into the task editor's box that had the focus before); "Nuevo" and
+// "Cancelar" empty the other lists' filters; the checked tasks go to the
+// mail client as one calendar file in the process's private folder.
+
+#include "mainwindow/ConsultasFiltros.h"
+#include "mainwindow/frmMain.h"
+#include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "shared/FhOcx.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
+#include "tasks/editor/FrmCargaTareas.h"
+#include "tasks/lists/FixtureListaTareas.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QtTest>
+
+// Receives what the program hands to the desktop to open.
+class Escritorio : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList abiertos;
+public slots:
+    void abre(const QUrl &url) { abiertos << url.toLocalFile(); }
+};
+
+class TstFiltrosVentana : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { prueba::ReiniciaProcesoVentana(m_datos.path()); }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void consultaPropia_data();
+    void consultaPropia();
+    void ventanaDeConsulta_data() { prueba::motores_data(); }
+    void ventanaDeConsulta();
+    void limpiaFiltros_data();
+    void limpiaFiltros();
+    void exportaTareas_data() { prueba::motores_data(); }
+    void exportaTareas();
+
+private:
+    QTemporaryDir m_datos;
+};
+
+namespace {
+
+void captura(QWidget &w, const QString &nombre, const QString &motor)
+{
+    const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
+    QDir().mkpath(dir);
+    w.grab().save(dir + QLatin1Char('/') + nombre + QLatin1Char('-') + motor + QStringLiteral(".png"));
+}
+
+bool preparaSesion(prueba::BaseDePrueba &b)
+{
+    return prueba::IniciaSesion(b.parametroTexto())
+        && prueba::CreaTecnicosYCajas(ModGlobal::BaseDatos()) && siembra(ModGlobal::BaseDatos());
+}
+
+// Shows the window with the task list's range open (the fixture's dates lie
+// outside any stored period).
+bool muestra(frmMain &w)
+{
+    w.resize(1400, 800);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
+    rango->Fh_Desde.clear();
+    rango->Fh_Hasta.clear();
+    return true;
+}
+
+QLineEdit *caja(frmMain &w, const QString &nombre)
+{
+    return w.findChild<QLineEdit *>(nombre);
+}
+
+} // namespace
+
+void TstFiltrosVentana::consultaPropia_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("pestana");
+    QTest::addColumn<QString>("caja"); // the filter box pressed F5 in
+    QTest::addColumn<QString>("tag"); // the lookup it must open
+    QTest::addColumn<QString>("respuesta"); // what the lookup answers
+    QTest::addColumn<QString>("queda"); // the box's text afterwards
+    QTest::addColumn<QString>("otra"); // another control written too ("" none)
+    QTest::addColumn<QString>("otraQueda");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        const int tareas = frmMain::TabTareas;
+        const int ordenes = frmMain::TabOrdenes;
+        QTest::newRow(m + "tareas: cliente, la cuenta como llega")
+            << motor << tareas << "TxtFields_13" << "Cuentas" << "O'Brien " << "O'Brien " << ""
+            << "";
+        QTest::newRow(m + "tareas: tarea, sin blancos")
+            << motor << tareas << "TxtFields_41" << "Tareas" << "   5" << "5" << "" << "";
+        QTest::newRow(m + "órdenes: cliente")
+            << motor << ordenes << "TxtFields_7" << "Cuentas" << "C1" << "C1" << "" << "";
+        QTest::newRow(m + "órdenes: contenido")
+            << motor << ordenes << "TxtFields_9" << "Cuentas" << "C3" << "C3" << "" << "";
+        QTest::newRow(m + "órdenes: matrícula con su cliente")
+            << motor << ordenes << "TxtFields_8" << "MatriculaOT" << "B'B 22@O'Brien" << "B'B 22"
+            << "TxtFields_7" << "O'Brien";
+        QTest::newRow(m + "órdenes: fecha con el año entero")
+            << motor << ordenes << "TxtFields_5" << "fecha" << "05/03/26" << "05/03/2026" << ""
+            << "";
+        QTest::newRow(m + "órdenes: estado con su descripción")
+            << motor << ordenes << "TXTSTATUS" << "V_TA_STATUS" << "   2" << "2" << "LBLCodStatus"
+            << "INICIADO";
+        QTest::newRow(m + "solicitudes: matrícula sola")
+            << motor << int(frmMain::TabSolicitudes) << "TxtFields_MatriculaSOT" << "MatriculaSOT"
+            << "AAA111@C1" << "AAA111" << "" << "";
+    }
+}
+
+// F5 in a filter box opens the box's own lookup and the choice goes into
+// that box; the task editor's lookup is not opened, and its box that had
+// the focus before keeps its text.
+void TstFiltrosVentana::consultaPropia()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, pestana);
+    QFETCH(QString, caja);
+    QFETCH(QString, tag);
+    QFETCH(QString, respuesta);
+    QFETCH(QString, queda);
+    QFETCH(QString, otra);
+    QFETCH(QString, otraQueda);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QVERIFY(muestra(w));
+    QStringList pedidas;
+    w.ConsultasFiltros()->Consulta = [&](const QString &t, QString &valor) {
+        pedidas << t;
+        valor = respuesta;
+        return true;
+    };
+    tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
+    QStringList delEditor;
+    panel->ConsultaCampo = [&](const QString &t, QString &valor, QString &) {
+        delEditor << t;
+        valor = QStringLiteral("9");
+        return true;
+    };
+    // The editor's task box had the focus last.
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QLineEdit *tareaEditor = panel->Caja(QStringLiteral("IdTarea"));
+    tareaEditor->setFocus();
+    QTRY_VERIFY(tareaEditor->hasFocus());
+    tareaEditor->setText(QStringLiteral("7"));
+
+    w.SSTabInforme()->setCurrentIndex(pestana);
+    QLineEdit *filtro = ::caja(w, caja);
+    QVERIFY(filtro);
+    filtro->setFocus();
+    QTRY_VERIFY(filtro->hasFocus());
+    QTest::keyClick(filtro, Qt::Key_F5);
+
+    QCOMPARE(pedidas, QStringList { tag });
+    QCOMPARE(filtro->text(), queda);
+    captura(w, QStringLiteral("consulta-") + caja, motor);
+    QVERIFY(delEditor.isEmpty());
+    QCOMPARE(tareaEditor->text(), QStringLiteral("7"));
+    if (!otra.isEmpty()) {
+        QWidget *o = w.findChild<QWidget *>(otra);
+        QVERIFY(o);
+        const QString texto = qobject_cast<QLabel *>(o) ? qobject_cast<QLabel *>(o)->text()
+                                                         : qobject_cast<QLineEdit *>(o)->text();
+        QCOMPARE(texto, otraQueda);
+    }
+    // The editor's own box still opens the editor's lookup.
+    if (pestana == frmMain::TabTareas) {
+        tareaEditor->setFocus();
+        QTRY_VERIFY(tareaEditor->hasFocus());
+        QTest::keyClick(tareaEditor, Qt::Key_F5);
+        QCOMPARE(delEditor, QStringList { QStringLiteral("v_ta_tareas") });
+        QCOMPARE(pedidas.size(), 1);
+    }
+}
+
+// The task filter's own lookup window: the tasks enabled for notices; the
+// row chosen goes into the box, the focus to the next box.
+void TstFiltrosVentana::ventanaDeConsulta()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(QStringLiteral(
+        "INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION, HABILITARPARA) VALUES "
+        "('  15', 'Visita al cliente', 'TN'), ('  16', 'Taller', 'T')")));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QVERIFY(muestra(w));
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QLineEdit *tarea = caja(w, QStringLiteral("TxtFields_41"));
+    tarea->setFocus();
+    QTRY_VERIFY(tarea->hasFocus());
+    QStringList filas;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialogo)
+            return;
+        dialogo->resize(520, 300);
+        auto *vista = dialogo->findChild<QAbstractItemView *>();
+        if (vista) {
+            for (int i = 0; i < vista->model()->rowCount(); ++i)
+                filas << vista->model()->index(i, 1).data().toString();
+            vista->setCurrentIndex(vista->model()->index(0, 0));
+        }
+        captura(*dialogo, QStringLiteral("ventana-consulta-tarea"), motor);
+        dialogo->accept();
+    });
+    QTest::keyClick(tarea, Qt::Key_F5);
+    QCOMPARE(filas, QStringList { QStringLiteral("Visita al cliente") });
+    QCOMPARE(tarea->text(), QStringLiteral("15"));
+    QVERIFY(!tarea->hasFocus());
+    captura(w, QStringLiteral("consulta-tarea-elegida"), motor);
+}
+
+void TstFiltrosVentana::limpiaFiltros_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("tecla");
+    for (const QString &motor : prueba::motores()) {
+        QTest::newRow(qPrintable(motor + QStringLiteral(": Cancelar (Esc)"))) << motor << int(Qt::Key_Escape);
+        QTest::newRow(qPrintable(motor + QStringLiteral(": Nuevo (F3)"))) << motor << int(Qt::Key_F3);
+    }
+}
+
+// "Nuevo" and "Cancelar" empty the work-order and request lists' filters
+// (the "TOP" box too) and the task list's task and plate boxes; the task
+// list keeps its client and its range.
+void TstFiltrosVentana::limpiaFiltros()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, tecla);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QVERIFY(muestra(w));
+    const QStringList vaciadas { "TxtFields_0", "TxtFields_5", "TxtFields_6", "TxtFields_7",
+        "TxtFields_8", "TxtFields_9", "TxtFields_MatriculaSOT", "TxtFields_41", "TxtFields_42" };
+    const QStringList guardadas { "TxtFields_13", "TxtFields_43", "TxtFields_44" };
+    // (The tasks tab writes the list's range into its hidden boxes.)
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    for (const QString &n : vaciadas + guardadas) {
+        QVERIFY2(caja(w, n), qPrintable(n));
+        caja(w, n)->setText(QStringLiteral("x1"));
+    }
+    QLineEdit *sucursal = w.PanelTareas()->Caja(QStringLiteral("SUCURSAL"));
+    sucursal->setFocus();
+    QTRY_VERIFY(sucursal->hasFocus());
+    QTest::keyClick(sucursal, Qt::Key(tecla));
+    for (const QString &n : vaciadas)
+        QVERIFY2(caja(w, n)->text().isEmpty(), qPrintable(n));
+    for (const QString &n : guardadas)
+        QCOMPARE(caja(w, n)->text(), QStringLiteral("x1"));
+}
+
+// The checked tasks go to the desktop as one calendar file, one to-do each,
+// in the process's private temporary folder.
+void TstFiltrosVentana::exportaTareas()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(tarvisol::vb::vbYes);
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &escritorio, "abre");
+
+    frmMain w;
+    QVERIFY(muestra(w));
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+    QTRY_COMPARE(lista->topLevelItemCount(), 2);
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    QAction *outlook = nullptr;
+    for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("TBarTareas"))->actions())
+        if (a->objectName() == QLatin1String("OutLook"))
+            outlook = a;
+    QVERIFY(outlook);
+    outlook->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QCOMPARE(escritorio.abiertos.size(), 1);
+    const QFileInfo archivo(escritorio.abiertos.at(0));
+    QCOMPARE(archivo.absolutePath(),
+        QFileInfo(tarvisol::ClsInfoSistema::CarpetaTemporalPrivada()).absoluteFilePath());
+    QCOMPARE(QFileInfo(archivo.absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+        QFile::Permissions());
+    QFile f(archivo.absoluteFilePath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    QCOMPARE(texto.count(QStringLiteral("BEGIN:VTODO")), 2);
+    QCOMPARE(texto.count(QStringLiteral("BEGIN:VCALENDAR")), 1);
+    QVERIFY(texto.contains(QStringLiteral("SUMMARY:t1")));
+    QVERIFY(texto.contains(QStringLiteral("SUMMARY:t3")));
+    QCOMPARE(avisos.mostrados.last().texto, QStringLiteral("Se crearon 2 tareas nuevas en el OutLook!!!"));
+}
+
+QTEST_MAIN(TstFiltrosVentana)
+#include "tst_filtrosventana.moc"
