@@ -7,6 +7,7 @@
 #include "printing/Comprobantes.h"
 #include "printing/PrintRichText.h"
 #include "printing/printdata/AuxiliarComprobantes.h"
+#include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ const QString TitulosSinSubtareas[]
 
 QString formulaTitulo(const QString &titulo)
 {
-    return QStringLiteral("Titulo='") + titulo + QLatin1Char('\'');
+    return QStringLiteral("Titulo=") + tarvisol::ClsReportes::TextoFormula(titulo);
 }
 
 // Hands a printout to voucher printing (the general or the customer
@@ -86,15 +87,11 @@ void Imprime(const ImpresionCliente &impresion)
 
 ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTarea)
 {
+    Q_UNUSED(idTarea)
     ImpresionCliente i;
     i.TC = QStringLiteral("OT");
     i.SucNroLetra = clave.mid(4, 4) + clave.mid(8, 8) + clave.mid(16, 1);
     i.NomRept = QStringLiteral("OT");
-    if (!idTarea.trimmed().isEmpty()) {
-        i.mFormula = QStringLiteral(" {V_MV_CPTETAREAS.IDTAREA} = '")
-            + QString(idTarea.trimmed()).replace(QLatin1Char('\''), QStringLiteral("''"))
-            + QStringLiteral("' ");
-    }
     i.OTROSParametros << QString();
     return i;
 }
@@ -102,9 +99,10 @@ ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTa
 void ImprimeOrdenDeTarea(const QString &clave, const QString &idTarea)
 {
     const ImpresionCliente i = ImpresionOrdenDeTarea(clave, idTarea);
+    // The print data holds that task alone; its code is looked up as stored.
     if (!ModGlobal::GeneraAuxiliarComprobantes(i.TC, i.SucNroLetra.left(4),
             i.SucNroLetra.mid(4, 8), i.SucNroLetra.mid(12, 1), QStringLiteral("0"), 0, QString(),
-            QString(), QString(), QString(), QString(), QString(), idTarea.trimmed()))
+            QString(), QString(), QString(), QString(), QString(), ModGlobal::CodigoAncho4(idTarea)))
         return;
     despacha(ModGlobal::ImprimirComprobante, i);
 }

@@ -52,13 +52,14 @@ struct DatosTarea
 void PreparaImpresionTarea(PrintRichText &impresor, const DatosTarea &tarea);
 
 // The work order of a task list's key (type, branch, number, letter), on
-// the "OT" report, restricted to the task `idTarea`: the form reads the
-// order's tasks itself, so the restriction is a selection term on them too.
+// the "OT" report. The form prints the print data, which the run fills with
+// the one task, so no selection term names the task.
 ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTarea);
 
-// Prints it: the print work table filled with that task only, then voucher
-// printing to the report runner's current destination. Nothing is printed
-// when the print data could not be written (the error dialog has told why).
+// Prints it: the print work table filled with that task only (its code as
+// the list shows it, taken to its stored width), then voucher printing to
+// the report runner's current destination. Nothing is printed when the
+// print data could not be written (the error dialog has told why).
 void ImprimeOrdenDeTarea(const QString &clave, const QString &idTarea);
 
 // The custom printout of the checked tasks: the folder and files that the

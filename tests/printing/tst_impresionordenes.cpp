@@ -82,19 +82,17 @@ void TstImpresionOrdenes::peticiones()
     QCOMPARE(i.OTROSParametros, QStringList { formula });
 }
 
-// A task's work order: the "OT" report of the key's voucher, its tasks
-// restricted to the task's code (a quote in it stays a quote).
+// A task's work order: the "OT" report of the key's voucher. The print data
+// holds the task alone, so no selection term names it (a term on the list's
+// trimmed code would miss the code stored at its width).
 void TstImpresionOrdenes::ordenDeTarea_data()
 {
     QTest::addColumn<QString>("clave");
     QTest::addColumn<QString>("tarea");
     QTest::addColumn<QString>("numero");
-    QTest::addColumn<QString>("seleccion");
-    QTest::newRow("una tarea") << "OT  000100000007X 3" << "T07" << "000100000007X"
-                               << " {V_MV_CPTETAREAS.IDTAREA} = 'T07' ";
-    QTest::newRow("codigo con comilla") << "OT  000200000001A" << " O'K " << "000200000001A"
-                                        << " {V_MV_CPTETAREAS.IDTAREA} = 'O''K' ";
-    QTest::newRow("sin tarea: toda la orden") << "OT  000200000001A" << "" << "000200000001A" << "";
+    QTest::newRow("una tarea") << "OT  000100000007X 3" << "7" << "000100000007X";
+    QTest::newRow("codigo con comilla") << "OT  000200000001A" << " O'K " << "000200000001A";
+    QTest::newRow("sin tarea: toda la orden") << "OT  000200000001A" << "" << "000200000001A";
 }
 
 void TstImpresionOrdenes::ordenDeTarea()
@@ -102,12 +100,11 @@ void TstImpresionOrdenes::ordenDeTarea()
     QFETCH(QString, clave);
     QFETCH(QString, tarea);
     QFETCH(QString, numero);
-    QFETCH(QString, seleccion);
     const ImpresionCliente i = ImpresionOrdenDeTarea(clave, tarea);
     QCOMPARE(i.TC, QStringLiteral("OT"));
     QCOMPARE(i.SucNroLetra, numero);
     QCOMPARE(i.NomRept, QStringLiteral("OT"));
-    QCOMPARE(i.mFormula, seleccion);
+    QCOMPARE(i.mFormula, QString());
     QCOMPARE(i.OTROSParametros, QStringList { QString() });
 }
 
