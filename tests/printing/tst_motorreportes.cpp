@@ -188,9 +188,9 @@ bool llenaFixture(db::ClsBaseDatos &s)
     auto insumo = [&](const char *tc, const char *id, int sec, const char *art, const char *desc,
                       double cant, double precio) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                          "SECUENCIA, IDARTICULO, DESCRIPCION, CANTIDAD, PRECIO, IMPORTE) "
-                                          "VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"),
-                   { tc, id, sec, art, desc, cant, precio, cant * precio });
+                                          "SECUENCIA, IDARTICULO, DESCRIPCION, CANTIDAD, PRECIO, IMPORTE, "
+                                          "TOTAL) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
+                   { tc, id, sec, art, desc, cant, precio, precio, cant * precio });
     };
     insumo("OT", "000100000007X", 1, "RES-10", "Resistencia 10 kW", 2, 0);
     insumo("FC", "000200000055A", 1, "TOR-8", "Tornillo 8 mm", 100, 3.155);
@@ -293,7 +293,7 @@ void TstMotorReportes::definiciones_data()
         { "order ticket with its observations sub-report", "Comanda.html",
             " {V_MV_CPTE.TC} = 'FC' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055A'",
             { "RP_CpteObs" },
-            { "Ferretería Norte", "Tornillo 8 mm", "1.815,50", "Entregar por la tarde" }, {}, 1 },
+            { "Ferretería Norte", "Tornillo 8 mm", "1.500,00", "1.815,50", "Entregar por la tarde" }, {}, 1 },
         { "order ticket without the sub-report", "Comanda.html",
             "{V_MV_CPTE.IDCOMPROBANTE} = '000200000055A' AND {V_MV_CPTE.TC} = 'FC'", {},
             { "Martillo" }, { "Entregar por la tarde" }, 1 },
@@ -404,7 +404,7 @@ void TstMotorReportes::impresionesDeOrden_data()
         { "the customer's work order keeps showing hours", "cliente", true, "OrdenTrabajoCliente.html",
             { "ROBERTO DÍAZ", "66:00", "D'Alessandro & Hijos" }, { "Revisión del horno 2 " } },
         { "an invoice: supplies, footer and the amount in words", "factura", false, "Comprobante.html",
-            { "Tornillo 8 mm", "Martillo", "Entregar por la tarde",
+            { "Tornillo 8 mm", "Martillo", "500,00", "1500,00", "Entregar por la tarde",
                 "un mil ochocientos quince Pesos con cincuenta Centavos", "D'Alessandro & Hijos" },
             { "No hay datos de impresión" } },
     };
