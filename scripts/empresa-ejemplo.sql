@@ -157,3 +157,24 @@ INSERT INTO CalendarEvents (Subject, Location, Body, LabelID, BusyStatus, StartD
     ('OT 0001-00000006 Llamada de seguimiento', 'Estudio Contable Rossi', '', 1, 2, {DIA 20 10:00}, {DIA 20 10:15}, 0, {USUARIO}, 'OT', '000100000006X', 'C0006'),
     ('Guardia técnica de fin de semana', '', '', 5, 2, {DIA 19 00:00}, {DIA 21 00:00}, 1, 'QUILLON', '', '', ''),
     ('OT 0001-00000008 Visita técnica', 'Panadería La Espiga', '', 1, 2, {DIA 27 08:30}, {DIA 27 09:30}, 0, {USUARIO}, 'OT', '000100000008X', 'C0001');
+
+-- The company's data that every printout heads with (name, address, VAT
+-- condition and tax number), under the keys the printing reads. A key another
+-- block of this file already sets keeps that value.
+INSERT INTO TA_CONDIVA (Codigo, DESCRIPCION) VALUES ('1', 'Responsable Inscripto')
+    ON CONFLICT (Codigo) DO NOTHING;
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES
+    ('NOMBRE', 'Servicios Técnicos del Sur S.R.L.'),
+    ('CALLE', 'Av. Vélez Sarsfield'),
+    ('NUMERO', '1450'),
+    ('PISO', ''),
+    ('DEPARTAMENTO', ''),
+    ('LOCALIDAD', 'Córdoba'),
+    ('CPOSTAL', '5000'),
+    ('PROVINCIA', 'Córdoba'),
+    ('TELEFONO', '351 555-0100'),
+    ('CONDIVA', '1'),
+    ('CUIT', '30-71234567-8'),
+    ('NROINGRESOSBRUTOS', '904-123456-7'),
+    ('INICIOACTIVIDADES', '01/03/2012')
+    ON CONFLICT (CLAVE) DO NOTHING;

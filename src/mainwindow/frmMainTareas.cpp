@@ -241,7 +241,7 @@ void frmMain::Imprimir()
         return;
     const int tarea = IndiceColumnaTareas(QStringLiteral("Tarea"));
     tarvisol::impresion::ImprimeOrdenDeTarea(item->data(0, Qt::UserRole).toString(),
-        tarea > 0 ? item->text(tarea - 1).trimmed() : QString());
+        tarea > 0 ? item->text(tarea - 1) : QString());
 }
 
 void frmMain::ComandoImpresionTareas(const QString &clave)

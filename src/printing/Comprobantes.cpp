@@ -1,5 +1,7 @@
 #include "printing/Comprobantes.h"
 
+#include "printing/printdata/AuxiliarComprobantes.h"
+
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -346,9 +348,7 @@ bool ImprimeAsiento(const QString &TC, const QString &Sucursal, const QString &N
     ClsReportes &reportes = ModGlobal::Reportes();
     reportes.Destino = Pantalla ? ClsReportes::DestinoPantalla : ClsReportes::DestinoImpresora;
     const QString nombre = ConCentroCosto ? QStringLiteral("AsientoCCosto") : QStringLiteral("Asientos");
-    auto texto = [](const QString &v) {
-        return QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-    };
+    auto texto = [](const QString &v) { return ClsReportes::TextoFormula(v); };
     // An entry kept without its period is found by the rest of its key.
     QString formula;
     if (!Periodo.trimmed().isEmpty())
@@ -462,7 +462,8 @@ void Impresion::seleccion()
     const QString tipo = ClsUtilidades::FormatoCodigo(TC, 4);
     const QString numero = SucNroLetra.trimmed();
     const QString tipoLetra = TC + QLatin1Char('-') + SucNroLetra.mid(12, 1);
-    const QString puesto = ModGlobal::TextoPuesto();
+    // The print data's rows are read under the key their run wrote them with.
+    const QString puesto = ModGlobal::ClaveImpresion();
     auto orden0 = [&](const QString &texto) {
         if (MOrden.isEmpty())
             MOrden << QString();
@@ -494,6 +495,8 @@ void Impresion::seleccion()
         agrega(QStringLiteral(" {V_MV_CPTE.TC} = '") + tipo + QLatin1Char('\''));
         if (!NoFiltraCpte)
             agrega(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + numero + QStringLiteral("' "));
+        // The form prints the print data: this workstation's rows only.
+        agrega(QStringLiteral("{AUX_MV_CPTE.USUARIO} = '") + puesto + QLatin1Char('\''));
         orden0(QStringLiteral("+{V_Mv_CpteInsumos.Id}"));
         busca(tipoLetra, QString(), QString());
     } else if (igual(tc, "PE")) {
@@ -650,7 +653,7 @@ bool Impresion::imprimeForma(const QString &forma, bool unaSola, bool &salir)
         if (faltante(forma))
             return true;
         return corre(forma,
-            { QStringLiteral("Empresa='") + cfg("Nombre") + QLatin1Char('\''), encabezados[0],
+            { QStringLiteral("Empresa=") + ClsReportes::TextoFormula(cfg("Nombre")), encabezados[0],
                 encabezados[1], encabezados[2], encabezados[3] });
     }
     if (faltante(forma))
@@ -676,16 +679,18 @@ bool Impresion::imprimeForma(const QString &forma, bool unaSola, bool &salir)
         return corre(NomRept, {});
     if (electronico) {
         auto t = [&](const char *clave) { return cfg(clave).trimmed(); };
+        auto f = [](const char *nombre, const QString &valor) {
+            return QLatin1String(nombre) + ClsReportes::TextoFormula(valor);
+        };
         return corre(forma,
-            { QStringLiteral("NombreEmpresa='") + t("NOMBRE") + QLatin1Char('\''),
-                QStringLiteral("Localidad='") + QStringLiteral("Ingresos Brutos: ") + t("NROINGRESOSBRUTOS")
-                    + QLatin1Char('\''),
-                QStringLiteral("Direccion='") + QStringLiteral("Inicio de Actividades: ")
-                    + t("INICIOACTIVIDADES") + QLatin1Char('\''),
-                QStringLiteral("Encabezado='") + t("CALLE") + QLatin1Char(' ') + t("NUMERO") + QStringLiteral(" (")
-                    + t("CPOSTAL") + QStringLiteral(") ") + t("Localidad") + QStringLiteral(" - ")
-                    + t("PROVINCIA") + QStringLiteral(" Tel:") + t("TELEFONO") + QLatin1Char('\''),
-                QStringLiteral("CodigoPostal='") + etiqueta + QLatin1Char('\'') });
+            { f("NombreEmpresa=", t("NOMBRE")),
+                f("Localidad=", QStringLiteral("Ingresos Brutos: ") + t("NROINGRESOSBRUTOS")),
+                f("Direccion=", QStringLiteral("Inicio de Actividades: ") + t("INICIOACTIVIDADES")),
+                f("Encabezado=",
+                    t("CALLE") + QLatin1Char(' ') + t("NUMERO") + QStringLiteral(" (") + t("CPOSTAL")
+                        + QStringLiteral(") ") + t("Localidad") + QStringLiteral(" - ") + t("PROVINCIA")
+                        + QStringLiteral(" Tel:") + t("TELEFONO")),
+                f("CodigoPostal=", etiqueta) });
     }
     return corre(forma, {});
 }
@@ -714,35 +719,39 @@ void Impresion::imprime()
     const bool sinFormulas = cliente && EsContable;
     // 3. Company formulas.
     auto direccion = [&]() {
-        return QStringLiteral("Direccion = '") + cfg("CALLE") + QLatin1Char(' ') + cfg("NUMERO")
-            + QStringLiteral("  ") + cfg("PISO") + QLatin1Char(' ') + cfg("Departamento") + QLatin1Char('\'');
+        return QStringLiteral("Direccion = ")
+            + ClsReportes::TextoFormula(cfg("CALLE") + QLatin1Char(' ') + cfg("NUMERO")
+                + QStringLiteral("  ") + cfg("PISO") + QLatin1Char(' ') + cfg("Departamento"));
     };
     auto agregaFormula = [&](const QString &f) {
         formulas.last() = f;
         formulas << QString();
     };
     if (!igual(tc, "IR") && !esStock && !sinFormulas) {
-        agregaFormula(QStringLiteral("NombreEmpresa = '") + cfg("NOMBRE") + QLatin1Char('\''));
+        agregaFormula(QStringLiteral("NombreEmpresa = ") + ClsReportes::TextoFormula(cfg("NOMBRE")));
         agregaFormula(direccion());
-        agregaFormula(QStringLiteral("Localidad= '") + cfg("LOCALIDAD") + QLatin1Char('\''));
-        agregaFormula(QStringLiteral("CodigoPostal= '") + cfg("CPOSTAL") + QLatin1Char('\''));
-        agregaFormula(QStringLiteral("Telefono= 'Telefono:") + cfg("TELEFONO").trimmed() + QLatin1Char('\''));
+        agregaFormula(QStringLiteral("Localidad= ") + ClsReportes::TextoFormula(cfg("LOCALIDAD")));
+        agregaFormula(QStringLiteral("CodigoPostal= ") + ClsReportes::TextoFormula(cfg("CPOSTAL")));
+        agregaFormula(QStringLiteral("Telefono= ")
+            + ClsReportes::TextoFormula(QStringLiteral("Telefono:") + cfg("TELEFONO").trimmed()));
     }
     // 4. Header texts of the "T3" and "LQ" reports.
     if (!esStock) {
         encabezados[0] = direccion();
-        encabezados[1] = QStringLiteral("Localidad= '") + cfg("LOCALIDAD") + QLatin1Char('\'');
-        encabezados[2] = QStringLiteral("CodigoPostal= '") + cfg("CPOSTAL") + QLatin1Char('\'');
-        encabezados[3] = QStringLiteral("Telefono= 'Telefono:") + cfg("TELEFONO").trimmed() + QLatin1Char('\'');
+        encabezados[1] = QStringLiteral("Localidad= ") + ClsReportes::TextoFormula(cfg("LOCALIDAD"));
+        encabezados[2] = QStringLiteral("CodigoPostal= ") + ClsReportes::TextoFormula(cfg("CPOSTAL"));
+        encabezados[3] = QStringLiteral("Telefono= ")
+            + ClsReportes::TextoFormula(QStringLiteral("Telefono:") + cfg("TELEFONO").trimmed());
     }
     // 5. Tax formulas.
     if (!unoDe(NomRept.trimmed(), { "STK5", "STK7", "RMC", "STK5CLIENTE" }) && !unoDe(TC, { "T3", "IR" })
         && !esStock && !sinFormulas) {
-        agregaFormula(QStringLiteral("Condicion IVA= 'IVA:")
-            + base.BuscaValor(QStringLiteral("TA_CONDIVA"), cfg("CONDIVA"), QStringLiteral("DESCRIPCION"),
-                QStringLiteral("Codigo"))
-            + QLatin1Char('\''));
-        agregaFormula(QStringLiteral("CUIT= 'CUIT:") + cfg("CUIT").trimmed() + QLatin1Char('\''));
+        agregaFormula(QStringLiteral("Condicion IVA= ")
+            + ClsReportes::TextoFormula(QStringLiteral("IVA:")
+                + base.BuscaValor(QStringLiteral("TA_CONDIVA"), cfg("CONDIVA"),
+                    QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"))));
+        agregaFormula(QStringLiteral("CUIT= ")
+            + ClsReportes::TextoFormula(QStringLiteral("CUIT:") + cfg("CUIT").trimmed()));
     }
     // 6. The caller's formulas.
     if (!esStock && !sinFormulas) {

@@ -238,6 +238,8 @@ QString ExportarListView(const QTreeWidget *lista, bool vistaPrevia, bool soloTi
     Grilla g = DeListaParaLibro(lista, soloTildados);
     g.apaisado = vistaPrevia;
     g.vistaPrevia = vistaPrevia;
+    // The list's first item goes on sheet row 3: row 2 stays empty.
+    g.filasEnBlanco = 1;
     const QString ruta = EscribeLibroTemporal(QStringLiteral("LV"), g);
     if (!ruta.isEmpty())
         AbreArchivoExportado(ruta);

@@ -50,10 +50,11 @@ QString TituloSolicitudes(const QString &opcion);
 QString NombreConExtension(const QString &nombre, const QString &extension);
 
 // Writes the list's visible columns (wider than 50 twips) to a new workbook
-// in the temporary folder and opens it; with `soloTildados` only the ticked
-// items. Returns the file's path ("" when it could not be written, after
-// telling the user). With `vistaPrevia` the sheet is laid out to print on
-// landscape pages, one page wide, and opens in its page layout view.
+// in the temporary folder, captions on row 1 and the items from row 3, and
+// opens it; with `soloTildados` only the ticked items. Returns the file's
+// path ("" when it could not be written, after telling the user). With
+// `vistaPrevia` the sheet is laid out to print on landscape pages, one page
+// wide, and opens in its page layout view.
 QString ExportarListView(const QTreeWidget *lista, bool vistaPrevia, bool soloTildados);
 
 } // namespace ModExportarExcel

@@ -5,11 +5,15 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
 #include "printing/Comprobantes.h"
+#include "printing/ModExportarExcel.h"
 #include "printing/PrintRichText.h"
 #include "printing/printdata/AuxiliarComprobantes.h"
+#include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -22,7 +26,7 @@ const QString TitulosSinSubtareas[]
 
 QString formulaTitulo(const QString &titulo)
 {
-    return QStringLiteral("Titulo='") + titulo + QLatin1Char('\'');
+    return QStringLiteral("Titulo=") + tarvisol::ClsReportes::TextoFormula(titulo);
 }
 
 // Hands a printout to voucher printing (the general or the customer
@@ -86,15 +90,11 @@ void Imprime(const ImpresionCliente &impresion)
 
 ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTarea)
 {
+    Q_UNUSED(idTarea)
     ImpresionCliente i;
     i.TC = QStringLiteral("OT");
     i.SucNroLetra = clave.mid(4, 4) + clave.mid(8, 8) + clave.mid(16, 1);
     i.NomRept = QStringLiteral("OT");
-    if (!idTarea.trimmed().isEmpty()) {
-        i.mFormula = QStringLiteral(" {V_MV_CPTETAREAS.IDTAREA} = '")
-            + QString(idTarea.trimmed()).replace(QLatin1Char('\''), QStringLiteral("''"))
-            + QStringLiteral("' ");
-    }
     i.OTROSParametros << QString();
     return i;
 }
@@ -102,9 +102,10 @@ ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTa
 void ImprimeOrdenDeTarea(const QString &clave, const QString &idTarea)
 {
     const ImpresionCliente i = ImpresionOrdenDeTarea(clave, idTarea);
+    // The print data holds that task alone; its code is looked up as stored.
     if (!ModGlobal::GeneraAuxiliarComprobantes(i.TC, i.SucNroLetra.left(4),
             i.SucNroLetra.mid(4, 8), i.SucNroLetra.mid(12, 1), QStringLiteral("0"), 0, QString(),
-            QString(), QString(), QString(), QString(), QString(), idTarea.trimmed()))
+            QString(), QString(), QString(), QString(), QString(), ModGlobal::CodigoAncho4(idTarea)))
         return;
     despacha(ModGlobal::ImprimirComprobante, i);
 }
@@ -121,6 +122,55 @@ QByteArray TextoSqlPorte(const QString &servidor, const QString &base, const QSt
         + QStringLiteral("WHERE V_MV_CPTEtareas.ID IN(") + validos.join(QLatin1Char(','))
         + QStringLiteral(")\r\n"))
         .toLatin1();
+}
+
+bool EscribeLibroPorte(const QString &archivoSql, const QString &libro, QString *error)
+{
+    QFile sql(archivoSql);
+    if (!sql.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("No se puede leer ") + archivoSql;
+        return false;
+    }
+    const QStringList lineas = QString::fromLatin1(sql.readAll()).split(QStringLiteral("\r\n"));
+    // The third line's task row IDs, whole numbers only, bound.
+    static const QRegularExpression condicion(QStringLiteral("IN\\(([0-9,\\s]*)\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = condicion.match(lineas.value(2));
+    QVariantList ids;
+    for (const QString &id : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.trimmed().toLongLong();
+    ModExportarExcel::Grilla g;
+    g.titulos = { QStringLiteral("Orden"), QStringLiteral("Cliente"), QStringLiteral("Tarea"),
+        QStringLiteral("Descripción"), QStringLiteral("Técnico"), QStringLiteral("Inicio previsto"),
+        QStringLiteral("Horas") };
+    g.anchos = { 1500, 3000, 700, 4500, 2500, 1800, 900 };
+    g.columnasTexto = { 1, 3, 7 };
+    if (!ids.isEmpty()) {
+        QStringList marcas;
+        for (int i = 0; i < ids.size(); ++i)
+            marcas << QStringLiteral("?");
+        const tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT T.ID, T.IDCOMPROBANTE, C.NOMBRE, T.IDTAREA, T.DESCRIPCION, "
+                           "TEC.NOMBRE AS TECNICO, T.FECHAESTINICIO, T.HORAS FROM V_MV_CPTETAREAS T "
+                           "LEFT JOIN V_MV_CPTE C ON C.TC = T.TC AND C.IDCOMPROBANTE = T.IDCOMPROBANTE "
+                           "AND C.IDCOMPLEMENTO = T.IDCOMPLEMENTO LEFT JOIN V_TA_TECNICOS TEC ON "
+                           "TEC.IDTECNICO = T.IDTECNICO WHERE T.ID IN (")
+                + marcas.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY T.ID"),
+            ids);
+        for (const QVariantList &f : rs.Filas()) {
+            const QString cpte = f.value(1).toString().trimmed();
+            const QDateTime inicio = f.value(6).toDateTime();
+            g.filas << QStringList { cpte.left(4) + QLatin1Char('-') + cpte.mid(4, 8) + QLatin1Char(' ')
+                    + cpte.mid(12),
+                f.value(2).toString().trimmed(), f.value(3).toString().trimmed(),
+                f.value(4).toString().trimmed(), f.value(5).toString().trimmed(),
+                inicio.isValid() ? inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(),
+                ModGlobal::ConvierteMinutosAHora(f.value(7).toDouble()) };
+        }
+    }
+    return ModExportarExcel::EscribeLibro(libro, g, QStringLiteral("Carta de porte interna"),
+        QStringLiteral("Base de datos: ") + lineas.value(1), QDateTime(), error);
 }
 
 bool ImprimePorteServicio(const QStringList &ids, const QString &carpetaPrograma)
@@ -143,6 +193,16 @@ bool ImprimePorteServicio(const QStringList &ids, const QString &carpetaPrograma
         if (respuesta != tarvisol::AccionError::Continuar)
             return false;
         break;
+    }
+    // The workbook is ours: made from the SQL file's rows each time, so that
+    // what it shows is what the file asks for.
+    QString error;
+    if (!EscribeLibroPorte(ruta, carpeta.filePath(QLatin1String(LibroPorte)), &error)) {
+        tarvisol::ErrObject e;
+        e.Number = 75; // path/file access error
+        e.Description = error;
+        ModGlobal::MuestraError(e, 0, QStringLiteral("Cporte"));
+        return false;
     }
     tarvisol::ClsInfoSistema::AbreArchivo(
         QString(), carpeta.filePath(QLatin1String(LibroPorte)), QString(), carpeta.path());

@@ -52,13 +52,14 @@ struct DatosTarea
 void PreparaImpresionTarea(PrintRichText &impresor, const DatosTarea &tarea);
 
 // The work order of a task list's key (type, branch, number, letter), on
-// the "OT" report, restricted to the task `idTarea`: the form reads the
-// order's tasks itself, so the restriction is a selection term on them too.
+// the "OT" report. The form prints the print data, which the run fills with
+// the one task, so no selection term names the task.
 ImpresionCliente ImpresionOrdenDeTarea(const QString &clave, const QString &idTarea);
 
-// Prints it: the print work table filled with that task only, then voucher
-// printing to the report runner's current destination. Nothing is printed
-// when the print data could not be written (the error dialog has told why).
+// Prints it: the print work table filled with that task only (its code as
+// the list shows it, taken to its stored width), then voucher printing to
+// the report runner's current destination. Nothing is printed when the
+// print data could not be written (the error dialog has told why).
 void ImprimeOrdenDeTarea(const QString &clave, const QString &idTarea);
 
 // The custom printout of the checked tasks: the folder and files that the
@@ -72,10 +73,19 @@ inline constexpr const char *LibroPorte = "CPORTESERV.xls";
 // IDs that are not whole numbers are left out.
 QByteArray TextoSqlPorte(const QString &servidor, const QString &base, const QStringList &ids);
 
-// Writes the SQL file into the program folder's custom folder and opens the
-// workbook there with its program. A file that cannot be written goes to the
-// error dialog (Retry writes it again, Ignore opens the workbook anyway, any
-// other answer stops). False when it stopped.
+// The custom folder's workbook made from the SQL file's rows: the checked
+// task rows its third line names (whole-number IDs, bound), with their
+// order, client, task, description, technician, start and hours, under the
+// title "Carta de porte interna" and the database the second line names.
+// False with the reason when the file cannot be read or the book written.
+bool EscribeLibroPorte(
+    const QString &archivoSql, const QString &libro, QString *error = nullptr);
+
+// Writes the SQL file into the program folder's custom folder, makes the
+// workbook from it there (EscribeLibroPorte) and opens it with its program.
+// A file that cannot be written goes to the error dialog (Retry writes it
+// again, Ignore goes on, any other answer stops); a workbook that cannot be
+// made is told and stops. False when it stopped.
 bool ImprimePorteServicio(const QStringList &ids, const QString &carpetaPrograma);
 
 } // namespace tarvisol::impresion

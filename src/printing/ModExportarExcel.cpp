@@ -189,6 +189,7 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
         worksheet_set_column(
             hoja, lxw_col_t(k), lxw_col_t(k), grilla.anchos.at(c) / 90.0, deColumna);
     }
+    fila += lxw_row_t(qMax(0, grilla.filasEnBlanco));
     for (int r = 0; r < grilla.filas.size(); ++r) {
         const QStringList &celdas = grilla.filas.at(r);
         ++fila;
@@ -245,13 +246,15 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
 namespace {
 
 // Whether the user takes the office suite of the configuration ("USAEXCEL"
-// set and not "SI") rather than the spreadsheet program.
+// set and not exactly "SI") rather than the spreadsheet program.
 bool PrefiereOtraSuite(bool forzarExcel)
 {
     if (forzarExcel)
         return false;
-    const QString usaExcel = ModGlobal::Cfg(QStringLiteral("USAEXCEL")).trimmed();
-    if (usaExcel.isEmpty() || usaExcel.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0)
+    // Blank (or missing) is the spreadsheet; so is "SI" exactly as written.
+    // Any other answer, a lower-case "si" among them, asks.
+    const QString usaExcel = ModGlobal::Cfg(QStringLiteral("USAEXCEL"));
+    if (usaExcel.trimmed().isEmpty() || usaExcel == QLatin1String("SI"))
         return false;
     return tarvisol::MsgBox(
                QStringLiteral("Su configuración actual indica que abrira el reporte en formato "

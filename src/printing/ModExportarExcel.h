@@ -38,6 +38,7 @@ struct Grilla
     QList<int> columnasTexto;
     bool apaisado = false; // the sheet prints on landscape pages
     bool vistaPrevia = false; // the sheet opens in its page layout view
+    int filasEnBlanco = 0; // empty sheet rows between the caption row and the data
 };
 
 // The grid's captions, widths, texts and the cells' look; hidden columns

@@ -235,6 +235,12 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
     return negativo ? QLatin1Char('-') + r : r;
 }
 
+QString CodigoAncho4(const QString &texto)
+{
+    const QString c = tarvisol::ClsUtilidades::FormatoCodigo(texto.trimmed(), 4);
+    return c.isNull() ? QStringLiteral("") : c;
+}
+
 QString ConvierteMinutosAHora(double minutos, int *horas, int *restoMinutos)
 {
     QString separador = Cfg(QStringLiteral("SeparadorHora"));

@@ -71,6 +71,12 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles);
 // outputs left alone.
 QString ConvierteMinutosAHora(double minutos, int *horas = nullptr, int *restoMinutos = nullptr);
 
+// A task, technician or status code as the database stores it: a number
+// right-aligned at width 4 ("4" as "   4"), any other code trimmed; an empty
+// text for none. Whatever carries a code from a list or a box into a query
+// passes it through here, so it meets the stored row.
+QString CodigoAncho4(const QString &texto);
+
 // The code of the status that finishes a work order (type "F"); blank when none.
 QString ObtieneEstadoFinal();
 

@@ -5,6 +5,7 @@
 
 #include "mainwindow/frmMain.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/reports/ClsReportes.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
 #include "support/AbridorDePrueba.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -234,6 +236,31 @@ void TstTareasVentana::menuImprimir()
     lista->setCurrentItem(nullptr);
     imprimir->trigger();
     QVERIFY(avisos.mostrados.isEmpty());
+
+    // "Imprimir Detalle" of task "t1": the list shows its code trimmed, the
+    // order stores it as "   5"; the print data holds that task, and the
+    // "OT" form is asked for.
+    QFile forma(programa.filePath(QStringLiteral("OT.RPT")));
+    QVERIFY(forma.open(QIODevice::WriteOnly));
+    forma.close();
+    QStringList pedidos;
+    tarvisol::ClsReportes::InstalaMotor([&pedidos](const tarvisol::PeticionReporte &p) {
+        pedidos << QFileInfo(p.archivo).fileName();
+        return tarvisol::ResultadoReporte { true, 0, {} };
+    });
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        if (descripciones(lista).value(i) == QLatin1String("t1"))
+            lista->setCurrentItem(lista->topLevelItem(i));
+    }
+    imprimir->menu()->actions().at(0)->trigger();
+    tarvisol::ClsReportes::InstalaMotor({});
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QCOMPARE(pedidos, QStringList { QStringLiteral("OT.RPT") });
+    const tarvisol::db::Recordset ta = s.AbrirRecordset(
+        QStringLiteral("SELECT COLUMNA1, COLUMNA2 FROM AUX_MV_CPTE WHERE TIPO = 'TA'"));
+    QCOMPARE(ta.Filas().size(), 1);
+    QCOMPARE(ta.Texto(QStringLiteral("COLUMNA1")), QStringLiteral("5"));
+    QVERIFY(ta.Texto(QStringLiteral("COLUMNA2")).contains(QLatin1String("t1")));
 
     QStringList ids;
     for (int i = lista->topLevelItemCount() - 1; i >= 0; --i) {

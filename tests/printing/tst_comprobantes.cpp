@@ -1,5 +1,6 @@
 #include "printing/Comprobantes.h"
 #include "printing/ImpresionOrdenes.h"
+#include "printing/printdata/AuxiliarComprobantes.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -316,12 +317,13 @@ void TstComprobantes::despacho_data()
     QTest::addColumn<QString>("formulario");
     QTest::addColumn<bool>("contable");
     QTest::addColumn<QStringList>("corridas");
-    QTest::addColumn<QString>("formula"); // "*": not compared
+    QTest::addColumn<QString>("formula");
     QTest::addColumn<QStringList>("orden");
     QTest::addColumn<int>("destinoFinal");
     QTest::addColumn<QStringList>("parametros"); // the first ones and their count: "n=…"
     QTest::addColumn<QString>("aviso"); // a text the operator was shown, or empty
     QTest::addColumn<bool>("modo30");
+    QTest::addColumn<QString>("impresora"); // the printer the runner was given
 
     const QString config = QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, "
                                           "CantCopias, DestinoDefault) VALUES ");
@@ -330,6 +332,9 @@ void TstComprobantes::despacho_data()
     const QString empresa = "NombreEmpresa = 'ACME SA'";
     const QString numeroOT = " {V_MV_CPTE.TC} = 'OT' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055X' AND "
                              "{V_MV_CPTE.IDCOMPLEMENTO} = 0";
+    // An invoice's selection: its number and this workstation's print data.
+    const QString numeroFC = " {V_MV_CPTE.TC} = 'FC' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055X' AND "
+                             "{V_MV_CPTE.IDCOMPLEMENTO} = 0 AND {Aux_MV_CPte.USUARIO} = '$CLAVE'";
     struct Caso
     {
         const char *que;
@@ -346,11 +351,12 @@ void TstComprobantes::despacho_data()
         QStringList parametros;
         QString aviso;
         bool modo30;
+        QString impresora = {};
     };
     const QList<Caso> casos {
         { "work order of the task list: one run on screen, company and tax formulas", false,
             { config + "('OT', 'X', NULL, '', 3, 'Pantalla')" }, "OT", "OT", 0, "", false, { "OT.RPT" },
-            numeroOT + " AND {Aux_MV_CPte.USUARIO} = '$PUESTO'", { "" }, 0,
+            numeroOT + " AND {Aux_MV_CPte.USUARIO} = '$CLAVE'", { "" }, 0,
             { empresa, "Direccion = 'Mitre 100     '", "Localidad= 'Rosario'", "CodigoPostal= '2000'",
                 "Telefono= 'Telefono:4444'", "Condicion IVA= 'IVA:Responsable Inscripto'", "CUIT= 'CUIT:30-1'",
                 "", "", "n=9" },
@@ -358,16 +364,17 @@ void TstComprobantes::despacho_data()
         { "invoice to the configured printer: each copy its form", false,
             { config + "('FC', 'X', NULL, ' HP Laser | LPT1 ', 3, 'Impresora')",
                 reportes + "('FC-X', '$PROGRAMA/FC.RPT', '$PROGRAMA/fc2.rpt', '', '')" },
-            "FC", "", -1, "", false, { "FC.RPT", "FC2.RPT", "FC2.RPT" }, "*", { "" }, 1, { "n=9" }, "", true },
+            "FC", "", -1, "", false, { "FC.RPT", "FC2.RPT", "FC2.RPT" }, numeroFC, { "" }, 1, { "n=9" }, "", true,
+            "HP Laser" },
         { "default Ninguno: the screen, one copy", false, { config + "('FC', 'X', NULL, '', 2, 'Ninguno')" },
-            "FC", "", -1, "", false, { "FC.RPT" }, "*", { "" }, 0, { "n=9" }, "", true },
+            "FC", "", -1, "", false, { "FC.RPT" }, numeroFC, { "" }, 0, { "n=9" }, "", true },
         { "unknown default word: code 0", false, { config + "('FC', 'X', NULL, '', 2, 'Fax')" }, "FC", "", -1,
-            "", false, { "FC.RPT" }, "*", { "" }, 0, { "n=9" }, "", true },
+            "", false, { "FC.RPT" }, numeroFC, { "" }, 0, { "n=9" }, "", true },
         { "selective: nothing printed, the runner set", false,
-            { config + "('FC', 'X', NULL, '', 2, 'Selectivo')" }, "FC", "", -1, "", false, {}, "*", { "" },
+            { config + "('FC', 'X', NULL, '', 2, 'Selectivo')" }, "FC", "", -1, "", false, {}, numeroFC, { "" },
             0, { empresa, "n=9" }, "", true },
         { "fiscal controller: nothing printed", false,
-            { config + "('FC', 'X', NULL, '', 2, 'Controlador Fiscal:')" }, "FC", "", 0, "", false, {}, "*",
+            { config + "('FC', 'X', NULL, '', 2, 'Controlador Fiscal:')" }, "FC", "", 0, "", false, {}, numeroFC,
             { "" }, 0, { "n=9" }, "", true },
         { "accounting type: one entry report per entry, nothing else", false,
             { "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, FECHA, Mes_Operativo, "
@@ -388,7 +395,9 @@ void TstComprobantes::despacho_data()
             "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND  {AUX_MV_CPTE.USUARIO} = 'PUESTO|ANA'",
             { "" }, 0, { "n=9" }, "", true },
         { "order of payment: sorted items, its sub-report", false, {}, "OP", "", 0, "", false,
-            { "OP.RPT[opSub]" }, " {V_MV_CPTE.TC} = 'OP' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055X' ",
+            { "OP.RPT[opSub]" },
+            " {V_MV_CPTE.TC} = 'OP' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055X'  AND "
+            "{AUX_MV_CPTE.USUARIO} = '$CLAVE'",
             { "+{V_Mv_CpteInsumos.Id}", "b", "c" }, 0, { "n=9" }, "", true },
         { "payment with a withholding report: that report once", false,
             { config + "('OPG', 'X', NULL, '', 3, 'Impresora')" }, "OPG", "RETIGAN", -1, "", false,
@@ -408,11 +417,11 @@ void TstComprobantes::despacho_data()
                 "Actividades: '|Encabezado='Mitre 100 (2000) Rosario -  Tel:4444'|CodigoPostal='DUPLICADO'}",
                 "FC.RPT{NombreEmpresa='ACME SA'|Localidad='Ingresos Brutos: '|Direccion='Inicio de "
                 "Actividades: '|Encabezado='Mitre 100 (2000) Rosario -  Tel:4444'|CodigoPostal='TRIPLICADO'}" },
-            "*", { "" }, 1, { "n=9" }, "", true },
+            numeroFC, { "" }, 1, { "n=9" }, "", true, "HP" },
         { "a named form: one run, no label", false,
             { "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE) VALUES ('FC', '000200000055X')" }, "FC",
-            "", 0, "$PROGRAMA/FC2.RPT", false, { "FC2.RPT" }, "*", { "" }, 0, { "n=9" }, "", true },
-        { "a missing named form is told", false, {}, "FC", "", 0, "$PROGRAMA/NOESTA.RPT", false, {}, "*",
+            "", 0, "$PROGRAMA/FC2.RPT", false, { "FC2.RPT" }, numeroFC, { "" }, 0, { "n=9" }, "", true },
+        { "a missing named form is told", false, {}, "FC", "", 0, "$PROGRAMA/NOESTA.RPT", false, {}, numeroFC,
             { "" }, 0, { "n=9" }, "No se encuentra el Formulario $PROGRAMA/NOESTA.RPT", true },
         { "commission settlement: the header formulas", false,
             { reportes + "('RP_Liq_Com', 'LQ1', 'LQ1', 'LQ1', 'LQ1')" }, "LQ", "", 0, "", false,
@@ -421,7 +430,8 @@ void TstComprobantes::despacho_data()
             "{V_MV_CPTE.IDCOMPROBANTE} = '000200000055X' AND {V_MV_CPTE.TC} = 'OT'", { "" }, 0, { "n=9" }, "",
             true },
         { "kitchen order on an order printer: a ticket, not a report", false,
-            { config + "('PECO', 'X', NULL, '', 1, 'Comandera : Cocina')" }, "PECO", "", 0, "", false, {}, "*",
+            { config + "('PECO', 'X', NULL, '', 1, 'Comandera : Cocina')" }, "PECO", "", 0, "", false, {},
+            "{V_MV_CPTE.IDCOMPROBANTE} = '000200000055X' AND {V_MV_CPTE.TC} = 'PE'",
             { "" }, 0, { "n=9" }, "No se ha configurado una comandera en este equipo", true },
         { "customer form of a work order: every copy, no print-table term", true,
             { config + "('OT', 'X', NULL, '', 2, 'Pantalla')" }, "OT", "$PROGRAMA/VUZIZU-R.eda", 0, "",
@@ -436,7 +446,8 @@ void TstComprobantes::despacho_data()
         for (const Caso &c : casos) {
             QTest::newRow(qPrintable(m + ": " + c.que))
                 << m << c.cliente << c.sql << c.tc << c.nomRept << c.destino << c.formulario << c.contable
-                << c.corridas << c.formula << c.orden << c.destinoFinal << c.parametros << c.aviso << c.modo30;
+                << c.corridas << c.formula << c.orden << c.destinoFinal << c.parametros << c.aviso << c.modo30
+                << c.impresora;
         }
     }
 }
@@ -458,6 +469,7 @@ void TstComprobantes::despacho()
     QFETCH(QStringList, parametros);
     QFETCH(QString, aviso);
     QFETCH(bool, modo30);
+    QFETCH(QString, impresora);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prepara(b, sql));
@@ -465,7 +477,7 @@ void TstComprobantes::despacho()
     nomRept.replace(QLatin1String("$PROGRAMA"), programa);
     formulario.replace(QLatin1String("$PROGRAMA"), programa);
     aviso.replace(QLatin1String("$PROGRAMA"), programa);
-    formula.replace(QLatin1String("$PUESTO"), puesto());
+    formula.replace(QLatin1String("$CLAVE"), ModGlobal::ClaveImpresion());
 
     QStringList vistas;
     ClsReportes::InstalaMotor([&](const PeticionReporte &p) {
@@ -492,8 +504,7 @@ void TstComprobantes::despacho()
             destino, no, fecha, formulario, contable, mail);
     }
     QCOMPARE(vistas, corridas);
-    if (formula != QLatin1String("*"))
-        QCOMPARE(mFormula, formula);
+    QCOMPARE(mFormula, formula);
     QCOMPARE(mOrden, orden);
     QCOMPARE(destino, destinoFinal);
     const ClsReportes &r = ModGlobal::Reportes();
@@ -510,8 +521,7 @@ void TstComprobantes::despacho()
                      [&](const auto &m) { return m.texto.startsWith(aviso); }),
             qPrintable(avisos.mostrados.value(0).texto));
     QCOMPARE(r.Modo == 30, modo30);
-    if (destinoFinal == ClsReportes::DestinoImpresora && !corridas.isEmpty() && tc == QLatin1String("FC"))
-        QVERIFY(r.ImpresoraNombre == QLatin1String("HP Laser") || r.ImpresoraNombre == QLatin1String("HP"));
+    QCOMPARE(r.ImpresoraNombre, impresora);
 }
 
 // One accounting entry: the cost-centre form with its sub-report, the

@@ -188,9 +188,11 @@ void TstExportarListas::libroDeLaLista()
     const auto c = prueba::LeeHoja(ruta);
     QCOMPARE(c.value("A1").valor, QStringLiteral("Asunto"));
     QCOMPARE(c.value("B1").valor, QStringLiteral("Cliente"));
-    QCOMPARE(c.value("B2").valor, QStringLiteral("A<B & \"C\""));
-    QVERIFY(!c.contains("C1") && !c.contains("C2"));
-    QCOMPARE(c.value("B3").valor, soloTildados ? QString() : QStringLiteral("Peña 'uno' > 2"));
+    // Row 2 stays empty; the items start on row 3.
+    QVERIFY(!c.contains("A2") && !c.contains("B2"));
+    QCOMPARE(c.value("B3").valor, QStringLiteral("A<B & \"C\""));
+    QVERIFY(!c.contains("C1") && !c.contains("C3"));
+    QCOMPARE(c.value("B4").valor, soloTildados ? QString() : QStringLiteral("Peña 'uno' > 2"));
     const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
     QCOMPARE(hoja.contains("orientation=\"landscape\""), vistaPrevia);
     QCOMPARE(hoja.contains("view=\"pageLayout\""), vistaPrevia);

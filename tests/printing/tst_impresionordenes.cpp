@@ -1,5 +1,15 @@
 #include "printing/ImpresionOrdenes.h"
 
+#include "LeeLibro.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/AbridorDePrueba.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+
+#include <QDesktopServices>
+#include <QDir>
 #include <QtTest>
 
 using namespace tarvisol;
@@ -19,6 +29,8 @@ private slots:
     void ordenDeTarea();
     void sqlPorte_data();
     void sqlPorte();
+    void cartaDePorte_data() { prueba::motores_data(); }
+    void cartaDePorte();
 };
 
 void TstImpresionOrdenes::peticiones_data()
@@ -82,19 +94,17 @@ void TstImpresionOrdenes::peticiones()
     QCOMPARE(i.OTROSParametros, QStringList { formula });
 }
 
-// A task's work order: the "OT" report of the key's voucher, its tasks
-// restricted to the task's code (a quote in it stays a quote).
+// A task's work order: the "OT" report of the key's voucher. The print data
+// holds the task alone, so no selection term names it (a term on the list's
+// trimmed code would miss the code stored at its width).
 void TstImpresionOrdenes::ordenDeTarea_data()
 {
     QTest::addColumn<QString>("clave");
     QTest::addColumn<QString>("tarea");
     QTest::addColumn<QString>("numero");
-    QTest::addColumn<QString>("seleccion");
-    QTest::newRow("una tarea") << "OT  000100000007X 3" << "T07" << "000100000007X"
-                               << " {V_MV_CPTETAREAS.IDTAREA} = 'T07' ";
-    QTest::newRow("codigo con comilla") << "OT  000200000001A" << " O'K " << "000200000001A"
-                                        << " {V_MV_CPTETAREAS.IDTAREA} = 'O''K' ";
-    QTest::newRow("sin tarea: toda la orden") << "OT  000200000001A" << "" << "000200000001A" << "";
+    QTest::newRow("una tarea") << "OT  000100000007X 3" << "7" << "000100000007X";
+    QTest::newRow("codigo con comilla") << "OT  000200000001A" << " O'K " << "000200000001A";
+    QTest::newRow("sin tarea: toda la orden") << "OT  000200000001A" << "" << "000200000001A";
 }
 
 void TstImpresionOrdenes::ordenDeTarea()
@@ -102,12 +112,11 @@ void TstImpresionOrdenes::ordenDeTarea()
     QFETCH(QString, clave);
     QFETCH(QString, tarea);
     QFETCH(QString, numero);
-    QFETCH(QString, seleccion);
     const ImpresionCliente i = ImpresionOrdenDeTarea(clave, tarea);
     QCOMPARE(i.TC, QStringLiteral("OT"));
     QCOMPARE(i.SucNroLetra, numero);
     QCOMPARE(i.NomRept, QStringLiteral("OT"));
-    QCOMPARE(i.mFormula, seleccion);
+    QCOMPARE(i.mFormula, QString());
     QCOMPARE(i.OTROSParametros, QStringList { QString() });
 }
 
@@ -129,6 +138,63 @@ void TstImpresionOrdenes::sqlPorte()
     QFETCH(QString, condicion);
     QCOMPARE(TextoSqlPorte("db01", "ERP", ids),
         ("db01\r\nERP\r\nWHERE V_MV_CPTEtareas.ID IN(" + condicion + ")\r\n").toLatin1());
+}
+
+// "Imprimir C.Porte Interna" on a fresh install: the shipped folder takes the
+// SQL file, the workbook is made from its rows (the checked tasks, in ID
+// order, hours as hours) and opened; no error dialog.
+void TstImpresionOrdenes::cartaDePorte()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    struct Cierra
+    {
+        ~Cierra()
+        {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+            ModGlobal::BaseDatos().Desconectar();
+        }
+    } cierra;
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, NOMBRE) "
+                                      "VALUES ('OT', '000100000007X', 0, 'Panadería Los Álamos')")));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES ('   3', "
+                                      "'ROBERTO DÍAZ')")));
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                          "IDTAREA, DESCRIPCION, IDTECNICO, HORAS) VALUES ('OT', "
+                                          "'000100000007X', 0, ?, ?, '   3', ?)"),
+            { QStringLiteral("%1").arg(i, 4), QStringLiteral("Tarea %1").arg(i), 45 * i }));
+    }
+    const tarvisol::db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT ID FROM V_MV_CPTETAREAS ORDER BY ID"));
+    QCOMPARE(rs.Filas().size(), 3);
+    const QString primera = rs.Filas().at(0).value(0).toString();
+    const QString tercera = rs.Filas().at(2).value(0).toString();
+
+    // The program folder as installed: the custom folder beside the program.
+    const QString programa = b.carpeta + QStringLiteral("/programa");
+    QVERIFY(QDir().mkpath(programa + QStringLiteral("/rpts_personalizados")));
+    prueba::Abridor abridor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
+    prueba::AvisosGuionados avisos;
+    QVERIFY(ImprimePorteServicio({ tercera, primera }, programa));
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+
+    const QString libro = programa + QStringLiteral("/rpts_personalizados/CPORTESERV.xls");
+    QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(libro) }));
+    const auto c = prueba::LeeHoja(libro);
+    QCOMPARE(c.value("A1").valor, QStringLiteral("Carta de porte interna"));
+    QCOMPARE(c.value("A3").valor, QStringLiteral("Orden"));
+    QCOMPARE(c.value("A4").valor, QStringLiteral("0001-00000007 X"));
+    QCOMPARE(c.value("B4").valor, QStringLiteral("Panadería Los Álamos"));
+    QCOMPARE(c.value("C4").valor, QStringLiteral("1"));
+    QCOMPARE(c.value("E4").valor, QStringLiteral("ROBERTO DÍAZ"));
+    QCOMPARE(c.value("G4").valor, QStringLiteral("00:45"));
+    QCOMPARE(c.value("D5").valor, QStringLiteral("Tarea 3"));
+    QCOMPARE(c.value("G5").valor, QStringLiteral("02:15"));
+    QVERIFY(!c.contains("A6"));
 }
 
 QTEST_MAIN(TstImpresionOrdenes)

@@ -213,7 +213,8 @@ void TstModExportarExcel::suiteDeOficina_data()
         };
         fila("sin clave") << QString() << false << 0 << false << false;
         fila("SI") << QStringLiteral("SI") << false << 0 << false << false;
-        fila("si") << QStringLiteral("si") << false << 0 << false << false;
+        // Only "SI" as written skips the question.
+        fila("si") << QStringLiteral("si") << false << int(tarvisol::vb::vbOK) << true << true;
         fila("NO, Aceptar") << QStringLiteral("NO") << false << int(tarvisol::vb::vbOK) << true
                             << true;
         fila("NO, Cancelar") << QStringLiteral("NO") << false << int(tarvisol::vb::vbCancel)

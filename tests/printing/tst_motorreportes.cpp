@@ -4,7 +4,14 @@
 #include "printing/reportes/SalidaReporte.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/reports/ClsReportes.h"
+#include "printing/Comprobantes.h"
+#include "printing/ImpresionOrdenes.h"
+#include "printing/printdata/AuxiliarComprobantes.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "support/TextoDePdf.h"
@@ -33,6 +40,8 @@ private slots:
     void asignacionesYOrden();
     void definiciones_data();
     void definiciones();
+    void impresionesDeOrden_data();
+    void impresionesDeOrden();
     void definicionNoValida();
     void partesIncluidas();
     void formatosDeArchivo_data();
@@ -102,13 +111,16 @@ void TstMotorReportes::asignacionesYOrden()
 {
     const QMap<QString, QString> a = LeeAsignaciones({ QStringLiteral("NombreEmpresa = 'ACME SA'"),
         QStringLiteral("Telefono= 'Telefono:4444'"), QString(), QStringLiteral("Titulo=''"),
-        QStringLiteral("Nota='O'Brien'"), QStringLiteral("sin igual") });
+        QStringLiteral("Nota='O'Brien'"), QStringLiteral("sin igual"),
+        QStringLiteral("EMPRESA = ") + ClsReportes::TextoFormula(QStringLiteral("D'Alessandro & Hijos")) });
     QCOMPARE(a.value("NOMBREEMPRESA"), "ACME SA");
     QCOMPARE(a.value("TELEFONO"), "Telefono:4444");
     QVERIFY(a.contains("TITULO"));
     QCOMPARE(a.value("TITULO"), QString());
     QCOMPARE(a.value("NOTA"), "O'Brien");
-    QCOMPARE(a.size(), 4);
+    // What a writer quotes arrives as it was written.
+    QCOMPARE(a.value("EMPRESA"), "D'Alessandro & Hijos");
+    QCOMPARE(a.size(), 5);
 
     const QList<CampoOrden> o = LeeOrden({ QStringLiteral("+{V_Mv_CpteInsumos.Id}"),
         QStringLiteral("-{AUX.FECHA}"), QString(), QStringLiteral("{X.Y; DROP}") });
@@ -142,36 +154,51 @@ bool llenaFixture(db::ClsBaseDatos &s)
                        importe });
     };
     cpte("OT", "000100000007X", "Panadería Los Álamos", 0);
+    // The technician of the order by its code, as the order stores it.
+    ok = ok && ejecuta(s, QStringLiteral("UPDATE V_MV_CPTE SET IDTECNICO = '   3' WHERE TC = 'OT'"));
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES "
+                                      "('   3', 'ROBERTO DÍAZ')"));
+    // A task recorded only as work records.
+    for (int i = 1; i <= 2; ++i) {
+        ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_DIARIOS (IdDiario, TC, IdComprobante, "
+                                          "IdComplemento, IDTAREA, Descripcion, Minutos) VALUES (?, 'OT', "
+                                          "'000100000007X', 0, '   9', 'Soldadura del caño', ?)"),
+                   { i, 35 * i });
+    }
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                      "TIPO_OBS, OBSERVACION) VALUES ('OT', '000100000007X', 0, 'EN', "
+                                      "'Llamar antes de ir'), ('OT', '000100000007X', 0, 'PP', "
+                                      "'Garantía de 90 días')"));
     cpte("NP", "000100000003X", "Clínica del Sur", 0);
     cpte("FC", "000200000055A", "Ferretería Norte", 1815.5);
     for (int i = 1; i <= 45; ++i) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                           "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL, "
-                                          "DESCRIPCIONADICIONAL) VALUES ('OT', '000100000007X', 0, ?, 'T01', "
-                                          "?, 'JP', 1.5, ?, ?)"),
+                                          "DESCRIPCIONADICIONAL) VALUES ('OT', '000100000007X', 0, ?, '   1', "
+                                          "?, '   3', 90, ?, ?)"),
                    { i, QStringLiteral("Revisión del horno %1").arg(i), i == 2 ? 1 : 0,
                        i == 1 ? QStringLiteral("Cambiar la junta de la puerta") : QString() });
     }
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL) "
-                                      "VALUES ('OT', '000100000007X', 0, 46, 'T07', "
-                                      "'Limpieza de quemadores', 'JP', 0, 0)"));
+                                      "VALUES ('OT', '000100000007X', 0, 46, '   7', "
+                                      "'Limpieza de quemadores', '   3', 0, 0)"));
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, IDTAREA, DESCRIPCION, HORAS) VALUES ('NP', "
-                                      "'000100000003X', 0, 1, 'T02', 'Cambio de filtros', 2)"));
+                                      "'000100000003X', 0, 1, '   2', 'Cambio de filtros', 120)"));
     auto insumo = [&](const char *tc, const char *id, int sec, const char *art, const char *desc,
                       double cant, double precio) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                          "SECUENCIA, IDARTICULO, DESCRIPCION, CANTIDAD, PRECIO, IMPORTE) "
-                                          "VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"),
-                   { tc, id, sec, art, desc, cant, precio, cant * precio });
+                                          "SECUENCIA, IDARTICULO, DESCRIPCION, CANTIDAD, PRECIO, IMPORTE, "
+                                          "TOTAL) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
+                   { tc, id, sec, art, desc, cant, precio, precio, cant * precio });
     };
     insumo("OT", "000100000007X", 1, "RES-10", "Resistencia 10 kW", 2, 0);
     insumo("FC", "000200000055A", 1, "TOR-8", "Tornillo 8 mm", 100, 3.155);
     insumo("FC", "000200000055A", 2, "MAR-1", "Martillo", 3, 500);
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                      "SECUENCIA, OBSERVACION) VALUES ('FC', '000200000055A', 0, 1, "
-                                      "'Entregar por la tarde')"));
+                                      "SECUENCIA, TIPO_OBS, OBSERVACION) VALUES ('FC', '000200000055A', 0, 1, "
+                                      "'PP', 'Entregar por la tarde')"));
     // The print data of this program session, as its runs write it, and a row
     // that another instance of the program under the same key wrote.
     const QString sesion = tarvisol::impresion::SesionImpresion();
@@ -215,6 +242,26 @@ bool llenaFixture(db::ClsBaseDatos &s)
 
 namespace {
 
+// The pages of a PDF as pictures, to be looked at (kept when the environment
+// names a folder for them); how many there are.
+int paginasVistas(const QString &carpeta, const QString &pdf)
+{
+    const QString base = carpeta + QStringLiteral("/pagina");
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, base })
+        != 0)
+        return 0;
+    const QStringList png = QDir(carpeta).entryList({ QStringLiteral("pagina*.png") });
+    const QString guarda = qEnvironmentVariable("TARVISOL_CAPTURAS");
+    if (!guarda.isEmpty()) {
+        QString etiqueta = QString::fromUtf8(QTest::currentDataTag());
+        etiqueta.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        for (const QString &f : png)
+            QFile::copy(carpeta + QLatin1Char('/') + f, guarda + QLatin1Char('/') + etiqueta + QLatin1Char('-') + f);
+    }
+    return int(png.size());
+}
+
 struct Caso
 {
     const char *nombre;
@@ -239,28 +286,23 @@ void TstMotorReportes::definiciones_data()
     QTest::addColumn<int>("paginas");
 
     const QList<Caso> casos {
-        { "work order, official tasks, over pages", "OrdenTrabajo.html",
+        { "customer work order: official tasks, hours as hours, over pages", "OrdenTrabajoCliente.html",
             " {V_MV_CPTETAREAS.NoOficial}=false  AND  {V_MV_CPTE.TC} = 'OT' AND "
-            "{V_MV_CPTE.IDCOMPROBANTE} = '000100000007X' AND {V_MV_CPTE.IDCOMPLEMENTO} = 0 AND "
-            "{Aux_MV_CPte.USUARIO} = 'PC|ANA'",
+            "{V_MV_CPTE.IDCOMPROBANTE} = '000100000007X' AND {V_MV_CPTE.IDCOMPLEMENTO} = 0",
             {},
-            { "Servicios Tarvisol SA", "ORDEN DE TRABAJO", "Panadería Los Álamos",
-                "Revisión del horno 45", "Cambiar la junta de la puerta", "Resistencia 10 kW", "Página 2 de", "66,00", "BORRADOR" },
-            { "Revisión del horno 2 " }, 2 },
-        { "a task's work order: that task only", "OrdenTrabajo.html",
-            " {V_MV_CPTETAREAS.IDTAREA} = 'T07'  AND  {V_MV_CPTE.TC} = 'OT' AND "
-            "{V_MV_CPTE.IDCOMPROBANTE} = '000100000007X' AND {V_MV_CPTE.IDCOMPLEMENTO} = 0 AND "
-            "{Aux_MV_CPte.USUARIO} = 'PC|ANA'",
-            {}, { "ORDEN DE TRABAJO", "Panadería Los Álamos", "Limpieza de quemadores", "Página 1 de 1" },
-            { "Revisión del horno" }, 1 },
+            { "Servicios Tarvisol SA", "ORDEN DE TRABAJO", "Panadería Los Álamos", "ROBERTO DÍAZ",
+                "Revisión del horno 45", "Cambiar la junta de la puerta", "Resistencia 10 kW", "Página 2 de",
+                "01:30", "66:00", "BORRADOR" },
+            { "Revisión del horno 2 ", "66,00", "90,00" }, 2 },
         { "work request", "SolicitudTrabajo.html",
             " {V_MV_CPTE.TC} = 'NP' AND {V_MV_CPTE.IDCOMPROBANTE} = '000100000003X'", {},
-            { "BORRADOR 0001-00000003", "Cambio de", "T02", "Clínica del Sur" }, { "Panadería" }, 1 },
-        { "invoice with its observations sub-report", "Comprobante.html",
+            { "BORRADOR 0001-00000003", "Cambio de", "02:00", "Clínica del Sur" }, { "Panadería", "120,00" },
+            1 },
+        { "order ticket with its observations sub-report", "Comanda.html",
             " {V_MV_CPTE.TC} = 'FC' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055A'",
             { "RP_CpteObs" },
-            { "Ferretería Norte", "Tornillo 8 mm", "1.815,50", "Entregar por la tarde" }, {}, 1 },
-        { "invoice without the sub-report", "Comprobante.html",
+            { "Ferretería Norte", "Tornillo 8 mm", "1.500,00", "1.815,50", "Entregar por la tarde" }, {}, 1 },
+        { "order ticket without the sub-report", "Comanda.html",
             "{V_MV_CPTE.IDCOMPROBANTE} = '000200000055A' AND {V_MV_CPTE.TC} = 'FC'", {},
             { "Martillo" }, { "Entregar por la tarde" }, 1 },
         { "receipt from the print table", "Recibo.html",
@@ -330,21 +372,143 @@ void TstMotorReportes::definiciones()
     for (const QString &a : ausentes)
         QVERIFY2(!texto.contains(a), qPrintable("sobra \"" + a + "\""));
 
-    // The pages as pictures, to be looked at (kept when the environment names
-    // a folder for them).
-    const QString base = b.carpeta + QStringLiteral("/pagina");
-    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
-                 { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), p.archivoSalida, base }),
-        0);
-    const QStringList png = QDir(b.carpeta).entryList({ QStringLiteral("pagina*.png") });
-    QVERIFY2(png.size() >= paginas, qPrintable(QString::number(png.size())));
-    const QString guarda = qEnvironmentVariable("TARVISOL_CAPTURAS");
-    if (!guarda.isEmpty()) {
-        QString etiqueta = QString::fromUtf8(QTest::currentDataTag());
-        etiqueta.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-        for (const QString &f : png)
-            QFile::copy(b.carpeta + QLatin1Char('/') + f, guarda + QLatin1Char('/') + etiqueta + QLatin1Char('-') + f);
+    QVERIFY(paginasVistas(b.carpeta, p.archivoSalida) >= paginas);
+}
+
+// The printouts a user makes of a work order and an invoice, end to end: the
+// print data run as its caller runs it, voucher printing's request (company
+// formulas from the configuration, the selection), and that request rendered
+// with the shipped definition. Codes at their stored width, minutes in HORAS.
+void TstMotorReportes::impresionesDeOrden_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("impresion"); // "tarea <code as listed>", "orden", "cliente", "factura"
+    QTest::addColumn<bool>("ocultaHoras");
+    QTest::addColumn<QString>("definicion");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("ausentes");
+
+    struct Caso
+    {
+        const char *que, *impresion;
+        bool oculta;
+        const char *definicion;
+        QStringList esperados, ausentes;
+    };
+    const QList<Caso> casos {
+        { "a task of the list, its code trimmed by the list", "tarea 7", false, "OrdenTrabajo.html",
+            { "D'Alessandro & Hijos", "IVA:Responsable Inscripto", "CUIT:30-12345678-9",
+                "Detalles de Tareas a Realizar", "Limpieza de quemadores", "00:00", "ROBERTO DÍAZ" },
+            { "Revisión del horno", "No hay datos de impresión", "D''Alessandro", "Llamar antes de ir" } },
+        { "a task recorded only as work records", "tarea  9 ", false, "OrdenTrabajo.html",
+            { "Soldadura del caño", "00:35", "01:10", "Total de horas (2 tareas)", "01:45" },
+            { "Revisión del horno", "Limpieza" } },
+        { "the whole order: every section of its print data", "orden", false, "OrdenTrabajo.html",
+            { "Llamar antes de ir", "Revisión del horno 45", "Cambiar la junta de la puerta", "01:30",
+                "Total de horas (46 tareas)", "67:30", "Resistencia 10 kW", "Garantía de 90 días",
+                "Av. Colón 1234", "Córdoba (5000)", "Telefono:351 555-0100" },
+            { "90,00", "1,50", "La orden no tiene tareas" } },
+        { "the whole order with its hours hidden", "orden", true, "OrdenTrabajo.html",
+            { "Revisión del horno 45", "Total de horas (46 tareas)" }, { "01:30", "67:30", "00:00" } },
+        { "the customer's work order keeps showing hours", "cliente", true, "OrdenTrabajoCliente.html",
+            { "ROBERTO DÍAZ", "66:00", "D'Alessandro & Hijos" }, { "Revisión del horno 2 " } },
+        { "an invoice: supplies, footer and the amount in words", "factura", false, "Comprobante.html",
+            { "Tornillo 8 mm", "Martillo", "500,00", "1500,00", "Entregar por la tarde",
+                "un mil ochocientos quince Pesos con cincuenta Centavos", "D'Alessandro & Hijos" },
+            { "No hay datos de impresión" } },
+    };
+    for (const QString &m : prueba::motores()) {
+        for (const Caso &c : casos) {
+            QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(c.que)))
+                << m << QString::fromLatin1(c.impresion) << c.oculta << QString::fromLatin1(c.definicion)
+                << c.esperados << c.ausentes;
+        }
     }
+}
+
+void TstMotorReportes::impresionesDeOrden()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, impresion);
+    QFETCH(bool, ocultaHoras);
+    QFETCH(QString, definicion);
+    QFETCH(QStringList, esperados);
+    QFETCH(QStringList, ausentes);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    struct Cierra
+    {
+        ~Cierra()
+        {
+            ClsReportes::InstalaMotor({});
+            ModGlobal::BaseDatos().Desconectar();
+            ModGlobal::ClaveMaquina.clear();
+        }
+    } cierra;
+    ModGlobal::ReiniciaRegional();
+    ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
+    ModGlobal::CantidadDecimales = QStringLiteral("2");
+    ModGlobal::ClaveMaquina = QStringLiteral("PUESTO|ANA");
+    ModGlobal::CarpetaPrograma = b.carpeta + QLatin1Char('/');
+    ModGlobal::Reportes() = ClsReportes();
+    ModGlobal::Reportes().Carpeta = ModGlobal::CarpetaPrograma;
+    for (const char *f : { "OT.RPT", "FC.RPT", "VUZIZU-R.eda" }) {
+        QFile forma(b.carpeta + QLatin1Char('/') + QLatin1String(f));
+        QVERIFY(forma.open(QIODevice::WriteOnly));
+    }
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(llenaFixture(s));
+    QVERIFY(ejecuta(s, QStringLiteral("INSERT INTO TA_CONDIVA (Codigo, DESCRIPCION) VALUES ('1', "
+                                      "'Responsable Inscripto')")));
+    const std::pair<const char *, const char *> empresa[] = { { "NOMBRE", "D'Alessandro & Hijos" },
+        { "CALLE", "Av. Colón" }, { "NUMERO", "1234" }, { "LOCALIDAD", "Córdoba" }, { "CPOSTAL", "5000" },
+        { "TELEFONO", "351 555-0100" }, { "CONDIVA", "1" }, { "CUIT", "30-12345678-9" } };
+    for (const auto &[clave, valor] : empresa)
+        ModGlobal::GrabaDfg(QLatin1String(clave), QString::fromUtf8(valor));
+    ModGlobal::GrabaDfg(QStringLiteral("NoMostrarImportesEnOT"), ocultaHoras ? "SI" : "NO");
+
+    PeticionReporte pedida;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &p) {
+        pedida = p;
+        return ResultadoReporte { true, 0, {} };
+    });
+    const QString clave = QStringLiteral("OT  000100000007X 0");
+    if (impresion.startsWith(QLatin1String("tarea "))) {
+        impresion::ImprimeOrdenDeTarea(clave, impresion.mid(6));
+    } else if (impresion == QLatin1String("cliente")) {
+        impresion::Imprime(impresion::ImpresionOT(QStringLiteral("000100000007X"), true, QString(), b.carpeta));
+    } else {
+        // As the e-mail and reprint commands print a voucher: its print data
+        // with three-row headings, then voucher printing.
+        const bool factura = impresion == QLatin1String("factura");
+        const QString tc = factura ? QStringLiteral("FC") : QStringLiteral("OT");
+        const QString numero = factura ? QStringLiteral("000200000055A") : QStringLiteral("000100000007X");
+        QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tc, numero.left(4), numero.mid(4, 8), numero.mid(12),
+            QStringLiteral("0"), 3));
+        QStringList orden { QString() };
+        QString formula;
+        QStringList otros { QString() };
+        int destino = ModGlobal::Reportes().Destino;
+        bool no = false, contable = false, mail = false;
+        QString fecha, formulario;
+        ModGlobal::ImprimirComprobante(tc, numero, QStringLiteral("0"), tc, orden, formula, otros, destino,
+            no, fecha, formulario, contable, mail);
+    }
+    QVERIFY2(!pedida.archivo.isEmpty(), "no se pidió ningún reporte");
+
+    pedida.archivo = QStringLiteral(TARVISOL_DEFINICIONES "/") + definicion;
+    pedida.destino = PeticionReporte::Destino::Archivo;
+    pedida.archivoSalida = b.carpeta + QStringLiteral("/impresion.pdf");
+    const ResultadoReporte r = reportes::Ejecuta(pedida);
+    QVERIFY2(r.ok, qPrintable(r.descripcion));
+    const QString texto = prueba::TextoDePdf(pedida.archivoSalida);
+    for (const QString &e : esperados)
+        QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
+    for (const QString &a : ausentes)
+        QVERIFY2(!texto.contains(a), qPrintable("sobra \"" + a + "\" en\n" + texto));
+    QVERIFY(paginasVistas(b.carpeta, pedida.archivoSalida) >= 1);
 }
 
 // A file that is not a definition, or a marker it does not know, is refused

@@ -29,6 +29,8 @@ private slots:
     void convierteBooleano();
     void fmtMoneda_data();
     void fmtMoneda();
+    void codigoAncho4_data();
+    void codigoAncho4();
     void convierteMinutosAHora_data();
     void convierteMinutosAHora();
     void textosDeFecha();
@@ -63,6 +65,28 @@ void TstAyudantes::cleanup()
 {
     ModGlobal::Regional() = m_regional;
     ModGlobal::ReiniciaProceso();
+}
+
+// A code as the database stores it: a number right-aligned at width 4,
+// whatever blanks it came with; any other code trimmed.
+void TstAyudantes::codigoAncho4_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("numero de la lista") << "4" << "   4";
+    QTest::newRow("con blancos") << " 12 " << "  12";
+    QTest::newRow("ya guardado") << "   7" << "   7";
+    QTest::newRow("letras") << " T07 " << "T07";
+    QTest::newRow("vacio") << "" << "";
+}
+
+void TstAyudantes::codigoAncho4()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, guardado);
+    const QString r = ModGlobal::CodigoAncho4(codigo);
+    QCOMPARE(r, guardado);
+    QVERIFY(!r.isNull());
 }
 
 void TstAyudantes::regionalDeLocale_data()

@@ -30,6 +30,22 @@ void ClsReportes::InstalaMotor(Motor motor)
     motorInstalado() = std::move(motor);
 }
 
+QString ClsReportes::TextoFormula(const QString &valor)
+{
+    return QLatin1Char('\'') + QString(valor).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+}
+
+QString ClsReportes::LeeTextoFormula(const QString &texto)
+{
+    QString v = texto.trimmed();
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))) {
+        v = v.mid(1, v.size() - 2);
+        v.replace(QStringLiteral("''"), QStringLiteral("'"));
+    }
+    return v;
+}
+
 ConexionReporte ClsReportes::LeeConexion(const QString &texto)
 {
     ConexionReporte c;

@@ -115,6 +115,13 @@ public:
     // message that names it.
     ResultadoReporte Imprime(const PeticionReporte &peticion) const;
 
+    // Formula assignments ("Nombre = 'valor'") quote their value with
+    // apostrophes and double those inside it; the reader undoes both, so a
+    // value arrives as written ("D'Alessandro & Hijos"). Every writer and the
+    // renderer use these two.
+    static QString TextoFormula(const QString &valor);
+    static QString LeeTextoFormula(const QString &texto);
+
     // The parts of a connection text "DSN=...; UID=...; PWD=...", keys in any
     // case; the password is the whole rest after "PWD=", so it may hold ";".
     static ConexionReporte LeeConexion(const QString &texto);

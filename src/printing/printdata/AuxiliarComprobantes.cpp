@@ -244,13 +244,16 @@ void CorridaComprobantes::tarea(const Recordset &rs, bool diario)
         ? descripcion
         : QStringLiteral("{\\rtf1\\ansi\\deff0 ") + descripcion + QStringLiteral("\r\n ") + adicional;
     const double minutos = rs.Numero(diario ? QStringLiteral("MINUTOS") : QStringLiteral("HORAS"));
-    const QString horas = Igual(tc, "OT") && ocultaHoras ? QStringLiteral("      ")
-                                                        : ModGlobal::ConvierteMinutosAHora(minutos);
+    const bool oculta = Igual(tc, "OT") && ocultaHoras;
+    const QString horas = oculta ? QStringLiteral("      ") : ModGlobal::ConvierteMinutosAHora(minutos);
     FilaAuxiliar f = fila("TA");
+    // The minutes themselves go along (empty when the time is hidden), so
+    // that the form's total of hours is summed, not read back from texts.
     f.pon("COLUMNA1", rs.Texto(QStringLiteral("IDTAREA")).trimmed())
         .pon("COLUMNA2", texto)
         .pon("COLUMNA3", QStringLiteral(" "))
-        .pon("COLUMNA4", horas);
+        .pon("COLUMNA4", horas)
+        .pon("COLUMNA8", oculta ? QString() : QString::number(qRound64(minutos)));
     if (diario) {
         f.pon("COLUMNA5", QStringLiteral("0")).pon("COLUMNA6", QStringLiteral("0")).pon("COLUMNA7", QStringLiteral("0"));
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/reports/ClsReportes.h"
 #include "printing/printdata/CuentasContables.h"
 #include "printing/printdata/FilasAuxiliares.h"
 #include "printing/printdata/ImporteEnLetras.h"
@@ -36,12 +37,10 @@ QString importeMostrado(double valor)
     return QString::number(valor, 'f', 2).replace(QLatin1Char('.'), ModGlobal::Regional().SimboloDecimal);
 }
 
-// Doubles its apostrophes: the report reads the value back as typed.
+// Quoted as every formula assignment is: the report reads the value back as typed.
 QString formula(const char *nombre, const QString &valor)
 {
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1String(nombre) + QStringLiteral(" = '") + v + QLatin1Char('\'');
+    return QLatin1String(nombre) + QStringLiteral(" = ") + tarvisol::ClsReportes::TextoFormula(valor);
 }
 
 // "Un Mil Pesos Con Cincuenta".

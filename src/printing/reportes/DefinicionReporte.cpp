@@ -1,5 +1,7 @@
 #include "printing/reportes/DefinicionReporte.h"
 
+#include "session/Ayudantes.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -90,6 +92,12 @@ QString textoDe(const QVariant &v, const QString &formato)
     }
     if (f == QLatin1String("importe"))
         return es.toString(v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 'f', 2);
+    if (f == QLatin1String("horas")) {
+        // Stored minutes, written as the program writes worked time.
+        bool ok = false;
+        const double minutos = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok ? ModGlobal::ConvierteMinutosAHora(minutos) : v.toString();
+    }
     if (f == QLatin1String("entero"))
         return QString::number(qRound64(v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()));
     if (f == QLatin1String("mayusculas"))
@@ -124,6 +132,23 @@ QVariant buscaCampo(const QString &tabla, const QString &campo, const RegistroDe
     if (fila.valores.contains(c))
         return fila.valores.value(c);
     return principal.valores.value(c);
+}
+
+// The template of a row: the first conditional one it meets, else `comun`.
+const QString &plantillaDe(
+    const QString &comun, const QList<PlantillaCondicional> &condicionales, const Registro &fila)
+{
+    for (const PlantillaCondicional &p : condicionales) {
+        bool cumple = true;
+        for (auto it = p.condicion.cbegin(); it != p.condicion.cend() && cumple; ++it) {
+            cumple = fila.value(it.key()).toString().trimmed().compare(
+                         it.value().trimmed(), Qt::CaseInsensitive)
+                == 0;
+        }
+        if (cumple)
+            return p.texto;
+    }
+    return comun;
 }
 
 } // namespace
@@ -198,12 +223,25 @@ DefinicionReporte DefinicionReporte::Lee(const QString &texto, QString *error)
             d.detalles << n;
             detalle = &d.detalles.last();
             destino = &detalle->antes;
-        } else if (k.nombre == QLatin1String("grupo") && detalle) {
-            destino = &detalle->cabeceraGrupo;
-        } else if (k.nombre == QLatin1String("fila") && detalle) {
-            destino = &detalle->fila;
-        } else if (k.nombre == QLatin1String("fingrupo") && detalle) {
-            destino = &detalle->pieGrupo;
+        } else if ((k.nombre == QLatin1String("grupo") || k.nombre == QLatin1String("fila")
+                       || k.nombre == QLatin1String("fingrupo"))
+            && detalle) {
+            const bool grupo = k.nombre == QLatin1String("grupo");
+            const bool fila = k.nombre == QLatin1String("fila");
+            if (k.atributos.isEmpty()) {
+                destino = grupo ? &detalle->cabeceraGrupo : fila ? &detalle->fila : &detalle->pieGrupo;
+            } else {
+                PlantillaCondicional c;
+                for (auto it = k.atributos.cbegin(); it != k.atributos.cend(); ++it) {
+                    if (!EsIdentificador(it.key()))
+                        return falla(QStringLiteral("Condición no válida en @") + k.nombre);
+                    c.condicion.insert(it.key().toUpper(), it.value());
+                }
+                QList<PlantillaCondicional> &lista
+                    = grupo ? detalle->gruposPor : fila ? detalle->filasPor : detalle->finesPor;
+                lista << c;
+                destino = &lista.last().texto;
+            }
         } else if (k.nombre == QLatin1String("total") && detalle) {
             destino = &detalle->despues;
         } else if (k.nombre == QLatin1String("fin")) {
@@ -271,9 +309,15 @@ QString Sustituye(const QString &plantilla, const RegistroDe &principal, const R
         } else if (que.startsWith(QLatin1String("suma:"))) {
             const QString campo = que.mid(que.indexOf(QLatin1Char('.')) + 1).toUpper();
             double suma = 0;
-            for (const Registro &f : filas)
-                suma += f.value(campo).toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-            v = suma;
+            bool alguno = false;
+            for (const Registro &f : filas) {
+                const QString valor = f.value(campo).toString().trimmed();
+                alguno = alguno || !valor.isEmpty();
+                suma += QString(valor).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            }
+            // Values all left empty (hidden) sum to nothing, not to zero.
+            if (alguno || filas.isEmpty())
+                v = suma;
         } else if (que == QLatin1String("cuenta")) {
             v = filas.size();
         } else if (que == QLatin1String("fecha")) {
@@ -416,20 +460,26 @@ bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const Lector
             const QString campoGrupo = b.grupo.toUpper();
             auto cierraGrupo = [&]() {
                 if (!grupo.isEmpty() && !campoGrupo.isEmpty())
-                    cuerpo += Sustituye(b.pieGrupo, principal, { b.tabla, grupo.last() }, datos.formulas, grupo);
+                    cuerpo += Sustituye(plantillaDe(b.pieGrupo, b.finesPor, grupo.last()), principal,
+                        { b.tabla, grupo.last() }, datos.formulas, grupo);
                 grupo.clear();
             };
             for (const Registro &f : filas) {
                 if (!campoGrupo.isEmpty() && (grupo.isEmpty() || f.value(campoGrupo) != valorGrupo)) {
                     cierraGrupo();
                     valorGrupo = f.value(campoGrupo);
-                    cuerpo += Sustituye(b.cabeceraGrupo, principal, { b.tabla, f }, datos.formulas);
+                    cuerpo += Sustituye(plantillaDe(b.cabeceraGrupo, b.gruposPor, f), principal,
+                        { b.tabla, f }, datos.formulas);
                 }
                 grupo << f;
-                cuerpo += Sustituye(b.fila, principal, { b.tabla, f }, datos.formulas);
+                cuerpo += Sustituye(plantillaDe(b.fila, b.filasPor, f), principal, { b.tabla, f },
+                    datos.formulas);
             }
             cierraGrupo();
-            cuerpo += Sustituye(b.despues, principal, {}, datos.formulas, filas);
+            // The totals see the fields of the band's last row.
+            cuerpo += Sustituye(b.despues, principal,
+                filas.isEmpty() ? RegistroDe {} : RegistroDe { b.tabla, filas.last() }, datos.formulas,
+                filas);
         }
         cuerpo += Sustituye(d.final, principal, {}, datos.formulas);
     }

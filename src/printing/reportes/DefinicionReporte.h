@@ -11,6 +11,15 @@
 
 namespace tarvisol::reportes {
 
+// A template of a band printed instead of the band's own for the rows
+// whose fields hold the given values (compared trimmed, without regard to
+// case; a missing field reads as empty).
+struct PlantillaCondicional
+{
+    QMap<QString, QString> condicion; // field (upper case) -> value
+    QString texto;
+};
+
 // A detail band: the rows of a table linked to the main record by the
 // fields of `enlace`, optionally grouped by one field, each row printed with
 // the `fila` template. Bands tagged with a sub-report name are that
@@ -28,6 +37,11 @@ struct DetalleReporte
     QString fila;
     QString pieGrupo;
     QString despues; // after the last row: totals
+    // Templates for some rows only (`<!--@fila TIPO=TA-->`): the first whose
+    // condition the row meets replaces `fila`, `cabeceraGrupo` or `pieGrupo`.
+    QList<PlantillaCondicional> filasPor;
+    QList<PlantillaCondicional> gruposPor;
+    QList<PlantillaCondicional> finesPor;
     QString vacio; // instead of everything when there is no row
     bool conVacio = false; // the band has a @sindatos part (which may be empty)
 };
@@ -91,7 +105,9 @@ struct RegistroDe
 // Puts the values into a template: {TABLE.FIELD} (of the record of that
 // table, the band's row or the main record; else of either by field name), {@Formula}, {suma:TABLE.FIELD} and {cuenta} (of `filas`),
 // {fecha} and {hora} (now), with an optional format after "|": fecha,
-// fechahora, hora, importe, entero, mayusculas. Values are HTML-escaped.
+// fechahora, hora, importe, entero, mayusculas, rtf, debajo, horas (minutes
+// as the program writes worked time). A sum of values that are all empty is
+// empty. Values are HTML-escaped.
 // {pagina} and {paginas} are left for the page painter.
 QString Sustituye(const QString &plantilla, const RegistroDe &principal, const RegistroDe &fila,
     const QMap<QString, QString> &formulas, const QList<Registro> &filas = {});

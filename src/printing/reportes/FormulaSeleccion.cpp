@@ -1,5 +1,7 @@
 #include "printing/reportes/FormulaSeleccion.h"
 
+#include "platform/reports/ClsReportes.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -383,12 +385,7 @@ QMap<QString, QString> LeeAsignaciones(const QStringList &asignaciones)
         const QString nombre = a.left(igual).trimmed().toUpper();
         if (nombre.isEmpty())
             continue;
-        QString valor = a.mid(igual + 1).trimmed();
-        if (valor.size() >= 2 && valor.startsWith(QLatin1Char('\''))
-            && valor.endsWith(QLatin1Char('\''))) {
-            valor = valor.mid(1, valor.size() - 2);
-        }
-        r.insert(nombre, valor);
+        r.insert(nombre, ClsReportes::LeeTextoFormula(a.mid(igual + 1)));
     }
     return r;
 }

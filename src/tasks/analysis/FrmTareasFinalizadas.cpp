@@ -120,6 +120,8 @@ void FrmTareasFinalizadas::Buscar()
         }
     }
     m_agrupacion = AgrupacionElegida();
+    m_desde = sel.desde;
+    m_hasta = sel.hasta;
     m_tareas = LeeTareasFinalizadas(ModGlobal::BaseDatos(), sel);
     m_lineas = Totales(m_tareas, m_agrupacion);
 
@@ -230,16 +232,34 @@ void FrmTareasFinalizadas::Dibujar()
     ui->picChart->setPixmap(QPixmap::fromImage(m_torta));
 }
 
+EncabezadoGrafico FrmTareasFinalizadas::EncabezadoImpresion() const
+{
+    auto dia = [](const QDate &d, const char *abierto) {
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString::fromUtf8(abierto);
+    };
+    EncabezadoGrafico e;
+    e.titulo = QStringLiteral("Análisis de Tareas Finalizadas");
+    e.periodo = QStringLiteral("Período: desde ") + dia(m_desde, "el comienzo")
+        + QStringLiteral(" hasta ") + dia(m_hasta, "hoy");
+    const QString agrupacion = m_agrupacion == Agrupacion::TecnicoDia ? ui->OptTipo_1->text()
+        : m_agrupacion == Agrupacion::TecnicoCliente                  ? ui->OptTipo_2->text()
+                                                                      : ui->OptTipo_0->text();
+    e.agrupacion = QStringLiteral("Agrupado por: ") + agrupacion;
+    if (!ui->CmbOrden->currentText().trimmed().isEmpty())
+        e.agrupacion += QStringLiteral(" - Orden: ") + ui->CmbOrden->currentText().trimmed();
+    return e;
+}
+
 void FrmTareasFinalizadas::Imprimir()
 {
-    if (m_leyenda.isNull() && m_torta.isNull())
+    if (m_valores.isEmpty())
         return;
     QPrinter impresora(QPrinter::HighResolution);
     if (ElegirImpresora && !ElegirImpresora(impresora))
         return;
     QString error;
-    // What is printed is what the boxes show, colours included.
-    if (!ImprimirGrafico(impresora, m_leyenda, m_torta, 100, 1000, &error))
+    // The boxes' values and colours, drawn anew for the printer.
+    if (!ImprimirGrafico(impresora, m_valores, EncabezadoImpresion(), &error))
         MsgBox(error, vb::vbOKOnly, QStringLiteral("Printer Error!"));
 }
 

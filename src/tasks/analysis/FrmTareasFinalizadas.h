@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tasks/analysis/AnalisisTareas.h"
+#include "tasks/analysis/GraficoTorta.h"
 
 #include <QImage>
 #include <QPointer>
@@ -42,6 +43,8 @@ public:
     // new colours.
     void Mostrar();
     void Imprimir();
+    // The printout's headings for the last search: title, period, grouping.
+    EncabezadoGrafico EncabezadoImpresion() const;
 
     // The pictures as last drawn (what the printout prints).
     const QImage &Leyenda() const { return m_leyenda; }
@@ -66,6 +69,8 @@ private:
     QVector<LineaTotales> m_lineas;
     QVector<EntradaGrafico> m_entradas;
     Agrupacion m_agrupacion = Agrupacion::ClienteDia;
+    QDate m_desde; // the period of the last search (invalid: open)
+    QDate m_hasta;
     QVector<ValorGrafico> m_valores;
     QImage m_leyenda;
     QImage m_torta;

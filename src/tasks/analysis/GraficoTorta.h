@@ -35,11 +35,21 @@ QColor OscurecerColor(const QColor &color);
 QImage DibujarTorta(const QVector<ValorGrafico> &valores, const QSize &tamano,
     double achatamiento = 0.5, double inicio = 0);
 
-// Prints the legend and, beside it, the pie on one page: the legend's
-// top-left corner at (izquierda, arriba) in twips, the pie 100 twips right
-// of the legend, both at their size on screen. False with the reason when
-// the printer fails.
-bool ImprimirGrafico(QPrinter &impresora, const QImage &leyenda, const QImage &torta,
-    double izquierda, double arriba, QString *error = nullptr);
+// What the printout heads the chart with: its title, the period and the
+// grouping, each a line (an empty one is left out).
+struct EncabezadoGrafico
+{
+    QString titulo;
+    QString periodo;
+    QString agrupacion;
+};
+
+// Prints the headings, then the legend and, beside it (below it when the
+// legend leaves no room), the pie, in the values' colours. Drawn for the
+// printer at its resolution inside its printable area, texts as text; a
+// legend longer than the page goes on on the next pages. False with the
+// reason when the printer fails.
+bool ImprimirGrafico(QPrinter &impresora, const QVector<ValorGrafico> &valores,
+    const EncabezadoGrafico &encabezado, QString *error = nullptr);
 
 } // namespace tarvisol::tareas

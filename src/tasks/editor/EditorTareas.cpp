@@ -137,8 +137,7 @@ QString RellenaCeros(const QString &texto, int digitos)
 
 QString CodigoAncho4(const QString &texto)
 {
-    const QString c = ClsUtilidades::FormatoCodigo(texto.trimmed(), 4);
-    return c.isNull() ? QStringLiteral("") : c;
+    return ModGlobal::CodigoAncho4(texto);
 }
 
 // ---- Toolbar and clearing ------------------------------------------------

@@ -155,9 +155,9 @@ void tst_AuxiliarComprobantes::ordenDeTrabajo()
         "",
         "3", "M|seccion=Detalles de Tareas a Realizar", "3",
         "TA|columna1=T1|columna2={\\rtf1\\ansi\\deff0 Cambio de filtro\r\n Usar repuesto nuevo|columna3= "
-        "|columna4=01:30|columna5=1500,00|columna6=2250,00|columna7=1239,67",
+        "|columna4=01:30|columna5=1500,00|columna6=2250,00|columna7=1239,67|columna8=90",
         "TA|columna1=T2|columna2=Revisión d'O'Brien|columna3= |columna4=100:00|columna5=0,00"
-        "|columna6=0,00|columna7=0,00",
+        "|columna6=0,00|columna7=0,00|columna8=6000",
         "3", "M|seccion=Insumos - Materiales a Utilizar - Productos", "3",
         "IN|columna1=ART1|columna2=Caño de 3/4' O'Brien|columna3=UN|columna4=2|columna5=100,00"
         "|columna6=200,00|columna7=82,64|columna8=L1 L2|columna9=53|columna10=5|columna11=0"
@@ -252,8 +252,9 @@ void tst_AuxiliarComprobantes::unaTarea()
     QVERIFY(prueba::mismasFilas(prueba::filasAuxiliares(g, Puesto),
         { "M|seccion=Detalles de Tareas a Realizar",
             "TA|columna1=T9|columna2={\\rtf1\\ansi\\deff0 Soldadura\r\n Con electrodo 6013|columna3= "
-            "|columna4=00:45|columna5=0|columna6=0|columna7=0",
-            "TA|columna1=T9|columna2=Soldadura|columna3= |columna4=01:30|columna5=0|columna6=0|columna7=0" }));
+            "|columna4=00:45|columna5=0|columna6=0|columna7=0|columna8=45",
+            "TA|columna1=T9|columna2=Soldadura|columna3= |columna4=01:30|columna5=0|columna6=0|columna7=0"
+            "|columna8=90" }));
     const auto rs = g.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE ENCABEZADO IS "
                                                     "NULL AND IMPORTEENLETRAS LIKE ' un mil%'"));
     QCOMPARE(rs.Valor(0).toLongLong(), 3);
@@ -264,7 +265,8 @@ void tst_AuxiliarComprobantes::unaTarea()
     QVERIFY(prueba::mismasFilas(prueba::filasAuxiliares(g, Puesto),
         { "M|seccion=Detalles de Tareas a Realizar",
             "TA|columna1=T1|columna2={\\rtf1\\ansi\\deff0 Cambio de filtro\r\n Usar repuesto nuevo"
-            "|columna3= |columna4=      |columna5=1500,00|columna6=2250,00|columna7=1239,67" }));
+            "|columna3= |columna4=      |columna5=1500,00|columna6=2250,00|columna7=1239,67"
+            "|columna8=" }));
 
     // A task that is neither on the order nor recorded: its heading alone.
     QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(

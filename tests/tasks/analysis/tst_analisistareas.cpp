@@ -3,6 +3,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/ControlesDePrueba.h"
+#include "support/TextoDePdf.h"
 #include "tasks/analysis/AnalisisTareas.h"
 #include "tasks/analysis/FrmTareasFinalizadas.h"
 #include "shared/FhOcx.h"
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -321,6 +325,24 @@ void TstAnalisisTareas::ventana()
     QCOMPARE(detalle->item(1, 5)->text(), QStringLiteral("1-Ana"));
     QCOMPARE(detalle->item(1, 6)->text(), QStringLiteral("2-Beto"));
     QVERIFY(!v.Torta().isNull());
+
+    // "Imprimir": the chart under the search's period and grouping, as text.
+    QTemporaryDir carpeta;
+    const QString pdf = carpeta.filePath(QStringLiteral("analisis.pdf"));
+    v.ElegirImpresora = [&pdf](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    };
+    prueba::hijo<QPushButton>(v, "Command1")->click();
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString texto = prueba::TextoDePdf(pdf).simplified();
+        for (const QString &e : { QStringLiteral("Análisis de Tareas Finalizadas"),
+                 QStringLiteral("Período: desde 01/02/2026 hasta 31/03/2026"),
+                 QStringLiteral("Agrupado por: Técnico/Dia"), QStringLiteral("1-ANA") }) {
+            QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
+        }
+    }
 
     const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
     QDir().mkpath(dir);

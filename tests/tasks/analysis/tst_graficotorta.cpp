@@ -1,9 +1,12 @@
 #include "tasks/analysis/GraficoTorta.h"
 
+#include "support/TextoDePdf.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +52,7 @@ private slots:
     void costado();
     void oscurecer_data();
     void oscurecer();
+    void impresion_data();
     void impresion();
     void impresoraQueFalla();
 };
@@ -112,44 +116,72 @@ void TstGraficoTorta::oscurecer()
     QCOMPARE(OscurecerColor(color), esperado);
 }
 
-// The printout puts legend and pie side by side on a page; rendered back to
-// a picture, both colours of the pie are on it.
+// The printout is drawn for the printer: its headings and legend are text
+// that can be found in the file, and the pie, in the values' colours, lies
+// inside the printable area even beside a wide legend.
+void TstGraficoTorta::impresion_data()
+{
+    QTest::addColumn<QString>("leyenda");
+    QTest::newRow("leyenda corta") << QStringLiteral("(%75,00) 1-Ana (3)");
+    QTest::newRow("leyenda larga: la torta debajo")
+        << QStringLiteral("(%75,00) 1-Ana María de los Ángeles Fernández del Castillo y "
+                          "Gómez (Servicios Integrales del Litoral S.A.) (3)");
+}
+
 void TstGraficoTorta::impresion()
 {
+    QFETCH(QString, leyenda);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QVector<ValorGrafico> v = valores({ 3, 1 });
-    const QImage leyenda = DibujarLeyenda(v, QSize(160, 200), FuenteLeyenda());
-    const QImage torta = DibujarTorta(v, QSize(300, 200));
+    QVector<ValorGrafico> v = valores({ 3, 1 });
+    v[0].texto = leyenda;
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = dir.filePath("grafico.pdf");
     impresora.setOutputFileName(pdf);
     QString error;
-    QVERIFY2(ImprimirGrafico(impresora, leyenda, torta, 100, 1000, &error), qPrintable(error));
-    QFile f(pdf);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.read(5).startsWith("%PDF-"));
-    f.close();
+    QVERIFY2(ImprimirGrafico(impresora, v,
+                 { QStringLiteral("Análisis de Tareas Finalizadas"),
+                     QStringLiteral("Período: desde 01/03/2026 hasta 31/03/2026"),
+                     QStringLiteral("Agrupado por: Técnico/Dia") },
+                 &error),
+        qPrintable(error));
 
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        QSKIP("pdftoppm no está instalado: la página no se puede mirar");
-    const QString base = QStringLiteral(TARVISOL_CAPTURAS) + "/impresion-grafico";
+    if (pdftoppm.isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils no está instalado: la página no se puede leer ni mirar");
+    const QString texto = prueba::TextoDePdf(pdf).simplified();
+    for (const QString &e : { QStringLiteral("Análisis de Tareas Finalizadas"),
+             QStringLiteral("Período: desde 01/03/2026 hasta 31/03/2026"),
+             QStringLiteral("Agrupado por: Técnico/Dia"), QStringLiteral("VALOR 1") }) {
+        QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
+    }
+    QVERIFY2(texto.contains(leyenda.toUpper().left(30)), qPrintable(texto));
+
+    QString etiqueta = QString::fromUtf8(QTest::currentDataTag());
+    etiqueta.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    const QString base = QStringLiteral(TARVISOL_CAPTURAS) + "/impresion-grafico-" + etiqueta;
     QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS));
     QCOMPARE(QProcess::execute(pdftoppm, { "-png", "-r", "96", "-singlefile", pdf, base }), 0);
     const QImage pagina(base + ".png");
     QVERIFY(!pagina.isNull());
+    // A4 at 96 dpi; the printable area keeps clear of the paper's edges.
+    const QRect area = impresora.pageLayout().paintRectPixels(96);
     int rojos = 0;
     int azules = 0;
+    int fuera = 0;
     for (int y = 0; y < pagina.height(); y += 2) {
         for (int x = 0; x < pagina.width(); x += 2) {
             const QColor c = pagina.pixelColor(x, y);
-            rojos += c.red() > 200 && c.green() < 30 && c.blue() < 30;
-            azules += c.blue() > 200 && c.red() < 30 && c.green() < 30;
+            const bool rojo = c.red() > 200 && c.green() < 30 && c.blue() < 30;
+            const bool azul = c.blue() > 200 && c.red() < 30 && c.green() < 30;
+            rojos += rojo;
+            azules += azul;
+            fuera += (rojo || azul) && !area.adjusted(-2, -2, 2, 2).contains(x, y);
         }
     }
     QVERIFY2(rojos > azules && azules > 100, qPrintable(QStringLiteral("%1 %2").arg(rojos).arg(azules)));
+    QCOMPARE(fuera, 0);
 }
 
 // A printer that cannot open its document tells why.
@@ -160,8 +192,7 @@ void TstGraficoTorta::impresoraQueFalla()
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(dir.filePath("no/existe/grafico.pdf"));
     QString error;
-    QVERIFY(!ImprimirGrafico(impresora, QImage(10, 10, QImage::Format_RGB32),
-        QImage(10, 10, QImage::Format_RGB32), 100, 1000, &error));
+    QVERIFY(!ImprimirGrafico(impresora, valores({ 3, 1 }), {}, &error));
     QVERIFY(!error.isEmpty());
 }
 
