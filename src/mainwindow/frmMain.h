@@ -203,6 +203,8 @@ public:
     tarvisol::mainwindow::AcopleTareas *Acople() const { return m_acople; }
     void Reporte(const tarvisol::mainwindow::ArgumentosReporte &argumentos);
     bool TareaMenuAutorizada(const QString &Titulo);
+    // The automatic e-mail events window, modal.
+    void MostrarCorreo();
     void MostrarLogin();
 
 protected:
