@@ -211,7 +211,8 @@ void TstFrmMainComandos::comandosDeLaVentana()
 }
 
 // The e-mail entry of the Operaciones menu opens the events editor modally;
-// an event saved there shows in the data sheet its F6 opens.
+// an event saved there shows in the data sheet its F6 opens; a data sheet
+// shows a date-and-time column with its time.
 void TstFrmMainComandos::eventosDeCorreo()
 {
     QFETCH(QString, motor);
@@ -273,6 +274,30 @@ void TstFrmMainComandos::eventosDeCorreo()
         QStringLiteral("Su factura"));
     QVERIFY(avisos.mostrados.isEmpty());
     w.close();
+
+    // The data sheet of the send log shows its date-and-time column with
+    // the time.
+    completo = false;
+    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAILMOV.sql"), nullptr,
+        QString(), acceso, false, nullptr, &completo);
+    QVERIFY(completo);
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (Para, FechaHora, Tipo) VALUES "
+                                      "(?, ?, 'E')"),
+        { QStringLiteral("juan@example.com"), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)) }));
+    frmPlanillaDatos registro;
+    registro.SQL = QStringLiteral("SELECT Para, FechaHora, Tipo FROM V_MA_EMAILMOV");
+    registro.PrimaryKey = QStringLiteral("ID");
+    registro.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&registro));
+    tarvisol::dbgrid::ModeloPagina *m = registro.JxDbGrid1->modelo();
+    QTRY_VERIFY_WITH_TIMEOUT(m->rowCount() > 0, 10000);
+    int fecha = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->titulo(c).compare(QLatin1String("FechaHora"), Qt::CaseInsensitive) == 0)
+            fecha = c;
+    QVERIFY(fecha >= 0);
+    QCOMPARE(m->texto(0, fecha), QStringLiteral("05/03/2026 14:07:09"));
+    captura(&registro, QStringLiteral("registro-%1").arg(b.motor));
 }
 
 QTEST_MAIN(TstFrmMainComandos)
