@@ -237,10 +237,17 @@ void TstFrmMainComandos::eventosDeCorreo()
     QVERIFY(w.Cargado());
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QAction *correo = nullptr;
-    for (QAction *a : w.findChild<QMenu *>(QStringLiteral("mnuFile"))->actions())
+    QMenu *operaciones = w.findChild<QMenu *>(QStringLiteral("mnuFile"));
+    for (QAction *a : operaciones->actions())
         if (a->objectName() == QLatin1String("MnuCorreo"))
             correo = a;
     QVERIFY(correo);
+    if (!qEnvironmentVariableIsEmpty("TARVISOL_CAPTURAS")) {
+        operaciones->popup(w.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(operaciones));
+        captura(operaciones, QStringLiteral("menu-%1").arg(b.motor));
+        operaciones->hide();
+    }
     QCOMPARE(correo->text(), QStringLiteral("Eventos de envío automático de e-Mail"));
 
     bool modal = false;
