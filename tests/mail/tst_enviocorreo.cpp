@@ -232,7 +232,7 @@ void TstEnvioCorreo::avisos_data()
                           << " No se envió el correo. ";
 }
 
-// The Part's texts where it has one, and the server named.
+// The original's texts where it had one, and the server named.
 void TstEnvioCorreo::avisos()
 {
     QFETCH(FalloEnvio, fallo);
