@@ -232,7 +232,7 @@ void TstEnvioCorreo::avisos_data()
                           << " No se envió el correo. ";
 }
 
-// The original's texts where it had one, and the server named.
+// The long-standing texts kept where there is one, and the server named.
 void TstEnvioCorreo::avisos()
 {
     QFETCH(FalloEnvio, fallo);
