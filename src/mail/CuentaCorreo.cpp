@@ -14,24 +14,6 @@ bool igual(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// Blanks the stored password. On SQLite the freed bytes are overwritten too,
-// so that the old value is not left behind in the database file.
-void blanqueaClave(OrigenClave origen, const QString &usuarioSesion)
-{
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    if (base.motor() == db::Motor::SQLite)
-        base.Ejecutar(QStringLiteral("PRAGMA secure_delete = ON"));
-    if (origen == OrigenClave::Usuario) {
-        base.Ejecutar(QStringLiteral("UPDATE ta_usuarios SET email_Password = '' WHERE nombre = ?"),
-            { usuarioSesion });
-    } else {
-        base.Ejecutar(QStringLiteral("UPDATE ") + ModGlobal::TablaConfiguracion
-                + QStringLiteral(" SET VALOR = '' WHERE CLAVE = ?"),
-            { QStringLiteral("email_password") });
-    }
-    base.Errors().Clear();
-}
-
 } // namespace
 
 QString PuertoDelTipo(const QString &tipoServidor)
@@ -45,7 +27,18 @@ QString PuertoDelTipo(const QString &tipoServidor)
     return QString();
 }
 
-CuentaRemitente CargarCuentaCorreo(const QString &usuarioSesion, OrigenClave *movida)
+LlaveroCorreo LlaveroDelEscritorio()
+{
+    return { [](const QString &servidor, const QString &direccion) {
+                return LeeLlaveroCorreo(servidor, direccion);
+            },
+        [](const QString &servidor, const QString &direccion, const QString &clave) {
+            return GuardaClaveCorreo(servidor, direccion, clave);
+        } };
+}
+
+CuentaRemitente CargarCuentaCorreo(
+    const QString &usuarioSesion, OrigenClave *origen, const LlaveroCorreo &llavero)
 {
     CuentaRemitente c;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
@@ -54,7 +47,7 @@ CuentaRemitente CargarCuentaCorreo(const QString &usuarioSesion, OrigenClave *mo
                        "email_ServerOtro FROM ta_usuarios WHERE nombre = ?"),
         { usuarioSesion });
     base.Errors().Clear();
-    OrigenClave origen = OrigenClave::Ninguno;
+    OrigenClave guardada = OrigenClave::Ninguno;
     if (!rs.Eof()) {
         c.tipoServidor = rs.Texto(0);
         c.usuarioCorreo = rs.Texto(1);
@@ -63,7 +56,7 @@ CuentaRemitente CargarCuentaCorreo(const QString &usuarioSesion, OrigenClave *mo
         c.servidorOtro = rs.Texto(4);
         c.puertoSmtp = PuertoDelTipo(c.tipoServidor);
         if (!c.claveCorreo.trimmed().isEmpty())
-            origen = OrigenClave::Usuario;
+            guardada = OrigenClave::Usuario;
     }
     struct Valor
     {
@@ -79,28 +72,35 @@ CuentaRemitente CargarCuentaCorreo(const QString &usuarioSesion, OrigenClave *mo
             continue;
         *v.destino = ModGlobal::Cfg(QLatin1String(v.clave));
         if (v.destino == &c.claveCorreo && !c.claveCorreo.trimmed().isEmpty())
-            origen = OrigenClave::Configuracion;
+            guardada = OrigenClave::Configuracion;
     }
 
-    const QString servidor = CuentaDeEnvio(c).servidor;
-    const QString enClaro = origen == OrigenClave::Ninguno ? QString() : c.claveCorreo;
-    if (origen != OrigenClave::Ninguno) {
-        if (!GuardaClaveCorreo(servidor, c.usuarioCorreo, enClaro)) {
-            ModGlobal::AnotaLog(QStringLiteral("CargarCuentaCorreo"),
-                QStringLiteral("La contraseña de correo de %1 estaba guardada sin cifrar; se "
-                               "quitó de la base y el llavero del escritorio no la tomó: "
-                               "ingrésela en el llavero o en TARVISOL_CLAVE_CORREO.")
-                    .arg(c.usuarioCorreo.trimmed()));
-        }
-        blanqueaClave(origen, usuarioSesion);
-    }
-    if (movida)
-        *movida = origen;
     // Without an address there is no login, and no password to look for.
-    c.claveCorreo = c.usuarioCorreo.trimmed().isEmpty() ? QString()
-                                                        : ClaveCorreo(servidor, c.usuarioCorreo);
-    if (c.claveCorreo.isEmpty())
-        c.claveCorreo = enClaro;
+    const QString direccion = c.usuarioCorreo.trimmed();
+    const QString servidor = CuentaDeEnvio(c).servidor;
+    const QString guardadaEnClaro = guardada == OrigenClave::Ninguno ? QString() : c.claveCorreo;
+    const QString entorno = qEnvironmentVariable("TARVISOL_CLAVE_CORREO");
+    OrigenClave de = OrigenClave::Ninguno;
+    c.claveCorreo.clear();
+    if (direccion.isEmpty()) {
+        // nothing to look for
+    } else if (!entorno.isEmpty()) {
+        c.claveCorreo = entorno;
+        de = OrigenClave::Entorno;
+    } else if (guardada != OrigenClave::Ninguno) {
+        // The stored password stays: it is the one place every workstation
+        // reads. This workstation keeps a copy, written only when it changed.
+        c.claveCorreo = guardadaEnClaro;
+        de = guardada;
+        if (llavero.lee && llavero.graba && llavero.lee(servidor, direccion) != guardadaEnClaro)
+            llavero.graba(servidor, direccion, guardadaEnClaro);
+    } else if (llavero.lee) {
+        c.claveCorreo = llavero.lee(servidor, direccion);
+        if (!c.claveCorreo.isEmpty())
+            de = OrigenClave::Llavero;
+    }
+    if (origen)
+        *origen = de;
     return c;
 }
 

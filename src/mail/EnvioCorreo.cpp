@@ -54,6 +54,11 @@ QString ClaveCorreo(const QString &servidor, const QString &direccion)
     const QString entorno = qEnvironmentVariable("TARVISOL_CLAVE_CORREO");
     if (!entorno.isEmpty())
         return entorno;
+    return LeeLlaveroCorreo(servidor, direccion);
+}
+
+QString LeeLlaveroCorreo(const QString &servidor, const QString &direccion)
+{
     return tarvisol::Llavero::Lee(QStringLiteral("tarvisol-correo"),
         servidor.trimmed().toLower() + QLatin1Char('|') + direccion.trimmed().toLower());
 }
@@ -73,9 +78,21 @@ QString TextoAHtml(const QString &texto)
 
 QString ComentarioHtml(const QString &comentario)
 {
-    return comentario.toHtmlEscaped()
-        .replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))
-        .replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
+    // A blank stays a blank; only the blanks HTML would fold (a second one in
+    // a row, one at the start of a line) become hard ones, so the layout
+    // typed survives and the text still wraps.
+    QString r;
+    bool trasBlanco = true;
+    for (const QChar c : comentario.toHtmlEscaped()) {
+        if (c == QLatin1Char(' ')) {
+            r += trasBlanco ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+            trasBlanco = true;
+        } else {
+            r += c;
+            trasBlanco = c == QLatin1Char('\n');
+        }
+    }
+    return r.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
 }
 
 QString Pie()
@@ -138,9 +155,18 @@ MensajeCorreo ArmaMensaje(const DatosEnvio &d, const QString &para)
 {
     MensajeCorreo m;
     m.para = para;
-    m.de = d.usuarioCorreo.isEmpty()
-        ? d.de
-        : d.nombreRemitente + QLatin1Char('<') + d.usuarioCorreo + QLatin1Char('>');
+    if (d.usuarioCorreo.isEmpty()) {
+        m.de = d.de;
+    } else if (d.nombreRemitente.trimmed().isEmpty()) {
+        m.de = d.usuarioCorreo;
+    } else {
+        // The name quoted, so that a comma in it does not split the sender.
+        QString nombre = d.nombreRemitente.simplified();
+        nombre.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        m.de = QLatin1Char('"') + nombre + QStringLiteral("\" <") + d.usuarioCorreo
+            + QLatin1Char('>');
+    }
     m.asunto = d.asunto;
     m.html = CuerpoHtml(d);
     for (int j = 0; j < d.imagenes.size(); ++j) {
@@ -170,24 +196,124 @@ QString MensajeRegistrado(const DatosEnvio &d)
 
 AvisoFallo AvisoDeFallo(const ResultadoEnvio &r)
 {
+    const QString titulo = QStringLiteral("Error al enviar correo");
+    const QString servidor = r.servidor.isEmpty() ? QStringLiteral("(sin nombre)") : r.servidor;
+    const QString enPuerto = QStringLiteral("%1 (puerto %2)").arg(servidor).arg(r.puerto);
+    const QString respuesta = r.respuesta.isEmpty()
+        ? QString()
+        : QStringLiteral("\r\nRespuesta del servidor: ") + r.respuesta;
+    const QString verifiquePuerto = QStringLiteral(
+        "Verifique el servidor y el puerto de la cuenta (\"eMail_OtroServer\", "
+        "\"email_puerto\"): el puerto 465 cifra desde el inicio; el 587 y el 25 usan STARTTLS.");
     switch (r.fallo) {
     case FalloEnvio::Ninguno:
         return {};
     case FalloEnvio::Conexion:
-        return { QStringLiteral(" No hay conexión a internet. Proceso cancelado."),
-            QStringLiteral("Error al enviar correo") };
+        return { QStringLiteral(" No hay conexión a internet. Proceso cancelado.\r\n\r\n"
+                                "No se encontró el servidor de correo %1. Verifique la conexión "
+                                "a internet y el nombre del servidor de la cuenta.")
+                     .arg(servidor),
+            titulo };
+    case FalloEnvio::Rechazada:
+        return { QStringLiteral("El servidor de correo %1 rechazó la conexión: no hay un "
+                                "servidor de correo atendiendo en ese puerto.\r\n\r\n")
+                         .arg(enPuerto)
+                + verifiquePuerto,
+            titulo };
+    case FalloEnvio::Tiempo:
+        return { QStringLiteral("El servidor de correo %1 no respondió a tiempo.\r\n\r\nVerifique "
+                                "que el servidor esté en marcha, la conexión a internet y el "
+                                "puerto de la cuenta (\"email_puerto\").")
+                     .arg(enPuerto),
+            titulo };
     case FalloEnvio::FaltanDatos:
-        return { QStringLiteral("Faltan Datos. Verifique su Configuracion"),
-            QStringLiteral("Error al enviar correo") };
+        return { QStringLiteral("Faltan Datos. Verifique su Configuracion")
+                + (r.servidor.isEmpty()
+                        ? QStringLiteral("\r\n\r\nLa cuenta de correo no tiene servidor: "
+                                         "\"email_server\" debe ser Gmail, Hotmail u Otro, y "
+                                         "con Otro, \"eMail_OtroServer\" el nombre del servidor.")
+                        : QString()),
+            titulo };
+    case FalloEnvio::DireccionInvalida:
+        return { QStringLiteral("\"%1\" no es una dirección de correo válida.\r\n\r\nVerifique "
+                                "el remitente y los destinatarios: cada uno como "
+                                "nombre@dominio o Nombre <nombre@dominio>, separados por \";\" "
+                                "o \",\"; un nombre con comas va entre comillas.")
+                     .arg(r.direccion),
+            titulo };
+    case FalloEnvio::SinClave:
+        return { QStringLiteral("No se encontró la contraseña de la cuenta de correo %1.\r\n\r\n"
+                                "Ingrésela en la configuración (\"email_password\", o en el "
+                                "usuario), en el llavero del escritorio (servicio "
+                                "\"tarvisol-correo\") o en la variable de entorno "
+                                "TARVISOL_CLAVE_CORREO.")
+                     .arg(r.direccion),
+            titulo };
     case FalloEnvio::Autenticacion:
-        return { QStringLiteral("La dirección de correo y/o la contraseña\r\nno son correctas."),
+        return { QStringLiteral("La dirección de correo y/o la contraseña\r\nno son correctas."
+                                "\r\n\r\nEl servidor de correo %1 rechazó el inicio de sesión.")
+                         .arg(servidor)
+                + respuesta,
             QStringLiteral(" No se envió el correo ") };
     case FalloEnvio::SinCifrado:
-        return { QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la "
-                                "configuración de su Cuenta"),
-            QStringLiteral("Aviso al Operador") };
-    default:
+        return { QStringLiteral("El servidor de correo %1 no ofrece una conexión cifrada "
+                                "(STARTTLS), y la contraseña no se envía sin cifrar.\r\n\r\n")
+                         .arg(enPuerto)
+                + verifiquePuerto,
+            titulo };
+    case FalloEnvio::Certificado: {
+        QString motivo;
+        switch (r.motivoCertificado) {
+        case MotivoCertificado::Autofirmado:
+            motivo = QStringLiteral("está firmado por el mismo servidor");
+            break;
+        case MotivoCertificado::EmisorDesconocido:
+            motivo = QStringLiteral("lo firmó una autoridad que este equipo no reconoce");
+            break;
+        case MotivoCertificado::Vencido:
+            motivo = QStringLiteral("está vencido");
+            break;
+        case MotivoCertificado::NoVigente:
+            motivo = QStringLiteral("todavía no es válido; verifique la fecha de este equipo");
+            break;
+        case MotivoCertificado::OtroNombre:
+            motivo = QStringLiteral("corresponde a otro nombre de servidor");
+            break;
+        case MotivoCertificado::Desconocido:
+            motivo = QStringLiteral("no se pudo verificar");
+            break;
+        }
+        return { QStringLiteral("El certificado del servidor de correo %1 no es de confianza: "
+                                "%2.\r\n\r\nVerifique el nombre del servidor de la cuenta; si es "
+                                "el correcto, su certificado debe estar firmado por una "
+                                "autoridad que este equipo reconozca.")
+                     .arg(servidor, motivo),
+            titulo };
+    }
+    case FalloEnvio::Cifrado:
+        return { QStringLiteral("No se pudo establecer la conexión cifrada con el servidor de "
+                                "correo %1.\r\n\r\n")
+                         .arg(enPuerto)
+                + verifiquePuerto,
+            titulo };
+    case FalloEnvio::Destinatario:
+        return { QStringLiteral("El servidor de correo %1 rechazó el destinatario %2.")
+                         .arg(servidor, r.direccion)
+                + respuesta + QStringLiteral("\r\n\r\nVerifique la dirección del destinatario."),
+            QStringLiteral(" No se envió el correo ") };
+    case FalloEnvio::Remitente:
+        return { QStringLiteral("El servidor de correo %1 rechazó el remitente %2.")
+                         .arg(servidor, r.direccion)
+                + respuesta
+                + QStringLiteral("\r\n\r\nVerifique que la dirección de la cuenta "
+                                 "(\"email_usuario\") sea la que el servidor permite enviar."),
+            QStringLiteral(" No se envió el correo ") };
+    case FalloEnvio::Archivo:
         return { r.descripcion, QStringLiteral(" No se envió el correo. ") };
+    default:
+        return { QStringLiteral("No se pudo enviar el correo por el servidor %1.").arg(enPuerto)
+                + respuesta + QStringLiteral("\r\nDetalle: ") + r.descripcion,
+            QStringLiteral(" No se envió el correo. ") };
     }
 }
 

@@ -22,16 +22,19 @@ CuentaSmtp CuentaPorTipo(const QString &tipoServidor, const QString &servidorOtr
 
 // The password of the mail account `direccion` on `servidor`: the
 // environment variable TARVISOL_CLAVE_CORREO when set, else the desktop's
-// keyring (service "tarvisol-correo", account "servidor|direccion"). It is
-// never kept in a table or file of the program.
+// keyring (service "tarvisol-correo", account "servidor|direccion"). The
+// program writes it to no table or file of its own.
 QString ClaveCorreo(const QString &servidor, const QString &direccion);
+// The keyring's copy alone.
+QString LeeLlaveroCorreo(const QString &servidor, const QString &direccion);
 // Keeps the password in the keyring; false when no keyring takes it.
 bool GuardaClaveCorreo(const QString &servidor, const QString &direccion, const QString &clave);
 
 // Plain text as an HTML page, each CR turned into "<BR>" (line feeds stay).
 // The text is escaped first.
 QString TextoAHtml(const QString &texto);
-// The comment as HTML: escaped, blanks as "&nbsp;", CR LF as "<br />".
+// The comment as HTML: escaped, CR LF as "<br />", a blank as a blank but
+// one after another blank or at a line's start as "&nbsp;".
 QString ComentarioHtml(const QString &comentario);
 // The footer appended to every body.
 QString Pie();
@@ -71,7 +74,8 @@ MensajeCorreo ArmaMensaje(const DatosEnvio &datos, const QString &para);
 // The text the log keeps as the message: the comment, three CR LF, the message.
 QString MensajeRegistrado(const DatosEnvio &datos);
 
-// The message box of a failed send: its text and title.
+// The message box of a failed send: its text and title, naming the server
+// and what to check.
 struct AvisoFallo
 {
     QString texto;

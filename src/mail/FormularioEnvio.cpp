@@ -11,7 +11,7 @@ namespace tarvisol::correo {
 
 void FormularioEnvio::Carga(const QString &usuarioSesion)
 {
-    CuentaCorreo = CargarCuentaCorreo(usuarioSesion);
+    CuentaCorreo = CargarCuentaCorreo(usuarioSesion, nullptr, Llavero);
     Destinatarios = QStringList { QString() };
 }
 

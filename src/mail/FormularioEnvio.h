@@ -37,6 +37,8 @@ public:
     // The addresses chosen in the lookup; element 0 is always empty.
     QStringList Destinatarios { QString() };
     CuentaRemitente CuentaCorreo;
+    // The workstation's keyring the account's password is kept in.
+    LlaveroCorreo Llavero = LlaveroDelEscritorio();
 
     // The window's load: the sender account and an empty recipient list.
     void Carga(const QString &usuarioSesion);

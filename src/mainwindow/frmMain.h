@@ -211,6 +211,8 @@ public:
     tarvisol::mainwindow::ConsultasFiltros *ConsultasFiltros() const { return m_filtrosListas; }
     void Reporte(const tarvisol::mainwindow::ArgumentosReporte &argumentos);
     bool TareaMenuAutorizada(const QString &Titulo);
+    // The automatic e-mail events window, modal.
+    void MostrarCorreo();
     void MostrarLogin();
 
 protected:

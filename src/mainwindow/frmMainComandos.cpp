@@ -47,10 +47,7 @@ void frmMain::InstalaComandos()
         auto *config = new tarvisol::ciclo::FrmConfig(this);
         config->show();
     };
-    a.MostrarCorreo = [this] {
-        tarvisol::correo::frmeMail eventos(this);
-        eventos.exec();
-    };
+    a.MostrarCorreo = [this] { MostrarCorreo(); };
     a.Login = [this] {
         Frm_LoginV login(this);
         login.exec();
@@ -113,6 +110,12 @@ void frmMain::Reporte(const ArgumentosReporte &argumentos)
 bool frmMain::TareaMenuAutorizada(const QString &Titulo)
 {
     return tarvisol::mainwindow::TareaMenuAutorizada(ModGlobal::BaseDatos(), Titulo);
+}
+
+void frmMain::MostrarCorreo()
+{
+    tarvisol::correo::frmeMail eventos(this);
+    eventos.exec();
 }
 
 void frmMain::MostrarLogin()

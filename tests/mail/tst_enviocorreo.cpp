@@ -8,6 +8,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,6 +83,10 @@ private slots:
     void cuerpo();
     void avisos_data();
     void avisos();
+    void fallosAvisados_data();
+    void fallosAvisados();
+    void mensajeLeido_data() { prueba::motores_data(); }
+    void mensajeLeido();
     void variosDestinatarios_data() { prueba::motores_data(); }
     void variosDestinatarios();
     void sinConexion_data() { prueba::motores_data(); }
@@ -119,14 +124,16 @@ void TstEnvioCorreo::nombresDeArchivo()
     QCOMPARE(NombreArchivoUrl(url), nombre);
 }
 
-// Texts go into the body escaped; CR becomes a line break, blanks hard ones
-// in the comment.
+// Texts go into the body escaped; CR becomes a line break.
 void TstEnvioCorreo::textos()
 {
     QCOMPARE(TextoAHtml(QStringLiteral("a\r\nb <c>")),
         QStringLiteral("<HTML><BODY>a<BR>\nb &lt;c&gt;</BODY></HTML>"));
     QCOMPARE(ComentarioHtml(QStringLiteral("a b\r\nc & d")),
-        QStringLiteral("a&nbsp;b<br />c&nbsp;&amp;&nbsp;d"));
+        QStringLiteral("a b<br />c &amp; d"));
+    // Only the blanks HTML would fold are hard ones.
+    QCOMPARE(ComentarioHtml(QStringLiteral("  x  y\r\n z")),
+        QStringLiteral("&nbsp;&nbsp;x &nbsp;y<br />&nbsp;z"));
     QCOMPARE(GetStringFile(QStringLiteral("dir/x y"), false), QStringLiteral("dir\\x_y"));
 }
 
@@ -178,12 +185,12 @@ void TstEnvioCorreo::cuerpo_data()
     QTest::addColumn<bool>("manual");
     QTest::addColumn<bool>("arriba");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("automatico, arriba") << false << true << "C&nbsp;1<br /><br /><b>M</b>";
-    QTest::newRow("automatico, abajo") << false << false << "<b>M</b><br /><br />C&nbsp;1";
+    QTest::newRow("automatico, arriba") << false << true << "C 1<br /><br /><b>M</b>";
+    QTest::newRow("automatico, abajo") << false << false << "<b>M</b><br /><br />C 1";
     QTest::newRow("manual, arriba")
-        << true << true << "C&nbsp;1\r\n<HTML><BODY>&lt;b&gt;M&lt;/b&gt;</BODY></HTML>";
+        << true << true << "C 1\r\n<HTML><BODY>&lt;b&gt;M&lt;/b&gt;</BODY></HTML>";
     QTest::newRow("manual, abajo")
-        << true << false << "<HTML><BODY>&lt;b&gt;M&lt;/b&gt;</BODY></HTML>\r\nC&nbsp;1";
+        << true << false << "<HTML><BODY>&lt;b&gt;M&lt;/b&gt;</BODY></HTML>\r\nC 1";
 }
 
 // The comment above or below the message, the typed message escaped, three
@@ -204,32 +211,172 @@ void TstEnvioCorreo::cuerpo()
 void TstEnvioCorreo::avisos_data()
 {
     QTest::addColumn<FalloEnvio>("fallo");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("textos"); // each in the message
     QTest::addColumn<QString>("titulo");
-    QTest::newRow("conexion") << FalloEnvio::Conexion
-                              << " No hay conexión a internet. Proceso cancelado."
-                              << "Error al enviar correo";
-    QTest::newRow("faltan datos") << FalloEnvio::FaltanDatos
-                                  << "Faltan Datos. Verifique su Configuracion"
+    QTest::newRow("servidor no encontrado")
+        << FalloEnvio::Conexion
+        << QStringList { " No hay conexión a internet. Proceso cancelado.", "mail.example.com" }
+        << "Error al enviar correo";
+    QTest::newRow("sin servidor") << FalloEnvio::FaltanDatos
+                                  << QStringList { "Faltan Datos. Verifique su Configuracion" }
                                   << "Error al enviar correo";
-    QTest::newRow("login") << FalloEnvio::Autenticacion
-                           << "La dirección de correo y/o la contraseña\r\nno son correctas."
-                           << " No se envió el correo ";
-    QTest::newRow("sin cifrado") << FalloEnvio::SinCifrado
-                                 << "Los datos de cuenta no son correctos. Por favor verifique la "
-                                    "configuración de su Cuenta"
-                                 << "Aviso al Operador";
-    QTest::newRow("otro") << FalloEnvio::Otro << "el motivo" << " No se envió el correo. ";
+    QTest::newRow("login")
+        << FalloEnvio::Autenticacion
+        << QStringList { "La dirección de correo y/o la contraseña\r\nno son correctas.",
+               "mail.example.com", "535 no" }
+        << " No se envió el correo ";
+    QTest::newRow("otro") << FalloEnvio::Otro
+                          << QStringList { "No se pudo enviar el correo por el servidor "
+                                           "mail.example.com (puerto 587)",
+                                 "el motivo" }
+                          << " No se envió el correo. ";
 }
 
+// The long-standing texts kept where there is one, and the server named.
 void TstEnvioCorreo::avisos()
 {
     QFETCH(FalloEnvio, fallo);
-    QFETCH(QString, texto);
+    QFETCH(QStringList, textos);
     QFETCH(QString, titulo);
-    const AvisoFallo a = AvisoDeFallo({ fallo, QStringLiteral("el motivo") });
-    QCOMPARE(a.texto, texto);
+    ResultadoEnvio r;
+    r.fallo = fallo;
+    r.descripcion = QStringLiteral("el motivo");
+    r.servidor = QStringLiteral("mail.example.com");
+    r.puerto = 587;
+    r.respuesta = QStringLiteral("535 no");
+    const AvisoFallo a = AvisoDeFallo(r);
+    for (const QString &t : textos)
+        QVERIFY2(a.texto.contains(t), qPrintable(a.texto));
+    QVERIFY(a.texto.startsWith(textos.first()));
     QCOMPARE(a.titulo, titulo);
+}
+
+// Each way a send fails on the loopback servers, told in Spanish with the
+// server and what to check; none takes longer than its waits.
+void TstEnvioCorreo::fallosAvisados_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<FalloEnvio>("fallo");
+    QTest::addColumn<QStringList>("textos");
+    QTest::newRow("servidor sin cifrado y cuenta con clave")
+        << "plano" << FalloEnvio::SinCifrado
+        << QStringList { "127.0.0.1 (puerto", "no ofrece una conexión cifrada (STARTTLS)",
+               "email_puerto" };
+    QTest::newRow("certificado autofirmado")
+        << "autofirmado" << FalloEnvio::Certificado
+        << QStringList { "El certificado del servidor de correo 127.0.0.1 no es de confianza",
+               "firmado por el mismo servidor" };
+    QTest::newRow("puerto cerrado") << "cerrado" << FalloEnvio::Rechazada
+                                    << QStringList { "127.0.0.1 (puerto", "rechazó la conexión" };
+    QTest::newRow("servidor detenido") << "detenido" << FalloEnvio::Tiempo
+                                       << QStringList { "127.0.0.1 (puerto", "no respondió a tiempo" };
+    QTest::newRow("clave rechazada")
+        << "clave" << FalloEnvio::Autenticacion
+        << QStringList { "La dirección de correo y/o la contraseña", "127.0.0.1 rechazó el inicio",
+               "535" };
+    QTest::newRow("destinatario rechazado")
+        << "destinatario" << FalloEnvio::Destinatario
+        << QStringList { "rechazó el destinatario nadie@example.com", "550" };
+    QTest::newRow("sin contraseña") << "sinclave" << FalloEnvio::SinClave
+                                    << QStringList { "No se encontró la contraseña de la cuenta "
+                                                     "de correo ana@example.com",
+                                           "TARVISOL_CLAVE_CORREO" };
+    QTest::newRow("destinatario que no es una direccion")
+        << "direccion" << FalloEnvio::DireccionInvalida
+        << QStringList { "\"Pérez\" no es una dirección de correo válida" };
+}
+
+void TstEnvioCorreo::fallosAvisados()
+{
+    QFETCH(QString, caso);
+    QFETCH(FalloEnvio, fallo);
+    QFETCH(QStringList, textos);
+    ServidorSmtp::Opciones o;
+    o.startTls = caso != QLatin1String("plano");
+    o.certificado = m_certificado;
+    o.clavePrivada = m_clave;
+    o.rechazados = QStringList { QStringLiteral("nadie@example.com") };
+    ServidorSmtp servidor(o);
+    QTcpServer mudo; // accepts the connection and never says a word
+    QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+    quint16 puerto = servidor.puerto();
+    if (caso == QLatin1String("detenido"))
+        puerto = mudo.serverPort();
+    if (caso == QLatin1String("cerrado")) {
+        QTcpServer cerrado;
+        QVERIFY(cerrado.listen(QHostAddress::LocalHost, 0));
+        puerto = cerrado.serverPort();
+    }
+    CuentaSmtp cuenta = CuentaPorTipo(QStringLiteral("Otro"), QStringLiteral("127.0.0.1"),
+        QString::number(puerto), QStringLiteral("ana@example.com"),
+        caso == QLatin1String("clave")          ? QStringLiteral("otra")
+            : caso == QLatin1String("sinclave") ? QString()
+                                                : QStringLiteral("secreta"));
+    if (caso != QLatin1String("autofirmado"))
+        cuenta.certificadosCA = m_certificado;
+    cuenta.esperaConexion = 2;
+    cuenta.esperaRespuesta = 2;
+    MensajeCorreo m;
+    m.de = QStringLiteral("ana@example.com");
+    m.para = caso == QLatin1String("destinatario") ? QStringLiteral("nadie@example.com")
+        : caso == QLatin1String("direccion")        ? QStringLiteral("Pérez, Juan <juan@example.com>")
+                                                    : QStringLiteral("juan@example.com");
+    m.html = QStringLiteral("<p>Hola</p>");
+    QElapsedTimer reloj;
+    reloj.start();
+    const ResultadoEnvio r = Envia(cuenta, m);
+    // Bounded by the waits (2 s), with room for a loaded machine.
+    QVERIFY2(reloj.elapsed() < 20000, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY2(r.fallo == fallo, qPrintable(r.descripcion));
+    const AvisoFallo a = AvisoDeFallo(r);
+    for (const QString &t : textos)
+        QVERIFY2(a.texto.contains(t), qPrintable(a.texto));
+    // libcurl's own English words stay out of the message.
+    QVERIFY2(!a.texto.contains(r.descripcion), qPrintable(a.texto));
+}
+
+// The message read back: the sender's name, a recipient whose name holds a
+// comma, the plain text beside the HTML, blanks as typed.
+void TstEnvioCorreo::mensajeLeido()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(creaRegistro());
+    ServidorSmtp::Opciones o;
+    o.startTls = true;
+    o.certificado = m_certificado;
+    o.clavePrivada = m_clave;
+    ServidorSmtp servidor(o);
+    CuentaSmtp cuenta = CuentaPorTipo(QStringLiteral("Otro"), QStringLiteral("127.0.0.1"),
+        QString::number(servidor.puerto()), QStringLiteral("ana@example.com"),
+        QStringLiteral("secreta"));
+    cuenta.certificadosCA = m_certificado;
+    DatosEnvio d = ejemplo();
+    d.nombreRemitente = QStringLiteral("Ventas, Sur");
+    d.comentario = QStringLiteral("Ver  adjunto");
+    d.para = QStringLiteral("\"Pérez, Juan\" <dest2@example.com>");
+    const ResultadoEnvios r = EnviaATodos(cuenta, d, {});
+    QVERIFY(r.noEnviados.isEmpty());
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    const ServidorSmtp::Sesion s = servidor.sesiones().first();
+    QCOMPARE(s.destinatarios, QStringList { "<dest2@example.com>" });
+    const QByteArray t = s.mensajes.value(0);
+    QCOMPARE(prueba::EncabezadoMime(t, "From"), QByteArray("\"Ventas, Sur\" <ana@example.com>"));
+    QCOMPARE(prueba::EncabezadoMime(t, "To"),
+        "=?UTF-8?B?" + QStringLiteral("Pérez, Juan").toUtf8().toBase64() + "?= <dest2@example.com>");
+    const QList<prueba::ParteMime> partes = prueba::PartesMime(t);
+    QCOMPARE(partes.size(), 2);
+    QCOMPARE(partes.at(0).tipo, QByteArray("text/plain"));
+    QCOMPARE(partes.at(1).tipo, QByteArray("text/html"));
+    QCOMPARE(partes.at(0).contenedores.value(1), QByteArray("multipart/alternative"));
+    const QString texto = QString::fromUtf8(partes.at(0).cuerpo);
+    QVERIFY2(texto.startsWith(QStringLiteral("Ver  adjunto\r\n\r\nLa orden")), qPrintable(texto));
+    QVERIFY(!texto.contains(QLatin1Char('<')));
+    const QString html = QString::fromUtf8(partes.at(1).cuerpo);
+    QVERIFY2(html.startsWith(QStringLiteral("Ver &nbsp;adjunto<br /><br /><p>La orden</p>")),
+        qPrintable(html));
+    QCOMPARE(filasRegistro().size(), 1);
 }
 
 // "Seleccion Multiple": one message per chosen address, each with the
@@ -261,7 +408,7 @@ void TstEnvioCorreo::variosDestinatarios()
     QTRY_COMPARE(servidor.sesiones().size(), 2);
     for (const ServidorSmtp::Sesion &s : servidor.sesiones()) {
         QCOMPARE(s.mensajes.size(), 1);
-        QCOMPARE(prueba::DecodificaQp(s.mensajes.first()).count("Ver&nbsp;adjunto"), 1);
+        QCOMPARE(prueba::DecodificaQp(s.mensajes.first()).count("<p>La orden</p>"), 1);
         QVERIFY(s.loginCifrado);
     }
     const QString fila = QStringLiteral(
@@ -271,8 +418,8 @@ void TstEnvioCorreo::variosDestinatarios()
         (QStringList { fila.arg("juan@example.com"), fila.arg("pedro@example.com") }));
 }
 
-// A server that cannot be reached: the Part's message, every recipient
-// named as not reached, no log row.
+// A server that cannot be reached: its message, every recipient named as
+// not reached, no log row.
 void TstEnvioCorreo::sinConexion()
 {
     QFETCH(QString, motor);
@@ -297,8 +444,8 @@ void TstEnvioCorreo::sinConexion()
     QCOMPARE(preguntas, 1);
     QVERIFY(r.enviados.isEmpty());
     QCOMPARE(r.noEnviados, (QStringList { "juan@example.com", "pedro@example.com" }));
-    QCOMPARE(AvisoDeFallo(r.primerFallo).texto,
-        QStringLiteral(" No hay conexión a internet. Proceso cancelado."));
+    QCOMPARE(r.primerFallo.fallo, FalloEnvio::Rechazada);
+    QVERIFY(AvisoDeFallo(r.primerFallo).texto.contains(QStringLiteral("rechazó la conexión")));
     QVERIFY(filasRegistro().isEmpty());
 }
 

@@ -1,5 +1,5 @@
-// The send window: its sender account, the password kept out of every table
-// and file, its two layouts, the recipient lookup, the attachments, its keys
+// The send window: its sender account, the password kept for every
+// workstation and out of the program's own files, its two layouts, the recipient lookup, the attachments, its keys
 // and the send with what it tells the user.
 #include "mail/FrmEnviar.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -14,6 +14,7 @@
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -102,8 +103,8 @@ private slots:
     void cleanup();
     void cuenta_data();
     void cuenta();
-    void claveEnNingunaParte_data();
-    void claveEnNingunaParte();
+    void claveGuardada_data();
+    void claveGuardada();
     void disposicion_data();
     void disposicion();
     void destinatarios();
@@ -216,23 +217,41 @@ void TstFrmEnviar::cuenta()
     QCOMPARE(c.puertoSmtp, puerto);
 }
 
-// A password found in clear moves out of the database at the first load and
-// is then used for the send; after it, no table, file, log line or command
-// line of the run holds it.
-void TstFrmEnviar::claveEnNingunaParte_data()
+// A keyring of one workstation: a table, or none at all (nothing kept).
+static LlaveroCorreo llaveroDePrueba(QHash<QString, QString> *guardadas, bool hay)
+{
+    return { [=](const QString &servidor, const QString &direccion) {
+                return hay ? guardadas->value(servidor + QLatin1Char('|') + direccion) : QString();
+            },
+        [=](const QString &servidor, const QString &direccion, const QString &clave) {
+            if (hay)
+                guardadas->insert(servidor + QLatin1Char('|') + direccion, clave);
+            return hay;
+        } };
+}
+
+// The stored password stays where every workstation reads it: the first
+// load uses it and leaves it (copied into the keyring when there is one); a
+// second workstation finds it; no log or file of the run holds it. Once the
+// company blanks it, a workstation with the copy still has it, and one
+// without is told so by the send.
+void TstFrmEnviar::claveGuardada_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<bool>("enFila");
+    QTest::addColumn<bool>("conLlavero");
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + " en la fila del usuario")) << m << true;
-        QTest::newRow(qPrintable(m + " en la clave email_password")) << m << false;
+        QTest::newRow(qPrintable(m + " en la fila, sin llavero")) << m << true << false;
+        QTest::newRow(qPrintable(m + " en email_password, sin llavero")) << m << false << false;
+        QTest::newRow(qPrintable(m + " en email_password, con llavero")) << m << false << true;
     }
 }
 
-void TstFrmEnviar::claveEnNingunaParte()
+void TstFrmEnviar::claveGuardada()
 {
     QFETCH(QString, motor);
     QFETCH(bool, enFila);
+    QFETCH(bool, conLlavero);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(creaRegistro());
@@ -241,14 +260,23 @@ void TstFrmEnviar::claveEnNingunaParte()
     ServidorSmtp servidor(o);
     cuentaLoopback(servidor.puerto());
     qunsetenv("TARVISOL_CLAVE_CORREO");
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     if (enFila)
         QVERIFY(usuario(QString(), QString(), Clave));
     else
         ModGlobal::GrabaDfg(QStringLiteral("email_password"), Clave);
+    auto guardada = [&] {
+        return enFila ? s.AbrirRecordset(QStringLiteral("SELECT email_Password FROM TA_USUARIOS"))
+                            .Texto(0)
+                      : ModGlobal::Cfg(QStringLiteral("email_password"));
+    };
+    QHash<QString, QString> primero;
+    QHash<QString, QString> segundo;
 
     prueba::AvisosGuionados avisos;
     {
         Ventana w;
+        w.v.Formulario().Llavero = llaveroDePrueba(&primero, conLlavero);
         w.v.Formulario().CuentaSmtpDe = confiaEnPrueba();
         w.v.Carga();
         QCOMPARE(w.v.Formulario().CuentaCorreo.claveCorreo, Clave);
@@ -260,36 +288,61 @@ void TstFrmEnviar::claveEnNingunaParte()
     QVERIFY(servidor.sesiones().first().loginCifrado);
     QVERIFY(servidor.sesiones().first().loginAceptado);
     QCOMPARE(filasRegistro(), 1);
+    QCOMPARE(guardada(), Clave);
+    QCOMPARE(primero.values(), conLlavero ? QStringList { Clave } : QStringList());
 
-    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    for (const char *tabla : { "TA_USUARIOS", "TA_CONFIGURACION", "V_MA_EMAILMOV", "AUX_ERR" }) {
-        if (!s.ExisteTabla(QLatin1String(tabla)))
-            continue;
-        const tarvisol::db::Recordset rs
-            = s.AbrirRecordset(QStringLiteral("SELECT * FROM ") + QLatin1String(tabla));
-        for (const QVariantList &f : rs.Filas())
+    // A second workstation, with an empty keyring or none.
+    OrigenClave origen = OrigenClave::Ninguno;
+    QCOMPARE(CargarCuentaCorreo(QStringLiteral("ana"), &origen, llaveroDePrueba(&segundo, false))
+                 .claveCorreo,
+        Clave);
+    QVERIFY(origen == (enFila ? OrigenClave::Usuario : OrigenClave::Configuracion));
+
+    // Nothing the program writes of its own holds it (the database does).
+    if (s.ExisteTabla(QStringLiteral("AUX_ERR"))) {
+        for (const QVariantList &f :
+            s.AbrirRecordset(QStringLiteral("SELECT * FROM AUX_ERR")).Filas())
             for (const QVariant &v : f)
-                QVERIFY2(!v.toString().contains(Clave), tabla);
+                QVERIFY(!v.toString().contains(Clave));
     }
-    // A new load finds no password in clear any more.
-    OrigenClave movida = OrigenClave::Usuario;
-    CargarCuentaCorreo(QStringLiteral("ana"), &movida);
-    QVERIFY(movida == OrigenClave::Ninguno);
-
-    s.Desconectar();
-    QStringList carpetas { b.carpeta, QFileInfo(ModGlobal::RutaLogErrores()).absolutePath(),
-        ModGlobal::CarpetaTemporalExportacion() };
-    for (const QString &carpeta : carpetas) {
+    for (const QString &carpeta : { QFileInfo(ModGlobal::RutaLogErrores()).absolutePath(),
+             ModGlobal::CarpetaTemporalExportacion() }) {
         if (carpeta.isEmpty())
             continue;
         QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString ruta = it.next();
+            if (motor == QLatin1String("sqlite")
+                && QFileInfo(ruta).fileName().startsWith(QFileInfo(b.base).fileName()))
+                continue;
             QVERIFY2(!archivoContiene(ruta, Clave), qPrintable(ruta));
         }
     }
     QVERIFY(!archivoContiene(QStringLiteral("/proc/self/cmdline"), Clave));
-    QVERIFY(!archivoContiene(QStringLiteral("/proc/self/environ"), Clave));
+
+    // The company blanks the stored password.
+    if (enFila)
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET email_Password = ''")));
+    else
+        ModGlobal::GrabaDfg(QStringLiteral("email_password"), QString());
+    QCOMPARE(CargarCuentaCorreo(QStringLiteral("ana"), &origen, llaveroDePrueba(&primero, conLlavero))
+                 .claveCorreo,
+        conLlavero ? Clave : QString());
+    QVERIFY(origen == (conLlavero ? OrigenClave::Llavero : OrigenClave::Ninguno));
+    {
+        Ventana w;
+        w.v.Formulario().Llavero = llaveroDePrueba(&segundo, false);
+        w.v.Formulario().CuentaSmtpDe = confiaEnPrueba();
+        w.v.Carga();
+        w.v.PonTexto(1, QStringLiteral("juan@example.com"));
+        w.v.cmdSend_Click();
+    }
+    QVERIFY(!avisos.mostrados.isEmpty());
+    QVERIFY2(avisos.mostrados.last().texto.startsWith(
+                 QStringLiteral("No se encontró la contraseña de la cuenta de correo "
+                                "ana@example.com")),
+        qPrintable(avisos.mostrados.last().texto));
+    QCOMPARE(servidor.sesiones().size(), 1);
 }
 
 // Shown for confirmation: the page and the comment; sent at once: the
@@ -458,9 +511,13 @@ void TstFrmEnviar::fallo()
     w.v.CmdConsultar_Click();
     w.v.cmdSend_Click();
     QCOMPARE(avisos.mostrados.size(), 1);
-    QCOMPARE(avisos.mostrados.first().texto,
-        QStringLiteral(" No hay conexión a internet. Proceso cancelado.\r\n\r\n"
-                       "No se envió a: juan@example.com, pedro@example.com"));
+    const QString texto = avisos.mostrados.first().texto;
+    QVERIFY2(texto.startsWith(QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) rechazó "
+                                             "la conexión")
+                                  .arg(puerto)),
+        qPrintable(texto));
+    QVERIFY(texto.endsWith(
+        QStringLiteral("\r\n\r\nNo se envió a: juan@example.com, pedro@example.com")));
     QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Error al enviar correo"));
     QVERIFY(w.v.findChild<QPushButton *>("cmdSend")->isEnabled());
     QVERIFY(w.v.isVisible());

@@ -111,6 +111,7 @@ struct Ventana
         a.InicializaFiltroNovedades = anota("InicializaFiltroNovedades");
         a.InsertarOrdenes = anota("InsertarOrdenes");
         a.MostrarConfig = anota("MostrarConfig");
+        a.MostrarCorreo = anota("MostrarCorreo");
         a.ReabrirAgenda = anota("ReabrirAgenda");
         a.Login = [this] {
             hecho << "Login";
@@ -276,7 +277,7 @@ void TstComandosMain::menuOperaciones()
         (QStringList { "A/B/M Tecnicos", "A/B/M Tareas", "A/B/M Status (Estado del trabajo)", "-",
             "Nueva Solicitud de Trabajo Ctrl+S", "Nueva Orden de Trabajo Ctrl+N",
             "Cargar Tareas Diarias", "Insertar Ordenes de Trabajo (Desde Fecha Actual)", "-",
-            "Configurar Sistema", "&Salir" }));
+            "Configurar Sistema", "Eventos de envío automático de e-Mail", "&Salir" }));
 }
 
 // Ctrl+S and Ctrl+N start the work-order entry program from any tab with the
@@ -331,7 +332,8 @@ void TstComandosMain::otrosItemsDelMenu()
     QVERIFY(avisos.mostrados.at(0).texto.startsWith("Opcion no Implementada!"));
     item("MnuIncOT")->trigger();
     item("MnuConfig")->trigger();
-    QCOMPARE(v.hecho, (QStringList { "InsertarOrdenes", "MostrarConfig" }));
+    item("MnuCorreo")->trigger();
+    QCOMPARE(v.hecho, (QStringList { "InsertarOrdenes", "MostrarConfig", "MostrarCorreo" }));
     v.w.show();
     item("mnuExit")->trigger();
     QVERIFY(!v.w.isVisible());

@@ -2,12 +2,17 @@
 #include "mainwindow/comandos/AcopleGuardado.h"
 #include "mainwindow/comandos/AcopleTareas.h"
 #include "mainwindow/comandos/ComandosMain.h"
+#include "controls/dbgrid/FrmPlanillaDatos.h"
+#include "controls/dbgrid/JxDbGrid.h"
+#include "controls/dbgrid/ModeloPagina.h"
+#include "mail/frmeMail.h"
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
@@ -15,8 +20,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -64,6 +71,14 @@ QString ladoGuardado(ClsBaseDatos &s)
                                  : QStringLiteral("<%1 filas>").arg(rs.RecordCount());
 }
 
+// With TARVISOL_CAPTURAS naming a folder, a picture of the window goes there.
+void captura(QWidget *w, const QString &nombre)
+{
+    const QString carpeta = qEnvironmentVariable("TARVISOL_CAPTURAS");
+    if (!carpeta.isEmpty())
+        w->window()->grab().save(QDir(carpeta).filePath(nombre + QStringLiteral(".png")));
+}
+
 } // namespace
 
 // The commands wired into the main window, on a database of each engine.
@@ -77,6 +92,8 @@ private slots:
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void comandosDeLaVentana_data() { prueba::motores_data(); }
     void comandosDeLaVentana();
+    void eventosDeCorreo_data() { prueba::motores_data(); }
+    void eventosDeCorreo();
 
 private:
     QTemporaryDir m_datos;
@@ -191,6 +208,103 @@ void TstFrmMainComandos::comandosDeLaVentana()
     QVERIFY(accion(otra, "TBarTareas", "Izquierda")->isChecked());
     QCOMPARE(otra.Acople()->Lado(), QStringLiteral("Izquierda"));
     otra.close();
+}
+
+// The e-mail entry of the Operaciones menu opens the events editor modally;
+// an event saved there shows in the data sheet its F6 opens; a data sheet
+// shows a date-and-time column with its time.
+void TstFrmMainComandos::eventosDeCorreo()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    CreaMaestros(s, ModGlobal::UsuarioSesion);
+    if (QTest::currentTestFailed())
+        return;
+    bool acceso = true;
+    bool completo = false;
+    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAIL.sql"), nullptr,
+        QString(), acceso, false, nullptr, &completo);
+    QVERIFY(completo);
+    QTemporaryDir programas;
+    ModGlobal::CarpetaPrograma = programas.path() + '/';
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    w.show();
+    QVERIFY(w.Cargado());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QAction *correo = nullptr;
+    QMenu *operaciones = w.findChild<QMenu *>(QStringLiteral("mnuFile"));
+    for (QAction *a : operaciones->actions())
+        if (a->objectName() == QLatin1String("MnuCorreo"))
+            correo = a;
+    QVERIFY(correo);
+    if (!qEnvironmentVariableIsEmpty("TARVISOL_CAPTURAS")) {
+        operaciones->popup(w.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(operaciones));
+        captura(operaciones, QStringLiteral("menu-%1").arg(b.motor));
+        operaciones->hide();
+    }
+    QCOMPARE(correo->text(), QStringLiteral("Eventos de envío automático de e-Mail"));
+
+    bool modal = false;
+    QString enPlanilla;
+    prueba::alAparecer<tarvisol::correo::frmeMail>([&](tarvisol::correo::frmeMail *e) {
+        modal = e->isModal();
+        e->PonTexto(0, QStringLiteral("Facturas"));
+        QTest::keyClick(e->Campo(0), Qt::Key_Return);
+        e->PonTexto(3, QStringLiteral("Su factura"));
+        captura(e, QStringLiteral("eventos-%1").arg(b.motor));
+        QTest::keyClick(e->Campo(3), Qt::Key_F2);
+        QTest::keyClick(e->Campo(0), Qt::Key_F6);
+        auto *planilla = e->findChild<frmPlanillaDatos *>();
+        if (planilla) {
+            QTest::qWaitForWindowExposed(planilla);
+            tarvisol::dbgrid::ModeloPagina *m = planilla->JxDbGrid1->modelo();
+            QTRY_VERIFY_WITH_TIMEOUT(m->rowCount() > 0, 10000);
+            for (int c = 0; c < m->columnCount(); ++c)
+                enPlanilla += m->texto(0, c) + QLatin1Char('|');
+            captura(planilla, QStringLiteral("planilla-%1").arg(b.motor));
+            planilla->close();
+        }
+        e->close();
+    });
+    correo->trigger();
+    QVERIFY(modal);
+    QVERIFY2(enPlanilla.contains(QStringLiteral("Facturas|")), qPrintable(enPlanilla));
+    QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT Asunto FROM V_MA_EMAIL WHERE Evento = ?"),
+                   { QStringLiteral("Facturas") })
+                 .Texto(0),
+        QStringLiteral("Su factura"));
+    QVERIFY(avisos.mostrados.isEmpty());
+    w.close();
+
+    // The data sheet of the send log shows its date-and-time column with
+    // the time.
+    completo = false;
+    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAILMOV.sql"), nullptr,
+        QString(), acceso, false, nullptr, &completo);
+    QVERIFY(completo);
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (Para, FechaHora, Tipo) VALUES "
+                                      "(?, ?, 'E')"),
+        { QStringLiteral("juan@example.com"), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)) }));
+    frmPlanillaDatos registro;
+    registro.SQL = QStringLiteral("SELECT Para, FechaHora, Tipo FROM V_MA_EMAILMOV");
+    registro.PrimaryKey = QStringLiteral("ID");
+    registro.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&registro));
+    tarvisol::dbgrid::ModeloPagina *m = registro.JxDbGrid1->modelo();
+    QTRY_VERIFY_WITH_TIMEOUT(m->rowCount() > 0, 10000);
+    int fecha = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->titulo(c).compare(QLatin1String("FechaHora"), Qt::CaseInsensitive) == 0)
+            fecha = c;
+    QVERIFY(fecha >= 0);
+    QCOMPARE(m->texto(0, fecha), QStringLiteral("05/03/2026 14:07:09"));
+    captura(&registro, QStringLiteral("registro-%1").arg(b.motor));
 }
 
 QTEST_MAIN(TstFrmMainComandos)

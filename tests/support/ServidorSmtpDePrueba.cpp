@@ -118,8 +118,15 @@ ServidorSmtp::ServidorSmtp(const Opciones &opciones)
                 } else if (verbo == "MAIL") {
                     responde(s, "250 OK\r\n");
                 } else if (verbo == "RCPT") {
-                    sesion.destinatarios << QString::fromUtf8(linea.mid(linea.indexOf(':') + 1));
-                    responde(s, "250 OK\r\n");
+                    const QString d = QString::fromUtf8(linea.mid(linea.indexOf(':') + 1));
+                    QString bare = d;
+                    bare.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+                    if (m_opciones.rechazados.contains(bare.trimmed(), Qt::CaseInsensitive)) {
+                        responde(s, "550 5.1.1 Destinatario desconocido\r\n");
+                    } else {
+                        sesion.destinatarios << d;
+                        responde(s, "250 OK\r\n");
+                    }
                 } else if (verbo == "DATA") {
                     responde(s, "354 Adelante\r\n");
                     QByteArray datos;
@@ -175,6 +182,96 @@ QByteArray DecodificaQp(QByteArray texto)
         }
     }
     return r;
+}
+
+namespace {
+
+// Headers and body of an entity.
+void separa(const QByteArray &entidad, QByteArray &encabezados, QByteArray &cuerpo)
+{
+    int fin = entidad.indexOf("\r\n\r\n");
+    int largo = 4;
+    if (fin < 0) {
+        fin = entidad.indexOf("\n\n");
+        largo = 2;
+    }
+    encabezados = fin < 0 ? entidad : entidad.left(fin);
+    cuerpo = fin < 0 ? QByteArray() : entidad.mid(fin + largo);
+    // Unfolded.
+    encabezados.replace("\r\n ", " ").replace("\r\n\t", " ");
+}
+
+QByteArray valorDe(const QByteArray &encabezados, const QByteArray &nombre)
+{
+    for (const QByteArray &l : encabezados.split('\n')) {
+        const int dos = l.indexOf(':');
+        if (dos > 0 && l.left(dos).trimmed().toLower() == nombre)
+            return l.mid(dos + 1).trimmed();
+    }
+    return QByteArray();
+}
+
+void partes(const QByteArray &entidad, QList<QByteArray> contenedores, QList<ParteMime> &r)
+{
+    QByteArray encabezados, cuerpo;
+    separa(entidad, encabezados, cuerpo);
+    const QByteArray tipoCompleto = valorDe(encabezados, "content-type");
+    const QByteArray tipo = tipoCompleto.split(';').value(0).trimmed().toLower();
+    if (tipo.startsWith("multipart/")) {
+        const int b = tipoCompleto.toLower().indexOf("boundary=");
+        QByteArray limite = tipoCompleto.mid(b + 9).split(';').value(0).trimmed();
+        if (limite.startsWith('"'))
+            limite = limite.mid(1, limite.size() - 2);
+        contenedores << tipo;
+        const QList<QByteArray> trozos = cuerpo.split('\n');
+        QByteArray actual;
+        bool dentro = false;
+        for (const QByteArray &linea : trozos) {
+            const QByteArray l = linea.trimmed();
+            if (l == "--" + limite || l == "--" + limite + "--") {
+                if (dentro)
+                    partes(actual, contenedores, r);
+                actual.clear();
+                dentro = l == "--" + limite;
+                continue;
+            }
+            if (dentro)
+                actual += linea + '\n';
+        }
+        return;
+    }
+    ParteMime p;
+    p.tipo = tipo.isEmpty() ? QByteArray("text/plain") : tipo;
+    p.contenedores = contenedores;
+    const QByteArray codificacion = valorDe(encabezados, "content-transfer-encoding").toLower();
+    QByteArray c = cuerpo;
+    if (c.endsWith('\n'))
+        c.chop(1);
+    if (c.endsWith('\r'))
+        c.chop(1);
+    if (codificacion == "base64")
+        p.cuerpo = QByteArray::fromBase64(c);
+    else if (codificacion == "quoted-printable")
+        p.cuerpo = DecodificaQp(c);
+    else
+        p.cuerpo = c;
+    r << p;
+}
+
+} // namespace
+
+QList<ParteMime> PartesMime(const QByteArray &mensaje)
+{
+    QList<ParteMime> r;
+    partes(mensaje, {}, r);
+    return r;
+}
+
+QByteArray EncabezadoMime(const QByteArray &mensaje, const QByteArray &nombre)
+{
+    QByteArray encabezados, cuerpo;
+    separa(mensaje, encabezados, cuerpo);
+    return valorDe(encabezados, nombre.toLower());
 }
 
 bool ServidorSmtp::CreaCertificado(const QString &carpeta, QString &certificado, QString &clave)

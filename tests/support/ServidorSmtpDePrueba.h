@@ -26,6 +26,7 @@ public:
         QString clavePrivada;
         QString usuario = QStringLiteral("ana@example.com");
         QString clave = QStringLiteral("secreta");
+        QStringList rechazados; // recipients it refuses (550)
     };
 
     // What one connection did.
@@ -65,5 +66,19 @@ private:
 
 // A quoted-printable text decoded (soft line breaks joined).
 QByteArray DecodificaQp(QByteArray texto);
+
+// One leaf part of a MIME message read back: its content type (without
+// parameters, lower case), the types of the multiparts around it from the
+// outside in, and its body decoded (quoted-printable or base64).
+struct ParteMime
+{
+    QByteArray tipo;
+    QList<QByteArray> contenedores;
+    QByteArray cuerpo;
+};
+// The headers of the message (unfolded, name in lower case) and its leaf
+// parts in order.
+QList<ParteMime> PartesMime(const QByteArray &mensaje);
+QByteArray EncabezadoMime(const QByteArray &mensaje, const QByteArray &nombre);
 
 } // namespace prueba

@@ -55,6 +55,12 @@ TipoColumna TipoDeclarado(const QString &declarado)
     return TipoColumna::Numero;
 }
 
+// Whether a declared date type keeps the time of day (DATETIME, TIMESTAMP).
+bool DeclaradoConHora(const QString &declarado)
+{
+    return declarado.contains(QLatin1String("TIME"), Qt::CaseInsensitive);
+}
+
 TipoColumna TipoQt(const QSqlField &f)
 {
     switch (f.metaType().id()) {
@@ -260,11 +266,13 @@ bool MotorGrilla::descubre(QString *error)
     m_claveEnConsulta = false;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
-        Columna c{ f.name(), TipoQt(f) };
+        Columna c{ f.name(), TipoQt(f), f.metaType().id() == QMetaType::QDateTime };
         if (m_base.motor() == Motor::SQLite) {
             const QString col = ColumnaDeTabla(m_equivalencias, c.nombre).toLower();
-            if (declarados.contains(col))
+            if (declarados.contains(col)) {
                 c.tipo = TipoDeclarado(declarados.value(col));
+                c.conHora = c.tipo == TipoColumna::Fecha && DeclaradoConHora(declarados.value(col));
+            }
             else if (c.tipo == TipoColumna::Texto && declarados.isEmpty())
                 c.tipo = TipoColumna::Texto;
         }
@@ -502,6 +510,10 @@ Pagina MotorGrilla::LeePagina(int pagina)
         return p;
     }
     const QString formato = FormatoEstilo(formatoFecha);
+    // A date-and-time column shows the time of day after the date, unless it
+    // is midnight or the style already shows it.
+    const bool estiloConHora = formato.contains(QLatin1String("HH"));
+    const QString formatoConHora = formato + QStringLiteral(" HH:mm:ss");
     p.filas.reserve(rs.RecordCount());
     for (const QVariantList &fila : rs.Filas()) {
         QStringList textos;
@@ -510,7 +522,9 @@ Pagina MotorGrilla::LeePagina(int pagina)
             const QVariant &valor = fila.at(i);
             if (cols.at(i).tipo == TipoColumna::Fecha && !valor.isNull()) {
                 const QDateTime f = Recordset::AFecha(valor);
-                textos << (f.isValid() ? f.toString(formato) : Recordset::ATexto(valor));
+                const bool hora = cols.at(i).conHora && !estiloConHora && f.time() != QTime(0, 0);
+                textos << (f.isValid() ? f.toString(hora ? formatoConHora : formato)
+                                       : Recordset::ATexto(valor));
             } else {
                 textos << Recordset::ATexto(valor);
             }

@@ -23,6 +23,7 @@ struct Columna
 {
     QString nombre; // as the query names it
     TipoColumna tipo = TipoColumna::Texto;
+    bool conHora = false; // a date column whose type holds the time of day too
 };
 
 // One column of a user's sort.

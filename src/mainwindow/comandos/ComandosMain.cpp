@@ -215,6 +215,7 @@ QList<EntradaMenu> EntradasMenuOperaciones()
         { "MnuIncOT", "Insertar Ordenes de Trabajo (Desde Fecha Actual)", {}, {}, {} },
         { QString(), QStringLiteral("-"), {}, {}, {} },
         { "MnuConfig", "Configurar Sistema", {}, {}, {} },
+        { "MnuCorreo", "Eventos de envío automático de e-Mail", {}, {}, {} },
         { "mnuExit", "&Salir", {}, {}, {} },
     };
 }
@@ -340,6 +341,8 @@ void ComandosMain::creaMenu()
                 if (m_acciones.MostrarConfig)
                     m_acciones.MostrarConfig();
             });
+        } else if (e.nombre == QLatin1String("MnuCorreo")) {
+            connect(a, &QAction::triggered, this, &ComandosMain::MostrarCorreo);
         } else if (e.nombre == QLatin1String("mnuExit")) {
             connect(a, &QAction::triggered, m_ventana, &QWidget::close);
         }

@@ -26,7 +26,8 @@ struct CuentaSmtp
     QString usuario; // empty: no login
     QString clave; // never logged nor shown
     QString certificadosCA; // a file of trusted authorities; empty: the system's
-    int esperaConexion = 30; // seconds to connect
+    int esperaConexion = 10; // seconds to connect and get the server's greeting
+    int esperaRespuesta = 60; // seconds the server may stay silent afterwards
 };
 
 // The protection for an account: implicit TLS on port 465 when it asks for
@@ -46,9 +47,10 @@ struct ImagenRelacionada
 struct MensajeCorreo
 {
     QString de; // "Name<address>" or an address
-    QString para; // one or more addresses, separated by ";" or ","
+    QString para; // an address list (see AnalizaDirecciones)
     QString asunto;
     QString html; // the body
+    QString texto; // its plain-text version; empty: made from the HTML
     QList<ImagenRelacionada> imagenes;
     QStringList adjuntos; // files; empty entries are passed over
 };
@@ -56,35 +58,76 @@ struct MensajeCorreo
 // Why a send failed.
 enum class FalloEnvio {
     Ninguno,
-    Conexion, // the server could not be reached
+    Conexion, // the server's name was not found
+    Rechazada, // the server refused the connection (nothing listens there)
+    Tiempo, // the server did not answer in time
     Autenticacion, // the login was refused
-    FaltanDatos, // no sender or no recipient
+    FaltanDatos, // no server, sender or recipient
+    DireccionInvalida, // a sender or recipient text that is no address
+    SinClave, // a login without a password
     SinCifrado, // the server offers no encryption and a password would travel
     Certificado, // the server's certificate is not trusted
+    Cifrado, // the encrypted connection could not be set up
+    Destinatario, // the server refused a recipient
+    Remitente, // the server refused the sender
     Archivo, // an attachment or picture cannot be read
     Otro,
+};
+
+// Why a certificate is not trusted.
+enum class MotivoCertificado {
+    Desconocido,
+    Autofirmado,
+    EmisorDesconocido,
+    Vencido,
+    NoVigente,
+    OtroNombre, // it names another server
 };
 
 struct ResultadoEnvio
 {
     FalloEnvio fallo = FalloEnvio::Ninguno;
     QString descripcion; // the transport's own words
+    QString servidor; // the server and port tried
+    int puerto = 0;
+    QString direccion; // the address refused, or the text that is no address
+    QString respuesta; // the server's last reply, when it gave one
+    MotivoCertificado motivoCertificado = MotivoCertificado::Desconocido;
     bool ok() const { return fallo == FalloEnvio::Ninguno; }
 };
 
-// Sends the message. Blocks until the server has answered. No login (user
-// and password) is sent on a connection that may stay plain: such a send is
-// refused before connecting (SinCifrado), and so is one to a server without
-// STARTTLS when it is required, before the login.
+// Sends the message. Blocks until the server has answered, at most the
+// account's waits. No login (user and password) is sent on a connection that
+// may stay plain: such a send is refused before connecting (SinCifrado), and
+// so is one to a server without STARTTLS when it is required, before the
+// login. A login without a password is refused before connecting (SinClave).
 ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje);
 
 // The bare address of "Name<address>" (or of an address alone), without
 // blanks or line breaks.
 QString Direccion(const QString &texto);
-// The addresses of a recipient text, separated by ";" or ",".
-QStringList Direcciones(const QString &texto);
-// A header value: as it is in plain ASCII, else as an RFC 2047 encoded word
-// in UTF-8; a "Name<address>" keeps its address outside the encoding.
+
+// One mailbox of an address list.
+struct Buzon
+{
+    QString nombre; // the display name, unquoted; may be empty
+    QString direccion; // local@domain
+};
+// Reads an address list as RFC 5322 does: mailboxes separated by "," (or by
+// ";", as the program has always joined them), each an address alone or a
+// display name (quoted or not) followed by an address in angle brackets;
+// comments in parentheses are dropped; a group ("Name: a@x, b@y;") gives its
+// members. False at the first entry that is no address, which `invalida`
+// receives as it was typed; line breaks inside an address are dropped.
+bool AnalizaDirecciones(const QString &texto, QList<Buzon> &buzones, QString *invalida = nullptr);
+// The mailbox as a header writes it: a name in quotes (ASCII) or as encoded
+// words (any other text), then the address in angle brackets.
+QByteArray CodificaBuzon(const Buzon &buzon);
+// A header value: as it is in plain ASCII, else as RFC 2047 encoded words
+// in UTF-8; an address ("Name<address>") is written as CodificaBuzon does.
 QByteArray CodificaEncabezado(const QString &texto, bool esDireccion = false);
+// The plain text of an HTML body: style blocks dropped, line breaks and
+// paragraphs as line ends, tags removed, entities decoded, blanks collapsed.
+QString TextoDeHtml(const QString &html);
 
 } // namespace tarvisol::correo

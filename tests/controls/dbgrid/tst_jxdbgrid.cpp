@@ -479,7 +479,7 @@ void TstJxDbGrid::selectorDeColumnas()
     Montaje otra(Sql, 5, true);
     QCOMPARE(otra.m()->columnCount(), 4);
     QCOMPARE(otra.m()->titulo(1).toUpper(), QStringLiteral("ALTA"));
-    QCOMPARE(otra.m()->texto(0, 1), QStringLiteral("02/01/2026"));
+    QCOMPARE(otra.m()->texto(0, 1), QStringLiteral("02/01/2026 10:00:00"));
 
     // A quote in the saved text is bound, and the row is replaced, not added.
     QVERIFY(CamposGuardados::Graba(b.sesion(), "tst_jxdbgrid|frmPrueba",

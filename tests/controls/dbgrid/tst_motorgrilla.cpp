@@ -18,6 +18,8 @@ class TstMotorGrilla : public QObject
 private slots:
     void columnas_data() { prueba::motores_data(); }
     void columnas();
+    void fechaConHora_data();
+    void fechaConHora();
     void paginas_data();
     void paginas();
     void ningunaFilaDosVeces_data() { prueba::motores_data(); }
@@ -52,11 +54,54 @@ void TstMotorGrilla::columnas()
     QVERIFY(fecha != m.columnas().cend());
     QCOMPARE(fecha->tipo, TipoColumna::Fecha);
     QCOMPARE(m.visibles().last().nombre.toUpper(), QStringLiteral("ID"));
-    // The page shows the date in the style of FormatDate.
+    // The page shows the date in the style of FormatDate, and the time of a
+    // date-and-time column.
     m.tamanioPagina = 1;
     const Pagina p = m.LeePagina(1);
     QVERIFY2(p.ok, qPrintable(p.error));
-    QCOMPARE(p.filas.at(0).at(int(fecha - m.columnas().cbegin())), QStringLiteral("02/01/2026"));
+    QCOMPARE(p.filas.at(0).at(int(fecha - m.columnas().cbegin())),
+        QStringLiteral("02/01/2026 10:00:00"));
+}
+
+// A date-and-time column (as the schema declares every date) shows its time
+// after the date, except at midnight; a style holding the time shows it as
+// the style says.
+void TstMotorGrilla::fechaConHora_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("estilo");
+    QTest::addColumn<QStringList>("textos");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s dd/mm/yyyy", qPrintable(m))
+            << m << 103 << QStringList { "05/03/2026 14:07:09", "06/03/2026" };
+        QTest::addRow("%s estilo 120", qPrintable(m))
+            << m << 120 << QStringList { "2026-03-05 14:07:09", "2026-03-06 00:00:00" };
+    }
+}
+
+void TstMotorGrilla::fechaConHora()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, estilo);
+    QFETCH(QStringList, textos);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(
+        QStringLiteral("CREATE TABLE V_MA_EMAILMOV (ID {ID}, Para {TEXTO(50)}, FechaHora {FECHA})"))));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (Para, FechaHora) VALUES (?, ?), "
+                                      "(?, ?)"),
+        { QStringLiteral("a"), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)), QStringLiteral("b"),
+            QDateTime(QDate(2026, 3, 6), QTime(0, 0)) }));
+    MotorGrilla m(s);
+    m.formatoFecha = estilo;
+    QCOMPARE(m.Cargar("SELECT Para, FechaHora FROM V_MA_EMAILMOV ORDER BY ID", "ID"), QString());
+    const Pagina p = m.LeePagina(1);
+    QVERIFY2(p.ok, qPrintable(p.error));
+    QStringList r;
+    for (const QStringList &f : p.filas)
+        r << f.at(1);
+    QCOMPARE(r, textos);
 }
 
 void TstMotorGrilla::paginas_data()
@@ -114,7 +159,7 @@ void TstMotorGrilla::ningunaFilaDosVeces()
         for (const QStringList &f : pagina.filas) {
             QVERIFY2(!vistas.contains(f.last()), qPrintable(f.last()));
             vistas.insert(f.last());
-            const std::pair<QDate, int> esta{ QDate::fromString(f.at(1), "dd/MM/yyyy"),
+            const std::pair<QDate, int> esta{ QDate::fromString(f.at(1).left(10), "dd/MM/yyyy"),
                 f.last().toInt() };
             QVERIFY2(!(esta < anterior), qPrintable(f.join(' ')));
             anterior = esta;

@@ -30,6 +30,9 @@ private slots:
     void sinDestinatario();
     void encabezados_data();
     void encabezados();
+    void direcciones_data();
+    void direcciones();
+    void textoDeHtml();
 
 private:
     QTemporaryDir m_dir;
@@ -200,9 +203,24 @@ void TstClienteSmtp::mensaje()
         t.constData());
     QVERIFY(t.contains("From: =?UTF-8?B?" + QStringLiteral("Añil Servicios").toUtf8().toBase64()
         + "?= <ana@example.com>"));
-    QVERIFY(t.contains("To: juan@example.com, pedro@example.com"));
+    QVERIFY(t.contains("To: <juan@example.com>, <pedro@example.com>"));
     QVERIFY(t.contains("Content-Type: multipart/mixed"));
     QVERIFY(t.contains("Content-Type: multipart/related"));
+    // Read back: the plain text beside the HTML, the picture beside the HTML
+    // inside the alternative, the attachment apart.
+    const QList<prueba::ParteMime> partes = prueba::PartesMime(t);
+    QCOMPARE(partes.size(), 4);
+    QCOMPARE(partes.at(0).tipo, QByteArray("text/plain"));
+    QCOMPARE(partes.at(0).contenedores,
+        (QList<QByteArray> { "multipart/mixed", "multipart/alternative" }));
+    QCOMPARE(QString::fromUtf8(partes.at(0).cuerpo), QStringLiteral("Adjunto la órden"));
+    QCOMPARE(partes.at(1).tipo, QByteArray("text/html"));
+    QCOMPARE(partes.at(1).contenedores,
+        (QList<QByteArray> { "multipart/mixed", "multipart/alternative", "multipart/related" }));
+    QCOMPARE(partes.at(2).contenedores, partes.at(1).contenedores);
+    QCOMPARE(partes.at(2).cuerpo, "contenido de " + logo.toUtf8());
+    QCOMPARE(partes.at(3).tipo, QByteArray("application/pdf"));
+    QCOMPARE(partes.at(3).contenedores, QList<QByteArray> { "multipart/mixed" });
     QVERIFY(t.contains("Content-ID: <logo_azul.png0>"));
     QVERIFY(t.contains("filename=\"logo_azul.png\""));
     QVERIFY(t.contains("filename=\"Orden 7.pdf\""));
@@ -213,7 +231,7 @@ void TstClienteSmtp::mensaje()
         QByteArray("contenido de " + pdf.toUtf8()).toBase64()));
 }
 
-// A server that does not answer: the connection failure, before anything.
+// A port nobody listens on: refused at once; no server named: missing data.
 void TstClienteSmtp::sinServidor()
 {
     QTcpServer cerrado;
@@ -226,9 +244,9 @@ void TstClienteSmtp::sinServidor()
     MensajeCorreo m;
     m.de = QStringLiteral("ana@example.com");
     m.para = QStringLiteral("juan@example.com");
-    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::Conexion);
+    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::Rechazada);
     cuenta.servidor.clear();
-    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::Conexion);
+    QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::FaltanDatos);
 }
 
 // No sender, no recipient or a missing attachment: nothing is sent.
@@ -261,8 +279,12 @@ void TstClienteSmtp::encabezados_data()
     QTest::newRow("nombre y direccion") << "Ana Pérez<ana@example.com>" << true
                                         << "=?UTF-8?B?" + QStringLiteral("Ana Pérez").toUtf8().toBase64()
             + "?= <ana@example.com>";
-    QTest::newRow("nombre ascii con comillas") << "Ana \"A\" <ana@example.com>" << true
-                                               << QByteArray("\"Ana 'A'\" <ana@example.com>");
+    QTest::newRow("nombre con comillas y barra") << "\"Ana \\\"A\\\" \\\\ B\" <ana@example.com>"
+                                                 << true
+                                                 << QByteArray("\"Ana \\\"A\\\" \\\\ B\" <ana@example.com>");
+    QTest::newRow("nombre con coma") << "\"Pérez, Juan\" <juan@example.com>" << true
+                                     << "=?UTF-8?B?" + QStringLiteral("Pérez, Juan").toUtf8().toBase64()
+            + "?= <juan@example.com>";
     QTest::newRow("direccion sola") << "ana@example.com" << true << QByteArray("ana@example.com");
     QTest::newRow("salto de linea: no abre otro encabezado")
         << "Hola\r\nBcc: x@example.com" << false
@@ -277,6 +299,75 @@ void TstClienteSmtp::encabezados()
     QFETCH(bool, direccion);
     QFETCH(QByteArray, esperado);
     QCOMPARE(CodificaEncabezado(texto, direccion), esperado);
+}
+
+// Address lists as RFC 5322 reads them; the first entry that is no address
+// is named as typed.
+void TstClienteSmtp::direcciones_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("buzones"); // "name|address"
+    QTest::addColumn<QString>("invalida"); // empty: the list is valid
+    QTest::newRow("nombre entre comillas con coma")
+        << "\"Pérez, Juan\" <dest2@example.com>" << QStringList { "Pérez, Juan|dest2@example.com" }
+        << "";
+    QTest::newRow("varios, con ; y ,")
+        << "juan@example.com; \"Pérez, Juan\" <dest2@example.com>, Ana Gómez<ana@example.com>;"
+        << QStringList { "|juan@example.com", "Pérez, Juan|dest2@example.com",
+               "Ana Gómez|ana@example.com" }
+        << "";
+    QTest::newRow("comillas escapadas") << "\"Ana \\\"la jefa\\\"\" <ana@example.com>"
+                                        << QStringList { "Ana \"la jefa\"|ana@example.com" } << "";
+    QTest::newRow("comentario") << "juan@example.com (Juan, ventas)"
+                                << QStringList { "|juan@example.com" } << "";
+    QTest::newRow("grupo") << "Ventas: a@example.com, \"B, C\" <b@example.com>;, d@example.com"
+                           << QStringList { "|a@example.com", "B, C|b@example.com", "|d@example.com" }
+                           << "";
+    QTest::newRow("grupo vacio") << "No revelados:;" << QStringList {} << "";
+    QTest::newRow("local entre comillas") << "\"juan perez\"@example.com"
+                                          << QStringList { "|\"juan perez\"@example.com" } << "";
+    QTest::newRow("salto dentro de la direccion")
+        << "Ana<ana@exa\r\nmple.com>" << QStringList { "Ana|ana@example.com" } << "";
+    QTest::newRow("solo separadores") << " ; , " << QStringList {} << "";
+    QTest::newRow("nombre con coma sin comillas")
+        << "Pérez, Juan <dest2@example.com>" << QStringList {} << "Pérez";
+    QTest::newRow("sin dominio") << "ok@example.com, juan@" << QStringList {} << "juan@";
+    QTest::newRow("blanco en la direccion") << "juan perez@example.com" << QStringList {}
+                                            << "juan perez@example.com";
+    QTest::newRow("comillas sin cerrar") << "\"Ana <ana@example.com>" << QStringList {}
+                                         << "\"Ana <ana@example.com>";
+    QTest::newRow("texto tras la direccion") << "Ana <ana@example.com> x" << QStringList {}
+                                             << "Ana <ana@example.com> x";
+    QTest::newRow("dos arrobas sin comillas") << "a@b@example.com" << QStringList {}
+                                              << "a@b@example.com";
+}
+
+void TstClienteSmtp::direcciones()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, buzones);
+    QFETCH(QString, invalida);
+    QList<Buzon> leidos;
+    QString mala;
+    QCOMPARE(AnalizaDirecciones(texto, leidos, &mala), invalida.isEmpty());
+    QCOMPARE(mala, invalida);
+    if (!invalida.isEmpty())
+        return;
+    QStringList r;
+    for (const Buzon &b : leidos)
+        r << b.nombre + QLatin1Char('|') + b.direccion;
+    QCOMPARE(r, buzones);
+}
+
+// The plain-text version: styles dropped, breaks as line ends, entities
+// decoded, blanks collapsed.
+void TstClienteSmtp::textoDeHtml()
+{
+    QCOMPARE(TextoDeHtml(QStringLiteral(
+                 "<style>.a {color: red;}</style>Hola&nbsp;&nbsp;Juan,<br />la  orden\r\n"
+                 "<b>7</b> &amp; &lt;8&gt;<p>Saludos</p><BR /><BR /><table><tr><td>Pie"
+                 "</td></tr></table>")),
+        QStringLiteral("Hola  Juan,\r\nla orden 7 & <8>\r\nSaludos\r\n\r\nPie"));
 }
 
 QTEST_MAIN(TstClienteSmtp)
