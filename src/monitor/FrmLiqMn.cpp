@@ -71,9 +71,9 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
     connect(m_monitor, &TmrLqdcn::Monitor::aviso, this, &FrmLiqMn::Toast);
     connect(m_monitor, &TmrLqdcn::Monitor::sonido, this, &FrmLiqMn::reproducirAviso);
     connect(m_monitor, &TmrLqdcn::Monitor::terminar, qApp, &QApplication::quit);
-    // The backup shows its stages in its toast and its failures in another,
+    // The scheduled backup shows no progress; its failures show in a toast,
     // never in a box that would wait for someone at the server.
-    m_monitor->RealizarBackup = [] { return ModBackup::RealizarBackup(QString(), true); };
+    m_monitor->RealizarBackup = [] { return ModBackup::RealizarBackup(QString(), false); };
     m_monitor->ControlOfertas = [] { TmrLqdcn::ControlOfertas(); };
     m_monitor->ConciliarCheques = [] { TmrLqdcn::ConciliacionAutomatica(); };
     ModBackup::Informe &informe = ModBackup::InformeBackup();
@@ -105,6 +105,19 @@ FrmLiqMn::~FrmLiqMn()
     ModBackup::InformeBackup() = ModBackup::Informe();
     if (m_bandeja)
         m_bandeja->hide();
+}
+
+bool FrmLiqMn::AbreSesion()
+{
+    ModGlobal::BaseDatos().CreaArchivo = false;
+    QString conexion;
+    const bool ok = ModGlobal::IniciaSesion(false, QString(), conexion, 3);
+    ModGlobal::BaseDatos().CreaArchivo = true;
+    if (!ok) {
+        MsgBox(ModGlobal::MotivoSinSesion(), vb::vbCritical, QStringLiteral("Atención"));
+        ModGlobal::CierraSesiones();
+    }
+    return ok;
 }
 
 void FrmLiqMn::AnalizaSQL(const QString &) {}
