@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -274,6 +275,8 @@ void TstMonitorVentanas::baseDelPlanificador()
 {
     QFETCH(QString, motor);
     QTemporaryDir datos;
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    const auto restaura = qScopeGuard([&antes] { qputenv("XDG_DATA_HOME", antes); });
     qputenv("XDG_DATA_HOME", datos.path().toUtf8());
     ClsBaseDatos::setCarpetaDatos(QString());
     const QString programa = QCoreApplication::applicationName();
@@ -311,13 +314,14 @@ void TstMonitorVentanas::baseDelPlanificador()
     else
         QCOMPARE(ModGlobal::BaseDatos().RutaArchivo(), planificador + QStringLiteral("/empresa.db"));
     ModGlobal::ReiniciaProceso();
-    qunsetenv("XDG_DATA_HOME");
 }
 
 // A monitor whose database file does not exist says so and makes none.
 void TstMonitorVentanas::monitorSinBase()
 {
     QTemporaryDir datos;
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    const auto restaura = qScopeGuard([&antes] { qputenv("XDG_DATA_HOME", antes); });
     qputenv("XDG_DATA_HOME", datos.path().toUtf8());
     ClsBaseDatos::setCarpetaDatos(QString());
     ModGlobal::setLineaComando(QStringLiteral("@Server=sqlite;@DbName=falta.db"));
@@ -333,7 +337,6 @@ void TstMonitorVentanas::monitorSinBase()
     QVERIFY(!ModGlobal::BaseDatos().Conectado());
     // The session object is left as a planner would want it.
     QVERIFY(ModGlobal::BaseDatos().CreaArchivo);
-    qunsetenv("XDG_DATA_HOME");
 }
 
 QTEST_MAIN(TstMonitorVentanas)
