@@ -117,14 +117,19 @@ void limpiaTemporales(const QString &carpeta)
 }
 
 // Creates `archivo` (or empties it) readable by its owner only.
-bool creaPrivado(const QString &archivo)
+bool creaPrivado(const QString &archivo, QString *error)
 {
     QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    f.close();
-    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.close();
+        if (f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
+            + f.errorString();
+    return false;
 }
 
 // Writes the digest of a checked copy beside it, in the form sha256sum
@@ -285,7 +290,7 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         const QString zip = zipTemporal(backup);
         const QString dentro = QFileInfo(backup).fileName();
         // Made private before a byte of the copy goes in.
-        ok = creaPrivado(zip) && Archivador::CreaZip(zip, { { backup, dentro } }, &error);
+        ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, { { backup, dentro } }, &error);
         if (!ok)
             break;
         archivos.append({ zip, { dentro } });
@@ -298,7 +303,7 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
             entradas.append({ f, QFileInfo(f).fileName() });
             nombres << QFileInfo(f).fileName();
         }
-        ok = creaPrivado(zip) && Archivador::CreaZip(zip, entradas, &error);
+        ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, entradas, &error);
         if (ok)
             archivos.append({ zip, nombres });
     }

@@ -11,13 +11,13 @@
 #include "support/BaseDePrueba.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using namespace tarvisol;
@@ -32,6 +32,7 @@ class TstModBackup : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase() { m_preparadas.clear(); }
 
     void copiaRestauradaYContada_data() { prueba::motores_data(); }
     void copiaRestauradaYContada();
@@ -51,6 +52,15 @@ private slots:
 
 private:
     bool abre(prueba::BaseDePrueba &b);
+    struct Preparada
+    {
+        std::unique_ptr<prueba::BaseDePrueba> b;
+        QTemporaryDir dir;
+        QString copia, ajena, recien; // the backup (with its digest), another base's, a fresh one
+        db::ResultadoCopia hecha;     // what the fresh copy's source held
+    };
+    Preparada *prepara(const QString &motor);
+    std::map<QString, std::unique_ptr<Preparada>> m_preparadas;
     // Runs scripts/restaura-copia.sh; its exit code, its output in `salida`.
     int restaura(prueba::BaseDePrueba &b, const QStringList &argumentos, QString *salida);
     // Points the remote statistics settings at `remota`.
@@ -294,27 +304,57 @@ void TstModBackup::copiaDanada_data()
     }
 }
 
+// One backup per engine serves every damage: its copy and digest, a copy
+// just written with what its source held, another database's copy.
+TstModBackup::Preparada *TstModBackup::prepara(const QString &motor)
+{
+    std::unique_ptr<Preparada> &p = m_preparadas[motor];
+    if (p)
+        return p.get();
+    auto nueva = std::make_unique<Preparada>();
+    nueva->b = std::make_unique<prueba::BaseDePrueba>(motor);
+    if (!nueva->b->valida() || !abre(*nueva->b))
+        return nullptr;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    for (int i = 1; i <= 40; ++i)
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, MATRICULA) "
+                                       "VALUES ('OT', ?, ?)"),
+                { QStringLiteral("0001%1X").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("FILA-MARCADA-%1").arg(i, 4, 10, QLatin1Char('0')) }))
+            return nullptr;
+    const QString destino = nueva->dir.filePath(QStringLiteral("copias"));
+    if (!ModBackup::RealizarBackup(destino))
+        return nullptr;
+    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
+    nueva->copia = destino + '/' + ModBackup::NombreBase(s) + '_' + dia + ".bak";
+    nueva->ajena = nueva->dir.filePath(QStringLiteral("ajena.bak"));
+    nueva->recien = nueva->dir.filePath(QStringLiteral("recien.bak"));
+    nueva->hecha = db::CopiaBaseDatos(s, nueva->recien);
+    if (!nueva->hecha.ok || !db::CopiaBaseDatos(ModGlobal::BaseEstadistica(), nueva->ajena).ok)
+        return nullptr;
+    p = std::move(nueva);
+    return p.get();
+}
+
 void TstModBackup::copiaDanada()
 {
     QFETCH(QString, motor);
     QFETCH(QString, dano);
-    prueba::BaseDePrueba b(motor);
-    REQUIERE_BASE(b);
-    QVERIFY(abre(b));
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    for (int i = 1; i <= 40; ++i)
-        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, MATRICULA) "
-                                          "VALUES ('OT', ?, ?)"),
-            { QStringLiteral("0001%1X").arg(i, 8, 10, QLatin1Char('0')),
-                QStringLiteral("FILA-MARCADA-%1").arg(i, 4, 10, QLatin1Char('0')) }));
-    const QString destino = b.carpeta + QStringLiteral("/copias");
-    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
-    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
-    const QString copia = destino + '/' + ModBackup::NombreBase(s) + '_' + dia + ".bak";
-
-    // Another database's copy of the same engine, for "otra base".
-    const QString ajena = m_temporal->filePath("ajena.bak");
-    QVERIFY(db::CopiaBaseDatos(ModGlobal::BaseEstadistica(), ajena).ok);
+    if (!m_preparadas.count(motor)) {
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+    }
+    Preparada *p = prepara(motor);
+    QVERIFY2(p, qPrintable(m_avisos.join('\n')));
+    prueba::BaseDePrueba &b = *p->b;
+    ClsBaseDatos &s = b.sesion();
+    // This row's own copy, digest and fresh copy to damage.
+    const QString copia = m_temporal->filePath(QFileInfo(p->copia).fileName());
+    const QString recien = m_temporal->filePath(QStringLiteral("recien.bak"));
+    QVERIFY(QFile::copy(p->copia, copia));
+    QVERIFY(QFile::copy(ModBackup::ArchivoSuma(p->copia), ModBackup::ArchivoSuma(copia)));
+    QVERIFY(QFile::copy(p->recien, recien));
+    const QString ajena = p->ajena;
 
     const auto dana = [&](const QString &archivo) {
         QFile f(archivo);
@@ -351,9 +391,7 @@ void TstModBackup::copiaDanada()
 
     // At backup time: a copy damaged between its writing and its check.
     if (danaLaCopia) {
-        const QString recien = m_temporal->filePath("recien.bak");
-        const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, recien);
-        QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+        const db::ResultadoCopia &hecha = p->hecha;
         dana(recien);
         const db::ResultadoCopia prueba = db::VerificaCopia(s, recien, hecha);
         QVERIFY2(!prueba.ok, "la copia dañada pasó la prueba");
@@ -386,7 +424,7 @@ void TstModBackup::copiaDanada()
     QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 1, qPrintable(salida));
     QString objetivo;
     if (motor == QLatin1String("sqlite")) {
-        objetivo = b.carpeta + QStringLiteral("/restaurada.db");
+        objetivo = m_temporal->filePath(QStringLiteral("restaurada.db"));
         QFile f(objetivo);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("la base de antes");
@@ -402,7 +440,7 @@ void TstModBackup::copiaDanada()
         QFile f(objetivo);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("la base de antes"));
-        QCOMPARE(QDir(b.carpeta).entryList({ "restaurada.db*", ".restaura-*" },
+        QCOMPARE(QDir(m_temporal->path()).entryList({ "restaurada.db*", ".restaura-*" },
                      QDir::Files | QDir::Dirs | QDir::Hidden),
             QStringList("restaurada.db"));
     } else {

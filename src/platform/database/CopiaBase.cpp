@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QDir>
 #include <QEventLoop>
