@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
@@ -114,7 +115,14 @@ bool FrmLiqMn::AbreSesion()
     const bool ok = ModGlobal::IniciaSesion(false, QString(), conexion, 3);
     ModGlobal::BaseDatos().CreaArchivo = true;
     if (!ok) {
-        MsgBox(ModGlobal::MotivoSinSesion(), vb::vbCritical, QStringLiteral("Atención"));
+        QString motivo = ModGlobal::MotivoSinSesion();
+        const db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+        if (base.motor() == db::Motor::SQLite && !base.RutaArchivo().isEmpty()
+            && !QFileInfo::exists(base.RutaArchivo()))
+            motivo += QStringLiteral("\r\nEl monitor vigila la base de datos del programa: "
+                                     "inicie primero el programa, que la crea, o indique el "
+                                     "archivo con @DbName=.");
+        MsgBox(motivo, vb::vbCritical, QStringLiteral("Atención"));
         ModGlobal::CierraSesiones();
     }
     return ok;

@@ -334,6 +334,7 @@ void TstMonitorVentanas::monitorSinBase()
                  QStringLiteral("No existe el archivo de la base de datos ")
                  + datos.filePath(QStringLiteral("tarvisol/falta.db"))),
         qPrintable(avisos.mostrados.at(0).texto));
+    QVERIFY(avisos.mostrados.at(0).texto.contains(QStringLiteral("inicie primero el programa")));
     QVERIFY(!ModGlobal::BaseDatos().Conectado());
     // The session object is left as a planner would want it.
     QVERIFY(ModGlobal::BaseDatos().CreaArchivo);
