@@ -484,14 +484,19 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     escribe(destino + "/notas.txt", 5);
     escribe(destino + "/.oculto.tmp", 5);
 
-    // A scratch database of a check whose process is gone.
+    // A scratch database of a check whose process is gone, its pg_restore
+    // still connected.
     QString huerfana;
+    ClsBaseDatos colgada(QStringLiteral("tst_colgada"));
     if (motor == QLatin1String("postgresql")) {
         QProcess corto;
         corto.start(QStringLiteral("/bin/true"));
         QVERIFY(corto.waitForFinished());
         huerfana = QStringLiteral("tarvisol_verifica_%1_1").arg(corto.processId());
         QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + huerfana));
+        b.configura(colgada);
+        colgada.BaseDeDatos = huerfana;
+        QVERIFY(colgada.Conectar());
         // One of a check still running is not touched.
         QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE tarvisol_verifica_%1_2")
                                .arg(QCoreApplication::applicationPid())));

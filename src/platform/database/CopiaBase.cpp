@@ -599,8 +599,9 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta)
     if (s.motor() != Motor::PostgreSQL || !s.Conectado())
         return ok;
     // The scratch databases carry the process number of their check; one
-    // whose process is gone was left by a check that was cut short. A check
-    // still running keeps its own (and DROP refuses a database in use).
+    // whose process is gone was left by a check that was cut short (its
+    // pg_restore may still be loading it: it is forced off). A check still
+    // running keeps its own.
     const QString admin = QStringLiteral("tarvisol_limpieza_%1")
                               .arg(QRandomGenerator::global()->generate());
     {
@@ -620,7 +621,11 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta)
                 const QRegularExpressionMatch m = patron.match(base);
                 if (!m.hasMatch() || procesoVivo(m.captured(1).toLongLong()))
                     continue;
-                ok = QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + comillas(base))
+                const QString borra = QStringLiteral("DROP DATABASE IF EXISTS ") + comillas(base);
+                // WITH (FORCE) needs PostgreSQL 13; an older server drops it
+                // once nobody is connected.
+                ok = (QSqlQuery(db).exec(borra + QStringLiteral(" WITH (FORCE)"))
+                         || QSqlQuery(db).exec(borra))
                     && ok;
             }
         } else {
