@@ -10,6 +10,7 @@ paquetes=(
     libxlsxwriter-dev unzip libcurl4-openssl-dev
     libhunspell-dev hunspell-es
     qtkeychain-qt6-dev libarchive-dev qt6-multimedia-dev postgresql-client
+    openssl
     xvfb xauth fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2 xdg-utils libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then

@@ -1,18 +1,34 @@
 #include "monitor/FrmLiqMn.h"
+#include "platform/database/CopiaBase.h"
 #include "platform/core/ZonaHoraria.h"
-#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
+#include "session/ModTarvisol.h"
 #include "shared/TraduccionesQt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
+
+#include <cstdio>
 
 using namespace tarvisol;
 
 int main(int argc, char *argv[])
 {
     FijaZonaHorariaDelSistema();
+    // "--comprueba-copia FILE": the check of an SQLite backup copy that
+    // scripts/restaura-copia.sh asks for, with the program's own collations.
+    if (argc == 3 && qstrcmp(argv[1], "--comprueba-copia") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString motivo = db::CompruebaCopiaSqlite(QString::fromLocal8Bit(argv[2]));
+        if (!motivo.isEmpty()) {
+            fprintf(stderr, "%s\n", qPrintable(motivo));
+            return 1;
+        }
+        puts("ok");
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol-monitor"));
     // The monitor lives in the tray: closing a dialog must not end it.
@@ -23,12 +39,10 @@ int main(int argc, char *argv[])
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));
-    QString conexion;
-    if (!ModGlobal::IniciaSesion(false, QString(), conexion, 3)) {
-        MsgBox(ModGlobal::MotivoSinSesion(), vb::vbCritical, QStringLiteral("Atención"));
-        ModGlobal::CierraSesiones();
-        return 0;
-    }
+    // Without its session the monitor ends, as the planner does, with a
+    // status that tells a script it did not start.
+    if (!FrmLiqMn::AbreSesion())
+        return ModTarvisol::SalidaSinSesion;
     int resultado = 0;
     {
         FrmLiqMn ventana;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
 
@@ -25,28 +26,83 @@ struct Linea
     QString nombre;
 };
 
-// The manifest's lines; false for a line that is not a sum and a plain
-// file name (a name with a folder could write outside the program folder).
-bool leeManifiesto(const QByteArray &texto, QList<Linea> &lineas, QString &motivo)
+// The manifest: its release and its lines; false for a line that is not a
+// sum and a plain file name (a name with a folder could write outside the
+// program folder; a hidden one is no program file), for a missing release
+// and for a name listed twice (names compare without regard to case).
+bool leeManifiesto(const QByteArray &texto, qint64 &lanzamiento, QList<Linea> &lineas,
+                   QString &motivo)
 {
+    lanzamiento = 0;
+    QSet<QString> vistos;
     for (QByteArray l : texto.split('\n')) {
         l = l.trimmed();
         if (l.isEmpty())
             continue;
+        if (l.startsWith("LANZAMIENTO ") && lanzamiento == 0 && lineas.isEmpty()) {
+            bool ok = false;
+            lanzamiento = l.mid(12).trimmed().toLongLong(&ok);
+            if (ok && lanzamiento > 0)
+                continue;
+            lanzamiento = 0;
+        }
         const int blanco = l.indexOf(' ');
         const QByteArray hex = l.left(blanco);
         const QString nombre = QString::fromUtf8(l.mid(blanco + 1).trimmed());
         const QByteArray s = QByteArray::fromHex(hex);
-        if (blanco != 64 || s.size() != 32 || nombre.isEmpty() || nombre.contains(QLatin1Char('/'))
-            || nombre.contains(QLatin1Char('\\')) || nombre == QLatin1String("..")
-            || nombre == QLatin1String(".")) {
-            motivo = QStringLiteral("El manifiesto de la actualización tiene una línea inválida: ")
-                + QString::fromUtf8(l.left(80));
+        if (lanzamiento == 0 || blanco != 64 || s.size() != 32 || nombre.isEmpty()
+            || nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\'))
+            || nombre.startsWith(QLatin1Char('.'))) {
+            motivo = lanzamiento == 0
+                ? QStringLiteral("El manifiesto de la actualización no dice su número de lanzamiento: "
+                                 "no se copia nada.")
+                : QStringLiteral("El manifiesto de la actualización tiene una línea inválida: ")
+                    + QString::fromUtf8(l.left(80));
             return false;
         }
+        if (vistos.contains(nombre.toLower())) {
+            motivo = QStringLiteral("El manifiesto de la actualización nombra dos veces el archivo ")
+                + nombre + QStringLiteral(": no se copia nada.");
+            return false;
+        }
+        vistos.insert(nombre.toLower());
         lineas.append({ s, nombre });
     }
+    if (lanzamiento == 0) {
+        motivo = QStringLiteral("El manifiesto de la actualización no dice su número de lanzamiento: "
+                                "no se copia nada.");
+        return false;
+    }
     return true;
+}
+
+// The files of a folder by their name without regard to case; a name
+// written exactly so wins over one that differs only in case.
+class Nombres
+{
+public:
+    explicit Nombres(const QString &carpeta)
+        : m_nombres(QDir(carpeta).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+    {
+    }
+    QString busca(const QString &nombre) const
+    {
+        if (m_nombres.contains(nombre))
+            return nombre;
+        for (const QString &n : m_nombres)
+            if (n.compare(nombre, Qt::CaseInsensitive) == 0)
+                return n;
+        return QString();
+    }
+
+private:
+    QStringList m_nombres;
+};
+
+bool reemplaza(const QString &temporal, const QString &final)
+{
+    return std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(final).constData())
+        == 0;
 }
 
 } // namespace
@@ -59,6 +115,24 @@ QByteArray ClavePublica()
 #else
     return QByteArray();
 #endif
+}
+
+qint64 LanzamientoCompilado()
+{
+#ifdef TARVISOL_LANZAMIENTO
+    return TARVISOL_LANZAMIENTO;
+#else
+    return 0;
+#endif
+}
+
+qint64 LanzamientoInstalado(const QString &carpetaPrograma)
+{
+    QFile f(ClsUtilidades::AgregaBarra(carpetaPrograma) + QLatin1String(RegistroLanzamiento));
+    qint64 registrado = 0;
+    if (f.open(QIODevice::ReadOnly))
+        registrado = f.readAll().trimmed().toLongLong();
+    return qMax(registrado, LanzamientoCompilado());
 }
 
 Resultado Actualiza(const QString &origen, const QString &destino, const QByteArray &clave)
@@ -76,9 +150,12 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
         r.mensaje = QStringLiteral("No hay carpeta de actualización (SERVIDOR_DE_ACTUALIZACION).");
         return r;
     }
-    QFile fm(dirOrigen + QLatin1String(Manifiesto));
-    QFile ff(dirOrigen + QLatin1String(FirmaManifiesto));
-    if (!fm.open(QIODevice::ReadOnly) || !ff.open(QIODevice::ReadOnly)) {
+    const Nombres enOrigen(dirOrigen);
+    QFile fm(dirOrigen + enOrigen.busca(QLatin1String(Manifiesto)));
+    QFile ff(dirOrigen + enOrigen.busca(QLatin1String(FirmaManifiesto)));
+    if (enOrigen.busca(QLatin1String(Manifiesto)).isEmpty()
+        || enOrigen.busca(QLatin1String(FirmaManifiesto)).isEmpty()
+        || !fm.open(QIODevice::ReadOnly) || !ff.open(QIODevice::ReadOnly)) {
         r.mensaje = QStringLiteral("La carpeta de actualización no tiene su manifiesto firmado: "
                                    "no se copia nada.");
         return r;
@@ -89,53 +166,95 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
                                    "no se copia nada.");
         return r;
     }
+    qint64 lanzamiento = 0;
     QList<Linea> lineas;
-    if (!leeManifiesto(manifiesto, lineas, r.mensaje))
+    if (!leeManifiesto(manifiesto, lanzamiento, lineas, r.mensaje))
         return r;
-    // Every file checked before any is copied.
-    QList<Linea> copiar;
+    const qint64 instalado = LanzamientoInstalado(dirDestino);
+    if (lanzamiento <= instalado) {
+        r.mensaje = QStringLiteral("La actualización (lanzamiento %1) no es posterior a la "
+                                   "instalada (lanzamiento %2): no se copia nada.")
+                        .arg(lanzamiento)
+                        .arg(instalado);
+        return r;
+    }
+    // Every file checked before any is copied. A file of the program folder
+    // whose name differs only in case is the same file, replaced in place.
+    const Nombres enDestino(dirDestino);
+    struct Copia
+    {
+        QString fuente, final, temporal;
+        QByteArray suma;
+        QString nombre;
+    };
+    QList<Copia> copiar;
     for (const Linea &l : lineas) {
-        const QString fuente = dirOrigen + l.nombre;
-        if (!QFileInfo(fuente).isFile() || Firma::Sha256Archivo(fuente) != l.suma) {
+        const QString nombreOrigen = enOrigen.busca(l.nombre);
+        const QString fuente = dirOrigen + nombreOrigen;
+        if (nombreOrigen.isEmpty() || Firma::Sha256Archivo(fuente) != l.suma) {
             r.mensaje = QStringLiteral("El archivo ") + l.nombre
                 + QStringLiteral(" no coincide con el manifiesto firmado: no se copia nada.");
             return r;
         }
-        const QFileInfo objetivo(dirDestino + l.nombre);
-        if (!objetivo.exists()
-            || QFileInfo(fuente).lastModified() > objetivo.lastModified())
-            copiar.append(l);
+        const QString nombreDestino = enDestino.busca(l.nombre);
+        const QString final = dirDestino + (nombreDestino.isEmpty() ? l.nombre : nombreDestino);
+        if (!nombreDestino.isEmpty() && Firma::Sha256Archivo(final) == l.suma)
+            continue;
+        copiar.append({ fuente, final,
+            dirDestino + QLatin1Char('.') + QFileInfo(final).fileName() + QStringLiteral(".nuevo"),
+            l.suma, QFileInfo(final).fileName() });
     }
     QStringList temporales;
-    for (const Linea &l : copiar) {
-        const QString temporal = dirDestino + QLatin1Char('.') + l.nombre + QStringLiteral(".nuevo");
-        QFile::remove(temporal);
+    const auto deshace = [&temporales] {
+        for (const QString &t : temporales)
+            QFile::remove(t);
+    };
+    for (const Copia &c : copiar) {
+        QFile::remove(c.temporal);
+        temporales << c.temporal;
         // The copy is checked too: what lands is what was signed.
-        if (!QFile::copy(dirOrigen + l.nombre, temporal) || Firma::Sha256Archivo(temporal) != l.suma) {
-            for (const QString &t : temporales + QStringList(temporal))
-                QFile::remove(t);
-            r.mensaje = QStringLiteral("No se pudo copiar el archivo: ") + dirOrigen + l.nombre;
+        if (!QFile::copy(c.fuente, c.temporal) || Firma::Sha256Archivo(c.temporal) != c.suma) {
+            deshace();
+            r.mensaje = QStringLiteral("No se pudo copiar el archivo: ") + c.fuente;
             return r;
         }
-        QFile(temporal).setPermissions(QFileInfo(dirOrigen + l.nombre).permissions());
-        temporales << temporal;
+        QFile(c.temporal).setPermissions(QFileInfo(c.fuente).permissions());
+    }
+    // The release is recorded with the files: a release half applied is
+    // never taken for one applied.
+    const QString registro = dirDestino + QLatin1String(RegistroLanzamiento);
+    const QString registroNuevo = registro + QStringLiteral(".nuevo");
+    {
+        QFile f(registroNuevo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(QByteArray::number(lanzamiento) + '\n') <= 0 || !f.flush()) {
+            f.close();
+            QFile::remove(registroNuevo);
+            deshace();
+            r.mensaje = QStringLiteral("No se pudo escribir ") + registro;
+            return r;
+        }
     }
     for (int i = 0; i < copiar.size(); ++i) {
-        const QString final = dirDestino + copiar.at(i).nombre;
-        if (std::rename(QFile::encodeName(temporales.at(i)).constData(),
-                QFile::encodeName(final).constData())
-            != 0) {
-            for (int j = i; j < temporales.size(); ++j)
-                QFile::remove(temporales.at(j));
-            r.mensaje = QStringLiteral("No se pudo reemplazar el archivo: ") + final;
+        if (!reemplaza(copiar.at(i).temporal, copiar.at(i).final)) {
+            for (int j = i; j < copiar.size(); ++j)
+                QFile::remove(copiar.at(j).temporal);
+            QFile::remove(registroNuevo);
+            r.mensaje = QStringLiteral("No se pudo reemplazar el archivo: ") + copiar.at(i).final;
             return r;
         }
         r.copiados << copiar.at(i).nombre;
     }
+    if (!reemplaza(registroNuevo, registro)) {
+        QFile::remove(registroNuevo);
+        r.mensaje = QStringLiteral("No se pudo escribir ") + registro;
+        return r;
+    }
     r.ok = true;
     r.mensaje = r.copiados.isEmpty()
-        ? QStringLiteral("El sistema ya está actualizado.")
-        : QStringLiteral("Sistema actualizado: ") + r.copiados.join(QStringLiteral(", "));
+        ? QStringLiteral("El sistema ya está actualizado (lanzamiento %1).").arg(lanzamiento)
+        : QStringLiteral("Sistema actualizado al lanzamiento %1: ").arg(lanzamiento)
+            + r.copiados.join(QStringLiteral(", "));
     return r;
 }
 

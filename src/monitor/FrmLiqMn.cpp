@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
@@ -71,9 +72,9 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
     connect(m_monitor, &TmrLqdcn::Monitor::aviso, this, &FrmLiqMn::Toast);
     connect(m_monitor, &TmrLqdcn::Monitor::sonido, this, &FrmLiqMn::reproducirAviso);
     connect(m_monitor, &TmrLqdcn::Monitor::terminar, qApp, &QApplication::quit);
-    // The backup shows its stages in its toast and its failures in another,
+    // The scheduled backup shows no progress; its failures show in a toast,
     // never in a box that would wait for someone at the server.
-    m_monitor->RealizarBackup = [] { return ModBackup::RealizarBackup(QString(), true); };
+    m_monitor->RealizarBackup = [] { return ModBackup::RealizarBackup(QString(), false); };
     m_monitor->ControlOfertas = [] { TmrLqdcn::ControlOfertas(); };
     m_monitor->ConciliarCheques = [] { TmrLqdcn::ConciliacionAutomatica(); };
     ModBackup::Informe &informe = ModBackup::InformeBackup();
@@ -105,6 +106,26 @@ FrmLiqMn::~FrmLiqMn()
     ModBackup::InformeBackup() = ModBackup::Informe();
     if (m_bandeja)
         m_bandeja->hide();
+}
+
+bool FrmLiqMn::AbreSesion()
+{
+    ModGlobal::BaseDatos().CreaArchivo = false;
+    QString conexion;
+    const bool ok = ModGlobal::IniciaSesion(false, QString(), conexion, 3);
+    ModGlobal::BaseDatos().CreaArchivo = true;
+    if (!ok) {
+        QString motivo = ModGlobal::MotivoSinSesion();
+        const db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+        if (base.motor() == db::Motor::SQLite && !base.RutaArchivo().isEmpty()
+            && !QFileInfo::exists(base.RutaArchivo()))
+            motivo += QStringLiteral("\r\nEl monitor vigila la base de datos del programa: "
+                                     "inicie primero el programa, que la crea, o indique el "
+                                     "archivo con @DbName=.");
+        MsgBox(motivo, vb::vbCritical, QStringLiteral("Atención"));
+        ModGlobal::CierraSesiones();
+    }
+    return ok;
 }
 
 void FrmLiqMn::AnalizaSQL(const QString &) {}

@@ -22,6 +22,12 @@ public:
     explicit FrmLiqMn(QWidget *parent = nullptr);
     ~FrmLiqMn() override;
 
+    // Opens the program's session from the command line, as the planner
+    // does, on the planner's database: an embedded file that does not exist
+    // is not made (an empty database would be watched in vain). Without a
+    // session the user is told why and false comes back.
+    static bool AbreSesion();
+
     // The load: reads the settings, puts the tray icon, arms the timer and
     // runs the first tick. False when another monitor of this user already
     // runs on this machine.

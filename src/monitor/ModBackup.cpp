@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -94,7 +95,70 @@ QString temporalJunto(const QString &destino)
             QLatin1Char('0'));
 }
 
-// One database copied, checked and put in place; the motive of a failure.
+// Whether a name is one of the temporaries this backup writes beside its
+// files (temporalJunto): a copy, a digest or an archive on its way.
+bool esTemporalPropio(const QString &nombre)
+{
+    static const QRegularExpression patron(
+        QStringLiteral("^\\..+\\.(bak|zip|sha256)\\.[0-9a-f]{8}\\.tmp$"));
+    return patron.match(nombre).hasMatch();
+}
+
+// Removes the temporaries an interrupted run left in a folder.
+void limpiaTemporales(const QString &carpeta)
+{
+    if (carpeta.trimmed().isEmpty())
+        return;
+    const QFileInfoList archivos =
+        QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &f : archivos)
+        if (esTemporalPropio(f.fileName()))
+            QFile::remove(f.absoluteFilePath());
+}
+
+// Creates `archivo` (or empties it) readable by its owner only.
+bool creaPrivado(const QString &archivo, QString *error)
+{
+    QFile f(archivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.close();
+        if (f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
+            + f.errorString();
+    return false;
+}
+
+// Writes the digest of a checked copy beside it, in the form sha256sum
+// reads: under a temporary name, renamed into place.
+bool escribeSuma(const QString &copia, const QByteArray &suma, QString *error)
+{
+    const QString final = ArchivoSuma(copia);
+    const QString temporal = temporalJunto(final);
+    QFile f(temporal);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (ok) {
+        const QByteArray linea = suma.toHex() + "  " + QFile::encodeName(QFileInfo(copia).fileName())
+            + '\n';
+        ok = f.write(linea) == linea.size();
+        ok = f.flush() && ok;
+        f.close();
+    }
+    if (!ok) {
+        QFile::remove(temporal);
+        if (error)
+            *error = QStringLiteral("No se pudo escribir ") + final;
+        return false;
+    }
+    return reemplaza(temporal, final, error);
+}
+
+// One database copied, checked against the source and put in place with
+// its digest beside it; the motive of a failure.
 QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
 {
     const QString temporal = temporalJunto(final);
@@ -104,16 +168,26 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
     // The scratch database is the main login's to make: the statistics
     // login has no server rights.
     const db::ResultadoCopia prueba =
-        db::VerificaCopia(base, temporal, copia.filas, 7200, &ModGlobal::BaseDatos());
+        db::VerificaCopia(base, temporal, copia, 7200, &ModGlobal::BaseDatos());
     if (!prueba.ok) {
         QFile::remove(temporal);
         return QStringLiteral("la copia no pasó la prueba de restauración: ") + prueba.motivo;
     }
     tablas += copia.filas.size();
     QString error;
-    if (!reemplaza(temporal, final, &error))
+    // The digest of last week's file goes first: a copy never sits beside
+    // a digest that would call it good while it is not the one checked.
+    QFile::remove(ArchivoSuma(final));
+    if (!reemplaza(temporal, final, &error) || !escribeSuma(final, prueba.suma, &error))
         return error;
     return QString();
+}
+
+// The archive a backup file becomes in the temporary folder.
+QString zipTemporal(const QString &backup)
+{
+    return ClsUtilidades::AgregaBarra(CarpetaTemporal()) + NombreArchivo(backup)
+        + QStringLiteral(".zip");
 }
 
 } // namespace
@@ -174,6 +248,11 @@ bool CopiaVerificada(const QString &origen, const QString &destino, QString *err
     return reemplaza(temporal, destino, error);
 }
 
+QString ArchivoSuma(const QString &copia)
+{
+    return copia + QStringLiteral(".sha256");
+}
+
 QStringList ArchivosSistema(const QString &carpetaPrograma)
 {
     QStringList r;
@@ -208,9 +287,10 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
     QString error;
     bool ok = true;
     for (const QString &backup : archivosBackup) {
-        const QString zip = temporal + NombreArchivo(backup) + QStringLiteral(".zip");
+        const QString zip = zipTemporal(backup);
         const QString dentro = QFileInfo(backup).fileName();
-        ok = Archivador::CreaZip(zip, { { backup, dentro } }, &error);
+        // Made private before a byte of the copy goes in.
+        ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, { { backup, dentro } }, &error);
         if (!ok)
             break;
         archivos.append({ zip, { dentro } });
@@ -223,7 +303,7 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
             entradas.append({ f, QFileInfo(f).fileName() });
             nombres << QFileInfo(f).fileName();
         }
-        ok = Archivador::CreaZip(zip, entradas, &error);
+        ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, entradas, &error);
         if (ok)
             archivos.append({ zip, nombres });
     }
@@ -232,7 +312,10 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         if (!ok)
             break;
         const QString copia = nube + QFileInfo(a.first).fileName();
-        ok = CopiaVerificada(a.first, copia, &error);
+        ok = CopiaVerificada(a.first, copia, &error)
+            && QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!ok && error.isEmpty())
+            error = QStringLiteral("No se pudo reservar el archivo ") + copia;
         if (ok) {
             // The archive in the cloud folder must read back whole, entry by entry.
             QStringList leidos;
@@ -256,6 +339,24 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         aviso(QStringLiteral("Error en Copia a GDrive: ") + error, true);
     }
     return ok;
+}
+
+void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases,
+                  const QString &dia)
+{
+    limpiaTemporales(destino);
+    const QString nube = ModGlobal::CfgJX(QStringLiteral("DirectorioGDrive")).trimmed();
+    if (!nube.isEmpty() && QFileInfo(nube).isDir())
+        limpiaTemporales(nube);
+    QFile::remove(ClsUtilidades::AgregaBarra(CarpetaTemporal()) + QStringLiteral("SISTEMA.zip"));
+    for (db::ClsBaseDatos *b : bases) {
+        QFile::remove(zipTemporal(ClsUtilidades::AgregaBarra(destino) + NombreBase(*b)
+            + QLatin1Char('_') + dia + QStringLiteral(".bak")));
+        if (!db::LimpiaRestosVerificacion(*b, destino))
+            ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
+                QStringLiteral("No se pudo quitar todo lo que dejó una prueba de copia "
+                               "interrumpida (") + b->Destino() + QLatin1Char(')'));
+    }
 }
 
 bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
@@ -285,7 +386,8 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
 
     if (destino.isEmpty())
         return falla(QStringLiteral("debe informar el destino del backup"));
-    QDir().mkdir(destino);
+    // A folder made here is its owner's only: it holds all the company's data.
+    QDir().mkdir(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!QFileInfo(destino).isDir())
         return falla(QStringLiteral("La carpeta destino de backup especificada no existe!!!"));
     destino = ClsUtilidades::AgregaBarra(destino);
@@ -302,6 +404,7 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
     const bool maestras = esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")));
     if (maestras && ModGlobal::BaseEstadistica().Conectado())
         bases << &ModGlobal::BaseEstadistica();
+    LimpiaRestos(destino, bases, dia);
     QStringList hechos;
     int tablas = 0;
     for (db::ClsBaseDatos *b : bases) {

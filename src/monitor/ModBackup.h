@@ -11,9 +11,11 @@ namespace tarvisol::db { class ClsBaseDatos; }
 
 // The database backup of the monitor: a copy of the main database (and of
 // the statistics database with "IncluirDbMaestras") per weekday in the
-// machine's backup folder, each restored into a scratch database and counted
-// before it replaces the week-old file; then the archives and the copy to the
-// cloud folder.
+// machine's backup folder, each restored into a scratch database, counted
+// and compared with the source before it replaces the week-old file, with
+// its SHA-256 beside it ("<file>.sha256", which scripts/restaura-copia.sh
+// checks before a restore); then the archives and the copy to the cloud
+// folder. Copies, digests and archives are readable by their owner only.
 namespace ModBackup {
 
 // The weekday's name in the backup files: "lunes" ... "domingo", unaccented.
@@ -53,6 +55,15 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
 // The program files that the system archive ("SISTEMA.zip") packs: SQL
 // scripts, report definitions, executables and texts of the program folder.
 QStringList ArchivosSistema(const QString &carpetaPrograma);
+// The digest file kept beside a checked copy: the copy's name + ".sha256",
+// one line "<SHA-256 in hexadecimal>  <copy's name>" as sha256sum writes it.
+QString ArchivoSuma(const QString &copia);
+// Removes what an interrupted run left: the temporaries beside the copies
+// in `destino` and in the cloud folder, the archives of the temporary
+// folder, the scratch folders and databases of interrupted checks.
+// RealizarBackup calls it before it copies.
+void LimpiaRestos(const QString &destino, const QList<tarvisol::db::ClsBaseDatos *> &bases,
+                  const QString &dia);
 // Copies a file under a temporary name and renames it into place, then
 // compares the copy with the source. False, with the reason, on any fault.
 bool CopiaVerificada(const QString &origen, const QString &destino, QString *error = nullptr);

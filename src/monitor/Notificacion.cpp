@@ -85,7 +85,11 @@ FrmSplashBCK::FrmSplashBCK(QWidget *parent)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(m_titulo);
     todo->addLayout(fila);
-    setFixedSize(4080 / 15, 1515 / 15);
+    setFixedSize(ModNotificacion::AnchoBackup / ModNotificacion::TwipsPorPixel,
+        ModNotificacion::AltoInicial / ModNotificacion::TwipsPorPixel);
+    m_animacion = new QTimer(this);
+    m_animacion->setInterval(ModNotificacion::MsPorPaso);
+    connect(m_animacion, &QTimer::timeout, this, &FrmSplashBCK::pasoAnimacion);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &FrmSplashBCK::avanzaReloj);
@@ -112,14 +116,56 @@ void FrmSplashBCK::ActualizarDatos(const QString &titulo, const QString &estado,
     m_timer->start();
 }
 
+void FrmSplashBCK::ponAlto(int alto)
+{
+    // Size and place in one step, so that the edge by the panel never moves.
+    setMinimumHeight(qMin(minimumHeight(), alto));
+    setMaximumHeight(qMax(maximumHeight(), alto));
+    setGeometry(x(), m_bordeArriba ? m_borde : m_borde - alto, width(), alto);
+    setFixedHeight(alto);
+}
+
 void FrmSplashBCK::Abrir()
 {
+    using namespace ModNotificacion;
+    m_cerrando = false;
+    setFixedHeight(AltoInicial / TwipsPorPixel);
     QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (pantalla)
-        move(ModNotificacion::UbicarNotificacion(pantalla->geometry(),
-            pantalla->availableGeometry(), size()));
+    if (pantalla) {
+        const QRect total = pantalla->geometry(), libre = pantalla->availableGeometry();
+        const QPoint esquina = UbicarNotificacion(total, libre, size());
+        m_bordeArriba = Panel(total, libre) == PosicionPanel::Arriba;
+        m_borde = m_bordeArriba ? esquina.y() : esquina.y() + height();
+        move(esquina);
+    } else {
+        m_bordeArriba = false;
+        m_borde = y() + height();
+    }
     show();
     raise();
+    m_animacion->start();
+}
+
+void FrmSplashBCK::pasoAnimacion()
+{
+    using namespace ModNotificacion;
+    const int paso = qMax(1, (Paso + TwipsPorPixel - 1) / TwipsPorPixel);
+    const int alto = height();
+    if (!m_cerrando) {
+        if (alto * TwipsPorPixel > m_topeTwips) {
+            m_animacion->stop();
+            return;
+        }
+        ponAlto(alto + paso);
+        return;
+    }
+    if (alto * TwipsPorPixel < AltoCerrado) {
+        m_animacion->stop();
+        close();
+        deleteLater();
+        return;
+    }
+    ponAlto(alto - paso);
 }
 
 void FrmSplashBCK::AjustaAlTexto(int ancho)
@@ -127,14 +173,26 @@ void FrmSplashBCK::AjustaAlTexto(int ancho)
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const int alto = layout()->totalHeightForWidth(ancho);
-    setFixedSize(ancho, qMax(1515 / 15, alto));
+    setFixedSize(ancho, ModNotificacion::AltoInicial / ModNotificacion::TwipsPorPixel);
+    m_topeTwips = qMax(ModNotificacion::AltoAbierto, (alto - 1) * ModNotificacion::TwipsPorPixel);
+}
+
+void FrmSplashBCK::Cerrar()
+{
+    m_timer->stop();
+    if (!isVisible()) {
+        m_animacion->stop();
+        close();
+        deleteLater();
+        return;
+    }
+    // It takes its starting height again, then slides shut.
+    m_cerrando = true;
+    ponAlto(ModNotificacion::AltoInicial / ModNotificacion::TwipsPorPixel);
+    m_animacion->start();
 }
 
 void FrmSplashBCK::CerrarLuego(int ms)
 {
-    QTimer::singleShot(ms, this, [this] {
-        m_timer->stop();
-        close();
-        deleteLater();
-    });
+    QTimer::singleShot(ms, this, &FrmSplashBCK::Cerrar);
 }

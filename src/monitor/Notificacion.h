@@ -22,6 +22,19 @@ PosicionPanel Panel(const QRect &pantalla, const QRect &disponible);
 // panel, at the right (at the bottom beside a side panel), never over it.
 QPoint UbicarNotificacion(const QRect &pantalla, const QRect &disponible, const QSize &toast);
 
+// Sizes of the toasts, in twips (15 to the pixel): a toast opens at
+// AltoInicial and grows while its height is at most AltoAbierto; it closes
+// from AltoInicial, shrinking while its height is at least AltoCerrado.
+// Each pass moves one pixel (Paso twips rounded up to a whole pixel).
+inline constexpr int TwipsPorPixel = 15;
+inline constexpr int AltoInicial = 1350;
+inline constexpr int AltoAbierto = 1515;
+inline constexpr int AltoCerrado = 520;
+inline constexpr int Paso = 5;
+inline constexpr int AnchoBackup = 4080;
+// Milliseconds between two passes of the animation.
+inline constexpr int MsPorPaso = 12;
+
 } // namespace ModNotificacion
 
 // The backup notice: title, state, message and a running clock.
@@ -33,11 +46,15 @@ public:
 
     // A blank text leaves its label as it was.
     void ActualizarDatos(const QString &titulo, const QString &estado, const QString &mensaje);
-    // Places the toast beside the panel and shows it without taking the focus.
+    // Places the toast beside the panel and shows it without taking the
+    // focus, sliding it open from the panel's side.
     void Abrir();
-    // Sizes a notice to its text at the given width (before Abrir).
+    // Sizes a notice to its text at the given width (before Abrir): it
+    // slides open up to that height when the text needs more room.
     void AjustaAlTexto(int ancho);
-    // Closes it after `ms` milliseconds (0: at once).
+    // Slides it shut (its edge by the panel stays) and then deletes it.
+    void Cerrar();
+    // Cerrar after `ms` milliseconds (0: at once).
     void CerrarLuego(int ms);
 
     QLabel *LblTitulo() const { return m_titulo; }
@@ -46,11 +63,18 @@ public:
 
 private:
     void avanzaReloj();
+    void pasoAnimacion();
+    void ponAlto(int alto);
 
     QLabel *m_titulo;
     QLabel *m_estado;
     QLabel *m_mensaje;
     QLabel *m_reloj;
     QTimer *m_timer;
+    QTimer *m_animacion;
     int m_cuadro = 0;
+    int m_topeTwips = ModNotificacion::AltoAbierto; // grows while at most this high
+    bool m_cerrando = false;
+    bool m_bordeArriba = false; // the top edge stays (panel on top), else the bottom
+    int m_borde = 0;            // the edge that stays, in screen pixels
 };

@@ -81,6 +81,11 @@ QDateTime CorteAprobacion(const QDateTime &ahora, const QString &intervaloLiquid
     return inicioHora.addSecs(-(n - 1) * 3600);
 }
 
+bool AsientosAlDia(const QDateTime &ultimoAsiento, const QDate &hoy)
+{
+    return ultimoAsiento.isValid() && ultimoAsiento.date().addDays(3) >= hoy;
+}
+
 qint64 FronterasMinuto(const QDateTime &desde, const QDateTime &hasta)
 {
     auto minuto = [](const QDateTime &d) { return d.toSecsSinceEpoch() / 60; };
@@ -214,7 +219,8 @@ void Monitor::ChequeoMonitor()
                 MostrarActividad(QStringLiteral("VerificaOfertas"), false);
                 ControlOfertas();
             }
-            if (e.ConciliacionAutomatica && ConciliarCheques) {
+            if (e.ConciliacionAutomatica && ConciliarCheques
+                && AsientosAlDia(e.UltimoAsiento, ahora.date())) {
                 MostrarActividad(QStringLiteral("ProcesoConciliacionCheques"), false);
                 ConciliarCheques();
             }
@@ -273,8 +279,7 @@ bool Monitor::PasoBackup(const QDateTime &ahora)
 void Monitor::PasoFechaOperativa(const QDate &hoy)
 {
     EstadoMonitor &e = Estado();
-    if (!e.UltimoAsiento.isValid() || e.UltimoAsiento.date().addDays(3) < hoy
-        || hoy == e.FechaOperHasta)
+    if (!AsientosAlDia(e.UltimoAsiento, hoy) || hoy == e.FechaOperHasta)
         return;
     ModGlobal::GrabaDfg(QStringLiteral("FECHAOPERHASTA"),
         hoy.toString(QLatin1String(ModGlobal::FormatoFechaLarga)));

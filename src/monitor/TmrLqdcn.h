@@ -54,6 +54,10 @@ bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QS
 // their finishing to now reach the interval: that is, when they finished
 // before this cutoff.
 QDateTime CorteAprobacion(const QDateTime &ahora, const QString &intervaloLiquidacion);
+// Whether the books are current: the latest accounting entry plus 3 days
+// is on or after today (never without an entry). The cheque conciliation
+// and the operation date move only then.
+bool AsientosAlDia(const QDateTime &ultimoAsiento, const QDate &hoy);
 // Minute boundaries passed from one moment to another.
 qint64 FronterasMinuto(const QDateTime &desde, const QDateTime &hasta);
 // The activity glyph of an index and its background colour (0xRRGGBB).

@@ -9,22 +9,25 @@
 
 using namespace tarvisol;
 
-// The update copies program files only under a signed manifest that matches
-// every file; anything else copies nothing.
+// The update copies program files only under a signed manifest of a newer
+// release that matches every file; anything else copies nothing.
 class TstActualizacion : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void copiaLoFirmado();
+    void casos_data();
+    void casos();
     void rechazos_data();
     void rechazos();
-    void sinClave();
 
 private:
     void escribe(const QString &ruta, const QByteArray &datos, const QDateTime &fecha = {});
-    void publica(const QStringList &nombres);
+    QByteArray lee(const QString &ruta);
+    // The manifest of `nombres`; `archivos`, when given, are the files of
+    // the update folder they stand for.
+    void publica(const QStringList &nombres, qint64 lanzamiento = 5, const QStringList &archivos = {});
 
     QByteArray m_privada, m_publica;
     std::unique_ptr<QTemporaryDir> m_origen, m_destino;
@@ -38,11 +41,11 @@ void TstActualizacion::init()
     const QDateTime ayer = QDateTime::currentDateTime().addDays(-1);
     escribe(m_origen->filePath("tarvisol"), "programa nuevo");
     escribe(m_origen->filePath("OT.RPT"), "informe nuevo");
-    escribe(m_origen->filePath("viejo.sql"), "script", ayer.addDays(-1));
+    escribe(m_origen->filePath("igual.sql"), "script");
     escribe(m_origen->filePath("sin-firma.sql"), "no listado");
     escribe(m_destino->filePath("tarvisol"), "programa viejo", ayer);
-    escribe(m_destino->filePath("viejo.sql"), "script local", ayer);
-    publica({ "tarvisol", "OT.RPT", "viejo.sql" });
+    escribe(m_destino->filePath("igual.sql"), "script", ayer);
+    publica({ "tarvisol", "OT.RPT", "igual.sql" });
 }
 
 void TstActualizacion::escribe(const QString &ruta, const QByteArray &datos, const QDateTime &fecha)
@@ -56,11 +59,19 @@ void TstActualizacion::escribe(const QString &ruta, const QByteArray &datos, con
     f.close();
 }
 
-void TstActualizacion::publica(const QStringList &nombres)
+QByteArray TstActualizacion::lee(const QString &ruta)
 {
-    QByteArray manifiesto;
-    for (const QString &n : nombres) {
-        QFile f(m_origen->filePath(n));
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no está)");
+}
+
+void TstActualizacion::publica(const QStringList &nombres, qint64 lanzamiento,
+                               const QStringList &archivos)
+{
+    QByteArray manifiesto = "LANZAMIENTO " + QByteArray::number(lanzamiento) + "\n";
+    for (int i = 0; i < nombres.size(); ++i) {
+        const QString &n = nombres.at(i);
+        QFile f(m_origen->filePath(archivos.isEmpty() ? n : archivos.at(i)));
         QVERIFY(f.open(QIODevice::ReadOnly));
         manifiesto += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
             + "  " + n.toUtf8() + "\n";
@@ -69,79 +80,126 @@ void TstActualizacion::publica(const QStringList &nombres)
     escribe(m_origen->filePath(FrmAutoUpdate::FirmaManifiesto), Firma::FirmaEd25519(manifiesto, m_privada));
 }
 
-// Listed files missing or newer are copied; an older one and an unlisted
-// one are not.
-void TstActualizacion::copiaLoFirmado()
+// What an update does, case by case: the files copied (in manifest order),
+// or none, and the release then recorded in the program folder.
+void TstActualizacion::casos_data()
 {
-    const FrmAutoUpdate::Resultado r =
-        FrmAutoUpdate::Actualiza(m_origen->path(), m_destino->path(), m_publica);
-    QVERIFY2(r.ok, qPrintable(r.mensaje));
-    QCOMPARE(r.copiados, QStringList({ "tarvisol", "OT.RPT" }));
-    QFile p(m_destino->filePath("tarvisol"));
-    QVERIFY(p.open(QIODevice::ReadOnly));
-    QCOMPARE(p.readAll(), QByteArray("programa nuevo"));
-    QFile s(m_destino->filePath("viejo.sql"));
-    QVERIFY(s.open(QIODevice::ReadOnly));
-    QCOMPARE(s.readAll(), QByteArray("script local"));
-    QVERIFY(!QFile::exists(m_destino->filePath("sin-firma.sql")));
-    QCOMPARE(QDir(m_destino->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("copiados");
+    QTest::addColumn<qint64>("instalado");
+    // Listed files missing or different land; an equal one and an unlisted
+    // one do not.
+    QTest::newRow("buena") << "buena" << true << QStringList({ "tarvisol", "OT.RPT" }) << qint64(5);
+    QTest::newRow("archivo no listado") << "noListado" << true << QStringList({ "tarvisol", "OT.RPT" })
+                                        << qint64(5);
+    // An older signed release, its files touched newer than the installed
+    // ones, and the same release again are refused.
+    QTest::newRow("lanzamiento anterior") << "anterior" << false << QStringList() << qint64(7);
+    QTest::newRow("mismo lanzamiento") << "mismo" << false << QStringList() << qint64(5);
+    QTest::newRow("archivo alterado") << "alterado" << false << QStringList() << qint64(0);
+    // "OT.RPT" of the update is "ot.rpt" of the program folder, replaced in
+    // place; a manifest may name it in either case.
+    QTest::newRow("nombres en otra caja") << "caja" << true << QStringList({ "tarvisol", "ot.rpt" })
+                                          << qint64(5);
+    QTest::newRow("sin clave") << "sinClave" << false << QStringList() << qint64(0);
 }
 
-// A tampered file, a forged signature, a foreign key or a name that leaves
-// the folder: nothing at all is copied.
+void TstActualizacion::casos()
+{
+    QFETCH(QString, caso);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, copiados);
+    QFETCH(qint64, instalado);
+    const QString registro = m_destino->filePath(FrmAutoUpdate::RegistroLanzamiento);
+    QByteArray clave = m_publica;
+    if (caso == "noListado") {
+        QVERIFY(lee(m_origen->filePath("sin-firma.sql")) == "no listado");
+    } else if (caso == "anterior" || caso == "mismo") {
+        escribe(registro, caso == "anterior" ? "7\n" : "5\n");
+        const QDateTime manana = QDateTime::currentDateTime().addDays(1);
+        for (const char *n : { "tarvisol", "OT.RPT", "igual.sql" })
+            escribe(m_origen->filePath(n), lee(m_origen->filePath(n)), manana);
+    } else if (caso == "alterado") {
+        escribe(m_origen->filePath("OT.RPT"), "informe cambiado");
+    } else if (caso == "caja") {
+        escribe(m_destino->filePath("ot.rpt"), "informe viejo");
+        publica({ "tarvisol", "ot.rpt", "IGUAL.SQL" }, 5, { "tarvisol", "OT.RPT", "igual.sql" });
+    } else if (caso == "sinClave") {
+        clave.clear();
+    }
+    const FrmAutoUpdate::Resultado r =
+        FrmAutoUpdate::Actualiza(m_origen->path(), m_destino->path(), clave);
+    QVERIFY2(r.ok == ok, qPrintable(r.mensaje));
+    QCOMPARE(r.copiados, copiados);
+    QCOMPARE(FrmAutoUpdate::LanzamientoInstalado(m_destino->path()), instalado);
+    const bool aplicada = ok;
+    QCOMPARE(lee(m_destino->filePath("tarvisol")),
+        QByteArray(aplicada ? "programa nuevo" : "programa viejo"));
+    QCOMPARE(lee(m_destino->filePath("igual.sql")), QByteArray("script"));
+    QVERIFY(!QFile::exists(m_destino->filePath("sin-firma.sql")));
+    if (caso == "caja") {
+        QCOMPARE(lee(m_destino->filePath("ot.rpt")), QByteArray("informe nuevo"));
+        QVERIFY(!QFile::exists(m_destino->filePath("OT.RPT")));
+        QVERIFY(!QFile::exists(m_destino->filePath("IGUAL.SQL")));
+    } else {
+        QCOMPARE(QFile::exists(m_destino->filePath("OT.RPT")), aplicada);
+    }
+    if (!ok)
+        QVERIFY2(r.mensaje.contains(QStringLiteral("no se copia nada")), qPrintable(r.mensaje));
+    // Nothing half-copied stays behind.
+    QCOMPARE(QDir(m_destino->path()).entryList({ "*.nuevo" }, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A forged signature, a foreign key, a name that leaves the folder, a
+// manifest without its release or naming one file twice: nothing at all is
+// copied.
 void TstActualizacion::rechazos_data()
 {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("archivo alterado") << "alterado";
     QTest::newRow("firma de otra clave") << "otraClave";
     QTest::newRow("manifiesto alterado") << "manifiesto";
     QTest::newRow("nombre con carpeta") << "carpeta";
     QTest::newRow("sin firma") << "sinFirma";
+    QTest::newRow("sin lanzamiento") << "sinLanzamiento";
+    QTest::newRow("un archivo dos veces") << "dosVeces";
 }
 
 void TstActualizacion::rechazos()
 {
     QFETCH(QString, caso);
-    if (caso == "alterado") {
-        escribe(m_origen->filePath("OT.RPT"), "informe cambiado");
-    } else if (caso == "otraClave") {
+    const auto firma = [this](const QByteArray &manifiesto) {
+        escribe(m_origen->filePath(FrmAutoUpdate::Manifiesto), manifiesto);
+        escribe(m_origen->filePath(FrmAutoUpdate::FirmaManifiesto),
+            Firma::FirmaEd25519(manifiesto, m_privada));
+    };
+    const QByteArray suma = QCryptographicHash::hash("programa nuevo", QCryptographicHash::Sha256).toHex();
+    if (caso == "otraClave") {
         QByteArray otraPrivada, otraPublica;
         QVERIFY(Firma::NuevoParEd25519(otraPrivada, otraPublica));
-        QFile f(m_origen->filePath(FrmAutoUpdate::Manifiesto));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        escribe(m_origen->filePath(FrmAutoUpdate::FirmaManifiesto), Firma::FirmaEd25519(f.readAll(), otraPrivada));
+        escribe(m_origen->filePath(FrmAutoUpdate::FirmaManifiesto),
+            Firma::FirmaEd25519(lee(m_origen->filePath(FrmAutoUpdate::Manifiesto)), otraPrivada));
     } else if (caso == "manifiesto") {
         QFile f(m_origen->filePath(FrmAutoUpdate::Manifiesto));
         QVERIFY(f.open(QIODevice::Append));
         f.write("0000000000000000000000000000000000000000000000000000000000000000  otro\n");
     } else if (caso == "carpeta") {
-        const QByteArray manifiesto =
-            QCryptographicHash::hash("x", QCryptographicHash::Sha256).toHex() + "  ../x\n";
-        escribe(m_origen->filePath(FrmAutoUpdate::Manifiesto), manifiesto);
-        escribe(m_origen->filePath(FrmAutoUpdate::FirmaManifiesto),
-            Firma::FirmaEd25519(manifiesto, m_privada));
-    } else {
+        firma("LANZAMIENTO 5\n" + suma + "  ../tarvisol\n");
+    } else if (caso == "sinFirma") {
         QFile::remove(m_origen->filePath(FrmAutoUpdate::FirmaManifiesto));
+    } else if (caso == "sinLanzamiento") {
+        firma(suma + "  tarvisol\n");
+    } else {
+        firma("LANZAMIENTO 5\n" + suma + "  tarvisol\n" + suma + "  TARVISOL\n");
     }
     const FrmAutoUpdate::Resultado r =
         FrmAutoUpdate::Actualiza(m_origen->path(), m_destino->path(), m_publica);
     QVERIFY(!r.ok);
     QVERIFY(r.copiados.isEmpty());
-    QVERIFY(r.mensaje.contains(QStringLiteral("no se copia nada")) || r.mensaje.contains("inválida"));
-    QFile p(m_destino->filePath("tarvisol"));
-    QVERIFY(p.open(QIODevice::ReadOnly));
-    QCOMPARE(p.readAll(), QByteArray("programa viejo"));
+    QVERIFY2(r.mensaje.contains(QStringLiteral("no se copia nada")) || r.mensaje.contains("inválida"),
+        qPrintable(r.mensaje));
+    QCOMPARE(lee(m_destino->filePath("tarvisol")), QByteArray("programa viejo"));
     QCOMPARE(QDir(m_destino->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
-}
-
-// A program built without the key says why and copies nothing.
-void TstActualizacion::sinClave()
-{
-    const FrmAutoUpdate::Resultado r =
-        FrmAutoUpdate::Actualiza(m_origen->path(), m_destino->path(), QByteArray());
-    QVERIFY(!r.ok);
-    QVERIFY(r.mensaje.contains(QStringLiteral("sin la clave pública")));
-    QVERIFY(!QFile::exists(m_destino->filePath("OT.RPT")));
 }
 
 QTEST_MAIN(TstActualizacion)

@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using namespace tarvisol;
@@ -30,9 +32,14 @@ class TstModBackup : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase() { m_preparadas.clear(); }
 
     void copiaRestauradaYContada_data() { prueba::motores_data(); }
     void copiaRestauradaYContada();
+    void copiaDanada_data();
+    void copiaDanada();
+    void restosDeUnaCorridaInterrumpida_data() { prueba::motores_data(); }
+    void restosDeUnaCorridaInterrumpida();
     void carpetaNoEscribible_data() { prueba::motores_data(); }
     void carpetaNoEscribible();
     void sinDestino_data() { prueba::motores_data(); }
@@ -45,6 +52,17 @@ private slots:
 
 private:
     bool abre(prueba::BaseDePrueba &b);
+    struct Preparada
+    {
+        std::unique_ptr<prueba::BaseDePrueba> b;
+        QTemporaryDir dir;
+        QString copia, ajena, recien; // the backup (with its digest), another base's, a fresh one
+        db::ResultadoCopia hecha;     // what the fresh copy's source held
+    };
+    Preparada *prepara(const QString &motor);
+    std::map<QString, std::unique_ptr<Preparada>> m_preparadas;
+    // Runs scripts/restaura-copia.sh; its exit code, its output in `salida`.
+    int restaura(prueba::BaseDePrueba &b, const QStringList &argumentos, QString *salida);
     // Points the remote statistics settings at `remota`.
     void configuraRemota(prueba::BaseDePrueba &remota);
     // The control rows written: type and message, in order.
@@ -98,6 +116,30 @@ bool TstModBackup::abre(prueba::BaseDePrueba &b)
     prueba::AvisosGuionados avisos;
     QString conexion;
     return ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+}
+
+int TstModBackup::restaura(prueba::BaseDePrueba &b, const QStringList &argumentos, QString *salida)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (b.motor == QLatin1String("postgresql")) {
+        env.insert("PGHOST", b.servidor);
+        env.insert("PGPORT", QString::number(b.puerto));
+        env.insert("PGUSER", b.usuario);
+        env.insert("PGPASSWORD", b.clave);
+        env.insert("PGDATABASE", b.base);
+    }
+    env.insert("TMPDIR", m_temporal->path());
+    env.insert("TARVISOL_MONITOR", QStringLiteral(TARVISOL_MONITOR_PROGRAMA));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/bin/sh"),
+        QStringList(QStringLiteral(TARVISOL_FUENTES "/scripts/restaura-copia.sh")) + argumentos);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (salida)
+        *salida = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 void TstModBackup::configuraRemota(prueba::BaseDePrueba &remota)
@@ -155,34 +197,340 @@ void TstModBackup::copiaRestauradaYContada()
     const QString principal = destino + '/' + ModBackup::NombreBase(s) + '_' + dia + ".bak";
     const QString estadistica = destino + '/' + ModBackup::NombreBase(ModGlobal::BaseEstadistica())
         + '_' + dia + ".bak";
-    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        QStringList({ QFileInfo(principal).fileName(), QFileInfo(estadistica).fileName() }));
+    // Each copy has its digest beside it; copies, digests and the folder
+    // the backup made are their owner's only.
+    const QString p = QFileInfo(principal).fileName(), e = QFileInfo(estadistica).fileName();
+    QStringList esperados({ p, p + ".sha256", e, e + ".sha256" });
+    esperados.sort();
+    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot,
+                 QDir::Name),
+        esperados);
+    QCOMPARE(QFileInfo(destino).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    for (const QString &f : esperados)
+        QCOMPARE(QFileInfo(destino + '/' + f).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
     QString aux = QStringLiteral("x");
     QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("OK"));
     QCOMPARE(aux, QString());
     QCOMPARE(ModGlobal::LeeFechaTexto(leeClave(QStringLiteral("ULTIMO_BCK"))).date(),
         ModGlobal::ObtieneFechaServidor().date());
     QCOMPARE(filasControl(remota), QStringList({ "A Inicia Backup", "F CORRECTO" }));
+    QString salida;
+    QVERIFY2(restaura(b, { "comprueba", principal }, &salida) == 0, qPrintable(salida));
+    QVERIFY2(restaura(b, { "comprueba", estadistica }, &salida) == 0, qPrintable(salida));
 
-    // The copy holds the rows as they were: restored again and counted
-    // against the live database, unchanged since.
+    // The README's restore: the checked copy becomes a database holding the
+    // rows the copy held.
+    {
+        ClsBaseDatos restaurada(QStringLiteral("tst_restaurada"));
+        b.configura(restaurada);
+        if (motor == QLatin1String("sqlite")) {
+            const QString objetivo = b.carpeta + QStringLiteral("/restaurada.db");
+            QFile antes(objetivo);
+            QVERIFY(antes.open(QIODevice::WriteOnly));
+            antes.write("la base de antes");
+            antes.close();
+            QVERIFY2(restaura(b, { "restaura", principal, objetivo }, &salida) == 0, qPrintable(salida));
+            QCOMPARE(QDir(b.carpeta).entryList({ "restaurada.db.anterior-*" }, QDir::Files).size(), 1);
+            QCOMPARE(QFileInfo(objetivo).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+            restaurada.BaseDeDatos = objetivo;
+        } else {
+            restaurada.BaseDeDatos = QStringLiteral("tst_restaurada_%1").arg(QCoreApplication::applicationPid());
+            QVERIFY2(restaura(b, { "restaura", principal, restaurada.BaseDeDatos }, &salida) == 0,
+                qPrintable(salida));
+        }
+        QVERIFY(restaurada.Conectar());
+        QCOMPARE(restaurada.BuscaValor(QStringLiteral("V_MV_CPTE"), QStringLiteral("000100000003X"),
+                     QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE")),
+            QStringLiteral("OT"));
+        restaurada.Desconectar();
+        if (motor != QLatin1String("sqlite"))
+            QVERIFY(s.Ejecutar(QStringLiteral("DROP DATABASE ") + restaurada.BaseDeDatos));
+    }
+
+    // A copy is checked against what the source held in its snapshot: its
+    // rows counted and fingerprinted.
     db::ResultadoCopia vivo = db::CopiaBaseDatos(s, m_temporal->filePath("vivo.bak"));
     QVERIFY2(vivo.ok, qPrintable(vivo.motivo));
     QVERIFY(vivo.filas.size() > 10);
-    const db::ResultadoCopia r = db::VerificaCopia(s, principal, vivo.filas);
+    QCOMPARE(vivo.huellas.keys(), vivo.filas.keys());
+    QCOMPARE(QFileInfo(m_temporal->filePath("vivo.bak")).permissions() & 0x0777,
+        QFileDevice::Permissions(0x0600));
+    const db::ResultadoCopia r = db::VerificaCopia(s, m_temporal->filePath("vivo.bak"), vivo);
     QVERIFY2(r.ok, qPrintable(r.motivo));
+    QCOMPARE(r.suma, vivo.suma);
+    db::ResultadoCopia otras = vivo;
+    otras.filas[otras.filas.firstKey()] += 1;
+    QVERIFY(!db::VerificaCopia(s, m_temporal->filePath("vivo.bak"), otras).ok);
+    // Rows that differ from the source's, in the same number, too.
+    otras = vivo;
+    otras.huellas[otras.huellas.lastKey()] = QStringLiteral("1");
+    otras.suma.clear();
+    const db::ResultadoCopia distinta = db::VerificaCopia(s, m_temporal->filePath("vivo.bak"), otras);
+    QVERIFY(!distinta.ok);
+    QVERIFY2(distinta.motivo.contains(QStringLiteral("no son las de la base")), qPrintable(distinta.motivo));
 
-    // A count that does not match is a failed restore check.
-    db::FilasPorTabla otras = vivo.filas;
-    otras[otras.firstKey()] += 1;
-    QVERIFY(!db::VerificaCopia(s, principal, otras).ok);
-
-    // A week later the weekday's file is replaced, nothing left beside it.
+    // A week later the weekday's file and its digest are replaced, nothing
+    // left beside them.
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000009X')")));
+    QFile suma(principal + ".sha256");
+    QVERIFY(suma.open(QIODevice::ReadOnly));
+    const QByteArray sumaAntes = suma.readAll();
+    suma.close();
     QVERIFY(ModBackup::RealizarBackup(destino));
-    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    db::ResultadoCopia despues = db::CopiaBaseDatos(s, m_temporal->filePath("vivo2.bak"));
-    QVERIFY(db::VerificaCopia(s, principal, despues.filas).ok);
+    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+        esperados);
+    QVERIFY(suma.open(QIODevice::ReadOnly));
+    QVERIFY(suma.readAll() != sumaAntes);
+    QVERIFY2(restaura(b, { "comprueba", principal }, &salida) == 0, qPrintable(salida));
+}
+
+// A damaged copy is refused: at backup time by the check against the
+// source, at rest by its digest and the engine's own check, before the
+// restore script touches anything.
+void TstModBackup::copiaDanada_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("dano");
+    // Damages of the copy's bytes; "sin suma" and "suma alterada" damage the
+    // digest beside it, "otra base" puts another database in its place.
+    const QStringList comunes = { "un bit", "un byte menos", "media copia", "cabecera",
+        "basura al final", "otra base", "sin suma", "suma alterada" };
+    for (const QString &motor : prueba::motores()) {
+        QStringList danos = comunes;
+        if (motor == QLatin1String("sqlite"))
+            danos << "texto de una fila" << "página en ceros";
+        for (const QString &d : danos)
+            QTest::newRow(qPrintable(motor + ": " + d)) << motor << d;
+    }
+}
+
+// One backup per engine serves every damage: its copy and digest, a copy
+// just written with what its source held, another database's copy.
+TstModBackup::Preparada *TstModBackup::prepara(const QString &motor)
+{
+    std::unique_ptr<Preparada> &p = m_preparadas[motor];
+    if (p)
+        return p.get();
+    auto nueva = std::make_unique<Preparada>();
+    nueva->b = std::make_unique<prueba::BaseDePrueba>(motor);
+    if (!nueva->b->valida() || !abre(*nueva->b))
+        return nullptr;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    for (int i = 1; i <= 40; ++i)
+        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, MATRICULA) "
+                                       "VALUES ('OT', ?, ?)"),
+                { QStringLiteral("0001%1X").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("FILA-MARCADA-%1").arg(i, 4, 10, QLatin1Char('0')) }))
+            return nullptr;
+    const QString destino = nueva->dir.filePath(QStringLiteral("copias"));
+    if (!ModBackup::RealizarBackup(destino))
+        return nullptr;
+    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
+    nueva->copia = destino + '/' + ModBackup::NombreBase(s) + '_' + dia + ".bak";
+    nueva->ajena = nueva->dir.filePath(QStringLiteral("ajena.bak"));
+    nueva->recien = nueva->dir.filePath(QStringLiteral("recien.bak"));
+    nueva->hecha = db::CopiaBaseDatos(s, nueva->recien);
+    if (!nueva->hecha.ok || !db::CopiaBaseDatos(ModGlobal::BaseEstadistica(), nueva->ajena).ok)
+        return nullptr;
+    p = std::move(nueva);
+    return p.get();
+}
+
+void TstModBackup::copiaDanada()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, dano);
+    if (!m_preparadas.count(motor)) {
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+    }
+    Preparada *p = prepara(motor);
+    QVERIFY2(p, qPrintable(m_avisos.join('\n')));
+    prueba::BaseDePrueba &b = *p->b;
+    ClsBaseDatos &s = b.sesion();
+    // This row's own copy, digest and fresh copy to damage.
+    const QString copia = m_temporal->filePath(QFileInfo(p->copia).fileName());
+    const QString recien = m_temporal->filePath(QStringLiteral("recien.bak"));
+    QVERIFY(QFile::copy(p->copia, copia));
+    QVERIFY(QFile::copy(ModBackup::ArchivoSuma(p->copia), ModBackup::ArchivoSuma(copia)));
+    QVERIFY(QFile::copy(p->recien, recien));
+    const QString ajena = p->ajena;
+
+    const auto dana = [&](const QString &archivo) {
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray datos = f.readAll();
+        if (dano == "un bit") {
+            datos[datos.size() / 2] = char(datos.at(datos.size() / 2) ^ 0x08);
+        } else if (dano == "un byte menos") {
+            datos.chop(1);
+        } else if (dano == "media copia") {
+            datos.truncate(datos.size() / 2);
+        } else if (dano == "cabecera") {
+            datos.replace(0, 16, QByteArray(16, '\0'));
+        } else if (dano == "basura al final") {
+            datos.append(QByteArray(4096, 'x'));
+        } else if (dano == "otra base") {
+            QFile otra(ajena);
+            QVERIFY(otra.open(QIODevice::ReadOnly));
+            datos = otra.readAll();
+        } else if (dano == "texto de una fila") {
+            const int en = datos.indexOf("FILA-MARCADA-0007");
+            QVERIFY(en > 0);
+            datos.replace(en, 17, "FILA-MARCADA-0070");
+        } else if (dano == "página en ceros") {
+            QVERIFY(datos.size() > 3 * 4096);
+            datos.replace(2 * 4096, 4096, QByteArray(4096, '\0'));
+        }
+        f.resize(0);
+        f.seek(0);
+        f.write(datos);
+        f.close();
+    };
+    const bool danaLaCopia = dano != "sin suma" && dano != "suma alterada";
+
+    // At backup time: a copy damaged between its writing and its check.
+    if (danaLaCopia) {
+        const db::ResultadoCopia &hecha = p->hecha;
+        dana(recien);
+        const db::ResultadoCopia prueba = db::VerificaCopia(s, recien, hecha);
+        QVERIFY2(!prueba.ok, "la copia dañada pasó la prueba");
+        // The rows of a changed row text differ from the source's even when
+        // nothing tells the file's bytes were changed.
+        if (dano == "texto de una fila") {
+            db::ResultadoCopia sinSuma = hecha;
+            sinSuma.suma.clear();
+            const db::ResultadoCopia contenido = db::VerificaCopia(s, recien, sinSuma);
+            QVERIFY(!contenido.ok);
+            QVERIFY2(contenido.motivo.contains("V_MV_CPTE"), qPrintable(contenido.motivo));
+        }
+    }
+
+    // At rest: the restore script refuses it and changes nothing.
+    if (danaLaCopia) {
+        dana(copia);
+    } else if (dano == "sin suma") {
+        QVERIFY(QFile::remove(ModBackup::ArchivoSuma(copia)));
+    } else {
+        QFile f(ModBackup::ArchivoSuma(copia));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray linea = f.readAll();
+        linea[5] = linea.at(5) == 'a' ? 'b' : 'a';
+        f.seek(0);
+        f.write(linea);
+        f.close();
+    }
+    QString salida;
+    QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 1, qPrintable(salida));
+    QString objetivo;
+    if (motor == QLatin1String("sqlite")) {
+        objetivo = m_temporal->filePath(QStringLiteral("restaurada.db"));
+        QFile f(objetivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("la base de antes");
+        f.close();
+    } else {
+        objetivo = QStringLiteral("tst_restaura_%1").arg(QCoreApplication::applicationPid());
+    }
+    QVERIFY2(restaura(b, { "restaura", copia, objetivo }, &salida) == 1, qPrintable(salida));
+    QVERIFY2(salida.contains(QStringLiteral("dañada")) || salida.contains(QStringLiteral("falta"))
+            || salida.contains(QStringLiteral("no es una copia")),
+        qPrintable(salida));
+    if (motor == QLatin1String("sqlite")) {
+        QFile f(objetivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("la base de antes"));
+        QCOMPARE(QDir(m_temporal->path()).entryList({ "restaurada.db*", ".restaura-*" },
+                     QDir::Files | QDir::Dirs | QDir::Hidden),
+            QStringList("restaurada.db"));
+    } else {
+        QCOMPARE(s.BuscaValor(QStringLiteral("pg_database"), objetivo, QStringLiteral("datname"),
+                     QStringLiteral("datname")),
+            QString());
+    }
+    QCOMPARE(QDir(m_temporal->path()).entryList({ "tarvisol-restaura-*" }, QDir::Dirs), QStringList());
+}
+
+// A backup killed half-way left a temporary copy, the check's scratch copy
+// (a scratch database on PostgreSQL) and the cloud copy's archives; the next
+// run removes them all and leaves only its copies and their digests.
+void TstModBackup::restosDeUnaCorridaInterrumpida()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QString nube = b.carpeta + QStringLiteral("/nube");
+    QVERIFY(QDir().mkpath(destino));
+    QVERIFY(QDir().mkpath(nube));
+    ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), nube);
+    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
+    const QString nombre = ModBackup::NombreBase(s) + '_' + dia + ".bak";
+    const auto escribe = [](const QString &ruta, qint64 bytes) {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+    };
+    escribe(destino + "/." + nombre + ".0badc0de.tmp", 1 << 20);
+    escribe(destino + "/." + nombre + ".sha256.12345678.tmp", 10);
+    QVERIFY(QDir().mkpath(destino + "/.verifica-AbC123"));
+    escribe(destino + "/.verifica-AbC123/restaurada.db", 1 << 20);
+    escribe(nube + "/." + ModBackup::NombreArchivo(nombre) + ".zip.89abcdef.tmp", 1000);
+    escribe(m_temporal->filePath(ModBackup::NombreArchivo(nombre) + ".zip"), 1000);
+    escribe(m_temporal->filePath("SISTEMA.zip"), 1000);
+    // Files of the user's own are no left-overs.
+    escribe(destino + "/notas.txt", 5);
+    escribe(destino + "/.oculto.tmp", 5);
+
+    // A scratch database of a check whose process is gone, its pg_restore
+    // still connected.
+    QString huerfana;
+    ClsBaseDatos colgada(QStringLiteral("tst_colgada"));
+    if (motor == QLatin1String("postgresql")) {
+        QProcess corto;
+        corto.start(QStringLiteral("/bin/true"));
+        QVERIFY(corto.waitForFinished());
+        huerfana = QStringLiteral("tarvisol_verifica_%1_1").arg(corto.processId());
+        QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + huerfana));
+        b.configura(colgada);
+        colgada.BaseDeDatos = huerfana;
+        QVERIFY(colgada.Conectar());
+        // One of a check still running is not touched.
+        QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE tarvisol_verifica_%1_2")
+                               .arg(QCoreApplication::applicationPid())));
+    }
+
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    QStringList esperados({ nombre, nombre + ".sha256", ".oculto.tmp", "notas.txt" });
+    esperados.sort();
+    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                 QDir::Name),
+        esperados);
+    QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden),
+        QStringList(ModBackup::NombreArchivo(nombre) + ".zip"));
+    QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip" }, QDir::Files), QStringList());
+    QCOMPARE(QFileInfo(nube + '/' + ModBackup::NombreArchivo(nombre) + ".zip").permissions() & 0x0777,
+        QFileDevice::Permissions(0x0600));
+    if (!huerfana.isEmpty()) {
+        const auto existe = [&](const QString &base) {
+            return !s.BuscaValor(QStringLiteral("pg_database"), base, QStringLiteral("datname"),
+                         QStringLiteral("datname"))
+                        .isEmpty();
+        };
+        QVERIFY(!existe(huerfana));
+        const QString viva =
+            QStringLiteral("tarvisol_verifica_%1_2").arg(QCoreApplication::applicationPid());
+        QVERIFY(existe(viva));
+        QVERIFY(s.Ejecutar(QStringLiteral("DROP DATABASE ") + viva));
+        // No scratch database of this run stays either.
+        db::Recordset rs = s.AbrirRecordset(
+            QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
+            { QStringLiteral("tarvisol\\_verifica\\_%1\\_%").arg(QCoreApplication::applicationPid()) });
+        QVERIFY(rs.Abierto());
+        QVERIFY(rs.Eof());
+    }
 }
 
 // A folder that cannot be written: "ERROR" with its reason, no

@@ -1,4 +1,5 @@
 #include "monitor/FrmInfo2.h"
+#include "monitor/FrmLiqMn.h"
 #include "monitor/FrmLiqMnAbout.h"
 #include "monitor/Notificacion.h"
 #include "monitor/Opciones.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +44,10 @@ private slots:
     void informacion_data() { prueba::motores_data(); }
     void informacion();
     void toastDejaEtiquetas();
+    void toastSeDesliza();
+    void baseDelPlanificador_data() { prueba::motores_data(); }
+    void baseDelPlanificador();
+    void monitorSinBase();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -211,6 +218,126 @@ void TstMonitorVentanas::toastDejaEtiquetas()
     QCOMPARE(toast.LblTitulo()->text(), QStringLiteral("Ejecutando Bck Automático"));
     QCOMPARE(toast.LblEstado()->text(), QStringLiteral("Correcto"));
     QCOMPARE(toast.LblMensaje()->text(), QStringLiteral("Espere por favor"));
+}
+
+// A toast slides open from the panel's side, from 1350 twips while it is at
+// most 1515 high, one pixel a pass; it slides shut from 1350 while it is at
+// least 520 high, its edge by the panel still, and then goes.
+void TstMonitorVentanas::toastSeDesliza()
+{
+    QPointer<FrmSplashBCK> toast = new FrmSplashBCK;
+    QList<int> altos;
+    QList<int> fondos;
+    struct Espia : QObject
+    {
+        QList<int> *altos, *fondos;
+        QWidget *w;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Resize || e->type() == QEvent::Move) {
+                if (altos->isEmpty() || altos->last() != w->height())
+                    altos->append(w->height());
+                fondos->append(w->geometry().bottom());
+            }
+            return false;
+        }
+    } espia;
+    espia.altos = &altos;
+    espia.fondos = &fondos;
+    espia.w = toast;
+    toast->Abrir();
+    toast->installEventFilter(&espia);
+    QCOMPARE(toast->height(), 1350 / 15);
+    const int fondo = toast->geometry().bottom();
+    QTRY_COMPARE(toast->height(), 1530 / 15);
+    QTest::qWait(100);
+    QCOMPARE(toast->height(), 1530 / 15);
+    QCOMPARE(toast->geometry().bottom(), fondo);
+    QList<int> abre;
+    for (int h = 91; h <= 102; ++h)
+        abre << h;
+    QCOMPARE(altos, abre);
+    altos.clear();
+    toast->Cerrar();
+    QTRY_VERIFY(toast.isNull());
+    QList<int> cierra;
+    for (int h = 90; h >= 34; --h)
+        cierra << h;
+    QCOMPARE(altos, cierra);
+    for (int f : fondos)
+        QCOMPARE(f, fondo);
+}
+
+// The planner and the monitor find an embedded database of the same name in
+// the same folder, the planner's data folder, whichever program asks; a
+// server database as the parameter text names it.
+void TstMonitorVentanas::baseDelPlanificador()
+{
+    QFETCH(QString, motor);
+    QTemporaryDir datos;
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    const auto restaura = qScopeGuard([&antes] { qputenv("XDG_DATA_HOME", antes); });
+    qputenv("XDG_DATA_HOME", datos.path().toUtf8());
+    ClsBaseDatos::setCarpetaDatos(QString());
+    const QString programa = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("tarvisol"));
+    const QString planificador = ClsBaseDatos::CarpetaDatos();
+    QCoreApplication::setApplicationName(QStringLiteral("tarvisol-monitor"));
+    const QString monitor = ClsBaseDatos::CarpetaDatos();
+    QCoreApplication::setApplicationName(programa);
+    QCOMPARE(monitor, planificador);
+    QCOMPARE(planificador, datos.path() + QStringLiteral("/tarvisol"));
+
+    QString texto;
+    std::unique_ptr<prueba::BaseDePrueba> b;
+    if (motor == QLatin1String("sqlite")) {
+        // The planner made its database there.
+        texto = QStringLiteral("@Server=sqlite;@DbName=empresa.db");
+        prueba::AvisosGuionados avisos;
+        QString conexion;
+        QVERIFY(ModGlobal::IniciaSesion(false, texto, conexion, 3));
+        ModGlobal::ReiniciaProceso();
+        ClsBaseDatos::setCarpetaDatos(QString());
+    } else {
+        b = std::make_unique<prueba::BaseDePrueba>(motor);
+        REQUIERE_BASE(*b);
+        if (!m_limpieza)
+            m_limpieza = b->otraConexion();
+        texto = b->parametroTexto();
+    }
+    ModGlobal::setLineaComando(texto);
+    prueba::AvisosGuionados avisos;
+    QVERIFY(FrmLiqMn::AbreSesion());
+    QVERIFY(avisos.mostrados.isEmpty());
+    if (b)
+        QCOMPARE(ModGlobal::BaseDatos().BaseDeDatos, b->base);
+    else
+        QCOMPARE(ModGlobal::BaseDatos().RutaArchivo(), planificador + QStringLiteral("/empresa.db"));
+    ModGlobal::ReiniciaProceso();
+}
+
+// A monitor whose database file does not exist says so and makes none.
+void TstMonitorVentanas::monitorSinBase()
+{
+    QTemporaryDir datos;
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    const auto restaura = qScopeGuard([&antes] { qputenv("XDG_DATA_HOME", antes); });
+    qputenv("XDG_DATA_HOME", datos.path().toUtf8());
+    ClsBaseDatos::setCarpetaDatos(QString());
+    ModGlobal::setLineaComando(QStringLiteral("@Server=sqlite;@DbName=falta.db"));
+    prueba::AvisosGuionados avisos;
+    QVERIFY(!FrmLiqMn::AbreSesion());
+    QVERIFY(!QFileInfo::exists(datos.filePath(QStringLiteral("tarvisol/falta.db"))));
+    QVERIFY(!QFileInfo::exists(datos.filePath(QStringLiteral("tarvisol"))));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.at(0).texto.contains(
+                 QStringLiteral("No existe el archivo de la base de datos ")
+                 + datos.filePath(QStringLiteral("tarvisol/falta.db"))),
+        qPrintable(avisos.mostrados.at(0).texto));
+    QVERIFY(avisos.mostrados.at(0).texto.contains(QStringLiteral("inicie primero el programa")));
+    QVERIFY(!ModGlobal::BaseDatos().Conectado());
+    // The session object is left as a planner would want it.
+    QVERIFY(ModGlobal::BaseDatos().CreaArchivo);
 }
 
 QTEST_MAIN(TstMonitorVentanas)

@@ -216,6 +216,52 @@ private slots:
         QCOMPARE(avisos.count(), 2);
     }
 
+    // The cheque conciliation runs only while the books are current: the
+    // latest accounting entry at most 3 days old.
+    void conciliacionAlDia_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("dias"); // age of the latest entry; -1: none
+        QTest::addColumn<bool>("concilia");
+        for (const QString &motor : prueba::motores()) {
+            const QByteArray m = motor.toUtf8() + ": ";
+            QTest::newRow(m + "2 días") << motor << 2 << true;
+            QTest::newRow(m + "3 días") << motor << 3 << true;
+            QTest::newRow(m + "4 días") << motor << 4 << false;
+            QTest::newRow(m + "10 días") << motor << 10 << false;
+            QTest::newRow(m + "ningún asiento") << motor << -1 << false;
+        }
+    }
+    void conciliacionAlDia()
+    {
+        QFETCH(QString, motor);
+        QFETCH(int, dias);
+        QFETCH(bool, concilia);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+        const QDateTime ahora = dt("2026-03-20 10:00");
+        if (dias >= 0)
+            QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, "
+                                              "SECUENCIA, CUENTA, FECHA) VALUES ('AS', '0001', "
+                                              "'00000001', 'X', 1, '1.1.01', ?)"),
+                { QDateTime(ahora.date().addDays(-dias), QTime(18, 30)) }));
+        ModGlobal::GrabaDfg(QStringLiteral("ConciliacionAutomatica"), QStringLiteral("si"));
+        TmrLqdcn::Monitor m;
+        int conciliaciones = 0;
+        m.Reloj = [&] { return ahora; };
+        m.NombreMaquina = [] { return QStringLiteral("yo"); };
+        m.ObtenerServidorSQL = [] { return QStringLiteral("yo"); };
+        m.RealizarBackup = [] { return true; };
+        m.ControlOfertas = [] {};
+        m.ConciliarCheques = [&] { ++conciliaciones; };
+        m.Inicia();
+        QVERIFY(TmrLqdcn::Estado().ConciliacionAutomatica);
+        m.ChequeoMonitor();
+        QCOMPARE(conciliaciones, concilia ? 1 : 0);
+        QCOMPARE(TmrLqdcn::AsientosAlDia(TmrLqdcn::Estado().UltimoAsiento, ahora.date()), concilia);
+    }
+
     // A database error skips the approval with a notice and the log; the
     // monitor goes on to the backup.
     void errorDeAprobacion_data() { prueba::motores_data(); }

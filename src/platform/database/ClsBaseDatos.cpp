@@ -212,10 +212,12 @@ QString ClsBaseDatos::CarpetaDatos()
 {
     if (!g_carpetaDatos.isEmpty())
         return g_carpetaDatos;
-    QString c = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Not the running program's own folder: the monitor and the planner
+    // must find the same embedded database.
+    QString c = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (c.isEmpty())
-        c = QDir::homePath() + QStringLiteral("/.local/share/tarvisol");
-    return c;
+        c = QDir::homePath() + QStringLiteral("/.local/share");
+    return c + QStringLiteral("/tarvisol");
 }
 
 void ClsBaseDatos::setCarpetaDatos(const QString &carpeta)
@@ -264,6 +266,13 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         if (QFileInfo(archivo).isRelative())
             archivo = QDir(CarpetaDatos()).filePath(archivo);
         const QFileInfo fi(archivo);
+        if (!CreaArchivo && !fi.exists()) {
+            m_rutaArchivo = fi.absoluteFilePath();
+            registraErrorPropio(NativeError::FalloConexion,
+                                QStringLiteral("No existe el archivo de la base de datos ")
+                                    + m_rutaArchivo);
+            return false;
+        }
         QDir().mkpath(fi.absolutePath());
         m_rutaArchivo = fi.absoluteFilePath();
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);

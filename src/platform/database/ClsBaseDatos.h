@@ -71,10 +71,15 @@ public:
     QString Usuario;
     QString Clave;
     QString TipoConexion;
+    // An SQLite file that does not exist is created (false: Conectar fails
+    // and names it, for a program that must find the planner's database).
+    bool CreaArchivo = true;
 
     // True when the server text selects the embedded database.
     static bool EsServidorEmbebido(const QString &servidor);
-    // Folder where relative SQLite file names live (the user's data folder).
+    // Folder where relative SQLite file names live: the user's data folder
+    // of the planner ("tarvisol"), the same whichever program of the suite
+    // asks.
     static QString CarpetaDatos();
     static void setCarpetaDatos(const QString &carpeta);
 

@@ -5,7 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -31,13 +36,36 @@ QString comillas(const QString &identificador)
     return QLatin1Char('"') + r + QLatin1Char('"');
 }
 
+QByteArray sumaArchivo(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return QByteArray();
+    return h.result();
+}
+
 QString textoSqlite(sqlite3 *db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin base de datos");
 }
 
-// Counts every user table of an SQLite connection.
-bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, QString &motivo)
+// Adds one row's hash to a table's fingerprint: the first 64 bits of the
+// MD5 of its values, each marked with its type.
+void sumaFila(QCryptographicHash &h, quint64 &suma)
+{
+    const QByteArray r = h.result();
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | quint8(r.at(i));
+    suma += v;
+    h.reset();
+}
+
+// Counts and fingerprints every user table of an SQLite connection.
+bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, HuellasPorTabla &huellas, QString &motivo)
 {
     sqlite3_stmt *tablas = nullptr;
     if (sqlite3_prepare_v2(db,
@@ -53,17 +81,65 @@ bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, QString &motivo)
         nombres << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tablas, 0)));
     sqlite3_finalize(tablas);
     for (const QString &t : nombres) {
-        sqlite3_stmt *cuenta = nullptr;
-        const QByteArray sql = (QStringLiteral("SELECT COUNT(*) FROM ") + comillas(t)).toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &cuenta, nullptr) != SQLITE_OK
-            || sqlite3_step(cuenta) != SQLITE_ROW) {
+        sqlite3_stmt *filasTabla = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + comillas(t)).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &filasTabla, nullptr) != SQLITE_OK) {
             motivo = textoSqlite(db);
-            sqlite3_finalize(cuenta);
             return false;
         }
-        filas.insert(t, sqlite3_column_int64(cuenta, 0));
-        sqlite3_finalize(cuenta);
+        const int columnas = sqlite3_column_count(filasTabla);
+        QCryptographicHash h(QCryptographicHash::Md5);
+        qint64 cuenta = 0;
+        quint64 suma = 0;
+        int rc;
+        while ((rc = sqlite3_step(filasTabla)) == SQLITE_ROW) {
+            for (int c = 0; c < columnas; ++c) {
+                const int tipo = sqlite3_column_type(filasTabla, c);
+                const char marca = char('0' + tipo);
+                h.addData(QByteArrayView(&marca, 1));
+                if (tipo == SQLITE_INTEGER) {
+                    const qint64 v = sqlite3_column_int64(filasTabla, c);
+                    h.addData(QByteArrayView(reinterpret_cast<const char *>(&v), sizeof v));
+                } else if (tipo == SQLITE_FLOAT) {
+                    const double v = sqlite3_column_double(filasTabla, c);
+                    h.addData(QByteArrayView(reinterpret_cast<const char *>(&v), sizeof v));
+                } else if (tipo != SQLITE_NULL) {
+                    const void *datos = sqlite3_column_blob(filasTabla, c);
+                    const qint32 largo = sqlite3_column_bytes(filasTabla, c);
+                    h.addData(QByteArrayView(reinterpret_cast<const char *>(&largo), sizeof largo));
+                    h.addData(QByteArrayView(static_cast<const char *>(datos), largo));
+                }
+            }
+            sumaFila(h, suma);
+            ++cuenta;
+        }
+        sqlite3_finalize(filasTabla);
+        if (rc != SQLITE_DONE) {
+            motivo = textoSqlite(db);
+            return false;
+        }
+        filas.insert(t, cuenta);
+        huellas.insert(t, QString::number(suma, 16));
     }
+    return true;
+}
+
+// Creates (or empties) a file readable and writable by its owner only,
+// before a program writes the copy into it: the copy holds all the
+// company's data.
+bool creaPrivado(const QString &archivo, QString &motivo)
+{
+    QFile::remove(archivo);
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        motivo = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
+            + f.errorString();
+        return false;
+    }
+    f.close();
+    // An existing file kept its mode.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
 
@@ -71,7 +147,8 @@ bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, QString &motivo)
 // the copy is one snapshot; the copy leaves WAL mode, to be a single file.
 bool copiaSqlite(sqlite3 *origen, const QString &archivo, QString &motivo)
 {
-    QFile::remove(archivo);
+    if (!creaPrivado(archivo, motivo))
+        return false;
     sqlite3 *destino = nullptr;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &destino,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
@@ -105,8 +182,10 @@ bool copiaSqlite(sqlite3 *origen, const QString &archivo, QString &motivo)
     return ok;
 }
 
-QString diferencias(const FilasPorTabla &esperadas, const FilasPorTabla &halladas)
+QString diferencias(const ResultadoCopia &esperada, const ResultadoCopia &hallada)
 {
+    const FilasPorTabla &esperadas = esperada.filas;
+    const FilasPorTabla &halladas = hallada.filas;
     QStringList d;
     for (auto it = esperadas.cbegin(); it != esperadas.cend(); ++it) {
         if (!halladas.contains(it.key()))
@@ -116,6 +195,9 @@ QString diferencias(const FilasPorTabla &esperadas, const FilasPorTabla &hallada
                      .arg(it.key())
                      .arg(halladas.value(it.key()))
                      .arg(it.value());
+        else if (esperada.huellas.contains(it.key())
+            && hallada.huellas.value(it.key()) != esperada.huellas.value(it.key()))
+            d << it.key() + QStringLiteral(": las filas de la copia no son las de la base");
     }
     for (auto it = halladas.cbegin(); it != halladas.cend(); ++it)
         if (!esperadas.contains(it.key()))
@@ -142,7 +224,8 @@ const char *const consultaTablasPg =
     "WHERE table_type = 'BASE TABLE' "
     "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2";
 
-bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, QString &motivo)
+bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &huellas,
+                    QString &motivo)
 {
     QSqlQuery q(db);
     if (!q.exec(QLatin1String(consultaTablasPg))) {
@@ -153,14 +236,20 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, QString &motivo)
     while (q.next())
         tablas.append({ q.value(0).toString(), q.value(1).toString() });
     for (const auto &t : tablas) {
+        // Each row's text hashed by the server; the sum of the first 64
+        // bits of those hashes is the table's fingerprint.
         QSqlQuery c(db);
-        if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM ") + comillas(t.first)
-                + QLatin1Char('.') + comillas(t.second))
+        if (!c.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(('x' || LEFT(MD5(fila_copia_::text), "
+                                   "16))::bit(64)::bigint), 0)::text FROM ")
+                + comillas(t.first) + QLatin1Char('.') + comillas(t.second)
+                + QStringLiteral(" AS fila_copia_"))
             || !c.next()) {
             motivo = c.lastError().text();
             return false;
         }
-        filas.insert(t.first + QLatin1Char('.') + t.second, c.value(0).toLongLong());
+        const QString nombre = t.first + QLatin1Char('.') + t.second;
+        filas.insert(nombre, c.value(0).toLongLong());
+        huellas.insert(nombre, c.value(1).toString());
     }
     return true;
 }
@@ -190,8 +279,8 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
                 snapshot = q.value(0).toString();
             else
                 r.motivo = q.lastError().text();
-            if (!snapshot.isEmpty() && cuentaPostgres(db, r.filas, r.motivo)) {
-                QFile::remove(archivo);
+            if (!snapshot.isEmpty() && cuentaPostgres(db, r.filas, r.huellas, r.motivo)
+                && creaPrivado(archivo, r.motivo)) {
                 QString salida;
                 r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
                     ArgumentosPgDump(s, snapshot, archivo), entornoPostgres(s), limiteSeg,
@@ -204,13 +293,15 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
         }
     }
     QSqlDatabase::removeDatabase(nombre);
-    if (!r.ok)
+    if (r.ok)
+        r.suma = sumaArchivo(archivo);
+    else
         QFile::remove(archivo);
     return r;
 }
 
 ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
-                                const FilasPorTabla &esperadas, int limiteSeg)
+                                const ResultadoCopia &esperada, int limiteSeg)
 {
     ResultadoCopia r;
     // A scratch database of a name of the program's own making.
@@ -246,8 +337,8 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
         const QString nombre = admin + QStringLiteral("_b");
         {
             QSqlDatabase db = conexionPropia(s, base, nombre);
-            if (db.open() && cuentaPostgres(db, r.filas, r.motivo)) {
-                r.motivo = diferencias(esperadas, r.filas);
+            if (db.open() && cuentaPostgres(db, r.filas, r.huellas, r.motivo)) {
+                r.motivo = diferencias(esperada, r);
                 r.ok = r.motivo.isEmpty();
             } else if (r.motivo.isEmpty()) {
                 r.motivo = db.lastError().text();
@@ -352,39 +443,13 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int limiteSeg)
-{
-    ResultadoCopia r;
-    if (!sesion.Conectado()) {
-        r.motivo = QStringLiteral("La base de datos no está conectada");
-        return r;
-    }
-    if (sesion.motor() != Motor::SQLite)
-        return copiaPostgres(sesion, archivo, limiteSeg);
-    QSqlDatabase db = sesion.baseQt();
-    sqlite3 *origen = ManejadorSQLite(db);
-    if (!origen) {
-        r.motivo = QStringLiteral("La base de datos no permite copiarse");
-        return r;
-    }
-    // One read transaction holds the counts and the copy to one snapshot.
-    const bool propia = sqlite3_get_autocommit(origen) != 0;
-    if (propia && sqlite3_exec(origen, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        r.motivo = textoSqlite(origen);
-        return r;
-    }
-    r.ok = cuentaSqlite(origen, r.filas, r.motivo) && copiaSqlite(origen, archivo, r.motivo);
-    if (propia)
-        sqlite3_exec(origen, "COMMIT", nullptr, nullptr, nullptr);
-    return r;
-}
+namespace {
 
-ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
-                             const FilasPorTabla &esperadas, int limiteSeg,
-                             const ClsBaseDatos *restaura)
+// The SQLite check: the copy restored into a scratch file beside it and
+// checked whole; its rows compared with the source's unless `sinOrigen`.
+ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &esperada,
+                              bool sinOrigen = false)
 {
-    if (sesion.motor() != Motor::SQLite)
-        return verificaPostgres(restaura ? *restaura : sesion, archivo, esperadas, limiteSeg);
     ResultadoCopia r;
     // Restored as a restore would: the copy copied into a scratch file.
     QTemporaryDir dir(QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX"));
@@ -427,8 +492,8 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
             sqlite3_finalize(chequeo);
             if (integridad != QLatin1String("ok"))
                 r.motivo = QStringLiteral("La copia está dañada: ") + integridad;
-            else if (cuentaSqlite(restaurada, r.filas, r.motivo)) {
-                r.motivo = diferencias(esperadas, r.filas);
+            else if (cuentaSqlite(restaurada, r.filas, r.huellas, r.motivo)) {
+                r.motivo = sinOrigen ? QString() : diferencias(esperada, r);
                 r.ok = r.motivo.isEmpty();
             }
         }
@@ -436,6 +501,140 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
     }
     QSqlDatabase::removeDatabase(nombre);
     return r;
+}
+
+} // namespace
+
+ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int limiteSeg)
+{
+    ResultadoCopia r;
+    if (!sesion.Conectado()) {
+        r.motivo = QStringLiteral("La base de datos no está conectada");
+        return r;
+    }
+    if (sesion.motor() != Motor::SQLite)
+        return copiaPostgres(sesion, archivo, limiteSeg);
+    QSqlDatabase db = sesion.baseQt();
+    sqlite3 *origen = ManejadorSQLite(db);
+    if (!origen) {
+        r.motivo = QStringLiteral("La base de datos no permite copiarse");
+        return r;
+    }
+    // One read transaction holds the counts and the copy to one snapshot.
+    const bool propia = sqlite3_get_autocommit(origen) != 0;
+    if (propia && sqlite3_exec(origen, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        r.motivo = textoSqlite(origen);
+        return r;
+    }
+    r.ok = cuentaSqlite(origen, r.filas, r.huellas, r.motivo)
+        && copiaSqlite(origen, archivo, r.motivo);
+    if (propia)
+        sqlite3_exec(origen, "COMMIT", nullptr, nullptr, nullptr);
+    if (r.ok)
+        r.suma = sumaArchivo(archivo);
+    return r;
+}
+
+ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
+                             const ResultadoCopia &origen, int limiteSeg,
+                             const ClsBaseDatos *restaura)
+{
+    // The bytes checked are the bytes written, before and after the restore.
+    const QByteArray antes = sumaArchivo(archivo);
+    if (antes.isEmpty() || (!origen.suma.isEmpty() && antes != origen.suma)) {
+        ResultadoCopia r;
+        r.motivo = antes.isEmpty()
+            ? QStringLiteral("No se puede leer la copia ") + archivo
+            : QStringLiteral("La copia cambió después de escribirse: ") + archivo;
+        return r;
+    }
+    ResultadoCopia r = sesion.motor() != Motor::SQLite
+        ? verificaPostgres(restaura ? *restaura : sesion, archivo, origen, limiteSeg)
+        : verificaSqlite(archivo, origen);
+    if (r.ok && sumaArchivo(archivo) != antes) {
+        r.ok = false;
+        r.motivo = QStringLiteral("La copia cambió durante la prueba: ") + archivo;
+    }
+    if (r.ok)
+        r.suma = antes;
+    return r;
+}
+
+QString CompruebaCopiaSqlite(const QString &archivo)
+{
+    if (!QFileInfo(archivo).isFile())
+        return QStringLiteral("No existe ") + archivo;
+    const ResultadoCopia r = verificaSqlite(archivo, ResultadoCopia(), true);
+    return r.ok ? QString() : r.motivo;
+}
+
+QString Sha256Hex(const QString &archivo)
+{
+    return QString::fromLatin1(sumaArchivo(archivo).toHex());
+}
+
+namespace {
+
+// Whether a process of this machine still runs.
+bool procesoVivo(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta)
+{
+    bool ok = true;
+    // The SQLite check's scratch folders: its process is the monitor, one
+    // per machine and user, which is now starting a new backup.
+    if (!carpeta.isEmpty()) {
+        const QFileInfoList restos = QDir(carpeta).entryInfoList(
+            { QStringLiteral(".verifica-*") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo &d : restos)
+            ok = QDir(d.absoluteFilePath()).removeRecursively() && ok;
+    }
+    if (s.motor() != Motor::PostgreSQL || !s.Conectado())
+        return ok;
+    // The scratch databases carry the process number of their check; one
+    // whose process is gone was left by a check that was cut short (its
+    // pg_restore may still be loading it: it is forced off). A check still
+    // running keeps its own.
+    const QString admin = QStringLiteral("tarvisol_limpieza_%1")
+                              .arg(QRandomGenerator::global()->generate());
+    {
+        QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
+        if (db.open()) {
+            QSqlQuery q(db);
+            QStringList restos;
+            if (q.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE "
+                                      "'tarvisol\\_verifica\\_%'"))) {
+                while (q.next())
+                    restos << q.value(0).toString();
+            } else {
+                ok = false;
+            }
+            static const QRegularExpression patron(QStringLiteral("^tarvisol_verifica_(\\d+)_\\d+$"));
+            for (const QString &base : restos) {
+                const QRegularExpressionMatch m = patron.match(base);
+                if (!m.hasMatch() || procesoVivo(m.captured(1).toLongLong()))
+                    continue;
+                const QString borra = QStringLiteral("DROP DATABASE IF EXISTS ") + comillas(base);
+                // WITH (FORCE) needs PostgreSQL 13; an older server drops it
+                // once nobody is connected.
+                ok = (QSqlQuery(db).exec(borra + QStringLiteral(" WITH (FORCE)"))
+                         || QSqlQuery(db).exec(borra))
+                    && ok;
+            }
+        } else {
+            ok = false;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return ok;
 }
 
 } // namespace tarvisol::db

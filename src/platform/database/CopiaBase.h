@@ -11,29 +11,58 @@ class ClsBaseDatos;
 // Rows per table of a database, as one snapshot saw them.
 using FilasPorTabla = QMap<QString, qint64>;
 
+// A fingerprint of the rows of every table: each row's values hashed, the
+// hashes added up, so that the order of the rows does not count and a
+// changed, missing or extra row does.
+using HuellasPorTabla = QMap<QString, QString>;
+
 struct ResultadoCopia
 {
     bool ok = false;
-    QString motivo;      // why it failed, for the user and the log
-    FilasPorTabla filas; // rows per table in the copy's snapshot
+    QString motivo;         // why it failed, for the user and the log
+    FilasPorTabla filas;    // rows per table in the copy's snapshot
+    HuellasPorTabla huellas; // the rows' fingerprint per table, same snapshot
+    QByteArray suma;        // SHA-256 of the copy file as written (CopiaBaseDatos)
+                            // or as checked (VerificaCopia)
 };
 
-// Copies the session's database into `archivo` (created or replaced): on
-// SQLite a database file through SQLite's online backup API; on PostgreSQL a
-// dump of pg_dump's custom format, its password only in pg_dump's
-// environment. The rows of every table are counted in the very snapshot that
-// the copy holds. `limiteSeg` bounds the wait for pg_dump.
+// Copies the session's database into `archivo` (created or replaced,
+// readable by its owner only): on SQLite a database file through SQLite's
+// online backup API; on PostgreSQL a dump of pg_dump's custom format, its
+// password only in pg_dump's environment. The rows of every table are
+// counted and fingerprinted in the very snapshot that the copy holds, and
+// the file's SHA-256 is taken once written. `limiteSeg` bounds the wait for
+// pg_dump.
 ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int limiteSeg = 7200);
 
-// Restores a copy made by CopiaBaseDatos into a scratch database (a
-// temporary file on SQLite, a new database restored by pg_restore on
-// PostgreSQL), counts the rows of every table there and compares them with
-// the counts of the copy's snapshot. The scratch database is removed. On
-// PostgreSQL the scratch database is made and loaded with the login of
-// `restaura` (the session itself when null), which needs the CREATEDB right.
+// Checks a copy made by CopiaBaseDatos against what the source held: the
+// file must still be the one written (its SHA-256, when `origen` has one);
+// it is restored into a scratch database (a temporary file on SQLite, a new
+// database restored by pg_restore on PostgreSQL) and every table's rows
+// counted and fingerprinted there must equal the source's. The scratch
+// database is removed. On PostgreSQL the scratch database is made and
+// loaded with the login of `restaura` (the session itself when null), which
+// needs the CREATEDB right. The result's `suma` is the SHA-256 of the bytes
+// checked, to be kept beside the copy.
 ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
-                             const FilasPorTabla &esperadas, int limiteSeg = 7200,
+                             const ResultadoCopia &origen, int limiteSeg = 7200,
                              const ClsBaseDatos *restaura = nullptr);
+
+// Removes what an interrupted check left: scratch folders of the SQLite
+// check in `carpeta`, and on PostgreSQL the scratch databases of checks
+// whose process no longer runs on this machine. False when a left-over
+// could not be removed.
+bool LimpiaRestosVerificacion(const ClsBaseDatos &sesion, const QString &carpeta);
+
+// Checks an SQLite copy on its own, with the program's text functions and
+// collations (which its indexes name): restored into a scratch file beside
+// it, SQLite's integrity check, every row read. Empty when it is whole, else
+// why not.
+QString CompruebaCopiaSqlite(const QString &archivo);
+
+// The SHA-256 of a file, in lower-case hexadecimal; empty when it cannot
+// be read.
+QString Sha256Hex(const QString &archivo);
 
 // The arguments of pg_dump for the session's database: host, port, user,
 // snapshot, format and file. Never the password, which other users could

@@ -1,0 +1,130 @@
+#!/bin/sh
+# Checks a backup copy made by the monitor and restores it.
+#
+#   scripts/restaura-copia.sh comprueba COPIA
+#       Checks COPIA (a "<base>_<día>.bak") against the digest the backup
+#       wrote beside it (COPIA.sha256) and with its engine: an SQLite copy
+#       with SQLite's integrity check run by tarvisol-monitor (found in
+#       build/src/app, beside this script, on the PATH, or named by
+#       TARVISOL_MONITOR), a PostgreSQL copy with pg_restore's reading of
+#       its table of contents.
+#
+#   scripts/restaura-copia.sh restaura COPIA DESTINO
+#       Checks COPIA as above, then restores the very bytes checked:
+#       - SQLite: DESTINO is the database file (say
+#         ~/.local/share/tarvisol/tarvisol.db). Close every program on it
+#         first. The file it replaces is kept as DESTINO.anterior-<fecha>.
+#       - PostgreSQL: DESTINO is the name of a new database, made here and
+#         loaded in one transaction; the server and login come from PGHOST,
+#         PGPORT and PGUSER, the password from PGPASSWORD or ~/.pgpass. Then
+#         start the program on @DbName=DESTINO.
+#       A copy that fails any check is not restored and nothing changes.
+set -eu
+
+uso() {
+    sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+falla() {
+    echo "restaura-copia: $*" >&2
+    exit 1
+}
+
+[ $# -ge 2 ] || uso
+accion=$1
+copia=$2
+case "$accion" in
+comprueba) [ $# -eq 2 ] || uso ;;
+restaura) [ $# -eq 3 ] || uso ;;
+*) uso ;;
+esac
+
+[ -f "$copia" ] || falla "no existe la copia $copia"
+suma_archivo="$copia.sha256"
+[ -f "$suma_archivo" ] || falla "falta $suma_archivo: la copia no se comprobó al hacerse; no se usa"
+# One line: the digest, two blanks (or a blank and "*") and the copy's name.
+[ "$(wc -l < "$suma_archivo")" -eq 1 ] || falla "$suma_archivo no tiene una sola línea"
+esperada=$(cut -c1-64 < "$suma_archivo")
+nombre=$(cut -c67- < "$suma_archivo")
+case "$esperada" in
+*[!0-9a-f]*) falla "$suma_archivo no tiene una suma SHA-256 válida" ;;
+esac
+[ ${#esperada} -eq 64 ] || falla "$suma_archivo no tiene una suma SHA-256 válida"
+[ "$nombre" = "$(basename "$copia")" ] || falla "$suma_archivo es de otra copia ($nombre)"
+
+# The bytes checked are the bytes restored: a private copy is checked and
+# then used.
+umask 077
+if [ "$accion" = restaura ] && [ "$(head -c 15 "$copia")" = "SQLite format 3" ]; then
+    trabajo=$(mktemp -d "$(dirname "$3")/.restaura-XXXXXX") || falla "no se puede escribir junto a $3"
+else
+    trabajo=$(mktemp -d "${TMPDIR:-/tmp}/tarvisol-restaura-XXXXXX")
+fi
+trap 'rm -rf "$trabajo"' EXIT
+cp "$copia" "$trabajo/copia"
+hallada=$(sha256sum -b "$trabajo/copia" | cut -c1-64)
+[ "$hallada" = "$esperada" ] || falla "la copia $copia no es la que se comprobó al hacerse (su suma SHA-256 no coincide): está dañada; no se usa"
+
+cabecera=$(head -c 15 "$trabajo/copia")
+if [ "$cabecera" = "SQLite format 3" ]; then
+    motor=sqlite
+    # The copy's indexes name the program's own collations, which only the
+    # program knows: its monitor checks the copy.
+    monitor=${TARVISOL_MONITOR:-}
+    if [ -z "$monitor" ]; then
+        aqui=$(cd "$(dirname "$0")" && pwd)
+        for m in "$aqui/../build/src/app/tarvisol-monitor" "$aqui/tarvisol-monitor" \
+            "$(command -v tarvisol-monitor 2>/dev/null || true)"; do
+            if [ -n "$m" ] && [ -x "$m" ]; then
+                monitor=$m
+                break
+            fi
+        done
+    fi
+    [ -n "$monitor" ] || falla "no se encuentra tarvisol-monitor (indíquelo en TARVISOL_MONITOR)"
+    resultado=$(QT_QPA_PLATFORM=offscreen "$monitor" --comprueba-copia "$trabajo/copia" 2>&1) \
+        || falla "la copia $copia está dañada: $resultado"
+elif [ "$(head -c 5 "$trabajo/copia")" = PGDMP ]; then
+    motor=postgresql
+    command -v pg_restore >/dev/null 2>&1 || falla "falta pg_restore (paquete postgresql-client)"
+    pg_restore --list "$trabajo/copia" > /dev/null 2>&1 || falla "la copia $copia está dañada: pg_restore no puede leerla"
+else
+    falla "$copia no es una copia de SQLite ni de PostgreSQL"
+fi
+
+if [ "$accion" = comprueba ]; then
+    echo "La copia $copia está sana ($motor)."
+    exit 0
+fi
+
+destino=$3
+if [ "$motor" = sqlite ]; then
+    # A database still open (or left by a program that did not close) has
+    # its last changes in its -wal file; replacing it under them would
+    # mix two databases.
+    if [ -s "$destino-wal" ]; then
+        falla "la base $destino está abierta o no se cerró bien (existe $destino-wal): cierre los programas (abra y cierre el programa si terminó mal) y repita"
+    fi
+    if [ -e "$destino" ]; then
+        anterior="$destino.anterior-$(date +%Y%m%d%H%M%S)"
+        mv "$destino" "$anterior"
+        echo "La base que había quedó en $anterior"
+    fi
+    rm -f "$destino-wal" "$destino-shm" "$destino-journal"
+    mv "$trabajo/copia" "$destino"
+    chmod 600 "$destino"
+    echo "Restaurada la copia $copia en $destino."
+else
+    command -v createdb >/dev/null 2>&1 || falla "falta createdb (paquete postgresql-client)"
+    case "$destino" in
+    '' | *[!A-Za-z0-9_]*) falla "el nombre de la base nueva admite letras, números y _: $destino" ;;
+    esac
+    createdb --no-password "$destino" || falla "no se pudo crear la base $destino (¿ya existe?)"
+    if ! pg_restore --no-password --no-owner --no-privileges --exit-on-error --single-transaction \
+        --dbname="$destino" "$trabajo/copia"; then
+        dropdb --no-password "$destino" || true
+        falla "no se pudo cargar la copia en $destino; la base se quitó"
+    fi
+    echo "Restaurada la copia $copia en la base $destino. Inicie el programa con @DbName=$destino."
+fi
