@@ -167,6 +167,16 @@ const QList<Caso> &casos()
         { "salida de lotes y series de stock", QStringLiteral("RM"),
             { "61=0;0=A;7=10;6=1;21=|L1(FF)|L2(FF)S9|;22=|4|6|" }, nullptr,
             { "RM 1 1 A L1 - -4 -", "RM 2 1 A L2 S9 -6 -" }, {} },
+        { "salida con la columna de talles vacía", QStringLiteral("RM"),
+            { "19=0;20=0;46=0;0=A;7=5;6=1" }, nullptr, { "RM 1 1 A - - -5 -" }, {} },
+        { "salida con la columna de talles en blanco", QStringLiteral("RM"),
+            { "19=0;20=0;46=0;61=  ;0=A;7=5;6=1" }, nullptr, { "RM 1 1 A - - -5 -" }, {} },
+        { "salida de talles", QStringLiteral("RM"),
+            { "19=0;20=0;46=0;61=SI;0=A;7=5;6=1;21=|L1(FF)|;22=|5|" }, nullptr,
+            { "RM 1 1 A L1 - -5 -" }, {} },
+        { "salida de talles sin ninguno cargado", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "19=0;20=0;46=0;61=SI;0=A;7=5;6=1" }, nullptr, {},
+            QStringLiteral("lleva talles y no tiene ninguno") },
         { "talles", QStringLiteral("IR"), { "0=A;7=5;6=1;21=|M-Rojo|L-Azul|;22=|2|3|" }, nullptr,
             { "IR 1 1 A M-Rojo - 2 -", "IR 2 1 A L-Azul - 3 -" }, {} },
         { "perecedero: el lote es la columna entera", QStringLiteral("IR"),
@@ -248,6 +258,10 @@ private slots:
     void asientoUnaVezPorLinea();
     void tipoDeMovimiento_data();
     void tipoDeMovimiento();
+    void motivoSinFila_data();
+    void motivoSinFila();
+    void filasCompletas_data();
+    void filasCompletas();
 };
 
 void tst_ActualizaStock::escenarios_data()
@@ -462,6 +476,307 @@ void tst_ActualizaStock::tipoDeMovimiento()
         QStringLiteral("SELECT CUENTA, \"DEBE-HABER\" FROM MV_ASIENTOS WHERE CUENTA <> 'S'"));
     QCOMPARE(rs.Filas().size(), 1);
     QCOMPARE(rs.Texto(0) + QLatin1Char(':') + rs.Texto(1), contrapartida);
+}
+
+void tst_ActualizaStock::motivoSinFila_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("sentencias");
+    QTest::addColumn<bool>("asientos"); // "AsientosXStock"
+    QTest::addColumn<QString>("motivo"); // the argument, and "MotivoStockRemito" unless "-"
+    QTest::addColumn<bool>("conAsiento");
+    for (const QString &m : prueba::motores()) {
+        for (const bool sentencias : { false, true }) {
+            for (const bool asientos : { true, false }) {
+                const auto fila = [&](const char *caso) {
+                    const QString nombre = QStringLiteral("%1: %2, %3, %4")
+                                               .arg(m, QString::fromUtf8(caso),
+                                                   sentencias ? "sentencias" : "ejecución",
+                                                   asientos ? "con asientos" : "sin asientos");
+                    return &(QTest::newRow(qPrintable(nombre)) << m << sentencias << asientos);
+                };
+                *fila("sin clave ni motivo") << "-" << false;
+                *fila("motivo en blanco") << "   " << false;
+                *fila("motivo que no existe") << "77" << false;
+                *fila("motivo conocido") << "11" << asientos;
+            }
+        }
+    }
+}
+
+// A stock reason that matches no row (also the blank of a missing setting)
+// makes no accounting entry and refuses nothing: the rows are written and
+// the log says why once.
+void tst_ActualizaStock::motivoSinFila()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, sentencias);
+    QFETCH(bool, asientos);
+    QFETCH(QString, motivo);
+    QFETCH(bool, conAsiento);
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    qputenv("TEMP", carpeta.path().toLocal8Bit());
+    qputenv("TMP", carpeta.path().toLocal8Bit());
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaFixture(s));
+    for (const char *sql : { "INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, CUENTACONTABLE) VALUES "
+                             "('  11', 'R')",
+             "UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = 'S'",
+             "INSERT INTO MA_SUBDIARIOS (CODIGO) VALUES ('STK')",
+             "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('RM', 'STK')" })
+        QVERIFY2(s.Ejecutar(QLatin1String(sql)), prueba::PrimerError(s).constData());
+    QStringList claves { QStringLiteral("AsientosXStock=") + (asientos ? "SI" : "NO") };
+    if (motivo != QLatin1String("-"))
+        claves << QStringLiteral("MotivoStockRemito=") + motivo;
+    prueba::PoneClaves(claves);
+    ModGlobal::Periodo = 2026;
+    prueba::AvisosGuionados avisos;
+    ModeloGrilla g = grilla({ Plana + "0=A;7=2;6=1;17=10;38=10", Plana + "0=B;7=1;6=1;38=5" });
+    ArgumentosStock a = argumentos(QStringLiteral("RM"));
+    a.GeneraSentenciaSQL = sentencias;
+    a.IdMotivoStock = motivo == QLatin1String("-") ? QString() : motivo;
+    ClsCmnCptes cmn;
+    numeracion::TransaccionNumeracion t(s);
+    QVERIFY(t.Abierta());
+    cmn.ActualizaStock(g, a);
+    QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    for (const SentenciaAsiento &x : std::as_const(a.SQLTemp))
+        QVERIFY2(s.Ejecutar(x.sql, x.valores), prueba::PrimerError(s).constData());
+    QVERIFY(t.Confirmar());
+    QCOMPARE(filas(s), (QStringList { "RM 1 1 A - - -2 -", "RM 2 1 B - - -1 -" }));
+    const db::Recordset rs
+        = s.AbrirRecordset(QStringLiteral("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'RM'"));
+    QCOMPARE(!rs.Filas().isEmpty(), conAsiento);
+    QFile log(QDir(carpeta.path()).filePath(QStringLiteral("JXERR.LOG")));
+    const QString lineas = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    const int anotadas = int(lineas.count(QStringLiteral("ActualizaStock")));
+    QCOMPARE(anotadas, asientos && !conAsiento ? 1 : 0);
+    if (anotadas)
+        QVERIFY2(lineas.contains(QStringLiteral("RM 000100000042X")), qPrintable(lineas));
+    qunsetenv("TEMP");
+    qunsetenv("TMP");
+}
+
+namespace {
+
+// Every column of a stock row, in the order the row is built.
+const char *const ColumnasFila[] = { "TC", "IdComprobante", "IdComplemento", "Secuencia", "Fecha",
+    "IdCaja", "IdDeposito", "IDDEPOSITO_DESTINO", "IdArticulo", "Descripcion", "NroLote",
+    "ControladoPor", "IdOrigen", "NroSerie", "IdUnidad", "Cantidad", "CantidadUD", "IdUnidadBase",
+    "CuentaProveedor", "IdMotivoStock", "PrecioVenta", "Importe_S_Iva", "Costo", "Impuestos",
+    "DtoItem", "Tc_Origen", "IdComprobante_Origen", "Id_Origen", "IVARI", "IVARNI", "IdTecnico",
+    "EQUIV_UDBASE", "IDINSERT", "IDCOMPULSA", "Oferta", "IdVendedor", "Importe_Ud", "Ud_Pr",
+    "UNEGOCIO", "ARTMONEDA", "ARTCOTIZACION", "EnComodato", "CANT_BL", "CANT_KG", "CANT_M3" };
+
+// The voucher's rows and its supplies voucher's, each as "column=value"
+// joined by "|": texts in brackets as stored (blanks kept), numbers in
+// their plain form, dates as ISO, "-" for null.
+QStringList filasEnteras(ClsBaseDatos &s)
+{
+    QStringList columnas;
+    for (const char *c : ColumnasFila)
+        columnas << QLatin1String(c);
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT %1 FROM V_MV_STOCK WHERE IDCOMPROBANTE = ? OR TC = 'PE' "
+                       "ORDER BY CASE WHEN TC = 'PE' THEN 1 ELSE 0 END, SECUENCIA")
+            .arg(columnas.join(QStringLiteral(", "))),
+        { Numero });
+    QStringList r;
+    for (const QVariantList &f : rs.Filas()) {
+        QStringList partes;
+        for (int i = 0; i < f.size(); ++i) {
+            const QVariant v = f.at(i);
+            QString t;
+            if (v.isNull()) {
+                t = QStringLiteral("-");
+            } else if (columnas.at(i) == QLatin1String("Fecha")) {
+                t = db::Recordset::ATexto(v).left(10);
+            } else {
+                const QString texto = db::Recordset::ATexto(v);
+                bool numero = false;
+                const double d = texto.toDouble(&numero);
+                const bool esTexto = v.typeId() == QMetaType::QString
+                    && (texto.startsWith(QLatin1Char(' ')) || !numero);
+                t = esTexto || !numero ? QLatin1Char('[') + texto + QLatin1Char(']')
+                                       : QString::number(d, 'g', 12);
+            }
+            partes << columnas.at(i) + QLatin1Char('=') + t;
+        }
+        r << partes.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+} // namespace
+
+void tst_ActualizaStock::filasCompletas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<QStringList>("lineas");
+    QTest::addColumn<QString>("argumentos"); // "name=value" items separated by ";"
+    QTest::addColumn<QStringList>("esperadas");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) {
+            return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)));
+        };
+        *fila("salida con todos los datos de la línea")
+            << m << "RM"
+            << QStringList { Plana
+                   + "0=A;1=Tornillo largo;5=UN;6=1;7=5;11=10;12=KG;13=4.5;14=120;16=0;17=99.17;"
+                     "33=21;34=NP  000100000007X;35=77;38=0;40=10;45=1.5;62=1.5;63=2.5;64=3.5;80=5;"
+                     "81=6;85=1;88=0;93=2.5" }
+            << "Cuenta=PorDefault;IdTecnico=7;IdVendedor=V1;ArtMoneda=2;ArtCotizacion=3.5;"
+               "IdMotivoStock=2;TcOrigen=ELDELGRID;ComprobanteOrigen=ELDELGRID"
+            << QStringList {
+                   "TC=[RM]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
+                   "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
+                   "IdArticulo=[A]|Descripcion=[Tornillo largo]|NroLote=-|ControladoPor=-|"
+                   "IdOrigen=-|NroSerie=-|IdUnidad=[UN]|Cantidad=-5|CantidadUD=-5|"
+                   "IdUnidadBase=[UN]|CuentaProveedor=[P1]|IdMotivoStock=[   2]|PrecioVenta=120|"
+                   "Importe_S_Iva=99.17|Costo=2|Impuestos=12.5|DtoItem=10|Tc_Origen=[NP]|"
+                   "IdComprobante_Origen=[000100000007X]|Id_Origen=77|IVARI=21|IVARNI=1.5|"
+                   "IdTecnico=[   7]|EQUIV_UDBASE=1|IDINSERT=5|IDCOMPULSA=6|Oferta=1|"
+                   "IdVendedor=[V1]|Importe_Ud=4.5|Ud_Pr=[KG]|UNEGOCIO=[   1]|ARTMONEDA=[   2]|"
+                   "ARTCOTIZACION=3.5|EnComodato=0|CANT_BL=-2|CANT_KG=-4|CANT_M3=-2" };
+        *fila("entrada por lotes")
+            << m << "IR"
+            << QStringList { "19=0;20=SI;46=0;61=0;0=B;1=Tuerca;5=UN;6=2;7=3;14=10;38=4;"
+                             "21=|L5|L6|;22=|1|2|;63=3" }
+            << "IdMotivoStock=2" << QStringList {
+                   "TC=[IR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
+                   "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   2]|IDDEPOSITO_DESTINO=-|"
+                   "IdArticulo=[B]|Descripcion=[Tuerca]|NroLote=[L5]|ControladoPor=-|IdOrigen=-|"
+                   "NroSerie=[                        1]|IdUnidad=[UN]|Cantidad=1|CantidadUD=1|"
+                   "IdUnidadBase=[UN]|CuentaProveedor=-|IdMotivoStock=[   2]|PrecioVenta=10|"
+                   "Importe_S_Iva=0|Costo=4|Impuestos=0|DtoItem=0|Tc_Origen=-|"
+                   "IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
+                   "CANT_KG=0|CANT_M3=0",
+                   "TC=[IR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=2|"
+                   "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   2]|IDDEPOSITO_DESTINO=-|"
+                   "IdArticulo=[B]|Descripcion=[Tuerca]|NroLote=[L6]|ControladoPor=-|IdOrigen=-|"
+                   "NroSerie=[                        2]|IdUnidad=[UN]|Cantidad=1|CantidadUD=1|"
+                   "IdUnidadBase=[UN]|CuentaProveedor=-|IdMotivoStock=[   2]|PrecioVenta=10|"
+                   "Importe_S_Iva=0|Costo=4|Impuestos=0|DtoItem=0|Tc_Origen=-|"
+                   "IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
+                   "CANT_KG=0|CANT_M3=0" };
+        *fila("transferencia") << m << "TR" << QStringList { Plana + "0=A;7=2;6=1;38=3" }
+                               << "EsTransferencia=1;IdDepositoDestino=9" << QStringList {
+                   "TC=[TR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
+                   "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   1]|IDDEPOSITO_DESTINO=[   9]|"
+                   "IdArticulo=[A]|Descripcion=-|NroLote=-|ControladoPor=-|IdOrigen=-|NroSerie=-|"
+                   "IdUnidad=-|Cantidad=-2|CantidadUD=-2|IdUnidadBase=-|CuentaProveedor=-|"
+                   "IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|Impuestos=0|DtoItem=0|"
+                   "Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
+                   "CANT_KG=0|CANT_M3=0",
+                   "TC=[TR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=2|"
+                   "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   9]|IDDEPOSITO_DESTINO=[   1]|"
+                   "IdArticulo=[A]|Descripcion=-|NroLote=-|ControladoPor=-|IdOrigen=-|NroSerie=-|"
+                   "IdUnidad=-|Cantidad=2|CantidadUD=2|IdUnidadBase=-|CuentaProveedor=-|"
+                   "IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|Impuestos=0|DtoItem=0|"
+                   "Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
+                   "CANT_KG=0|CANT_M3=0" };
+        *fila("descarga de insumos") << m << "RM" << QStringList { Plana + "0=COMP;7=3;6=1" } << ""
+                                     << QStringList {
+                   "TC=[RM]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
+                   "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
+                   "IdArticulo=[COMP]|Descripcion=-|NroLote=-|ControladoPor=-|IdOrigen=-|"
+                   "NroSerie=-|IdUnidad=-|Cantidad=-3|CantidadUD=-3|IdUnidadBase=-|"
+                   "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=20|"
+                   "Impuestos=0|DtoItem=0|Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|"
+                   "IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|"
+                   "IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|"
+                   "EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
+                   "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=1|"
+                   "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
+                   "IdArticulo=[C1]|Descripcion=[Chapa]|NroLote=-|ControladoPor=[COMP]|IdOrigen=-|"
+                   "NroSerie=-|IdUnidad=[UN]|Cantidad=-6|CantidadUD=-|IdUnidadBase=-|"
+                   "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|"
+                   "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
+                   "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
+                   "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=2|"
+                   "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
+                   "IdArticulo=[C2]|Descripcion=[Pintura]|NroLote=[LC1]|ControladoPor=[COMP]|"
+                   "IdOrigen=-|NroSerie=-|IdUnidad=[UN]|Cantidad=-1|CantidadUD=-|IdUnidadBase=-|"
+                   "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=4|"
+                   "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
+                   "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
+                   "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=3|"
+                   "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
+                   "IdArticulo=[C2]|Descripcion=[Pintura]|NroLote=-|ControladoPor=[COMP]|"
+                   "IdOrigen=-|NroSerie=-|IdUnidad=[UN]|Cantidad=-0.5|CantidadUD=-|IdUnidadBase=-|"
+                   "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=4|"
+                   "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
+                   "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0" };
+    }
+}
+
+// Whole stock rows, column by column, of each kind of movement.
+void tst_ActualizaStock::filasCompletas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tc);
+    QFETCH(QStringList, lineas);
+    QFETCH(QString, argumentos);
+    QFETCH(QStringList, esperadas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaFixture(s));
+    prueba::AvisosGuionados avisos;
+    ModeloGrilla g = grilla(lineas);
+    ArgumentosStock a = ::argumentos(tc);
+    for (const QString &item : argumentos.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString nombre = item.section(QLatin1Char('='), 0, 0);
+        const QString valor = item.section(QLatin1Char('='), 1);
+        if (nombre == QLatin1String("Cuenta"))
+            a.Cuenta = valor;
+        else if (nombre == QLatin1String("IdTecnico"))
+            a.IdTecnico = valor;
+        else if (nombre == QLatin1String("IdVendedor"))
+            a.IdVendedor = valor;
+        else if (nombre == QLatin1String("ArtMoneda"))
+            a.ArtMoneda = valor;
+        else if (nombre == QLatin1String("ArtCotizacion"))
+            a.ArtCotizacion = valor.toDouble();
+        else if (nombre == QLatin1String("IdMotivoStock"))
+            a.IdMotivoStock = valor;
+        else if (nombre == QLatin1String("TcOrigen"))
+            a.TcOrigen = valor;
+        else if (nombre == QLatin1String("ComprobanteOrigen"))
+            a.ComprobanteOrigen = valor;
+        else if (nombre == QLatin1String("EsTransferencia"))
+            a.EsTransferencia = true;
+        else if (nombre == QLatin1String("IdDepositoDestino"))
+            a.IdDepositoDestino = valor;
+        else
+            QFAIL(qPrintable(QStringLiteral("argumento desconocido: ") + nombre));
+    }
+    ClsCmnCptes cmn;
+    cmn.ActualizaStock(g, a);
+    QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+    const QStringList obtenidas = filasEnteras(s);
+    QCOMPARE(obtenidas, esperadas);
 }
 
 QTEST_MAIN(tst_ActualizaStock)

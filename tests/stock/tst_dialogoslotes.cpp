@@ -1,6 +1,8 @@
 #include "stock/lots/dialogs/CargaLotesySeries.h"
 #include "stock/lots/dialogs/LoteyPosicion.h"
 #include "stock/lots/dialogs/PideLotes.h"
+#include "stock/queries/ConsultasStock.h"
+#include "vouchers/entry/ClsCmnCptes.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "session/Configuracion.h"
@@ -87,6 +89,10 @@ private slots:
     void eleccionAutomatica();
     void posiciones_data();
     void posiciones();
+    void separadoresRehusados_data() { prueba::motores_data(); }
+    void separadoresRehusados();
+    void miembrosDelMotor_data() { prueba::motores_data(); }
+    void miembrosDelMotor();
 };
 
 void tst_DialogosLotes::entrada_data()
@@ -236,6 +242,8 @@ void tst_DialogosLotes::cantidadTecleada_data()
         *fila("fracción") << m << false << 1 << "2.5" << "No Puede Informase Cantidades que no Sean Enteras" << true;
         *fila("sobre el stock del lote") << m << false << 2 << "6" << "La Cantidad supera" << false;
         *fila("40000 no desborda") << m << false << 3 << "40000" << "" << true;
+        *fila("con una letra") << m << false << 1 << "5a" << "La Cantidad debe ser un número: «5a»"
+                               << false;
         *fila("serie: 3 pasa la celda, no el OK") << m << true << 4 << "3" << "" << false;
     }
 }
@@ -273,6 +281,8 @@ void tst_DialogosLotes::cantidadTecleada()
     QCOMPARE(l.Aceptar(), aceptaOK);
     if (serie)
         QVERIFY(avisos.mostrados.first().texto.startsWith(QStringLiteral("Un número de serie")));
+    if (texto == QLatin1String("5a"))
+        QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("La cantidad de la fila 1 no es un número: «5a»"));
 }
 
 // The automatic pick through the request: the other lines of the voucher
@@ -414,6 +424,104 @@ void tst_DialogosLotes::posiciones()
     QCOMPARE(avisos.mostrados.isEmpty(), aviso.isEmpty());
     if (!aviso.isEmpty())
         QVERIFY(avisos.mostrados.first().texto.startsWith(aviso));
+}
+
+// A lot typed with the packed text's separator is refused at its cell and
+// at OK, and so is a position holding the "*" that closes a position: what
+// leaves a dialog is always read back item by item as it was given.
+void tst_DialogosLotes::separadoresRehusados()
+{
+    QFETCH(QString, motor);
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos sinBase;
+    CargaLotesySeries e;
+    e.Cantidad = 2;
+    e.EsLote = true;
+    e.CargaDatos(sinBase);
+    e.MSFlexGrid1.Row = 1;
+    e.MSFlexGrid1.Col = 1;
+    QVERIFY(!e.CampoValida(QStringLiteral("L|2")));
+    QVERIFY(e.CeldaInvalida);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Un lote o una serie no puede llevar «|»"));
+    e.MSFlexGrid1.setTextMatrix(2, 1, QStringLiteral("L") + FF + QStringLiteral("3"));
+    QVERIFY(!e.Aceptar());
+    QCOMPARE(avisos.mostrados.last().texto, "«L" + FF + "3» (fila 2) no puede llevar «" + FF + "»");
+    QCOMPARE(e.Lotes, QString());
+
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::posicionesDeA(s));
+    LoteyPosicion l;
+    l.Cantidad1 = 3;
+    l.EsPosicion = true;
+    l.EsLote = true;
+    l.EsPosicionYLote = true;
+    l.IUNIDAD = QStringLiteral("UN");
+    l.Articulo = QStringLiteral("A");
+    l.Deposito = QStringLiteral("1");
+    l.CargaDatos(s);
+    QCOMPARE(l.MSFlexGrid1.TextMatrix(1, 4), QStringLiteral("3"));
+    avisos.mostrados.clear();
+    l.MSFlexGrid1.setTextMatrix(1, 0, QStringLiteral("P*2"));
+    QVERIFY(!l.Aceptar());
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("«P*2» (fila 1) no puede llevar «*»"));
+    QCOMPARE(l.Posiciones, QString());
+    avisos.mostrados.clear();
+    l.MSFlexGrid1.setTextMatrix(1, 0, QStringLiteral("A01"));
+    l.MSFlexGrid1.setTextMatrix(1, 1, QStringLiteral("L|1"));
+    QVERIFY(!l.Aceptar());
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("«L|1» (fila 1) no puede llevar «|»"));
+    avisos.mostrados.clear();
+    l.MSFlexGrid1.setTextMatrix(1, 1, QStringLiteral("L1"));
+    l.MSFlexGrid1.setTextMatrix(1, 4, QStringLiteral("3x"));
+    QVERIFY(!l.Aceptar());
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("La cantidad de la fila 1 no es un número: «3x»"));
+}
+
+// The voucher engine's own requests and stock queries answer on the main
+// session as the stock functions do.
+void tst_DialogosLotes::miembrosDelMotor()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::existencia(s, "L2", QVariant(), 5));
+    ClsCmnCptes cmn;
+    QCOMPARE(cmn.ObtieneStockLOTE(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("L1")), 10.0);
+    QString deposito = QStringLiteral("1");
+    QString unidad;
+    QString depositoLibre = deposito;
+    QString unidadLibre;
+    QCOMPARE(cmn.ObtieneStock(QStringLiteral("A"), deposito, QStringLiteral("L2"), QString(), QString(), unidad),
+        ObtieneStock(s, QStringLiteral("A"), depositoLibre, QStringLiteral("L2"), QString(), QString(), unidadLibre));
+    double base = -1;
+    double equivalente = -1;
+    cmn.ObtieneStockxEquiv(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("UN"), QString(), base,
+        equivalente);
+    double baseLibre = -1;
+    double equivalenteLibre = -1;
+    ObtieneStockxEquiv(s, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("UN"), QString(), baseLibre,
+        equivalenteLibre);
+    QCOMPARE(base, baseLibre);
+    QCOMPARE(equivalente, 0.0);
+    comprobantes::ModeloGrilla g;
+    g.setRows(2);
+    g.setCols(23);
+    g.setTextMatrix(1, 0, QStringLiteral("A"));
+    g.setTextMatrix(1, 21, "|L1" + FF + "|");
+    g.setTextMatrix(1, 22, QStringLiteral("|3|"));
+    QString lotes, cantidades;
+    ClsCmnCptes::CuentaLotesEnGrilla(g, QStringLiteral("A"), lotes, cantidades);
+    QCOMPARE(lotes, "|L1" + FF + "|");
+    QCOMPARE(cantidades, QStringLiteral("|3|"));
+    QString series = QStringLiteral("viejo");
+    QString lotesNuevos = QStringLiteral("viejo");
+    cmn.PideSerieLote(0, false, true, false, QStringLiteral("A"), QString(), QString(), series, lotesNuevos);
+    QCOMPARE(series + lotesNuevos, QString());
 }
 
 QTEST_MAIN(tst_DialogosLotes)

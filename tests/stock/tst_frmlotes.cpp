@@ -80,6 +80,8 @@ private slots:
     void posicionesTecleadas();
     void cancelarDevuelveLoAnterior_data() { prueba::motores_data(); }
     void cancelarDevuelveLoAnterior();
+    void teclasRehusadas_data();
+    void teclasRehusadas();
 };
 
 // Entry of 3 units of a lot article: the first lot typed and confirmed
@@ -234,6 +236,78 @@ void tst_FrmLotes::cancelarDevuelveLoAnterior()
         QStringLiteral("|A01*3|"), QString(), pos, lotes);
     QCOMPARE(pos, QStringLiteral("|A01*3|"));
     QCOMPARE(lotes, QString());
+}
+
+void tst_FrmLotes::teclasRehusadas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("modo"); // "entrada", "consulta" or "posiciones"
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("enCaja"); // what the box holds afterwards
+    QTest::addColumn<QString>("rechazo"); // what the cell said; "" nothing refused
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) {
+            return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)));
+        };
+        *fila("lote con la barra") << m << "entrada" << "L|2" << "L2"
+                                   << "Un lote o una serie no puede llevar «|».";
+        *fila("lote con la marca de serie") << m << "entrada" << "L" + FF + "2" << "L2"
+                                            << "Un lote o una serie no puede llevar «" + FF + "».";
+        *fila("lote con asterisco y blancos") << m << "entrada" << "L 2*1" << "L 2*1" << "";
+        *fila("cantidad con una letra") << m << "consulta" << "5a" << "5"
+                                        << "La cantidad sólo admite números: «a» no se admite.";
+        *fila("cantidad con dos comas") << m << "consulta" << "5,5," << "5,5"
+                                        << "La cantidad sólo admite números: «,» no se admite.";
+        *fila("cantidad con la coma decimal") << m << "posiciones" << "2,5" << "2,5" << "";
+    }
+}
+
+// The box of a cell takes only what its cell can hold, and says at the cell
+// why a key was dropped.
+void tst_FrmLotes::teclasRehusadas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, modo);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, enCaja);
+    QFETCH(QString, rechazo);
+    ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::posicionesDeA(s));
+    prueba::AvisosGuionados avisos;
+    bool ok = false;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        d.MSFlexGrid1->setCurrentCell(0, modo == QLatin1String("entrada") ? 1 : modo == QLatin1String("consulta") ? 3 : 4);
+        QLineEdit *caja = teclea(d, tecleado);
+        QVERIFY(caja);
+        QCOMPARE(caja->text(), enCaja);
+        QCOMPARE(d.Editor->ultimoRechazo(), rechazo);
+        if (!rechazo.isEmpty() && modo == QLatin1String("consulta"))
+            captura(d, "lotes-celda-rehusada");
+        QTest::keyClick(caja, Qt::Key_Escape);
+        d.CmdCancelar->click();
+        ok = true;
+    });
+    QString series, lotes, deposito = QStringLiteral("1");
+    if (modo == QLatin1String("entrada")) {
+        PideSerieLote(s, 2, false, true, false, QStringLiteral("A"), QString(), QString(), series, lotes);
+    } else if (modo == QLatin1String("consulta")) {
+        double cantidad = 5;
+        comprobantes::ModeloGrilla g;
+        g.setRows(1);
+        g.setCols(23);
+        PideSerieLote_Salidas(s, cantidad, false, true, false, QStringLiteral("A"), QStringLiteral("Tornillo"),
+            deposito, QString(), QString(), lotes, series, g, true);
+    } else {
+        PidePosicionLote(s, 6, true, true, QStringLiteral("UN"), QStringLiteral("A"), deposito, QString(),
+            QString(), series, lotes);
+    }
+    QVERIFY(ok);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
 }
 
 QTEST_MAIN(tst_FrmLotes)

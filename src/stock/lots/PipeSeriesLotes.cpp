@@ -1,5 +1,10 @@
 #include "stock/lots/PipeSeriesLotes.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
 namespace tarvisol::stock {
 
 namespace {
@@ -162,6 +167,36 @@ PosicionesLotes DescomponePosicionCantidadLote(const QString &Posicion_Lote, con
     r.Cantidades << QString();
     r.Lotes = DescomponeSerieLote(PIPELotes);
     return r;
+}
+
+std::optional<double> LeeCantidad(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool ok = false;
+    double v = QLocale::c().toDouble(t, &ok);
+    if (!ok && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.')))
+        v = QLocale::c().toDouble(QString(t).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool CantidadEnCurso(const QString &texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\s*-?\\d*([.,]\\d*)?\\s*$"));
+    return forma.match(texto).hasMatch();
+}
+
+QChar CaracterNoAdmitido(const QString &item, bool esPosicion)
+{
+    for (const QChar c : item) {
+        if (c == QLatin1Char('|') || c == QChar(SeparadorLoteSerie)
+            || (esPosicion && c == QLatin1Char('*')))
+            return c;
+    }
+    return QChar();
 }
 
 } // namespace tarvisol::stock

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The packed text in which a voucher line carries its lots, series,
 // quantities or positions: "|" item1 "|" item2 "|" ... "|". Readers trim the
 // whole text and accept it without the leading "|"; there is no escaping, so
@@ -58,5 +60,21 @@ struct PosicionesLotes
     QStringList Lotes;
 };
 PosicionesLotes DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes);
+
+// What an item of a packed text may hold, as the lots dialogs let it be
+// typed and the stock movements read it.
+
+// A quantity item or cell as the stock movements read it: a number with "."
+// or a single "," as the decimal symbol; blank reads as 0; anything else is
+// no number (std::nullopt).
+std::optional<double> LeeCantidad(const QString &texto);
+// Whether a quantity being typed can still become one that LeeCantidad
+// reads: digits, an optional leading "-" and one "." or ",". "", "-" and
+// "5," pass; "5a" does not.
+bool CantidadEnCurso(const QString &texto);
+// The first character a lot, series or position item cannot hold (the item
+// separator "|", the lot-series mark 255, and for positions the "*" that
+// closes the position), or a null character when it has none.
+QChar CaracterNoAdmitido(const QString &item, bool esPosicion = false);
 
 } // namespace tarvisol::stock

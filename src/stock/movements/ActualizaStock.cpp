@@ -59,20 +59,6 @@ QVariant textoONulo(const QString &texto)
 }
 
 // The number a cell holds, "." or "," as decimal symbol; a blank cell is 0.
-std::optional<double> leeNumero(const QString &celda)
-{
-    const QString t = celda.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
-    if (!ok && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.')))
-        v = QLocale::c().toDouble(QString(t).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 // One column of a row and its value, bound when the row is written.
 struct Columna
 {
@@ -189,6 +175,7 @@ private:
     int m_numPasadas = 1;
     int m_secuencia = 0;
     bool m_hayComodato = false;
+    bool m_sinMotivoAnotado = false; // a reason without a row, told once per voucher
     QString m_cuenta; // the account of the last row built
     QMap<int, QString> m_depositoLinea; // each transfer line's own origin deposit
     QString m_idPE; // the supplies voucher of this run
@@ -386,7 +373,7 @@ std::optional<Falla> Actualizacion::pasadas()
 
 std::optional<Falla> Actualizacion::numero(int f, int columna, double &valor)
 {
-    const std::optional<double> v = leeNumero(celda(f, columna));
+    const std::optional<double> v = stock::LeeCantidad(celda(f, columna));
     if (!v)
         return sinNumero(f, columna);
     valor = *v;
@@ -452,7 +439,7 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
             valor = 0;
             return std::nullopt;
         }
-        const std::optional<double> v = leeNumero(t);
+        const std::optional<double> v = stock::LeeCantidad(t);
         if (!v) {
             return Falla { QStringLiteral("La línea %1 (%2) tiene una cantidad que no es un "
                                           "número: «%3». No se grabó el stock.")
@@ -519,9 +506,17 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
             }
         } else if (m_signo == -1) {
             // A blank size flag must read as no from here on.
-            if (celda(f, 61).isEmpty())
+            if (celda(f, 61).trimmed().isEmpty())
                 m_g.setTextMatrix(f, 61, QStringLiteral("0"));
             conTalle = si(celda(f, 61));
+            // A size line going out without any size given would move no
+            // stock at all: refused, not passed over.
+            if (conTalle && item == 1 && c21.trimmed().isEmpty() && c22.trimmed().isEmpty()) {
+                return Falla { QStringLiteral("La línea %1 (%2) lleva talles y no tiene ninguno "
+                                              "cargado. No se grabó el stock.")
+                                   .arg(f)
+                                   .arg(articuloDe(f)) };
+            }
             if (conTalle) {
                 // The item closes with the character 255.
                 QString t = p21.trimmed();
@@ -656,7 +651,9 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
         else if ((tieneSerie || tieneLote) && cuentaItems > 1)
             q = 1;
     } else if (m_signo == -1) {
-        const bool otraUnidad = celda(f, 41).trimmed() != celda(f, 5).trimmed() && coeficiente != 1;
+        const bool otraUnidad
+            = celda(f, 41).trimmed().compare(celda(f, 5).trimmed(), Qt::CaseInsensitive) != 0
+            && coeficiente != 1;
         if ((tieneSerie || tieneLote || cantidadItem > 0) && !otraUnidad) {
             q = cantidadItem;
             m_g.setTextMatrix(f, 74, QString::number(cantidadItem, 'g', 15));
@@ -1052,6 +1049,11 @@ std::optional<Falla> Actualizacion::asiento(
         Falla f { a.Mensaje };
         f.mostrada = true; // the entry told the operator
         return f;
+    }
+    if (a.estado == AsientoStock::NoAplica && !a.Mensaje.isEmpty() && !m_sinMotivoAnotado) {
+        m_sinMotivoAnotado = true;
+        ModGlobal::AnotaLog(QStringLiteral("ActualizaStock"),
+            a.Mensaje + QStringLiteral(" (comprobante %1 %2)").arg(m_a.TC.trimmed(), m_a.SucNroLetra));
     }
     sentencias += a.Sentencias;
     return std::nullopt;

@@ -33,6 +33,15 @@ AsientoStock noAplica()
     return AsientoStock();
 }
 
+// A reason that matches no row makes no entry; the voucher goes on, and
+// Mensaje says why for the caller's log.
+AsientoStock sinMotivo(const QString &mensaje)
+{
+    AsientoStock r;
+    r.Mensaje = mensaje;
+    return r;
+}
+
 AsientoStock rechazo(const QString &mensaje, bool mostrar = true)
 {
     if (mostrar)
@@ -149,9 +158,9 @@ AsientoStock ClsCmnCptes::GeneraAsientoStock(ModeloGrilla &Grid, QString &eMotiv
         if (!rs.Abierto())
             return falloBase(s, QStringLiteral("Motivo de venta"));
         if (rs.Eof()) {
-            return rechazo(QStringLiteral("No existe el motivo de venta «%1»: no se puede "
-                                          "generar el asiento de costo de mercadería")
-                               .arg(motivo.trimmed()));
+            return sinMotivo(QStringLiteral("No existe el motivo de venta «%1»: no se generó el "
+                                            "asiento de costo de mercadería")
+                                 .arg(motivo.trimmed()));
         }
         cuentaContra = rs.Texto(QStringLiteral("COSTO_MERCADERIA")).trimmed();
         detalle = rs.Texto(QStringLiteral("Descripcion"));
@@ -167,9 +176,12 @@ AsientoStock ClsCmnCptes::GeneraAsientoStock(ModeloGrilla &Grid, QString &eMotiv
         if (!rs.Abierto())
             return falloBase(s, QStringLiteral("Motivo de stock"));
         if (rs.Eof()) {
-            return rechazo(motivo.trimmed().isEmpty()
-                    ? QStringLiteral("No está configurado el motivo de stock del asiento")
-                    : QStringLiteral("No existe el motivo de stock «%1»").arg(motivo.trimmed()));
+            return sinMotivo(motivo.trimmed().isEmpty()
+                    ? QStringLiteral("No está configurado el motivo de stock: no se generó el "
+                                     "asiento de stock")
+                    : QStringLiteral("No existe el motivo de stock «%1»: no se generó el asiento "
+                                     "de stock")
+                          .arg(motivo.trimmed()));
         }
         cuentaContra = rs.Texto(QStringLiteral("CUENTACONTABLE")).trimmed();
         detalle = rs.Texto(QStringLiteral("Descripcion"));

@@ -30,7 +30,9 @@ struct SentenciaAsiento
 struct AsientoStock
 {
     enum Estado {
-        NoAplica, // nothing to write for this voucher (switch off, excluded type, no amounts)
+        // nothing to write for this voucher (switch off, excluded type, no amounts, a
+        // reason that matches no row: then Mensaje says which, for the log)
+        NoAplica,
         Hecho, // the statements are in Sentencias
         Error, // refused or failed: Mensaje says why; the caller rolls back
     };
@@ -267,6 +269,30 @@ public:
     {
         return tarvisol::stock::Busca_Lotes_Series(PipeSeriesLotes, QueSerieLote);
     }
+
+    // Lots, serial numbers, sizes and positions asked of the user, and the
+    // stock of an article, on the main session. They are defined with the
+    // lots dialogs (stock/lots/dialogs/PideLotes.h) and the stock queries
+    // (stock/queries/ConsultasStock.h), which say what each does; a window
+    // that calls them links those libraries.
+    void PideSerieLote(double Cantidad, bool Serie, bool Lote, bool Talle, const QString &Articulo,
+        const QString &SerieAnt, const QString &LoteAnt, QString &SerieNvo, QString &LoteNvo);
+    void PideSerieLote_Salidas(double &Cantidad, bool Serie, bool Lote, bool Talle,
+        const QString &Articulo, const QString &Descripcion, QString &Deposito,
+        const QString &SeriesLoteAnt, const QString &CantidadANT, QString &SeriesLoteNvo,
+        QString &CantidadesNvo, const ModeloGrilla &Grilla, bool MostrarForm);
+    void PidePosicionLote(double Cantidad, bool Posicion, bool Lote, const QString &IdUnidad,
+        const QString &Articulo, const QString &Deposito, const QString &PosicionAnt,
+        const QString &LoteAnt, QString &PosicionNVO, QString &LoteNvo);
+    static void CuentaLotesEnGrilla(const ModeloGrilla &Grilla, const QString &Articulo,
+        QString &LotesEnGrid, QString &CantidadesEnGrid);
+    double ObtieneStock(const QString &IdArticulo, QString &IdDeposito, const QString &NroLote,
+        const QString &NroSerie, const QString &IdPosicion, QString &IdUnidad);
+    double ObtieneStockLOTE(
+        const QString &IdArticulo, const QString &IdDeposito, const QString &NroLote);
+    void ObtieneStockxEquiv(const QString &IdDeposito, const QString &IdArticulo,
+        const QString &UdBase, const QString &udEquivBuscada, double &StockUdBase,
+        double &StockEquiv);
 
     // The stock movements of a voucher's article grid (columns as the layout
     // of InicializaGrids sets them): a V_MV_STOCK row per line, or per lot,

@@ -149,6 +149,7 @@ void tst_AsientoStock::porTipoDeMovimiento_data()
     QTest::addColumn<QStringList>("esperadas"); // rows; empty when nothing is written
     QTest::addColumn<int>("estado");
     QTest::addColumn<QString>("tipoReg");
+    QTest::addColumn<QString>("mensaje"); // what the result says; "" nothing
     const QStringList remito = { "5:1.1.05:D:29.2499", "6:1.1.10:H:25.2500", "7:1.1.20:H:3.9999" };
     const QStringList ingreso = { "5:5.1.01:H:29.2499", "6:1.1.10:D:25.2500", "7:1.1.20:D:3.9999" };
     for (const QString &m : prueba::motores()) {
@@ -156,37 +157,44 @@ void tst_AsientoStock::porTipoDeMovimiento_data()
             return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
         };
         *fila("remito") << m << 1 << "RM" << "MSFlexGrid2" << "9" << remito
-                        << int(AsientoStock::Hecho) << "STK";
+                        << int(AsientoStock::Hecho) << "STK" << "";
         *fila("remito, grilla de diferencias")
             << m << 1 << "RM" << "msflexgriddif" << "'2'" << ingreso << int(AsientoStock::Hecho)
-            << "STK";
+            << "STK" << "";
         *fila("recepción de orden de compra, precio sin IVA")
             << m << 5 << "RMC" << "MSFlexGrid2" << "" << QStringList { "5:1.1.05:H:38.0000",
                    "6:1.1.10:D:32.0000", "7:1.1.20:D:6.0000" }
-            << int(AsientoStock::Hecho) << "STK";
+            << int(AsientoStock::Hecho) << "STK" << "";
         *fila("ingreso") << m << 0 << "IR" << "MSFlexGrid2" << "2" << ingreso
-                         << int(AsientoStock::Hecho) << "STK";
+                         << int(AsientoStock::Hecho) << "STK" << "";
         *fila("tipo de salida sin subdiario")
             << m << 0 << "XS" << "MSFlexGrid2" << "2"
             << QStringList { "5:5.1.01:D:29.2499", "6:1.1.10:H:25.2500", "7:1.1.20:H:3.9999" }
-            << int(AsientoStock::Hecho) << "    ";
+            << int(AsientoStock::Hecho) << "    " << "";
         *fila("tipo de entrada sin subdiario")
             << m << 0 << "XE" << "MSFlexGrid2" << "2" << ingreso << int(AsientoStock::Hecho)
-            << "    ";
+            << "    " << "";
         *fila("factura: su asiento es otro") << m << 1 << "FC" << "MSFlexGrid2" << "1"
-                                             << QStringList() << int(AsientoStock::NoAplica) << "";
+                                             << QStringList() << int(AsientoStock::NoAplica) << ""
+                                             << "";
         *fila("nota de crédito de compra: nunca") << m << 99 << "NCCP" << "MSFlexGrid2" << "3"
                                                   << QStringList() << int(AsientoStock::NoAplica)
-                                                  << "";
+                                                  << "" << "";
         *fila("costo de una nota de crédito de compra")
             << m << 99 << "NCP" << "MSFlexGrid2" << "3" << QStringList()
-            << int(AsientoStock::NoAplica) << "";
+            << int(AsientoStock::NoAplica) << "" << "";
         *fila("motivo que no existe") << m << 0 << "IR" << "MSFlexGrid2" << "8" << QStringList()
-                                      << int(AsientoStock::Error) << "";
+                                      << int(AsientoStock::NoAplica) << ""
+            << "No existe el motivo de stock «8»";
+        *fila("motivo de una clave que falta") << m << 2 << "RM" << "MSFlexGrid2" << "9"
+                                                      << QStringList()
+                                                      << int(AsientoStock::NoAplica) << ""
+            << "No está configurado el motivo de stock";
         *fila("motivo sin cuenta") << m << 0 << "IR" << "MSFlexGrid2" << "6" << QStringList()
-                                   << int(AsientoStock::NoAplica) << "";
+                                   << int(AsientoStock::NoAplica) << "" << "";
         *fila("tipo sin tipo de registro") << m << 0 << "AJN" << "MSFlexGrid2" << "2"
-                                           << QStringList() << int(AsientoStock::Error) << "";
+                                           << QStringList() << int(AsientoStock::Error) << ""
+                                           << "Tipo de Registro";
     }
 }
 
@@ -204,6 +212,7 @@ void tst_AsientoStock::porTipoDeMovimiento()
     QFETCH(QStringList, esperadas);
     QFETCH(int, estado);
     QFETCH(QString, tipoReg);
+    QFETCH(QString, mensaje);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
@@ -224,7 +233,9 @@ void tst_AsientoStock::porTipoDeMovimiento()
     const AsientoStock a = c.GeneraAsientoStock(g, motivo, tcArg, suc, nro, letra,
         QDate(2026, 3, 10), esDebito, tipoMov, 0, secuencia);
     QCOMPARE(int(a.estado), estado);
-    QCOMPARE(a.Mensaje.isEmpty(), estado != AsientoStock::Error);
+    // A reason that matches no row refuses nothing: no entry, and why for the log.
+    QCOMPARE(a.Mensaje.isEmpty(), mensaje.isEmpty());
+    QVERIFY2(a.Mensaje.contains(mensaje), qPrintable(a.Mensaje));
     QCOMPARE(avisos.mostrados.isEmpty(), estado != AsientoStock::Error);
     QVERIFY(!motivo.contains(QLatin1Char('\'')));
     if (estado != AsientoStock::Hecho) {

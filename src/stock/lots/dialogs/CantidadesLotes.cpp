@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "session/FormatoRegional.h"
+#include "stock/lots/PipeSeriesLotes.h"
 #include "vouchers/entry/Grillas.h"
 
 #include <cmath>
@@ -55,6 +56,21 @@ void AjustaAnchoColumnas(comprobantes::ModeloGrilla &g, const comprobantes::Medi
         if (largo > 0)
             g.setColWidth(c, AnchoCaracteres(largo, medidor));
     }
+}
+
+QString CeldaNoAdmitida(const comprobantes::ModeloGrilla &g, int fila, int columna, bool cantidad,
+    bool posicion)
+{
+    const QString t = g.TextMatrix(fila, columna).trimmed();
+    if (cantidad) {
+        if (LeeCantidad(t))
+            return QString();
+        return QStringLiteral("La cantidad de la fila %1 no es un número: «%2»").arg(fila).arg(t);
+    }
+    const QChar c = CaracterNoAdmitido(t, posicion);
+    if (c.isNull())
+        return QString();
+    return QStringLiteral("«%1» (fila %2) no puede llevar «%3»").arg(t).arg(fila).arg(c);
 }
 
 void LlenaHaciaAbajo(comprobantes::ModeloGrilla &g)

@@ -32,6 +32,13 @@ void AjustaAnchoColumnas(comprobantes::ModeloGrilla &g, const comprobantes::Medi
 // The width of `caracteres` "X" characters.
 int AnchoCaracteres(int caracteres, const comprobantes::Medidor *medidor);
 
+// Why the cell of `columna` in row `fila` cannot go into a packed text: a
+// quantity that the stock movements would not read as a number, or a lot,
+// series or position holding a separator ("*" too for a position). Empty
+// when it can.
+QString CeldaNoAdmitida(const comprobantes::ModeloGrilla &g, int fila, int columna, bool cantidad,
+    bool posicion = false);
+
 // Toolbar buttons of both dialogs: the current cell's trimmed text copied
 // into the rows below it, or the rows below it set to `valor`.
 void LlenaHaciaAbajo(comprobantes::ModeloGrilla &g);

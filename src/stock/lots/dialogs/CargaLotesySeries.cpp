@@ -1,5 +1,6 @@
 #include "stock/lots/dialogs/CargaLotesySeries.h"
 
+#include "stock/NumerosStock.h"
 #include "stock/lots/PipeSeriesLotes.h"
 #include "stock/lots/dialogs/CantidadesLotes.h"
 
@@ -20,15 +21,6 @@ namespace {
 const QString TituloAviso = QStringLiteral("Aviso al Operador");
 const QString TituloPregunta = QStringLiteral("Aviso al Operador!!!");
 const QString Separador = QString(QChar(SeparadorLoteSerie));
-
-int buscaClave(const QStringList &claves, const QString &item)
-{
-    for (int i = 0; i < claves.size(); ++i) {
-        if (claves.at(i).compare(item, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -135,7 +127,7 @@ void CargaLotesySeries::verificaAnteriores(db::ClsBaseDatos &s)
     for (int i = 0; i + 1 < items.size(); ++i) {
         const QString &item = items.at(i);
         if (item.isEmpty() || item.compare(Separador, Qt::CaseInsensitive) == 0
-            || buscaClave(claves, item) >= 0)
+            || BuscaEnArreglo(claves, item, 0) >= 0)
             continue;
         const int f = g.Rows();
         g.setRows(f + 1);
@@ -171,7 +163,7 @@ void CargaLotesySeries::verificaExistenciasEnGrilla()
         for (int f = 1; f < g.Rows(); ++f)
             claves << clave(f);
         for (int i = 0; i + 1 < items.size(); ++i) {
-            const int k = buscaClave(claves, items.at(i));
+            const int k = BuscaEnArreglo(claves, items.at(i), 0);
             if (k < 0)
                 continue;
             const int f = k + 1;
@@ -257,6 +249,8 @@ bool CargaLotesySeries::CampoValida(const QString &texto)
     comprobantes::ModeloGrilla &g = MSFlexGrid1;
     const QString t = texto.trimmed();
     if (EsCantidad(g.Col)) {
+        if (!LeeCantidad(t))
+            return rehusa(QStringLiteral("La Cantidad debe ser un número: «%1»").arg(t));
         const Monto v = MontoDeTexto(t);
         if (v < 0)
             return rehusa(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
@@ -269,6 +263,9 @@ bool CargaLotesySeries::CampoValida(const QString &texto)
     }
     if (EsConsultaDeSerieLote)
         return true;
+    const QChar separador = CaracterNoAdmitido(t);
+    if (!separador.isNull())
+        return rehusa(QStringLiteral("Un lote o una serie no puede llevar «%1»").arg(separador));
     if (g.Row == 1) {
         g.setTextMatrix(g.Row, g.Col, t);
         completaTodoIgual();
@@ -380,8 +377,25 @@ QString CargaLotesySeries::empacaClaves() const
     return ClsUtilidades::QuitaCaracter(r, QStringLiteral("|")).trimmed().isEmpty() ? QString() : r;
 }
 
+// Every cell that will be packed can be: the stock movements read what
+// leaves the dialog.
+bool CargaLotesySeries::celdasAdmitidas()
+{
+    const int columna = EsConsultaDeSerieLote ? 3 : MSFlexGrid1.Cols() - 1;
+    for (int f = 1; f < MSFlexGrid1.Rows(); ++f) {
+        const QString motivo = CeldaNoAdmitida(MSFlexGrid1, f, columna, EsConsultaDeSerieLote);
+        if (!motivo.isEmpty()) {
+            MsgBox(motivo, vb::vbCritical, TituloAviso);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CargaLotesySeries::Aceptar()
 {
+    if (!celdasAdmitidas())
+        return false;
     if (EsConsultaDeSerieLote) {
         if (!filasDentroDelStock())
             return false;

@@ -93,6 +93,7 @@ private:
     void completaCantidades();
     void completaTodoIgual();
     bool filasDentroDelStock();
+    bool celdasAdmitidas();
     bool rehusa(const QString &mensaje);
     QString empaca(int columna) const;
     QString empacaClaves() const;

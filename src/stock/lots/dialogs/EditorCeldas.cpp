@@ -1,10 +1,35 @@
 #include "stock/lots/dialogs/EditorCeldas.h"
 
+#include "platform/widgets/ClsConsultas.h"
+#include "stock/lots/PipeSeriesLotes.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QToolTip>
+#include <QValidator>
 
 namespace tarvisol::stock {
+
+namespace {
+
+// What a cell's box lets be typed: the keystroke filter asks it.
+class ValidadorCelda : public QValidator
+{
+public:
+    ValidadorCelda(bool cantidad, QObject *padre) : QValidator(padre), m_cantidad(cantidad) { }
+    State validate(QString &texto, int &) const override
+    {
+        const bool admitido
+            = m_cantidad ? CantidadEnCurso(texto) : CaracterNoAdmitido(texto).isNull();
+        return admitido ? Acceptable : Invalid;
+    }
+
+private:
+    bool m_cantidad;
+};
+
+} // namespace
 
 EditorCeldas::EditorCeldas(QTableWidget *tabla, Anfitrion anfitrion)
     : QStyledItemDelegate(tabla), m_tabla(tabla), m_anfitrion(std::move(anfitrion))
@@ -25,6 +50,8 @@ QWidget *EditorCeldas::createEditor(
     const int largo = m_anfitrion.largoMaximo(index.column());
     if (largo > 0)
         editor->setMaxLength(largo);
+    const bool cantidad = m_anfitrion.esCantidad && m_anfitrion.esCantidad(index.column());
+    editor->setValidator(new ValidadorCelda(cantidad, editor));
     editor->installEventFilter(const_cast<EditorCeldas *>(this));
     m_editor = editor;
     m_indice = index;
@@ -72,6 +99,25 @@ void EditorCeldas::cierra(QLineEdit *editor, QAbstractItemDelegate::EndEditHint 
     m_tabla->setFocus();
 }
 
+// A character the cell cannot hold is dropped, and the cell says why.
+bool EditorCeldas::rechazaTecla(QLineEdit *editor, const QString &texto)
+{
+    if (texto.isEmpty() || texto.at(0).unicode() < 32 || texto.at(0).unicode() == 127)
+        return false;
+    int caracter = texto.at(0).unicode();
+    ClsNavegaCampos::FiltraTecla(*editor, caracter);
+    if (caracter != 0)
+        return false;
+    const bool cantidad = m_anfitrion.esCantidad && m_anfitrion.esCantidad(m_indice.column());
+    m_rechazo = cantidad
+        ? QStringLiteral("La cantidad sólo admite números: «%1» no se admite.").arg(texto.at(0))
+        : QStringLiteral("Un lote o una serie no puede llevar «%1».").arg(texto.at(0));
+    const QRect celda = m_tabla->visualRect(m_indice);
+    QToolTip::showText(
+        m_tabla->viewport()->mapToGlobal(celda.bottomLeft()), m_rechazo, editor, QRect(), 4000);
+    return true;
+}
+
 bool EditorCeldas::confirmaPendiente()
 {
     return m_editor.isNull() || confirma(m_editor);
@@ -83,7 +129,8 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
         return false; // the grid is no box: its focus and hiding are its own
     if (evento->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(objeto, evento);
-    const int tecla = static_cast<QKeyEvent *>(evento)->key();
+    const auto *teclaPulsada = static_cast<QKeyEvent *>(evento);
+    const int tecla = teclaPulsada->key();
     if (objeto == m_tabla) {
         if (m_editor.isNull()
             && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Backspace
@@ -122,6 +169,8 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
         return true;
     }
     default:
+        if (rechazaTecla(editor, teclaPulsada->text()))
+            return true;
         return QStyledItemDelegate::eventFilter(objeto, evento);
     }
 }

@@ -191,7 +191,9 @@ bool LoteyPosicion::CampoValida(const QString &texto)
     }
     const Monto v = MontoDeTexto(t);
     QString mensaje;
-    if (v < 0)
+    if (!LeeCantidad(t))
+        mensaje = QStringLiteral("La Cantidad debe ser un número: «%1»").arg(t);
+    else if (v < 0)
         mensaje = QStringLiteral("La Cantidad no puede ser Menor a Cero");
     else if (v > MontoDeTexto(g.TextMatrix(g.Row, 3)))
         mensaje = QStringLiteral("No hay disponible para esa posicion");
@@ -260,6 +262,20 @@ bool LoteyPosicion::ValidaCantidadCantidadPedida() const
 bool LoteyPosicion::Aceptar()
 {
     comprobantes::ModeloGrilla &g = MSFlexGrid1;
+    // Every quantity a number the stock movements read, and every packed
+    // position and lot free of the packed text's separators.
+    for (int f = 1; f < g.Rows(); ++f) {
+        QString motivo = CeldaNoAdmitida(g, f, 4, true);
+        if (motivo.isEmpty() && MontoDeTexto(g.TextMatrix(f, 4)) != 0) {
+            motivo = CeldaNoAdmitida(g, f, 0, false, true);
+            if (motivo.isEmpty() && EsPosicionYLote)
+                motivo = CeldaNoAdmitida(g, f, 1, false);
+        }
+        if (!motivo.isEmpty()) {
+            MsgBox(motivo, vb::vbCritical, AvisoPosicion);
+            return false;
+        }
+    }
     // Each row within what it has: a previous quantity or an entry that
     // reached the cell without its check must not take more.
     for (int f = 1; f < g.Rows(); ++f) {
