@@ -152,6 +152,11 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, QString &motivo)
     QList<QPair<QString, QString>> tablas;
     while (q.next())
         tablas.append({ q.value(0).toString(), q.value(1).toString() });
+    // A list cut short by an error would count fewer tables, not fail.
+    if (q.lastError().isValid()) {
+        motivo = q.lastError().text();
+        return false;
+    }
     for (const auto &t : tablas) {
         QSqlQuery c(db);
         if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM ") + comillas(t.first)
