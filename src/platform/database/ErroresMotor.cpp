@@ -103,8 +103,9 @@ bool contieneAlguna(const QString &m, std::initializer_list<const char *> palabr
 FallaComun fallaSQLite(const QString &codigo, const QString &mensaje)
 {
     const QString m = mensaje.toLower();
-    // The primary result codes, when the driver gives them, else the words.
-    const int n = codigo.trimmed().toInt();
+    // The primary result code (the low byte of an extended one), when the
+    // driver gives it, else the words.
+    const int n = codigo.trimmed().toInt() & 0xff;
     if (n == 11 || n == 26
         || contieneAlguna(m, { "disk image is malformed", "file is not a database",
                                "malformed database schema" }))
@@ -113,7 +114,7 @@ FallaComun fallaSQLite(const QString &codigo, const QString &mensaje)
         return FallaComun::DiscoLleno;
     if (n == 8 || m.contains(QLatin1String("readonly database")))
         return FallaComun::SoloLectura;
-    if (n == 5 || n == 6 || contieneAlguna(m, { "database is locked", "is busy" }))
+    if (n == 5 || contieneAlguna(m, { "database is locked", "is busy" }))
         return FallaComun::EsperaBloqueo;
     return FallaComun::Ninguna;
 }
