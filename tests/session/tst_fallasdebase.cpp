@@ -204,7 +204,9 @@ void TstFallasDeBase::dialogoDeLaFalla()
             fallo = !s.Ejecutar("INSERT INTO NOTAS (ID, X) VALUES (?, ?)", { i, QString(2000, 'x') });
     }
     QVERIFY(fallo);
-    QVERIFY(s.Errors().Count() > 0);
+    // One failure, one reason: the list's first error and its last (which
+    // some windows show) are the same.
+    QCOMPARE(s.Errors().Count(), 1);
 
     // The common dialog on screen, photographed; the answer goes back.
     const QString captura = QDir(QStringLiteral(TARVISOL_CAPTURAS))

@@ -141,6 +141,21 @@ bool recuperaConexion(ClsBaseDatos &s)
     return true;
 }
 
+// The connection before a statement, opened again when the server ended it.
+// False when there is none: the session's errors then hold one reason, the
+// server's refusal when it was asked, else that the session is not open.
+bool conexionLista(ClsBaseDatos &s)
+{
+    const int antes = s.Errors().Count();
+    if (recuperaConexion(s))
+        return true;
+    if (s.Errors().Count() == antes)
+        s.Errors().Agregar({ NativeError::FalloConexion,
+                             QStringLiteral("La conexión con la base de datos no está abierta"),
+                             QString(), QString() });
+    return false;
+}
+
 } // namespace
 
 void setObservadorSentencias(const ClsBaseDatos &sesion, ObservadorSentencias observador)
@@ -572,11 +587,8 @@ void ClsBaseDatos::aplicaEsperaBloqueo(int segundos)
 
 bool ClsBaseDatos::TomaCerrojo(qint64 clave, int segundos)
 {
-    if (!recuperaConexion(*this)) {
-        registraErrorPropio(NativeError::FalloConexion,
-                            QStringLiteral("La conexión con la base de datos no está abierta"));
+    if (!conexionLista(*this))
         return false;
-    }
     bool ok;
     if (m_motor == Motor::PostgreSQL) {
         // The wait for the lock is the caller's, not the statement's.
@@ -683,11 +695,8 @@ bool ClsBaseDatos::fallaSentencia(const QSqlError &e)
 bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
                                Recordset *resultado)
 {
-    if (!recuperaConexion(*this)) {
-        registraErrorPropio(NativeError::FalloConexion,
-                            QStringLiteral("La conexión con la base de datos no está abierta"));
+    if (!conexionLista(*this))
         return false;
-    }
     const QString palabras = palabrasDeTransaccion(sql);
     if (palabras == QLatin1String("BEGIN TRANSACTION") || palabras == QLatin1String("BEGIN TRAN")
         || palabras == QLatin1String("BEGIN"))
@@ -906,11 +915,8 @@ bool ClsBaseDatos::IniciarTransaccion()
 {
     if (m_enTransaccion)
         return true;
-    if (!recuperaConexion(*this)) {
-        registraErrorPropio(NativeError::FalloConexion,
-                            QStringLiteral("La conexión con la base de datos no está abierta"));
+    if (!conexionLista(*this))
         return false;
-    }
     QSqlDatabase db = baseQt();
     if (!db.transaction()) {
         const QSqlError e = db.lastError();
