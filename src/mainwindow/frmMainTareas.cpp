@@ -383,6 +383,7 @@ void frmMain::CargarListTareas(bool Restaurar)
         if (errores.Count() > 0) {
             e.Number = errores.Item(errores.Count() - 1).NativeError;
             e.Description = errores.Item(errores.Count() - 1).Description;
+            e.Detalle = errores.Item(errores.Count() - 1).TextoMotor;
         }
         const int respuesta = ModGlobal::MuestraError(e);
         if (respuesta == tarvisol::AccionError::Reintentar)

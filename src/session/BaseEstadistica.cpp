@@ -274,8 +274,14 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
 {
     const QString esquema = rutaEsquema();
     if (!QFileInfo::exists(esquema)) {
-        MsgBox(QStringLiteral("No se encuentra el archivo ") + esquema
-                   + QStringLiteral(", Por favor, ingrese la ruta donde se encuentra! "),
+        // Nothing here can take another path: the box says which script is
+        // missing and where it is looked for.
+        MsgBox(QStringLiteral("No se encuentra el script de la base de estadísticas \"")
+                   + QFileInfo(esquema).fileName()
+                   + QStringLiteral("\". Se lo busca en la carpeta del programa (")
+                   + QDir::toNativeSeparators(QFileInfo(esquema).absolutePath())
+                   + QStringLiteral("). Copie el archivo en esa carpeta y vuelva a iniciar el "
+                                    "programa; mientras tanto sigue sin estadísticas."),
                vb::vbOKOnly, tituloAplicacion());
         return false;
     }

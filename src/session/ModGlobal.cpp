@@ -87,6 +87,23 @@ QString motivos(const db::ClsBaseDatos &base)
                        : r.join(QStringLiteral("\r\n"));
 }
 
+// Why the session could not be had, in the error log with the engine's own
+// words, which the message in plain Spanish leaves out.
+void anotaSinSesion(const db::ClsBaseDatos &base)
+{
+    QStringList motor;
+    const db::ErroresConexion &errores = base.Conexion().Errors;
+    for (int i = 0; i < errores.Count(); ++i) {
+        const QString t = errores.Item(i).TextoMotor.simplified();
+        if (!t.isEmpty() && !motor.contains(t))
+            motor << t;
+    }
+    QString linea = g_motivoSinSesion.simplified();
+    if (!motor.isEmpty())
+        linea += QStringLiteral(" (motor: ") + motor.join(QStringLiteral(" | ")) + QLatin1Char(')');
+    AnotaLog(QStringLiteral("IniciaSesion"), linea);
+}
+
 } // namespace
 
 db::ClsBaseDatos &BaseDatos() { return sesion(g_baseDatos); }
@@ -275,6 +292,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         if (!base.Conectado()) {
             g_motivoSinSesion = QStringLiteral("No se pudo abrir la base de datos (")
                 + base.Destino() + QStringLiteral(").\r\nMotivo: ") + motivos(base);
+            anotaSinSesion(base);
             return false;
         }
 
@@ -288,6 +306,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             const QString dano = db::CompruebaArchivo(base);
             if (!dano.isEmpty())
                 g_motivoSinSesion += QStringLiteral("\r\nEl archivo está dañado: ") + dano;
+            anotaSinSesion(base);
             base.Conexion().Errors.Agregar(
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
             return false;

@@ -87,7 +87,12 @@ int MuestraError(const ErrObject &error, int botones, const QString &rutina)
 
     const int respuesta = MsgBox(mensaje, botones, titulo);
     if (logAbierto) {
-        log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, respuesta).toUtf8());
+        // The engine's own words stay in the log, on the line's one line.
+        QString enLog = mensaje;
+        const QString detalle = error.Detalle.simplified();
+        if (!detalle.isEmpty() && detalle != error.Description.simplified())
+            enLog += QStringLiteral(" (motor: ") + detalle + QLatin1Char(')');
+        log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, enLog, respuesta).toUtf8());
         log.write("\r\n");
     }
     return respuesta;
@@ -98,6 +103,7 @@ int MuestraErrorDeBase(db::ClsBaseDatos &sesion, int botones, const QString &rut
     ErrObject e;
     e.Number = sesion.Errors().PrimerNumero();
     e.Description = sesion.Errors().PrimeraDescripcion();
+    e.Detalle = sesion.Errors().PrimerTextoMotor();
     return MuestraError(e, botones, rutina);
 }
 

@@ -3,7 +3,10 @@
 #include "platform/database/ObservadorSentencias.h"
 #include "support/BaseDePrueba.h"
 
+#include <QFile>
 #include <QMutex>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -56,6 +59,11 @@ private slots:
     void observadorDeSentencias_data() { prueba::motores_data(); }
     void observadorDeSentencias();
     void conexionFallida();
+    void lecturaCortadaFalla_data() { prueba::motores_data(); }
+    void lecturaCortadaFalla();
+    void fallasComunes_data();
+    void fallasComunes();
+    void baseLlena();
     void divideSentencias_data();
     void divideSentencias();
 };
@@ -606,6 +614,15 @@ void TstClsBaseDatos::conexionFallida()
         QVERIFY(!s.Conectar(false));
         QVERIFY(!s.Conectado());
         QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::FalloConexion));
+        // What happened and what to do, in Spanish; the client library's
+        // own words are kept apart for the log.
+        QCOMPARE(s.Errors().Item(0).Description,
+            QStringLiteral("No se pudo conectar con el servidor de la base de datos (base \"x\" "
+                           "del servidor 127.0.0.1:1): el servidor no responde. Compruebe que el "
+                           "servidor esté en marcha y que este equipo llegue a él por la red, y "
+                           "vuelva a intentarlo."));
+        QVERIFY2(s.Errors().Item(0).TextoMotor.contains("refused", Qt::CaseInsensitive),
+            qPrintable(s.Errors().Item(0).TextoMotor));
         QVERIFY(!s.Ejecutar("SELECT 1"));
     }
     REQUIERE_POSTGRES();
@@ -616,9 +633,206 @@ void TstClsBaseDatos::conexionFallida()
     s.Clave = QStringLiteral("equivocada");
     QVERIFY(!s.Conectar(false));
     QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::FalloConexion));
+    QVERIFY2(s.Errors().Item(0).Description.startsWith(
+                 "El servidor de la base de datos no aceptó el usuario o la contraseña ("),
+        qPrintable(s.Errors().Item(0).Description));
+    QVERIFY2(s.Errors().Item(0).TextoMotor.contains("password authentication failed"),
+        qPrintable(s.Errors().Item(0).TextoMotor));
     ClsBaseDatos sinUsuario;
     b.configura(sinUsuario);
     QVERIFY(!sinUsuario.Conectar(true));
+}
+
+// A read whose rows stop on an error part-way (a damaged page of the file, a
+// row the server cannot compute) failed: no rows, the reason in the
+// session's errors, never the rows before the fault as if they were all.
+void TstClsBaseDatos::lecturaCortadaFalla()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QString consulta;
+    QString motivo;
+    long numero = 0;
+    if (motor == QLatin1String("sqlite")) {
+        QVERIFY(s.Ejecutar("CREATE TABLE T (ID INTEGER PRIMARY KEY, X TEXT)"));
+        for (int i = 1; i <= 400; ++i)
+            QVERIFY(s.Ejecutar("INSERT INTO T (ID, X) VALUES (?, ?)", { i, QString(300, 'x') }));
+        // A page of the table's rows in the middle of it, overwritten as a
+        // failing disk leaves it.
+        const Recordset hojas = s.AbrirRecordset("SELECT pageno FROM dbstat WHERE name = 'T' AND "
+                                                 "pagetype = 'leaf' ORDER BY pageno");
+        QVERIFY(hojas.RecordCount() > 10);
+        const qint64 pagina = hojas.Filas().at(hojas.RecordCount() / 2).first().toLongLong();
+        const qint64 tamano = s.AbrirRecordset("PRAGMA page_size").Valor(0).toLongLong();
+        QVERIFY(s.Ejecutar("PRAGMA wal_checkpoint(TRUNCATE)"));
+        s.Desconectar();
+        QFile archivo(b.base);
+        QVERIFY(archivo.open(QIODevice::ReadWrite));
+        QVERIFY(archivo.seek((pagina - 1) * tamano));
+        QCOMPARE(archivo.write(QByteArray(int(tamano), '\x5a')), tamano);
+        archivo.close();
+        QVERIFY(s.Conectar(false));
+        consulta = QStringLiteral("SELECT ID, X FROM T");
+        motivo = QStringLiteral("La base de datos está dañada (archivo ");
+        numero = NativeError::BaseDanada;
+    } else {
+        consulta = QStringLiteral("SELECT ID, 100 / (250 - ID) AS X FROM generate_series(1, 400) "
+                                  "AS ID");
+        motivo = QStringLiteral("division by zero");
+        numero = NativeError::DivisionPorCero;
+    }
+    // The fault lies part-way: a plain read gets rows before it stops.
+    {
+        QSqlQuery q(s.baseQt());
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(consulta));
+        int filas = 0;
+        while (q.next())
+            ++filas;
+        QVERIFY2(filas > 0 && filas < 400, qPrintable(QString::number(filas)));
+        QVERIFY(q.lastError().isValid());
+    }
+    s.Errors().Clear();
+    const Recordset rs = s.AbrirRecordset(consulta);
+    QVERIFY(!rs.Abierto());
+    QCOMPARE(rs.RecordCount(), 0);
+    QCOMPARE(s.Errors().Count(), 1);
+    QCOMPARE(s.Errors().Item(0).NativeError, numero);
+    QVERIFY2(s.Errors().Item(0).Description.contains(motivo),
+        qPrintable(s.Errors().Item(0).Description));
+    QVERIFY(!s.Errors().Item(0).TextoMotor.isEmpty());
+    // A read that needs no damaged row still works.
+    s.Errors().Clear();
+    QVERIFY(!s.AbrirRecordset("SELECT 1").Eof());
+    QCOMPARE(s.Errors().Count(), 0);
+}
+
+// The engines' common failures, as the engines word them, reach the user as
+// what happened and what to do, in Spanish; the engine's words are kept for
+// the log. Any other error keeps the engine's words.
+void TstClsBaseDatos::fallasComunes_data()
+{
+    QTest::addColumn<int>("motor"); // 0 SQLite, 1 PostgreSQL
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("mensaje"); // its beginning; empty: the engine's words
+    const QString archivo = QStringLiteral("(archivo /datos/tarvisol.db)");
+    const QString servidor = QStringLiteral("(base \"erp\" del servidor srv:5432)");
+    struct Caso { int motor; const char *nombre; const char *codigo; const char *texto; long numero; QString mensaje; };
+    const Caso casos[] = {
+        { 0, "disco lleno", "13", "database or disk is full", NativeError::DiscoLleno,
+            "El disco de la base de datos está lleno " + archivo + ": los cambios no se guardaron. "
+            "Libere espacio en ese disco y vuelva a intentarlo." },
+        { 0, "página dañada", "11", "database disk image is malformed", NativeError::BaseDanada,
+            "La base de datos está dañada " + archivo + ". Haga una copia del archivo y repárelo "
+            "o recupere una copia de seguridad." },
+        { 0, "no es una base", "26", "file is not a database", NativeError::BaseDanada,
+            "La base de datos está dañada " + archivo },
+        { 0, "sólo lectura", "8", "attempt to write a readonly database", NativeError::SoloLectura,
+            "La base de datos es de sólo lectura " + archivo + ": no se guardará ningún cambio." },
+        { 0, "bloqueada", "5", "database is locked", NativeError::EsperaBloqueo,
+            "La base de datos está ocupada por otro puesto: vuelva a intentarlo en unos momentos." },
+        { 0, "otro error", "1", "no such table: X", NativeError::ObjetoInexistente, QString() },
+        { 1, "servidor detenido", "",
+            "connection to server at \"srv\" (10.0.0.1), port 5432 failed: Connection refused\n"
+            "\tIs the server running on that host and accepting TCP/IP connections?\n"
+            "QPSQL: Unable to connect",
+            NativeError::FalloConexion,
+            "No se pudo conectar con el servidor de la base de datos " + servidor
+                + ": el servidor no responde. Compruebe que el servidor esté en marcha y que este "
+                  "equipo llegue a él por la red, y vuelva a intentarlo." },
+        { 1, "servidor inalcanzable", "", "could not translate host name \"srv\" to address: "
+            "Name or service not known", NativeError::FalloConexion,
+            "No se pudo conectar con el servidor de la base de datos " + servidor },
+        { 1, "servidor arrancando", "57P03", "the database system is starting up",
+            NativeError::FalloConexion, "No se pudo conectar con el servidor de la base de datos" },
+        { 1, "conexión cortada por el servidor", "57P01",
+            "terminating connection due to administrator command", NativeError::FalloConexion,
+            "Se perdió la conexión con el servidor de la base de datos " + servidor
+                + ". Compruebe que el servidor esté en marcha y que la red funcione, y vuelva a "
+                  "intentarlo." },
+        { 1, "conexión perdida sin estado", "",
+            "server closed the connection unexpectedly\n\tThis probably means the server "
+            "terminated abnormally", NativeError::FalloConexion,
+            "Se perdió la conexión con el servidor de la base de datos" },
+        { 1, "clave equivocada", "", "connection to server at \"srv\", port 5432 failed: FATAL:  "
+            "password authentication failed for user \"ana\"", NativeError::FalloConexion,
+            "El servidor de la base de datos no aceptó el usuario o la contraseña " + servidor
+                + ". Revise el usuario y la contraseña con que se inicia el programa o consulte "
+                  "al administrador de la base de datos." },
+        { 1, "usuario inexistente", "", "connection to server at \"srv\", port 5432 failed: FATAL:  "
+            "role \"nadie\" does not exist", NativeError::FalloConexion,
+            "El servidor de la base de datos no aceptó el usuario o la contraseña" },
+        { 1, "base inexistente", "", "connection to server at \"srv\", port 5432 failed: FATAL:  "
+            "database \"erp\" does not exist", NativeError::FalloConexion,
+            "El servidor no tiene la base de datos pedida " + servidor },
+        { 1, "disco lleno", "53100", "could not extend file \"base/16384/16390\": No space left "
+            "on device", NativeError::DiscoLleno,
+            "El disco del servidor de la base de datos está lleno " + servidor
+                + ": los cambios no se guardaron. Avise al administrador del servidor para que "
+                  "libere espacio y vuelva a intentarlo." },
+        { 1, "sólo lectura", "25006", "cannot execute INSERT in a read-only transaction",
+            NativeError::SoloLectura,
+            "La base de datos es de sólo lectura " + servidor + ": no se guardará ningún cambio." },
+        { 1, "espera de bloqueo", "55P03", "canceling statement due to lock timeout",
+            NativeError::EsperaBloqueo, "La base de datos está ocupada por otro puesto" },
+        { 1, "página dañada", "XX001", "invalid page in block 7 of relation base/16384/16390",
+            NativeError::BaseDanada,
+            "La base de datos está dañada " + servidor + ". Avise al administrador del servidor "
+            "para que la repare o recupere una copia de seguridad." },
+        { 1, "otro error", "22012", "division by zero", NativeError::DivisionPorCero, QString() },
+        { 1, "tabla inexistente", "42P01", "relation \"x\" does not exist",
+            NativeError::ObjetoInexistente, QString() },
+    };
+    for (const Caso &c : casos)
+        QTest::addRow("%s: %s", c.motor == 0 ? "sqlite" : "postgresql", c.nombre)
+            << c.motor << QString::fromLatin1(c.codigo) << QString::fromUtf8(c.texto)
+            << int(c.numero) << c.mensaje;
+}
+
+void TstClsBaseDatos::fallasComunes()
+{
+    QFETCH(int, motor);
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
+    QFETCH(int, numero);
+    QFETCH(QString, mensaje);
+    const bool lite = motor == 0;
+    const ErrorConexion e = ErrorDelMotor(lite ? Motor::SQLite : Motor::PostgreSQL, codigo, texto,
+        lite ? QStringLiteral("archivo /datos/tarvisol.db")
+             : QStringLiteral("base \"erp\" del servidor srv:5432"));
+    QCOMPARE(e.NativeError, long(numero));
+    QCOMPARE(e.TextoMotor, texto.trimmed());
+    if (mensaje.isEmpty())
+        QCOMPARE(e.Description, texto.trimmed());
+    else
+        QVERIFY2(e.Description.startsWith(mensaje), qPrintable(e.Description));
+}
+
+// A database with no room left (its size limit reached, as a full disk
+// stops it): the write fails with the Spanish text, the session goes on.
+void TstClsBaseDatos::baseLlena()
+{
+    BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE T (ID INTEGER PRIMARY KEY, X TEXT)"));
+    const int paginas = s.AbrirRecordset("PRAGMA page_count").Valor(0).toInt();
+    QVERIFY(s.Ejecutar(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas + 4)));
+    bool lleno = false;
+    for (int i = 1; i <= 100 && !lleno; ++i)
+        lleno = !s.Ejecutar("INSERT INTO T (ID, X) VALUES (?, ?)", { i, QString(2000, 'x') });
+    QVERIFY(lleno);
+    QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::DiscoLleno));
+    QCOMPARE(s.Errors().Item(0).Description,
+        "El disco de la base de datos está lleno (" + s.Destino()
+            + "): los cambios no se guardaron. Libere espacio en ese disco y vuelva a intentarlo.");
+    QCOMPARE(s.Errors().Item(0).TextoMotor, QStringLiteral("database or disk is full"));
+    s.Errors().Clear();
+    QVERIFY(s.AbrirRecordset("SELECT COUNT(*) FROM T").Valor(0).toInt() > 0);
 }
 
 void TstClsBaseDatos::divideSentencias_data()
@@ -734,8 +948,11 @@ void TstClsBaseDatos::archivoQueNoEsUnaBase()
     s.BaseDeDatos = archivo;
     QVERIFY(!s.Conectar(false));
     QVERIFY(!s.Conectado());
-    QVERIFY2(s.Errors().Item(0).Description.contains("not a database"),
+    QCOMPARE(s.Errors().Item(0).NativeError, long(NativeError::BaseDanada));
+    QVERIFY2(s.Errors().Item(0).Description.startsWith("La base de datos está dañada (archivo "),
              qPrintable(s.Errors().Item(0).Description));
+    QVERIFY2(s.Errors().Item(0).TextoMotor.contains("not a database"),
+             qPrintable(s.Errors().Item(0).TextoMotor));
     QCOMPARE(s.Destino(), QStringLiteral("archivo ") + archivo);
 }
 

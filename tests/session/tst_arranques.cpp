@@ -22,7 +22,7 @@ class TstArranques : public QObject
 private slots:
     void tresPuestosALaVezEnUnaBaseNueva_data() { prueba::motores_data(); }
     void tresPuestosALaVezEnUnaBaseNueva();
-    void baseDeSoloLectura_data() { prueba::motores_data(); }
+    void baseDeSoloLectura_data();
     void baseDeSoloLectura();
 
 private:
@@ -122,11 +122,24 @@ void TstArranques::tresPuestosALaVezEnUnaBaseNueva()
     quitaBaseEstadistica(b, estadistica);
 }
 
+void TstArranques::baseDeSoloLectura_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("carpetaEscribible");
+    for (const QString &motor : prueba::motores()) {
+        QTest::addRow("%s", qPrintable(motor)) << motor << true;
+        if (motor == QLatin1String("sqlite"))
+            QTest::addRow("%s en una carpeta sin escritura", qPrintable(motor)) << motor << false;
+    }
+}
+
 // A database the user may only read: the start says so once, plainly, and a
-// write is refused with the same words instead of the engine's raw error.
+// write is refused with the same words instead of the engine's raw error;
+// the same whether the file's folder may be written or not.
 void TstArranques::baseDeSoloLectura()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, carpetaEscribible);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     const QString estadistica = QStringLiteral("tst_est_%1_lectura_%2")
@@ -166,6 +179,11 @@ void TstArranques::baseDeSoloLectura()
                 if (f.fileName() != QFileInfo(b.base).fileName())
                     QFile::setPermissions(f.filePath(),
                         todos & ~(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+            if (!carpetaEscribible)
+                QFile::setPermissions(b.carpeta,
+                    todos & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+        } else if (!carpetaEscribible) {
+            QSKIP("Una carpeta sin escritura solo se prueba como administrador (otro usuario)");
         }
     } else {
         QVERIFY(b.sesion().Ejecutar(
@@ -190,6 +208,8 @@ void TstArranques::baseDeSoloLectura()
         b.sesion().Ejecutar(
             QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only").arg(b.base));
     }
+    if (!carpetaEscribible)
+        QFile::setPermissions(b.carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     quitaBaseEstadistica(b, estadistica);
 }
 

@@ -170,9 +170,14 @@ void TstBaseEstadistica::sinEsquemaNoSeCreaNada()
     prueba::AvisosGuionados avisos;
     ModGlobal::ConectaBaseEstadistica();
     QCOMPARE(avisos.mostrados.size(), 1);
+    // The box asks for nothing it cannot take: it names the script and the folder.
     QCOMPARE(avisos.mostrados.at(0).texto,
-             "No se encuentra el archivo " + m_temporal->filePath("programa/completojxe.sql")
-                 + ", Por favor, ingrese la ruta donde se encuentra! ");
+             "No se encuentra el script de la base de estadísticas \"completojxe.sql\". Se lo "
+             "busca en la carpeta del programa ("
+                 + QDir::toNativeSeparators(m_temporal->filePath("programa"))
+                 + "). Copie el archivo en esa carpeta y vuelva a iniciar el programa; mientras "
+                   "tanto sigue sin estadísticas.");
+    QCOMPARE(avisos.mostrados.at(0).botones, int(tarvisol::vb::vbOKOnly));
     QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
     QVERIFY(!existeEstadistica(b));
     QCOMPARE(int(ModGlobal::TiempoEspera), 360);

@@ -169,12 +169,15 @@ void TstIniciaSesion::motivoDelFallo_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("caso");
-    QTest::addColumn<QString>("motivo"); // in the engine's words, any case
-    QTest::newRow("sqlite: no es una base") << "sqlite" << "basura" << "not a database";
-    QTest::newRow("sqlite: páginas dañadas") << "sqlite" << "danada" << "malformed";
+    QTest::addColumn<QString>("motivo"); // any case
+    QTest::addColumn<QString>("motivoDelMotor"); // in the error log
+    QTest::newRow("sqlite: no es una base")
+        << "sqlite" << "basura" << "La base de datos está dañada" << "not a database";
+    QTest::newRow("sqlite: páginas dañadas")
+        << "sqlite" << "danada" << "La base de datos está dañada" << "malformed";
     for (const QString &m : prueba::motores())
         QTest::addRow("%s: esquema que no se puede poner al día", qPrintable(m))
-            << m << "esquema" << "paso";
+            << m << "esquema" << "paso" << "paso";
 }
 
 // Why a database cannot be used: what failed, on which file or server, and
@@ -184,8 +187,11 @@ void TstIniciaSesion::motivoDelFallo()
     QFETCH(QString, motor);
     QFETCH(QString, caso);
     QFETCH(QString, motivo);
+    QFETCH(QString, motivoDelMotor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
+    qputenv("TEMP", b.carpeta.toUtf8());
+    qputenv("TMP", b.carpeta.toUtf8());
     QString cabecera;
     if (caso == "basura") {
         b.sesion().Desconectar();
@@ -227,6 +233,13 @@ void TstIniciaSesion::motivoDelFallo()
     QVERIFY2(texto.startsWith(cabecera), qPrintable(texto));
     QVERIFY2(texto.mid(cabecera.size()).contains(motivo, Qt::CaseInsensitive), qPrintable(texto));
     QVERIFY(avisos.mostrados.isEmpty());
+    // The engine's own words are kept in the error log.
+    QFile log(QDir(b.carpeta).filePath(QStringLiteral("JXERR.LOG")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    QVERIFY2(lineas.contains(motivoDelMotor, Qt::CaseInsensitive), qPrintable(lineas));
+    qunsetenv("TEMP");
+    qunsetenv("TMP");
 }
 
 // A file whose damage lies in a table of data (the program's tables can

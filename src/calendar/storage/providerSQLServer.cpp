@@ -69,7 +69,7 @@ bool providerSQLServer::lecturaCorrecta(int erroresAntes)
         ModGlobal::MuestraError(
             { e.NativeError,
                 QStringLiteral("No se pudo leer la agenda de la base de datos: ") + e.Description,
-                QStringLiteral("Agenda") },
+                QStringLiteral("Agenda"), e.TextoMotor },
             vb::vbOKOnly | vb::vbCritical, QStringLiteral("Calendario"));
     }
     return false;

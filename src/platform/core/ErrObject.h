@@ -11,6 +11,9 @@ struct ErrObject
     long Number = 0;
     QString Description;
     QString Source;
+    // The database engine's own words behind the description, when it was
+    // put in plainer Spanish: written to the error log, not shown.
+    QString Detalle = {};
 };
 
 // The action an error handler takes after the user's answer.

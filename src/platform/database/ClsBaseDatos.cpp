@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <unordered_map>
 
@@ -138,6 +139,21 @@ bool recuperaConexion(ClsBaseDatos &s)
     if (aislamiento != 4096)
         s.Conexion().setIsolationLevel(aislamiento);
     return true;
+}
+
+// The connection before a statement, opened again when the server ended it.
+// False when there is none: the session's errors then hold one reason, the
+// server's refusal when it was asked, else that the session is not open.
+bool conexionLista(ClsBaseDatos &s)
+{
+    const int antes = s.Errors().Count();
+    if (recuperaConexion(s))
+        return true;
+    if (s.Errors().Count() == antes)
+        s.Errors().Agregar({ NativeError::FalloConexion,
+                             QStringLiteral("La conexión con la base de datos no está abierta"),
+                             QString(), QString() });
+    return false;
 }
 
 } // namespace
@@ -257,6 +273,7 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
     }
 
     QSqlDatabase db;
+    bool carpetaSinEscritura = false;
     if (m_motor == Motor::SQLite) {
         QString archivo = BaseDeDatos.trimmed();
         if (archivo.isEmpty()) {
@@ -277,8 +294,17 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         m_rutaArchivo = fi.absoluteFilePath();
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);
         db.setDatabaseName(m_rutaArchivo);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(qMax(1, m_conexion.m_lockTimeout) * 1000));
+        QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                               .arg(qMax(1, m_conexion.m_lockTimeout) * 1000);
+        // SQLite writes its journal beside the file: in a folder the user
+        // may not write, a database can only be read, whatever the file's
+        // own rights. It is opened so from the start, so that it is told
+        // and refused as any other read-only database.
+        if (fi.exists() && !QFileInfo(fi.absolutePath()).isWritable()) {
+            opciones += QStringLiteral(";QSQLITE_OPEN_READONLY");
+            carpetaSinEscritura = true;
+        }
+        db.setConnectOptions(opciones);
     } else {
         m_rutaArchivo.clear();
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nombreConexion);
@@ -312,8 +338,22 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
             QSqlDatabase::removeDatabase(m_nombreConexion);
             return false;
         };
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const QSqlError e = q.lastError();
+        bool leida = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!leida && carpetaSinEscritura) {
+            // A database in WAL mode is read through its shared-memory file,
+            // which cannot be made in that folder while no other workstation
+            // has it open: the file is then read as it stands (immutable).
+            q = QSqlQuery();
+            db.close();
+            db.setDatabaseName(QUrl::fromLocalFile(m_rutaArchivo).toString()
+                               + QStringLiteral("?immutable=1"));
+            db.setConnectOptions(db.connectOptions() + QStringLiteral(";QSQLITE_OPEN_URI"));
+            leida = db.open();
+            q = QSqlQuery(db);
+            leida = leida && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+        if (!leida) {
+            const QSqlError e = q.lastError().isValid() ? q.lastError() : db.lastError();
             return abandona(e.nativeErrorCode(),
                             e.databaseText().isEmpty() ? e.text() : e.databaseText());
         }
@@ -392,10 +432,15 @@ QString compruebaConexion(QSqlDatabase &db, int hallazgos)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(qMax(1, hallazgos)))) {
-            // A file too damaged to be checked says so by the check's failure.
+            // A file too damaged to be checked says so by the check's
+            // failure; a check that could not run for another reason (a
+            // folder it may not write) names no damage.
             const QSqlError e = q.lastError();
-            cortada = reloj.elapsed() > LimiteComprobacionMs;
-            r << (e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            cortada = reloj.elapsed() > LimiteComprobacionMs
+                || ClasificaFalla(Motor::SQLite, e.nativeErrorCode(), texto)
+                    != FallaComun::BaseDanada;
+            r << texto;
         } else {
             while (q.next()) {
                 const QString linea = q.value(0).toString().trimmed();
@@ -505,8 +550,7 @@ void ComprobacionAparte::Espera()
 
 QString ClsBaseDatos::MensajeSoloLectura() const
 {
-    return QStringLiteral("La base de datos es de sólo lectura (") + Destino()
-        + QStringLiteral("): no se guardará ningún cambio.");
+    return TextoDeFalla(FallaComun::SoloLectura, m_motor, Destino());
 }
 
 void ClsBaseDatos::Desconectar()
@@ -552,11 +596,8 @@ void ClsBaseDatos::aplicaEsperaBloqueo(int segundos)
 
 bool ClsBaseDatos::TomaCerrojo(qint64 clave, int segundos)
 {
-    if (!recuperaConexion(*this)) {
-        registraErrorPropio(NativeError::FalloConexion,
-                            QStringLiteral("La conexión con la base de datos no está abierta"));
+    if (!conexionLista(*this))
         return false;
-    }
     bool ok;
     if (m_motor == Motor::PostgreSQL) {
         // The wait for the lock is the caller's, not the statement's.
@@ -603,18 +644,9 @@ QString ClsBaseDatos::ClaveCifrada(const QString &clave, const QString &usuario)
 
 void ClsBaseDatos::registraError(const QString &codigo, const QString &mensaje)
 {
-    ErrorConexion e;
-    e.SqlState = codigo;
-    e.NativeError = TraduceError(m_motor, codigo, mensaje);
-    e.Description = mensaje.trimmed();
-    // The two waits a user meets on a shared database get a plain message.
-    if (e.NativeError == NativeError::SoloLectura) {
+    const ErrorConexion e = ErrorDelMotor(m_motor, codigo, mensaje, Destino());
+    if (e.NativeError == NativeError::SoloLectura)
         m_soloLectura = true;
-        e.Description = MensajeSoloLectura();
-    } else if (e.NativeError == NativeError::EsperaBloqueo) {
-        e.Description = QStringLiteral("La base de datos está ocupada por otro puesto: "
-                                       "vuelva a intentarlo en unos momentos.");
-    }
     m_conexion.Errors.Agregar(e);
 }
 
@@ -651,14 +683,29 @@ QVariant ClsBaseDatos::valorParaMotor(const QVariant &v) const
     }
 }
 
+bool ClsBaseDatos::fallaSentencia(const QSqlError &e)
+{
+    const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(baseQt())) {
+        // Said plainly; the next statement outside a transaction opens the
+        // connection again. A transaction it cut is lost whole.
+        ErrorConexion error = ErrorDelMotor(m_motor, e.nativeErrorCode(), texto, Destino(), true);
+        if (m_enTransaccion) {
+            estadoDe(this).transaccionPerdida = true;
+            error.Description += QStringLiteral(" La operación en curso no se guardó.");
+        }
+        m_conexion.Errors.Agregar(error);
+        return false;
+    }
+    registraError(e.nativeErrorCode(), texto);
+    return false;
+}
+
 bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
                                Recordset *resultado)
 {
-    if (!recuperaConexion(*this)) {
-        registraErrorPropio(NativeError::FalloConexion,
-                            QStringLiteral("La conexión con la base de datos no está abierta"));
+    if (!conexionLista(*this))
         return false;
-    }
     const QString palabras = palabrasDeTransaccion(sql);
     if (palabras == QLatin1String("BEGIN TRANSACTION") || palabras == QLatin1String("BEGIN TRAN")
         || palabras == QLatin1String("BEGIN"))
@@ -691,24 +738,8 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
             ok = q.exec();
         }
     }
-    if (!ok) {
-        const QSqlError e = q.lastError();
-        const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(baseQt())) {
-            // Said plainly; the next statement outside a transaction opens
-            // the connection again. A transaction it cut is lost whole.
-            QString d = QStringLiteral("Se perdió la conexión con el servidor de la base de datos (")
-                + texto.trimmed() + QLatin1Char(')');
-            if (m_enTransaccion) {
-                estadoDe(this).transaccionPerdida = true;
-                d += QStringLiteral(": la operación en curso no se guardó.");
-            }
-            registraErrorPropio(NativeError::FalloConexion, d);
-            return false;
-        }
-        registraError(e.nativeErrorCode(), texto);
-        return false;
-    }
+    if (!ok)
+        return fallaSentencia(q.lastError());
     if (filas)
         *filas = q.numRowsAffected();
     if (resultado) {
@@ -724,6 +755,11 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
                 fila << q.value(i);
             datos << fila;
         }
+        // A read that stops on an error (a damaged page, a server that went
+        // away, a row the server could not compute) failed: its rows so far
+        // are not the answer.
+        if (q.lastError().isValid())
+            return fallaSentencia(q.lastError());
         *resultado = Recordset(campos, datos);
     }
     return true;
@@ -888,11 +924,8 @@ bool ClsBaseDatos::IniciarTransaccion()
 {
     if (m_enTransaccion)
         return true;
-    if (!recuperaConexion(*this)) {
-        registraErrorPropio(NativeError::FalloConexion,
-                            QStringLiteral("La conexión con la base de datos no está abierta"));
+    if (!conexionLista(*this))
         return false;
-    }
     QSqlDatabase db = baseQt();
     if (!db.transaction()) {
         const QSqlError e = db.lastError();

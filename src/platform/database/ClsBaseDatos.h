@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 
@@ -205,6 +206,9 @@ private:
     friend class ConexionBD;
     void registraError(const QString &codigo, const QString &mensaje);
     void registraErrorPropio(long numero, const QString &mensaje);
+    // Records the error of a statement that failed (at its start or while
+    // its rows were read) and returns false.
+    bool fallaSentencia(const QSqlError &e);
     bool ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
                      Recordset *resultado);
     void aplicaTiempoEspera();

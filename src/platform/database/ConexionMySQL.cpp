@@ -139,6 +139,11 @@ Recordset ConexionMySQL::AbrirRecordset(const QString &sql, const QVariantList &
             fila << q.value(i);
         filas.append(fila);
     }
+    // A read that stops on an error failed: its rows so far are not the answer.
+    if (q.lastError().isValid()) {
+        m_error = textoError(q.lastError());
+        return Recordset();
+    }
     return Recordset(campos, filas);
 }
 

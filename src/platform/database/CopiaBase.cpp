@@ -235,6 +235,11 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &hue
     QList<QPair<QString, QString>> tablas;
     while (q.next())
         tablas.append({ q.value(0).toString(), q.value(1).toString() });
+    // A list cut short by an error would count fewer tables, not fail.
+    if (q.lastError().isValid()) {
+        motivo = q.lastError().text();
+        return false;
+    }
     for (const auto &t : tablas) {
         // Each row's text hashed by the server; the sum of the first 64
         // bits of those hashes is the table's fingerprint.

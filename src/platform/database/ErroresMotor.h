@@ -30,6 +30,8 @@ constexpr long TextoTruncado = 8152;       // string or binary data would be tru
 constexpr long TiempoAgotado = -2;         // command time-out
 constexpr long FalloConexion = 4060;       // cannot open database / log-in failed
 constexpr long SoloLectura = 3906;         // the database is read-only
+constexpr long DiscoLleno = 1105;          // no room left for the database's data
+constexpr long BaseDanada = 824;           // a page of the database cannot be read sound
 constexpr long Desconocido = 50000;
 }
 
@@ -37,8 +39,15 @@ constexpr long Desconocido = 50000;
 struct ErrorConexion
 {
     long NativeError = 0;
+    // What the user reads: for the common failures (server out of reach or
+    // lost, log-in refused, full disk, read-only or damaged database, lock
+    // wait) a Spanish text that says what happened and what to do; for any
+    // other error the engine's own words.
     QString Description;
     QString SqlState;
+    // The engine's own words, for the error log (empty for the session's own
+    // errors).
+    QString TextoMotor;
 };
 
 // The connection's error list: filled by a failed statement, read and cleared
@@ -65,6 +74,11 @@ public:
     {
         return m_errores.isEmpty() ? NativeError::Desconocido : m_errores.first().NativeError;
     }
+    // The engine's own words of that first error, for the error log.
+    QString PrimerTextoMotor() const
+    {
+        return m_errores.isEmpty() ? QString() : m_errores.first().TextoMotor;
+    }
 
 private:
     QList<ErrorConexion> m_errores;
@@ -73,5 +87,34 @@ private:
 // Translates an engine's error (its native code, SQLSTATE and message) to the
 // ERP database's native number.
 long TraduceError(Motor motor, const QString &codigoNativo, const QString &mensaje);
+
+// The common failures a user can act on, told apart whatever the engine.
+enum class FallaComun {
+    Ninguna,            // any other error: the engine's words are the message
+    ConexionRechazada,  // the server does not answer (stopped, out of reach)
+    ConexionPerdida,    // the server ended a connection that was open
+    Autenticacion,      // the server refused the user or the password
+    BaseInexistente,    // the server has no database of that name
+    DiscoLleno,
+    SoloLectura,
+    EsperaBloqueo,      // another workstation holds the lock too long
+    BaseDanada,
+};
+
+// Which common failure an engine's error is (from its code and its words).
+FallaComun ClasificaFalla(Motor motor, const QString &codigoNativo, const QString &mensaje);
+
+// The Spanish text of a common failure: what happened, on which database
+// (`destino`, as ClsBaseDatos::Destino gives it) and what to do. Empty for
+// FallaComun::Ninguna.
+QString TextoDeFalla(FallaComun falla, Motor motor, const QString &destino);
+
+// An engine's error as the session keeps it in its list: the ERP database's
+// number, the text for the user (TextoDeFalla for a common failure, else the
+// engine's words) and the engine's own words. `perdida`: the session found
+// its server connection gone, whatever the words. Every error of an engine
+// goes through here.
+ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QString &mensaje,
+                            const QString &destino, bool perdida = false);
 
 } // namespace tarvisol::db

@@ -9,6 +9,16 @@ namespace tarvisol {
 
 namespace {
 Avisos *g_instalado = nullptr;
+
+// A box given no title carries the program's, as every box of the program
+// has one (whichever implementation shows it).
+QString tituloDe(const QString &titulo)
+{
+    if (!titulo.trimmed().isEmpty())
+        return titulo;
+    const QString programa = QCoreApplication::applicationName();
+    return programa.isEmpty() ? QStringLiteral("Tarvisol") : programa;
+}
 }
 
 Avisos &avisos()
@@ -26,14 +36,14 @@ Avisos *instalarAvisos(Avisos *a)
 
 int MsgBox(const QString &texto, int botones, const QString &titulo)
 {
-    return avisos().MsgBox(texto, botones, titulo);
+    return avisos().MsgBox(texto, botones, tituloDe(titulo));
 }
 
 QString InputBox(const QString &texto, const QString &titulo, const QString &defecto,
                  bool *aceptado)
 {
     bool ok = false;
-    const QString r = avisos().InputBox(texto, titulo, defecto, &ok);
+    const QString r = avisos().InputBox(texto, tituloDe(titulo), defecto, &ok);
     if (aceptado)
         *aceptado = ok;
     return ok ? r : QString();
