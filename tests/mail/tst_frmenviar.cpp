@@ -488,8 +488,8 @@ void TstFrmEnviar::envio()
     QCOMPARE(w.v.result(), int(QDialog::Accepted));
 }
 
-// A server that cannot be reached: the Part's message naming every recipient
-// not reached, the button enabled again, the window still open.
+// A server that cannot be reached: the message saying so names every
+// recipient not reached, the button enabled again, the window still open.
 void TstFrmEnviar::fallo()
 {
     QFETCH(QString, motor);
