@@ -1,11 +1,14 @@
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/Escritorio.h"
 #include "platform/core/NombrePropio.h"
+#include "platform/sistema/ArchivosPrivados.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -224,8 +227,18 @@ int AbreArchivo(const QString &, const QString &archivo, const QString &, const 
         ruta = QDir(carpeta).filePath(archivo);
     const QUrl url = QFileInfo::exists(ruta) ? QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath())
                                              : QUrl::fromUserInput(archivo);
-    return QDesktopServices::openUrl(url) ? 42 : 2;
+    return AbreConEscritorio(url) ? 42 : 2;
 }
+
+bool AbreConEscritorio(const QUrl &url)
+{
+    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (abridor.isEmpty())
+        return QDesktopServices::openUrl(url); // a desktop without it (a portal)
+    return sistema::IniciaSinSecretos(
+        abridor, { url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded) });
+}
+
 
 } // namespace ClsInfoSistema
 
