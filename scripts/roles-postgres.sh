@@ -78,10 +78,11 @@ instala)
         nueva_clave_estadistica
     fi
     for base in "$@"; do
-        identificador "$base"
+        # A database's name as createdb made it, letter case included.
+        [[ "$base" =~ ^[A-Za-z0-9_][A-Za-z0-9_.-]*$ ]] || falla "\"$base\" no es un nombre de base válido"
         sql <<SQL
-REVOKE CONNECT, TEMPORARY ON DATABASE $base FROM PUBLIC;
-GRANT CONNECT, TEMPORARY ON DATABASE $base TO $grupo, $propietario;
+REVOKE CONNECT, TEMPORARY ON DATABASE "$base" FROM PUBLIC;
+GRANT CONNECT, TEMPORARY ON DATABASE "$base" TO $grupo, $propietario;
 SQL
     done
     ;;
