@@ -6,12 +6,32 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 const QString Clave = QStringLiteral("s3cr3t;=x y");
+
+// Stands in for the desktop's opener: notes the secrets in the environment
+// an opener would be started with.
+class Escritorio : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList secretos;
+    bool abierto = false;
+public slots:
+    void abre(const QUrl &)
+    {
+        abierto = true;
+        for (const QString &v : tarvisol::sistema::VariablesSecretas()) {
+            if (qEnvironmentVariableIsSet(qPrintable(v)))
+                secretos << v + '=' + qEnvironmentVariable(qPrintable(v));
+        }
+    }
+};
 }
 
 class TstMenuExes : public QObject
@@ -234,14 +254,17 @@ void TstMenuExes::entornoDelHijo()
         QVERIFY(tarvisol::db::EjecutaYEspera(QStringLiteral(AYUDANTE_ECO), {},
             { { QStringLiteral("PGPASSWORD"), QStringLiteral("de-la-copia") } }, 30, nullptr));
     } else if (hijo == QLatin1String("escritorio")) {
-        // The desktop's opener, as found in the path.
-        QVERIFY(QFile::copy(QStringLiteral(AYUDANTE_ECO), m_carpeta->filePath("xdg-open")));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", m_carpeta->path().toLocal8Bit() + ':' + path);
+        Escritorio escritorio;
+        QDesktopServices::setUrlHandler("file", &escritorio, "abre");
         const int r = tarvisol::ClsInfoSistema::AbreArchivo(
             QStringLiteral("open"), m_carpeta->filePath("V_MV_DIARIOS"));
-        qputenv("PATH", path);
+        QDesktopServices::unsetUrlHandler("file");
         QVERIFY(r > 32);
+        QVERIFY(escritorio.abierto);
+        QCOMPARE(escritorio.secretos, secretos);
+        // The program keeps its own.
+        QCOMPARE(qgetenv("TARVISOL_CLAVE_CORREO"), QByteArray("del-padre"));
+        return;
     } else {
         QVERIFY(tarvisol::sistema::IniciaSinSecretos(
             QStringLiteral(AYUDANTE_ECO), { QStringLiteral("--calc") }));
@@ -299,5 +322,5 @@ void TstMenuExes::nombresConPuntoYComa()
         QVERIFY(texto.contains("; @usuario=juan; "));
 }
 
-QTEST_GUILESS_MAIN(TstMenuExes)
+QTEST_MAIN(TstMenuExes)
 #include "tst_menuexes.moc"

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -232,11 +231,21 @@ int AbreArchivo(const QString &, const QString &archivo, const QString &, const 
 
 bool AbreConEscritorio(const QUrl &url)
 {
-    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (abridor.isEmpty())
-        return QDesktopServices::openUrl(url); // a desktop without it (a portal)
-    return sistema::IniciaSinSecretos(
-        abridor, { url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded) });
+    // The desktop services start the opener from this process's
+    // environment: the secrets are out of it while they do (the handlers a
+    // program registers, and the desktop portal, still take the address).
+    QList<QPair<QByteArray, QByteArray>> apartadas;
+    for (const QString &v : sistema::VariablesSecretas()) {
+        const QByteArray nombre = v.toLatin1();
+        if (qEnvironmentVariableIsSet(nombre.constData())) {
+            apartadas.append({ nombre, qgetenv(nombre.constData()) });
+            qunsetenv(nombre.constData());
+        }
+    }
+    const bool abierto = QDesktopServices::openUrl(url);
+    for (const auto &[nombre, valor] : std::as_const(apartadas))
+        qputenv(nombre.constData(), valor);
+    return abierto;
 }
 
 

@@ -4,9 +4,9 @@ class QUrl;
 
 namespace tarvisol::ClsInfoSistema {
 
-// Hands the address to the desktop's opener (xdg-open), which gets no secret
-// of this process's environment (the desktop services only when there is no
-// xdg-open). True when the opener started.
+// Hands the address to the desktop services (xdg-open, the portal or a
+// handler the program registered); an opener they start gets no secret of
+// this process's environment. True when it was handed over.
 bool AbreConEscritorio(const QUrl &url);
 
 } // namespace tarvisol::ClsInfoSistema
