@@ -8,7 +8,7 @@
 #       Makes the group role of the program's users (tarvisol_usuarios) and the
 #       statistics login (tarvisol_estadistica) with a password of its own, and
 #       prints the line that keeps it, scrambled, in each workstation's
-#       RO286da.INI. An existing statistics login that still accepts the old
+#       RO286da.INI (the program's and the monitor's). An existing statistics login that still accepts the old
 #       built-in password gets a new one; otherwise it is left as it is. Each
 #       BASE (the company's databases) may then be reached only by the
 #       program's logins: CONNECT is taken from PUBLIC and given to the group
@@ -55,7 +55,8 @@ nueva_clave_estadistica() {
 SET log_statement = 'none';
 $accion ROLE $estadistica LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT PASSWORD '$clave';
 SQL
-    echo "# Para el archivo RO286da.INI de cada puesto (~/.config/tarvisol/), sección [BaseDeDatos]:"
+    echo "# Para RO286da.INI de cada puesto (en ~/.config/tarvisol/ y ~/.config/tarvisol-monitor/),"
+    echo "# sección [BaseDeDatos]:"
     echo "ClaveEstadistica=$(enmascara "$clave")"
 }
 
