@@ -25,19 +25,21 @@ start)
     ejecutar "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
         -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' $rapido -c max_connections=200 -c log_statement=ddl" start >/dev/null
     # The tests log in as an ordinary role that may create databases, as the
-    # program's own login would: no administrator rights. A second one may
-    # also create roles (a login with that right, sharing the first one's
-    # databases). Statements that define objects are logged (log_statement
-    # above), so that a test can look for what must never reach the log.
+    # program's own login would: no administrator rights. The group of the
+    # program's users is there, as the administrator's script makes it; tests
+    # that need the administrator (the script's other roles) log in as
+    # postgres, with the same password. Statements that define objects are
+    # logged (log_statement above), so that a test can look for what must
+    # never reach the log.
     PGPASSWORD="$clave" "$bin/psql" -q -h 127.0.0.1 -p "$puerto" -U postgres -d postgres -v ON_ERROR_STOP=1 <<SQL >/dev/null
 SET log_statement = 'none';
 CREATE ROLE tarvisol LOGIN CREATEDB PASSWORD '$clave';
-CREATE ROLE tarvisol_roles LOGIN CREATEDB CREATEROLE PASSWORD '$clave' IN ROLE tarvisol;
+CREATE ROLE tarvisol_usuarios NOLOGIN;
 CREATE DATABASE tarvisol_plantilla OWNER tarvisol;
 \c tarvisol_plantilla
 CREATE EXTENSION citext;
 SQL
-    echo "export TARVISOL_TEST_PGHOST=127.0.0.1 TARVISOL_TEST_PGPORT=$puerto TARVISOL_TEST_PGUSER=tarvisol TARVISOL_TEST_PGPASSWORD=$clave TARVISOL_TEST_PGTEMPLATE=tarvisol_plantilla TARVISOL_TEST_PGUSER_ROLES=tarvisol_roles TARVISOL_TEST_PGLOG=$dir/server.log"
+    echo "export TARVISOL_TEST_PGHOST=127.0.0.1 TARVISOL_TEST_PGPORT=$puerto TARVISOL_TEST_PGUSER=tarvisol TARVISOL_TEST_PGPASSWORD=$clave TARVISOL_TEST_PGTEMPLATE=tarvisol_plantilla TARVISOL_TEST_PGADMIN=postgres TARVISOL_TEST_PGLOG=$dir/server.log"
     ;;
 stop)
     [ -d "$dir/data" ] && ejecutar "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true

@@ -1,6 +1,8 @@
 #include "notes/EdicionAgenda.h"
 
 #include "notes/AgendaDiaria.h"
+
+#include "calendar/storage/SQLDataHelper.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
@@ -27,7 +29,8 @@ QString celda(const QTableWidget *grid, int fila, int columna)
 
 } // namespace
 
-CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, const QString &id)
+CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, const QString &id,
+    QString *motivo)
 {
     const QString t = texto.trimmed();
     if (t.compare(QLatin1String(AgendaGrupal), Qt::CaseInsensitive) == 0)
@@ -36,11 +39,27 @@ CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, cons
     const qlonglong fila = id.trimmed().toLongLong(&esNumero);
     if (!esNumero)
         return CeldaAgenda::SinFila;
-    return base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ?, FECHAALARMA = FECHA "
-                                        "WHERE ID = ?"),
-               { t, fila })
-        ? CeldaAgenda::Guardada
-        : CeldaAgenda::Error;
+    // The grid of "Todos" shows every agenda's rows: the row's own agenda
+    // decides, and the update is bound to it so that the check holds.
+    base.Errors().Clear();
+    const db::Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT NOMBREAGENDA FROM MV_AGENDA WHERE ID = ?"), { fila });
+    if (base.Errors().Count() > 0)
+        return CeldaAgenda::Error;
+    if (rs.Eof())
+        return CeldaAgenda::SinFila;
+    const QString agenda = rs.Texto(QStringLiteral("NOMBREAGENDA"));
+    if (!calendar::SQLDataHelper::PuedeEscribir(agenda, &base)) {
+        if (motivo)
+            *motivo = calendar::SQLDataHelper::MotivoSoloLectura(agenda);
+        return CeldaAgenda::SoloLectura;
+    }
+    int filas = 0;
+    if (!base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ?, FECHAALARMA = FECHA "
+                                      "WHERE ID = ? AND COALESCE(NOMBREAGENDA, '') = ?"),
+            { t, fila, agenda }, &filas))
+        return CeldaAgenda::Error;
+    return filas > 0 ? CeldaAgenda::Guardada : CeldaAgenda::SinFila;
 }
 
 EdicionAgenda::EdicionAgenda(QTableWidget *grid, QLineEdit *TxtEdit, db::ClsBaseDatos *base)
@@ -132,9 +151,19 @@ bool EdicionAgenda::TeclaEditor(int tecla)
     }
     if (!TeclaConfirma(tecla))
         return false;
-    const CeldaAgenda r = GuardaCeldaAgenda(base(), m_edit->text(), celda(m_grid, m_fila, ColIdAgenda));
+    QString motivo;
+    const CeldaAgenda r = GuardaCeldaAgenda(
+        base(), m_edit->text(), celda(m_grid, m_fila, ColIdAgenda), &motivo);
     if (r == CeldaAgenda::Vaciada)
         m_edit->clear();
+    if (r == CeldaAgenda::SoloLectura) {
+        // Nothing was stored: the cell keeps what the agenda holds.
+        MsgBox(motivo, vb::vbOKOnly | vb::vbExclamation, QString());
+        m_edit->hide();
+        m_fila = -1;
+        m_grid->setFocus();
+        return true;
+    }
     if (r == CeldaAgenda::Error || r == CeldaAgenda::SinFila)
         MsgBox(r == CeldaAgenda::Error
                 ? base().Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"))

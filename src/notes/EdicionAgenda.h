@@ -18,14 +18,18 @@ enum class CeldaAgenda {
     Guardada, // the row's message and alarm were written
     Vaciada, // the group agenda's name: nothing stored, the cell is emptied
     SinFila, // the grid row names no agenda row: nothing stored
+    SoloLectura, // the row is of an agenda shared with the user to see: nothing stored
     Error, // the database refused it (its reason in the session's errors)
 };
 
 // Stores a confirmed message of the day agenda: it becomes the message of
 // MV_AGENDA row `id`, whose alarm is set to the slot's own date and time.
 // The text is stored trimmed, apostrophes included; the group agenda's name
-// (any case) stores nothing.
-CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, const QString &id);
+// (any case) stores nothing. The row is written only when its agenda is
+// one the user may write (his own or the group agenda); otherwise, as for
+// an event, nothing is stored and `motivo` gets the refusal to show.
+CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, const QString &id,
+    QString *motivo = nullptr);
 
 // The in-place editing of the day agenda grid through a borderless text
 // box laid over the row's message cell. A double click, Enter, a blank or

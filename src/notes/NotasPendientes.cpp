@@ -1,6 +1,7 @@
 #include "notes/NotasPendientes.h"
 
 #include "calendar/storage/FrmMemo_Aviso.h"
+#include "calendar/storage/SQLDataHelper.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -38,9 +39,17 @@ QString textoAlarma(const QDateTime &alarma)
 } // namespace
 
 bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
-    const QString &FHESTADO, const QString &FechaAlarma, bool quitaAlarma)
+    const QString &FHESTADO, const QString &FechaAlarma, bool quitaAlarma, QString *motivo)
 {
     const QString agenda = ModGlobal::AgendaActual;
+    if (motivo)
+        motivo->clear();
+    // The same rule as for the agenda's events: a shared agenda is for seeing.
+    if (!calendar::SQLDataHelper::PuedeEscribir(agenda, &base)) {
+        if (motivo)
+            *motivo = calendar::SQLDataHelper::MotivoSoloLectura(agenda);
+        return false;
+    }
     const QDateTime alarma = FechaAlarma.trimmed().isEmpty()
         ? QDateTime()
         : ModGlobal::LeeFechaTexto(FechaAlarma.trimmed());
@@ -166,8 +175,13 @@ void ListaNotas::ItemCheck(QTreeWidgetItem *item)
     item->setData(ColNota, RolMarcado, marcado);
     if (item->text(ColNota).isEmpty())
         return; // the empty item of a new note
-    graba(item->text(ColNota), item->text(ColClave).mid(1),
-        marcado ? MarcaFinalizada : MarcaPendiente, QString(), false);
+    if (!graba(item->text(ColNota), item->text(ColClave).mid(1),
+            marcado ? MarcaFinalizada : MarcaPendiente, QString(), false)) {
+        // Not stored: the tick shows what the agenda holds.
+        const QSignalBlocker bloqueo(m_lstv);
+        item->setCheckState(ColNota, marcado ? Qt::Unchecked : Qt::Checked);
+        item->setData(ColNota, RolMarcado, !marcado);
+    }
 }
 
 bool ListaNotas::graba(const QString &Campo, const QString &id, const QString &FHESTADO,
@@ -175,8 +189,13 @@ bool ListaNotas::graba(const QString &Campo, const QString &id, const QString &F
 {
     db::ClsBaseDatos &s = base();
     s.Errors().Clear();
-    if (GrabaNotas(s, Campo, id, FHESTADO, FechaAlarma, quitaAlarma))
+    QString motivo;
+    if (GrabaNotas(s, Campo, id, FHESTADO, FechaAlarma, quitaAlarma, &motivo))
         return true;
+    if (!motivo.isEmpty()) {
+        tarvisol::MsgBox(motivo, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
     tarvisol::MsgBox(QStringLiteral("No se pudo grabar la nota.\n")
             + s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
         vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador"));

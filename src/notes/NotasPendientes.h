@@ -31,8 +31,11 @@ inline const QString MarcaFinalizada = QStringLiteral("02/01/1949");
 // `FechaAlarma` holds one, or removes it when `quitaAlarma` and
 // `FechaAlarma` is empty. An alarm text that is no date and time is not
 // stored. Every value travels bound. Returns false when nothing was stored.
+// An agenda shared with the user to see gets nothing: `motivo` then holds
+// the refusal to show (empty for a database error).
 bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
-    const QString &FHESTADO, const QString &FechaAlarma, bool quitaAlarma = false);
+    const QString &FHESTADO, const QString &FechaAlarma, bool quitaAlarma = false,
+    QString *motivo = nullptr);
 
 // Fills the checklist with the notes of the agenda on show: the done ones
 // when `finalizadas`, else the pending ones followed by the empty item of a

@@ -1,6 +1,7 @@
 #include "printing/ModExportarExcel.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/ModGlobal.h"
@@ -277,7 +278,8 @@ bool AbreEnSuite(const QString &ruta, const QString &filtro = QString())
     argumentos << ruta;
     for (const char *programa : { "libreoffice", "soffice", "localc" }) {
         const QString ejecutable = QStandardPaths::findExecutable(QLatin1String(programa));
-        if (!ejecutable.isEmpty() && QProcess::startDetached(ejecutable, argumentos))
+        if (!ejecutable.isEmpty()
+            && tarvisol::sistema::IniciaSinSecretos(ejecutable, argumentos))
             return true;
     }
     return AbreArchivoExportado(ruta);

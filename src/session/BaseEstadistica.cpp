@@ -5,6 +5,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
 #include "session/Stuff3.h"
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
 #include <cmath>
 
 using namespace tarvisol;
@@ -22,7 +25,13 @@ namespace {
 
 constexpr const char *NombrePorDefecto = "jxestadistica";
 constexpr const char *LoginEstadistica = "tarvisol_estadistica";
-constexpr const char *ClavePorDefecto = "RV_MOLINOSVERDE";
+// The password every installation's statistics login had before each got its
+// own: tried only to replace it, never kept.
+constexpr const char *ClaveDeFabrica = "RV_MOLINOSVERDE";
+// Set in the INI file once the statistics login refused that password, so
+// that later starts do not fail a log-in on the server again.
+constexpr const char *MarcaSinClaveDeFabrica = "ClaveEstadisticaRevisada";
+constexpr int LargoClaveNueva = 24;
 constexpr const char *ArchivoEsquema = "completojxe.sql";
 // Serialises the laying out of a new statistics database between
 // workstations that start at the same moment.
@@ -73,24 +82,7 @@ bool existeBase(const QString &nombre)
     return existe;
 }
 
-// True when the server has the login `login`.
-bool existeRol(db::ClsBaseDatos &s, const QString &login)
-{
-    const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), { login.toLower() });
-    s.Conexion().Errors.Clear();
-    return !rs.Eof();
-}
-
-// True when the session's login may create roles.
-bool puedeCrearRoles(db::ClsBaseDatos &s)
-{
-    const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT CASE WHEN rolcreaterole OR rolsuper THEN 1 ELSE 0 END "
-                       "FROM pg_roles WHERE rolname = current_user"));
-    s.Conexion().Errors.Clear();
-    return !rs.Eof() && rs.Valor(0).toInt() != 0;
-}
+bool existeRol(db::ClsBaseDatos &s, const QString &login) { return ExisteRol(s, login); }
 
 // True unless the server says that the session's login may not create databases.
 bool puedeCrearBases(db::ClsBaseDatos &s)
@@ -102,34 +94,6 @@ bool puedeCrearBases(db::ClsBaseDatos &s)
     return rs.Eof() || rs.Valor(0).toInt() != 0;
 }
 
-// The statistics login's rights: connect to the database and read and write
-// its tables, nothing on the server. Given by the database's owner.
-void concedeDerechos(const QString &nombre, const QString &login)
-{
-    db::ClsBaseDatos &principal = BaseDatos();
-    principal.Ejecutar(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2")
-                           .arg(nombre, login));
-    principal.Conexion().Errors.Clear();
-
-    db::ClsBaseDatos propietario;
-    configura(propietario, nombre, principal.Usuario, principal.Clave);
-    if (!propietario.Conectar(false, 3, QString(), true, false))
-        return;
-    const QString sentencias[] = {
-        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
-        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"),
-        QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1"),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
-                       "GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1"),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
-                       "GRANT USAGE, SELECT ON SEQUENCES TO %1"),
-    };
-    for (const QString &s : sentencias) {
-        propietario.Ejecutar(s.arg(login));
-        propietario.Conexion().Errors.Clear();
-    }
-}
-
 // The statistics database's own configuration table, which its schema
 // script makes: without it (a first start cut short) the database is
 // incomplete.
@@ -138,6 +102,143 @@ bool esquemaCompleto(db::ClsBaseDatos &s)
     const bool completo = s.ExisteTabla(QStringLiteral("TA_CONFIGURACION"));
     s.Conexion().Errors.Clear();
     return completo;
+}
+
+// The keys of the statistics configuration that the statistics login writes
+// itself (the time-out, the monitor's synchronisation switch); the others,
+// the backup's destinations among them, only the program's users change.
+QString condicionClavesPropias()
+{
+    return QStringLiteral("(CLAVE = 'TimeOut' OR CLAVE LIKE 'UTILIZA\\_SINCRO\\_AUTO\\_%')");
+}
+
+// True when the policy is on the statistics configuration table.
+bool hayPolitica(db::ClsBaseDatos &s, const QString &politica)
+{
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT 1 FROM pg_policies WHERE tablename = 'ta_configuracion' "
+                       "AND policyname = ?"),
+        { politica });
+    s.Conexion().Errors.Clear();
+    return !rs.Eof();
+}
+
+// The rights in the statistics database, given by its owner (the program's
+// login that made it) once: nobody but the owner, the program's users (the
+// group role) and the statistics login may connect; the program's users
+// read and write it all; the statistics login reads the configuration and
+// writes only its own keys (row security), never the backup's settings.
+void concedeDerechos(const QString &nombre, const QString &login)
+{
+    db::ClsBaseDatos &principal = BaseDatos();
+    const db::Recordset duena = principal.AbrirRecordset(
+        QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? "
+                       "AND pg_get_userbyid(datdba) = current_user"),
+        { nombre.toLower() });
+    principal.Conexion().Errors.Clear();
+    if (duena.Eof())
+        return;
+    const QString grupo = GrupoUsuarios().toLower();
+    const bool hayGrupo = db::ClsBaseDatos::EsIdentificador(grupo) && existeRol(principal, grupo);
+    const bool hayLogin = existeRol(principal, login);
+
+    db::ClsBaseDatos propietario;
+    configura(propietario, nombre, principal.Usuario, principal.Clave);
+    if (!propietario.Conectar(false, 3, QString(), true, false))
+        return;
+    // Without its tables (a first start cut short) the rights wait for them.
+    if (!esquemaCompleto(propietario)) {
+        propietario.Desconectar();
+        return;
+    }
+    // Asked first: a start that finds everything in place runs no statement.
+    const QString politicaLogin = QStringLiteral("escribe_") + login.toLower();
+    const QString politicaGrupo = QStringLiteral("escribe_") + grupo;
+    const db::Recordset publico = propietario.AbrirRecordset(
+        QStringLiteral("SELECT CASE WHEN has_database_privilege('public', current_database(), "
+                       "'CONNECT') THEN 1 ELSE 0 END"));
+    propietario.Conexion().Errors.Clear();
+    const bool completo = !publico.Eof() && publico.Valor(0).toInt() == 0
+        && hayPolitica(propietario, QStringLiteral("lee_todos"))
+        && (!hayLogin || hayPolitica(propietario, politicaLogin))
+        && (!hayGrupo || hayPolitica(propietario, politicaGrupo));
+    if (!completo) {
+        QStringList sentencias {
+            QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC"),
+            QStringLiteral("ALTER TABLE TA_CONFIGURACION ENABLE ROW LEVEL SECURITY"),
+        };
+        if (!hayPolitica(propietario, QStringLiteral("lee_todos")))
+            sentencias << QStringLiteral(
+                "CREATE POLICY lee_todos ON TA_CONFIGURACION FOR SELECT USING (true)");
+        if (hayGrupo) {
+            sentencias << QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2")
+                       << QStringLiteral("GRANT USAGE ON SCHEMA public TO %2")
+                       << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES "
+                                         "IN SCHEMA public TO %2")
+                       << QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES "
+                                         "IN SCHEMA public TO %2")
+                       << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
+                                         "GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2");
+            if (!hayPolitica(propietario, politicaGrupo))
+                sentencias << QStringLiteral("CREATE POLICY %4 ON TA_CONFIGURACION FOR ALL "
+                                             "TO %2 USING (true) WITH CHECK (true)");
+        }
+        if (hayLogin) {
+            // What an older start gave it (every table, the ones to come) goes.
+            sentencias << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
+                                         "REVOKE ALL ON TABLES FROM %3")
+                       << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
+                                         "REVOKE ALL ON SEQUENCES FROM %3")
+                       << QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %3")
+                       << QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %3")
+                       << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %3")
+                       << QStringLiteral("GRANT USAGE ON SCHEMA public TO %3")
+                       << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE "
+                                         "ON TA_CONFIGURACION TO %3");
+            if (!hayPolitica(propietario, politicaLogin))
+                sentencias << QStringLiteral("CREATE POLICY %5 ON TA_CONFIGURACION FOR ALL TO %3 "
+                                             "USING ")
+                        + condicionClavesPropias() + QStringLiteral(" WITH CHECK ")
+                        + condicionClavesPropias();
+        }
+        for (QString sql : std::as_const(sentencias)) {
+            // Each name in its own place (all are plain identifiers).
+            sql.replace(QLatin1String("%1"), nombre)
+                .replace(QLatin1String("%2"), grupo)
+                .replace(QLatin1String("%3"), login)
+                .replace(QLatin1String("%4"), politicaGrupo)
+                .replace(QLatin1String("%5"), politicaLogin);
+            propietario.Ejecutar(sql);
+            propietario.Conexion().Errors.Clear();
+        }
+    }
+    propietario.Desconectar();
+}
+
+// A password of its own for the statistics login that still accepts the
+// built-in one, on the session `s` opened with it: the login changes its own
+// password (no administrator right needed), hashed by the client library,
+// and the new one is kept scrambled in the INI file. False when it could
+// not be changed.
+bool cambiaClaveDeFabrica(db::ClsBaseDatos &s, const QString &login)
+{
+    static const QLatin1String letras(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString nueva;
+    for (int i = 0; i < LargoClaveNueva; ++i)
+        nueva += letras.at(QRandomGenerator::system()->bounded(int(letras.size())));
+    const QString cifrada = s.ClaveCifrada(nueva, login.toLower());
+    if (cifrada.isEmpty())
+        return false;
+    s.Conexion().Errors.Clear();
+    if (!s.Ejecutar(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") + s.ValorSQL(cifrada))) {
+        s.Conexion().Errors.Clear();
+        return false;
+    }
+    ArchivoIni().GrabaValor(QLatin1String(ArchivoIniPrograma), QStringLiteral("BaseDeDatos"),
+        QStringLiteral("ClaveEstadistica"), ClsUtilidades::EncriptaTexto(nueva));
+    s.Clave = nueva;
+    return true;
 }
 
 // Runs the schema script on the statistics database through `s` (a
@@ -216,12 +317,13 @@ QString ClaveEstadistica()
                                                    QStringLiteral("ClaveEstadistica"));
     if (!guardada.trimmed().isEmpty())
         return ClsUtilidades::DesencriptaTexto(guardada.trimmed());
-    return QLatin1String(ClavePorDefecto);
+    return QString();
 }
 
 void CreaUsuarioBase(QString &baseDeDatos, QString &login, QString &clave,
                      db::ClsBaseDatos *&sesion)
 {
+    Q_UNUSED(clave);
     if (!sesion)
         sesion = &BaseDatos();
     db::ClsBaseDatos &principal = BaseDatos();
@@ -232,40 +334,13 @@ void CreaUsuarioBase(QString &baseDeDatos, QString &login, QString &clave,
         || !db::ClsBaseDatos::EsIdentificador(login))
         return;
 
-    const bool creada = !existeBase(baseDeDatos)
-        && CreaBaseEstadistica(principal.Servidor, baseDeDatos, login, clave)
-        && existeBase(baseDeDatos);
-    if (!esPostgres())
-        return; // the embedded database has no logins
-
-    // A login of its own that may only work in the statistics database.
-    // The server is asked first, so that no statement fails on every start
-    // (the server logs failed statements), and the password travels hashed
-    // by the client library, never in the clear.
-    const bool existe = existeRol(*sesion, login);
-    // An existing login keeps its rights unless the database is new.
-    bool conDerechos = existe && creada;
-    if (!existe && puedeCrearRoles(*sesion)) {
-        const QString cifrada = sesion->ClaveCifrada(clave, login.toLower());
-        if (!cifrada.isEmpty()) {
-            sesion->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB "
-                                            "NOCREATEROLE PASSWORD ")
-                                 .arg(login)
-                             + sesion->ValorSQL(cifrada));
-            // Another workstation may have made it a moment before.
-            const long numero = sesion->Conexion().Errors.Count() > 0
-                ? sesion->Conexion().Errors.Item(0).NativeError
-                : 0;
-            conDerechos = numero == 0
-                || ((numero == db::NativeError::ObjetoExiste
-                     || numero == db::NativeError::ClaveDuplicada)
-                    && creada);
-            sesion->Conexion().Errors.Clear();
-        }
-    }
-    // Without the right to create roles the program works in the statistics
-    // database with its own login.
-    if (conDerechos && existeBase(baseDeDatos))
+    if (!existeBase(baseDeDatos))
+        CreaBaseEstadistica(principal.Servidor, baseDeDatos, login, clave);
+    // The embedded database has no logins. On a server the program never
+    // makes one (that takes an administrator's right): the administrator's
+    // script makes the statistics login and the group of the program's
+    // users; the database's owner gives them their rights here.
+    if (esPostgres() && existeBase(baseDeDatos))
         concedeDerechos(baseDeDatos, login);
 }
 
@@ -320,6 +395,13 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
         }
     }
 
+    // Only the program's logins may connect to it (the rights follow).
+    if (esPostgres()) {
+        principal.Ejecutar(
+            QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(nombre));
+        principal.Conexion().Errors.Clear();
+    }
+
     // The program's own login owns the new database and lays out its tables.
     db::ClsBaseDatos &estadistica = BaseEstadistica();
     estadistica.Desconectar();
@@ -352,13 +434,34 @@ void ConectaBaseEstadistica()
         estadistica.Desconectar();
         // A login the server does not have is not tried (a failed log-in on
         // every start fills the server's log).
-        if (!esPostgres() || existeRol(BaseDatos(), login)) {
+        if (!esPostgres()) {
             configura(estadistica, nombre, login, clave);
             estadistica.Conectar(false, 3, QString(), true, false);
+        } else if (existeRol(BaseDatos(), login)) {
+            if (!clave.isEmpty()) {
+                configura(estadistica, nombre, login, clave);
+                estadistica.Conectar(false, 3, QString(), true, false);
+            } else if (ArchivoIni()
+                           .LeeValor(QLatin1String(ArchivoIniPrograma),
+                               QStringLiteral("BaseDeDatos"),
+                               QLatin1String(MarcaSinClaveDeFabrica))
+                           .trimmed()
+                           .isEmpty()) {
+                // No password kept here: a login that still has the built-in
+                // one gets one of its own, or is not used.
+                configura(estadistica, nombre, login, QLatin1String(ClaveDeFabrica));
+                if (!estadistica.Conectar(false, 3, QString(), true, false)) {
+                    ArchivoIni().GrabaValor(QLatin1String(ArchivoIniPrograma),
+                        QStringLiteral("BaseDeDatos"), QLatin1String(MarcaSinClaveDeFabrica),
+                        QStringLiteral("1"));
+                } else if (!cambiaClaveDeFabrica(estadistica, login)) {
+                    estadistica.Desconectar();
+                }
+            }
         }
         if (!estadistica.Conectado() && esPostgres()) {
-            // Without a statistics login (the program's login may not create
-            // roles) the program's own login, which owns the database, is used.
+            // Without a statistics login (none made, or its password not kept
+            // on this workstation) the program's own login is used.
             configura(estadistica, nombre, BaseDatos().Usuario, BaseDatos().Clave);
             estadistica.Conectar(false, 3, QString(), true, false);
         }

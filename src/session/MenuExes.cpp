@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 
@@ -56,12 +57,14 @@ QString ParametroTextoHijo(const QString &adicional)
     QString servidor = base.Servidor;
     if (base.Puerto > 0)
         servidor += QLatin1Char(':') + QString::number(base.Puerto);
-    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=")
-        + base.BaseDeDatos + QStringLiteral("; @usuario=") + base.Usuario
+    // A name holding ";" goes quoted, so that the child reads it whole.
+    return QStringLiteral(" ; @server=") + CitaValorParametro(servidor)
+        + QStringLiteral("; @dbname=") + CitaValorParametro(base.BaseDeDatos)
+        + QStringLiteral("; @usuario=") + CitaValorParametro(base.Usuario)
         + QStringLiteral("; @Password=") + QStringLiteral("; @ParametroAdicional=") + adicional
         + QStringLiteral("; ") + QLatin1String(MarcaLanzamiento)
-        + QStringLiteral(" ; @UsuarioLogeado = ") + UsuarioSesion + QStringLiteral("; @Caja=")
-        + Caja + QLatin1Char(';');
+        + QStringLiteral(" ; @UsuarioLogeado = ") + CitaValorParametro(UsuarioSesion)
+        + QStringLiteral("; @Caja=") + CitaValorParametro(Caja) + QLatin1Char(';');
 }
 
 ComandoHijo ArmaComandoHijo(const QString &Programa, const QString &carpetaPrograma)
@@ -95,11 +98,11 @@ void MenuExes(const QString &Programa, const QString &Adicional, qint64 &IdTarea
     // the user gets the message below, not a technical error first.
     const QFileInfo archivo(comando.programa);
     if (archivo.isFile()) {
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        // The child gets no secret of this process's environment: only the
+        // session's password, which it needs to open the same session.
+        QProcessEnvironment entorno = sistema::EntornoSinSecretos();
         const QString clave = BaseDatos().Clave;
-        if (clave.isEmpty())
-            entorno.remove(QLatin1String(VariableClave));
-        else
+        if (!clave.isEmpty())
             entorno.insert(QLatin1String(VariableClave), clave);
 
         for (;;) {

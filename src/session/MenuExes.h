@@ -17,8 +17,17 @@ inline constexpr const char *MarcaLanzamiento = "trvs@";
 // The session parameter text handed to a started program: server (with its
 // port when not the default one), database, user, an empty password, the
 // caller's additional text as given, the token, the program user and the
-// cash box. It begins with a blank.
+// cash box. It begins with a blank. A name holding ";" goes quoted
+// (CitaValorParametro), so that the child reads it whole.
 QString ParametroTextoHijo(const QString &adicional);
+
+// A value as a parameter text carries it: as it is, or in double quotes
+// (doubling its own) when it holds ";" or begins with a quote.
+QString CitaValorParametro(const QString &valor);
+// The items of a parameter text, split at each ";" outside a quoted value
+// (one that begins right after its "="), the quoted values unquoted: how
+// LeeParametroTexto reads it.
+QStringList PartesParametroTexto(const QString &texto);
 
 // What a `Programa` text of the menus names: the executable and the
 // arguments the caller wrote after its name.

@@ -1,6 +1,7 @@
 #include "session/ModGlobal.h"
 
 #include "session/Lotes.h"
+#include "session/MenuExes.h"
 
 #include "platform/widgets/CatalogoConsultas.h"
 #include "platform/core/ClsArchivoIni.h"
@@ -12,6 +13,7 @@
 #include "platform/widgets/ClsConsultas.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/BaseEstadistica.h"
+#include "session/DerechosGrupo.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
 #include "session/Lotes.h"
@@ -171,11 +173,48 @@ void ReiniciaProceso()
     OlvidaErroresSQLPendientes();
 }
 
+QStringList PartesParametroTexto(const QString &texto)
+{
+    QStringList partes;
+    QString actual;
+    bool entreComillas = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (entreComillas) {
+            if (c != QLatin1Char('"'))
+                actual += c;
+            else if (i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('"'))
+                actual += texto.at(++i);
+            else
+                entreComillas = false;
+        } else if (c == QLatin1Char(';')) {
+            partes << actual;
+            actual.clear();
+        } else if (c == QLatin1Char('"') && actual.contains(QLatin1Char('='))
+            && actual.mid(actual.indexOf(QLatin1Char('=')) + 1).trimmed().isEmpty()) {
+            entreComillas = true; // a quoted value, right after its "="
+        } else {
+            actual += c;
+        }
+    }
+    partes << actual;
+    return partes;
+}
+
+QString CitaValorParametro(const QString &valor)
+{
+    if (!valor.contains(QLatin1Char(';')) && !valor.trimmed().startsWith(QLatin1Char('"')))
+        return valor;
+    QString v = valor;
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
 ParametrosSesion LeeParametroTexto(const QString &texto)
 {
     ParametrosSesion p;
     bool vistos[6] = {};
-    const QStringList items = texto.split(QLatin1Char(';'));
+    const QStringList items = PartesParametroTexto(texto);
     for (const QString &item : items) {
         const int igual = item.indexOf(QLatin1Char('='));
         if (igual < 0)
@@ -311,6 +350,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
             return false;
         }
+
+        // Each program user may log in with a login of his own.
+        ConcedeObjetosAlGrupo(base);
 
         // A damaged file is named as soon as it is found, since its damaged
         // tables would otherwise only look empty. The check reads the whole

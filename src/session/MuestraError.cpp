@@ -1,12 +1,18 @@
 #include "session/ModGlobal.h"
 #include "session/ErrorDeBase.h"
+#include "session/LogErrores.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 using namespace tarvisol;
 
@@ -39,16 +45,39 @@ QString variable(const char *mayusculas, const char *minusculas)
 
 QString RutaLogErrores()
 {
-    // The log goes to the folder named by TMP when TEMP is set, else to the
-    // system's temporary folder.
+    // TMP names the log's folder while TEMP is set, as the user asked; else
+    // the log is the user's own, in his state folder (the runtime folder
+    // when there is no home), never in the temporary folder all users share.
     QString carpeta;
     if (!variable("TEMP", "temp").isEmpty())
-        carpeta = variable("TMP", "tmp");
-    carpeta = carpeta.trimmed();
-    if (carpeta.isEmpty())
-        carpeta = ClsInfoSistema::CarpetaTemporal();
+        carpeta = variable("TMP", "tmp").trimmed();
+    if (carpeta.isEmpty()) {
+        QString estado = qEnvironmentVariable("XDG_STATE_HOME").trimmed();
+        if (estado.isEmpty() || QFileInfo(estado).isRelative()) {
+            const QString casa = QDir::homePath();
+            estado = casa.isEmpty() || casa == QDir::rootPath()
+                ? qEnvironmentVariable("XDG_RUNTIME_DIR").trimmed()
+                : casa + QStringLiteral("/.local/state");
+        }
+        carpeta = estado.isEmpty() ? ClsInfoSistema::CarpetaTemporalPrivada()
+                                   : estado + QStringLiteral("/tarvisol");
+        sistema::CreaCarpetaPrivada(carpeta);
+    }
     carpeta = ClsUtilidades::AgregaBarra(carpeta);
     return carpeta + QStringLiteral("JXERR.LOG");
+}
+
+bool AbreLogErrores(QFile &log)
+{
+    const QString ruta = RutaLogErrores();
+    // Bounded: a full log is kept once, as JXERR.LOG.1, and starts anew.
+    // Renaming moves a name, never what a link points to.
+    const QFileInfo actual(ruta);
+    if (actual.isFile() && !actual.isSymLink() && actual.size() >= LimiteLogErrores) {
+        const QString anterior = ruta + QStringLiteral(".1");
+        ::rename(QFile::encodeName(ruta).constData(), QFile::encodeName(anterior).constData());
+    }
+    return sistema::AbrePrivadoParaAnadir(log, ruta);
 }
 
 QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QString &mensaje,
@@ -63,8 +92,8 @@ QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QS
 
 bool AnotaLog(const QString &rutina, const QString &mensaje)
 {
-    QFile log(RutaLogErrores());
-    if (!log.open(QIODevice::Append | QIODevice::Text | QIODevice::WriteOnly))
+    QFile log;
+    if (!AbreLogErrores(log))
         return false;
     log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, 0).toUtf8());
     log.write("\r\n");
@@ -75,8 +104,8 @@ int MuestraError(const ErrObject &error, int botones, const QString &rutina)
 {
     // The log is opened first, as before; but a log that cannot be written
     // must not hide the error from the operator.
-    QFile log(RutaLogErrores());
-    const bool logAbierto = log.open(QIODevice::Append | QIODevice::Text | QIODevice::WriteOnly);
+    QFile log;
+    const bool logAbierto = AbreLogErrores(log);
     if (error.Number == 0)
         return 0;
 

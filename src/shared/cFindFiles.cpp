@@ -1,5 +1,6 @@
 #include "shared/cFindFiles.h"
 
+#include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 #include "session/FormatoRegional.h"
 
@@ -449,6 +450,7 @@ QString AplicacionPorDefecto(const QString &tipo)
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (!xdgMime.isEmpty()) {
         QProcess p;
+        p.setProcessEnvironment(tarvisol::sistema::EntornoSinSecretos());
         p.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), tipo });
         if (p.waitForFinished(5000) && p.exitCode() == 0) {
             const QString id = QString::fromUtf8(p.readAllStandardOutput()).trimmed();

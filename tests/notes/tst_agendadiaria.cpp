@@ -1,4 +1,5 @@
 #include "calendar/storage/FrmMemo_Aviso.h"
+#include "calendar/storage/SQLDataHelper.h"
 #include "notes/AgendaDiaria.h"
 #include "notes/EdicionAgenda.h"
 #include "notes/NotasPendientes.h"
@@ -71,6 +72,8 @@ private slots:
     void impresion();
     void notasFallidasYAlarma_data() { prueba::motores_data(); }
     void notasFallidasYAlarma();
+    void agendaSoloParaVer_data();
+    void agendaSoloParaVer();
 };
 
 // The same small agenda, read in each mode: every text travels bound, so
@@ -139,7 +142,8 @@ void TstAgendaDiaria::cargaPorModo()
     slot(s, QStringLiteral("PEDRO"), QDateTime(Dia, QTime(9, 0)), QStringLiteral("de Pedro, no compartida"));
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDASCOMPARTIDAS (USUARIO, USUARIOCOMPARTIDO) "
                                       "VALUES ('LUIS', 'O''NEIL')")));
-    // A checklist note of the same agenda is no slot, even when it matches.
+    // A checklist note of the user's agenda is no slot, even when it matches.
+    ModGlobal::AgendaActual = QStringLiteral("O'NEIL");
     QVERIFY(notas::GrabaNotas(s, QStringLiteral("nota 50% a O'Brien"), QStringLiteral("0"),
         notas::MarcaPendiente, QString()));
 
@@ -440,6 +444,130 @@ void TstAgendaDiaria::notasFallidasYAlarma()
     lista->topLevelItem(0)->setCheckState(0, Qt::Checked);
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.at(0).texto.startsWith(QStringLiteral("No se pudo grabar la nota")));
+}
+
+void TstAgendaDiaria::agendaSoloParaVer_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("escritor");
+    for (const QString &motor : prueba::motores()) {
+        for (const char *e : { "evento", "celda del día", "nota nueva", "nota tildada",
+                 "nota cambiada", "aviso" })
+            QTest::newRow(qUtf8Printable(motor + ": " + QString::fromUtf8(e))) << motor << e;
+    }
+}
+
+// An agenda shared with the user only to see: every writer of it (the
+// calendar's events, the day grid's cells, the checklist's notes, the
+// reminder dialog's alarms) refuses with the program's message and leaves
+// every row as it was; the owner's own writes still go in.
+void TstAgendaDiaria::agendaSoloParaVer()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, escritor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    const auto restaura = qScopeGuard([] { ModGlobal::UsuarioSesion = QStringLiteral("O'NEIL"); });
+
+    // LUIS's agenda as his own writers fill it.
+    ModGlobal::UsuarioSesion = QStringLiteral("LUIS");
+    ModGlobal::AgendaActual = QStringLiteral("LUIS");
+    QVERIFY(notas::JX_CREARAGENDA(s, Dia, 30, QStringLiteral("LUIS")) == 48);
+    QVERIFY(notas::GrabaNotas(s, QStringLiteral("Llamar"), QStringLiteral("0"),
+        notas::MarcaPendiente, QString()));
+    calendar::SQLDataHelper ayudante;
+    ayudante.FiltroAgenda = { QStringLiteral("LUIS") };
+    calendar::CalendarEvent evento;
+    evento.Subject = QStringLiteral("Visita");
+    evento.StartDateTime = QDateTime(Dia, QTime(9, 0));
+    evento.EndDateTime = QDateTime(Dia, QTime(10, 0));
+    int idEvento = 0;
+    QVERIFY(ayudante.PutEventToRS(s, evento, &idEvento));
+    evento.EventID = idEvento;
+    evento.NombreAgenda = QStringLiteral("LUIS");
+
+    const auto estado = [&s] {
+        QStringList filas;
+        db::Recordset a = s.AbrirRecordset(QStringLiteral(
+            "SELECT ID, NOMBREAGENDA, FECHA, MENSAJE, NOTASDELDIA, FECHAALARMA "
+            "FROM MV_AGENDA ORDER BY ID"));
+        for (; !a.Eof(); a.MoveNext()) {
+            QStringList f;
+            for (int i = 0; i < 6; ++i)
+                f << a.Texto(i);
+            filas << f.join(QLatin1Char('|'));
+        }
+        db::Recordset e = s.AbrirRecordset(QStringLiteral(
+            "SELECT EventID, Subject, StartDateTime, NombreAgenda FROM CalendarEvents"));
+        for (; !e.Eof(); e.MoveNext())
+            filas << e.Texto(0) + e.Texto(1) + e.Texto(2) + e.Texto(3);
+        return filas;
+    };
+    const QStringList antes = estado();
+
+    // ANA sees it.
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    prueba::AvisosGuionados avisos;
+    QString motivo;
+    bool escrito = true;
+    if (escritor == QLatin1String("evento")) {
+        calendar::CalendarEvent cambiado = evento;
+        cambiado.Subject = QStringLiteral("Cancelada");
+        escrito = ayudante.PutEventToRS(s, cambiado);
+    } else if (escritor == QLatin1String("celda del día")) {
+        // As in "Todos", where the grid holds every agenda's rows.
+        ModGlobal::AgendaActual = QStringLiteral("Todos");
+        const QString id = s.AbrirRecordset(
+            QStringLiteral("SELECT ID FROM MV_AGENDA WHERE NOMBREAGENDA = ? AND FECHA = ?"),
+            { QStringLiteral("LUIS"), QDateTime(Dia, QTime(6, 0)) }).Texto(0);
+        const notas::CeldaAgenda r
+            = notas::GuardaCeldaAgenda(s, QStringLiteral("Borrado"), id, &motivo);
+        QCOMPARE(r, notas::CeldaAgenda::SoloLectura);
+        escrito = false;
+    } else if (escritor == QLatin1String("nota nueva")) {
+        escrito = notas::GrabaNotas(s, QStringLiteral("Otra"), QStringLiteral("0"),
+            notas::MarcaPendiente, QStringLiteral("05/03/2026 09:30"), false, &motivo);
+    } else if (escritor == QLatin1String("aviso")) {
+        calendar::FrmMemo_Aviso d(nullptr, &s);
+        d.DesdeAgenda = false;
+        d.TxtAvisos()->setPlainText(QStringLiteral("Aviso"));
+        d.txtfields(0)->setText(QStringLiteral("05/03/2026"));
+        d.txtfields(1)->setText(QStringLiteral("11:30"));
+        d.CmdAceptar_Click();
+        escrito = d.Aceptar;
+    } else {
+        // The checklist on the main window: a tick, or the note reopened.
+        QTreeWidget lista;
+        QCheckBox fin;
+        notas::ListaNotas control(&lista, &fin, &s);
+        control.CargarNotasPendientes();
+        QCOMPARE(lista.topLevelItem(0)->text(0), QStringLiteral("Llamar"));
+        if (escritor == QLatin1String("nota tildada")) {
+            lista.topLevelItem(0)->setCheckState(0, Qt::Checked);
+            QCOMPARE(lista.topLevelItem(0)->checkState(0), Qt::Unchecked);
+        } else {
+            control.MuestraAviso = [](calendar::FrmMemo_Aviso &d) { d.CmdAceptar_Click(); };
+            lista.setCurrentItem(lista.topLevelItem(0));
+            control.TeclaNota('!' + 30);
+            QCOMPARE(lista.topLevelItem(0)->text(0), QStringLiteral("Llamar"));
+        }
+        escrito = false;
+    }
+    QVERIFY(!escrito);
+    if (!motivo.isEmpty())
+        tarvisol::MsgBox(motivo); // shown by the window that called the writer
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.at(0).texto.contains(QStringLiteral("solo para verla")),
+        qPrintable(avisos.mostrados.at(0).texto));
+    QCOMPARE(estado(), antes);
+
+    // The owner writes the same.
+    ModGlobal::UsuarioSesion = QStringLiteral("LUIS");
+    ModGlobal::AgendaActual = QStringLiteral("LUIS");
+    QVERIFY(notas::GrabaNotas(s, QStringLiteral("Otra"), QStringLiteral("0"),
+        notas::MarcaPendiente, QString()));
+    QVERIFY(estado() != antes);
 }
 
 QTEST_MAIN(TstAgendaDiaria)

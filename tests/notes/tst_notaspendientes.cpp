@@ -98,9 +98,12 @@ void TstNotasPendientes::grabaYTilda()
 
     QVERIFY(notas::GrabaNotas(s, QStringLiteral("Llamar a O'Brien"), QStringLiteral("0"),
         notas::MarcaFinalizada, QString()));
+    // LUIS's note, written by him.
+    ModGlobal::UsuarioSesion = QStringLiteral("LUIS");
     ModGlobal::AgendaActual = QStringLiteral("LUIS");
     QVERIFY(notas::GrabaNotas(s, QStringLiteral("De otro"), QStringLiteral("0"),
         notas::MarcaPendiente, QStringLiteral("05/03/2026 09:30")));
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
     ModGlobal::AgendaActual = QStringLiteral("ANA");
     const QList<Nota> guardadas = guardadasEn(s);
     QCOMPARE(guardadas.size(), 2);

@@ -1,9 +1,11 @@
-// A stand-in for a sibling program: writes the arguments it was started with
-// and the password variable it received to the file named by
+// A stand-in for a sibling program: writes the arguments it was started with,
+// the password variable it received and every variable of the program or of
+// the database's client library in its environment to the file named by
 // TARVISOL_ECO_SALIDA, so that a test can read what a launch handed over.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +20,11 @@ int main(int argc, char *argv[])
         std::fprintf(f, "ARG:%s\n", argv[i]);
     const char *clave = std::getenv("TARVISOL_PASSWORD");
     std::fprintf(f, "ENV:%s\n", clave ? clave : "(ninguna)");
+    for (char **v = environ; *v; ++v) {
+        const std::string variable(*v);
+        if (variable.rfind("TARVISOL_", 0) == 0 || variable.rfind("PG", 0) == 0)
+            std::fprintf(f, "VAR:%s\n", *v);
+    }
     std::fclose(f);
     return std::rename(temporal.c_str(), salida) == 0 ? 0 : 1;
 }

@@ -7,8 +7,10 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
-#include <QRandomGenerator>
+#include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using tarvisol::db::ClsBaseDatos;
 
@@ -29,8 +31,20 @@ private slots:
     void baseVaciaSeCompleta();
     void claveNuncaEnElRegistroDelServidor_data();
     void claveNuncaEnElRegistroDelServidor();
+    void loginDeEstadistica_data();
+    void loginDeEstadistica();
+    void usuarioConLoginPropio_data();
+    void usuarioConLoginPropio();
+    void archivosSoloDelUsuario();
 
 private:
+    // Runs the administrator's script as the test server's administrator.
+    bool scriptAdministrador(const QStringList &argumentos, QString *salida = nullptr,
+        const QByteArray &entrada = QByteArray());
+    // A session of the test server's administrator.
+    std::unique_ptr<ClsBaseDatos> administrador();
+    // True when `login` logs in to the statistics database with `clave`.
+    bool entra(const QString &login, const QString &clave);
     bool abre(prueba::BaseDePrueba &b);
     bool existeEstadistica(prueba::BaseDePrueba &b);
     QTemporaryDir m_dir;
@@ -39,7 +53,20 @@ private:
     QString m_nombre;
     std::unique_ptr<ClsBaseDatos> m_limpieza;
     QString m_rol; // a statistics login made by the test, dropped after
+    QStringList m_logins; // other logins made by the test, dropped after
 };
+
+namespace {
+// The password every statistics login had before each got its own.
+const QString ClaveDeFabrica = QStringLiteral("RV_MOLINOSVERDE");
+
+// The statistics password the workstation keeps, read back.
+QString claveGuardada()
+{
+    return tarvisol::ClsUtilidades::DesencriptaTexto(ModGlobal::ArchivoIni().LeeValor(
+        ModGlobal::ArchivoIniPrograma, "BaseDeDatos", "ClaveEstadistica").trimmed());
+}
+} // namespace
 
 void TstBaseEstadistica::init()
 {
@@ -54,6 +81,8 @@ void TstBaseEstadistica::init()
                    .arg(++contador);
     qputenv("TARVISOL_BASE_ESTADISTICA", m_nombre.toUtf8());
     qunsetenv("TARVISOL_CLAVE_ESTADISTICA");
+    for (const char *clave : { "ClaveEstadistica", "ClaveEstadisticaRevisada" })
+        ModGlobal::ArchivoIni().BorraValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos", clave);
 }
 
 void TstBaseEstadistica::cleanup()
@@ -63,9 +92,16 @@ void TstBaseEstadistica::cleanup()
         m_limpieza->Ejecutar(
             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
     }
-    if (m_limpieza && m_limpieza->Conectado() && !m_rol.isEmpty())
-        m_limpieza->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_rol));
+    if (m_limpieza && (!m_rol.isEmpty() || !m_logins.isEmpty())) {
+        // Roles only the administrator drops, once nothing refers to them.
+        const std::unique_ptr<ClsBaseDatos> admin = administrador();
+        for (const QString &rol : m_logins + QStringList { m_rol }) {
+            if (!rol.isEmpty())
+                admin->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
+        }
+    }
     m_rol.clear();
+    m_logins.clear();
     m_limpieza.reset();
     qunsetenv("TARVISOL_BASE_ESTADISTICA");
     qunsetenv("TARVISOL_USUARIO_ESTADISTICA");
@@ -183,10 +219,55 @@ void TstBaseEstadistica::sinEsquemaNoSeCreaNada()
     QCOMPARE(int(ModGlobal::TiempoEspera), 360);
 }
 
-// The statistics password is a setting with the program's default.
+std::unique_ptr<ClsBaseDatos> TstBaseEstadistica::administrador()
+{
+    auto s = std::make_unique<ClsBaseDatos>();
+    s->Servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
+    s->Puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
+    s->BaseDeDatos = QStringLiteral("postgres");
+    s->Usuario = qEnvironmentVariable("TARVISOL_TEST_PGADMIN");
+    s->Clave = qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD");
+    s->Conectar(false);
+    return s;
+}
+
+bool TstBaseEstadistica::entra(const QString &login, const QString &clave)
+{
+    ClsBaseDatos s;
+    s.Servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
+    s.Puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
+    s.BaseDeDatos = m_nombre;
+    s.Usuario = login;
+    s.Clave = clave;
+    return s.Conectar(false);
+}
+
+bool TstBaseEstadistica::scriptAdministrador(const QStringList &argumentos, QString *salida,
+    const QByteArray &entrada)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("PGHOST", qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
+    e.insert("PGPORT", qEnvironmentVariable("TARVISOL_TEST_PGPORT"));
+    e.insert("PGUSER", qEnvironmentVariable("TARVISOL_TEST_PGADMIN"));
+    e.insert("PGPASSWORD", qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
+    p.setProcessEnvironment(e);
+    p.start("bash", QStringList { TARVISOL_SCRIPTS "/roles-postgres.sh" } + argumentos);
+    p.write(entrada);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return false;
+    }
+    if (salida)
+        *salida = QString::fromUtf8(p.readAllStandardOutput());
+    return true;
+}
+
+// The statistics password is a setting with no default: no built-in password.
 void TstBaseEstadistica::claveEsUnAjuste()
 {
-    QCOMPARE(ModGlobal::ClaveEstadistica(), QStringLiteral("RV_MOLINOSVERDE"));
+    QCOMPARE(ModGlobal::ClaveEstadistica(), QString());
     ModGlobal::ArchivoIni().GrabaValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos",
                                        "ClaveEstadistica",
                                        tarvisol::ClsUtilidades::EncriptaTexto("Otra-Clave"));
@@ -231,29 +312,38 @@ void TstBaseEstadistica::baseVaciaSeCompleta()
     QVERIFY(avisos.mostrados.isEmpty());
 }
 
+#define REQUIERE_ADMINISTRADOR()                                                            \
+    do {                                                                                   \
+        REQUIERE_POSTGRES();                                                               \
+        if (qEnvironmentVariable("TARVISOL_TEST_PGADMIN").isEmpty()) {                      \
+            const char *falta = "Sin el administrador del servidor de prueba "              \
+                                "(TARVISOL_TEST_PGADMIN; scripts/pg-prueba.sh lo da)";     \
+            if (!qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())               \
+                QFAIL(falta);                                                              \
+            QSKIP(falta);                                                                  \
+        }                                                                                  \
+    } while (false)
+
 void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor_data()
 {
-    QTest::addColumn<bool>("creaRoles");
-    QTest::newRow("sin derecho a crear roles") << false;
-    QTest::newRow("con derecho a crear roles") << true;
+    QTest::addColumn<bool>("conLogin");
+    QTest::newRow("sin login de estadísticas") << false;
+    QTest::newRow("login hecho por el script del administrador") << true;
 }
 
-// Starts with and without the right to create roles leave no trace of the
-// statistics login's password in the server's log: the login is looked for
-// before it is made, so no statement fails on it, and it is made with the
-// password hashed by the client library. A login made so can log in.
+// Starts with and without a statistics login leave no trace of its password
+// in the server's log and make no role: the administrator's script makes the
+// login (out of the log), the login is looked for before it is tried, and the
+// password kept scrambled in the INI file opens it.
 void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor()
 {
-    QFETCH(bool, creaRoles);
-    REQUIERE_POSTGRES();
-    const bool requerido = !qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PGLOG").isEmpty();
+    QFETCH(bool, conLogin);
+    REQUIERE_ADMINISTRADOR();
     const QString rutaLog = qEnvironmentVariable("TARVISOL_TEST_PGLOG");
-    const QString usuarioRoles = qEnvironmentVariable("TARVISOL_TEST_PGUSER_ROLES");
-    if (rutaLog.isEmpty() || (creaRoles && usuarioRoles.isEmpty())) {
-        const char *falta = "Sin el registro del servidor de prueba o su usuario que crea roles "
-                            "(TARVISOL_TEST_PGLOG, TARVISOL_TEST_PGUSER_ROLES; "
-                            "scripts/pg-prueba.sh los da)";
-        if (requerido)
+    if (rutaLog.isEmpty()) {
+        const char *falta = "Sin el registro del servidor de prueba (TARVISOL_TEST_PGLOG; "
+                            "scripts/pg-prueba.sh lo da)";
+        if (!qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PGLOG").isEmpty())
             QFAIL(falta);
         QSKIP(falta);
     }
@@ -261,50 +351,249 @@ void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor()
     QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(rutaLog + ": " + log.errorString()));
     const qint64 inicio = log.size();
 
-    const QString clave = QStringLiteral("Clave%1x%2")
-                              .arg(QRandomGenerator::global()->generate())
-                              .arg(QCoreApplication::applicationPid());
     m_rol = QStringLiteral("tst_rol_%1_%2")
                 .arg(QCoreApplication::applicationPid())
-                .arg(creaRoles ? 1 : 0);
-    qputenv("TARVISOL_CLAVE_ESTADISTICA", clave.toUtf8());
+                .arg(conLogin ? 1 : 0);
     qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
-
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
     m_limpieza = b.otraConexion();
-    if (creaRoles)
-        b.usuario = usuarioRoles;
-    // What the login that creates roles made goes with it, before the test
-    // database goes.
-    const auto fin = qScopeGuard([&] {
-        ModGlobal::ReiniciaProceso();
-        if (!creaRoles)
-            return;
-        const std::unique_ptr<ClsBaseDatos> admin = b.otraConexion();
-        admin->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
-        admin->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_rol));
-        m_rol.clear();
-    });
+    QString clave;
+    if (conLogin) {
+        QString salida;
+        QVERIFY(scriptAdministrador({ "estadistica" }, &salida));
+        const QString linea = salida.section("ClaveEstadistica=", 1).trimmed();
+        QVERIFY2(!linea.isEmpty(), qPrintable(salida));
+        ModGlobal::ArchivoIni().GrabaValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos",
+            "ClaveEstadistica", linea);
+        clave = claveGuardada();
+        QCOMPARE(clave.size(), 24);
+    }
     prueba::AvisosGuionados avisos;
     for (int arranque = 0; arranque < 2; ++arranque) {
         ModGlobal::ReiniciaProceso();
         QVERIFY(abre(b));
         QVERIFY(ModGlobal::BaseEstadistica().Conectado());
         // Without its own login the program works there with its own.
-        QCOMPARE(ModGlobal::BaseEstadistica().Usuario, creaRoles ? m_rol : b.usuario);
+        QCOMPARE(ModGlobal::BaseEstadistica().Usuario, conLogin ? m_rol : b.usuario);
         QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
     }
+    ModGlobal::ReiniciaProceso();
     QVERIFY(avisos.mostrados.isEmpty());
-    QCOMPARE(m_limpieza->AbrirRecordset("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?",
-                                        { m_rol })
-                 .Valor(0)
-                 .toInt(),
-             creaRoles ? 1 : 0);
 
     QVERIFY(log.seek(inicio));
     const QByteArray escrito = log.readAll();
-    QVERIFY2(!escrito.contains(clave.toUtf8()), "La clave llegó en claro al registro del servidor");
+    if (conLogin)
+        QVERIFY2(!escrito.contains(clave.toUtf8()), "La clave llegó en claro al registro del servidor");
+    QVERIFY(!escrito.contains("CREATE ROLE"));
+}
+
+void TstBaseEstadistica::loginDeEstadistica_data()
+{
+    QTest::addColumn<bool>("deFabrica");
+    QTest::newRow("login de una instalación anterior, con la clave de fábrica") << true;
+    QTest::newRow("login hecho por el script del administrador") << false;
+}
+
+// The statistics login: one that still takes the built-in password gets one
+// of its own at the next start, kept scrambled in the INI file, after which
+// the built-in one is refused. The login writes only its own keys of the
+// statistics configuration: the backup's settings (the cloud copy's folder
+// and the like) it can neither change, add nor remove, though it reads them;
+// the program's own login still sets them. Nobody else may connect there.
+void TstBaseEstadistica::loginDeEstadistica()
+{
+    QFETCH(bool, deFabrica);
+    REQUIERE_ADMINISTRADOR();
+    m_rol = QStringLiteral("tst_est_login_%1").arg(QCoreApplication::applicationPid());
+    qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = b.otraConexion();
+    if (deFabrica) {
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_rol, ClaveDeFabrica)));
+    } else {
+        QString salida;
+        QVERIFY(scriptAdministrador({ "estadistica" }, &salida));
+        ModGlobal::ArchivoIni().GrabaValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos",
+            "ClaveEstadistica", salida.section("ClaveEstadistica=", 1).trimmed());
+    }
+
+    prueba::AvisosGuionados avisos;
+    QVERIFY(abre(b));
+    QVERIFY(avisos.mostrados.isEmpty());
+    ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
+    QVERIFY(estadistica.Conectado());
+    QCOMPARE(estadistica.Usuario, m_rol);
+    const QString clave = claveGuardada();
+    QCOMPARE(clave.size(), 24);
+    QCOMPARE(estadistica.Clave, clave);
+    QVERIFY(!entra(m_rol, ClaveDeFabrica));
+    QVERIFY(entra(m_rol, clave));
+
+    // The program's own login sets the backup; the statistics login cannot.
+    ClsBaseDatos duena;
+    b.configura(duena);
+    duena.BaseDeDatos = m_nombre;
+    QVERIFY(duena.Conectar(false));
+    QVERIFY(duena.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (?, ?)",
+        { "DirectorioGDrive", "/srv/copias" }));
+    const auto valor = [&duena](const QString &clave) {
+        return duena.AbrirRecordset("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = ?",
+            { clave }).Texto(0);
+    };
+    struct Intento
+    {
+        const char *que;
+        QString sql;
+        QVariantList valores;
+    };
+    const Intento intentos[] = {
+        { "cambiar la carpeta de la nube",
+            "UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?",
+            { "/tmp/de-otro", "DirectorioGDrive" } },
+        { "copiar también las bases maestras",
+            "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (?, ?)",
+            { "IncluirDbMaestras", "SI" } },
+        { "borrar la carpeta de la nube", "DELETE FROM TA_CONFIGURACION WHERE CLAVE = ?",
+            { "DirectorioGDrive" } },
+        { "volver su clave propia la de la nube",
+            "UPDATE TA_CONFIGURACION SET CLAVE = ? WHERE CLAVE = ?",
+            { "DirectorioGDrive", "TimeOut" } },
+        { "hacerse una tabla", "CREATE TABLE tst_propia (x INTEGER)", {} },
+    };
+    for (const Intento &i : intentos) {
+        int filas = 0;
+        const bool hecho = estadistica.Ejecutar(i.sql, i.valores, &filas);
+        estadistica.Conexion().Errors.Clear();
+        QVERIFY2(!hecho || filas == 0, i.que);
+    }
+    ModGlobal::GrabaCfgJX("DirectorioGDrive", "/tmp/de-otro");
+    estadistica.Conexion().Errors.Clear();
+    QCOMPARE(valor("DirectorioGDrive"), QStringLiteral("/srv/copias"));
+    QCOMPARE(valor("IncluirDbMaestras"), QString());
+    QCOMPARE(ModGlobal::CfgJX("DirectorioGDrive"), QStringLiteral("/srv/copias"));
+    // Its own keys it keeps writing.
+    ModGlobal::GrabaCfgJX("TimeOut", "120", QString(), false, "BaseDeDatos", false);
+    QCOMPARE(valor("TimeOut"), QStringLiteral("120"));
+
+    // Only the program's logins connect.
+    QCOMPARE(m_limpieza->AbrirRecordset(
+        "SELECT CASE WHEN has_database_privilege('public', ?, 'CONNECT') THEN 1 ELSE 0 END",
+        { m_nombre }).Valor(0).toInt(), 0);
+    duena.Desconectar();
+
+    // The next start finds the login's own password.
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(abre(b));
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, m_rol);
+    QCOMPARE(claveGuardada(), clave);
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstBaseEstadistica::usuarioConLoginPropio_data()
+{
+    QTest::addColumn<bool>("enElGrupo");
+    QTest::newRow("login del grupo de usuarios del programa") << true;
+    QTest::newRow("login fuera del grupo") << false;
+}
+
+// A second program user logs in with a PostgreSQL login of his own, made by
+// the administrator's script in the program users' group: the program's
+// objects are granted to the group, so he starts, reads and writes, his
+// statistics session too. A login outside the group does not start.
+void TstBaseEstadistica::usuarioConLoginPropio()
+{
+    QFETCH(bool, enElGrupo);
+    REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = b.otraConexion();
+    // The owner's first start lays out the tables.
+    prueba::AvisosGuionados avisos;
+    QVERIFY(abre(b));
+    ModGlobal::ReiniciaProceso();
+
+    const QString login = QStringLiteral("tst_ana_%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(enElGrupo ? 1 : 0);
+    m_logins << login;
+    const QByteArray clave = "Clave de Ana; 1";
+    if (enElGrupo) {
+        QVERIFY(scriptAdministrador({ "usuario", login }, nullptr, clave + '\n'));
+    } else {
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(login, clave)));
+    }
+
+    QString conexion;
+    qputenv("TARVISOL_PASSWORD", clave);
+    const bool entro = ModGlobal::IniciaSesion(false,
+        QStringLiteral("@Server=%1:%2;@DbName=%3;@Usuario=%4;@Caja=1")
+            .arg(b.servidor)
+            .arg(b.puerto)
+            .arg(b.base, login),
+        conexion, 3);
+    qunsetenv("TARVISOL_PASSWORD");
+    QCOMPARE(entro, enElGrupo);
+    if (!enElGrupo) {
+        ModGlobal::ReiniciaProceso();
+        return;
+    }
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QCOMPARE(s.Usuario, login);
+    QVERIFY(s.Ejecutar("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES (?, ?)",
+        { login, "nota de Ana" }));
+    QCOMPARE(s.AbrirRecordset("SELECT NOTASDELDIA FROM MV_AGENDA WHERE NOMBREAGENDA = ?",
+                  { login }).Texto(0),
+        QStringLiteral("nota de Ana"));
+    // Her statistics session works too, with her own login.
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, login);
+    QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
+    for (const auto &m : avisos.mostrados)
+        qWarning() << m.texto;
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
+}
+
+// The company's data is its user's alone: under the usual umask the data
+// folder is made readable by him only, and so are the database files the
+// program creates (the main one, its -wal and -shm, the statistics one).
+void TstBaseEstadistica::archivosSoloDelUsuario()
+{
+    const mode_t antes = ::umask(022);
+    const auto restaura = qScopeGuard([antes] { ::umask(antes); });
+    const QString carpeta = m_temporal->filePath("datos/tarvisol");
+    ClsBaseDatos::setCarpetaDatos(carpeta);
+    const auto vuelve = qScopeGuard([this] {
+        ModGlobal::ReiniciaProceso();
+        ClsBaseDatos::setCarpetaDatos(m_dir.path());
+    });
+    prueba::AvisosGuionados avisos;
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, "@Server=sqlite;@DbName=tarvisol.db;@Caja=1",
+        conexion, 3));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        "INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES ('ANA', 'x')"));
+
+    const auto modo = [](const QString &ruta) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                     : -1;
+    };
+    QCOMPARE(modo(m_temporal->filePath("datos")), 0700);
+    QCOMPARE(modo(carpeta), 0700);
+    for (const QString &archivo : { QStringLiteral("tarvisol.db"),
+             QStringLiteral("tarvisol.db-wal"), QStringLiteral("tarvisol.db-shm"),
+             m_nombre + QStringLiteral(".db") }) {
+        const int m = modo(carpeta + '/' + archivo);
+        QVERIFY2(m == 0600, qPrintable(archivo + ": " + QString::number(m, 8)));
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 QTEST_MAIN(TstBaseEstadistica)

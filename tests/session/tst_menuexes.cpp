@@ -1,14 +1,37 @@
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/CopiaBase.h"
+#include "platform/sistema/ArchivosPrivados.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 const QString Clave = QStringLiteral("s3cr3t;=x y");
+
+// Stands in for the desktop's opener: notes the secrets in the environment
+// an opener would be started with.
+class Escritorio : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList secretos;
+    bool abierto = false;
+public slots:
+    void abre(const QUrl &)
+    {
+        abierto = true;
+        for (const QString &v : tarvisol::sistema::VariablesSecretas()) {
+            if (qEnvironmentVariableIsSet(qPrintable(v)))
+                secretos << v + '=' + qEnvironmentVariable(qPrintable(v));
+        }
+    }
+};
 }
 
 class TstMenuExes : public QObject
@@ -24,6 +47,10 @@ private slots:
     void lanzaConLaSesion();
     void programaFaltante_data();
     void programaFaltante();
+    void entornoDelHijo_data();
+    void entornoDelHijo();
+    void nombresConPuntoYComa_data();
+    void nombresConPuntoYComa();
 
 private:
     // Starts the launch and returns the lines the stand-in wrote.
@@ -190,5 +217,110 @@ void TstMenuExes::programaFaltante()
     QCOMPARE(m.botones, int(tarvisol::vb::vbCritical));
 }
 
-QTEST_GUILESS_MAIN(TstMenuExes)
+void TstMenuExes::entornoDelHijo_data()
+{
+    QTest::addColumn<QString>("hijo");
+    QTest::addColumn<QStringList>("secretos"); // the only ones it gets
+    QTest::newRow("programa hermano: la clave de la sesión")
+        << "hermano" << QStringList { "TARVISOL_PASSWORD=" + Clave };
+    QTest::newRow("copia con pg_dump: la clave del servidor")
+        << "copia" << QStringList { "PGPASSWORD=de-la-copia" };
+    QTest::newRow("programa del escritorio para un archivo") << "escritorio" << QStringList();
+    QTest::newRow("suite de oficina") << "suite" << QStringList();
+}
+
+// A child gets no secret of the program's environment (its password, the
+// e-mail and statistics passwords, the client library's), only the one it
+// needs: a sibling program the session's password, pg_dump the server's.
+void TstMenuExes::entornoDelHijo()
+{
+    QFETCH(QString, hijo);
+    QFETCH(QStringList, secretos);
+    const QList<QByteArray> padre { "TARVISOL_PASSWORD", "TARVISOL_CLAVE_CORREO",
+        "TARVISOL_CLAVE_ESTADISTICA", "TARVISOL_CLAVE_MYSQL", "PGPASSWORD" };
+    for (const QByteArray &v : padre)
+        qputenv(v.constData(), "del-padre");
+    const auto limpia = qScopeGuard([&] {
+        for (const QByteArray &v : padre)
+            qunsetenv(v.constData());
+    });
+    QFile::remove(m_salida);
+    prueba::AvisosGuionados avisos;
+    if (hijo == QLatin1String("hermano")) {
+        qint64 id = 0;
+        ModGlobal::MenuExes(QStringLiteral("shell:V_MV_DIARIOS"), QString(), id);
+        QVERIFY(id > 0);
+    } else if (hijo == QLatin1String("copia")) {
+        QVERIFY(tarvisol::db::EjecutaYEspera(QStringLiteral(AYUDANTE_ECO), {},
+            { { QStringLiteral("PGPASSWORD"), QStringLiteral("de-la-copia") } }, 30, nullptr));
+    } else if (hijo == QLatin1String("escritorio")) {
+        Escritorio escritorio;
+        QDesktopServices::setUrlHandler("file", &escritorio, "abre");
+        const int r = tarvisol::ClsInfoSistema::AbreArchivo(
+            QStringLiteral("open"), m_carpeta->filePath("V_MV_DIARIOS"));
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY(r > 32);
+        QVERIFY(escritorio.abierto);
+        QCOMPARE(escritorio.secretos, secretos);
+        // The program keeps its own.
+        QCOMPARE(qgetenv("TARVISOL_CLAVE_CORREO"), QByteArray("del-padre"));
+        return;
+    } else {
+        QVERIFY(tarvisol::sistema::IniciaSinSecretos(
+            QStringLiteral(AYUDANTE_ECO), { QStringLiteral("--calc") }));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(m_salida); }, 10000));
+    QFile f(m_salida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringList recibidos;
+    for (const QString &l : QString::fromLocal8Bit(f.readAll()).split('\n')) {
+        if (l.startsWith("VAR:")
+            && tarvisol::sistema::VariablesSecretas().contains(l.mid(4).section('=', 0, 0)))
+            recibidos << l.mid(4);
+    }
+    QCOMPARE(recibidos, secretos);
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+void TstMenuExes::nombresConPuntoYComa_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("login con punto y coma") << "ana;@usuario=postgres" << "ERP";
+    QTest::newRow("login que empieza con comillas") << "\"ana\"" << "ERP";
+    QTest::newRow("base con punto y coma y comillas") << "juan" << "ERP;\"x\"";
+    QTest::newRow("nombres corrientes") << "juan" << "ERP";
+}
+
+// The sibling program gets the session's names as they are: a name holding
+// ";" (or starting with a quote) is handed over quoted and read back whole,
+// and cannot slip in a key of its own.
+void TstMenuExes::nombresConPuntoYComa()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QString, base);
+    ModGlobal::BaseDatos().Usuario = usuario;
+    ModGlobal::BaseDatos().BaseDeDatos = base;
+    ModGlobal::UsuarioSesion = usuario;
+    prueba::AvisosGuionados avisos;
+    qint64 id = 0;
+    const QStringList lineas = lanza(QStringLiteral("shell:V_MV_DIARIOS"), QString(), id);
+    QVERIFY(id > 0);
+    QString texto;
+    for (const QString &l : lineas) {
+        if (l.startsWith("ARG:"))
+            texto = l.mid(4);
+    }
+    const auto p = ModGlobal::LeeParametroTexto(texto);
+    QCOMPARE(p.Usuario, usuario);
+    QCOMPARE(p.BaseDeDatos, base);
+    QCOMPARE(p.Servidor, QStringLiteral("db.ejemplo:5433"));
+    QCOMPARE(p.Caja, QStringLiteral("2"));
+    QVERIFY(p.Password.isEmpty());
+    // Plain names travel as they always did.
+    if (!usuario.contains(';') && !base.contains(';') && !usuario.startsWith('"'))
+        QVERIFY(texto.contains("; @usuario=juan; "));
+}
+
+QTEST_MAIN(TstMenuExes)
 #include "tst_menuexes.moc"

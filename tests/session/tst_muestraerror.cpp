@@ -1,7 +1,9 @@
+#include "session/LogErrores.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,8 @@ private slots:
     void carpetaDelLog_data();
     void carpetaDelLog();
     void logNoEscribibleNoImpideElDialogo();
+    void logDelUsuario_data();
+    void logDelUsuario();
 
 private:
     QString leeLog() const;
@@ -121,8 +125,8 @@ void TstMuestraError::errorCeroNoMuestraNada()
     QCOMPARE(leeLog(), QString());
 }
 
-// TMP names the log folder only while TEMP is set; otherwise the system's
-// temporary folder (TMPDIR here) holds it.
+// TMP names the log folder only while TEMP is set; otherwise the user's
+// own state folder (XDG_STATE_HOME) holds it, in a folder made his only.
 void TstMuestraError::carpetaDelLog_data()
 {
     QTest::addColumn<QByteArray>("temp");
@@ -139,16 +143,22 @@ void TstMuestraError::carpetaDelLog()
     QFETCH(QByteArray, temp);
     QFETCH(QByteArray, tmp);
     QFETCH(bool, enTmp);
-    QTemporaryDir sistema;
-    const QByteArray tmpdirAntes = qgetenv("TMPDIR");
-    qputenv("TMPDIR", sistema.path().toUtf8());
+    QTemporaryDir estado;
+    const QByteArray estadoAntes = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", estado.path().toUtf8());
     temp.isEmpty() ? qunsetenv("TEMP") : qputenv("TEMP", temp);
     const QByteArray rutaTmp = tmp == "TMP" ? m_dir->path().toUtf8() : tmp;
     tmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", rutaTmp);
-    const QString esperada = (enTmp ? m_dir->path() : sistema.path()) + "/JXERR.LOG";
+    const QString esperada
+        = (enTmp ? m_dir->path() : estado.path() + "/tarvisol") + "/JXERR.LOG";
     const QString ruta = ModGlobal::RutaLogErrores();
-    qputenv("TMPDIR", tmpdirAntes);
+    qputenv("XDG_STATE_HOME", estadoAntes);
     QCOMPARE(ruta, esperada);
+    if (!enTmp) {
+        QCOMPARE(QFileInfo(estado.path() + "/tarvisol").permissions() & 0x7777,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                | QFile::WriteUser | QFile::ExeUser);
+    }
 }
 
 void TstMuestraError::logNoEscribibleNoImpideElDialogo()
@@ -158,6 +168,63 @@ void TstMuestraError::logNoEscribibleNoImpideElDialogo()
     avisos.respuestas.enqueue(4);
     QCOMPARE(ModGlobal::MuestraError(ErrObject { 5, "Mal", "" }), 4);
     QCOMPARE(avisos.mostrados.size(), 1);
+}
+
+void TstMuestraError::logDelUsuario_data()
+{
+    QTest::addColumn<QString>("antes"); // what is at the log's name beforehand
+    QTest::addColumn<bool>("escrito");
+    QTest::newRow("nuevo") << "nada" << true;
+    QTest::newRow("enlace plantado a un archivo ajeno") << "enlace" << false;
+    QTest::newRow("enlace plantado a un nombre libre") << "enlace a nada" << false;
+    QTest::newRow("lleno: se aparta y empieza de nuevo") << "lleno" << true;
+}
+
+// The error log is its user's: made readable by him only, never written
+// through a link planted at its name (whatever it points to stays as it
+// was, and the operator still gets the dialog), and set aside once full.
+void TstMuestraError::logDelUsuario()
+{
+    QFETCH(QString, antes);
+    QFETCH(bool, escrito);
+    const QString ruta = m_dir->filePath("JXERR.LOG");
+    const QString ajeno = m_dir->filePath("ajeno.txt");
+    if (antes == QLatin1String("enlace")) {
+        QFile a(ajeno);
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write("de otro");
+        a.close();
+        QVERIFY(QFile::link(ajeno, ruta));
+    } else if (antes == QLatin1String("enlace a nada")) {
+        QVERIFY(QFile::link(ajeno, ruta));
+    } else if (antes == QLatin1String("lleno")) {
+        QFile l(ruta);
+        QVERIFY(l.open(QIODevice::WriteOnly));
+        l.write(QByteArray(ModGlobal::LimiteLogErrores, 'x'));
+    }
+
+    prueba::AvisosGuionados avisos;
+    QCOMPARE(ModGlobal::MuestraError(ErrObject { 7, "Sin memoria", "" }), int(tarvisol::vb::vbOK));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(ModGlobal::AnotaLog(QStringLiteral("Monitor"), QStringLiteral("Sin red")), escrito);
+
+    if (!escrito) {
+        QVERIFY(QFileInfo(ruta).isSymLink());
+        QFile a(ajeno);
+        QCOMPARE(a.exists(), antes == QLatin1String("enlace"));
+        if (a.open(QIODevice::ReadOnly))
+            QCOMPARE(a.readAll(), QByteArray("de otro"));
+        return;
+    }
+    QVERIFY(!QFileInfo(ruta).isSymLink());
+    QCOMPARE(QFileInfo(ruta).permissions() & 0x7777,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    const QString log = leeLog();
+    QVERIFY(log.contains(QStringLiteral("Sin memoria")));
+    QVERIFY(log.contains(QStringLiteral("Sin red")));
+    QVERIFY(!log.contains(QLatin1Char('x')));
+    QCOMPARE(QFileInfo(ruta + ".1").size(),
+        antes == QLatin1String("lleno") ? ModGlobal::LimiteLogErrores : 0);
 }
 
 QTEST_MAIN(TstMuestraError)

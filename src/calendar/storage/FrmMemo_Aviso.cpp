@@ -1,6 +1,7 @@
 #include "calendar/storage/FrmMemo_Aviso.h"
 #include "ui_FrmMemo_Aviso.h"
 
+#include "calendar/storage/SQLDataHelper.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -130,6 +131,12 @@ bool FrmMemo_Aviso::GrabaAviso()
         = ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed());
     if (!momento.isValid()) {
         tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
+        return false;
+    }
+    // Alarms go only into an agenda the user may write, as its events do.
+    if (!SQLDataHelper::PuedeEscribir(ModGlobal::AgendaActual, &base())) {
+        tarvisol::MsgBox(SQLDataHelper::MotivoSoloLectura(ModGlobal::AgendaActual),
+            vb::vbOKOnly | vb::vbExclamation);
         return false;
     }
     // The column is one of two fixed names.

@@ -1,5 +1,7 @@
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/Escritorio.h"
 #include "platform/core/NombrePropio.h"
+#include "platform/sistema/ArchivosPrivados.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -224,8 +226,28 @@ int AbreArchivo(const QString &, const QString &archivo, const QString &, const 
         ruta = QDir(carpeta).filePath(archivo);
     const QUrl url = QFileInfo::exists(ruta) ? QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath())
                                              : QUrl::fromUserInput(archivo);
-    return QDesktopServices::openUrl(url) ? 42 : 2;
+    return AbreConEscritorio(url) ? 42 : 2;
 }
+
+bool AbreConEscritorio(const QUrl &url)
+{
+    // The desktop services start the opener from this process's
+    // environment: the secrets are out of it while they do (the handlers a
+    // program registers, and the desktop portal, still take the address).
+    QList<QPair<QByteArray, QByteArray>> apartadas;
+    for (const QString &v : sistema::VariablesSecretas()) {
+        const QByteArray nombre = v.toLatin1();
+        if (qEnvironmentVariableIsSet(nombre.constData())) {
+            apartadas.append({ nombre, qgetenv(nombre.constData()) });
+            qunsetenv(nombre.constData());
+        }
+    }
+    const bool abierto = QDesktopServices::openUrl(url);
+    for (const auto &[nombre, valor] : std::as_const(apartadas))
+        qputenv(nombre.constData(), valor);
+    return abierto;
+}
+
 
 } // namespace ClsInfoSistema
 

@@ -5,6 +5,7 @@
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/sistema/ArchivosPrivados.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAtomicInt>
@@ -290,7 +291,12 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
                                     + m_rutaArchivo);
             return false;
         }
-        QDir().mkpath(fi.absolutePath());
+        // The company's data is its user's alone: a new folder is his only,
+        // and a new file too (SQLite gives its -wal and -shm files the
+        // database file's mode).
+        sistema::CreaCarpetaPrivada(fi.absolutePath());
+        if (!fi.exists())
+            sistema::CreaArchivoPrivado(fi.absoluteFilePath());
         m_rutaArchivo = fi.absoluteFilePath();
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);
         db.setDatabaseName(m_rutaArchivo);

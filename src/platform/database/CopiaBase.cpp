@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
+#include "platform/sistema/ArchivosPrivados.h"
 
 #include <sqlite3.h>
 
@@ -322,6 +323,10 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
             QSqlQuery q(db);
             creada = q.exec(QStringLiteral("CREATE DATABASE ") + base
                 + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+            // It gets the company's data: only its maker connects.
+            if (creada)
+                q.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + base
+                    + QStringLiteral(" FROM PUBLIC"));
             if (!creada)
                 r.motivo = QStringLiteral("No se pudo crear la base de prueba: ")
                     + q.lastError().text();
@@ -408,7 +413,8 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
                     const QMap<QString, QString> &entorno, int limiteSeg, QString *salida)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Only the secret the caller hands over (the client library's password).
+    QProcessEnvironment env = sistema::EntornoSinSecretos();
     for (auto it = entorno.cbegin(); it != entorno.cend(); ++it)
         env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);

@@ -1,9 +1,9 @@
 #include "tasks/editor/ExportarCorreo.h"
 
+#include "platform/core/Escritorio.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -101,7 +101,7 @@ QString VCardContacto(const ContactoCorreo &c)
 bool AbreConEscritorio(const QString &ruta)
 {
     // The desktop's handler for the file's kind (xdg-open on Linux), without a shell.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    return ClsInfoSistema::AbreConEscritorio(QUrl::fromLocalFile(ruta));
 }
 
 bool EntregaAlCliente(const QString &carpeta, const QString &nombre, const QString &texto,

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+class QFile;
+
+// Files and folders that only the user who runs the program may read, and
+// the environment its child processes get.
+namespace tarvisol::sistema {
+
+// Makes the folder and whatever parents it lacks; the folders it makes are
+// readable by their owner only (0700). Folders already there keep their
+// mode. True when the folder exists afterwards.
+bool CreaCarpetaPrivada(const QString &carpeta);
+
+// Makes an empty file readable by its owner only (0600) when there is none;
+// an existing file is left as it is. A link in its place is never
+// followed. True when a regular file is there afterwards.
+bool CreaArchivoPrivado(const QString &ruta);
+
+// Opens the file for appending, making it readable by its owner only when
+// it is new. A link in its place, or anything else than a regular file, is
+// refused (the link is never followed). False when it could not be opened.
+bool AbrePrivadoParaAnadir(QFile &archivo, const QString &ruta);
+
+// The environment variables that hold secrets of this program or of the
+// database's client library.
+const QStringList &VariablesSecretas();
+
+// This process's environment without any secret: what a child gets, to
+// which the caller adds the one secret it needs (if any).
+QProcessEnvironment EntornoSinSecretos();
+
+// Starts a program on its own, without a shell and with no secret of this
+// process's environment. True when it started.
+bool IniciaSinSecretos(const QString &programa, const QStringList &argumentos);
+
+} // namespace tarvisol::sistema
