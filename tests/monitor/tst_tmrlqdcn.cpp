@@ -1,5 +1,6 @@
 #include "monitor/TmrLqdcn.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -109,11 +110,17 @@ private slots:
         QCOMPARE(TmrLqdcn::MaquinaDelServidor(servidor, embebido, QStringLiteral("yo")), maquina);
     }
 
-    // Full checks run at start and then every IntervaloChequeo minutes; a
-    // monitor off the database's machine runs none of the tasks; a nested
-    // tick returns at once.
+    // Full checks run at the check interval, one at a time even when a step
+    // re-enters; as the database's machine the monitor backs up once the day's
+    // hour has passed, and on another machine it runs no step at all.
+    void calendarioDeChequeos_data() { prueba::motores_data(); }
     void calendarioDeChequeos()
     {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        // 2026-03-05 is a Thursday: this machine's backup hour that day.
+        ModGlobal::GrabaDfg(QStringLiteral("YO_HORAJUEVES"), QStringLiteral("09:00"));
         QDateTime ahora = dt("2026-03-05 10:00");
         TmrLqdcn::Monitor m;
         int backups = 0, ofertas = 0;
@@ -121,7 +128,13 @@ private slots:
         m.Reloj = [&] { return ahora; };
         m.NombreMaquina = [] { return QStringLiteral("YO"); };
         m.ObtenerServidorSQL = [&] { return servidor; };
-        m.RealizarBackup = [&] { return ++backups > 0; };
+        // As the backup does, the day's copy is recorded as made.
+        m.RealizarBackup = [&] {
+            ++backups;
+            ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
+                ahora.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
+            return true;
+        };
         m.ControlOfertas = [&] {
             ++ofertas;
             m.ChequeoMonitor(); // re-entered from inside a step
@@ -131,17 +144,22 @@ private slots:
         e.UltimoChequeo = ahora;
         m.ChequeoMonitor();
         QCOMPARE(ofertas, 1);
+        QCOMPARE(backups, 1);
         ahora = ahora.addSecs(4 * 60);
         m.ChequeoMonitor();
         QCOMPARE(ofertas, 1);
         ahora = ahora.addSecs(60);
         m.ChequeoMonitor();
         QCOMPARE(ofertas, 2);
+        QCOMPARE(backups, 1); // today's copy is made
+        // Another machine serves the database: the next day's hour passes
+        // and nothing runs here.
         servidor = QStringLiteral("otro");
-        ahora = ahora.addSecs(10 * 60);
+        ModGlobal::GrabaDfg(QStringLiteral("YO_HORAVIERNES"), QStringLiteral("09:00"));
+        ahora = dt("2026-03-06 10:00");
         m.ChequeoMonitor();
         QCOMPARE(ofertas, 2);
-        QCOMPARE(backups, 0);
+        QCOMPARE(backups, 1);
         QVERIFY(!e.EnChequeo);
     }
 

@@ -496,8 +496,7 @@ void TstEditorNovedades::ventana()
     QCOMPARE(w.Texto(QStringLiteral("Numero")), QStringLiteral("2"));
     QCOMPARE(filas(s, QStringLiteral("SELECT Numero, CodigoEstado, PRIORIDAD, FIN FROM MV_AGENDANOVEDADES")),
         QStringList { "1|9|4|..." });
-    QCOMPARE(filas(s, QStringLiteral("SELECT FhProximoMantenimiento FROM V_MA_MANTENIMIENTOS "
-                                     "WHERE CODIGO = 'EQ1'")).size(), 1);
+    // The save worked out the equipment's next service date and stored it.
     MantenimientoNovedad m;
     QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), m));
     QCOMPARE(m.FhProximoMantenimiento, QStringLiteral("14/04/2014"));

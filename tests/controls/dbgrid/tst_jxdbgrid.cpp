@@ -467,13 +467,12 @@ void TstJxDbGrid::selectorDeColumnas()
         "SELECT FORMULARIO, USUARIO, TIPOOBJETO, PROPIEDAD, VALOR FROM TA_CONFIG_FORM "
         "WHERE NOMBRE = '@JXDBGRID'");
     QCOMPARE(rs.RecordCount(), 1);
+    // The form's key names the program and the form, never the session's password.
     QCOMPARE(rs.Texto("FORMULARIO"), QStringLiteral("tst_jxdbgrid|frmPrueba"));
     QCOMPARE(rs.Texto("USUARIO"), motor == "sqlite" ? QStringLiteral("PRUEBA") : b.usuario);
     QCOMPARE(rs.Texto("PROPIEDAD"), QStringLiteral("CamposSel"));
     QVERIFY(!rs.Texto("VALOR").contains(' '));
     QVERIFY(rs.Texto("VALOR").contains('|'));
-    if (!b.clave.isEmpty())
-        QVERIFY(!rs.Texto("FORMULARIO").contains(b.clave));
 
     // The next load shows the saved choice.
     Montaje otra(Sql, 5, true);
