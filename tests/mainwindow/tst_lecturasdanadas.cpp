@@ -10,6 +10,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lists/ListaOrdenes.h"
 
@@ -131,26 +132,18 @@ private slots:
         ModGlobal::ReiniciaProceso();
         ModGlobal::AgendaActual = QStringLiteral("USR1");
         ModGlobal::UsuarioSesion = QStringLiteral("USR1");
-        m_temporal = std::make_unique<QTemporaryDir>();
-        qputenv("TEMP", "x");
-        qputenv("TMP", m_temporal->path().toUtf8());
+        m_log = std::make_unique<prueba::LogDePrueba>();
     }
     void cleanup()
     {
         ModGlobal::ReiniciaProceso();
-        qunsetenv("TEMP");
-        qunsetenv("TMP");
+        m_log.reset();
     }
     void lecturaFallidaNuncaCorta_data();
     void lecturaFallidaNuncaCorta();
 
 private:
-    QString leeLog() const
-    {
-        QFile f(QDir(m_temporal->path()).filePath(QStringLiteral("JXERR.LOG")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    std::unique_ptr<QTemporaryDir> m_temporal;
+    std::unique_ptr<prueba::LogDePrueba> m_log;
 };
 
 void TstLecturasDanadas::lecturaFallidaNuncaCorta_data()
@@ -238,7 +231,7 @@ void TstLecturasDanadas::lecturaFallidaNuncaCorta()
         QVERIFY2(avisos.mostrados.first().texto.contains(motivo),
             qPrintable(avisos.mostrados.first().texto));
     }
-    const QString log = leeLog();
+    const QString log = m_log->Lee();
     QVERIFY2(log.contains(motivo), qPrintable(log));
     QVERIFY2(log.contains(motivoDelMotor), qPrintable(log));
 }

@@ -10,6 +10,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,26 +125,18 @@ private slots:
     void init()
     {
         ModGlobal::ReiniciaProceso();
-        m_temporal = std::make_unique<QTemporaryDir>();
-        qputenv("TEMP", "x");
-        qputenv("TMP", m_temporal->path().toUtf8());
+        m_log = std::make_unique<prueba::LogDePrueba>();
     }
     void cleanup()
     {
         ModGlobal::ReiniciaProceso();
-        qunsetenv("TEMP");
-        qunsetenv("TMP");
+        m_log.reset();
     }
     void dialogoDeLaFalla_data();
     void dialogoDeLaFalla();
 
 private:
-    QString leeLog() const
-    {
-        QFile f(QDir(m_temporal->path()).filePath(QStringLiteral("JXERR.LOG")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    std::unique_ptr<QTemporaryDir> m_temporal;
+    std::unique_ptr<prueba::LogDePrueba> m_log;
 };
 
 void TstFallasDeBase::dialogoDeLaFalla_data()
@@ -238,7 +231,7 @@ void TstFallasDeBase::dialogoDeLaFalla()
         QVERIFY(!avisos.mostrados.last().titulo.trimmed().isEmpty());
     }
     // The engine's own words are in the log, on the dialog's line.
-    const QStringList lineas = leeLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lineas = m_log->Lee().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lineas.size(), 2);
     for (const QString &linea : lineas) {
         QVERIFY2(linea.contains(texto), qPrintable(linea));

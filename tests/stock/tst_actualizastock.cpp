@@ -6,6 +6,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
 #include "vouchers/entry/FixtureMotor.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 #include "vouchers/numbering/Numeracion.h"
@@ -514,10 +515,7 @@ void tst_ActualizaStock::motivoSinFila()
     QFETCH(bool, asientos);
     QFETCH(QString, motivo);
     QFETCH(bool, conAsiento);
-    QTemporaryDir carpeta;
-    QVERIFY(carpeta.isValid());
-    qputenv("TEMP", carpeta.path().toLocal8Bit());
-    qputenv("TMP", carpeta.path().toLocal8Bit());
+    const prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
@@ -552,14 +550,11 @@ void tst_ActualizaStock::motivoSinFila()
     const db::Recordset rs
         = s.AbrirRecordset(QStringLiteral("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'RM'"));
     QCOMPARE(!rs.Filas().isEmpty(), conAsiento);
-    QFile log(QDir(carpeta.path()).filePath(QStringLiteral("JXERR.LOG")));
-    const QString lineas = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    const QString lineas = log.Lee();
     const int anotadas = int(lineas.count(QStringLiteral("ActualizaStock")));
     QCOMPARE(anotadas, asientos && !conAsiento ? 1 : 0);
     if (anotadas)
         QVERIFY2(lineas.contains(QStringLiteral("RM 000100000042X")), qPrintable(lineas));
-    qunsetenv("TEMP");
-    qunsetenv("TMP");
 }
 
 namespace {

@@ -286,8 +286,14 @@ void tst_FrmLotes::teclasRehusadas()
         QVERIFY(caja);
         QCOMPARE(caja->text(), enCaja);
         QCOMPARE(d.Editor->ultimoRechazo(), rechazo);
-        if (!rechazo.isEmpty() && modo == QLatin1String("consulta"))
+        if (!rechazo.isEmpty() && modo == QLatin1String("consulta")) {
             captura(d, "lotes-celda-rehusada");
+            // The tip under the cell is a window of its own.
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    w->grab().save(QDir(TARVISOL_CAPTURAS).filePath(QStringLiteral("lotes-celda-rehusada-aviso.png")));
+            }
+        }
         QTest::keyClick(caja, Qt::Key_Escape);
         d.CmdCancelar->click();
         ok = true;

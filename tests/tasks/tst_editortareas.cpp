@@ -164,7 +164,7 @@ void TstEditorTareas::validacion()
 
     QVERIFY(ModGlobal::BaseDatos().Ejecutar(QStringLiteral(
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES "
-        "('P0001', 'Proveedor Uno', 'PR')")));
+        "('P0001', 'Proveedor Uno', 'P')")));
 
     EditorTarea e;
     e.TecnicoUsuario = QStringLiteral("   7");

@@ -433,7 +433,10 @@ void TstEstados::registroRechazado()
         QVERIFY(avisos.mostrados.isEmpty());
     } else {
         QCOMPARE(avisos.mostrados.size(), 1);
-        const QString titulo = aviso.section(QLatin1Char('|'), 0, 0);
+        // A box given no title carries the program's name.
+        QString titulo = aviso.section(QLatin1Char('|'), 0, 0);
+        if (titulo.isEmpty())
+            titulo = QCoreApplication::applicationName();
         const QString texto = aviso.section(QLatin1Char('|'), 1);
         QCOMPARE(avisos.mostrados.first().titulo, titulo);
         QVERIFY2(avisos.mostrados.first().texto.contains(texto),
