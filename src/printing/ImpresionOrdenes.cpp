@@ -204,8 +204,9 @@ bool ImprimePorteServicio(const QStringList &ids, const QString &carpetaPrograma
         ModGlobal::MuestraError(e, 0, QStringLiteral("Cporte"));
         return false;
     }
-    tarvisol::ClsInfoSistema::AbreArchivo(
-        QString(), carpeta.filePath(QLatin1String(LibroPorte)), QString(), carpeta.path());
+    // Opened as every export is: without a program for it, the operator is
+    // told where the workbook was written.
+    ModExportarExcel::AbreArchivoExportado(carpeta.filePath(QLatin1String(LibroPorte)));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/ProgramaPorDefecto.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/FixtureListaTareas.h"
 
@@ -267,6 +268,8 @@ void TstTareasVentana::menuImprimir()
         lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
         ids.prepend(lista->topLevelItem(i)->text(tarvisol::tareas::ColId));
     }
+    // A desktop that has a program for the workbook.
+    const prueba::ProgramaPorDefecto escritorio({ QStringLiteral("application/vnd.ms-excel") });
     Abridor abridor;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
     imprimir->menu()->actions().at(3)->trigger();

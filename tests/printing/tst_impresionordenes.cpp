@@ -7,6 +7,7 @@
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProgramaPorDefecto.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -179,10 +180,19 @@ void TstImpresionOrdenes::cartaDePorte()
     prueba::Abridor abridor;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
     prueba::AvisosGuionados avisos;
+    const QString libro = programa + QStringLiteral("/rpts_personalizados/CPORTESERV.xls");
+    {
+        // Without a program for the workbook the operator is told where it is.
+        QVERIFY(ImprimePorteServicio({ tercera, primera }, programa));
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY2(avisos.mostrados.first().texto.contains(QDir::toNativeSeparators(libro)),
+            qPrintable(avisos.mostrados.first().texto));
+        QVERIFY(abridor.abiertos.isEmpty());
+        avisos.mostrados.clear();
+    }
+    const prueba::ProgramaPorDefecto escritorio({ QStringLiteral("application/vnd.ms-excel") });
     QVERIFY(ImprimePorteServicio({ tercera, primera }, programa));
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
-
-    const QString libro = programa + QStringLiteral("/rpts_personalizados/CPORTESERV.xls");
     QCOMPARE(abridor.abiertos, QList<QUrl>({ QUrl::fromLocalFile(libro) }));
     const auto c = prueba::LeeHoja(libro);
     QCOMPARE(c.value("A1").valor, QStringLiteral("Carta de porte interna"));
