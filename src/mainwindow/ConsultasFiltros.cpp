@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "shared/Controles.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
@@ -48,18 +49,6 @@ QString sqlMatriculas(const char *tc)
                           "FROM V_MV_CPTE WHERE TC = '%1' AND MATRICULA <> '' "
                           "GROUP BY MATRICULA, CUENTA ORDER BY MATRICULA")
         .arg(QLatin1String(tc));
-}
-
-// The next control of the window that takes the focus with Tab.
-void enfocaSiguiente(QWidget *desde)
-{
-    for (QWidget *w = desde->nextInFocusChain(); w && w != desde; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(desde->window())
-            && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
 }
 
 } // namespace
@@ -150,7 +139,7 @@ bool ConsultasFiltros::Consultar(QWidget *foco)
         return true;
     }
     // As Enter would: these boxes take any text, so the focus moves on.
-    enfocaSiguiente(c);
+    controles::EnfocaSiguiente(c);
     return true;
 }
 

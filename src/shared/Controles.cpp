@@ -66,4 +66,15 @@ void PonTextoEn(QWidget *w, const QString &texto)
         t->setPlainText(texto);
 }
 
+void EnfocaSiguiente(QWidget *desde)
+{
+    for (QWidget *w = desde->nextInFocusChain(); w && w != desde; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(desde->window())
+            && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace tarvisol::controles

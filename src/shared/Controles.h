@@ -24,6 +24,10 @@ void PonTextoEn(QWidget *w, const QString &texto);
 // The members of the array `nombre` under `raiz`, ordered by their index.
 QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre);
 
+// The focus to the next control of `desde`'s window that takes it with Tab
+// (visible and enabled), as Tab would move it; nothing when there is none.
+void EnfocaSiguiente(QWidget *desde);
+
 // Twips, the unit stored for sizes, and pixels (15 twips to a pixel).
 inline int APixeles(int twips)
 {

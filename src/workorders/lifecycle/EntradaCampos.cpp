@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "shared/Controles.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
@@ -39,18 +40,6 @@ bool teclaRechazada(const QObject *campo, const QKeyEvent *k)
     if (texto.isEmpty() || !texto.at(0).isPrint())
         return false;
     return !EntradaCampos::AdmiteTexto(tagDe(campo), texto);
-}
-
-// The next control of the window that takes the focus with Tab.
-void enfocaSiguiente(QWidget *desde)
-{
-    for (QWidget *w = desde->nextInFocusChain(); w && w != desde; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(desde->window())
-            && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
 }
 
 SelectorFecha &selector()
@@ -95,7 +84,7 @@ bool EntradaCampos::confirma(QLineEdit *campo)
 {
     if (m_valida && !m_valida(campo))
         return false;
-    enfocaSiguiente(campo);
+    controles::EnfocaSiguiente(campo);
     return true;
 }
 
@@ -272,7 +261,7 @@ void EditorCeldas::teclaGrilla(int tecla)
         m_grilla->insertRow(fila + 1);
         break;
     case Qt::Key_End:
-        enfocaSiguiente(m_grilla);
+        controles::EnfocaSiguiente(m_grilla);
         break;
     default:
         break;
