@@ -218,7 +218,7 @@ void TstModBackup::copiaRestauradaYContada()
     QVERIFY2(restaura(b, { "comprueba", principal }, &salida) == 0, qPrintable(salida));
     QVERIFY2(restaura(b, { "comprueba", estadistica }, &salida) == 0, qPrintable(salida));
 
-    // The README's restore: the checked copy becomes a database holding the
+    // The restore of docs/monitor.md: the checked copy becomes a database holding the
     // rows the copy held.
     {
         ClsBaseDatos restaurada(QStringLiteral("tst_restaurada"));
