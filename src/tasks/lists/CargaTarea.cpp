@@ -102,10 +102,10 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     const QVariant inicio = rs.Valor(QStringLiteral("INICIO_T"));
     const QString fecha = TextoFecha(inicio);
     const int blanco = fecha.indexOf(QLatin1Char(' '));
-    // A task's start time of day goes to "HoraInicio", which the save joins
-    // to the date: the date box (ten characters) holds the date alone, or a
-    // short year would leave it cut in the middle of the time.
-    pon("FECHA", !diarios && blanco > 0 ? fecha.left(blanco) : fecha);
+    // The date box (ten characters) holds the date alone, or a short year
+    // would leave it cut in the middle of the time; a task's time of day goes
+    // to "HoraInicio", which the save joins to the date.
+    pon("FECHA", blanco > 0 ? fecha.left(blanco) : fecha);
     pon("TiempoEstimado", MinutosATexto(texto("MINUTOS_T")));
     // The time of day of the start, none at midnight.
     QString hora;

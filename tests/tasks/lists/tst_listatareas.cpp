@@ -638,7 +638,7 @@ void TestListaTareas::cargaTarea()
     // A daily record: its own start, no time of day, no hourly value.
     d = LeeTarea(idDe("d1", "V_MV_DIARIOS"), true);
     QVERIFY(d.encontrada);
-    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/03/2026 09:00:00"));
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/03/2026"));
     QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QString());
     QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("10:00"));
     QCOMPARE(d.Campo(QStringLiteral("VALORHORA_S_IVA")), QStringLiteral("0"));
