@@ -179,13 +179,20 @@ bool llenaFixture(db::ClsBaseDatos &s)
                    { i, QStringLiteral("Revisión del horno %1").arg(i), i == 2 ? 1 : 0,
                        i == 1 ? QStringLiteral("Cambiar la junta de la puerta") : QString() });
     }
+    // Task technicians by their codes as the tasks store them: one of another
+    // technician than the order's, and on the request (whose header has none)
+    // one known and one that the technicians do not hold.
+    ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES "
+                                      "('   5', 'LUCÍA FERNÁNDEZ')"));
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL) "
                                       "VALUES ('OT', '000100000007X', 0, 46, '   7', "
-                                      "'Limpieza de quemadores', '   3', 0, 0)"));
+                                      "'Limpieza de quemadores', '   5', 0, 0)"));
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                      "SECUENCIA, IDTAREA, DESCRIPCION, HORAS) VALUES ('NP', "
-                                      "'000100000003X', 0, 1, '   2', 'Cambio de filtros', 120)"));
+                                      "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS) VALUES ('NP', "
+                                      "'000100000003X', 0, 1, '   2', 'Cambio de filtros', '   3', 120), "
+                                      "('NP', '000100000003X', 0, 2, '   4', 'Prueba de presión', "
+                                      "'  77', 30)"));
     auto insumo = [&](const char *tc, const char *id, int sec, const char *art, const char *desc,
                       double cant, double precio) {
         ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
@@ -292,12 +299,13 @@ void TstMotorReportes::definiciones_data()
             {},
             { "Servicios Tarvisol SA", "ORDEN DE TRABAJO", "Panadería Los Álamos", "ROBERTO DÍAZ",
                 "Revisión del horno 45", "Cambiar la junta de la puerta", "Resistencia 10 kW", "Página 2 de",
-                "01:30", "66:00", "BORRADOR" },
+                "01:30", "66:00", "BORRADOR", "LUCÍA FERNÁNDEZ" },
             { "Revisión del horno 2 ", "66,00", "90,00" }, 2 },
         { "work request", "SolicitudTrabajo.html",
             " {V_MV_CPTE.TC} = 'NP' AND {V_MV_CPTE.IDCOMPROBANTE} = '000100000003X'", {},
-            { "BORRADOR 0001-00000003", "Cambio de", "02:00", "Clínica del Sur" }, { "Panadería", "120,00" },
-            1 },
+            { "BORRADOR 0001-00000003", "Cambio de", "02:00", "Clínica del Sur", "ROBERTO DÍAZ", "77",
+                "02:30" },
+            { "Panadería", "120,00" }, 1 },
         { "order ticket with its observations sub-report", "Comanda.html",
             " {V_MV_CPTE.TC} = 'FC' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000055A'",
             { "RP_CpteObs" },
@@ -524,6 +532,15 @@ void TstMotorReportes::definicionNoValida()
     error.clear();
     DefinicionReporte::Lee(QStringLiteral("<!--@reporte--><!--@tabla X-->"), &error);
     QVERIFY(error.contains(QStringLiteral("@tabla")));
+    // A looked-up field whose names are not plain names never reaches SQL.
+    for (const char *busca : { "NOMBRE=V_TA_TECNICOS.NOMBRE", "NOMBRE=V_TA_TECNICOS.NOMBRE(ID;DROP)",
+             "NOMBRE=V_TA_TECNICOS.NOMBRE(1ID)", "NOMBRE=T.NOMBRE(ID) OR 1=1" }) {
+        error.clear();
+        DefinicionReporte::Lee(QStringLiteral("<!--@reporte--><!--@detalle V_MV_CPTETAREAS busca=\"")
+                + QLatin1String(busca) + QStringLiteral("\"-->"),
+            &error);
+        QVERIFY2(error.contains(QStringLiteral("Búsqueda no válida")), busca);
+    }
 }
 
 // A shared part stands where its marker is; a missing part, or one named

@@ -64,6 +64,25 @@ bool leeColumnas(const QString &texto, QMap<QString, QString> &columnas)
     return true;
 }
 
+// "CAMPO=TABLA.COLUMNA(CLAVE),…" of a busca attribute.
+bool leeBusquedas(const QString &texto, QList<BusquedaReporte> &busquedas)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*([A-Za-z0-9_]+)\\s*=\\s*([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)\\s*\\(\\s*([A-Za-z0-9_]+)\\s*\\)\\s*$"));
+    for (const QString &parte : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto m = re.match(parte);
+        if (!m.hasMatch())
+            return false;
+        const BusquedaReporte b { m.captured(1).toUpper(), m.captured(2).toUpper(), m.captured(3),
+            m.captured(4) };
+        if (!EsIdentificador(b.campo) || !EsIdentificador(b.tabla) || !EsIdentificador(b.columna)
+            || !EsIdentificador(b.clave))
+            return false;
+        busquedas << b;
+    }
+    return true;
+}
+
 QString textoDe(const QVariant &v, const QString &formato)
 {
     if (v.isNull())
@@ -220,6 +239,9 @@ DefinicionReporte DefinicionReporte::Lee(const QString &texto, QString *error)
                 return falla(QStringLiteral("Grupo no válido en @detalle: ") + n.grupo);
             if (!leeColumnas(k.atributos.value(QStringLiteral("columnas")), n.columnas))
                 return falla(QStringLiteral("Columnas no válidas en @detalle"));
+            if (!leeBusquedas(k.atributos.value(QStringLiteral("busca")), n.busquedas))
+                return falla(QStringLiteral("Búsqueda no válida en @detalle: ")
+                    + k.atributos.value(QStringLiteral("busca")));
             d.detalles << n;
             detalle = &d.detalles.last();
             destino = &detalle->antes;
@@ -374,6 +396,23 @@ QString condicionPropia(const DatosReporte &datos, const QString &tabla, QVarian
     return it->first + QStringLiteral(" = ?");
 }
 
+// What a band reads of each row: every column of its table, and its
+// looked-up fields, each one subquery of the same statement.
+QString columnasDeBanda(const DetalleReporte &b)
+{
+    if (b.busquedas.isEmpty())
+        return QStringLiteral("*");
+    QString r = b.tabla + QStringLiteral(".*");
+    int n = 0;
+    for (const BusquedaReporte &x : b.busquedas) {
+        const QString alias = QStringLiteral("B_%1").arg(++n);
+        const QString propia = b.tabla + QLatin1Char('.') + x.clave;
+        r += QStringLiteral(", COALESCE((SELECT MAX(%1.%2) FROM %3 %1 WHERE %1.%4 = %5), %5) AS %6")
+                 .arg(alias, x.columna, x.tabla, x.clave, propia, x.campo);
+    }
+    return r;
+}
+
 } // namespace
 
 bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const LectorFilas &lector,
@@ -445,7 +484,7 @@ bool Rellena(const DefinicionReporte &d, const DatosReporte &datos, const Lector
                 return false;
             }
             QList<Registro> filas;
-            const QString sql = QStringLiteral("SELECT * FROM ") + b.tabla
+            const QString sql = QStringLiteral("SELECT ") + columnasDeBanda(b) + QStringLiteral(" FROM ") + b.tabla
                 + (donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde.join(QStringLiteral(" AND ")))
                 + orden;
             if (!lector(sql, valores, filas, error))

@@ -24,6 +24,17 @@ struct PlantillaCondicional
 // fields of `enlace`, optionally grouped by one field, each row printed with
 // the `fila` template. Bands tagged with a sub-report name are that
 // sub-report: printed only when the request names it.
+// A field added to each row of a band: `columna` of the row of `tabla` whose
+// `clave` equals the row's own `clave`, or the row's `clave` itself when the
+// table has no such row (a name in place of a code, the code when unknown).
+struct BusquedaReporte
+{
+    QString campo;
+    QString tabla;
+    QString columna;
+    QString clave;
+};
+
 struct DetalleReporte
 {
     QString tabla;
@@ -32,6 +43,7 @@ struct DetalleReporte
     QString grupo; // column that starts a new group; empty: no groups
     QString subreporte;
     QMap<QString, QString> columnas; // formula field (upper case) -> column
+    QList<BusquedaReporte> busquedas; // read in the same statement as the rows
     QString antes; // before the first row
     QString cabeceraGrupo;
     QString fila;

@@ -100,12 +100,15 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
         d.tecnicos += QStringLiteral(" y ") + segundo;
 
     const QVariant inicio = rs.Valor(QStringLiteral("INICIO_T"));
-    pon("FECHA", TextoFecha(inicio));
+    const QString fecha = TextoFecha(inicio);
+    const int blanco = fecha.indexOf(QLatin1Char(' '));
+    // The date box (ten characters) holds the date alone, or a short year
+    // would leave it cut in the middle of the time; a task's time of day goes
+    // to "HoraInicio", which the save joins to the date.
+    pon("FECHA", blanco > 0 ? fecha.left(blanco) : fecha);
     pon("TiempoEstimado", MinutosATexto(texto("MINUTOS_T")));
     // The time of day of the start, none at midnight.
     QString hora;
-    const QString fecha = TextoFecha(inicio);
-    const int blanco = fecha.indexOf(QLatin1Char(' '));
     if (!diarios && blanco > 0)
         hora = fecha.mid(blanco + 1, 5);
     pon("HoraInicio", hora);

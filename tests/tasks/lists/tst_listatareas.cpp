@@ -8,6 +8,7 @@
 
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -609,8 +610,20 @@ void TestListaTareas::cargaTarea()
     QCOMPARE(d.Campo(QStringLiteral("MATRICULA")), QStringLiteral("AAA111"));
     QCOMPARE(d.Campo(QStringLiteral("IDTecnico")), QStringLiteral("1"));
     QCOMPARE(d.Campo(QStringLiteral("IDTecnico2")), QStringLiteral("2"));
-    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/2026 08:00:00"));
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/2026"));
     QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QStringLiteral("08:00"));
+    // The date box holds the date alone whatever the year's width, so that
+    // the save, which joins it to the start time, reads the stored start back.
+    {
+        const QString antes = ModGlobal::FormatoFechaSistema;
+        ModGlobal::FormatoFechaSistema = QStringLiteral("dd/MM/yy");
+        const DatosTarea corto = LeeTarea(idDe("t1"), false);
+        ModGlobal::FormatoFechaSistema = antes;
+        QCOMPARE(corto.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/26"));
+        QCOMPARE(ModGlobal::LeeFechaTexto(corto.Campo(QStringLiteral("FECHA")) + QLatin1Char(' ')
+                     + corto.Campo(QStringLiteral("HoraInicio"))),
+            QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
+    }
     QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("01:30"));
     QCOMPARE(d.Campo(QStringLiteral("IdTarea")), QStringLiteral("5"));
     QCOMPARE(d.Campo(QStringLiteral("Descripcion")), QStringLiteral("t1"));
@@ -625,7 +638,7 @@ void TestListaTareas::cargaTarea()
     // A daily record: its own start, no time of day, no hourly value.
     d = LeeTarea(idDe("d1", "V_MV_DIARIOS"), true);
     QVERIFY(d.encontrada);
-    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/03/2026 09:00:00"));
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/03/2026"));
     QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QString());
     QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("10:00"));
     QCOMPARE(d.Campo(QStringLiteral("VALORHORA_S_IVA")), QStringLiteral("0"));
