@@ -45,12 +45,17 @@ struct Sentencia
 
 // What the user waits for: the rows read, listed and painted, the summary
 // read, filled and painted.
+// `msResumen` gets the part of it the summary's read and fill took.
 int carga(QTreeWidget &lista, QTableWidget &resumen, const tareas::FiltroTareas &f,
-    const QDateTime &ahora)
+    const QDateTime &ahora, double *msResumen = nullptr)
 {
     const tareas::ResultadoTareas r = tareas::LeeTareas(f, ahora);
     tareas::LlenaListaTareas(&lista, r, f);
+    QElapsedTimer reloj;
+    reloj.start();
     tareas::LlenaResumen(&resumen, tareas::LeeResumen(f));
+    if (msResumen)
+        *msResumen = reloj.nsecsElapsed() / 1e6;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     lista.repaint();
     resumen.repaint();
@@ -66,6 +71,11 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
     generador::Generador g(base);
     generador::OpcionesOrdenes o;
     o.ordenes = cuantas;
+    // The task lines get their order's start and, when the order is
+    // finished, an end a day later; priorities 1 to 4 and a rich additional
+    // text on every fifth line: written as they are generated, in the
+    // generator's large transactions.
+    o.tareasCompletas = true;
     QElapsedTimer reloj;
     reloj.start();
     if (!g.MaestrosOrdenes(o) || !g.Ordenes(o)) {
@@ -73,24 +83,6 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
         return false;
     }
     tareas::PreparaColumnasTareas(base);
-    // The generated task lines take their order's dates: the finished
-    // orders' tasks end a day after they start; priorities 1 to 4 and a
-    // rich additional text on every fifth line.
-    const bool hecho = base.Ejecutar(QStringLiteral(
-        "UPDATE V_MV_CPTETAREAS SET FECHAESTINICIO = (SELECT C.FECHAESTINICIO FROM V_MV_CPTE C "
-        "WHERE C.TC = V_MV_CPTETAREAS.TC AND C.IDCOMPROBANTE = V_MV_CPTETAREAS.IDCOMPROBANTE "
-        "AND C.IDCOMPLEMENTO = V_MV_CPTETAREAS.IDCOMPLEMENTO), PRIORIDAD = 1 + ID % 4, "
-        "IDTECNICO2 = CASE WHEN ID % 7 = 0 THEN IDTECNICO END, "
-        "DESCRIPCIONADICIONAL = CASE WHEN ID % 5 = 0 THEN "
-        "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Revisar \\b filtro\\b0\\par y correa}' END"))
-        && base.Ejecutar(QStringLiteral(
-            "UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = FECHAESTINICIO WHERE EXISTS (SELECT 1 "
-            "FROM V_MV_CPTE C WHERE C.TC = V_MV_CPTETAREAS.TC AND "
-            "C.IDCOMPROBANTE = V_MV_CPTETAREAS.IDCOMPROBANTE AND C.FINALIZADA = 1)"));
-    if (!hecho) {
-        out << motor << ": no se completaron las tareas generadas\n";
-        return false;
-    }
     base.Ejecutar(QStringLiteral("ANALYZE"));
     const double generacion = reloj.elapsed() / 1000.0;
 
@@ -127,18 +119,21 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
 
         std::vector<double> sql;
         std::vector<double> pantalla;
+        std::vector<double> soloResumen;
         for (int i = 0; i < vueltas; ++i) {
             reloj.restart();
             desnuda();
             sql.push_back(reloj.nsecsElapsed() / 1e6);
             reloj.restart();
-            carga(lista, resumen, f, ahora);
+            double msResumen = 0;
+            carga(lista, resumen, f, ahora, &msResumen);
             pantalla.push_back(reloj.nsecsElapsed() / 1e6);
+            soloResumen.push_back(msResumen);
             QCoreApplication::processEvents();
         }
         const double mSql = medida::mediana(sql);
         const double mPantalla = medida::mediana(pantalla);
-        out << QStringLiteral("| %1 | %2 | %3 | %4 s | %5 | %6 ms | %7 ms | %8 | %9 |\n")
+        out << QStringLiteral("| %1 | %2 | %3 | %4 s | %5 | %6 ms | %7 ms | %8 | %9 | %10 ms |\n")
                    .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
                                                         : QStringLiteral("PostgreSQL"))
                    .arg(modo == tareas::ModoPendientes ? QStringLiteral("pending")
@@ -149,7 +144,8 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
                    .arg(medida::tiempos(sql))
                    .arg(medida::tiempos(pantalla))
                    .arg(mSql > 0 ? mPantalla / mSql : 0, 0, 'f', 2)
-                   .arg(sentencias);
+                   .arg(sentencias)
+                   .arg(medida::tiempos(soloResumen));
         out.flush();
         bien = bien && filas > 0;
     }
@@ -167,7 +163,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return medida::CorreEnMotores(app.arguments(), 100000,
         "| engine | tasks | orders | generation | rows listed | bare SQL ms | list and "
-        "summary ms | ratio (medians) | statements per load |\n"
-        "|---|---|---|---|---|---|---|---|---|\n",
+        "summary ms | ratio (medians) | statements per load | of which the summary |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n",
         mide);
 }

@@ -1,9 +1,12 @@
 // The paged data grid over a table of a million rows on each engine: the
-// first page shown (rows counted, page read, grid filled and painted), then the next, a
-// middle and the last page, each timed against its bare SQL (the same
-// count and page statements a developer would write by hand, run through Qt
-// SQL with every value read). Also the statements each step sends and the
-// rows it reads, to show that no step reads the whole result.
+// first page shown (rows counted, page read, grid filled and painted), then
+// the next, a middle and the last page, the first page sorted by a column and
+// a search in a column (its rows counted, its first page shown), each timed
+// against its bare SQL (the statements a developer would write by hand for
+// the same rows, read the way the grid reads them: a page of the second half
+// from the end of the key's order, run through Qt SQL with every value read).
+// Also the statements each step sends and the rows it reads, to show that no
+// step reads the whole result.
 //
 //     bench_rejilla_datos [filas] [vueltas] [filas-por-pagina]   (default 1000000 7 100)
 //
@@ -22,7 +25,10 @@
 #include "support/BaseDePrueba.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTextStream>
 
 #include <functional>
@@ -54,11 +60,16 @@ bool Llena(ClsBaseDatos &s, int filas)
         && s.Ejecutar(QStringLiteral("ANALYZE GRILLA_BENCH"));
 }
 
+// One step the user takes: what the grid does, the state it starts from
+// (set before each round, untimed) and the statements written by hand that
+// read the same rows.
 struct Paso
 {
     QString nombre;
-    int pagina;
-    bool cuenta; // the first page counts the rows too
+    std::function<void()> prepara;
+    std::function<void()> grilla;
+    std::function<int()> desnudo;
+    bool cuenta = false; // the step counts the rows as well
 };
 
 bool Mide(const QString &motor, int filas, int vueltas, int porPagina, QTextStream &out)
@@ -91,72 +102,115 @@ bool Mide(const QString &motor, int filas, int vueltas, int porPagina, QTextStre
     ventana.show();
     QApplication::processEvents();
     const int ultima = g->UltimaPagina();
-    const QList<Paso> pasos{ { QStringLiteral("first page (count + page)"), 1, true },
-        { QStringLiteral("next page"), 2, false },
-        { QStringLiteral("middle page"), ultima / 2, false },
-        { QStringLiteral("last page"), ultima, false } };
+    const qint64 total = g->CantidadRegistros();
 
-    // The bare statements, on the grid's own connection.
+    // The statements one would write by hand for each step, on the grid's
+    // own connection: a page from the start by OFFSET, a page of the second
+    // half from the end (as the grid reads it), the sorted first page, and
+    // the rows of a search counted and their first page.
     const QSqlDatabase qt = g->BaseDatos().baseQt();
-    const QString pagina = QStringLiteral(
-        "SELECT ID, CODIGO, NOMBRE, ALTA, IMPORTE FROM GRILLA_BENCH ORDER BY ID LIMIT ? OFFSET ?");
-    auto desnudo = [&](const Paso &p) {
+    const QString columnas = QStringLiteral("SELECT ID, CODIGO, NOMBRE, ALTA, IMPORTE FROM GRILLA_BENCH");
+    auto pagina = [&](int n, bool cuenta) {
         int leidas = 0;
-        if (p.cuenta)
+        if (cuenta)
             leidas += medida::sentenciaDesnuda(qt, QStringLiteral("SELECT COUNT(*) FROM GRILLA_BENCH"), {});
-        leidas += medida::sentenciaDesnuda(
-            qt, pagina, { porPagina, qint64(p.pagina - 1) * porPagina });
-        return leidas;
-    };
-    auto grilla = [&](const Paso &p) {
-        if (p.cuenta) {
-            g->CargarPagina(1);
-            g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-        } else {
-            g->CargarPagina(p.pagina == 1 ? 2 : 1); // from elsewhere
-            g->CargarPagina(p.pagina);
+        const qint64 salto = qint64(n - 1) * porPagina;
+        if (salto >= total / 2 && salto < total) {
+            const qint64 filas = qMin<qint64>(porPagina, total - salto);
+            return leidas + medida::sentenciaDesnuda(qt,
+                columnas + QStringLiteral(" ORDER BY ID DESC LIMIT ? OFFSET ?"),
+                { filas, total - salto - filas });
         }
+        return leidas + medida::sentenciaDesnuda(
+            qt, columnas + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"), { porPagina, salto });
     };
+    // The search: the rows whose name holds the text, case-blind (the
+    // column's own comparison on both engines).
+    const QString buscado = QStringLiteral("Nombre 12345");
+    const QVariant patron = QStringLiteral("%") + buscado + QStringLiteral("%");
+    auto columna = [&](const QString &titulo) {
+        for (int c = 0; c < g->modelo()->columnCount(); ++c)
+            if (g->modelo()->titulo(c).compare(titulo, Qt::CaseInsensitive) == 0)
+                return c;
+        return 1;
+    };
+    auto irA = [&](int n) { g->CargarPagina(n == 1 ? 2 : 1); };
+    QList<Paso> pasos;
+    pasos << Paso { QStringLiteral("first page (count + page)"), [&] { g->CargarPagina(1); },
+        [&] { g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); },
+        [&] { return pagina(1, true); }, true };
+    for (const auto &[nombre, n] : { std::pair<QString, int>(QStringLiteral("next page"), 2),
+             std::pair<QString, int>(QStringLiteral("middle page"), ultima / 2),
+             std::pair<QString, int>(QStringLiteral("last page"), ultima) }) {
+        pasos << Paso { nombre, [&, n = n] { irA(n); }, [&, n = n] { g->CargarPagina(n); },
+            [&, n = n] { return pagina(n, false); } };
+    }
+    pasos << Paso { QStringLiteral("sort by name, descending (first page)"),
+        [&] {
+            g->ImgOrdenN_Click();
+            g->CargarPagina(1);
+            g->MsFlexGrid1->setCurrentIndex(g->modelo()->index(0, columna(QStringLiteral("NOMBRE"))));
+        },
+        [&] { g->ImgOrdenDesc_Click(); },
+        [&] {
+            return medida::sentenciaDesnuda(qt,
+                columnas + QStringLiteral(" ORDER BY NOMBRE DESC, ID LIMIT ?"), { porPagina });
+        } };
+    pasos << Paso { QStringLiteral("find in the name (count + first page)"),
+        [&] {
+            g->ImgOrdenN_Click();
+            g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+            g->CboFiltroCampo->setCurrentIndex(
+                g->CboFiltroCampo->findText(QStringLiteral("NOMBRE"), Qt::MatchFixedString));
+        },
+        [&] {
+            g->txtBuscar->setText(buscado);
+            g->Toolbar1_ButtonClick(QStringLiteral("BUSCAR"));
+        },
+        [&] {
+            return medida::sentenciaDesnuda(qt,
+                       QStringLiteral("SELECT COUNT(*) FROM GRILLA_BENCH WHERE NOMBRE LIKE ?"),
+                       { patron })
+                + medida::sentenciaDesnuda(qt,
+                    columnas + QStringLiteral(" WHERE NOMBRE LIKE ? ORDER BY ID LIMIT ?"),
+                    { patron, porPagina });
+        },
+        true };
 
     out << "| engine | step | page | rows shown | grid ms | bare SQL ms | ratio (medians) | "
-           "statements | rows read |\n|---|---|---|---|---|---|---|---|---|\n";
+           "statements | rows read | rows read bare |\n|---|---|---|---|---|---|---|---|---|---|\n";
     bool dentro = true;
     for (const Paso &p : pasos) {
-        desnudo(p);
-        grilla(p);
+        p.prepara();
+        p.desnudo();
+        p.grilla();
         std::vector<double> tGrilla;
         std::vector<double> tDesnudo;
+        int leidas = 0;
         for (int v = 0; v < vueltas; ++v) {
             reloj.restart();
-            desnudo(p);
+            leidas = p.desnudo();
             tDesnudo.push_back(reloj.nsecsElapsed() / 1e6);
-            if (!p.cuenta)
-                g->CargarPagina(p.pagina == 1 ? 2 : 1);
+            p.prepara();
             QApplication::processEvents();
             reloj.restart();
-            if (p.cuenta)
-                g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-            else
-                g->CargarPagina(p.pagina);
+            p.grilla();
             // What the user waits for ends with the page painted.
             g->repaint();
             tGrilla.push_back(reloj.nsecsElapsed() / 1e6);
         }
-        if (!p.cuenta)
-            g->CargarPagina(p.pagina == 1 ? 2 : 1);
+        p.prepara();
         const quint64 antes = g->BaseDatos().SentenciasEjecutadas();
-        if (p.cuenta)
-            g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-        else
-            g->CargarPagina(p.pagina);
+        p.grilla();
         const quint64 sentencias = g->BaseDatos().SentenciasEjecutadas() - antes;
         const int mostradas = g->modelo()->rowCount();
         const double razon = medida::mediana(tGrilla) / qMax(1e-9, medida::mediana(tDesnudo));
         dentro = dentro && razon <= 1.5;
         out << "| " << motor << " | " << p.nombre << " | " << g->PaginaActual() << " of "
-            << ultima << " | " << mostradas << " | " << medida::tiempos(tGrilla) << " | "
-            << medida::tiempos(tDesnudo) << " | " << QString::number(razon, 'f', 2) << " | "
-            << sentencias << " | " << (p.cuenta ? 1 : 0) + mostradas << " |\n";
+            << g->UltimaPagina() << " | " << mostradas << " | " << medida::tiempos(tGrilla)
+            << " | " << medida::tiempos(tDesnudo) << " | " << QString::number(razon, 'f', 2)
+            << " | " << sentencias << " | " << (p.cuenta ? 1 : 0) + mostradas << " | "
+            << leidas << " |\n";
         out.flush();
     }
     out << "\n" << motor << ": " << filas << " rows generated in "

@@ -22,9 +22,9 @@ if [ -z "${TARVISOL_TEST_PGHOST:-}" ]; then
 fi
 
 if [ "$tam" = small ]; then
-    ordenes=10000; eventos=20000; vueltas=5
+    ordenes=10000; eventos=20000; vueltas=5; filas=100000; impresas=100
 else
-    ordenes=100000; eventos=200000; vueltas=7
+    ordenes=100000; eventos=200000; vueltas=7; filas=1000000; impresas=1000
 fi
 
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc --all) cores, run on cores" \
@@ -69,6 +69,10 @@ if [ -x "$b/bench_lista_tareas" ]; then
     echo "## Task list"
     "$b/bench_lista_tareas" "$ordenes" "$vueltas"
 fi
+echo "## Paged data grid"
+"$b/bench_rejilla_datos" "$filas" "$vueltas"
+echo "## Voucher print data"
+"$b/bench_datos_impresion" "$impresas" "$vueltas"
 echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
 echo "## Accounting entry numbers and cheque conciliation"

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlError>
 
 namespace tarvisol::generador {
@@ -159,8 +160,29 @@ bool Generador::Ordenes(const OpcionesOrdenes &o)
     static const char *const tareas[] = { "Desarme", "Limpieza", "Cambio de repuestos",
         "Prueba", "Informe" };
     const QDateTime base(o.desde, QTime(8, 0));
+    static const char adicional[]
+        = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Revisar \\b filtro\\b0\\par y correa}";
     int nroMov = 0;
     int nroFactura = 0;
+    int nroLinea = 0;
+    // On SQLite the indexes of the orders and their lines take their rows in
+    // no order of theirs: once they outgrow the connection's page cache every
+    // row inserted reads and writes pages back, and the time grows faster
+    // than the rows. The generation works with a cache that holds them and
+    // gives the connection its own back afterwards.
+    const bool sqlite = m_base.motor() == db::Motor::SQLite;
+    QVariant cache;
+    if (sqlite) {
+        QSqlQuery q(m_base.baseQt());
+        if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next())
+            cache = q.value(0);
+        q.exec(QStringLiteral("PRAGMA cache_size = -1048576"));
+    }
+    const auto devuelveCache = qScopeGuard([&] {
+        if (cache.isValid())
+            QSqlQuery(m_base.baseQt())
+                .exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(cache.toLongLong()));
+    });
     for (int inicio = 1; inicio <= o.ordenes; inicio += o.ordenesPorTransaccion) {
         const int fin = qMin(o.ordenes, inicio + o.ordenesPorTransaccion - 1);
         const bool bien = enTransaccion([&] {
@@ -177,11 +199,15 @@ bool Generador::Ordenes(const OpcionesOrdenes &o)
                     QStringLiteral("USUARIO"), QStringLiteral("DOMICILIO"),
                     QStringLiteral("LOCALIDAD"), QStringLiteral("SERIE") },
                 50);
-            InsercionMasiva lineas(m_base, QStringLiteral("V_MV_CPTETAREAS"),
-                { QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE"),
-                    QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("SECUENCIA"),
-                    QStringLiteral("IDTAREA"), QStringLiteral("DESCRIPCION"),
-                    QStringLiteral("IDTECNICO") });
+            QStringList columnasLinea { QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE"),
+                QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("SECUENCIA"),
+                QStringLiteral("IDTAREA"), QStringLiteral("DESCRIPCION"),
+                QStringLiteral("IDTECNICO") };
+            if (o.tareasCompletas)
+                columnasLinea << QStringLiteral("FECHAESTINICIO") << QStringLiteral("FECHAREALFIN")
+                              << QStringLiteral("PRIORIDAD") << QStringLiteral("IDTECNICO2")
+                              << QStringLiteral("DESCRIPCIONADICIONAL");
+            InsercionMasiva lineas(m_base, QStringLiteral("V_MV_CPTETAREAS"), columnasLinea);
             InsercionMasiva estados(m_base, QStringLiteral("V_MV_STATUS"),
                 { QStringLiteral("NROMOV"), QStringLiteral("UNEGOCIO"), QStringLiteral("TC"),
                     QStringLiteral("IDCOMPROBANTE"), QStringLiteral("IDTAREA"),
@@ -213,10 +239,22 @@ bool Generador::Ordenes(const OpcionesOrdenes &o)
                     tecnico, double(azar(5000000)) / 100.0, anulada ? 1 : 0, finalizada ? 1 : 0,
                     QStringLiteral("BENCH"), QStringLiteral("Calle %1").arg(azar(5000)),
                     QStringLiteral("Localidad %1").arg(azar(200)), QString() });
-                for (int t = 1; t <= o.tareasPorOrden; ++t)
-                    lineas.Agrega({ QStringLiteral("OT"), numero, 0, t,
+                for (int t = 1; t <= o.tareasPorOrden; ++t) {
+                    QVariantList linea { QStringLiteral("OT"), numero, 0, t,
                         QString::number(1 + azar(40)).rightJustified(4, QLatin1Char(' ')),
-                        QLatin1String(tareas[azar(5)]), tecnico });
+                        QLatin1String(tareas[azar(5)]), tecnico };
+                    ++nroLinea;
+                    if (o.tareasCompletas)
+                        linea << fechaTexto(inicioEst)
+                              << (finalizada ? QVariant(fechaTexto(inicioEst.addDays(1)))
+                                             : QVariant(QMetaType(QMetaType::QString)))
+                              << 1 + nroLinea % 4
+                              << (nroLinea % 7 == 0 ? QVariant(tecnico)
+                                                    : QVariant(QMetaType(QMetaType::QString)))
+                              << (nroLinea % 5 == 0 ? QVariant(QString::fromLatin1(adicional))
+                                                    : QVariant(QMetaType(QMetaType::QString)));
+                    lineas.Agrega(linea);
+                }
                 for (int e = 1; e <= o.estadosPorOrden; ++e)
                     estados.Agrega({ ++nroMov, QStringLiteral("0001"), QStringLiteral("OT"),
                         numero, QString(), CodigoEstado(1 + azar(qMax(1, o.estados))),

@@ -62,6 +62,11 @@ struct OpcionesOrdenes
     int porcentajeAnuladas = 3;
     int porcentajeFacturadas = 20; // each applied by one voucher, some by two
     int ordenesPorTransaccion = 10000;
+    // The task lines as the task list shows them: their order's estimated
+    // start, a real end a day later when the order is finished, priorities
+    // 1 to 4 by line, a second technician on every seventh line and a rich
+    // additional text on every fifth (the lines' numbers counted from 1).
+    bool tareasCompletas = false;
     QDate desde = QDate(2020, 1, 1); // first estimated start
     int dias = 2000; // days over which the starts spread
 };

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvisol::tareas {
@@ -62,90 +63,156 @@ QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error)
         fechas.valores << ModGlobal::FinDia(hasta.date());
     }
     // A task counts for a technician who is its first or its second one.
-    Condicion tecnicos;
+    Condicion filtro;
     if (!f.todosTecnicos && !f.tecnicos.isEmpty()) {
         QStringList m;
         for (int i = 0; i < f.tecnicos.size(); ++i)
             m << QStringLiteral("?");
-        tecnicos.sql = QStringLiteral(" AND (T.IDTECNICO IN (%1) OR T.IDTECNICO2 IN (%1))")
-                           .arg(m.join(QLatin1Char(',')));
-        tecnicos.valores << QVariantList(f.tecnicos.cbegin(), f.tecnicos.cend())
-                         << QVariantList(f.tecnicos.cbegin(), f.tecnicos.cend());
+        filtro.sql = QStringLiteral(" AND (T.IDTECNICO IN (%1) OR T.IDTECNICO2 IN (%1))")
+                         .arg(m.join(QLatin1Char(',')));
+        filtro.valores << QVariantList(f.tecnicos.cbegin(), f.tecnicos.cend())
+                       << QVariantList(f.tecnicos.cbegin(), f.tecnicos.cend());
     }
-    const Condicion completo { fechas.sql + tecnicos.sql, fechas.valores + tecnicos.valores };
-    const Condicion pendientes = f.modo == ModoAmbas ? tecnicos : completo;
-    const QString pendiente = QStringLiteral(" AND T.FECHAREALFIN IS NULL");
-    const QString finalizada = QStringLiteral(" AND T.FECHAREALFIN IS NOT NULL");
-    const QString conOrden = QStringLiteral(
-        " FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND "
-        "T.IDCOMPROBANTE = C.IDCOMPROBANTE WHERE C.TC = 'OT' AND C.ANULADA = 0");
+    // Finished tasks always take the dates; in the both mode the pending ones
+    // do not. Each statement reads the lines once and counts both kinds.
+    if (f.modo == ModoAmbas) {
+        if (!fechas.sql.isEmpty()) {
+            filtro.sql += QStringLiteral(" AND (T.FECHAREALFIN IS NULL OR (1 = 1")
+                + fechas.sql + QStringLiteral("))");
+            filtro.valores << fechas.valores;
+        }
+    } else {
+        filtro.sql += fechas.sql;
+        filtro.valores << fechas.valores;
+    }
+    // Whether a line the filter took is pending ("P") or finished ("F"): a
+    // group with lines of a kind but no task code among them still shows, with 0.
+    const QString cuentas = QStringLiteral(
+        "COUNT(CASE WHEN T.FECHAREALFIN IS NULL THEN 1 END) AS FILASP, "
+        "COUNT(CASE WHEN T.FECHAREALFIN IS NULL THEN T.IDTAREA END) AS CANTIDADP, "
+        "COUNT(CASE WHEN T.FECHAREALFIN IS NOT NULL THEN 1 END) AS FILASF, "
+        "COUNT(CASE WHEN T.FECHAREALFIN IS NOT NULL THEN T.IDTAREA END) AS CANTIDADF");
+
+    struct Grupo
+    {
+        QString nombre[2]; // as read among the group's pending / finished lines
+        QString clave;
+        qint64 filas[2] = { 0, 0 };
+        qint64 cantidad[2] = { 0, 0 };
+    };
+
+    // The lines of the orders not cancelled, joined to their header by type
+    // and number, by plate: the status counts add up every plate (none or
+    // blank too); the plate sections show the plates that are not blank.
+    QVector<Grupo> matriculas;
+    qint64 total[2] = { 0, 0 };
+    {
+        db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT C.MATRICULA, MIN(CASE WHEN T.FECHAREALFIN IS NULL THEN "
+                           "C.MATRICULA END) AS NOMBREP, ")
+                + cuentas
+                + QStringLiteral(", MIN(CASE WHEN T.FECHAREALFIN IS NOT NULL THEN C.MATRICULA "
+                                 "END) AS NOMBREF FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C "
+                                 "ON T.TC = C.TC AND T.IDCOMPROBANTE = C.IDCOMPROBANTE "
+                                 "WHERE C.TC = 'OT' AND C.ANULADA = 0")
+                + filtro.sql + QStringLiteral(" GROUP BY C.MATRICULA ORDER BY C.MATRICULA"),
+            filtro.valores);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Grupo g;
+            // Columns: plate, pending name, four counts, finished name.
+            g.filas[0] = rs.Valor(2).toLongLong();
+            g.cantidad[0] = rs.Valor(3).toLongLong();
+            g.filas[1] = rs.Valor(4).toLongLong();
+            g.cantidad[1] = rs.Valor(5).toLongLong();
+            g.nombre[0] = rs.Texto(1);
+            g.nombre[1] = rs.Texto(6);
+            total[0] += g.cantidad[0];
+            total[1] += g.cantidad[1];
+            if (!rs.Texto(0).isEmpty())
+                matriculas << g;
+        }
+    }
 
     QVector<FilaResumen> filas;
-    auto cuenta = [&](const Condicion &c, const QString &estado) {
-        const db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT COUNT(T.IDTAREA) AS CANTIDAD") + conOrden + c.sql + estado,
-            c.valores);
-        return rs.Eof() ? QStringLiteral("0") : rs.Texto(0);
-    };
     filas << titulo(QStringLiteral("RESUMEN ESTADOS"));
     for (const bool p : { true, false }) {
         FilaResumen e;
         e.tipo = FilaEstado;
         e.pendiente = p;
         e.texto = p ? QStringLiteral("PENDIENTES") : QStringLiteral("FINALIZADAS");
-        e.cantidad = p ? cuenta(pendientes, pendiente) : cuenta(completo, finalizada);
+        e.cantidad = QString::number(total[p ? 0 : 1]);
         filas << e;
     }
 
-    auto porMatricula = [&](const QString &titular, const Condicion &c, bool p) {
+    // Most tasks first; plates with as many in the database's order of plates.
+    auto porMatricula = [&](const QString &titular, bool p) {
         filas << titulo(titular);
-        db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT C.MATRICULA AS NOMBRE, COUNT(T.IDTAREA) AS CANTIDAD") + conOrden
-                + QStringLiteral(" AND C.MATRICULA <> ''") + c.sql + (p ? pendiente : finalizada)
-                + QStringLiteral(" GROUP BY C.MATRICULA ORDER BY CANTIDAD DESC, C.MATRICULA"),
-            c.valores);
-        for (; !rs.Eof(); rs.MoveNext()) {
+        const int k = p ? 0 : 1;
+        QVector<Grupo> orden;
+        for (const Grupo &g : std::as_const(matriculas))
+            if (g.filas[k] > 0)
+                orden << g;
+        std::stable_sort(orden.begin(), orden.end(),
+            [k](const Grupo &a, const Grupo &b) { return a.cantidad[k] > b.cantidad[k]; });
+        for (const Grupo &g : std::as_const(orden)) {
             FilaResumen m;
             m.tipo = FilaMatricula;
             m.pendiente = p;
-            m.texto = rs.Texto(0);
-            m.cantidad = rs.Texto(1);
+            m.texto = g.nombre[k];
+            m.cantidad = QString::number(g.cantidad[k]);
             m.clave = m.texto.trimmed();
             m.codigo = m.clave + (p ? SufijoPendiente : SufijoFinalizado);
             filas << m;
         }
     };
-    porMatricula(QStringLiteral("RESUMEN PENDIENTES"), pendientes, true);
-    porMatricula(QStringLiteral("RESUMEN FINALIZADOS"), completo, false);
+    porMatricula(QStringLiteral("RESUMEN PENDIENTES"), true);
+    porMatricula(QStringLiteral("RESUMEN FINALIZADOS"), false);
 
     // The technicians' counts read the task lines alone: the tasks of
-    // cancelled orders count there too.
-    auto porTecnico = [&](const QString &titular, const Condicion &c, bool p) {
-        filas << titulo(titular);
+    // cancelled orders count there too. Names are looked up per technician,
+    // after the counting.
+    QVector<Grupo> tecnicos;
+    {
         db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT T.IDTECNICO, MAX(TE.NOMBRE) AS NOMBRE, "
-                           "COUNT(T.IDTAREA) AS CANTIDAD FROM V_MV_CPTETAREAS T "
-                           "LEFT OUTER JOIN V_TA_TECNICOS TE ON TE.IDTECNICO = T.IDTECNICO "
-                           "WHERE T.TC = 'OT'")
-                + c.sql + (p ? pendiente : finalizada)
-                + QStringLiteral(" GROUP BY T.IDTECNICO "
-                               "ORDER BY CASE WHEN T.IDTECNICO IS NULL THEN 0 ELSE 1 END, T.IDTECNICO"),
-            c.valores);
+            QStringLiteral("SELECT X.IDTECNICO, TE.NOMBRE, X.FILASP, X.CANTIDADP, X.FILASF, "
+                           "X.CANTIDADF FROM (SELECT T.IDTECNICO, ")
+                + cuentas
+                + QStringLiteral(" FROM V_MV_CPTETAREAS T WHERE T.TC = 'OT'") + filtro.sql
+                + QStringLiteral(" GROUP BY T.IDTECNICO) X LEFT OUTER JOIN V_TA_TECNICOS TE "
+                                 "ON TE.IDTECNICO = X.IDTECNICO ORDER BY CASE WHEN "
+                                 "X.IDTECNICO IS NULL THEN 0 ELSE 1 END, X.IDTECNICO"),
+            filtro.valores);
         for (; !rs.Eof(); rs.MoveNext()) {
+            Grupo g;
+            g.clave = rs.Texto(0);
+            g.nombre[0] = g.nombre[1] = rs.Texto(1);
+            g.filas[0] = rs.Valor(2).toLongLong();
+            g.cantidad[0] = rs.Valor(3).toLongLong();
+            g.filas[1] = rs.Valor(4).toLongLong();
+            g.cantidad[1] = rs.Valor(5).toLongLong();
+            tecnicos << g;
+        }
+    }
+    auto porTecnico = [&](const QString &titular, bool p) {
+        filas << titulo(titular);
+        const int k = p ? 0 : 1;
+        for (const Grupo &g : std::as_const(tecnicos)) {
+            if (g.filas[k] == 0)
+                continue;
             FilaResumen t;
             t.tipo = FilaTecnico;
             t.pendiente = p;
-            t.texto = rs.Texto(1);
+            t.texto = g.nombre[k];
             if (t.texto.isEmpty())
                 t.texto = QStringLiteral("Sin Tecnico Asignado");
-            t.cantidad = rs.Texto(2);
-            t.clave = rs.Texto(0);
+            t.cantidad = QString::number(g.cantidad[k]);
+            t.clave = g.clave;
             t.codigo = t.clave + (p ? SufijoPendiente : SufijoFinalizado);
             filas << t;
         }
     };
-    porTecnico(QStringLiteral("FINALIZADOS P/TECNICO"), completo, false);
-    porTecnico(QStringLiteral("PENDIENTES P/TECNICO"), pendientes, true);
+    porTecnico(QStringLiteral("FINALIZADOS P/TECNICO"), false);
+    porTecnico(QStringLiteral("PENDIENTES P/TECNICO"), true);
     if (error)
         *error = base.Errors().Count() > erroresAntes;
     return filas;

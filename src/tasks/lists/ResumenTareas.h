@@ -32,7 +32,8 @@ struct FilaResumen
 // the filter select (the other filters do not narrow it): pending and
 // finished counts, pending and finished per plate (most tasks first) and
 // finished and pending per technician, each section under its title, in
-// six statements. Daily records are not counted, whatever the mode. In the
+// two statements that read each task line once (by plate, by technician).
+// Daily records are not counted, whatever the mode. In the
 // both mode the pending counts ignore the date range. Counts leave out the
 // tasks of cancelled orders, except the technicians' ones.
 QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error = nullptr);

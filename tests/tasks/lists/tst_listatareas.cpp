@@ -64,6 +64,123 @@ QStringList textos(const QVector<FilaResumen> &filas)
     return t;
 }
 
+// The summary as six statements read it, one per count and section: what
+// the one-pass reading must give, row by row, on any data.
+QStringList resumenPorSentencias(const FiltroTareas &f)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QString fechas;
+    QVariantList vf;
+    const QDateTime desde = ModGlobal::LeeFechaTexto(
+        f.fechaDesde.trimmed().isEmpty() ? QLatin1String(FechaDesdeAbierta) : f.fechaDesde);
+    if (desde.isValid()) {
+        fechas += QStringLiteral(" AND T.FECHAESTINICIO >= ?");
+        vf << ModGlobal::InicioDia(desde.date());
+    }
+    const QDateTime hasta = ModGlobal::LeeFechaTexto(
+        f.fechaHasta.trimmed().isEmpty() ? QLatin1String(FechaHastaAbierta) : f.fechaHasta);
+    if (hasta.isValid()) {
+        fechas += QStringLiteral(" AND T.FECHAESTINICIO <= ?");
+        vf << ModGlobal::FinDia(hasta.date());
+    }
+    QString tec;
+    QVariantList vt;
+    if (!f.todosTecnicos && !f.tecnicos.isEmpty()) {
+        const QString m = QStringList(f.tecnicos.size(), QStringLiteral("?")).join(',');
+        tec = QStringLiteral(" AND (T.IDTECNICO IN (%1) OR T.IDTECNICO2 IN (%1))").arg(m);
+        for (int i = 0; i < 2; ++i)
+            for (const QString &t : f.tecnicos)
+                vt << t;
+    }
+    const QString completo = fechas + tec;
+    const QVariantList vCompleto = vf + vt;
+    const QString pend = f.modo == ModoAmbas ? tec : completo;
+    const QVariantList vPend = f.modo == ModoAmbas ? vt : vCompleto;
+    const QString unida = QStringLiteral(
+        " FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND "
+        "T.IDCOMPROBANTE = C.IDCOMPROBANTE WHERE C.TC = 'OT' AND C.ANULADA = 0");
+    const QString esP = QStringLiteral(" AND T.FECHAREALFIN IS NULL");
+    const QString esF = QStringLiteral(" AND T.FECHAREALFIN IS NOT NULL");
+    QStringList r;
+    auto lee = [&](const QString &sql, const QVariantList &v, int nombre, int cantidad) {
+        for (db::Recordset rs = base.AbrirRecordset(sql, v); !rs.Eof(); rs.MoveNext()) {
+            const QString n = nombre < 0 ? QString() : rs.Texto(nombre);
+            r << (n.isEmpty() && nombre == 1 ? QStringLiteral("Sin Tecnico Asignado") : n)
+                    + QLatin1Char('=') + rs.Texto(cantidad);
+        }
+    };
+    r << QStringLiteral("RESUMEN ESTADOS=CANTIDAD");
+    lee(QStringLiteral("SELECT COUNT(T.IDTAREA)") + unida + pend + esP, vPend, -1, 0);
+    r.last().prepend(QStringLiteral("PENDIENTES"));
+    lee(QStringLiteral("SELECT COUNT(T.IDTAREA)") + unida + completo + esF, vCompleto, -1, 0);
+    r.last().prepend(QStringLiteral("FINALIZADAS"));
+    const QString matricula = QStringLiteral("SELECT C.MATRICULA, COUNT(T.IDTAREA) AS CANTIDAD")
+        + unida + QStringLiteral(" AND C.MATRICULA <> ''");
+    const QString porMatricula = QStringLiteral(" GROUP BY C.MATRICULA ORDER BY CANTIDAD DESC, "
+                                                "C.MATRICULA");
+    r << QStringLiteral("RESUMEN PENDIENTES=CANTIDAD");
+    lee(matricula + pend + esP + porMatricula, vPend, 0, 1);
+    r << QStringLiteral("RESUMEN FINALIZADOS=CANTIDAD");
+    lee(matricula + completo + esF + porMatricula, vCompleto, 0, 1);
+    const QString tecnico = QStringLiteral(
+        "SELECT T.IDTECNICO, MAX(TE.NOMBRE), COUNT(T.IDTAREA) FROM V_MV_CPTETAREAS T LEFT "
+        "OUTER JOIN V_TA_TECNICOS TE ON TE.IDTECNICO = T.IDTECNICO WHERE T.TC = 'OT'");
+    const QString porTecnico = QStringLiteral(
+        " GROUP BY T.IDTECNICO ORDER BY CASE WHEN T.IDTECNICO IS NULL THEN 0 ELSE 1 END, "
+        "T.IDTECNICO");
+    r << QStringLiteral("FINALIZADOS P/TECNICO=CANTIDAD");
+    lee(tecnico + completo + esF + porTecnico, vCompleto, 1, 2);
+    r << QStringLiteral("PENDIENTES P/TECNICO=CANTIDAD");
+    lee(tecnico + pend + esP + porTecnico, vPend, 1, 2);
+    return r;
+}
+
+// Orders and task lines where the summary's counts part ways: an order with
+// a complement (its lines count under both headers), blank and missing
+// plates, a cancelled order, lines whose order is missing, lines of a
+// request, lines without a task code or a start, a technician missing from
+// the catalogue, second technicians, and two plates with as many tasks.
+// Stored as the task editor stores them: codes right-aligned at width 4,
+// worked time in minutes.
+bool siembraResumen(ClsBaseDatos &s)
+{
+    const QStringList sql = {
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, MATRICULA, ANULADA) VALUES "
+        "('OT', '000100000001X', 0, 'AAA111', 0), ('OT', '000100000001X', 1, 'ZZZ999', 0), "
+        "('OT', '000100000002X', 0, '', 0), ('OT', '000100000003X', 0, NULL, 0), "
+        "('OT', '000100000004X', 0, 'AAA111', 1), ('OT', '000100000005X', 0, 'CCC333', 0), "
+        "('OT', '000100000006X', 0, 'BBB222', 0), ('NP', '000100000007X', 0, 'AAA111', 0)",
+        "INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES ('   1', 'Ana'), ('   2', 'Luis'), "
+        "('   3', NULL)",
+        "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDTAREA, "
+        "IDTECNICO, IDTECNICO2, FECHAESTINICIO, FECHAREALFIN, HORAS) VALUES "
+        "('OT', '000100000001X', 0, 0, '   5', '   1', NULL, '2026-03-01 08:00:00', NULL, 90), "
+        "('OT', '000100000001X', 0, 1, '   6', '   1', '   2', '2026-03-15 23:59:00', NULL, 0), "
+        "('OT', '000100000001X', 0, 2, '   5', '   2', NULL, '2026-02-10 08:00:00', "
+        "'2026-02-11 08:00:00', 45), "
+        "('OT', '000100000002X', 0, 0, '  12', '   1', NULL, '2026-03-05 08:00:00', NULL, 0), "
+        "('OT', '000100000002X', 0, 1, NULL, '   8', NULL, '2026-03-05 08:00:00', "
+        "'2026-03-06 08:00:00', 0), "
+        "('OT', '000100000003X', 0, 0, '   5', NULL, '   1', '2026-03-20 08:00:00', NULL, 0), "
+        "('OT', '000100000003X', 0, 1, '   5', '   3', NULL, NULL, NULL, 0), "
+        "('OT', '000100000004X', 0, 0, '   5', '   2', NULL, '2026-03-02 08:00:00', NULL, 0), "
+        "('OT', '000100000004X', 0, 1, '   6', '   2', NULL, '2026-03-02 08:00:00', "
+        "'2026-03-03 08:00:00', 0), "
+        "('OT', '000100000005X', 0, 0, '   5', '   1', NULL, '2026-04-01 08:00:00', NULL, 0), "
+        "('OT', '000100000005X', 0, 1, NULL, '   1', NULL, '2026-04-01 08:00:00', "
+        "'2026-04-02 08:00:00', 0), "
+        "('OT', '000100000006X', 0, 0, '   6', '   8', '   2', '2026-01-31 08:00:00', NULL, 0), "
+        "('OT', '000100000006X', 0, 1, '   6', NULL, NULL, '2026-03-31 08:00:00', "
+        "'2026-04-01 08:00:00', 0), "
+        "('OT', '000100000009X', 0, 0, '   5', '   1', NULL, '2026-03-10 08:00:00', NULL, 0), "
+        "('NP', '000100000007X', 0, 0, '   5', '   1', NULL, '2026-03-10 08:00:00', NULL, 0)",
+    };
+    for (const QString &q : sql)
+        if (!s.Ejecutar(q))
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TestListaTareas : public QObject
@@ -81,6 +198,9 @@ private slots:
     void ordenDelServidor();
     void resumen_data();
     void resumen();
+    // Whatever the filters, the summary gives what its six statements gave.
+    void resumenComoPorSentencias_data();
+    void resumenComoPorSentencias();
     void desgloseAcotaLaLista_data() { prueba::motores_data(); }
     void desgloseAcotaLaLista();
     void columnasGuardadas_data() { prueba::motores_data(); }
@@ -399,6 +519,72 @@ void TestListaTareas::resumen()
     QCOMPARE(grilla.item(0, 2)->text(), QStringLiteral("CODIGO"));
     QCOMPARE(grilla.item(1, 2)->text(), QString());
     QVERIFY(!grilla.item(1, 0)->font().bold());
+}
+
+void TestListaTareas::resumenComoPorSentencias_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<FiltroTareas>("filtro");
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(FiltroTareas &)> ajusta;
+    };
+    const QList<Caso> casos = {
+        { "sin filtro", [](FiltroTareas &) {} },
+        { "finalizadas", [](FiltroTareas &f) { f.modo = ModoFinalizadas; } },
+        { "registros diarios", [](FiltroTareas &f) { f.modo = ModoRealizadas; } },
+        { "un mes, su último día entero",
+            [](FiltroTareas &f) {
+                f.fechaDesde = QStringLiteral("01/03/2026");
+                f.fechaHasta = QStringLiteral("15/03/2026");
+            } },
+        { "ambas con fechas",
+            [](FiltroTareas &f) {
+                f.modo = ModoAmbas;
+                f.fechaDesde = QStringLiteral("01/03/2026");
+                f.fechaHasta = QStringLiteral("31/03/2026");
+            } },
+        { "ambas con una fecha que no es fecha",
+            [](FiltroTareas &f) {
+                f.modo = ModoAmbas;
+                f.fechaDesde = QStringLiteral("O'Brien");
+            } },
+        { "un técnico, primero o segundo", [](FiltroTareas &f) { f.tecnicos = { "   2" }; } },
+        { "técnicos con uno fuera del catálogo, ambas y fechas",
+            [](FiltroTareas &f) {
+                f.modo = ModoAmbas;
+                f.tecnicos = { "   1", "   8" };
+                f.fechaHasta = QStringLiteral("28/02/2026");
+            } },
+        { "todos los técnicos pasa por alto la lista",
+            [](FiltroTareas &f) {
+                f.todosTecnicos = true;
+                f.tecnicos = { "   2" };
+            } },
+    };
+    for (const QString &m : prueba::motores())
+        for (const Caso &c : casos) {
+            FiltroTareas f;
+            c.ajusta(f);
+            QTest::newRow(qPrintable(m + QLatin1String(": ") + QString::fromUtf8(c.nombre)))
+                << m << f;
+        }
+}
+
+void TestListaTareas::resumenComoPorSentencias()
+{
+    QFETCH(QString, motor);
+    QFETCH(FiltroTareas, filtro);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembraResumen(ModGlobal::BaseDatos()));
+
+    const QStringList esperado = resumenPorSentencias(filtro);
+    QCOMPARE(ModGlobal::BaseDatos().Errors().Count(), 0);
+    bool error = true;
+    QCOMPARE(textos(LeeResumen(filtro, &error)), esperado);
+    QVERIFY(!error);
 }
 
 void TestListaTareas::desgloseAcotaLaLista()
