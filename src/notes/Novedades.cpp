@@ -176,8 +176,8 @@ QStringList UsuariosNovedad(db::ClsBaseDatos &base)
 QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base)
 {
     QList<EstadoNovedad> estados;
-    db::Recordset rs = base.AbrirRecordset(
-        QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS ORDER BY DESCRIPCION"));
+    db::Recordset rs = base.AbrirRecordset(QStringLiteral(
+        "SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS ORDER BY DESCRIPCION"));
     for (; !rs.Eof(); rs.MoveNext())
         estados.append({ rs.Texto(QStringLiteral("CODIGOESTADO")),
             rs.Texto(QStringLiteral("DESCRIPCION")), rs.Texto(QStringLiteral("COLOR")) });

@@ -348,7 +348,8 @@ QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s)
 bool LeeNombreCuenta(db::ClsBaseDatos &s, const QString &codigo, QString *nombre)
 {
     const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = ?"), { codigo.trimmed() });
+        QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = ?"),
+        { codigo.trimmed() });
     if (rs.Eof())
         return false;
     if (nombre)
