@@ -39,6 +39,9 @@ QList<bool> MarcasDe(const QStringList &entradas, const QString &codigoActivador
 // The codes of a CodigoActivador, trimmed.
 QStringList CodigosActivadores(const QString &codigoActivador);
 
+// What the data sheet of the events ("Planilla") lists, keyed by "Evento".
+inline constexpr char SqlPlanillaEventos[] = "SELECT * FROM v_ma_email";
+
 // Why a save or a delete did not go through: a message box.
 struct FalloEvento
 {

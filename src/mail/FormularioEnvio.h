@@ -13,6 +13,9 @@
 // attachments, the layout of its two modes and the send with its messages.
 namespace tarvisol::correo {
 
+// The recipients' lookup: the customers' addresses by name, keyed by "email".
+inline constexpr char SqlDestinatarios[] = "SELECT * FROM vt_e_mail ORDER BY razonsocial";
+
 class FormularioEnvio
 {
 public:

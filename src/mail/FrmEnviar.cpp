@@ -274,7 +274,7 @@ QStringList FrmEnviar::consultaPorDefecto()
     c.MultiSeleccion = true;
     c.ColumnaClave = QStringLiteral("email");
     QStringList r;
-    if (c.Muestra(QStringLiteral("SELECT * FROM vt_e_mail ORDER BY razonsocial")))
+    if (c.Muestra(QLatin1String(SqlDestinatarios)))
         r = c.Seleccionados();
     c.MultiSeleccion = multiple;
     c.ColumnaClave = clave;

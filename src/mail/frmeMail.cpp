@@ -389,7 +389,7 @@ void frmeMail::Comando(const QString &clave)
         planilla->setAttribute(Qt::WA_DeleteOnClose);
         planilla->setWindowFlag(Qt::Window);
         planilla->setWindowTitle(QStringLiteral("Evento"));
-        planilla->SQL = QStringLiteral("SELECT * FROM v_ma_email");
+        planilla->SQL = QLatin1String(SqlPlanillaEventos);
         planilla->PrimaryKey = QStringLiteral("Evento");
         planilla->show();
         return;

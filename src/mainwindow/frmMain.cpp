@@ -329,8 +329,7 @@ void frmMain::InicializarFormulario()
 
     // Today's slots, once a day for the whole workstation group.
     const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
-    RsAgenda
-        = base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_Agenda WHERE FECHA = ?"), { hoy });
+    RsAgenda = tarvisol::notas::AgendaDelDia(base, hoy);
     if (RsAgenda.Eof())
         tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos);
 
@@ -378,16 +377,7 @@ void frmMain::InicializarFormulario()
 // on databases that lack it.
 void frmMain::MantienePrioridad(tarvisol::db::ClsBaseDatos &base)
 {
-    if (base.ExisteCampo(QStringLiteral("V_MV_Diarios"), QStringLiteral("Prioridad")))
-        return;
-    for (const char *tabla : { "V_MV_Diarios", "V_MV_CpteTareas" }) {
-        const int errores = base.Conexion().Errors.Count();
-        base.AgregaColumna(QLatin1String(tabla), QStringLiteral("Prioridad"),
-            QStringLiteral("{ENTERO}"), QStringLiteral("2"));
-        if (base.Conexion().Errors.Count() == errores)
-            base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
-                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL"));
-    }
+    tarvisol::tareas::MantienePrioridad(base);
 }
 
 QWidget *frmMain::CampoTop() const

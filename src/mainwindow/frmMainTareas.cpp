@@ -108,7 +108,7 @@ public:
     {
         tarvisol::ClsConsultas &c = ModGlobal::Consultas();
         c.ColumnaClave = QStringLiteral("IdTecnico");
-        if (!c.Muestra(QStringLiteral("SELECT IdTecnico, Nombre FROM V_TA_TECNICOS ORDER BY Nombre"),
+        if (!c.Muestra(QLatin1String(tarvisol::tecnicos::SqlTecnicos),
                 { QStringLiteral("C\u00f3digo"), QStringLiteral("Nombre") },
                 QStringLiteral("T\u00e9cnicos")))
             return {};

@@ -63,6 +63,11 @@ int JX_CREARAGENDA(db::ClsBaseDatos &base, const QDate &dia, int minutos, const 
     return base.ConfirmarTransaccion() ? agregados : -1;
 }
 
+db::Recordset AgendaDelDia(db::ClsBaseDatos &base, const QDateTime &dia)
+{
+    return base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_Agenda WHERE FECHA = ?"), { dia });
+}
+
 int MinutosAgenda()
 {
     const int m = int(ClsUtilidades::Val(ModGlobal::Cfg(QStringLiteral("MinutosAgenda"))));

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -28,6 +29,10 @@ inline constexpr const char *AgendaTodos = "Todos";
 // slots added, -1 on a database failure.
 int JX_CREARAGENDA(
     db::ClsBaseDatos &base, const QDate &dia, int minutos, const QString &agenda = QString());
+
+// Every slot of every agenda at the moment `dia` (the day's first slot when
+// `dia` is a midnight): empty when the day's slots are not made yet.
+db::Recordset AgendaDelDia(db::ClsBaseDatos &base, const QDateTime &dia);
 
 // The minutes per slot: "MinutosAgenda", 30 when it reads as 0 or is no number.
 int MinutosAgenda();

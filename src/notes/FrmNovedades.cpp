@@ -371,10 +371,7 @@ void FrmNovedades::CargarUsuarios()
 {
     m_cboUsuarios->clear();
     m_cboUsuarios->addItem(QString());
-    db::Recordset rs = base().AbrirRecordset(QStringLiteral(
-        "SELECT NOMBRE FROM TA_USUARIOS WHERE ESGRUPO = 0 OR ESGRUPO IS NULL ORDER BY NOMBRE"));
-    for (; !rs.Eof(); rs.MoveNext())
-        m_cboUsuarios->addItem(rs.Texto(QStringLiteral("NOMBRE")).trimmed());
+    m_cboUsuarios->addItems(notas::UsuariosNovedad(base()));
 }
 
 void FrmNovedades::LimpiarNovedad()
@@ -404,20 +401,17 @@ void FrmNovedades::CargarGrillaEstados()
     m_grillaEstados->clear();
     m_grillaEstados->setColumnCount(1);
     m_grillaEstados->setRowCount(0);
-    db::Recordset rs = base().AbrirRecordset(
-        QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS ORDER BY DESCRIPCION"));
     QFont negrita = m_grillaEstados->font();
     negrita.setBold(true);
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (const notas::EstadoNovedad &e : notas::EstadosNovedad(base())) {
         const int fila = m_grillaEstados->rowCount();
         m_grillaEstados->insertRow(fila);
         auto *item = new QTableWidgetItem(
-            ClsUtilidades::FormatoCodigo(rs.Texto(QStringLiteral("CODIGOESTADO")), 4)
-            + QStringLiteral(" - ") + rs.Texto(QStringLiteral("DESCRIPCION")));
+            ClsUtilidades::FormatoCodigo(e.codigo, 4) + QStringLiteral(" - ") + e.descripcion);
         item->setFont(negrita);
         item->setForeground(Qt::black);
         bool esNumero = false;
-        const qint64 color = rs.Texto(QStringLiteral("COLOR")).trimmed().toLongLong(&esNumero);
+        const qint64 color = e.color.trimmed().toLongLong(&esNumero);
         if (esNumero)
             item->setBackground(ClsUtilidades::ColorDeNumero(color));
         m_grillaEstados->setItem(fila, 0, item);

@@ -163,6 +163,27 @@ QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio)
     return QString::number(qint64(rs.Numero(QStringLiteral("ULTIMO"))) + 1);
 }
 
+QStringList UsuariosNovedad(db::ClsBaseDatos &base)
+{
+    QStringList nombres;
+    db::Recordset rs = base.AbrirRecordset(QStringLiteral(
+        "SELECT NOMBRE FROM TA_USUARIOS WHERE ESGRUPO = 0 OR ESGRUPO IS NULL ORDER BY NOMBRE"));
+    for (; !rs.Eof(); rs.MoveNext())
+        nombres << rs.Texto(QStringLiteral("NOMBRE")).trimmed();
+    return nombres;
+}
+
+QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base)
+{
+    QList<EstadoNovedad> estados;
+    db::Recordset rs = base.AbrirRecordset(QStringLiteral(
+        "SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS ORDER BY DESCRIPCION"));
+    for (; !rs.Eof(); rs.MoveNext())
+        estados.append({ rs.Texto(QStringLiteral("CODIGOESTADO")),
+            rs.Texto(QStringLiteral("DESCRIPCION")), rs.Texto(QStringLiteral("COLOR")) });
+    return estados;
+}
+
 QDate PrimeraFechaNovedades(db::ClsBaseDatos &base, const QDate &hoy)
 {
     db::Recordset rs = base.AbrirRecordset(QStringLiteral(

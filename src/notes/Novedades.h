@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -73,6 +74,21 @@ void LlenaNovedades(QTreeWidget *lvwNovedad, const QList<Novedad> &novedades);
 
 // The next notice number of a business unit ("1" for the first).
 QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio);
+
+// The names of the users (not groups) a notice can be assigned to, by name,
+// trimmed.
+QStringList UsuariosNovedad(db::ClsBaseDatos &base);
+
+// A status of the notice window's status grid, as V_TA_STATUS keeps it.
+struct EstadoNovedad
+{
+    QString codigo; // as stored
+    QString descripcion;
+    QString color; // as stored: a colour number, or any other text for none
+};
+
+// Every status, by description.
+QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base);
 
 // The filter's start: the day of the oldest notice not finished (today
 // without one) and today.

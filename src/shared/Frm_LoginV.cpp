@@ -2,19 +2,14 @@
 #include "ui_Frm_LoginV.h"
 
 #include "platform/core/ClsUtilidades.h"
-#include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/BarraEstado.h"
 #include "session/ModGlobal.h"
 #include "shared/ClaveUsuario.h"
+#include "shared/UsuariosLogin.h"
 
 #include <QIcon>
 #include <QPainter>
-
-namespace {
-// The code of this program in the suite's user table.
-const QString kSistema = QStringLiteral("RO286DA");
-} // namespace
 
 Frm_LoginV::Frm_LoginV(QWidget *parent)
     : QDialog(parent)
@@ -57,12 +52,7 @@ void Frm_LoginV::showEvent(QShowEvent *event)
 void Frm_LoginV::Cargar()
 {
     ui->LstUsuarios->clear();
-    tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral(
-            "SELECT NOMBRE FROM TA_USUARIOS WHERE SISTEMA = ? AND ESGRUPO = 0 ORDER BY NOMBRE"),
-        { kSistema });
-    for (; !rs.Eof(); rs.MoveNext())
-        ui->LstUsuarios->addItem(rs.Texto(0));
+    ui->LstUsuarios->addItems(tarvisol::login::UsuariosDelPrograma());
     if (ui->LstUsuarios->count() > 0)
         ui->LstUsuarios->setCurrentRow(0);
 }
@@ -86,16 +76,12 @@ void Frm_LoginV::Aceptar()
             QStringLiteral("Contrase\u00f1as"));
         return;
     }
-    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    tarvisol::db::Recordset rs
-        = base.AbrirRecordset(QStringLiteral("SELECT ID, NOMBRE, PASSWORD, IDCAJA FROM TA_USUARIOS "
-                                             "WHERE NOMBRE = ? AND SISTEMA = ? ORDER BY ID"),
-            { elegido->text(), kSistema });
+    const tarvisol::login::UsuarioGuardado usuario = tarvisol::login::LeeUsuario(elegido->text());
     bool pasa = false;
     QString guardada;
-    if (!rs.Eof()) {
-        Usuario = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
-        guardada = rs.Texto(QStringLiteral("PASSWORD"));
+    if (usuario.existe) {
+        Usuario = usuario.nombre;
+        guardada = usuario.clave;
         pasa = NoPideContra || tarvisol::claves::ClaveCorrecta(tecleada, guardada);
         Cancelar = false;
     }
@@ -111,11 +97,10 @@ void Frm_LoginV::Aceptar()
         return;
     }
     if (!nueva.isEmpty())
-        base.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"),
-            { nueva, rs.Valor(QStringLiteral("ID")) });
+        tarvisol::login::GuardaClave(usuario.id, nueva);
     OK = true;
     ModGlobal::UsuarioSesion = Usuario.trimmed();
-    ModGlobal::Caja = tarvisol::ClsUtilidades::FormatoCodigo(rs.Texto(QStringLiteral("IDCAJA")), 4);
+    ModGlobal::Caja = tarvisol::ClsUtilidades::FormatoCodigo(usuario.caja, 4);
     accept();
 }
 

@@ -11,6 +11,10 @@ class QListWidget;
 // workstation in the INI file under the entry's full text.
 namespace tarvisol::tecnicos {
 
+// The technician lookup: code and name, by name; the lookup returns "IdTecnico".
+inline constexpr char SqlTecnicos[]
+    = "SELECT IdTecnico, Nombre FROM V_TA_TECNICOS ORDER BY Nombre";
+
 // Fills the list from v_ta_tecnicos (by name) and restores each entry's selection.
 void CargarTecnicos(QListWidget *lst);
 

@@ -1,6 +1,7 @@
 #include "calendar/storage/FrmMemo_Aviso.h"
 #include "ui_FrmMemo_Aviso.h"
 
+#include "calendar/storage/AvisoAgenda.h"
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
@@ -139,24 +140,10 @@ bool FrmMemo_Aviso::GrabaAviso()
             vb::vbOKOnly | vb::vbExclamation);
         return false;
     }
-    // The column is one of two fixed names.
-    const QString columna = EsAgenda ? QStringLiteral("MENSAJE") : QStringLiteral("NOTASDELDIA");
-    db::ClsBaseDatos &b = base();
-    const db::Recordset hay = b.AbrirRecordset(
-        QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA WHERE FECHAALARMA = ? "
-                       "AND NOMBREAGENDA = ? AND COALESCE(")
-            + columna + QStringLiteral(", '') <> ''"),
-        { momento, ModGlobal::AgendaActual });
-    if (!hay.Eof() && hay.Numero(QStringLiteral("N")) > 0)
-        return true; // the agenda already has one at that moment
-    b.Errors().Clear();
-    if (!b.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (") + columna
-                + QStringLiteral(", FECHA, FECHAALARMA, NOMBREAGENDA) VALUES (?, ?, ?, ?)"),
-            { ui->TxtAvisos->toPlainText().trimmed(), momento, momento,
-                ModGlobal::AgendaActual })) {
-        tarvisol::MsgBox(
-            b.Errors().PrimeraDescripcion(QStringLiteral("No se pudo grabar el aviso.")));
-    }
+    QString error;
+    if (!GrabaAvisoAgenda(base(), EsAgenda, momento, ModGlobal::AgendaActual,
+            ui->TxtAvisos->toPlainText().trimmed(), &error))
+        tarvisol::MsgBox(error);
     return true;
 }
 

@@ -334,4 +334,27 @@ void ColoresAlAzar(QVector<ValorGrafico> &valores)
         v.color = QColor::fromRgb(QRandomGenerator::global()->bounded(0x1000000u));
 }
 
+QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s)
+{
+    QVector<TecnicoAnalisis> tecnicos;
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT IDTECNICO, NOMBRE FROM V_TA_TECNICOS ORDER BY NOMBRE"));
+    for (; !rs.Eof(); rs.MoveNext())
+        tecnicos.append({ rs.Texto(QStringLiteral("IDTECNICO")).trimmed(),
+            rs.Texto(QStringLiteral("NOMBRE")) });
+    return tecnicos;
+}
+
+bool LeeNombreCuenta(db::ClsBaseDatos &s, const QString &codigo, QString *nombre)
+{
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = ?"),
+        { codigo.trimmed() });
+    if (rs.Eof())
+        return false;
+    if (nombre)
+        *nombre = rs.Texto(QStringLiteral("Descripcion")).trimmed();
+    return true;
+}
+
 } // namespace tarvisol::tareas

@@ -50,6 +50,23 @@ struct TareaFinalizada
 // day and row order.
 QVector<TareaFinalizada> LeeTareasFinalizadas(db::ClsBaseDatos &s, const SeleccionAnalisis &sel);
 
+// A technician of the window's list.
+struct TecnicoAnalisis
+{
+    QString codigo; // trimmed
+    QString nombre;
+};
+
+// Every technician, by name.
+QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s);
+
+// The lookup of the client box: the accounts by name, keyed by "Codigo".
+inline constexpr char SqlCuentasAnalisis[]
+    = "SELECT Codigo, Descripcion FROM MA_CUENTAS ORDER BY Descripcion";
+
+// The name (trimmed) of account `codigo` (trimmed); false when there is none.
+bool LeeNombreCuenta(db::ClsBaseDatos &s, const QString &codigo, QString *nombre);
+
 // A line of the totals grid: a group line (client or technician, with the
 // group's total) followed by its detail lines (a day, or a client, with its
 // count). A detail line names what the detail grid lists for it.

@@ -87,11 +87,9 @@ FrmTareasFinalizadas *FrmTareasFinalizadas::Muestra(QWidget *parent)
 void FrmTareasFinalizadas::CargarTecnicos()
 {
     ui->lstTecnicos->clear();
-    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT IDTECNICO, NOMBRE FROM V_TA_TECNICOS ORDER BY NOMBRE"));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        auto *e = new QListWidgetItem(rs.Texto(QStringLiteral("NOMBRE")), ui->lstTecnicos);
-        e->setData(Qt::UserRole, rs.Texto(QStringLiteral("IDTECNICO")).trimmed());
+    for (const TecnicoAnalisis &t : LeeTecnicosAnalisis(ModGlobal::BaseDatos())) {
+        auto *e = new QListWidgetItem(t.nombre, ui->lstTecnicos);
+        e->setData(Qt::UserRole, t.codigo);
         e->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         e->setCheckState(Qt::Unchecked);
     }
@@ -195,16 +193,14 @@ void FrmTareasFinalizadas::CmdConsultar()
         return;
     ClsConsultas &c = ModGlobal::Consultas();
     c.ColumnaClave = QStringLiteral("Codigo");
-    c.Muestra(QStringLiteral("SELECT Codigo, Descripcion FROM MA_CUENTAS ORDER BY Descripcion"),
-        {}, QStringLiteral("Clientes"));
+    c.Muestra(QLatin1String(SqlCuentasAnalisis), {}, QStringLiteral("Clientes"));
     const QString valor = c.Valor();
     m_campoActual->setText(valor);
     if (valor.trimmed().isEmpty())
         return;
-    const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = ?"), { valor.trimmed() });
-    if (!rs.Eof())
-        ui->lbldesc->setText(rs.Texto(QStringLiteral("Descripcion")).trimmed());
+    QString nombre;
+    if (LeeNombreCuenta(ModGlobal::BaseDatos(), valor, &nombre))
+        ui->lbldesc->setText(nombre);
 }
 
 void FrmTareasFinalizadas::Mostrar()

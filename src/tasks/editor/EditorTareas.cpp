@@ -965,4 +965,18 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
         RecargarOrdenes();
 }
 
+void MantienePrioridad(db::ClsBaseDatos &base)
+{
+    if (base.ExisteCampo(QStringLiteral("V_MV_Diarios"), QStringLiteral("Prioridad")))
+        return;
+    for (const char *tabla : { "V_MV_Diarios", "V_MV_CpteTareas" }) {
+        const int errores = base.Conexion().Errors.Count();
+        base.AgregaColumna(QLatin1String(tabla), QStringLiteral("Prioridad"),
+            QStringLiteral("{ENTERO}"), QStringLiteral("2"));
+        if (base.Conexion().Errors.Count() == errores)
+            base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
+                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL"));
+    }
+}
+
 } // namespace tarvisol::tareas

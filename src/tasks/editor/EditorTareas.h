@@ -10,6 +10,7 @@
 class QToolBar;
 
 namespace tarvisol::db {
+class ClsBaseDatos;
 class Recordset;
 }
 
@@ -152,5 +153,9 @@ private:
 // of the last line. An order without lines is left alone. False when a
 // statement failed (the session's errors say why).
 bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento);
+
+// Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas,
+// older rows at 2, unless V_MV_Diarios already has it.
+void MantienePrioridad(db::ClsBaseDatos &base);
 
 } // namespace tarvisol::tareas

@@ -4,6 +4,7 @@
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
+#include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/Duraciones.h"
 #include "vouchers/entry/ClsCmnCptes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
@@ -420,36 +421,16 @@ bool FrmCargaTareas::consultaPorDefecto(const QString &tag, QString &valor, QStr
         valor = ciclo::SeleccionaFecha(m_campoActivo ? m_campoActivo->text() : QString());
         return !valor.isEmpty();
     }
-    struct Lista
-    {
-        const char *tag;
-        const char *sql;
-        const char *clave;
-    };
-    static const Lista listas[] = {
-        { "Matricula",
-            "SELECT MATRICULA, CUENTA, MATRICULA || '@' || CUENTA AS DATO FROM V_MV_CPTE "
-            "WHERE TC = 'OT' AND MATRICULA <> '' GROUP BY MATRICULA, CUENTA",
-            "DATO" },
-        { "Vt_Clientes", "SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES", "CODIGO" },
-        { "v_ta_tecnicos", "SELECT IDTECNICO, NOMBRE FROM V_TA_TECNICOS", "IDTECNICO" },
-        { "v_ta_tareas", "SELECT IDTAREA, DESCRIPCION FROM V_TA_TAREAS", "IDTAREA" },
-        { "V_TA_STATUS",
-            "SELECT DESCRIPCION, CODIGOESTADO FROM V_TA_STATUS ORDER BY DESCRIPCION",
-            "CODIGOESTADO" },
-    };
-    for (const Lista &l : listas) {
-        if (!es(l.tag))
-            continue;
-        ClsConsultas &consultas = ModGlobal::Consultas();
-        consultas.ColumnaClave = QLatin1String(l.clave);
-        const bool ok = consultas.Muestra(QLatin1String(l.sql));
-        valor = ok ? consultas.Valor() : QString();
-        if (es("Vt_Clientes"))
-            valor = valor.trimmed();
-        return ok;
-    }
-    return false;
+    const ListaConsulta *lista = ListaDeConsulta(tag);
+    if (!lista)
+        return false;
+    ClsConsultas &consultas = ModGlobal::Consultas();
+    consultas.ColumnaClave = QLatin1String(lista->clave);
+    const bool ok = consultas.Muestra(QLatin1String(lista->sql));
+    valor = ok ? consultas.Valor() : QString();
+    if (es("Vt_Clientes"))
+        valor = valor.trimmed();
+    return ok;
 }
 
 } // namespace tarvisol::tareas

@@ -16,51 +16,6 @@
 
 namespace tarvisol::tareas {
 
-namespace {
-
-bool esDiarios(const QString &tabla)
-{
-    return tabla.trimmed().compare(QLatin1String("V_MV_DIARIOS"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
-QString ColumnaDescAdicional(const QString &tabla)
-{
-    return esDiarios(tabla) ? QStringLiteral("observaciones")
-                            : QStringLiteral("DESCRIPCIONADICIONAL");
-}
-
-QString ClaveDescAdicional(const QString &tabla)
-{
-    return esDiarios(tabla) ? QStringLiteral("IdDiario") : QStringLiteral("ID");
-}
-
-QString TablaDescAdicional(const QString &tabla)
-{
-    return esDiarios(tabla) ? QStringLiteral("V_MV_DIARIOS") : QStringLiteral("V_MV_CPTETAREAS");
-}
-
-bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QString &id,
-    const QString &texto, int *filas)
-{
-    if (filas)
-        *filas = 0;
-    bool esNumero = false;
-    const qint64 numero = id.trimmed().toLongLong(&esNumero);
-    if (!esNumero)
-        return false;
-    base.Errors().Clear();
-    QString guardado = texto;
-    guardado.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const bool ok = base.Ejecutar(QStringLiteral("UPDATE ") + TablaDescAdicional(tabla)
-            + QStringLiteral(" SET ") + ColumnaDescAdicional(tabla)
-            + QStringLiteral(" = ? WHERE ") + ClaveDescAdicional(tabla) + QStringLiteral(" = ?"),
-        { guardado, numero }, filas);
-    return ok && base.Errors().Count() == 0;
-}
-
 QStringList LineasCuerpo(const QString &texto, int ancho)
 {
     if (texto.isEmpty())
@@ -81,33 +36,21 @@ QStringList LineasCuerpo(const QString &texto, int ancho)
 void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
     const QString &tabla, const QString &id, const QString &texto)
 {
-    const QString t = TablaDescAdicional(tabla);
-    db::Recordset fila = base.AbrirRecordset(
-        QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ") + ClaveDescAdicional(tabla)
-            + QStringLiteral(" = ?"),
-        { id.trimmed().toLongLong() });
-    const QString tecnico = fila.Texto(QStringLiteral("IdTecnico"));
-    const QString tarea = fila.Texto(QStringLiteral("IDTAREA"));
-    db::Recordset nombre = base.AbrirRecordset(
-        QStringLiteral("SELECT Nombre FROM V_TA_TECNICOS WHERE IDTECNICO = ?"), { tecnico });
-    db::Recordset descripcion = base.AbrirRecordset(
-        QStringLiteral("SELECT DESCRIPCION FROM ") + t + QStringLiteral(" WHERE IDTAREA = ?"),
-        { tarea });
+    const EncabezadoDescAdicional e = LeeEncabezadoDescAdicional(base, tabla, id);
 
     const double limite = impresora.ScaleHeight() + impresora.ScaleTop() - 1440;
     const QString regla(108, QLatin1Char('_'));
     impresora.CurrentY = 1000;
     impresora.CurrentX = 100;
     impresora.Fuente(QStringLiteral("Arial"), 12);
-    impresora.Imprime(
-        QStringLiteral("Orden de Trabajo Nro. ") + fila.Texto(QStringLiteral("IdComprobante")));
+    impresora.Imprime(QStringLiteral("Orden de Trabajo Nro. ") + e.idComprobante);
     impresora.Fuente(QStringLiteral("Arial"), 10);
     impresora.CurrentX = 100;
-    impresora.Imprime(QStringLiteral("Responsable.. ") + tecnico + QStringLiteral(" - ")
-        + nombre.Texto(QStringLiteral("Nombre")));
+    impresora.Imprime(
+        QStringLiteral("Responsable.. ") + e.tecnico + QStringLiteral(" - ") + e.nombreTecnico);
     impresora.CurrentX = 100;
-    impresora.Imprime(QStringLiteral("Tarea........ ") + tarea + QStringLiteral(" - ")
-        + descripcion.Texto(QStringLiteral("DESCRIPCION")));
+    impresora.Imprime(
+        QStringLiteral("Tarea........ ") + e.tarea + QStringLiteral(" - ") + e.descripcionTarea);
     impresora.Fuente(QStringLiteral("Arial"), 9);
     impresora.CurrentX = 100;
     impresora.Imprime(regla);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tasks/editor/DescAdicional.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -14,20 +16,6 @@ class ClsBaseDatos;
 }
 
 namespace tarvisol::tareas {
-
-// The column that holds a row's long text: "observaciones" of a daily record
-// (V_MV_DIARIOS, any case), "DESCRIPCIONADICIONAL" of a task line otherwise.
-QString ColumnaDescAdicional(const QString &tabla);
-// The key of the row: IdDiario of a daily record, ID of a task line.
-QString ClaveDescAdicional(const QString &tabla);
-// The table of the row, from the two the window knows (task lines otherwise).
-QString TablaDescAdicional(const QString &tabla);
-
-// Stores the text of row `id` with the box's line feeds as CR LF, as the
-// stored texts have them; apostrophes stay. `filas` gets the rows changed.
-// False when the database refused it (the session's errors say why).
-bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QString &id,
-    const QString &texto, int *filas = nullptr);
 
 // The body's printed lines: each line of the text cut into pieces of at most
 // `ancho` characters; an empty text is one empty line.

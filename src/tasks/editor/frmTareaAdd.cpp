@@ -7,10 +7,10 @@
 #include "session/Ayudantes.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
+#include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/Duraciones.h"
 #include "tasks/editor/EditorTareas.h"
 #include "vouchers/entry/ClsCmnCptes.h"
-#include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 #include "shared/Controles.h"
 
@@ -308,19 +308,14 @@ void frmTareaAdd::CampoValida(int indice)
         if (valor.isEmpty()) {
             vacia();
         } else {
-            const db::Recordset rs = s.AbrirRecordset(
-                QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { CodigoAncho4(valor) });
-            if (rs.Eof()) {
+            const TareaCatalogo t = LeeTareaCatalogo(CodigoAncho4(valor));
+            if (!t.existe) {
                 vacia();
                 return falla(QStringLiteral("El Código Informado no es correcto"));
             }
             if (!m_grabando) {
-                PonTexto(DescripcionTarea, rs.Texto(QStringLiteral("DESCRIPCION")).trimmed());
-                const QString adicional = rs.ExisteCampo(QStringLiteral("descripcionadicional"))
-                    ? QStringLiteral("descripcionadicional")
-                    : QStringLiteral("ADICIONAL");
-                PonTexto(Observaciones,
-                    rs.ExisteCampo(adicional) ? rs.Texto(adicional).trimmed() : QString());
+                PonTexto(DescripcionTarea, t.descripcion);
+                PonTexto(Observaciones, t.adicional);
             }
         }
     } else if (campo == QLatin1String("IDTECNICO")) {
@@ -338,29 +333,26 @@ bool frmTareaAdd::validaOrden()
     const QString numero = RellenaCeros(Texto(Sucursal), 4) + RellenaCeros(Texto(Numero), 8)
         + Texto(Letra).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(Complemento)));
-    const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM V_MV_CPTE "
-                       "WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
-        { numero, complemento, CodigoAncho4(QStringLiteral("OT")) });
-    if (rs.Eof()) {
+    const OrdenDeTarea orden = LeeOrdenDeTarea(numero, complemento);
+    if (!orden.existe) {
         PonTexto(Matricula, QString());
         PonTexto(Cuenta, QString());
         m_lbldesc[1]->setText(QStringLiteral("..."));
         falla(QStringLiteral("La Orden de Trabajo informada no existe!!!"));
         return false;
     }
-    if (rs.Entero(QStringLiteral("ANULADA")) != 0) {
+    if (orden.anulada) {
         falla(QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!"));
         return false;
     }
-    if (rs.Entero(QStringLiteral("FINALIZADA")) != 0) {
+    if (orden.finalizada) {
         falla(QStringLiteral("La Orden de Trabajo informada fue finalizada, no se pueden cargar "
                              "datos"));
         return false;
     }
-    PonTexto(Matricula, rs.Texto(QStringLiteral("MATRICULA")).trimmed());
-    PonTexto(Cuenta, rs.Texto(QStringLiteral("CUENTA")).trimmed());
-    m_lbldesc[1]->setText(rs.Texto(QStringLiteral("NOMBRE")).trimmed());
+    PonTexto(Matricula, orden.matricula);
+    PonTexto(Cuenta, orden.cuenta);
+    m_lbldesc[1]->setText(orden.nombre);
     if (!m_grabando)
         DetalleOn(true);
     return true;
@@ -438,32 +430,24 @@ void frmTareaAdd::Comando(const QString &clave)
 
 void frmTareaAdd::GrabarTarea()
 {
-    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QString idComprobante = RellenaCeros(Texto(Sucursal), 4) + RellenaCeros(Texto(Numero), 8)
+    NuevaTareaOrden t;
+    t.idComprobante = RellenaCeros(Texto(Sucursal), 4) + RellenaCeros(Texto(Numero), 8)
         + Texto(Letra).trimmed();
-    // The task is listed by its estimated start (the window's date) and its
-    // status is found by its own sequence, as the task editor stores them.
+    // The task is listed by its estimated start: the window's date.
     const QDateTime inicio = ModGlobal::LeeFechaTexto(Texto(Fecha));
-    const double secuencia = ABM_Varios::ObtenerProximaSecuencia(
-        QStringLiteral("OT"), idComprobante, QStringLiteral("V_MV_CPTETAREAS"));
-    const QString sql = QStringLiteral(
-        "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, "
-        "HORAS, DESCRIPCIONADICIONAL, IDTECNICO, USUARIO, FECHAESTINICIO, SECUENCIA, "
-        "PRIORIDAD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     // Every text as typed: apostrophes and a text reading "null" are kept.
-    const QVariantList valores = { QStringLiteral("OT"), idComprobante,
-        int(ClsUtilidades::Val(Texto(Complemento).trimmed())), CodigoAncho4(Texto(Tarea)),
-        Texto(DescripcionTarea), TextoAMinutos(Texto(Tiempo)), Texto(Observaciones),
-        CodigoAncho4(Texto(Tecnico)), ModGlobal::UsuarioSesion,
-        inicio.isValid() ? QVariant(QDateTime(inicio.date(), QTime(0, 0))) : QVariant(),
-        qlonglong(secuencia), 2 };
-    s.Errors().Clear();
-    if (!s.Ejecutar(sql, valores)) {
+    t.complemento = int(ClsUtilidades::Val(Texto(Complemento).trimmed()));
+    t.idTarea = CodigoAncho4(Texto(Tarea));
+    t.descripcion = Texto(DescripcionTarea);
+    t.minutos = TextoAMinutos(Texto(Tiempo));
+    t.descripcionAdicional = Texto(Observaciones);
+    t.idTecnico = CodigoAncho4(Texto(Tecnico));
+    t.usuario = ModGlobal::UsuarioSesion;
+    if (inicio.isValid())
+        t.inicio = QDateTime(inicio.date(), QTime(0, 0));
+    QString texto;
+    if (!AgregaTareaOrden(t, &texto)) {
         m_error = true;
-        const QString texto = s.Errors().PrimeraDescripcion();
-        QString proceso;
-        ModGlobal::GrabaErrorSQL(sql, proceso, s.Errors().PrimerNumero(), texto);
-        s.Errors().Clear();
         MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al Operador!"));
         return;
     }
@@ -494,11 +478,10 @@ void frmTareaAdd::ConsultarCampo()
         valor = ciclo::SeleccionaFecha(Texto(indice));
         elegido = !valor.isEmpty();
     } else if (es("v_ta_tecnicos") || es("v_ta_tareas")) {
+        const ListaConsulta *lista = ListaDeConsulta(tag);
         ClsConsultas &c = ModGlobal::Consultas();
-        c.ColumnaClave = es("v_ta_tecnicos") ? QStringLiteral("IDTECNICO") : QStringLiteral("IDTAREA");
-        elegido = c.Muestra(es("v_ta_tecnicos")
-                ? QStringLiteral("SELECT IDTECNICO, NOMBRE FROM V_TA_TECNICOS")
-                : QStringLiteral("SELECT IDTAREA, DESCRIPCION FROM V_TA_TAREAS"));
+        c.ColumnaClave = QLatin1String(lista->clave);
+        elegido = c.Muestra(QLatin1String(lista->sql));
         valor = elegido ? c.Valor() : QString();
     }
     if (es("fecha")) {

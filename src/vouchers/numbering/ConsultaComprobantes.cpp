@@ -1,5 +1,6 @@
 #include "vouchers/numbering/ConsultaComprobantes.h"
 
+#include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
@@ -427,6 +428,19 @@ Eleccion EligeFila(const QString &tc, const QStringList &celdas, const QStringLi
         e.NroComprobante = c(2);
     }
     return e;
+}
+
+db::Recordset AbreConsulta(
+    db::ClsBaseDatos &base, const SentenciaConsulta &consulta, ErrObject &error)
+{
+    base.Errors().Clear();
+    db::Recordset rs = base.AbrirRecordset(consulta.sql, consulta.valores);
+    if (rs.Abierto())
+        return rs;
+    error.Number = base.Errors().PrimerNumero();
+    error.Description = base.Errors().PrimeraDescripcion(QString());
+    base.Errors().Clear();
+    return rs;
 }
 
 } // namespace tarvisol::comprobantes

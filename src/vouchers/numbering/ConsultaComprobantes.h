@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErrObject.h"
 #include "platform/database/Recordset.h"
 
 #include <QList>
@@ -12,6 +13,10 @@
 // The list of the voucher picker: which vouchers a type lists, from which
 // table, with which columns, cells and icons. No window here; the picker
 // (FrmConsComprobantes) shows what these functions build.
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
 namespace tarvisol::comprobantes {
 
 // The hints the two search boxes start with; a box holding its hint (in any
@@ -65,6 +70,11 @@ struct SentenciaConsulta
     QVariantList valores;
 };
 SentenciaConsulta ArmaConsulta(PedidoConsulta &pedido);
+
+// Reads the statement. When it cannot be read, `error` gets the database's
+// number and text and the session's errors are cleared.
+db::Recordset AbreConsulta(
+    db::ClsBaseDatos &base, const SentenciaConsulta &consulta, ErrObject &error);
 
 // One row of the list: its six cells, the tag of its image and, for "OC",
 // whether it can be ticked.

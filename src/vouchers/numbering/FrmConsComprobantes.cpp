@@ -225,14 +225,10 @@ void FrmConsComprobantes::LeePagina()
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     db::Recordset rs;
     for (;;) {
-        base.Errors().Clear();
-        rs = base.AbrirRecordset(consulta.sql, consulta.valores);
+        ErrObject e;
+        rs = AbreConsulta(base, consulta, e);
         if (rs.Abierto())
             break;
-        ErrObject e;
-        e.Number = base.Errors().PrimerNumero();
-        e.Description = base.Errors().PrimeraDescripcion(QString());
-        base.Errors().Clear();
         // Retry reads again; any other answer leaves the list as it is.
         if (ModGlobal::MuestraError(e, vb::vbAbortRetryIgnore | vb::vbCritical) != vb::vbRetry) {
             m_hayMas = false;

@@ -281,4 +281,29 @@ AvisoCronograma ActualizaCronograma(
     return hecho;
 }
 
+bool LeeCronogramasPrincipales(QList<CronogramaPrincipal> *filas, QString *error)
+{
+    // The order's customer comes from its first complement: one read for all.
+    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(QStringLiteral(
+        "SELECT c.ID, c.IdComprobante, c.Fecha_Inicio, c.Repeticiones, c.Frecuencia, o.CUENTA, "
+        "o.SUCURSALCUENTA, o.NOMBRE, o.DOMICILIO FROM V_MV_CRONOGRAMA c "
+        "JOIN V_MV_CPTE o ON o.TC = 'OT' AND o.IDCOMPROBANTE = c.IdComprobante "
+        "AND o.IDCOMPLEMENTO = (SELECT MIN(x.IDCOMPLEMENTO) FROM V_MV_CPTE x "
+        "WHERE x.TC = 'OT' AND x.IDCOMPROBANTE = c.IdComprobante) "
+        "WHERE c.Principal = 1 ORDER BY c.Cuenta, c.IdComprobante"));
+    if (!rs.Abierto()) {
+        if (error)
+            *error = PrimerError(ModGlobal::BaseDatos());
+        return false;
+    }
+    for (; !rs.Eof(); rs.MoveNext()) {
+        filas->append({ rs.Texto(QStringLiteral("ID")), rs.Texto(QStringLiteral("IdComprobante")),
+            TextoFechaSistema(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
+            rs.Texto(QStringLiteral("Repeticiones")), rs.Texto(QStringLiteral("Frecuencia")),
+            rs.Texto(QStringLiteral("CUENTA")), rs.Texto(QStringLiteral("SUCURSALCUENTA")),
+            rs.Texto(QStringLiteral("NOMBRE")), rs.Texto(QStringLiteral("DOMICILIO")) });
+    }
+    return true;
+}
+
 } // namespace tarvisol::ciclo

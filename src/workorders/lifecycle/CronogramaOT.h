@@ -53,6 +53,26 @@ DatosCronograma LeeDatosCronograma(const QString &nroOT);
 // The repetitions of the order's schedule, by date and then number.
 QList<FilaCronograma> LeeRepeticiones(const QString &nroOT);
 
+// A principal schedule of an existing order, with the order's customer, as
+// the automatic generation window lists it (the start as the system writes
+// dates).
+struct CronogramaPrincipal
+{
+    QString id;
+    QString orden;
+    QString fechaInicio;
+    QString repeticiones;
+    QString frecuencia;
+    QString cuenta;
+    QString sucursalCuenta;
+    QString nombre;
+    QString domicilio;
+};
+
+// Every principal schedule whose order exists, by account and order, in one
+// read. False when it could not be read; `error` then says why.
+bool LeeCronogramasPrincipales(QList<CronogramaPrincipal> *filas, QString *error);
+
 // The outcome of a store: whether the schedule was stored, and what to say
 // (why it was not, or which due orders could not be made).
 struct AvisoCronograma

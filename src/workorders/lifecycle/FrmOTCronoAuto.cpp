@@ -9,6 +9,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
+#include "workorders/lifecycle/CronogramaOT.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 #include "workorders/lifecycle/FrmOTCronograma.h"
 
@@ -86,28 +87,18 @@ void FrmOTCronoAuto::InicializaGrid()
 void FrmOTCronoAuto::CargarOT()
 {
     InicializaGrid();
-    // Every principal schedule whose order exists, with the order's customer:
-    // one read for all of them.
-    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(QStringLiteral(
-        "SELECT c.ID, c.IdComprobante, c.Fecha_Inicio, c.Repeticiones, c.Frecuencia, o.CUENTA, "
-        "o.SUCURSALCUENTA, o.NOMBRE, o.DOMICILIO FROM V_MV_CRONOGRAMA c "
-        "JOIN V_MV_CPTE o ON o.TC = 'OT' AND o.IDCOMPROBANTE = c.IdComprobante "
-        "AND o.IDCOMPLEMENTO = (SELECT MIN(x.IDCOMPLEMENTO) FROM V_MV_CPTE x "
-        "WHERE x.TC = 'OT' AND x.IDCOMPROBANTE = c.IdComprobante) "
-        "WHERE c.Principal = 1 ORDER BY c.Cuenta, c.IdComprobante"));
-    if (!rs.Abierto()) {
-        MsgBox(PrimerError(ModGlobal::BaseDatos()), vb::vbOKOnly);
+    QList<CronogramaPrincipal> cronogramas;
+    QString error;
+    if (!LeeCronogramasPrincipales(&cronogramas, &error)) {
+        MsgBox(error, vb::vbOKOnly);
         return;
     }
     QTableWidget *g = ui->MSFlexGrid1;
-    g->setRowCount(rs.RecordCount());
-    for (int fila = 0; !rs.Eof(); rs.MoveNext(), ++fila) {
-        const QStringList celdas
-            = { rs.Texto(QStringLiteral("ID")), rs.Texto(QStringLiteral("IdComprobante")),
-                  TextoFechaSistema(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
-                  rs.Texto(QStringLiteral("Repeticiones")), rs.Texto(QStringLiteral("Frecuencia")),
-                  rs.Texto(QStringLiteral("CUENTA")), rs.Texto(QStringLiteral("SUCURSALCUENTA")),
-                  rs.Texto(QStringLiteral("NOMBRE")), rs.Texto(QStringLiteral("DOMICILIO")) };
+    g->setRowCount(cronogramas.size());
+    for (int fila = 0; fila < cronogramas.size(); ++fila) {
+        const CronogramaPrincipal &r = cronogramas.at(fila);
+        const QStringList celdas = { r.id, r.orden, r.fechaInicio, r.repeticiones, r.frecuencia,
+            r.cuenta, r.sucursalCuenta, r.nombre, r.domicilio };
         for (int c = 0; c < celdas.size(); ++c) {
             auto *item = new QTableWidgetItem(celdas.at(c));
             if (c < 2)

@@ -18,8 +18,6 @@ namespace tarvisol::ciclo {
 
 namespace {
 
-const QString Atencion = QStringLiteral("ATENCION");
-
 // Digits padded with zeros to the width; any other text as it is.
 QString rellena(const QString &texto, int ancho)
 {
@@ -31,43 +29,6 @@ QString rellena(const QString &texto, int ancho)
 }
 
 } // namespace
-
-AvisoOrigen MarcaOrdenOrigen(const QString &cuenta, const QString &numero)
-{
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    base.Errors().Clear();
-    auto fallaBase = [&base]() {
-        return AvisoOrigen { PrimerError(base), QString(), vb::vbOKOnly };
-    };
-    const db::Recordset orden = base.AbrirRecordset(
-        QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = ?"),
-        { numero });
-    if (!orden.Abierto())
-        return fallaBase();
-    if (orden.Eof()) {
-        return { QStringLiteral("EL COMPROBANTE INFORMADO ES INEXISTENTE!"), Atencion,
-            vb::vbInformation };
-    }
-    if (cuenta.trimmed().compare(orden.Texto(0), Qt::CaseInsensitive) != 0) {
-        return { QStringLiteral("LA CUENTA NO CORRESPONDE AL COMPROBANTE INFORMADO!"), Atencion,
-            vb::vbInformation };
-    }
-    const db::Recordset cronograma = base.AbrirRecordset(
-        QStringLiteral("SELECT Principal FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?"),
-        { numero });
-    if (!cronograma.Abierto())
-        return fallaBase();
-    if (cronograma.Eof()) {
-        return { QStringLiteral("EL COMPROBANTE INFORMADO NO TIENE CRONOGRAMA"), Atencion,
-            vb::vbInformation };
-    }
-    if (cronograma.Numero(QStringLiteral("Principal")) == 0
-        && !base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET Principal = 1 "
-                                         "WHERE IdComprobante = ?"),
-            { numero }))
-        return fallaBase();
-    return {};
-}
 
 FrmOTOrigen::FrmOTOrigen(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -164,11 +125,7 @@ void FrmOTOrigen::ConsultarCampo()
         return;
     if (tag.compare(QLatin1String("COMPROBANTES"), Qt::CaseInsensitive) == 0) {
         const QString elegido = ConsultaComprobantes(
-            QStringLiteral("SELECT V_MV_CPTE.CUENTA, V_MV_CPTE.IDCOMPROBANTE, V_MV_CPTE.FECHA "
-                           "FROM V_MV_CPTE INNER JOIN V_MV_CRONOGRAMA ON "
-                           "V_MV_CPTE.IDCOMPROBANTE = V_MV_CRONOGRAMA.IDCOMPROBANTE "
-                           "WHERE V_MV_CPTE.TC = 'OT' AND V_MV_CPTE.CUENTA = ? "
-                           "AND V_MV_CRONOGRAMA.PRINCIPAL = 1"),
+            QLatin1String(SqlOrdenesOrigen),
             { ui->txtFields_3->text().trimmed() });
         campo(QStringLiteral("SUCURSAL"))->setText(elegido.mid(0, 4));
         campo(QStringLiteral("NUMERO"))->setText(elegido.mid(4, 8));

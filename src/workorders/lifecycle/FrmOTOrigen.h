@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workorders/lifecycle/OrigenOT.h"
+
 #include <QDialog>
 #include <QVariantList>
 
@@ -16,20 +18,6 @@ class FrmOTOrigen;
 namespace tarvisol::ciclo {
 
 class EntradaCampos;
-
-// What accepting an origin order came to: nothing to say when the order was
-// made the origin of its schedule, else the message that stopped it.
-struct AvisoOrigen
-{
-    QString texto;
-    QString titulo;
-    int botones = 0;
-    bool aceptado() const { return texto.isEmpty(); }
-};
-
-// Checks that `numero` is a work order of `cuenta` with a schedule row and
-// makes that row the principal of its schedule.
-AvisoOrigen MarcaOrdenOrigen(const QString &cuenta, const QString &numero);
 
 // The origin work order of an account, named for the work-order list's
 // "CambiarOrigen": the caller presets the account (txtFields 3), its name

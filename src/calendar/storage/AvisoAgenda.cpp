@@ -1,0 +1,29 @@
+#include "calendar/storage/AvisoAgenda.h"
+
+#include "platform/database/ClsBaseDatos.h"
+
+namespace tarvisol::calendar {
+
+bool GrabaAvisoAgenda(db::ClsBaseDatos &b, bool esAgenda, const QDateTime &momento,
+    const QString &agenda, const QString &texto, QString *error)
+{
+    // The column is one of two fixed names.
+    const QString columna = esAgenda ? QStringLiteral("MENSAJE") : QStringLiteral("NOTASDELDIA");
+    const db::Recordset hay = b.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA WHERE FECHAALARMA = ? "
+                       "AND NOMBREAGENDA = ? AND COALESCE(")
+            + columna + QStringLiteral(", '') <> ''"),
+        { momento, agenda });
+    if (!hay.Eof() && hay.Numero(QStringLiteral("N")) > 0)
+        return true; // the agenda already has one at that moment
+    b.Errors().Clear();
+    if (b.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (") + columna
+                + QStringLiteral(", FECHA, FECHAALARMA, NOMBREAGENDA) VALUES (?, ?, ?, ?)"),
+            { texto, momento, momento, agenda }))
+        return true;
+    if (error)
+        *error = b.Errors().PrimeraDescripcion(QStringLiteral("No se pudo grabar el aviso."));
+    return false;
+}
+
+} // namespace tarvisol::calendar
