@@ -109,28 +109,28 @@ QString marcas(int n)
 }
 
 // What vouchers made from a stored one (of type "RM" or "NP" and number
-// `numero`, cancelled ones aside) brought of `codigos`: the rows that the view
+// `numero`, cancelled ones aside) brought of the article `codigo`, or of
+// every article with an empty `codigo`: the rows that the view
 // VT_V_MV_INSUMOS_APLICACION groups, summed alike, one per origin type and
 // article, those made from the stored voucher's own type `tc` first. Read
 // through the view, SQLite grouped every line of every voucher made from
 // another before filtering (it does not take a filter on case-insensitive
 // columns into a grouped view).
 db::Recordset leeAplicadas(db::ClsBaseDatos &s, const QString &tc, const QString &numero,
-    const QStringList &codigos)
+    const QString &codigo = QString())
 {
     QVariantList valores = { QStringLiteral("RM"), QStringLiteral("NP"), numero };
-    for (const QString &c : codigos)
-        valores << c;
+    if (!codigo.isNull())
+        valores << codigo;
     valores << tc;
     return s.AbrirRecordset(
         QStringLiteral("SELECT I.IDARTICULO, SUM(I.CANTIDAD) AS CantidadAplicada FROM V_MV_CPTE C "
                        "JOIN V_MV_CPTEINSUMOS I ON I.TC = C.TC "
                        "AND I.IDCOMPROBANTE = C.IDCOMPROBANTE "
                        "AND I.IDCOMPLEMENTO = C.IDCOMPLEMENTO "
-                       "WHERE (C.TCORIGEN = ? OR C.TCORIGEN = ?) AND C.COMPROBANTEORIGEN = ? "
-                       "AND I.IDARTICULO IN (")
-            + marcas(int(codigos.size()))
-            + QStringLiteral(") AND COALESCE(C.ANULADA, 0) = 0 "
+                       "WHERE (C.TCORIGEN = ? OR C.TCORIGEN = ?) AND C.COMPROBANTEORIGEN = ? ")
+            + (codigo.isNull() ? QString() : QStringLiteral("AND I.IDARTICULO = ? "))
+            + QStringLiteral("AND COALESCE(C.ANULADA, 0) = 0 "
                              "GROUP BY C.TCORIGEN, C.COMPROBANTEORIGEN, I.IDARTICULO "
                              "ORDER BY CASE WHEN C.TCORIGEN = ? THEN 0 ELSE 1 END, C.TCORIGEN"),
         valores);
@@ -215,6 +215,9 @@ private:
     EstadoCarga &m_e;
     db::ClsBaseDatos &m_s = ModGlobal::BaseDatos();
     QString m_prefijo;
+    // Which voucher: the WHERE of its queries and its values.
+    QString m_condicion;
+    QVariantList m_valores;
 };
 
 bool Carga::lineasPorHoja()
@@ -277,6 +280,8 @@ bool Carga::abre(const QString &IdComplemento, const FiltroTareas &filtro, QStri
         valores << complemento;
     }
 
+    m_condicion = condicion;
+    m_valores = valores;
     QString condicionTareas;
     QVariantList valoresTareas = valores;
     for (const CondicionTarea &c : filtro) {
@@ -481,7 +486,7 @@ bool Carga::cantidades(QString &error)
                 e.Leido.Aplicadas.value(LeidoPorCarga::Clave(clave), QStringLiteral("0")));
             return true;
         }
-        const db::Recordset rs = leeAplicadas(m_s, tc, e.SucNroLetra.trimmed(), { clave });
+        const db::Recordset rs = leeAplicadas(m_s, tc, e.SucNroLetra.trimmed(), clave);
         if (!rs.Abierto()) {
             error = QStringLiteral("no se pudo leer lo aplicado: ")
                 + m_s.Errors().PrimeraDescripcion();
@@ -604,36 +609,34 @@ void Carga::leeParaTodas()
         }
     };
 
+    // What later vouchers brought, of every article at once: they are few
+    // beside the lines, and the stored codes compare as the keys do.
     if (aplicadasPorLinea()) {
-        porTandas(codigos, [&](const QStringList &tanda) {
-            db::Recordset rs = leeAplicadas(m_s, e.TC.trimmed(), e.SucNroLetra.trimmed(), tanda);
-            if (!rs.Abierto())
-                return false;
+        db::Recordset rs = leeAplicadas(m_s, e.TC.trimmed(), e.SucNroLetra.trimmed());
+        if (rs.Abierto()) {
             for (; !rs.Eof(); rs.MoveNext()) {
                 const QString clave = LeidoPorCarga::Clave(rs.Texto(QStringLiteral("IDARTICULO")));
                 if (!leido.Aplicadas.contains(clave))
                     leido.Aplicadas.insert(clave, rs.Texto(QStringLiteral("CantidadAplicada")));
             }
-            for (const QString &c : tanda)
-                leido.AplicadasLeidas.insert(LeidoPorCarga::Clave(c));
-            return true;
-        });
+            leido.AplicadasLeidas = vistos;
+        } else {
+            fallo = true;
+        }
         // Paints and timers only: the user cannot act on the window mid-load.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
-    QStringList talCual;
-    for (const QString &c : codigos) {
-        if (CodigoTalCual(c))
-            talCual << c;
-    }
+    // The articles of the voucher's lines by their stored codes: a line
+    // whose lookup binds its code otherwise (not at its stored width) finds
+    // no row here under its own code and looks it up itself.
     QStringList tipos;
     QSet<QString> tiposVistos;
-    porTandas(talCual, [&](const QStringList &tanda) {
+    const auto leeArticulos = [&]() {
         db::Recordset rs = m_s.AbrirRecordset(ConsultaArticulos()
-                + QStringLiteral(" WHERE IDARTICULO IN (") + marcas(int(tanda.size()))
-                + QLatin1Char(')'),
-            QVariantList(tanda.cbegin(), tanda.cend()));
+                + QStringLiteral(" WHERE IDARTICULO IN (SELECT IDARTICULO FROM ") + m_prefijo
+                + QStringLiteral("MV_CPTEINSUMOS") + m_condicion + QLatin1Char(')'),
+            m_valores);
         if (!rs.Abierto())
             return false;
         leido.CamposArticulo = rs.Campos();
@@ -651,7 +654,9 @@ void Carga::leeParaTodas()
             }
         }
         return true;
-    });
+    };
+    if (!codigos.isEmpty() && !leeArticulos())
+        fallo = true;
 
     porTandas(tipos, [&](const QStringList &tanda) {
         db::Recordset rs = m_s.AbrirRecordset(

@@ -18,12 +18,16 @@ using comprobantes::ResultadoCarga;
 
 namespace {
 
-// The article lines' table put aside for a moment (and back), to make the
-// query of what later vouchers brought of one line fail.
-const QString ApartaLineas
-    = QStringLiteral("ALTER TABLE V_MV_CPTEINSUMOS RENAME TO V_MV_CPTEINSUMOS_APARTE");
-const QString DevuelveLineas
-    = QStringLiteral("ALTER TABLE V_MV_CPTEINSUMOS_APARTE RENAME TO V_MV_CPTEINSUMOS");
+// A table put aside for a moment (and back), to make one statement that
+// reads it fail.
+QString aparta(const char *tabla)
+{
+    return QStringLiteral("ALTER TABLE %1 RENAME TO %1_APARTE").arg(QLatin1String(tabla));
+}
+QString devuelve(const char *tabla)
+{
+    return QStringLiteral("ALTER TABLE %1_APARTE RENAME TO %1").arg(QLatin1String(tabla));
+}
 
 // Voucher types, and the printed lines per sheet of invoices "A" (10) and
 // of "FP" "B" (none).
@@ -861,43 +865,64 @@ void tst_CargaComprobante::detenida()
 void tst_CargaComprobante::lineaFallida_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<bool>("consultaQueFalla");
+    QTest::addColumn<QString>("falla"); // "linea", "cantidad" or "todas"
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + QStringLiteral(": su consulta falla"))) << m << true;
-        QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad"))) << m << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(": su consulta falla"))) << m << "linea";
+        QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad"))) << m << "cantidad";
+        QTest::newRow(qPrintable(m + QStringLiteral(": la lectura de todas falla"))) << m << "todas";
     }
 }
 
-// A line that cannot be loaded (its query fails, it has no quantity) is
-// named and left out whole; the lines after it are loaded, into the rows it
-// would have taken.
+// A line that cannot be loaded (its article's lookup fails, it has no
+// quantity) is named and left out whole; the lines after it are loaded, into
+// the rows it would have taken. When what is read for all lines at once
+// fails, each line reads its own and nothing is lost.
 void tst_CargaComprobante::lineaFallida()
 {
     QFETCH(QString, motor);
-    QFETCH(bool, consultaQueFalla);
+    QFETCH(QString, falla);
     REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
-    g.reparto = consultaQueFalla ? 5 : -1;
+    g.reparto = falla == QLatin1String("cantidad") ? -1 : 5;
     g.lineas = { { QStringLiteral("F1"), 4 },
-        { QStringLiteral("F2"), consultaQueFalla ? QVariant(5) : QVariant() },
+        { QStringLiteral("F2"), falla == QLatin1String("cantidad") ? QVariant() : QVariant(5) },
         { QStringLiteral("F3"), 6 } };
     QVERIFY(guarda(s, g));
+    if (falla == QLatin1String("todas")) {
+        // An invoice made from it brought 2 of F2.
+        Guardado hecho;
+        hecho.tc = QStringLiteral("FC");
+        hecho.lineas = { { QStringLiteral("F2"), 2 } };
+        QVERIFY(guarda(s, hecho));
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = 'RM', "
+                                          "COMPROBANTEORIGEN = ? WHERE IDCOMPROBANTE = ?"),
+            { g.numero, hecho.numero }));
+    }
 
-    // The query of F2 finds the lines' table gone; the next statement finds it back.
+    // The statement aimed at finds its table gone; the next one finds it back.
+    const char *tabla
+        = falla == QLatin1String("linea") ? "V_MA_ARTICULOS" : "V_MV_CPTEINSUMOS";
+    const auto apuntada = [&](const QString &sql, const QVariantList &valores) {
+        if (falla == QLatin1String("linea"))
+            return sql.contains(QLatin1String("V_MA_ARTICULOS"))
+                && valores.contains(QStringLiteral("F2"));
+        return sql.contains(QLatin1String("CantidadAplicada")) && valores.size() == 4;
+    };
     bool quitada = false;
+    int veces = 0;
     bool dentro = false;
-    if (consultaQueFalla) {
+    if (falla != QLatin1String("cantidad")) {
         db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &valores) {
             if (dentro)
                 return;
             dentro = true;
             if (quitada) {
-                s.Ejecutar(DevuelveLineas);
+                s.Ejecutar(devuelve(tabla));
                 quitada = false;
-            } else if (sql.contains(QLatin1String("CantidadAplicada"))
-                && valores.contains(QStringLiteral("F2"))) {
-                quitada = s.Ejecutar(ApartaLineas);
+            } else if (apuntada(sql, valores)) {
+                quitada = s.Ejecutar(aparta(tabla));
+                veces += quitada ? 1 : 0;
             }
             dentro = false;
         });
@@ -909,7 +934,16 @@ void tst_CargaComprobante::lineaFallida()
     const ResultadoCarga r = carga(c, grillas, l);
     db::setObservadorSentencias(s, {});
     if (quitada)
-        QVERIFY(s.Ejecutar(DevuelveLineas));
+        QVERIFY(s.Ejecutar(devuelve(tabla)));
+    if (falla != QLatin1String("cantidad"))
+        QCOMPARE(veces, 1);
+    if (falla == QLatin1String("todas")) {
+        QCOMPARE(r.estado, ResultadoCarga::Completa);
+        QCOMPARE(codigos(grillas.articulos), QStringList({ "F1", "F2", "F3", QString() }));
+        QCOMPARE(ClsUtilidades::ConvierteAMoneda(grillas.articulos.TextMatrix(2, 7)), 3.0);
+        QVERIFY(s.Errors().isEmpty());
+        return;
+    }
     QCOMPARE(r.estado, ResultadoCarga::Parcial);
     QVERIFY(!r.Mensaje.isEmpty());
     QCOMPARE(r.LineasFallidas.size(), 1);
