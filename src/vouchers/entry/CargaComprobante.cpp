@@ -95,8 +95,7 @@ QString nombreLinea(const QString &que, int n, const QString &codigo)
     return QStringLiteral("%1 %2 (%3)").arg(que).arg(n).arg(codigo);
 }
 
-// Codes bound in one statement of the set reads: well within what both
-// engines take, and a 500-line voucher in one go.
+// Type codes bound in one statement: well within what both engines take.
 constexpr int CodigosPorSentencia = 500;
 
 QString marcas(int n)
@@ -580,7 +579,6 @@ void Carga::leeParaTodas()
         return;
 
     // The codes of the lines the loop can reach, as their lookups bind them.
-    QStringList codigos;
     QSet<QString> vistos;
     int candidatas = 0;
     for (l.MoveFirst(); !l.Eof(); l.MoveNext()) {
@@ -590,15 +588,12 @@ void Carga::leeParaTodas()
             break;
         const QString codigo = ClsUtilidades::FormatoCodigo(
             TextoValor(l.Valor(QStringLiteral("IdArticulo"))).trimmed(), 25);
-        if (!vistos.contains(LeidoPorCarga::Clave(codigo))) {
-            vistos.insert(LeidoPorCarga::Clave(codigo));
-            codigos << codigo;
-        }
+        vistos.insert(LeidoPorCarga::Clave(codigo));
     }
     l.MoveFirst();
 
-    // A read that fails stops its kind of read; the lines it did not cover
-    // read for themselves, and the session's error is theirs to report.
+    // A read that fails is not retried; the lines it did not cover read for
+    // themselves, and the session's error is theirs to report.
     bool fallo = false;
     const auto porTandas = [&fallo](const QStringList &todos, const auto &lee) {
         for (qsizetype i = 0; i < todos.size(); i += CodigosPorSentencia) {
@@ -655,7 +650,7 @@ void Carga::leeParaTodas()
         }
         return true;
     };
-    if (!codigos.isEmpty() && !leeArticulos())
+    if (!vistos.isEmpty() && !leeArticulos())
         fallo = true;
 
     porTandas(tipos, [&](const QStringList &tanda) {

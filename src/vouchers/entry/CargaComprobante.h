@@ -56,8 +56,8 @@ struct LeidoPorCarga
     // The key of a code in the maps below.
     static QString Clave(const QString &codigo) { return codigo.toCaseFolded(); }
 
-    // Articles: the codes asked for, and the rows found of them.
-    QSet<QString> CodigosLeidos;
+    // Articles: the rows found, with their columns (a code without a row
+    // here is looked up whole by its line).
     QStringList CamposArticulo;
     QHash<QString, QVariantList> Articulos;
     // Article types: the codes asked for, and the descriptions found.
