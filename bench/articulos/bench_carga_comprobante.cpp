@@ -120,10 +120,10 @@ bool preparaTipos(ClsBaseDatos &s)
         return false;
     // The settings of a plain invoicing: orders delivered in part, stock not
     // moved by delivery notes, lines in their stored order.
-    prueba::PoneClaves({ QStringLiteral("EntregaParcialRemito=SI"),
-        QStringLiteral("DescargaStockRemitos=NO"), QStringLiteral("FacturaNPPreparadas=NO"),
-        QStringLiteral("OrdenaPorCodigo=NO"), QStringLiteral("PideDepositoEnCptes=NO"),
-        QStringLiteral("CONDIVA=1") });
+    prueba::PoneClaves(
+        { QStringLiteral("EntregaParcialRemito=SI"), QStringLiteral("DescargaStockRemitos=NO"),
+            QStringLiteral("FacturaNPPreparadas=NO"), QStringLiteral("OrdenaPorCodigo=NO"),
+            QStringLiteral("PideDepositoEnCptes=NO"), QStringLiteral("CONDIVA=1") });
     return true;
 }
 
@@ -133,30 +133,34 @@ bool preparaTipos(ClsBaseDatos &s)
 // order brought of each article, the lines' articles and their types.
 medida::Sentencias lecturasPorConjunto()
 {
-    const QString cpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+    const QString cpte
+        = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
     const QVariantList v = { QStringLiteral("NP"), Pedido, 0 };
-    const QString lineas
-        = QStringLiteral("SELECT IDARTICULO FROM V_MV_CPTEINSUMOS") + cpte;
+    const QString lineas = QStringLiteral("SELECT IDARTICULO FROM V_MV_CPTEINSUMOS") + cpte;
     return {
         { QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE IN "
                          "('DescargaStockRemitos', 'EntregaParcialRemito', 'FacturaNPPreparadas', "
                          "'OrdenaPorCodigo', 'PideDepositoEnCptes', 'CONDIVA')"),
             {} },
-        { QStringLiteral("SELECT SISTEMA FROM V_TA_CPTE WHERE Codigo = ?"), { QStringLiteral("NP") } },
+        { QStringLiteral("SELECT SISTEMA FROM V_TA_CPTE WHERE Codigo = ?"),
+            { QStringLiteral("NP") } },
         { QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? "
                          "ORDER BY ID"),
             { QStringLiteral("FC"), QStringLiteral("A") } },
         { QStringLiteral("SELECT * FROM V_MV_CPTE") + cpte, v },
-        { QStringLiteral("SELECT * FROM V_MV_CPTETAREAS") + cpte + QStringLiteral(" ORDER BY ID"), v },
-        { QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS") + cpte + QStringLiteral(" ORDER BY ID"), v },
+        { QStringLiteral("SELECT * FROM V_MV_CPTETAREAS") + cpte + QStringLiteral(" ORDER BY ID"),
+            v },
+        { QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS") + cpte + QStringLiteral(" ORDER BY ID"),
+            v },
         { QStringLiteral("SELECT * FROM V_MV_CPTE_OBSERV") + cpte
                 + QStringLiteral(" AND TIPO_OBS = 'OC' ORDER BY ID"),
             v },
-        { QStringLiteral("SELECT I.IDARTICULO, SUM(I.CANTIDAD) FROM V_MV_CPTE C "
-                         "JOIN V_MV_CPTEINSUMOS I ON I.TC = C.TC AND I.IDCOMPROBANTE = C.IDCOMPROBANTE "
-                         "AND I.IDCOMPLEMENTO = C.IDCOMPLEMENTO "
-                         "WHERE C.TCORIGEN IN ('RM', 'NP') AND C.COMPROBANTEORIGEN = ? "
-                         "AND COALESCE(C.ANULADA, 0) = 0 GROUP BY C.TCORIGEN, I.IDARTICULO"),
+        { QStringLiteral(
+              "SELECT I.IDARTICULO, SUM(I.CANTIDAD) FROM V_MV_CPTE C "
+              "JOIN V_MV_CPTEINSUMOS I ON I.TC = C.TC AND I.IDCOMPROBANTE = C.IDCOMPROBANTE "
+              "AND I.IDCOMPLEMENTO = C.IDCOMPLEMENTO "
+              "WHERE C.TCORIGEN IN ('RM', 'NP') AND C.COMPROBANTEORIGEN = ? "
+              "AND COALESCE(C.ANULADA, 0) = 0 GROUP BY C.TCORIGEN, I.IDARTICULO"),
             { Pedido } },
         { QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO IN (") + lineas
                 + QLatin1Char(')'),
@@ -215,8 +219,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int pedidos = app.arguments().size() > 3 ? app.arguments().at(3).toInt() : 2000;
     return medida::CorreEnMotores(app.arguments(), 500,
-        "| engine | order lines | statements (distinct) | by index | shown and painted ms (median / "
-        "min) | of it the load ms | set-based reads ms (statements) | ratio | target |\n"
+        "| engine | order lines | statements (distinct) | by index | shown and painted ms "
+        "(median / min) | of it the load ms | set-based reads ms (statements) | ratio | target |\n"
         "|---|---|---|---|---|---|---|---|---|\n",
         [pedidos](const QString &motor, int lineas, int vueltas, QTextStream &out) {
             prueba::BaseDePrueba b(motor);
@@ -289,7 +293,8 @@ int main(int argc, char **argv)
             bool aManoBien = true;
             const auto piso = [&] {
                 for (const auto &[sql, valores] : aMano)
-                    aManoBien = medida::sentenciaDesnuda(s.baseQt(), sql, valores) >= 0 && aManoBien;
+                    aManoBien
+                        = medida::sentenciaDesnuda(s.baseQt(), sql, valores) >= 0 && aManoBien;
             };
             std::vector<double> soloCarga;
             QElapsedTimer reloj;
@@ -315,8 +320,7 @@ int main(int argc, char **argv)
             const double ratio = mPiso > 0 ? medida::mediana(r.pantalla) / mPiso : 0;
             // Every line a row, in the stored order, and an empty one after;
             // the first line's article and its type found.
-            const bool bien = aManoBien && estado == ResultadoCarga::Completa
-                && filas == lineas + 2
+            const bool bien = aManoBien && estado == ResultadoCarga::Completa && filas == lineas + 2
                 && (lineas == 0
                     || (primera == QString::number(1000001 + 199 % Articulos)
                         && tipo == QLatin1String("Repuestos")))
@@ -327,9 +331,9 @@ int main(int argc, char **argv)
                        .arg(lineas)
                        .arg(lote.size())
                        .arg(distintas.size())
-                       .arg(recorridas.isEmpty() ? QStringLiteral("yes")
-                                                 : QStringLiteral("NO: ")
-                                  + recorridas.join(QStringLiteral("; ")),
+                       .arg(recorridas.isEmpty()
+                               ? QStringLiteral("yes")
+                               : QStringLiteral("NO: ") + recorridas.join(QStringLiteral("; ")),
                            medida::tiempos(r.pantalla), medida::tiempos(soloCarga),
                            medida::tiempos(r.piso))
                        .arg(aMano.size())

@@ -213,8 +213,7 @@ bool FilaEnCarga::atributos(bool &descartada)
             e.ModoUnidadNegocio = 2;
     } else {
         hallado = BuscaArticulo(codigo, articulo, true, porCodigoBarra, descripcion, QString(),
-            unidadBase, QString(), cantidad, importeLeido, prefijo, QString(),
-            e.ModoUnidadNegocio);
+            unidadBase, QString(), cantidad, importeLeido, prefijo, QString(), e.ModoUnidadNegocio);
     }
     if (!hallado && !s.Errors().isEmpty())
         return falla(QStringLiteral("No se pudo buscar el artículo: %1")

@@ -869,7 +869,8 @@ void tst_CargaComprobante::lineaFallida_data()
     for (const QString &m : prueba::motores()) {
         QTest::newRow(qPrintable(m + QStringLiteral(": su consulta falla"))) << m << "linea";
         QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad"))) << m << "cantidad";
-        QTest::newRow(qPrintable(m + QStringLiteral(": la lectura de todas falla"))) << m << "todas";
+        QTest::newRow(qPrintable(m + QStringLiteral(": la lectura de todas falla")))
+            << m << "todas";
     }
 }
 
@@ -901,8 +902,7 @@ void tst_CargaComprobante::lineaFallida()
     }
 
     // The statement aimed at finds its table gone; the next one finds it back.
-    const char *tabla
-        = falla == QLatin1String("linea") ? "V_MA_ARTICULOS" : "V_MV_CPTEINSUMOS";
+    const char *tabla = falla == QLatin1String("linea") ? "V_MA_ARTICULOS" : "V_MV_CPTEINSUMOS";
     const auto apuntada = [&](const QString &sql, const QVariantList &valores) {
         if (falla == QLatin1String("linea"))
             return sql.contains(QLatin1String("V_MA_ARTICULOS"))
@@ -1027,15 +1027,19 @@ void tst_CargaComprobante::porConjuntos()
         h.tc = tc;
         h.lineas = l;
         return guarda(s, h)
-            && s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = ?, COMPROBANTEORIGEN = ?, "
-                                         "ANULADA = ? WHERE IDCOMPROBANTE = ?"),
+            && s.Ejecutar(
+                QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = ?, COMPROBANTEORIGEN = ?, "
+                               "ANULADA = ? WHERE IDCOMPROBANTE = ?"),
                 { origen, g.numero, anulado ? 1 : 0, h.numero });
     };
     QVERIFY(hecho(QStringLiteral("FC"), QStringLiteral("RM"),
         { { QStringLiteral("SA"), 2 }, { QStringLiteral("SB"), 2 } }, false));
-    QVERIFY(hecho(QStringLiteral("FC"), QStringLiteral("RM"), { { QStringLiteral("sa"), 1 } }, false));
-    QVERIFY(hecho(QStringLiteral("FC"), QStringLiteral("RM"), { { QStringLiteral("SA"), 100 } }, true));
-    QVERIFY(hecho(QStringLiteral("FC"), QStringLiteral("NP"), { { QStringLiteral("SA"), 50 } }, false));
+    QVERIFY(
+        hecho(QStringLiteral("FC"), QStringLiteral("RM"), { { QStringLiteral("sa"), 1 } }, false));
+    QVERIFY(
+        hecho(QStringLiteral("FC"), QStringLiteral("RM"), { { QStringLiteral("SA"), 100 } }, true));
+    QVERIFY(
+        hecho(QStringLiteral("FC"), QStringLiteral("NP"), { { QStringLiteral("SA"), 50 } }, false));
 
     Grillas grillas;
     Llamada l;
@@ -1078,7 +1082,8 @@ void tst_CargaComprobante::porConjuntos()
         Guardado v;
         v.reparto = 5;
         for (int i = 0; i < veces; ++i)
-            v.lineas << LineaGuardada { QStringLiteral("SA"), 1 } << LineaGuardada { QStringLiteral("SB"), 1 }
+            v.lineas << LineaGuardada { QStringLiteral("SA"), 1 }
+                     << LineaGuardada { QStringLiteral("SB"), 1 }
                      << LineaGuardada { QStringLiteral("SC"), 1 };
         if (!guarda(s, v))
             return quint64(0);
@@ -1087,7 +1092,8 @@ void tst_CargaComprobante::porConjuntos()
         ll.numero = v.numero;
         ll.destino = QStringLiteral("FC");
         const quint64 antes = s.SentenciasEjecutadas();
-        if (carga(c, gr, ll).estado != ResultadoCarga::Completa || gr.articulos.Rows() != 3 * veces + 2)
+        if (carga(c, gr, ll).estado != ResultadoCarga::Completa
+            || gr.articulos.Rows() != 3 * veces + 2)
             return quint64(0);
         return s.SentenciasEjecutadas() - antes;
     };
