@@ -1,10 +1,12 @@
 // Loading a stored order of 500 lines ("NP") into the grids of a new invoice
-// ("FC"), as the invoice window brings it (ClsCmnCptes::AsignarDatosComprobante
-// in the vouchers program), among 100,000 articles and 2,000 other orders,
-// half of them invoiced, timed against its bare SQL: the statements the load
-// sent (the header, tasks, lines and other concepts read, the settings and
-// the per-line lookups), recorded once and replayed prepared and bound
-// through Qt SQL on the same connection.
+// ("FC") and showing them, as the invoice window brings it
+// (ClsCmnCptes::AsignarDatosComprobante in the vouchers program, then the
+// three grids shown on their tabs and painted), among 100,000 articles and
+// 2,000 other orders, half of them invoiced, timed against the reads the
+// load needs written by hand for the whole voucher at once: the settings,
+// the voucher's type and sheet, its header, tasks, lines and other concepts,
+// what later vouchers brought of its articles, the articles and their types,
+// prepared and bound through Qt SQL on the same connection, every value read.
 //
 //     bench_carga_comprobante [lineas] [vueltas] [pedidos]   (default 500 7 2000)
 //
@@ -13,6 +15,7 @@
 #include "../BaseMedida.h"
 #include "../Grabacion.h"
 #include "SiembraArticulos.h"
+#include "platform/core/ZonaHoraria.h"
 #include "session/Configuracion.h"
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
@@ -20,10 +23,14 @@
 #include "vouchers/entry/ClsCmnCptes.h"
 #include "vouchers/entry/FixtureMotor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTextStream>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -107,25 +114,114 @@ bool llena(ClsBaseDatos &s, int lineas, int pedidos)
 bool preparaTipos(ClsBaseDatos &s)
 {
     if (!prueba::InsertaTipo(s, QStringLiteral("NP"), QStringLiteral("VENTAS"))
-        || !prueba::InsertaTipo(s, QStringLiteral("FC"), QStringLiteral("VENTAS")))
+        || !prueba::InsertaTipo(s, QStringLiteral("FC"), QStringLiteral("VENTAS"))
+        || !s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TIPOARTICULO (Tipo, Descripcion) "
+                                      "VALUES ('   1', 'Repuestos')")))
         return false;
     // The settings of a plain invoicing: orders delivered in part, stock not
     // moved by delivery notes, lines in their stored order.
-    prueba::PoneClaves({ QStringLiteral("EntregaParcialRemito=SI"),
-        QStringLiteral("DescargaStockRemitos=NO"), QStringLiteral("FacturaNPPreparadas=NO"),
-        QStringLiteral("OrdenaPorCodigo=NO"), QStringLiteral("PideDepositoEnCptes=NO") });
+    prueba::PoneClaves(
+        { QStringLiteral("EntregaParcialRemito=SI"), QStringLiteral("DescargaStockRemitos=NO"),
+            QStringLiteral("FacturaNPPreparadas=NO"), QStringLiteral("OrdenaPorCodigo=NO"),
+            QStringLiteral("PideDepositoEnCptes=NO"), QStringLiteral("CONDIVA=1") });
     return true;
 }
+
+// The reads the load needs, written by hand for the whole voucher: the
+// settings in one statement, the type's system, the printed lines per sheet,
+// the header, tasks, lines and other concepts, what vouchers made from the
+// order brought of each article, the lines' articles and their types.
+medida::Sentencias lecturasPorConjunto()
+{
+    const QString cpte
+        = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+    const QVariantList v = { QStringLiteral("NP"), Pedido, 0 };
+    const QString lineas = QStringLiteral("SELECT IDARTICULO FROM V_MV_CPTEINSUMOS") + cpte;
+    return {
+        { QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE IN "
+                         "('DescargaStockRemitos', 'EntregaParcialRemito', 'FacturaNPPreparadas', "
+                         "'OrdenaPorCodigo', 'PideDepositoEnCptes', 'CONDIVA')"),
+            {} },
+        { QStringLiteral("SELECT SISTEMA FROM V_TA_CPTE WHERE Codigo = ?"),
+            { QStringLiteral("NP") } },
+        { QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? "
+                         "ORDER BY ID"),
+            { QStringLiteral("FC"), QStringLiteral("A") } },
+        { QStringLiteral("SELECT * FROM V_MV_CPTE") + cpte, v },
+        { QStringLiteral("SELECT * FROM V_MV_CPTETAREAS") + cpte + QStringLiteral(" ORDER BY ID"),
+            v },
+        { QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS") + cpte + QStringLiteral(" ORDER BY ID"),
+            v },
+        { QStringLiteral("SELECT * FROM V_MV_CPTE_OBSERV") + cpte
+                + QStringLiteral(" AND TIPO_OBS = 'OC' ORDER BY ID"),
+            v },
+        { QStringLiteral(
+              "SELECT I.IDARTICULO, SUM(I.CANTIDAD) FROM V_MV_CPTE C "
+              "JOIN V_MV_CPTEINSUMOS I ON I.TC = C.TC AND I.IDCOMPROBANTE = C.IDCOMPROBANTE "
+              "AND I.IDCOMPLEMENTO = C.IDCOMPLEMENTO "
+              "WHERE C.TCORIGEN IN ('RM', 'NP') AND C.COMPROBANTEORIGEN = ? "
+              "AND COALESCE(C.ANULADA, 0) = 0 GROUP BY C.TCORIGEN, I.IDARTICULO"),
+            { Pedido } },
+        { QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO IN (") + lineas
+                + QLatin1Char(')'),
+            v },
+        { QStringLiteral("SELECT Tipo, Descripcion FROM V_TA_TIPOARTICULO WHERE Tipo IN "
+                         "(SELECT IdTipo FROM V_MA_ARTICULOS WHERE IDARTICULO IN (")
+                + lineas + QStringLiteral("))"),
+            v },
+    };
+}
+
+// The invoice window: the three line grids on their tabs, the articles' in
+// front, laid out for the invoice once, as the window does when it opens.
+class Ventana : public QWidget
+{
+public:
+    Ventana()
+    {
+        auto *capa = new QVBoxLayout(this);
+        for (int i = 0; i < 3; ++i)
+            pestanas.addTab(&tablas[i], ClsCmnCptes::PestanasGrilla().TabCaption[i]);
+        capa->addWidget(&pestanas);
+        pestanas.setCurrentIndex(1);
+        resize(1200, 640);
+    }
+    void disponeGrillas(ClsCmnCptes &cptes)
+    {
+        const comprobantes::MedidorFuente medidor(tablas[1].font());
+        comprobantes::CajaTexto t1, t2, t3;
+        cptes.InicializaGrids(&vacias[0], &vacias[1], &vacias[2], &t1, &t2, &t3, medidor,
+            QStringLiteral("FC"), &resumen);
+    }
+    // The grids shown and painted.
+    void muestra(const ModeloGrilla *grillas)
+    {
+        for (int i = 0; i < 3; ++i)
+            comprobantes::VuelcaEnTabla(grillas[i], tablas[i]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        repaint();
+    }
+
+    QTabWidget pestanas;
+    QTableWidget tablas[3];
+    ModeloGrilla vacias[3] = { ModeloGrilla(QStringLiteral("MSFlexGrid1")),
+        ModeloGrilla(QStringLiteral("MSFlexGrid2")), ModeloGrilla(QStringLiteral("MSFlexGrid3")) };
+    ModeloGrilla resumen { QStringLiteral("MSFlexGrid4") };
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    FijaZonaHorariaDelSistema();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int pedidos = app.arguments().size() > 3 ? app.arguments().at(3).toInt() : 2000;
     return medida::CorreEnMotores(app.arguments(), 500,
-        "| engine | order lines | statements (distinct) | by index | load ms (median / min) | bare SQL ms | ratio | target |\n"
-        "|---|---|---|---|---|---|---|---|\n",
+        "| engine | order lines | statements (distinct) | by index | shown and painted ms "
+        "(median / min) | of it the load ms | set-based reads ms (statements) | ratio | target |\n"
+        "|---|---|---|---|---|---|---|---|---|\n",
         [pedidos](const QString &motor, int lineas, int vueltas, QTextStream &out) {
             prueba::BaseDePrueba b(motor);
             if (!medida::AbreBase(b, motor, out))
@@ -138,21 +234,30 @@ int main(int argc, char **argv)
                 return false;
             }
             ClsCmnCptes cptes;
+            Ventana ventana;
+            ventana.disponeGrillas(cptes);
+            ventana.show();
+            QCoreApplication::processEvents();
+
             int filas = 0;
             QString primera;
+            QString tipo;
             ResultadoCarga::Estado estado = ResultadoCarga::Detenida;
-            const auto corre = [&] {
-                prueba::GrillasDeCarga g;
+            ModeloGrilla grillas[3];
+            const auto carga = [&] {
+                for (int i = 0; i < 3; ++i)
+                    grillas[i] = ventana.vacias[i];
                 qint16 reparto = 0;
                 QString letra = QStringLiteral("A");
                 const ResultadoCarga r = cptes.AsignarDatosComprobante(QStringLiteral("NP"), Pedido,
-                    QStringLiteral("0"), &g.tareas, &g.articulos, &g.otros, false, nullptr, false,
-                    QString(), reparto, false, {}, QStringLiteral("FC"), letra);
+                    QStringLiteral("0"), &grillas[0], &grillas[1], &grillas[2], false, nullptr,
+                    false, QString(), reparto, false, {}, QStringLiteral("FC"), letra);
                 estado = r.estado;
-                filas = g.articulos.Rows();
-                primera = g.articulos.TextMatrix(1, 0).trimmed();
+                filas = grillas[1].Rows();
+                primera = grillas[1].TextMatrix(1, 0).trimmed();
+                tipo = grillas[1].TextMatrix(1, 59);
             };
-            const medida::Sentencias lote = medida::GrabaSentencias(s, corre);
+            const medida::Sentencias lote = medida::GrabaSentencias(s, carga);
             // Each statement text once, with the values of its first run: its plan.
             QSet<QString> distintas, textos;
             QStringList recorridas;
@@ -168,36 +273,75 @@ int main(int argc, char **argv)
                 if (plan.contains(QLatin1String("Seq Scan")) || plan.contains(QLatin1String("SCAN ")))
                     recorridas << sql.left(60) + QStringLiteral("...");
             }
+            // With TARVISOL_BENCH_SENTENCIAS, each statement of the load and
+            // what it takes bare.
             if (qEnvironmentVariableIsSet("TARVISOL_BENCH_SENTENCIAS")) {
-                QMap<QString, int> veces;
-                for (const auto &[sql, valores] : lote)
-                    ++veces[sql];
+                QMap<QString, std::pair<int, double>> veces;
+                QElapsedTimer reloj;
+                for (const auto &[sql, valores] : lote) {
+                    reloj.start();
+                    medida::sentenciaDesnuda(s.baseQt(), sql, valores);
+                    veces[sql].first++;
+                    veces[sql].second += reloj.nsecsElapsed() / 1e6;
+                }
                 for (auto i = veces.cbegin(); i != veces.cend(); ++i)
-                    out << i.value() << "\t" << i.key() << "\n";
+                    out << i.value().first << "\t" << QString::number(i.value().second, 'f', 2)
+                        << " ms\t" << i.key().left(120) << "\n";
             }
-            const auto desnuda = [&] { medida::CorreDesnudas(s, lote); };
-            desnuda();
-            const medida::Rondas r = medida::Alterna(vueltas, desnuda, corre);
-            const std::vector<double> &sql = r.piso, &corrida = r.pantalla;
-            const double mSql = medida::mediana(sql);
-            const double minSql = medida::minimo(sql);
-            const double ratio = mSql > 0 ? medida::mediana(corrida) / mSql : 0;
-            const double ratioMin = minSql > 0 ? medida::minimo(corrida) / minSql : 0;
-            // Every line a row, in the stored order, and an empty one after.
-            const bool bien = estado == ResultadoCarga::Completa && filas == lineas + 2
-                && (lineas == 0 || primera == QString::number(1000001 + 199 % Articulos));
-            out << QStringLiteral("| %1 | %2 | %3 (%4) | %5 | %6 | %7 | %8 | %9 (min %10, %11) |%12\n")
-                       .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"))
+
+            const medida::Sentencias aMano = lecturasPorConjunto();
+            bool aManoBien = true;
+            const auto piso = [&] {
+                for (const auto &[sql, valores] : aMano)
+                    aManoBien
+                        = medida::sentenciaDesnuda(s.baseQt(), sql, valores) >= 0 && aManoBien;
+            };
+            std::vector<double> soloCarga;
+            QElapsedTimer reloj;
+            const auto pantalla = [&] {
+                reloj.start();
+                carga();
+                soloCarga.push_back(reloj.nsecsElapsed() / 1e6);
+                ventana.muestra(grillas);
+            };
+            // One untimed round of each warms the caches.
+            piso();
+            pantalla();
+            QCoreApplication::processEvents();
+            soloCarga.clear();
+            medida::Rondas r;
+            for (int i = 0; i < vueltas; ++i) {
+                const medida::Rondas una = medida::Alterna(1, piso, pantalla);
+                r.piso.push_back(una.piso.front());
+                r.pantalla.push_back(una.pantalla.front());
+                QCoreApplication::processEvents();
+            }
+            const double mPiso = medida::mediana(r.piso);
+            const double ratio = mPiso > 0 ? medida::mediana(r.pantalla) / mPiso : 0;
+            // Every line a row, in the stored order, and an empty one after;
+            // the first line's article and its type found.
+            const bool bien = aManoBien && estado == ResultadoCarga::Completa && filas == lineas + 2
+                && (lineas == 0
+                    || (primera == QString::number(1000001 + 199 % Articulos)
+                        && tipo == QLatin1String("Repuestos")))
+                && ventana.tablas[1].rowCount() == lineas + 1;
+            out << QStringLiteral("| %1 | %2 | %3 (%4) | %5 | %6 | %7 | %8 (%9) | %10 | %11 |%12\n")
+                       .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
+                                                             : QStringLiteral("PostgreSQL"))
                        .arg(lineas)
                        .arg(lote.size())
                        .arg(distintas.size())
-                       .arg(recorridas.isEmpty() ? QStringLiteral("yes")
-                                                 : QStringLiteral("NO: ") + recorridas.join(QStringLiteral("; ")),
-                           medida::tiempos(corrida), medida::tiempos(sql), QString::number(ratio, 'f', 2),
-                           ratio <= 1.5 ? QStringLiteral("met") : QStringLiteral("MISSED"),
-                           QString::number(ratioMin, 'f', 2),
-                           ratioMin <= 1.5 ? QStringLiteral("met") : QStringLiteral("missed"),
-                           bien ? QString() : QStringLiteral(" WRONG LOAD (%1 rows, %2)").arg(filas).arg(primera));
+                       .arg(recorridas.isEmpty()
+                               ? QStringLiteral("yes")
+                               : QStringLiteral("NO: ") + recorridas.join(QStringLiteral("; ")),
+                           medida::tiempos(r.pantalla), medida::tiempos(soloCarga),
+                           medida::tiempos(r.piso))
+                       .arg(aMano.size())
+                       .arg(QString::number(ratio, 'f', 2), medida::objetivo(r.pantalla, r.piso),
+                           bien ? QString()
+                                : QStringLiteral(" WRONG LOAD (%1 rows, %2, \"%3\")")
+                                      .arg(filas)
+                                      .arg(primera, tipo));
             out.flush();
             ModGlobal::BaseDatos().Desconectar();
             return bien;

@@ -121,10 +121,8 @@ public:
     bool porCodigos(const QString &codigo, bool porCodigoBarra, const QString &proveedor,
         const QString &listaPrecios, QString &idArticulo)
     {
-        const QString porId = QStringLiteral(
-            "SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO = ?");
-        const QString porBarra = QStringLiteral(
-            "SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra = ?");
+        const QString porId = ConsultaArticulos() + QStringLiteral(" WHERE IDARTICULO = ?");
+        const QString porBarra = ConsultaArticulos() + QStringLiteral(" WHERE codigobarra = ?");
         const QString k = ClsUtilidades::FormatoCodigo(codigo, 25);
         idArticulo.clear();
         struct Envase
@@ -292,26 +290,46 @@ bool BuscaArticulo(QString &Codigo, db::Recordset &Rs, bool, bool &PorCodigoBarr
     if (!Rs.Eof())
         Descripcion = Rs.Texto(QStringLiteral("Descripcion"));
 
-    if (hallado && ModGlobal::Rol == RolPrograma::Ventas && ModGlobal::RazonSocialPorUnidad) {
-        const QString tc = TC.trimmed();
-        const bool sinControl = tc.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0
-            || tc.compare(QLatin1String("NCFP"), Qt::CaseInsensitive) == 0
-            || tc.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0;
-        const QVariant tipo = Rs.Valor(QStringLiteral("IdTipo"));
-        if (!sinControl && !tipo.isNull()
-            && db::Recordset::ATexto(tipo).compare(ModGlobal::UnidadNegocio, Qt::CaseInsensitive)
-                != 0) {
-            if (ModoUnidadNegocio == 0) {
-                MsgBox(QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a "
-                                      "la seleccionada"),
-                    vb::vbOKOnly);
-                hallado = false;
-            } else if (ModoUnidadNegocio == 1) {
-                ModoUnidadNegocio = 2;
-            }
+    if (hallado && DeOtraUnidadDeNegocio(Rs, TC)) {
+        if (ModoUnidadNegocio == 0) {
+            MsgBox(QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a "
+                                  "la seleccionada"),
+                vb::vbOKOnly);
+            hallado = false;
+        } else if (ModoUnidadNegocio == 1) {
+            ModoUnidadNegocio = 2;
         }
     }
     return hallado;
+}
+
+QString ConsultaArticulos()
+{
+    return QStringLiteral("SELECT *, IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS");
+}
+
+bool CodigoTalCual(const QString &Codigo)
+{
+    // What BuscaArticulo does to a text before its first query, undone here
+    // by not taking the text: "n*code" and a label of a known template.
+    if (Codigo.contains(QLatin1Char('*')))
+        return false;
+    return !LeeEtiquetaPesable(
+        Codigo, ModGlobal::FormatoEtiquetaPesable, ModGlobal::DecimalesEtiquetaPesable)
+                .leida;
+}
+
+bool DeOtraUnidadDeNegocio(const db::Recordset &Rs, const QString &TC)
+{
+    if (ModGlobal::Rol != ModGlobal::RolPrograma::Ventas || !ModGlobal::RazonSocialPorUnidad)
+        return false;
+    const QString tc = TC.trimmed();
+    const bool sinControl = tc.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0
+        || tc.compare(QLatin1String("NCFP"), Qt::CaseInsensitive) == 0
+        || tc.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0;
+    const QVariant tipo = Rs.Valor(QStringLiteral("IdTipo"));
+    return !sinControl && !tipo.isNull()
+        && db::Recordset::ATexto(tipo).compare(ModGlobal::UnidadNegocio, Qt::CaseInsensitive) != 0;
 }
 
 } // namespace tarvisol::comprobantes

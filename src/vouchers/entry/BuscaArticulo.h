@@ -35,6 +35,21 @@ bool BuscaArticulo(QString &Codigo, db::Recordset &Rs, bool SoloLectura, bool &P
     const QString &ListaPrecios, double &Cantidad, double &Importe, QString &Prefijo,
     const QString &TC, qint16 &ModoUnidadNegocio);
 
+// The article row as BuscaArticulo reads it: every column of V_MA_ARTICULOS
+// and the article's own unit as UDBASE. A caller appends its WHERE.
+QString ConsultaArticulos();
+
+// True when BuscaArticulo takes `Codigo` (at its stored width) as it stands
+// and looks it up first by the article's own code: no "quantity*" in front
+// and no variable-measure label. A caller that reads the rows of many such
+// codes at once finds what the lookup would find first.
+bool CodigoTalCual(const QString &Codigo);
+
+// The business-unit check of the sales programs on a found article (`Rs` on
+// its row): true when it belongs to another unit than the session's and the
+// voucher type `TC` does not waive the check.
+bool DeOtraUnidadDeNegocio(const db::Recordset &Rs, const QString &TC);
+
 // A variable-measure label read with a layout template and a number of
 // decimals (ModGlobal::FormatoEtiquetaPesable, DecimalesEtiquetaPesable).
 struct EtiquetaPesable

@@ -8,8 +8,10 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
+#include "vouchers/entry/BuscaArticulo.h"
 #include "vouchers/entry/ClsCmnCptes.h"
 #include "vouchers/entry/Comunes.h"
+#include "vouchers/entry/LineaArticulo.h"
 #include "vouchers/entry/Redondeo.h"
 
 #include <QCoreApplication>
@@ -93,6 +95,46 @@ QString nombreLinea(const QString &que, int n, const QString &codigo)
     return QStringLiteral("%1 %2 (%3)").arg(que).arg(n).arg(codigo);
 }
 
+// Type codes bound in one statement: well within what both engines take.
+constexpr int CodigosPorSentencia = 500;
+
+QString marcas(int n)
+{
+    QString r;
+    r.reserve(n * 3);
+    for (int i = 0; i < n; ++i)
+        r += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return r;
+}
+
+// What vouchers made from a stored one (of type "RM" or "NP" and number
+// `numero`, cancelled ones aside) brought of the article `codigo`, or of
+// every article with an empty `codigo`: the rows that the view
+// VT_V_MV_INSUMOS_APLICACION groups, summed alike, one per origin type and
+// article, those made from the stored voucher's own type `tc` first. Read
+// through the view, SQLite grouped every line of every voucher made from
+// another before filtering (it does not take a filter on case-insensitive
+// columns into a grouped view).
+db::Recordset leeAplicadas(db::ClsBaseDatos &s, const QString &tc, const QString &numero,
+    const QString &codigo = QString())
+{
+    QVariantList valores = { QStringLiteral("RM"), QStringLiteral("NP"), numero };
+    if (!codigo.isNull())
+        valores << codigo;
+    valores << tc;
+    return s.AbrirRecordset(
+        QStringLiteral("SELECT I.IDARTICULO, SUM(I.CANTIDAD) AS CantidadAplicada FROM V_MV_CPTE C "
+                       "JOIN V_MV_CPTEINSUMOS I ON I.TC = C.TC "
+                       "AND I.IDCOMPROBANTE = C.IDCOMPROBANTE "
+                       "AND I.IDCOMPLEMENTO = C.IDCOMPLEMENTO "
+                       "WHERE (C.TCORIGEN = ? OR C.TCORIGEN = ?) AND C.COMPROBANTEORIGEN = ? ")
+            + (codigo.isNull() ? QString() : QStringLiteral("AND I.IDARTICULO = ? "))
+            + QStringLiteral("AND COALESCE(C.ANULADA, 0) = 0 "
+                             "GROUP BY C.TCORIGEN, C.COMPROBANTEORIGEN, I.IDARTICULO "
+                             "ORDER BY CASE WHEN C.TCORIGEN = ? THEN 0 ELSE 1 END, C.TCORIGEN"),
+        valores);
+}
+
 // The grid a load works on: a copy of the caller's, handed back whole at the
 // end, so that a load that stops leaves the caller's grid as it was and the
 // window is told of the change once.
@@ -164,12 +206,17 @@ private:
     void avisoDeHojas();
     bool llenaTarea(ModeloGrilla &g, int fila, QString &error);
     bool cantidades(QString &error);
+    bool aplicadasPorLinea() const;
+    void leeParaTodas();
     double pendienteDeLaLinea(const QString &codigo, double &movida, bool &ok, QString &error);
 
     ClsCmnCptes &m_cptes;
     EstadoCarga &m_e;
     db::ClsBaseDatos &m_s = ModGlobal::BaseDatos();
     QString m_prefijo;
+    // Which voucher: the WHERE of its queries and its values.
+    QString m_condicion;
+    QVariantList m_valores;
 };
 
 bool Carga::lineasPorHoja()
@@ -232,6 +279,8 @@ bool Carga::abre(const QString &IdComplemento, const FiltroTareas &filtro, QStri
         valores << complemento;
     }
 
+    m_condicion = condicion;
+    m_valores = valores;
     QString condicionTareas;
     QVariantList valoresTareas = valores;
     for (const CondicionTarea &c : filtro) {
@@ -427,28 +476,24 @@ bool Carga::cantidades(QString &error)
             }
             return true;
         }
-        // What later vouchers made from this one already brought: the rows
-        // that the view VT_V_MV_INSUMOS_APLICACION groups, summed alike. Read
-        // through the view, SQLite grouped every line of every voucher made
-        // from another before filtering (it does not take a filter on
-        // case-insensitive columns into a grouped view), once per line.
-        const db::Recordset rs = m_s.AbrirRecordset(
-            QStringLiteral("SELECT SUM(I.CANTIDAD) AS CantidadAplicada FROM V_MV_CPTE C "
-                           "JOIN V_MV_CPTEINSUMOS I ON I.TC = C.TC "
-                           "AND I.IDCOMPROBANTE = C.IDCOMPROBANTE "
-                           "AND I.IDCOMPLEMENTO = C.IDCOMPLEMENTO "
-                           "WHERE (C.TCORIGEN = ? OR C.TCORIGEN = ?) AND C.COMPROBANTEORIGEN = ? "
-                           "AND I.IDARTICULO = ? AND COALESCE(C.ANULADA, 0) = 0 "
-                           "GROUP BY C.TCORIGEN, C.COMPROBANTEORIGEN, I.IDARTICULO"),
-            { QStringLiteral("RM"), QStringLiteral("NP"), e.SucNroLetra.trimmed(),
-                ClsUtilidades::FormatoCodigo(codigo.trimmed(), 25) });
+        // What later vouchers made from this one already brought: read for
+        // every line at once when it could be, else for this line alone.
+        const QString clave = ClsUtilidades::FormatoCodigo(codigo.trimmed(), 25);
+        if (e.Leido.AplicadasLeidas.contains(LeidoPorCarga::Clave(clave))) {
+            // An article nothing was applied of brings its whole quantity.
+            e.Aplicada = ClsUtilidades::ConvierteAMoneda(
+                e.Leido.Aplicadas.value(LeidoPorCarga::Clave(clave), QStringLiteral("0")));
+            return true;
+        }
+        const db::Recordset rs = leeAplicadas(m_s, tc, e.SucNroLetra.trimmed(), clave);
         if (!rs.Abierto()) {
             error = QStringLiteral("no se pudo leer lo aplicado: ")
                 + m_s.Errors().PrimeraDescripcion();
             return false;
         }
-        // Nothing applied yet: the whole quantity is brought.
-        e.Aplicada = rs.Eof() ? 0 : ClsUtilidades::ConvierteAMoneda(rs.Texto(0));
+        e.Aplicada = rs.Eof()
+            ? 0
+            : ClsUtilidades::ConvierteAMoneda(rs.Texto(QStringLiteral("CantidadAplicada")));
         // Paints and timers only: the user cannot act on the window mid-load.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
@@ -511,6 +556,123 @@ bool Carga::cantidades(QString &error)
     return true;
 }
 
+// Whether the lines' applied quantity is what later vouchers brought of
+// them (a delivery note or order delivered in part, not yet followed by its
+// stock movements): the same for every line of the load.
+bool Carga::aplicadasPorLinea() const
+{
+    const QString tc = m_e.TC.trimmed();
+    return (IgualTexto(tc, "RM") || IgualTexto(tc, "NP")) && m_e.EntregaParcial && !m_e.Compras
+        && !m_e.StockRemitos && !valeNumero(m_e.Cabecera, QStringLiteral("IdReparto"), -1);
+}
+
+// Reads for the lines the loop will take, in a few statements, what each
+// line's row would otherwise read for itself: its article by its own code,
+// the article's type and what later vouchers brought of it. A read that
+// fails is left to the lines, whose own reads then say why.
+void Carga::leeParaTodas()
+{
+    EstadoCarga &e = m_e;
+    LeidoPorCarga &leido = e.Leido;
+    db::Recordset &l = e.Lineas;
+    if (!l.ExisteCampo(QStringLiteral("IdArticulo")))
+        return;
+
+    // The codes of the lines the loop can reach, as their lookups bind them.
+    QSet<QString> vistos;
+    int candidatas = 0;
+    for (l.MoveFirst(); !l.Eof(); l.MoveNext()) {
+        if (numeroDe(l, QStringLiteral("RECEPCION")) == -999 && !m_cptes.NPP_Cliente.isEmpty())
+            continue;
+        if (e.LineasPorHoja > 0 && ++candidatas > e.LineasPorHoja)
+            break;
+        const QString codigo = ClsUtilidades::FormatoCodigo(
+            TextoValor(l.Valor(QStringLiteral("IdArticulo"))).trimmed(), 25);
+        vistos.insert(LeidoPorCarga::Clave(codigo));
+    }
+    l.MoveFirst();
+
+    // A read that fails is not retried; the lines it did not cover read for
+    // themselves, and the session's error is theirs to report.
+    bool fallo = false;
+    const auto porTandas = [&fallo](const QStringList &todos, const auto &lee) {
+        for (qsizetype i = 0; i < todos.size(); i += CodigosPorSentencia) {
+            if (!lee(todos.mid(i, CodigosPorSentencia))) {
+                fallo = true;
+                return;
+            }
+        }
+    };
+
+    // What later vouchers brought, of every article at once: they are few
+    // beside the lines, and the stored codes compare as the keys do.
+    if (aplicadasPorLinea()) {
+        db::Recordset rs = leeAplicadas(m_s, e.TC.trimmed(), e.SucNroLetra.trimmed());
+        if (rs.Abierto()) {
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const QString clave = LeidoPorCarga::Clave(rs.Texto(QStringLiteral("IDARTICULO")));
+                if (!leido.Aplicadas.contains(clave))
+                    leido.Aplicadas.insert(clave, rs.Texto(QStringLiteral("CantidadAplicada")));
+            }
+            leido.AplicadasLeidas = vistos;
+        } else {
+            fallo = true;
+        }
+        // Paints and timers only: the user cannot act on the window mid-load.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    // The articles of the voucher's lines by their stored codes: a line
+    // whose lookup binds its code otherwise (not at its stored width) finds
+    // no row here under its own code and looks it up itself.
+    QStringList tipos;
+    QSet<QString> tiposVistos;
+    const auto leeArticulos = [&]() {
+        db::Recordset rs = m_s.AbrirRecordset(ConsultaArticulos()
+                + QStringLiteral(" WHERE IDARTICULO IN (SELECT IDARTICULO FROM ") + m_prefijo
+                + QStringLiteral("MV_CPTEINSUMOS") + m_condicion + QLatin1Char(')'),
+            m_valores);
+        if (!rs.Abierto())
+            return false;
+        leido.CamposArticulo = rs.Campos();
+        const bool conTipo = rs.ExisteCampo(QStringLiteral("IdTipo"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            leido.Articulos.insert(LeidoPorCarga::Clave(rs.Texto(QStringLiteral("IDARTICULO"))),
+                rs.Filas().at(rs.AbsolutePosition() - 1));
+            if (!conTipo)
+                continue;
+            const QString tipo = ClsUtilidades::FormatoCodigo(
+                TextoValor(rs.Valor(QStringLiteral("IdTipo"))).trimmed(), 4);
+            if (!tiposVistos.contains(LeidoPorCarga::Clave(tipo))) {
+                tiposVistos.insert(LeidoPorCarga::Clave(tipo));
+                tipos << tipo;
+            }
+        }
+        return true;
+    };
+    if (!vistos.isEmpty() && !leeArticulos())
+        fallo = true;
+
+    porTandas(tipos, [&](const QStringList &tanda) {
+        db::Recordset rs = m_s.AbrirRecordset(
+            QStringLiteral("SELECT Tipo, Descripcion FROM V_TA_TIPOARTICULO WHERE Tipo IN (")
+                + marcas(int(tanda.size())) + QLatin1Char(')'),
+            QVariantList(tanda.cbegin(), tanda.cend()));
+        if (!rs.Abierto())
+            return false;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString clave = LeidoPorCarga::Clave(rs.Texto(QStringLiteral("Tipo")));
+            if (!leido.Tipos.contains(clave))
+                leido.Tipos.insert(clave, rs.Texto(QStringLiteral("Descripcion")));
+        }
+        for (const QString &c : tanda)
+            leido.TiposLeidos.insert(LeidoPorCarga::Clave(c));
+        return true;
+    });
+    if (fallo)
+        m_s.Errors().Clear();
+}
+
 void Carga::cargaArticulos(ModeloGrilla &g)
 {
     EstadoCarga &e = m_e;
@@ -524,6 +686,10 @@ void Carga::cargaArticulos(ModeloGrilla &g)
             && !m_cptes.NPP_Cliente.isEmpty();
     };
     const auto codigo = [&]() { return e.Lineas.Texto(QStringLiteral("IdArticulo")).trimmed(); };
+
+    // Settings and the lines' lookups, once for the whole load.
+    e.DepositoPorLinea = CfgSi("PideDepositoEnCptes");
+    leeParaTodas();
 
     e.LineasCargadas = 0;
     e.ModoUnidadNegocio = 0;
@@ -560,7 +726,6 @@ void Carga::cargaArticulos(ModeloGrilla &g)
             break;
         }
 
-        e.DepositoPorLinea = CfgSi("PideDepositoEnCptes");
         if (!g.TextMatrix(g.Rows() - 1, 0).trimmed().isEmpty())
             g.setRows(g.Rows() + 1);
         e.Aplicada = 0;

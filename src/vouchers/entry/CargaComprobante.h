@@ -3,7 +3,9 @@
 #include "platform/database/Recordset.h"
 #include "vouchers/entry/Grillas.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,6 +44,34 @@ using FiltroTareas = QList<CondicionTarea>;
 // The task columns a filter may name.
 const QStringList &ColumnasFiltroTareas();
 
+// What the frame of a load read for all its article lines at once, before
+// the first row: the rows of the articles looked up by their own code, their
+// types' descriptions and what later vouchers brought of each article. Keys
+// are codes as the line's lookup binds them, case-folded (the stored codes
+// compare without regard to case). A value the set reads did not cover (a
+// code they left out, a read that failed) is read by the row routine for its
+// line alone, as it reads everything when nothing was read ahead.
+struct LeidoPorCarga
+{
+    // The key of a code in the maps below.
+    static QString Clave(const QString &codigo) { return codigo.toCaseFolded(); }
+
+    // Articles: the rows found, with their columns (a code without a row
+    // here is looked up whole by its line).
+    QStringList CamposArticulo;
+    QHash<QString, QVariantList> Articulos;
+    // Article types: the codes asked for, and the descriptions found.
+    QSet<QString> TiposLeidos;
+    QHash<QString, QString> Tipos;
+    // What later vouchers brought: the codes asked for, and the sums found
+    // (as the stored text of the sum).
+    QSet<QString> AplicadasLeidas;
+    QHash<QString, QString> Aplicadas;
+    // The company's VAT condition ("CONDIVA"), read once when a line needs it.
+    bool ConCondicionIva = false;
+    QString CondicionIva;
+};
+
 // One call's state, shared by the frame of the load and the routine that
 // fills an article row. Nothing of it outlives the call.
 struct EstadoCarga
@@ -69,8 +99,11 @@ struct EstadoCarga
     db::Recordset Cabecera;
     db::Recordset Lineas;
 
+    // Read for all lines at once by the frame (empty when it read nothing).
+    LeidoPorCarga Leido;
+
     // Per line, set by the frame before the row routine runs.
-    bool DepositoPorLinea = false; // "PideDepositoEnCptes" is "SI"
+    bool DepositoPorLinea = false; // "PideDepositoEnCptes" is "SI", read once a load
     double Pendiente = 0; // quantity of the line still to be brought
     double Aplicada = 0; // part of the stored quantity not brought again
     int LineasCargadas = 0; // lines loaded so far (the row routine lowers it for a dropped line)

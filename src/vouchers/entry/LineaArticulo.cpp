@@ -202,9 +202,19 @@ bool FilaEnCarga::atributos(bool &descartada)
     double importeLeido = 0;
     e.ModoUnidadNegocio = 1;
     s.Errors().Clear();
-    const bool hallado
-        = BuscaArticulo(codigo, articulo, true, porCodigoBarra, descripcion, QString(), unidadBase,
-            QString(), cantidad, importeLeido, prefijo, QString(), e.ModoUnidadNegocio);
+    // The load may have read the article by its code with every other
+    // line's; what it did not find is looked up whole, barcodes and all.
+    const auto leido = e.Leido.Articulos.constFind(LeidoPorCarga::Clave(codigo));
+    bool hallado = false;
+    if (leido != e.Leido.Articulos.cend() && CodigoTalCual(codigo)) {
+        articulo = db::Recordset(e.Leido.CamposArticulo, { *leido });
+        hallado = true;
+        if (DeOtraUnidadDeNegocio(articulo, QString()))
+            e.ModoUnidadNegocio = 2;
+    } else {
+        hallado = BuscaArticulo(codigo, articulo, true, porCodigoBarra, descripcion, QString(),
+            unidadBase, QString(), cantidad, importeLeido, prefijo, QString(), e.ModoUnidadNegocio);
+    }
     if (!hallado && !s.Errors().isEmpty())
         return falla(QStringLiteral("No se pudo buscar el artículo: %1")
                          .arg(s.Errors().PrimeraDescripcion()));
@@ -284,8 +294,13 @@ bool FilaEnCarga::atributos(bool &descartada)
         QVariant condicion;
         if (!campoCabecera("CondicionIva", condicion))
             return false;
+        // The company's condition, read once a load.
+        if (!e.Leido.ConCondicionIva) {
+            e.Leido.CondicionIva = ModGlobal::Cfg(QStringLiteral("CONDIVA"));
+            e.Leido.ConCondicionIva = true;
+        }
         const QString letra = ModGlobal::ObtieneLetraComprobante(
-            ModGlobal::Cfg(QStringLiteral("CONDIVA")), TextoValor(condicion).trimmed());
+            e.Leido.CondicionIva, TextoValor(condicion).trimmed());
         if (letra == QLatin1String("B"))
             pone(27, precio);
     }
@@ -311,14 +326,20 @@ bool FilaEnCarga::atributos(bool &descartada)
             = [&](const char *nombre) { return campoDe(articulo, "El artículo", nombre, v); };
         if (!deArticulo("IdTipo"))
             return false;
-        // Type codes are kept at their stored width of four.
-        s.Errors().Clear();
-        const QString tipo = s.BuscaValor(QStringLiteral("V_TA_TipoArticulo"),
-            ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4), QStringLiteral("Descripcion"),
-            QStringLiteral("Tipo"));
-        if (!s.Errors().isEmpty())
-            return falla(QStringLiteral("No se pudo leer el tipo del artículo: %1")
-                             .arg(s.Errors().PrimeraDescripcion()));
+        // Type codes are kept at their stored width of four. The load may
+        // have read the description with every other line's.
+        const QString codigoTipo = ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4);
+        QString tipo;
+        if (e.Leido.TiposLeidos.contains(LeidoPorCarga::Clave(codigoTipo))) {
+            tipo = e.Leido.Tipos.value(LeidoPorCarga::Clave(codigoTipo));
+        } else {
+            s.Errors().Clear();
+            tipo = s.BuscaValor(QStringLiteral("V_TA_TipoArticulo"), codigoTipo,
+                QStringLiteral("Descripcion"), QStringLiteral("Tipo"));
+            if (!s.Errors().isEmpty())
+                return falla(QStringLiteral("No se pudo leer el tipo del artículo: %1")
+                                 .arg(s.Errors().PrimeraDescripcion()));
+        }
         pone(59, tipo);
         const struct
         {

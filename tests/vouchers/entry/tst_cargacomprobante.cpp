@@ -18,12 +18,16 @@ using comprobantes::ResultadoCarga;
 
 namespace {
 
-// The article lines' table put aside for a moment (and back), to make the
-// query of what later vouchers brought of one line fail.
-const QString ApartaLineas
-    = QStringLiteral("ALTER TABLE V_MV_CPTEINSUMOS RENAME TO V_MV_CPTEINSUMOS_APARTE");
-const QString DevuelveLineas
-    = QStringLiteral("ALTER TABLE V_MV_CPTEINSUMOS_APARTE RENAME TO V_MV_CPTEINSUMOS");
+// A table put aside for a moment (and back), to make one statement that
+// reads it fail.
+QString aparta(const char *tabla)
+{
+    return QStringLiteral("ALTER TABLE %1 RENAME TO %1_APARTE").arg(QLatin1String(tabla));
+}
+QString devuelve(const char *tabla)
+{
+    return QStringLiteral("ALTER TABLE %1_APARTE RENAME TO %1").arg(QLatin1String(tabla));
+}
 
 // Voucher types, and the printed lines per sheet of invoices "A" (10) and
 // of "FP" "B" (none).
@@ -200,6 +204,8 @@ private slots:
     void lineaFallida();
     void apostrofes_data() { prueba::motores_data(); }
     void apostrofes();
+    void porConjuntos_data() { prueba::motores_data(); }
+    void porConjuntos();
 
 private:
     bool abre(const QString &motor)
@@ -859,43 +865,64 @@ void tst_CargaComprobante::detenida()
 void tst_CargaComprobante::lineaFallida_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<bool>("consultaQueFalla");
+    QTest::addColumn<QString>("falla"); // "linea", "cantidad" or "todas"
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + QStringLiteral(": su consulta falla"))) << m << true;
-        QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad"))) << m << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(": su consulta falla"))) << m << "linea";
+        QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad"))) << m << "cantidad";
+        QTest::newRow(qPrintable(m + QStringLiteral(": la lectura de todas falla")))
+            << m << "todas";
     }
 }
 
-// A line that cannot be loaded (its query fails, it has no quantity) is
-// named and left out whole; the lines after it are loaded, into the rows it
-// would have taken.
+// A line that cannot be loaded (its article's lookup fails, it has no
+// quantity) is named and left out whole; the lines after it are loaded, into
+// the rows it would have taken. When what is read for all lines at once
+// fails, each line reads its own and nothing is lost.
 void tst_CargaComprobante::lineaFallida()
 {
     QFETCH(QString, motor);
-    QFETCH(bool, consultaQueFalla);
+    QFETCH(QString, falla);
     REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
-    g.reparto = consultaQueFalla ? 5 : -1;
+    g.reparto = falla == QLatin1String("cantidad") ? -1 : 5;
     g.lineas = { { QStringLiteral("F1"), 4 },
-        { QStringLiteral("F2"), consultaQueFalla ? QVariant(5) : QVariant() },
+        { QStringLiteral("F2"), falla == QLatin1String("cantidad") ? QVariant() : QVariant(5) },
         { QStringLiteral("F3"), 6 } };
     QVERIFY(guarda(s, g));
+    if (falla == QLatin1String("todas")) {
+        // An invoice made from it brought 2 of F2.
+        Guardado hecho;
+        hecho.tc = QStringLiteral("FC");
+        hecho.lineas = { { QStringLiteral("F2"), 2 } };
+        QVERIFY(guarda(s, hecho));
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = 'RM', "
+                                          "COMPROBANTEORIGEN = ? WHERE IDCOMPROBANTE = ?"),
+            { g.numero, hecho.numero }));
+    }
 
-    // The query of F2 finds the lines' table gone; the next statement finds it back.
+    // The statement aimed at finds its table gone; the next one finds it back.
+    const char *tabla = falla == QLatin1String("linea") ? "V_MA_ARTICULOS" : "V_MV_CPTEINSUMOS";
+    const auto apuntada = [&](const QString &sql, const QVariantList &valores) {
+        if (falla == QLatin1String("linea"))
+            return sql.contains(QLatin1String("V_MA_ARTICULOS"))
+                && valores.contains(QStringLiteral("F2"));
+        return sql.contains(QLatin1String("CantidadAplicada")) && valores.size() == 4;
+    };
     bool quitada = false;
+    int veces = 0;
     bool dentro = false;
-    if (consultaQueFalla) {
+    if (falla != QLatin1String("cantidad")) {
         db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &valores) {
             if (dentro)
                 return;
             dentro = true;
             if (quitada) {
-                s.Ejecutar(DevuelveLineas);
+                s.Ejecutar(devuelve(tabla));
                 quitada = false;
-            } else if (sql.contains(QLatin1String("CantidadAplicada"))
-                && valores.contains(QStringLiteral("F2"))) {
-                quitada = s.Ejecutar(ApartaLineas);
+            } else if (apuntada(sql, valores)) {
+                quitada = s.Ejecutar(aparta(tabla));
+                veces += quitada ? 1 : 0;
             }
             dentro = false;
         });
@@ -907,7 +934,16 @@ void tst_CargaComprobante::lineaFallida()
     const ResultadoCarga r = carga(c, grillas, l);
     db::setObservadorSentencias(s, {});
     if (quitada)
-        QVERIFY(s.Ejecutar(DevuelveLineas));
+        QVERIFY(s.Ejecutar(devuelve(tabla)));
+    if (falla != QLatin1String("cantidad"))
+        QCOMPARE(veces, 1);
+    if (falla == QLatin1String("todas")) {
+        QCOMPARE(r.estado, ResultadoCarga::Completa);
+        QCOMPARE(codigos(grillas.articulos), QStringList({ "F1", "F2", "F3", QString() }));
+        QCOMPARE(ClsUtilidades::ConvierteAMoneda(grillas.articulos.TextMatrix(2, 7)), 3.0);
+        QVERIFY(s.Errors().isEmpty());
+        return;
+    }
     QCOMPARE(r.estado, ResultadoCarga::Parcial);
     QVERIFY(!r.Mensaje.isEmpty());
     QCOMPARE(r.LineasFallidas.size(), 1);
@@ -942,6 +978,128 @@ void tst_CargaComprobante::apostrofes()
         QCOMPARE(carga(c, grillas, l).estado, ResultadoCarga::Completa);
         QCOMPARE(codigos(grillas.articulos), QStringList({ "Q1", QString() }));
     }
+}
+
+// The lines' articles, types and applied quantities are read for all lines
+// at once; each row still gets what its own reads gave: a line whose article
+// is missing, one of another business unit (dropped, the next takes its
+// row), several lines of one article, an article stored in other case, one
+// without a type, quantities partly brought by later
+// vouchers (a cancelled one not counted, those made from an order of the
+// same number after the stored voucher's own). And the statements of a load
+// do not grow with its lines.
+void tst_CargaComprobante::porConjuntos()
+{
+    QFETCH(QString, motor);
+    REQUIERE_SEMBRADA(abre(motor), m_base);
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    ModGlobal::Rol = ModGlobal::RolPrograma::Ventas;
+    ModGlobal::RazonSocialPorUnidad = true;
+    ModGlobal::UnidadNegocio = QStringLiteral("T9");
+    const auto restaura = qScopeGuard([] {
+        ModGlobal::RazonSocialPorUnidad = false;
+        ModGlobal::UnidadNegocio.clear();
+    });
+    const QString articulo = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, "
+                                            "IdTipo, TASAIVA, USALOTE, IDUNIDAD) "
+                                            "VALUES (?, ?, ?, ?, ?, 'UN')");
+    QVERIFY(s.Ejecutar(articulo, { "SA", "Tornillo", "T9", 10.5, 1 }));
+    QVERIFY(s.Ejecutar(articulo, { "sb", "Arandela", "T9", 21, 0 }));
+    QVERIFY(s.Ejecutar(articulo, { "SC", "Tuerca", "T9", 21, 0 }));
+    QVERIFY(s.Ejecutar(articulo, { "SD", "Buje", QVariant(), 21, 0 }));
+    QVERIFY(s.Ejecutar(articulo, { "SU", "De otra unidad", "T8", 21, 0 }));
+    // The business unit is the article's type: T9 the session's, T8 another
+    // one; SD has none, and no description then.
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TIPOARTICULO (Tipo, Descripcion) "
+                                      "VALUES ('T9', 'Ferretería')")));
+
+    Guardado g;
+    g.reparto = 5;
+    g.lineas = { { QStringLiteral("SA"), 5 }, { QStringLiteral("SX"), 3 },
+        { QStringLiteral("SA"), 4 }, { QStringLiteral("SB"), 6 }, { QStringLiteral("SU"), 2 },
+        { QStringLiteral("SD"), 2 }, { QStringLiteral("SA"), 1 } };
+    QVERIFY(guarda(s, g));
+    // Made from it: SA 2 + 1 and SB 2; a cancelled one with SA 100; from an
+    // order of the same number, SA 50.
+    const auto hecho = [&](const QString &tc, const QString &origen, const QList<LineaGuardada> &l,
+                           bool anulado) {
+        Guardado h;
+        h.tc = tc;
+        h.lineas = l;
+        return guarda(s, h)
+            && s.Ejecutar(
+                QStringLiteral("UPDATE V_MV_CPTE SET TCORIGEN = ?, COMPROBANTEORIGEN = ?, "
+                               "ANULADA = ? WHERE IDCOMPROBANTE = ?"),
+                { origen, g.numero, anulado ? 1 : 0, h.numero });
+    };
+    QVERIFY(hecho(QStringLiteral("FC"), QStringLiteral("RM"),
+        { { QStringLiteral("SA"), 2 }, { QStringLiteral("SB"), 2 } }, false));
+    QVERIFY(
+        hecho(QStringLiteral("FC"), QStringLiteral("RM"), { { QStringLiteral("sa"), 1 } }, false));
+    QVERIFY(
+        hecho(QStringLiteral("FC"), QStringLiteral("RM"), { { QStringLiteral("SA"), 100 } }, true));
+    QVERIFY(
+        hecho(QStringLiteral("FC"), QStringLiteral("NP"), { { QStringLiteral("SA"), 50 } }, false));
+
+    Grillas grillas;
+    Llamada l;
+    l.numero = g.numero;
+    l.destino = QStringLiteral("FC");
+    ClsCmnCptes c;
+    const ResultadoCarga r = carga(c, grillas, l);
+    QCOMPARE(r.estado, ResultadoCarga::Completa);
+    const ModeloGrilla &a = grillas.articulos;
+    QCOMPARE(codigos(a), QStringList({ "SA", "SX", "SA", "SB", "SD", "SA", QString() }));
+    struct Fila
+    {
+        double traida;
+        const char *tipo;
+        double tasa;
+        const char *lote;
+        const char *coeficiente;
+    };
+    const Fila esperadas[] = {
+        { 2, "Ferretería", 10.5, "-1", "*" },
+        { 3, "", 0, "", "" },
+        { 1, "Ferretería", 10.5, "-1", "*" },
+        { 4, "Ferretería", 21, "0", "*" },
+        { 2, "", 21, "0", "*" },
+        { 0, "Ferretería", 10.5, "-1", "*" },
+    };
+    for (int f = 1; f <= 6; ++f) {
+        const Fila &e = esperadas[f - 1];
+        const QString fila = QStringLiteral("fila %1").arg(f);
+        QVERIFY2(ClsUtilidades::ConvierteAMoneda(a.TextMatrix(f, 7)) == e.traida, qPrintable(fila));
+        QCOMPARE(a.TextMatrix(f, 59), QString::fromUtf8(e.tipo));
+        QCOMPARE(ClsUtilidades::ConvierteAMoneda(a.TextMatrix(f, 33)), e.tasa);
+        QCOMPARE(a.TextMatrix(f, 20), QLatin1String(e.lote));
+        QCOMPARE(a.TextMatrix(f, 30), QLatin1String(e.coeficiente));
+        QCOMPARE(a.TextMatrix(f, 1), QStringLiteral("Artículo ") + a.TextMatrix(f, 0));
+    }
+
+    // Three lines and thirty of found articles: the same statements.
+    const auto sentencias = [&](int veces) {
+        Guardado v;
+        v.reparto = 5;
+        for (int i = 0; i < veces; ++i)
+            v.lineas << LineaGuardada { QStringLiteral("SA"), 1 }
+                     << LineaGuardada { QStringLiteral("SB"), 1 }
+                     << LineaGuardada { QStringLiteral("SC"), 1 };
+        if (!guarda(s, v))
+            return quint64(0);
+        Grillas gr;
+        Llamada ll;
+        ll.numero = v.numero;
+        ll.destino = QStringLiteral("FC");
+        const quint64 antes = s.SentenciasEjecutadas();
+        if (carga(c, gr, ll).estado != ResultadoCarga::Completa
+            || gr.articulos.Rows() != 3 * veces + 2)
+            return quint64(0);
+        return s.SentenciasEjecutadas() - antes;
+    };
+    const quint64 pocas = sentencias(1);
+    QVERIFY(pocas > 0);
+    QCOMPARE(sentencias(10), pocas);
 }
 
 QTEST_MAIN(tst_CargaComprobante)
