@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QtTest>
 
@@ -25,20 +26,32 @@ private slots:
 void TstIconosDiferidos::igualQueElEstilo_data()
 {
     QTest::addColumn<QStyle::StandardPixmap>("icono");
-    QTest::newRow("flecha del calendario") << QStyle::SP_ArrowLeft;
-    QTest::newRow("vista de detalle") << QStyle::SP_FileDialogDetailedView;
-    QTest::newRow("guardar") << QStyle::SP_DialogSaveButton;
-    QTest::newRow("recargar") << QStyle::SP_BrowserReload;
-    QTest::newRow("aviso") << QStyle::SP_MessageBoxWarning;
+    QTest::addColumn<bool>("conOpcion"); // asked with a plain option of a widget
+    QTest::newRow("flecha del calendario") << QStyle::SP_ArrowLeft << false;
+    QTest::newRow("vista de detalle") << QStyle::SP_FileDialogDetailedView << false;
+    QTest::newRow("guardar") << QStyle::SP_DialogSaveButton << false;
+    QTest::newRow("recargar") << QStyle::SP_BrowserReload << false;
+    QTest::newRow("aviso") << QStyle::SP_MessageBoxWarning << false;
+    QTest::newRow("extensión de barra, con opción")
+        << QStyle::SP_ToolBarHorizontalExtensionButton << true;
+    QTest::newRow("flecha, con opción") << QStyle::SP_ArrowRight << true;
 }
 
 void TstIconosDiferidos::igualQueElEstilo()
 {
     QFETCH(QStyle::StandardPixmap, icono);
+    QFETCH(bool, conOpcion);
     EstiloIconosDiferidos estilo;
     QStyle *base = estilo.baseStyle();
-    const QIcon diferido = estilo.standardIcon(icono);
-    const QIcon directo = base->standardIcon(icono);
+    QWidget w;
+    QStyleOption opcion;
+    opcion.initFrom(&w);
+    opcion.palette.setColor(QPalette::ButtonText, Qt::red);
+    const QStyleOption *o = conOpcion ? &opcion : nullptr;
+    const QIcon diferido = estilo.standardIcon(icono, o);
+    const QIcon directo = base->standardIcon(icono, o);
+    // What the option said is kept, not read again when drawn.
+    opcion.palette.setColor(QPalette::ButtonText, Qt::blue);
     QCOMPARE(diferido.isNull(), directo.isNull());
     QCOMPARE(diferido.availableSizes(), directo.availableSizes());
     for (const int lado : { 16, 20, 32 }) {

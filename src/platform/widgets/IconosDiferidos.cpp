@@ -4,7 +4,10 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOption>
 #include <QWidget>
+
+#include <memory>
 
 namespace tarvisol {
 
@@ -15,25 +18,36 @@ namespace {
 class MotorIconoEstandar : public QIconEngine
 {
 public:
-    MotorIconoEstandar(QStyle *estilo, QStyle::StandardPixmap icono, const QWidget *widget)
+    MotorIconoEstandar(QStyle *estilo, QStyle::StandardPixmap icono, const QStyleOption *opcion,
+        const QWidget *widget)
         : m_estilo(estilo)
         , m_icono(icono)
         , m_widget(const_cast<QWidget *>(widget))
     {
+        if (opcion) {
+            m_opcion = std::make_unique<QStyleOption>(*opcion);
+            // The object it names may be gone when the icon is read.
+            m_opcion->styleObject = nullptr;
+        }
     }
 
     QIconEngine *clone() const override
     {
-        auto *copia = new MotorIconoEstandar(m_estilo, m_icono, m_widget);
+        auto *copia = new MotorIconoEstandar(m_estilo, m_icono, m_opcion.get(), m_widget);
         copia->m_leido = m_leido;
         copia->m_real = m_real;
         return copia;
     }
     QString key() const override { return QStringLiteral("tarvisol-icono-estandar"); }
 
+    // The rectangle is already the icon's own (QIcon::paint placed it): the
+    // picture fills it, as the style's icons paint themselves; asking the icon
+    // to place itself again would shrink a picture that is not square.
     void paint(QPainter *pintor, const QRect &rect, QIcon::Mode modo, QIcon::State estado) override
     {
-        real().paint(pintor, rect, Qt::AlignCenter, modo, estado);
+        const QPaintDevice *dispositivo = pintor->device();
+        const qreal escala = dispositivo ? dispositivo->devicePixelRatio() : qApp->devicePixelRatio();
+        pintor->drawPixmap(rect, real().pixmap(rect.size(), escala, modo, estado));
     }
     QPixmap pixmap(const QSize &tam, QIcon::Mode modo, QIcon::State estado) override
     {
@@ -62,13 +76,14 @@ private:
             m_leido = true;
             // A widget that is gone by now is not passed on.
             if (m_estilo)
-                m_real = m_estilo->standardIcon(m_icono, nullptr, m_widget.data());
+                m_real = m_estilo->standardIcon(m_icono, m_opcion.get(), m_widget.data());
         }
         return m_real;
     }
 
     QPointer<QStyle> m_estilo; // the style beneath
     QStyle::StandardPixmap m_icono;
+    std::unique_ptr<QStyleOption> m_opcion; // a plain option, as it was given
     QPointer<QWidget> m_widget;
     bool m_leido = false;
     QIcon m_real;
@@ -79,11 +94,14 @@ private:
 QIcon EstiloIconosDiferidos::standardIcon(
     StandardPixmap icono, const QStyleOption *opcion, const QWidget *widget) const
 {
-    // An option is read where it is given: only icons asked for without one
-    // wait.
-    if (opcion || icono >= SP_CustomBase)
+    // A plain option (a tool bar's extension button gives one) is kept with
+    // the icon; an option of a particular control is read where it is given.
+    const bool opcionSimple = !opcion
+        || (opcion->type == QStyleOption::SO_Default
+            && opcion->version == QStyleOption::Version);
+    if (!opcionSimple || icono >= SP_CustomBase)
         return QProxyStyle::standardIcon(icono, opcion, widget);
-    return QIcon(new MotorIconoEstandar(baseStyle(), icono, widget));
+    return QIcon(new MotorIconoEstandar(baseStyle(), icono, opcion, widget));
 }
 
 void InstalaIconosDiferidos()
