@@ -51,7 +51,12 @@ TARVISOL_FUNCIONES_CURL(TARVISOL_DECLARA_CURL)
 bool cargaCurl()
 {
     static const bool cargada = [] {
-        void *biblioteca = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
+        // The same interface built on OpenSSL or on GnuTLS.
+        void *biblioteca = nullptr;
+        for (const char *nombre : { "libcurl.so.4", "libcurl-gnutls.so.4" }) {
+            if ((biblioteca = dlopen(nombre, RTLD_LAZY | RTLD_LOCAL)))
+                break;
+        }
         if (!biblioteca)
             return false;
         bool completa = true;
