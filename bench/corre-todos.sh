@@ -29,7 +29,7 @@ fi
 
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc --all) cores, run on cores" \
     "$(taskset -pc $$ | sed 's/.*: //'), load: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "## Start-up as a process, to the main window's first paint"
+echo "## Start-up as a process, to the main window's first paint and until it settles"
 # On the display of the environment; on a virtual X server of its own when
 # there is none, as a desktop start would be. Its number is drawn from a high
 # range and tried until a server starts on it. It must not reset when its last
@@ -48,11 +48,17 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v Xvfb >/d
 fi
 proceso=("$b/bench_arranque_proceso" "$build/src/app/tarvisol" "$build/src/app/tarvisol-ejemplo"
     "$raiz/scripts/empresa-ejemplo.sql" "$b/bench_ventana_minima")
-echo "| company | program ms (median / min) | minimal Qt program ms | ratio of medians | median of ratios | ratio of minimums |"
-echo "|---|---|---|---|---|---|"
+echo "| company | engine | first paint ms (median / min) | settled ms (median / min) | minimal Qt program ms | first paint: ratio of medians | median of ratios | settled: median of ratios |"
+echo "|---|---|---|---|---|---|---|---|"
 "${proceso[@]}" 21 2>/dev/null | grep -v '^$' || echo "start-up on the sample company failed"
 "${proceso[@]}" 11 "$ordenes" "$eventos" 2>/dev/null | grep -v '^$' \
     || echo "start-up with generated orders failed"
+if [ "$tam" != small ]; then
+    "${proceso[@]}" 11 $((ordenes * 10)) "$eventos" 2>/dev/null | grep -v '^$' \
+        || echo "start-up with generated orders failed"
+fi
+"${proceso[@]}" 11 "$ordenes" "$eventos" postgresql 2>/dev/null | grep -v '^$' \
+    || echo "start-up with generated orders on PostgreSQL failed"
 if [ -n "${xvfb:-}" ]; then
     kill "$xvfb"
     unset DISPLAY

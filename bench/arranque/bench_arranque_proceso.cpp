@@ -1,23 +1,30 @@
 // Start-up as the user waits for it: the program started as a new process,
-// from the moment it is launched to its main window's first paint, beside a
-// minimal Qt Widgets program (ventana_minima) started the same way, the two
-// alternating in the same run. Each prints the monotonic clock at its first
-// paint (TARVISOL_PRIMER_PINTADO) and ends there.
+// from the moment it is launched to its main window's first paint, and on to
+// the moment the window has settled (what it loads after its first paint,
+// the calendar, the reminders and the schedules check, loaded and painted),
+// beside a minimal Qt Widgets program (ventana_minima) started the same way,
+// the two alternating in the same run. Each prints the monotonic clock at its
+// first paint and once settled (TARVISOL_PRIMER_PINTADO=asentada); the
+// minimal program has settled at its first paint.
 //
 //     bench_arranque_proceso TARVISOL TARVISOL-EJEMPLO EMPRESA.sql VENTANA-MINIMA
-//                            [vueltas] [ordenes] [eventos]
+//                            [vueltas] [ordenes] [eventos] [motor]
 //
 // The company is the sample one, loaded into a new embedded database in a
 // folder of the run's own (HOME and the XDG folders point there); with
 // `ordenes` (and `eventos`) above 0 it is instead a new company that the
-// benchmark generator fills with that many work orders (and calendar events). The children see the display of the
-// environment (DISPLAY, or QT_QPA_PLATFORM).
+// benchmark generator fills with that many work orders (and calendar
+// events), on the embedded database or, with `motor` "postgresql", in a new
+// database of the server the tests' variables name (TARVISOL_TEST_PGHOST...),
+// which the program is given on its command line. The children see the
+// display of the environment (DISPLAY, or QT_QPA_PLATFORM).
 
 #include "generador/Generador.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
+#include "support/BaseDePrueba.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +32,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <cerrno>
 #include <csignal>
@@ -48,13 +56,21 @@ double ahoraMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Starts `programa` and waits for its first paint: the milliseconds from the
-// launch, or -1 when it ended or stalled without painting.
-double primerPintado(const QByteArray &programa, const std::vector<QByteArray> &entorno)
+struct Inicio
 {
+    double pintado = -1; // ms from the launch to the first paint; -1: none
+    double asentada = -1; // ms from the launch to the window settled
+};
+
+// Starts `programa` (with `argumento`, when there is one) and waits for its
+// first paint and for the window to settle.
+Inicio inicia(const QByteArray &programa, const QByteArray &argumento,
+    const std::vector<QByteArray> &entorno)
+{
+    Inicio r;
     int tubo[2];
     if (pipe(tubo) != 0)
-        return -1;
+        return r;
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
@@ -63,20 +79,25 @@ double primerPintado(const QByteArray &programa, const std::vector<QByteArray> &
     for (const QByteArray &e : entorno)
         env.push_back(const_cast<char *>(e.constData()));
     env.push_back(nullptr);
-    char *argv[] = { const_cast<char *>(programa.constData()), nullptr };
+    char *argv[] = { const_cast<char *>(programa.constData()),
+        argumento.isEmpty() ? nullptr : const_cast<char *>(argumento.constData()), nullptr };
     pid_t pid = 0;
     const double inicio = ahoraMs();
-    const int r = posix_spawn(&pid, programa.constData(), &acciones, nullptr, argv, env.data());
+    const int e = posix_spawn(&pid, programa.constData(), &acciones, nullptr, argv, env.data());
     posix_spawn_file_actions_destroy(&acciones);
     close(tubo[1]);
-    if (r != 0) {
+    if (e != 0) {
         close(tubo[0]);
-        return -1;
+        return r;
     }
     QByteArray salida;
     pollfd p { tubo[0], POLLIN, 0 };
-    const double limite = inicio + 60000;
-    while (!salida.contains('\n') || !salida.contains("primer-pintado")) {
+    const double limite = inicio + 120000;
+    const auto completa = [&salida] {
+        const int i = int(salida.indexOf("asentada "));
+        return i >= 0 && salida.indexOf('\n', i) > i;
+    };
+    while (!completa()) {
         const int espera = int(limite - ahoraMs());
         if (espera <= 0)
             break;
@@ -100,11 +121,18 @@ double primerPintado(const QByteArray &programa, const std::vector<QByteArray> &
         kill(pid, SIGKILL);
         waitpid(pid, &estado, 0);
     }
-    const int i = int(salida.indexOf("primer-pintado "));
-    if (i < 0)
-        return -1;
-    const QByteArray ns = salida.mid(i + 15).split('\n').value(0).trimmed();
-    return ns.toLongLong() / 1e6 - inicio;
+    const auto reloj = [&salida, inicio](const QByteArray &etiqueta) {
+        const int i = int(salida.indexOf(etiqueta + ' '));
+        if (i < 0)
+            return -1.0;
+        const QByteArray ns = salida.mid(i + etiqueta.size() + 1).split('\n').value(0).trimmed();
+        return ns.toLongLong() / 1e6 - inicio;
+    };
+    r.pintado = reloj("primer-pintado");
+    r.asentada = reloj("asentada");
+    if (r.asentada < 0)
+        r.pintado = -1;
+    return r;
 }
 
 double mediana(std::vector<double> v)
@@ -126,7 +154,7 @@ int main(int argc, char **argv)
     if (argc < 5) {
         std::fprintf(stderr,
             "uso: bench_arranque_proceso TARVISOL TARVISOL-EJEMPLO EMPRESA.sql VENTANA-MINIMA "
-            "[vueltas] [ordenes] [eventos]\n");
+            "[vueltas] [ordenes] [eventos] [motor]\n");
         return 2;
     }
     const QByteArray programa = argv[1];
@@ -136,6 +164,7 @@ int main(int argc, char **argv)
     const int vueltas = argc > 5 ? atoi(argv[5]) : 11;
     const int ordenes = argc > 6 ? atoi(argv[6]) : 0;
     const int eventos = argc > 7 ? atoi(argv[7]) : 0;
+    const bool postgres = argc > 8 && qstrcmp(argv[8], "postgresql") == 0;
 
     // The children's environment: this one's, with a home of the run's own
     // (TARVISOL_BENCH_CASA names one that is kept, to profile a start by hand).
@@ -179,9 +208,24 @@ int main(int argc, char **argv)
         out << "the sample company could not be loaded\n";
         return 1;
     }
+    // A PostgreSQL company: a new database on the tests' server, dropped at the end.
+    std::unique_ptr<prueba::BaseDePrueba> basePg;
+    QByteArray argumento;
+    if (postgres) {
+        if (ordenes <= 0 && eventos <= 0) {
+            out << "a PostgreSQL company is generated: give the orders\n";
+            return 2;
+        }
+        basePg = std::make_unique<prueba::BaseDePrueba>(QStringLiteral("postgresql"));
+        if (!basePg->valida()) {
+            out << "no PostgreSQL database (TARVISOL_TEST_PGHOST...)\n";
+            return 1;
+        }
+        argumento = basePg->parametroTexto().toUtf8();
+    }
     if (ordenes > 0 || eventos > 0) {
         QString conexion;
-        if (!ModGlobal::IniciaSesion(false, QString(), conexion, 3)) {
+        if (!ModGlobal::IniciaSesion(false, QString::fromUtf8(argumento), conexion, 3)) {
             out << "no session on the sample company\n";
             return 1;
         }
@@ -200,21 +244,21 @@ int main(int argc, char **argv)
         }
     }
 
-    entorno.push_back("TARVISOL_PRIMER_PINTADO=1");
+    entorno.push_back("TARVISOL_PRIMER_PINTADO=asentada");
     // One untimed start of each: the first start of a day writes what later
     // ones find, and the page cache holds both programs' libraries.
-    const double primero = primerPintado(programa, entorno);
-    primerPintado(minima, entorno);
-    if (primero < 0) {
+    const Inicio primero = inicia(programa, argumento, entorno);
+    inicia(minima, QByteArray(), entorno);
+    if (primero.pintado < 0) {
         out << "the program did not paint its main window\n";
         return 1;
     }
-    std::vector<double> tPrograma, tMinima, cocientes;
+    std::vector<double> tPrograma, tAsentada, tMinima, cocientes, cocientesAsentada;
     int fallidos = 0;
     for (int i = 0; i < vueltas; ++i) {
-        const double m = primerPintado(minima, entorno);
-        const double p = primerPintado(programa, entorno);
-        if (m < 0 || p < 0) {
+        const Inicio m = inicia(minima, QByteArray(), entorno);
+        const Inicio p = inicia(programa, argumento, entorno);
+        if (m.pintado < 0 || p.pintado < 0) {
             // A loaded machine's X server now and then refuses a connection;
             // the round is repeated, a start that keeps failing ends the run.
             if (++fallidos > vueltas)
@@ -222,21 +266,22 @@ int main(int argc, char **argv)
             --i;
             continue;
         }
-        tMinima.push_back(m);
-        tPrograma.push_back(p);
-        cocientes.push_back(p / m);
+        tMinima.push_back(m.pintado);
+        tPrograma.push_back(p.pintado);
+        tAsentada.push_back(p.asentada);
+        cocientes.push_back(p.pintado / m.pintado);
+        cocientesAsentada.push_back(p.asentada / m.pintado);
     }
-    const double minPrograma = *std::min_element(tPrograma.begin(), tPrograma.end());
-    const double minMinima = *std::min_element(tMinima.begin(), tMinima.end());
-    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
                .arg(ordenes > 0 ? QStringLiteral("generated, %1 orders, %2 events")
                                       .arg(ordenes)
                                       .arg(eventos)
                                 : QStringLiteral("sample company"),
-                   tiempos(tPrograma), tiempos(tMinima),
+                   postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"),
+                   tiempos(tPrograma), tiempos(tAsentada), tiempos(tMinima),
                    QString::number(mediana(tPrograma) / mediana(tMinima), 'f', 2),
                    QString::number(mediana(cocientes), 'f', 2),
-                   QString::number(minPrograma / minMinima, 'f', 2));
+                   QString::number(mediana(cocientesAsentada), 'f', 2));
     if (fallidos)
         out << fallidos << " rounds repeated: a start did not reach its first paint\n";
     return 0;

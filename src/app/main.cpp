@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ZonaHoraria.h"
+#include "platform/widgets/IconosDiferidos.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "printing/reportes/MotorReportes.h"
 #include "shared/TraduccionesQt.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
     tarvisol::InstalaMedidaPrimerPintado();
+    tarvisol::InstalaIconosDiferidos();
     tarvisol::CargaTraduccionesQt(&app);
     // A machine without a language of its own (the C locale) gets the
     // program's: dates, numbers and names in Spanish.

@@ -14,6 +14,7 @@
 #include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "printing/PrintRichText.h"
@@ -75,6 +76,7 @@ frmMain::frmMain(QWidget *parent)
     ModGlobal::CreaPanelesBarraEstado(ui->sbStatusBar);
     ui->wndDatePicker->AttachToCalendarControl(ui->CalendarControl);
     m_calendario->setControl(ui->CalendarControl);
+    tarvisol::AnunciaCargaDiferida();
     ConectaEditorEventos();
     CreaBarras();
     // Designed maximised; the size also holds where no window manager maximises.
@@ -251,6 +253,7 @@ void frmMain::CargaDiferida()
     TmrLqdcnOT::ControlarCronogramas();
     CargarTBAgenda();
     cal.RestauraTema(ModGlobal::UsuarioSesion);
+    tarvisol::VentanaAsentada();
 }
 
 void frmMain::InicializarFormulario()

@@ -11,6 +11,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/BibliotecasCargadas.h"
 #include "support/ProcesoDePrueba.h"
 
 #include <QCheckBox>
@@ -287,6 +288,32 @@ private slots:
             QCOMPARE(desde, eleccion);
         else
             QVERIFY(desde.isEmpty() && hasta.isEmpty());
+    }
+
+    void sinCapasDeUsoOcasional_data() { prueba::motores_data(); }
+    // A start that sends no mail and plays no sound loads neither the mail
+    // transport nor the sound player, nor the libraries they bring.
+    void sinCapasDeUsoOcasional()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+        CreaMaestros(ModGlobal::BaseDatos(), ModGlobal::UsuarioSesion);
+        if (QTest::currentTestFailed())
+            return;
+        prueba::AvisosGuionados avisos;
+        avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+        frmMain w;
+        w.show();
+        QVERIFY(w.Cargado());
+        QCoreApplication::processEvents();
+        // The transport (libcurl) and the player (Qt Multimedia), and what
+        // only they bring: the sound server's client and the codecs.
+        for (const char *biblioteca :
+            { "libcurl", "libQt6Multimedia", "libpulse", "libsndfile", "librtmp", "libssh2" })
+            QVERIFY2(!prueba::BibliotecaCargada(biblioteca), biblioteca);
+        w.close();
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/BibliotecasCargadas.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,16 +280,19 @@ void TstMemos::pasaElPuntero()
 }
 
 // The sound layer: a file that is not there plays nothing and says so; a
-// machine without a sound device neither fails nor waits.
+// machine without a sound device neither fails nor waits. The player (Qt
+// Multimedia) is loaded with the first sound played, not before.
 void TstMemos::sonido()
 {
     QTemporaryDir carpeta;
     QVERIFY(!ClsSonido::Reproduce(carpeta.filePath(QStringLiteral("NOTIFY.WAV"))));
+    QVERIFY(!prueba::BibliotecaCargada("libQt6Multimedia"));
     QFile wav(carpeta.filePath(QStringLiteral("NOTIFY.WAV")));
     QVERIFY(wav.open(QIODevice::WriteOnly));
     wav.write("not a wave file");
     wav.close();
     QVERIFY(ClsSonido::Reproduce(wav.fileName()));
+    QVERIFY(prueba::BibliotecaCargada("libQt6Multimedia"));
 }
 
 QTEST_MAIN(TstMemos)

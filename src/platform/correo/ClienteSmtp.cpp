@@ -9,20 +9,69 @@
 #include <QUuid>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <list>
 #include <memory>
-#include <mutex>
 
 namespace tarvisol::correo {
 
 namespace {
 
-void iniciaCurl()
+// The program does not link libcurl: it is loaded with the first message
+// sent, so a start that sends no mail never loads it and its Kerberos, LDAP,
+// SASL and TLS libraries. Its functions are held by pointers under their own
+// names, which the calls below find before the library's declarations.
+#define TARVISOL_FUNCIONES_CURL(F)                                                                \
+    F(curl_global_init)                                                                           \
+    F(curl_easy_init)                                                                             \
+    F(curl_easy_cleanup)                                                                          \
+    F(curl_easy_setopt)                                                                           \
+    F(curl_easy_perform)                                                                          \
+    F(curl_easy_getinfo)                                                                          \
+    F(curl_easy_strerror)                                                                         \
+    F(curl_slist_append)                                                                          \
+    F(curl_slist_free_all)                                                                        \
+    F(curl_mime_init)                                                                             \
+    F(curl_mime_free)                                                                             \
+    F(curl_mime_addpart)                                                                          \
+    F(curl_mime_data)                                                                             \
+    F(curl_mime_filedata)                                                                         \
+    F(curl_mime_filename)                                                                         \
+    F(curl_mime_type)                                                                             \
+    F(curl_mime_encoder)                                                                          \
+    F(curl_mime_headers)                                                                          \
+    F(curl_mime_subparts)
+
+#define TARVISOL_DECLARA_CURL(nombre) decltype(&::nombre) nombre = nullptr;
+TARVISOL_FUNCIONES_CURL(TARVISOL_DECLARA_CURL)
+#undef TARVISOL_DECLARA_CURL
+
+// False when the library is not on the machine or lacks a function.
+bool cargaCurl()
 {
-    static std::once_flag una;
-    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const bool cargada = [] {
+        // The same interface built on OpenSSL or on GnuTLS.
+        void *biblioteca = nullptr;
+        for (const char *nombre : { "libcurl.so.4", "libcurl-gnutls.so.4" }) {
+            if ((biblioteca = dlopen(nombre, RTLD_LAZY | RTLD_LOCAL)))
+                break;
+        }
+        if (!biblioteca)
+            return false;
+        bool completa = true;
+#define TARVISOL_BUSCA_CURL(nombre)                                                                \
+    nombre = reinterpret_cast<decltype(&::nombre)>(dlsym(biblioteca, #nombre));                  \
+    completa = completa && nombre;
+        TARVISOL_FUNCIONES_CURL(TARVISOL_BUSCA_CURL)
+#undef TARVISOL_BUSCA_CURL
+        if (completa)
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+        return completa;
+    }();
+    return cargada;
 }
+#undef TARVISOL_FUNCIONES_CURL
 
 struct Lista
 {
@@ -501,8 +550,12 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
         return r;
     }
 
-    iniciaCurl();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!cargaCurl()) {
+        r.fallo = FalloEnvio::Otro;
+        r.descripcion = QStringLiteral("No se encuentra la biblioteca de envío de correo (libcurl)");
+        return r;
+    }
+    std::unique_ptr<CURL, decltype(curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         r.fallo = FalloEnvio::Otro;
         r.descripcion = QStringLiteral("No se pudo iniciar el envío");
@@ -555,7 +608,7 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
 
     // mixed { alternative { plain text, related { HTML body, pictures by
     // Content-ID } }, attachments }
-    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mezcla(curl_mime_init(c), curl_mime_free);
+    std::unique_ptr<curl_mime, decltype(curl_mime_free)> mezcla(curl_mime_init(c), curl_mime_free);
     curl_mime *alternativa = curl_mime_init(c);
     curl_mimepart *plano = curl_mime_addpart(alternativa);
     const QByteArray texto

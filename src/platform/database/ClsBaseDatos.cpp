@@ -29,6 +29,11 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace tarvisol::db {
 
 namespace {
@@ -491,6 +496,14 @@ ComprobacionAparte::ComprobacionAparte(
     auto *receptor = QAbstractEventDispatcher::instance() ? QCoreApplication::instance() : nullptr;
     std::shared_ptr<Estado> estado = m_estado;
     estado->hilo = QThread::create([estado, archivo, aviso, receptor] {
+#ifdef Q_OS_LINUX
+        // The check reads the whole file (most of a second of a core at
+        // 100,000 orders, its limit of a few seconds at a million): it yields
+        // to the start it runs beside (the window, its lists, the display
+        // server) wherever they want the same core, yet still goes on. (A
+        // thread's own nice value; Qt's priorities do not change it here.)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
         static QAtomicInt serie;
         const QString nombre = QStringLiteral("tarvisol-comprobacion-%1").arg(serie.fetchAndAddRelaxed(1));
         QString dano;

@@ -1,9 +1,10 @@
 #include "platform/sonido/ClsSonido.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+#include <QStringList>
 
 namespace tarvisol {
 
@@ -15,14 +16,38 @@ ClsSonido::Reproductor &reproductor()
     return r;
 }
 
+using FuncionReproduce = void (*)(const QString &ruta);
+
+// The player module: beside the program, else where it was built. Looked for
+// once; without it the program stays silent.
+FuncionReproduce reproductorDelModulo()
+{
+    static const FuncionReproduce funcion = []() -> FuncionReproduce {
+        const QString nombre = QStringLiteral("tarvisol_sonido.so");
+        QStringList carpetas { QCoreApplication::applicationDirPath() };
+#ifdef TARVISOL_CARPETA_MODULO_SONIDO
+        carpetas << QStringLiteral(TARVISOL_CARPETA_MODULO_SONIDO);
+#endif
+        for (const QString &carpeta : carpetas) {
+            const QString ruta = QDir(carpeta).filePath(nombre);
+            if (!QFileInfo::exists(ruta))
+                continue;
+            // Kept loaded for the rest of the run: the effect plays on.
+            auto *modulo = new QLibrary(ruta);
+            if (auto f = reinterpret_cast<FuncionReproduce>(
+                    modulo->resolve("TarvisolReproduceSonido")))
+                return f;
+            delete modulo;
+        }
+        return nullptr;
+    }();
+    return funcion;
+}
+
 void reproduceEnDispositivo(const QString &ruta)
 {
-    // One effect for the process: a new notice replaces the one playing.
-    static QSoundEffect *efecto = nullptr;
-    if (!efecto)
-        efecto = new QSoundEffect(QCoreApplication::instance());
-    efecto->setSource(QUrl::fromLocalFile(ruta));
-    efecto->play();
+    if (FuncionReproduce reproduce = reproductorDelModulo())
+        reproduce(ruta);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/correo/ClienteSmtp.h"
+#include "support/BibliotecasCargadas.h"
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QFile>
@@ -44,6 +45,8 @@ void TstClienteSmtp::initTestCase()
 {
     QVERIFY2(ServidorSmtp::CreaCertificado(m_dir.path(), m_certificado, m_clave),
         "no se pudo crear el certificado con openssl");
+    // The transport is loaded with the first message sent.
+    QVERIFY(!prueba::BibliotecaCargada("libcurl"));
 }
 
 void TstClienteSmtp::seguridadPara_data()
@@ -245,6 +248,7 @@ void TstClienteSmtp::sinServidor()
     m.de = QStringLiteral("ana@example.com");
     m.para = QStringLiteral("juan@example.com");
     QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::Rechazada);
+    QVERIFY(prueba::BibliotecaCargada("libcurl"));
     cuenta.servidor.clear();
     QCOMPARE(Envia(cuenta, m).fallo, FalloEnvio::FaltanDatos);
 }
