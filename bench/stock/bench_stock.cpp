@@ -1,4 +1,4 @@
-// The stock update of a 200-line voucher (ClsCmnCptes::ActualizaStock:
+// The stock update of a 200-line voucher (stock::ActualizaStock:
 // every line an outgoing lot, checked again against the stock under its
 // article's lock, in one write transaction) timed against its bare SQL: the
 // statements the run sent, recorded once and replayed prepared and bound
@@ -74,7 +74,7 @@ bool voucher(const QString &motor, int lineas, int vueltas, QTextStream &out)
         a.TC = QStringLiteral("RM");
         a.SucNroLetra = Numero;
         a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
-        cmn.ActualizaStock(g, a);
+        tarvisol::stock::ActualizaStock(cmn, g, a);
         return !a.HayError;
     };
     const auto borra = [&] {

@@ -5,7 +5,7 @@
 // session on a test database, as the program runs: the concurrency test and
 // the stock benchmark share them.
 
-#include "vouchers/entry/ClsCmnCptes.h"
+#include "stock/movements/ActualizaStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/Avisos.h"
@@ -74,7 +74,7 @@ inline Salida actualiza(const QString &tc, const QString &numero, const ModeloGr
         a.TC = tc;
         a.SucNroLetra = numero;
         a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
-        cmn.ActualizaStock(grilla, a);
+        tarvisol::stock::ActualizaStock(cmn, grilla, a);
         if (!a.HayError)
             return Bien;
         if (a.Mensaje.contains(QLatin1String("No hay stock suficiente")))

@@ -1,4 +1,4 @@
-#include "vouchers/entry/ClsCmnCptes.h"
+#include "stock/movements/ActualizaStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -311,7 +311,7 @@ void tst_ActualizaStock::escenarios()
         if (sentencias) {
             numeracion::TransaccionNumeracion t(s);
             QVERIFY(t.Abierta());
-            cmn.ActualizaStock(g, a);
+            tarvisol::stock::ActualizaStock(cmn, g, a);
             QVERIFY2(a.HayError == !c.error.isEmpty(), qPrintable(modo + QStringLiteral(": ") + a.Mensaje));
             if (!a.HayError) {
                 QVERIFY2(filas(s).isEmpty(), qPrintable(modo));
@@ -321,7 +321,7 @@ void tst_ActualizaStock::escenarios()
                 QVERIFY(t.Confirmar());
             }
         } else {
-            cmn.ActualizaStock(g, a);
+            tarvisol::stock::ActualizaStock(cmn, g, a);
         }
         QVERIFY(!ModGlobal::Progreso().Abierta());
         QVERIFY2(a.HayError == !c.error.isEmpty(), qPrintable(modo + QStringLiteral(": ") + a.Mensaje));
@@ -357,7 +357,7 @@ void tst_ActualizaStock::fallaEnLaTerceraFila()
     ArgumentosStock a = argumentos(QStringLiteral("RM"));
     a.MuestraCartel = true;
     ClsCmnCptes cmn;
-    cmn.ActualizaStock(g, a);
+    tarvisol::stock::ActualizaStock(cmn, g, a);
     QVERIFY(a.HayError);
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al operador"));
@@ -391,7 +391,7 @@ void tst_ActualizaStock::asientoUnaVezPorLinea()
     ArgumentosStock a = argumentos(QStringLiteral("IR"));
     a.IdMotivoStock = QStringLiteral("2");
     ClsCmnCptes cmn;
-    cmn.ActualizaStock(g, a);
+    tarvisol::stock::ActualizaStock(cmn, g, a);
     QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
     QCOMPARE(filas(s).size(), 4);
     const db::Recordset rs = s.AbrirRecordset(
@@ -468,7 +468,7 @@ void tst_ActualizaStock::tipoDeMovimiento()
     a.Cuenta = cuenta;
     ClsCmnCptes cmn;
     numeracion::TransaccionNumeracion t(s);
-    cmn.ActualizaStock(g, a);
+    tarvisol::stock::ActualizaStock(cmn, g, a);
     QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
     for (const SentenciaAsiento &x : std::as_const(a.SQLTemp))
         QVERIFY2(s.Ejecutar(x.sql, x.valores), prueba::PrimerError(s).constData());
@@ -540,7 +540,7 @@ void tst_ActualizaStock::motivoSinFila()
     ClsCmnCptes cmn;
     numeracion::TransaccionNumeracion t(s);
     QVERIFY(t.Abierta());
-    cmn.ActualizaStock(g, a);
+    tarvisol::stock::ActualizaStock(cmn, g, a);
     QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
     for (const SentenciaAsiento &x : std::as_const(a.SQLTemp))
@@ -768,7 +768,7 @@ void tst_ActualizaStock::filasCompletas()
             QFAIL(qPrintable(QStringLiteral("argumento desconocido: ") + nombre));
     }
     ClsCmnCptes cmn;
-    cmn.ActualizaStock(g, a);
+    tarvisol::stock::ActualizaStock(cmn, g, a);
     QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
     const QStringList obtenidas = filasEnteras(s);
     QCOMPARE(obtenidas, esperadas);

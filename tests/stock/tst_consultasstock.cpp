@@ -1,12 +1,12 @@
 #include "stock/queries/ConsultasStock.h"
-#include "stock/queries/UnidadesStock.h"
+#include "voucherbase/UnidadesStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "session/Configuracion.h"
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 
 #include <QtTest>

@@ -2,7 +2,6 @@
 #include "stock/lots/dialogs/LoteyPosicion.h"
 #include "stock/lots/dialogs/PideLotes.h"
 #include "stock/queries/ConsultasStock.h"
-#include "vouchers/entry/ClsCmnCptes.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "session/Configuracion.h"
@@ -91,8 +90,6 @@ private slots:
     void posiciones();
     void separadoresRehusados_data() { prueba::motores_data(); }
     void separadoresRehusados();
-    void miembrosDelMotor_data() { prueba::motores_data(); }
-    void miembrosDelMotor();
 };
 
 void tst_DialogosLotes::entrada_data()
@@ -478,50 +475,6 @@ void tst_DialogosLotes::separadoresRehusados()
     l.MSFlexGrid1.setTextMatrix(1, 4, QStringLiteral("3x"));
     QVERIFY(!l.Aceptar());
     QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("La cantidad de la fila 1 no es un número: «3x»"));
-}
-
-// The voucher engine's own requests and stock queries answer on the main
-// session as the stock functions do.
-void tst_DialogosLotes::miembrosDelMotor()
-{
-    QFETCH(QString, motor);
-    prueba::BaseDePrueba b(motor);
-    REQUIERE_SESION_GLOBAL(b);
-    const prueba::CierraSesionGlobal cierra;
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::existencia(s, "L2", QVariant(), 5));
-    ClsCmnCptes cmn;
-    QCOMPARE(cmn.ObtieneStockLOTE(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("L1")), 10.0);
-    QString deposito = QStringLiteral("1");
-    QString unidad;
-    QString depositoLibre = deposito;
-    QString unidadLibre;
-    QCOMPARE(cmn.ObtieneStock(QStringLiteral("A"), deposito, QStringLiteral("L2"), QString(), QString(), unidad),
-        ObtieneStock(s, QStringLiteral("A"), depositoLibre, QStringLiteral("L2"), QString(), QString(), unidadLibre));
-    double base = -1;
-    double equivalente = -1;
-    cmn.ObtieneStockxEquiv(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("UN"), QString(), base,
-        equivalente);
-    double baseLibre = -1;
-    double equivalenteLibre = -1;
-    ObtieneStockxEquiv(s, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("UN"), QString(), baseLibre,
-        equivalenteLibre);
-    QCOMPARE(base, baseLibre);
-    QCOMPARE(equivalente, 0.0);
-    comprobantes::ModeloGrilla g;
-    g.setRows(2);
-    g.setCols(23);
-    g.setTextMatrix(1, 0, QStringLiteral("A"));
-    g.setTextMatrix(1, 21, "|L1" + FF + "|");
-    g.setTextMatrix(1, 22, QStringLiteral("|3|"));
-    QString lotes, cantidades;
-    ClsCmnCptes::CuentaLotesEnGrilla(g, QStringLiteral("A"), lotes, cantidades);
-    QCOMPARE(lotes, "|L1" + FF + "|");
-    QCOMPARE(cantidades, QStringLiteral("|3|"));
-    QString series = QStringLiteral("viejo");
-    QString lotesNuevos = QStringLiteral("viejo");
-    cmn.PideSerieLote(0, false, true, false, QStringLiteral("A"), QString(), QString(), series, lotesNuevos);
-    QCOMPARE(series + lotesNuevos, QString());
 }
 
 QTEST_MAIN(tst_DialogosLotes)

@@ -1,7 +1,7 @@
 #include "printing/printdata/SeriesLotes.h"
 
 #include "platform/core/ClsUtilidades.h"
-#include "stock/lots/PipeSeriesLotes.h"
+#include "voucherbase/PipeSeriesLotes.h"
 
 namespace ModGlobal {
 

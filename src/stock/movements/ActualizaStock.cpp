@@ -1,4 +1,4 @@
-#include "vouchers/entry/ClsCmnCptes.h"
+#include "stock/movements/ActualizaStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -7,9 +7,9 @@
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
-#include "stock/NumerosStock.h"
-#include "stock/lots/PipeSeriesLotes.h"
+#include "voucherbase/PipeSeriesLotes.h"
 #include "vouchers/numbering/Numeracion.h"
+#include "vouchers/numbering/NumerosStock.h"
 
 #include <QLocale>
 #include <QMap>
@@ -105,7 +105,7 @@ struct Falla
     bool mostrada = false; // already shown by the routine that failed
 };
 
-// One run of ClsCmnCptes::ActualizaStock.
+// One run of stock::ActualizaStock.
 class Actualizacion
 {
 public:
@@ -1117,7 +1117,8 @@ std::optional<Falla> Actualizacion::asientoDelComprobante()
 
 } // namespace
 
-void ClsCmnCptes::ActualizaStock(ModeloGrilla &MSFlexGrid2, ArgumentosStock &Argumentos)
+void tarvisol::stock::ActualizaStock(
+    ClsCmnCptes &cmn, ModeloGrilla &MSFlexGrid2, ArgumentosStock &Argumentos)
 {
-    Actualizacion(*this, MSFlexGrid2, Argumentos).corre();
+    Actualizacion(cmn, MSFlexGrid2, Argumentos).corre();
 }

@@ -1,7 +1,6 @@
 #include "stock/queries/ConsultasStock.h"
 
-#include "stock/queries/UnidadesStock.h"
-#include "vouchers/entry/ClsCmnCptes.h"
+#include "voucherbase/UnidadesStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -109,25 +108,3 @@ void ObtieneStockxEquiv(db::ClsBaseDatos &s, const QString &IdDeposito, const QS
 }
 
 } // namespace tarvisol::stock
-
-// The voucher engine's own stock queries, on the main session.
-
-double ClsCmnCptes::ObtieneStock(const QString &IdArticulo, QString &IdDeposito,
-    const QString &NroLote, const QString &NroSerie, const QString &IdPosicion, QString &IdUnidad)
-{
-    return tarvisol::stock::ObtieneStock(
-        ModGlobal::BaseDatos(), IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad);
-}
-
-double ClsCmnCptes::ObtieneStockLOTE(
-    const QString &IdArticulo, const QString &IdDeposito, const QString &NroLote)
-{
-    return tarvisol::stock::ObtieneStockLOTE(ModGlobal::BaseDatos(), IdArticulo, IdDeposito, NroLote);
-}
-
-void ClsCmnCptes::ObtieneStockxEquiv(const QString &IdDeposito, const QString &IdArticulo,
-    const QString &UdBase, const QString &udEquivBuscada, double &StockUdBase, double &StockEquiv)
-{
-    tarvisol::stock::ObtieneStockxEquiv(ModGlobal::BaseDatos(), IdDeposito, IdArticulo, UdBase,
-        udEquivBuscada, StockUdBase, StockEquiv);
-}

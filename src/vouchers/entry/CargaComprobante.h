@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/database/Recordset.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 
 #include <QHash>
 #include <QList>

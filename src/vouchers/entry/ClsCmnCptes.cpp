@@ -7,11 +7,11 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
-#include "stock/NumerosStock.h"
-#include "stock/SignoComprobante.h"
+#include "voucherbase/SignoComprobante.h"
 #include "vouchers/entry/Comunes.h"
 #include "vouchers/entry/Redondeo.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
+#include "vouchers/numbering/NumerosStock.h"
 
 #include <QApplication>
 

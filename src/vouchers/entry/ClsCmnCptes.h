@@ -1,8 +1,8 @@
 #pragma once
 
-#include "stock/lots/PipeSeriesLotes.h"
 #include "vouchers/entry/CargaComprobante.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
+#include "voucherbase/PipeSeriesLotes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -42,10 +42,10 @@ struct AsientoStock
     qint64 NumeroAsiento = 0; // the entry number written into the rows
 };
 
-// The arguments of ClsCmnCptes::ActualizaStock. "ELDELGRID" in IdDeposito,
-// IdMotivoStock, TcOrigen or ComprobanteOrigen takes the value from each grid
-// line; Cuenta "PorDefault" takes each article's supplier account, "NULL"
-// none; IdTecnico "NULL" none.
+// The arguments of stock::ActualizaStock (stock/movements/ActualizaStock.h).
+// "ELDELGRID" in IdDeposito, IdMotivoStock, TcOrigen or ComprobanteOrigen
+// takes the value from each grid line; Cuenta "PorDefault" takes each
+// article's supplier account, "NULL" none; IdTecnico "NULL" none.
 struct ArgumentosStock
 {
     QString TC; // voucher type
@@ -98,6 +98,10 @@ double ConvierteHoraAMinutos(const QString &hora, const QString &horas = QString
 // window creates one when it opens and passes its grids (models), status bar,
 // tab control and cell editors to each call; the object keeps no reference
 // to them. Creation reads "PIVA", "AsientosXStock" and "LenDescripcion".
+// The stock requests, queries and movements that a voucher window runs with
+// it stand above the engine, as functions of tarvisol::stock that take the
+// session or the engine (stock/lots/dialogs/PideLotes.h,
+// stock/queries/ConsultasStock.h, stock/movements/ActualizaStock.h).
 class ClsCmnCptes
 {
 public:
@@ -234,7 +238,7 @@ public:
     QString ObtieneLoteAutomatico();
 
     // The readers of a line's packed lots, series and positions texts
-    // (stock/lots/PipeSeriesLotes.h).
+    // (voucherbase/PipeSeriesLotes.h).
     static QString StrSerieLote(const QString &Serie_Lote)
     {
         return tarvisol::stock::StrSerieLote(Serie_Lote);
@@ -269,48 +273,6 @@ public:
     {
         return tarvisol::stock::Busca_Lotes_Series(PipeSeriesLotes, QueSerieLote);
     }
-
-    // Lots, serial numbers, sizes and positions asked of the user, and the
-    // stock of an article, on the main session. They are defined with the
-    // lots dialogs (stock/lots/dialogs/PideLotes.h) and the stock queries
-    // (stock/queries/ConsultasStock.h), which say what each does; a window
-    // that calls them links those libraries.
-    void PideSerieLote(double Cantidad, bool Serie, bool Lote, bool Talle, const QString &Articulo,
-        const QString &SerieAnt, const QString &LoteAnt, QString &SerieNvo, QString &LoteNvo);
-    void PideSerieLote_Salidas(double &Cantidad, bool Serie, bool Lote, bool Talle,
-        const QString &Articulo, const QString &Descripcion, QString &Deposito,
-        const QString &SeriesLoteAnt, const QString &CantidadANT, QString &SeriesLoteNvo,
-        QString &CantidadesNvo, const ModeloGrilla &Grilla, bool MostrarForm);
-    void PidePosicionLote(double Cantidad, bool Posicion, bool Lote, const QString &IdUnidad,
-        const QString &Articulo, const QString &Deposito, const QString &PosicionAnt,
-        const QString &LoteAnt, QString &PosicionNVO, QString &LoteNvo);
-    static void CuentaLotesEnGrilla(const ModeloGrilla &Grilla, const QString &Articulo,
-        QString &LotesEnGrid, QString &CantidadesEnGrid);
-    double ObtieneStock(const QString &IdArticulo, QString &IdDeposito, const QString &NroLote,
-        const QString &NroSerie, const QString &IdPosicion, QString &IdUnidad);
-    double ObtieneStockLOTE(
-        const QString &IdArticulo, const QString &IdDeposito, const QString &NroLote);
-    void ObtieneStockxEquiv(const QString &IdDeposito, const QString &IdArticulo,
-        const QString &UdBase, const QString &udEquivBuscada, double &StockUdBase,
-        double &StockEquiv);
-
-    // The stock movements of a voucher's article grid (columns as the layout
-    // of InicializaGrids sets them): a V_MV_STOCK row per line, or per lot,
-    // series or size of it, signed by the voucher type (two passes for a
-    // transfer and for production "OP"), and the discharge of the components
-    // of articles with a bill of materials under a supplies voucher "PE".
-    // Everything is built and checked before anything is written: a line
-    // without a deposit, a cell that is no number, an unknown voucher type or
-    // an outgoing lot or series that the stock no longer holds refuses the
-    // whole update. Then the rows, each line's stock accounting entry, the
-    // discharge and its book registration run in one write transaction (the
-    // caller's, when it has one open; else an own one, committed at the
-    // end). With GeneraSentenciaSQL nothing runs: the statements, and the
-    // voucher's accounting entry, are appended to SQLTemp. HayError and
-    // Mensaje say whether and why it stopped; after a failure nothing of it
-    // is stored (in the caller's transaction, the caller rolls back).
-    // Defined with the stock movements (tarvisol_stock_movements).
-    void ActualizaStock(ModeloGrilla &MSFlexGrid2, ArgumentosStock &Argumentos);
 
     // The statements of the voucher's stock accounting entry, for the caller
     // to run in the transaction it has open on the main session (the entry

@@ -3,7 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ParametrosGenerales.h"
-#include "stock/queries/UnidadesStock.h"
+#include "voucherbase/UnidadesStock.h"
 #include "vouchers/entry/Redondeo.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 
 #include <QString>

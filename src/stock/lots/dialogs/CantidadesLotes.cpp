@@ -2,8 +2,8 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "session/FormatoRegional.h"
-#include "stock/lots/PipeSeriesLotes.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
+#include "voucherbase/PipeSeriesLotes.h"
 
 #include <cmath>
 

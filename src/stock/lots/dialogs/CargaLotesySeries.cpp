@@ -1,8 +1,8 @@
 #include "stock/lots/dialogs/CargaLotesySeries.h"
 
-#include "stock/NumerosStock.h"
-#include "stock/lots/PipeSeriesLotes.h"
 #include "stock/lots/dialogs/CantidadesLotes.h"
+#include "voucherbase/PipeSeriesLotes.h"
+#include "vouchers/numbering/NumerosStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/NombrePropio.h"

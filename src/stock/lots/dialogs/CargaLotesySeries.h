@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "stock/lots/dialogs/DialogoLotes.h"
 
 #include "stock/lots/dialogs/EditorCeldas.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "stock/lots/dialogs/EditorCeldas.h"
 
 #include "platform/widgets/ClsConsultas.h"
-#include "stock/lots/PipeSeriesLotes.h"
+#include "voucherbase/PipeSeriesLotes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "stock/lots/dialogs/LoteyPosicion.h"
 
-#include "stock/lots/PipeSeriesLotes.h"
 #include "stock/lots/dialogs/CantidadesLotes.h"
-#include "stock/queries/UnidadesStock.h"
+#include "voucherbase/PipeSeriesLotes.h"
+#include "voucherbase/UnidadesStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/NombrePropio.h"

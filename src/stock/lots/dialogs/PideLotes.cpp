@@ -2,12 +2,11 @@
 
 #include "stock/lots/dialogs/FrmCargaLotesySeries.h"
 #include "stock/lots/dialogs/FrmLoteyPosicion.h"
-#include "vouchers/entry/ClsCmnCptes.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 
 #include <QLabel>
 
@@ -136,37 +135,3 @@ void CuentaLotesEnGrilla(const comprobantes::ModeloGrilla &Grilla, const QString
 }
 
 } // namespace tarvisol::stock
-
-// The voucher engine's own requests, on the main session.
-
-void ClsCmnCptes::PideSerieLote(double Cantidad, bool Serie, bool Lote, bool Talle,
-    const QString &Articulo, const QString &SerieAnt, const QString &LoteAnt, QString &SerieNvo,
-    QString &LoteNvo)
-{
-    tarvisol::stock::PideSerieLote(ModGlobal::BaseDatos(), Cantidad, Serie, Lote, Talle, Articulo, SerieAnt,
-        LoteAnt, SerieNvo, LoteNvo);
-}
-
-void ClsCmnCptes::PideSerieLote_Salidas(double &Cantidad, bool Serie, bool Lote, bool Talle,
-    const QString &Articulo, const QString &Descripcion, QString &Deposito,
-    const QString &SeriesLoteAnt, const QString &CantidadANT, QString &SeriesLoteNvo,
-    QString &CantidadesNvo, const ModeloGrilla &Grilla, bool MostrarForm)
-{
-    tarvisol::stock::PideSerieLote_Salidas(ModGlobal::BaseDatos(), Cantidad, Serie, Lote, Talle, Articulo,
-        Descripcion, Deposito, SeriesLoteAnt, CantidadANT, SeriesLoteNvo, CantidadesNvo, Grilla,
-        MostrarForm);
-}
-
-void ClsCmnCptes::PidePosicionLote(double Cantidad, bool Posicion, bool Lote,
-    const QString &IdUnidad, const QString &Articulo, const QString &Deposito,
-    const QString &PosicionAnt, const QString &LoteAnt, QString &PosicionNVO, QString &LoteNvo)
-{
-    tarvisol::stock::PidePosicionLote(ModGlobal::BaseDatos(), Cantidad, Posicion, Lote, IdUnidad, Articulo,
-        Deposito, PosicionAnt, LoteAnt, PosicionNVO, LoteNvo);
-}
-
-void ClsCmnCptes::CuentaLotesEnGrilla(const ModeloGrilla &Grilla, const QString &Articulo,
-    QString &LotesEnGrid, QString &CantidadesEnGrid)
-{
-    tarvisol::stock::CuentaLotesEnGrilla(Grilla, Articulo, LotesEnGrid, CantidadesEnGrid);
-}

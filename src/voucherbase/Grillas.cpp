@@ -1,4 +1,4 @@
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,10 +1,10 @@
-#include "stock/queries/UnidadesStock.h"
+#include "voucherbase/UnidadesStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ParametrosGenerales.h"
-#include "vouchers/entry/Grillas.h"
+#include "voucherbase/Grillas.h"
 
 namespace tarvisol::stock {
 

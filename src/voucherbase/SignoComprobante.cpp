@@ -1,4 +1,4 @@
-#include "stock/SignoComprobante.h"
+#include "voucherbase/SignoComprobante.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"

@@ -1,4 +1,4 @@
-#include "stock/NumerosStock.h"
+#include "vouchers/numbering/NumerosStock.h"
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"

@@ -1,4 +1,4 @@
-#include "stock/lots/PipeSeriesLotes.h"
+#include "voucherbase/PipeSeriesLotes.h"
 
 #include <QLocale>
 #include <QRegularExpression>
