@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <vector>
 
 namespace tarvisol {
 
@@ -56,26 +57,35 @@ QList<QTreeWidgetItem *> FilasMasAnchas(const QList<QTreeWidgetItem *> &items,
 {
     QVector<bool> elegido(items.size(), false);
     for (const int c : columnas) {
-        QHash<QString, Avances> avances; // by font
+        // The fonts of the column (the view's and the few its cells set),
+        // each with its advances.
+        QList<QFont> letras { fuente };
+        std::vector<Avances> avances;
+        avances.emplace_back(fuente);
         // By kind of cell: its font, whether it has an icon and a check box.
-        QHash<QString, QList<Candidato>> clases;
+        QHash<int, QList<Candidato>> clases;
         for (int i = 0; i < items.size(); ++i) {
             const QTreeWidgetItem *item = items[i];
-            const QVariant f = item->data(c, Qt::FontRole);
-            const QFont letra = f.isValid() ? f.value<QFont>().resolve(fuente) : fuente;
-            const QString claveLetra = letra.key();
             const QString texto = item->text(c);
             if (texto.contains(QLatin1Char('\n'))) {
                 elegido[i] = true;
                 continue;
             }
-            auto a = avances.find(claveLetra);
-            if (a == avances.end())
-                a = avances.insert(claveLetra, Avances(letra));
-            const QString clase = claveLetra
-                + (item->data(c, Qt::DecorationRole).isValid() ? u'I' : u'-')
-                + (item->data(c, Qt::CheckStateRole).isValid() ? u'C' : u'-');
-            clases[clase].append({ a->ancho(texto), i });
+            int letra = 0;
+            const QVariant f = item->data(c, Qt::FontRole);
+            if (f.isValid()) {
+                const QFont propia = f.value<QFont>().resolve(fuente);
+                letra = int(letras.indexOf(propia));
+                if (letra < 0) {
+                    letra = int(letras.size());
+                    letras << propia;
+                    avances.emplace_back(propia);
+                }
+            }
+            const int clase = letra * 4
+                + (item->data(c, Qt::DecorationRole).isValid() ? 2 : 0)
+                + (item->data(c, Qt::CheckStateRole).isValid() ? 1 : 0);
+            clases[clase].append({ avances[letra].ancho(texto), i });
         }
         for (QList<Candidato> &lista : clases) {
             std::stable_sort(lista.begin(), lista.end(),
