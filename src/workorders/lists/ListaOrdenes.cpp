@@ -9,6 +9,7 @@
 #include "session/ModGlobal.h"
 #include "shared/AnchoColumnas.h"
 #include "shared/ConfigFormulario.h"
+#include "shared/DelegadoLista.h"
 #include "shared/Controles.h"
 #include "shared/PincelesPorColor.h"
 #include "shared/Tecnicos.h"
@@ -185,6 +186,9 @@ void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImport
         // Every row is one line of the same font: the tree need not measure
         // each row again whenever it lays out or paints.
         lvwDB->setUniformRowHeights(true);
+        // Each cell's text laid out once when it is painted.
+        if (!dynamic_cast<DelegadoLista *>(lvwDB->itemDelegate()))
+            lvwDB->setItemDelegate(new DelegadoLista(lvwDB));
     }
 }
 
