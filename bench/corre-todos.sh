@@ -69,6 +69,8 @@ if [ -x "$b/bench_lista_tareas" ]; then
     echo "## Task list"
     "$b/bench_lista_tareas" "$ordenes" "$vueltas"
 fi
+echo "## Backup copy check (SQLite)"
+"$b/bench_verifica_copia" "$ordenes" 5
 echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
 echo "## Accounting entry numbers and cheque conciliation"
