@@ -103,6 +103,13 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
         const int filasSql = desnuda();
         enC();
         const int filasLista = muestra();
+        // TARVISOL_BENCH_CAPTURA=file.png keeps a picture of the list as loaded
+        // (the engine and the filter are added to the name).
+        if (const QString captura = qEnvironmentVariable("TARVISOL_BENCH_CAPTURA");
+            !captura.isEmpty())
+            lista.grab().save(QString(captura).replace(QLatin1String(".png"),
+                QStringLiteral("-%1-%2.png").arg(motor, conTecnico ? QStringLiteral("tecnico")
+                                                                   : QStringLiteral("todas"))));
         QCoreApplication::processEvents();
 
         std::vector<double> sql, c, carga, lectura, llenado, pintado;

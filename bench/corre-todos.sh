@@ -79,6 +79,8 @@ echo "## Paged data grid"
 "$b/bench_rejilla_datos" "$filas" "$vueltas"
 echo "## Voucher print data"
 "$b/bench_datos_impresion" "$impresas" "$vueltas"
+echo "## Backup copy check (SQLite)"
+"$b/bench_verifica_copia" "$ordenes" 5
 echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
 echo "## Accounting entry numbers and cheque conciliation"

@@ -232,7 +232,7 @@ bool Generador::Ordenes(const OpcionesOrdenes &o)
                     QStringLiteral("C%1").arg(cliente, 6, 10, QLatin1Char('0')),
                     QStringLiteral("%1").arg(azar(3), 4, 10, QLatin1Char('0')),
                     QStringLiteral("Cliente %1 S.A.").arg(cliente),
-                    QLatin1String(asuntos[azar(8)]),
+                    QString::fromUtf8(asuntos[azar(8)]),
                     QStringLiteral("AB%1CD").arg(azar(1000), 3, 10, QLatin1Char('0')),
                     QStringLiteral("MAQ%1").arg(1 + azar(qMax(1, o.mantenimientos)), 5, 10,
                         QLatin1Char('0')),

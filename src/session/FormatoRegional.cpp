@@ -208,30 +208,71 @@ QString TextoFechaLista(const QVariant &v, bool conHora)
     return r;
 }
 
+namespace {
+
+// A short date format cut into its pieces: literal text, or a run of one of
+// the letters d, M and y (as many as stand together).
+struct PiezaFormato
+{
+    QString texto; // literal text, or the run
+    QChar letra; // null for literal text
+};
+
+QList<PiezaFormato> piezasDeFormato(const QString &formato)
+{
+    QList<PiezaFormato> piezas;
+    QString literal;
+    for (qsizetype i = 0; i < formato.size();) {
+        const QChar c = formato.at(i);
+        if (c != QLatin1Char('d') && c != QLatin1Char('M') && c != QLatin1Char('y')) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        qsizetype fin = i + 1;
+        while (fin < formato.size() && formato.at(fin) == c)
+            ++fin;
+        if (!literal.isEmpty())
+            piezas.append({ literal, QChar() });
+        literal.clear();
+        piezas.append({ formato.mid(i, fin - i), c });
+        i = fin;
+    }
+    if (!literal.isEmpty())
+        piezas.append({ literal, QChar() });
+    return piezas;
+}
+
+} // namespace
+
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
 {
-    static const QRegularExpression partes(QStringLiteral("d+|M+|y+"));
+    // A list formats thousands of dates with one format: it is cut once.
+    thread_local QString ultimo;
+    thread_local QList<PiezaFormato> piezas;
+    thread_local bool hay = false;
+    if (!hay || formato != ultimo) {
+        piezas = piezasDeFormato(formato);
+        ultimo = formato;
+        hay = true;
+    }
     QString r;
-    int desde = 0;
-    for (auto it = partes.globalMatch(formato); it.hasNext();) {
-        const auto m = it.next();
-        r += formato.mid(desde, m.capturedStart() - desde);
-        desde = m.capturedEnd();
-        const QString p = m.captured();
-        const QChar c = p.at(0);
-        QString v;
-        if (c == QLatin1Char('y'))
-            v = p.size() >= 3
+    r.reserve(formato.size() + 4);
+    for (const PiezaFormato &p : std::as_const(piezas)) {
+        const QChar c = p.letra;
+        if (c.isNull())
+            r += p.texto;
+        else if (c == QLatin1Char('y'))
+            r += p.texto.size() >= 3
                 ? QString::number(fecha.year())
                 : QStringLiteral("%1").arg(fecha.year() % 100, 2, 10, QLatin1Char('0'));
-        else if (p.size() >= 3)
-            v = QLocale::c().toString(fecha, p); // names of days and months
+        else if (p.texto.size() >= 3)
+            r += QLocale::c().toString(fecha, p.texto); // names of days and months
         else
-            v = QStringLiteral("%1").arg(c == QLatin1Char('d') ? fecha.day() : fecha.month(),
-                p.size(), 10, QLatin1Char('0'));
-        r += v;
+            r += QStringLiteral("%1").arg(c == QLatin1Char('d') ? fecha.day() : fecha.month(),
+                p.texto.size(), 10, QLatin1Char('0'));
     }
-    return r + formato.mid(desde);
+    return r;
 }
 
 bool ValidaFormatoFechaSQL(const QString &fecha)

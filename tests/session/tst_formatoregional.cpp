@@ -1,6 +1,7 @@
 #include "session/FormatoRegional.h"
 #include "support/AvisosGuionados.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace ModGlobal;
@@ -21,6 +22,31 @@ ConfiguracionRegional Espanol()
 const QString kNoPodra = QStringLiteral("No podr\u00e1 ingresar al sistema hasta no corregir la "
                                         "configuraci\u00f3n");
 
+// The short date format as it was applied before it was cut once per format:
+// a regular expression over the format for every date.
+QString FormateaConExpresion(const QDate &fecha, const QString &formato)
+{
+    static const QRegularExpression partes(QStringLiteral("d+|M+|y+"));
+    QString r;
+    int desde = 0;
+    for (auto it = partes.globalMatch(formato); it.hasNext();) {
+        const auto m = it.next();
+        r += formato.mid(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        const QString p = m.captured();
+        const QChar c = p.at(0);
+        if (c == QLatin1Char('y'))
+            r += p.size() >= 3 ? QString::number(fecha.year())
+                               : QStringLiteral("%1").arg(fecha.year() % 100, 2, 10, QLatin1Char('0'));
+        else if (p.size() >= 3)
+            r += QLocale::c().toString(fecha, p);
+        else
+            r += QStringLiteral("%1").arg(c == QLatin1Char('d') ? fecha.day() : fecha.month(),
+                p.size(), 10, QLatin1Char('0'));
+    }
+    return r + formato.mid(desde);
+}
+
 } // namespace
 
 class tst_FormatoRegional : public QObject
@@ -28,6 +54,26 @@ class tst_FormatoRegional : public QObject
     Q_OBJECT
 
 private slots:
+    // Every format of the table on several dates, one format after another
+    // (the last format cut is kept), as the former form gave them.
+    void fechaCortaComoAntes_data()
+    {
+        QTest::addColumn<QString>("formato");
+        for (const char *f : { "dd/MM/yyyy", "d/M/yy", "yyyy-MM-dd", "dd.MM.yyyy", "MM/dd/yyyy",
+                 "ddd dd MMM yyyy", "dddd d 'de' MMMM", "dMy", "ddMMyyyy", "yyy", "y", "Fecha: dd",
+                 "", "sin letras", "d/M/yyyy h:mm", "dd//MM", "yyyyy" })
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void fechaCortaComoAntes()
+    {
+        QFETCH(QString, formato);
+        for (const QDate &d : { QDate(2026, 12, 14), QDate(2001, 1, 2), QDate(1999, 10, 31),
+                 QDate(2000, 2, 29), QDate(9, 7, 5) }) {
+            QCOMPARE(FormateaFechaCorta(d, QStringLiteral("dd/MM/yyyy")),
+                FormateaConExpresion(d, QStringLiteral("dd/MM/yyyy")));
+            QCOMPARE(FormateaFechaCorta(d, formato), FormateaConExpresion(d, formato));
+        }
+    }
     void decisiones_data()
     {
         QTest::addColumn<QString>("cambio"); // what differs from a Spanish set-up

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace tarvisol::calendar {
 
 namespace {
@@ -204,16 +206,36 @@ QList<CalendarDayView::Placed> CalendarDayView::placeEvents(
     QList<Placed> placed;
     const QList<QDate> days = m_control->DaysShown();
 
-    // All-day band.
+    // Each event is sorted once: into the all-day band, or offered to the
+    // days its dates reach (a day to spare at either end; the exact test
+    // decides), in the order of the list.
     QVector<layout::DaySpan> spans;
-    QList<CalendarEvent> bandEvents;
-    for (const CalendarEvent &e : events) {
-        layout::DaySpan span;
-        if (inAllDayBand(e) && layout::spanOnDays(e.StartDateTime, e.EndDateTime, days, &span)) {
-            spans << span;
-            bandEvents << e;
+    QVector<int> bandEvents;
+    QVector<QVector<int>> dayEvents(days.size());
+    for (int i = 0; i < events.size(); ++i) {
+        const CalendarEvent &e = events[i];
+        if (inAllDayBand(e)) {
+            layout::DaySpan span;
+            if (layout::spanOnDays(e.StartDateTime, e.EndDateTime, days, &span)) {
+                spans << span;
+                bandEvents << i;
+            }
+            continue;
+        }
+        const bool fechas = e.StartDateTime.isValid() && e.EndDateTime.isValid();
+        const QDate desde = fechas
+            ? std::min(e.StartDateTime, e.EndDateTime).date().addDays(-1)
+            : QDate();
+        const QDate hasta = fechas
+            ? std::max(e.StartDateTime, e.EndDateTime).date().addDays(1)
+            : QDate();
+        for (int d = 0; d < days.size(); ++d) {
+            if (!fechas || (days[d] >= desde && days[d] <= hasta))
+                dayEvents[d] << i;
         }
     }
+
+    // All-day band.
     const QVector<int> lanes = layout::layoutLanes(spans);
     for (int i = 0; i < bandEvents.size(); ++i) {
         if (lanes[i] >= kMaxAllDayLanes)
@@ -221,7 +243,7 @@ QList<CalendarDayView::Placed> CalendarDayView::placeEvents(
         const QRect &a = g.columns[spans[i].first];
         const QRect &b = g.columns[spans[i].last];
         Placed p;
-        p.event = bandEvents[i];
+        p.event = events[bandEvents[i]];
         p.day = days[spans[i].first];
         p.allDay = true;
         p.rect = QRect(a.left() + 2, g.allDayTop + 3 + lanes[i] * (g.barHeight + 2),
@@ -233,28 +255,29 @@ QList<CalendarDayView::Placed> CalendarDayView::placeEvents(
     const int minMinutes = qMax(15, slotMinutes() / 2);
     for (int d = 0; d < days.size(); ++d) {
         QVector<layout::DayInterval> intervals;
-        QList<CalendarEvent> dayEvents;
-        for (const CalendarEvent &e : events) {
+        QVector<int> enDia;
+        for (const int i : std::as_const(dayEvents[d])) {
             layout::DayInterval iv;
-            if (!inAllDayBand(e)
-                && layout::intervalOnDay(
-                    e.StartDateTime, e.EndDateTime, days[d], minMinutes, &iv)) {
+            if (layout::intervalOnDay(
+                    events[i].StartDateTime, events[i].EndDateTime, days[d], minMinutes, &iv)) {
                 intervals << iv;
-                dayEvents << e;
+                enDia << i;
             }
         }
         const QVector<layout::SideBySide> places = layout::layoutSideBySide(intervals);
-        for (int i = 0; i < dayEvents.size(); ++i) {
+        const QDate siguiente = days[d].addDays(1);
+        for (int i = 0; i < enDia.size(); ++i) {
+            const CalendarEvent &e = events[enDia[i]];
             Placed p;
-            p.event = dayEvents[i];
+            p.event = e;
             p.day = days[d];
             p.rect = layout::eventRect(g.columns[d], g.grid, intervals[i], places[i], kEventGap);
             p.rect.adjust(1, 0, 0, 0);
-            p.startsHere = dayEvents[i].StartDateTime.date() == days[d];
-            const QDateTime &end = dayEvents[i].EndDateTime;
+            p.startsHere = e.StartDateTime.date() == days[d];
+            const QDateTime &end = e.EndDateTime;
             p.endsHere = end.date() == days[d]
-                || (end.date() == days[d].addDays(1) && end.time() == QTime(0, 0))
-                || end <= dayEvents[i].StartDateTime;
+                || (end.date() == siguiente && end.time() == QTime(0, 0))
+                || end <= e.StartDateTime;
             placed << p;
         }
     }

@@ -260,17 +260,25 @@ QVector<int> layoutLanes(const QVector<DaySpan> &spans)
     return lanes;
 }
 
-bool spanOnDays(
-    const QDateTime &start, const QDateTime &end, const QList<QDate> &days, DaySpan *out)
+bool barDates(const QDateTime &start, const QDateTime &end, QDate *first, QDate *last)
 {
-    if (days.isEmpty() || !start.isValid())
+    if (!start.isValid())
         return false;
     const QDate firstDate = start.date();
-    QDate lastDate = end.isValid() && end > start ? end.date() : firstDate;
-    if (end.isValid() && end > start && end.time() == QTime(0, 0))
+    const bool later = end.isValid() && end > start;
+    QDate lastDate = later ? end.date() : firstDate;
+    if (later && end.time() == QTime(0, 0))
         lastDate = lastDate.addDays(-1);
     if (lastDate < firstDate)
         lastDate = firstDate;
+    *first = firstDate;
+    *last = lastDate;
+    return true;
+}
+
+bool spanOnDays(
+    const QDate &firstDate, const QDate &lastDate, const QList<QDate> &days, DaySpan *out)
+{
     int first = -1;
     int last = -1;
     for (int i = 0; i < days.size(); ++i) {
@@ -285,6 +293,16 @@ bool spanOnDays(
     if (out)
         *out = { first, last };
     return true;
+}
+
+bool spanOnDays(
+    const QDateTime &start, const QDateTime &end, const QList<QDate> &days, DaySpan *out)
+{
+    QDate firstDate;
+    QDate lastDate;
+    if (days.isEmpty() || !barDates(start, end, &firstDate, &lastDate))
+        return false;
+    return spanOnDays(firstDate, lastDate, days, out);
 }
 
 QPair<QDateTime, QDateTime> moved(

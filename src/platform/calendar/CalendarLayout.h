@@ -123,6 +123,14 @@ QVector<int> layoutLanes(const QVector<DaySpan> &spans);
 bool spanOnDays(
     const QDateTime &start, const QDateTime &end, const QList<QDate> &days, DaySpan *out);
 
+// The first and last dates of a bar over [start, end), as spanOnDays reads
+// them; false for an invalid start.
+bool barDates(const QDateTime &start, const QDateTime &end, QDate *first, QDate *last);
+// spanOnDays over the dates barDates gave, so that an event is read once for
+// several rows of days.
+bool spanOnDays(const QDate &firstDate, const QDate &lastDate, const QList<QDate> &days,
+    DaySpan *out);
+
 // Start and end of an event moved by `dayDelta` days and `minuteDelta`
 // minutes: the duration stays.
 QPair<QDateTime, QDateTime> moved(

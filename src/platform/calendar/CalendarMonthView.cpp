@@ -45,35 +45,50 @@ QList<CalendarMonthView::Placed> CalendarMonthView::placeEvents(
         hidden->fill(0, days.size());
     const int lanes = lanesInCell(g);
     const QList<CalendarEvent> events = eventsToPaint();
+    // The dates of each event's bar, read once for every week.
+    QVector<QDate> desde(events.size());
+    QVector<QDate> hasta(events.size());
+    QVector<bool> valido(events.size());
+    for (int i = 0; i < events.size(); ++i)
+        valido[i] = layout::barDates(
+            events[i].StartDateTime, events[i].EndDateTime, &desde[i], &hasta[i]);
 
     for (int w = 0; w < g.weeks; ++w) {
         const QList<QDate> week = days.mid(w * 7, 7);
         QVector<layout::DaySpan> spans;
         QList<CalendarEvent> weekEvents;
         // Bars across several days first, so they keep the top lanes.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const CalendarEvent &e : events) {
-                layout::DaySpan span;
-                if (!layout::spanOnDays(e.StartDateTime, e.EndDateTime, week, &span))
-                    continue;
-                const bool multi = e.IsAllDayEvent || span.last > span.first;
-                if (multi != (pass == 0))
-                    continue;
+        QVector<layout::DaySpan> cortos;
+        QList<CalendarEvent> eventosCortos;
+        for (int i = 0; i < events.size(); ++i) {
+            layout::DaySpan span;
+            if (!valido[i] || week.isEmpty()
+                || !layout::spanOnDays(desde[i], hasta[i], week, &span))
+                continue;
+            const CalendarEvent &e = events[i];
+            if (e.IsAllDayEvent || span.last > span.first) {
                 spans << span;
                 weekEvents << e;
+            } else {
+                cortos << span;
+                eventosCortos << e;
             }
         }
+        spans << cortos;
+        weekEvents << eventosCortos;
         const QVector<int> eventLanes = layout::layoutLanes(spans);
+        // How many events each day of the week has.
+        QVector<int> usados(week.size(), 0);
+        for (const layout::DaySpan &s : std::as_const(spans)) {
+            for (int d = s.first; d <= s.last; ++d)
+                ++usados[d];
+        }
         for (int i = 0; i < weekEvents.size(); ++i) {
             const layout::DaySpan &s = spans[i];
             // With more events than lanes, the last lane says how many are left.
             bool fits = true;
             for (int d = s.first; d <= s.last; ++d) {
-                int used = 0;
-                for (int j = 0; j < weekEvents.size(); ++j) {
-                    if (spans[j].first <= d && d <= spans[j].last)
-                        ++used;
-                }
+                const int used = usados[d];
                 const int room = used > lanes ? lanes - 1 : lanes;
                 if (eventLanes[i] >= room)
                     fits = false;

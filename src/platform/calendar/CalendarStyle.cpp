@@ -490,8 +490,14 @@ void paintEventBox(QPainter &p, const QRect &rect, const CalendarEvent &event,
         p.setFont(smallFont);
         p.setPen(muted);
         const QFontMetrics sfm(smallFont);
-        p.drawText(QRect(lineArea.left(), y, lineArea.width(), sfm.height()), Qt::AlignLeft,
-            sfm.elidedText(options.timeText, Qt::ElideRight, lineArea.width()));
+        const QRect lineaHora(lineArea.left(), y, lineArea.width(), sfm.height());
+        // Shaped once when it fits, as it nearly always does.
+        const LineaDeTexto hora(options.timeText, smallFont);
+        if (hora.ancho() <= lineaHora.width())
+            hora.dibuja(p, lineaHora);
+        else
+            p.drawText(lineaHora, Qt::AlignLeft,
+                sfm.elidedText(options.timeText, Qt::ElideRight, lineArea.width()));
         y += sfm.height();
     }
     p.setFont(subjectFont);

@@ -7,7 +7,9 @@
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/AnchoColumnas.h"
 #include "shared/ConfigFormulario.h"
+#include "shared/DelegadoLista.h"
 #include "shared/Controles.h"
 #include "shared/PincelesPorColor.h"
 #include "shared/Tecnicos.h"
@@ -184,6 +186,9 @@ void InicializaListV(QWidget *formulario, QTreeWidget *lvwDB, bool muestraImport
         // Every row is one line of the same font: the tree need not measure
         // each row again whenever it lays out or paints.
         lvwDB->setUniformRowHeights(true);
+        // Each cell's text laid out once when it is painted.
+        if (!dynamic_cast<DelegadoLista *>(lvwDB->itemDelegate()))
+            lvwDB->setItemDelegate(new DelegadoLista(lvwDB));
     }
 }
 
@@ -690,20 +695,18 @@ void LlenaLista(
         }
         items.append(item);
     }
-    lvwDB->addTopLevelItems(items);
-
-    // Columns left at their default width grow to show their whole text.
+    // Columns left at their default width grow to show their whole text
+    // (measured on the rows that can be the widest).
     const int ajustables[] = { ColOrden, ColFechaCarga, ColFechaInicio, ColFechaFin };
+    QList<int> aAjustar;
     for (int c : ajustables) {
         if (c >= lvwDB->columnCount() || lvwDB->isColumnHidden(c))
             continue;
         if (lvwDB->columnWidth(c) != ctl::APixeles(Columnas[c].ancho))
             continue;
-        const int antes = lvwDB->columnWidth(c);
-        lvwDB->resizeColumnToContents(c);
-        if (lvwDB->columnWidth(c) < antes)
-            lvwDB->setColumnWidth(c, antes);
+        aAjustar << c;
     }
+    AgregaAjustandoColumnas(lvwDB, items, aAjustar);
 
     if (f.agrupar || ArmaConsultaOrdenes(f).ordenEnSql) {
         lvwDB->setSortingEnabled(false);
