@@ -439,6 +439,18 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
+        // A company's orders: twenty technicians, one order in ten pending,
+        // and the engine's statistics of them, as a working database has.
+        QVERIFY(s.IniciarTransaccion());
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, "
+                                              "IDCOMPLEMENTO, NOMBRE, ANULADA, FINALIZADA, "
+                                              "IDTECNICO, PRCOSTO) VALUES ('OT', ?, 0, 'Casa', 0, ?, ?, "
+                                              "'000100000090P')"),
+                { QStringLiteral("0099%1X").arg(i, 8, 10, QLatin1Char('0')), i % 10 == 0 ? 0 : 1,
+                    QStringLiteral("%1").arg(i % 20 + 1, 4) }));
+        QVERIFY(s.ConfirmarTransaccion());
+        QVERIFY(s.Ejecutar(QStringLiteral("ANALYZE V_MV_CPTE")));
         FiltroOrdenes f; // the tab's defaults
         for (const QStringList &tecnicos :
             { QStringList { QStringLiteral("   1") },
