@@ -217,10 +217,9 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
             }
             columnas += QStringLiteral(", CONCILIADO, FECHAPRESENTACION, USUARIO_LOGEADO");
             v << 1 << fecha << ModGlobal::UsuarioSesion;
-            const QString marcas
-                = QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?");
             if (!s.Ejecutar(QStringLiteral("INSERT INTO MV_ASIENTOS (") + columnas
-                        + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')'),
+                        + QStringLiteral(") VALUES (") + db::ClsBaseDatos::Marcas(int(v.size()))
+                        + QLatin1Char(')'),
                     v))
                 return fallo(s, QStringLiteral("Línea del asiento"));
         }

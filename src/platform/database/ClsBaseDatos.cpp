@@ -1124,6 +1124,11 @@ QString ClsBaseDatos::LiteralFecha(const QDateTime &fecha)
         + QLatin1Char('\'');
 }
 
+QString ClsBaseDatos::Marcas(int n)
+{
+    return n <= 0 ? QString() : QStringLiteral("?, ").repeated(n - 1) + QLatin1Char('?');
+}
+
 QVariant ClsBaseDatos::InsertarDevolviendoId(const QString &insertSql, const QVariantList &valores,
                                              const QString &columnaId)
 {

@@ -182,6 +182,8 @@ public:
     QString FechaAhoraSQL() const;
     // A date and time as an SQL literal both engines read ('yyyy-MM-dd hh:mm:ss').
     static QString LiteralFecha(const QDateTime &fecha);
+    // The placeholders of `n` bound values, "?, ?, ?", for a VALUES or IN list.
+    static QString Marcas(int n);
     // Runs an INSERT and returns the id the database gave the new row
     // (`columnaId`), or a null value on failure.
     QVariant InsertarDevolviendoId(const QString &insertSql, const QVariantList &valores,

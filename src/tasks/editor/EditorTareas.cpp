@@ -804,13 +804,10 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             QStringLiteral("OT"), idComprobante, QStringLiteral("v_mv_cptetareas"));
         columnas << QStringLiteral("USUARIO") << QStringLiteral("SECUENCIA");
         valores << ModGlobal::UsuarioSesion << qlonglong(secuencia);
-        QString marcas;
-        for (int i = 0; i < columnas.size(); ++i)
-            marcas += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
         hecho << QStringLiteral("INSERT INTO V_MV_CPTETAREAS ") + idComprobante;
         const QVariant nuevo = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (")
-                + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas
-                + QLatin1Char(')'),
+                + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + db::ClsBaseDatos::Marcas(int(columnas.size())) + QLatin1Char(')'),
             valores);
         if (!nuevo.isValid() || nuevo.isNull())
             return falla(t, QString());

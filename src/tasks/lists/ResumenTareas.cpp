@@ -65,11 +65,8 @@ QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error)
     // A task counts for a technician who is its first or its second one.
     Condicion filtro;
     if (!f.todosTecnicos && !f.tecnicos.isEmpty()) {
-        QStringList m;
-        for (int i = 0; i < f.tecnicos.size(); ++i)
-            m << QStringLiteral("?");
         filtro.sql = QStringLiteral(" AND (T.IDTECNICO IN (%1) OR T.IDTECNICO2 IN (%1))")
-                         .arg(m.join(QLatin1Char(',')));
+                         .arg(db::ClsBaseDatos::Marcas(int(f.tecnicos.size())));
         filtro.valores << QVariantList(f.tecnicos.cbegin(), f.tecnicos.cend())
                        << QVariantList(f.tecnicos.cbegin(), f.tecnicos.cend());
     }
@@ -169,8 +166,8 @@ QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error)
     porMatricula(QStringLiteral("RESUMEN FINALIZADOS"), false);
 
     // The technicians' counts read the task lines alone: the tasks of
-    // cancelled orders count there too. Names are looked up per technician,
-    // after the counting.
+    // cancelled orders count there too. Names are joined to the groups after
+    // the counting.
     QVector<Grupo> tecnicos;
     {
         db::Recordset rs = base.AbrirRecordset(

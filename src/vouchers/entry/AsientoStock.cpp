@@ -384,9 +384,9 @@ AsientoStock ClsCmnCptes::GeneraAsientoStock(ModeloGrilla &Grid, QString &eMotiv
             columnas += QStringLiteral(", TC_ORIGEN, CPTE_ORIGEN");
             v << ClsUtilidades::FormatoCodigo(tcOrigen.trimmed(), 4) << cpteOrigen;
         }
-        const QString marcas = QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?");
         r.Sentencias.append({ QStringLiteral("INSERT INTO MV_ASIENTOS (") + columnas
-                + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')'),
+                + QStringLiteral(") VALUES (") + db::ClsBaseDatos::Marcas(int(v.size()))
+                + QLatin1Char(')'),
             v });
     };
 

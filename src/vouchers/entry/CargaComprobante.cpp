@@ -98,15 +98,6 @@ QString nombreLinea(const QString &que, int n, const QString &codigo)
 // Type codes bound in one statement: well within what both engines take.
 constexpr int CodigosPorSentencia = 500;
 
-QString marcas(int n)
-{
-    QString r;
-    r.reserve(n * 3);
-    for (int i = 0; i < n; ++i)
-        r += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return r;
-}
-
 // What vouchers made from a stored one (of type "RM" or "NP" and number
 // `numero`, cancelled ones aside) brought of the article `codigo`, or of
 // every article with an empty `codigo`: the rows that the view
@@ -656,7 +647,7 @@ void Carga::leeParaTodas()
     porTandas(tipos, [&](const QStringList &tanda) {
         db::Recordset rs = m_s.AbrirRecordset(
             QStringLiteral("SELECT Tipo, Descripcion FROM V_TA_TIPOARTICULO WHERE Tipo IN (")
-                + marcas(int(tanda.size())) + QLatin1Char(')'),
+                + db::ClsBaseDatos::Marcas(int(tanda.size())) + QLatin1Char(')'),
             QVariantList(tanda.cbegin(), tanda.cend()));
         if (!rs.Abierto())
             return false;
