@@ -247,14 +247,13 @@ QList<PiezaFormato> piezasDeFormato(const QString &formato)
 
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
 {
-    // A list formats thousands of dates with one format: it is cut once.
+    // A list formats thousands of dates with one format: it is cut once
+    // (the empty format's pieces are the empty list the cache starts with).
     thread_local QString ultimo;
     thread_local QList<PiezaFormato> piezas;
-    thread_local bool hay = false;
-    if (!hay || formato != ultimo) {
+    if (formato != ultimo) {
         piezas = piezasDeFormato(formato);
         ultimo = formato;
-        hay = true;
     }
     QString r;
     r.reserve(formato.size() + 4);
