@@ -20,6 +20,8 @@ namespace ModGlobal {
 
 // INI file of per-machine and per-user options.
 inline constexpr const char *ArchivoIniPrograma = "RO286da.INI";
+// This program's code in the suite's tables of users, menus and accesses.
+inline constexpr const char *CodigoPrograma = "RO286DA";
 
 extern QString ClaveMaquina;       // workstation key: "MACHINE|USER", at most 50 characters
 extern double EstiloBarras;        // toolbar style ("FlatToolbars")

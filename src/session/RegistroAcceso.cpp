@@ -16,7 +16,7 @@ namespace ModGlobal {
 namespace {
 
 // The suite's main menu program.
-const QString ProgramaMenuPrincipal = QStringLiteral("RO286DA");
+const QString ProgramaMenuPrincipal = QString::fromLatin1(CodigoPrograma);
 // The server's supervisor login, which sees every program.
 const QString UsuarioSupervisor = QStringLiteral("sa");
 

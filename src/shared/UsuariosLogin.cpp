@@ -7,7 +7,7 @@ namespace tarvisol::login {
 
 namespace {
 // The code of this program in the suite's user table.
-const QString kSistema = QStringLiteral("RO286DA");
+const QString kSistema = QString::fromLatin1(ModGlobal::CodigoPrograma);
 } // namespace
 
 QStringList UsuariosDelPrograma()

@@ -26,7 +26,7 @@ namespace tarvisol::mainwindow {
 
 namespace {
 
-const QString SistemaMenu = QStringLiteral("RO286DA");
+const QString SistemaMenu = QString::fromLatin1(ModGlobal::CodigoPrograma);
 
 // Image of a button by its position in the toolbar (from 1, separators
 // counted) and the position of the image in its list (from 1).
