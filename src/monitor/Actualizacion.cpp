@@ -171,8 +171,10 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
     if (!leeManifiesto(manifiesto, lanzamiento, lineas, r.mensaje))
         return r;
     const qint64 instalado = LanzamientoInstalado(dirDestino);
-    if (lanzamiento <= instalado) {
-        r.mensaje = QStringLiteral("La actualización (lanzamiento %1) no es posterior a la "
+    // The installed release may run again: it puts back what is missing or
+    // changed. Only an older one would take the program back.
+    if (lanzamiento < instalado) {
+        r.mensaje = QStringLiteral("La actualización (lanzamiento %1) es anterior a la "
                                    "instalada (lanzamiento %2): no se copia nada.")
                         .arg(lanzamiento)
                         .arg(instalado);

@@ -12,8 +12,9 @@
 // two blanks, its name) and its Ed25519 signature "MANIFIESTO.firma",
 // checked with the public key set when the program was built
 // (scripts/publica-actualizacion.sh makes both). An update whose release is
-// not above the installed one is refused, so a signed older release never
-// replaces a newer one. Only when the signature holds and every listed file
+// below the installed one is refused, so a signed older release never
+// replaces a newer one; the installed release may run again and puts back
+// what is missing or changed. Only when the signature holds and every listed file
 // matches its sum are the files that differ copied (under temporary names,
 // then renamed into place); one file that does not match refuses the whole
 // update. File names compare without regard to case.

@@ -94,9 +94,11 @@ void TstActualizacion::casos_data()
     QTest::newRow("archivo no listado") << "noListado" << true << QStringList({ "tarvisol", "OT.RPT" })
                                         << qint64(5);
     // An older signed release, its files touched newer than the installed
-    // ones, and the same release again are refused.
+    // ones, is refused; the installed release run again puts back a file
+    // deleted from the program folder, and only that one.
     QTest::newRow("lanzamiento anterior") << "anterior" << false << QStringList() << qint64(7);
-    QTest::newRow("mismo lanzamiento") << "mismo" << false << QStringList() << qint64(5);
+    QTest::newRow("mismo lanzamiento con un archivo borrado")
+        << "mismo" << true << QStringList({ "OT.RPT" }) << qint64(5);
     QTest::newRow("archivo alterado") << "alterado" << false << QStringList() << qint64(0);
     // "OT.RPT" of the update is "ot.rpt" of the program folder, replaced in
     // place; a manifest may name it in either case.
@@ -115,11 +117,14 @@ void TstActualizacion::casos()
     QByteArray clave = m_publica;
     if (caso == "noListado") {
         QVERIFY(lee(m_origen->filePath("sin-firma.sql")) == "no listado");
-    } else if (caso == "anterior" || caso == "mismo") {
-        escribe(registro, caso == "anterior" ? "7\n" : "5\n");
+    } else if (caso == "anterior") {
+        escribe(registro, "7\n");
         const QDateTime manana = QDateTime::currentDateTime().addDays(1);
         for (const char *n : { "tarvisol", "OT.RPT", "igual.sql" })
             escribe(m_origen->filePath(n), lee(m_origen->filePath(n)), manana);
+    } else if (caso == "mismo") {
+        QVERIFY(FrmAutoUpdate::Actualiza(m_origen->path(), m_destino->path(), clave).ok);
+        QVERIFY(QFile::remove(m_destino->filePath("OT.RPT")));
     } else if (caso == "alterado") {
         escribe(m_origen->filePath("OT.RPT"), "informe cambiado");
     } else if (caso == "caja") {
