@@ -64,13 +64,19 @@ PosicionesLotes DescomponePosicionCantidadLote(const QString &Posicion_Lote, con
 // What an item of a packed text may hold, as the lots dialogs let it be
 // typed and the stock movements read it.
 
-// A quantity item or cell as the stock movements read it: a number with "."
-// or a single "," as the decimal symbol; blank reads as 0; anything else is
-// no number (std::nullopt).
+// A quantity item or cell as the stock movements and the lots dialogs read
+// it, the one rule of every number cell there: blank reads 0; the
+// workstation's decimal symbol is the decimal one; a text holding both "."
+// and "," takes the later one as decimal and the other grouping the whole
+// part in threes ("1.250,5" is 1250.5); the other symbol alone is decimal
+// too ("0,125" is 0.125 on any workstation), as the amount conversion reads
+// it, except where it could as well group thousands ("1,250" on a workstation
+// of decimal point), which is no number, as are exponents, a symbol twice
+// and anything else (std::nullopt).
 std::optional<double> LeeCantidad(const QString &texto);
 // Whether a quantity being typed can still become one that LeeCantidad
-// reads: digits, an optional leading "-" and one "." or ",". "", "-" and
-// "5," pass; "5a" does not.
+// reads as the workstation writes it: digits, an optional leading "-" and
+// one "." or ",". "", "-" and "5," pass; "5a" does not.
 bool CantidadEnCurso(const QString &texto);
 // The first character a lot, series or position item cannot hold (the item
 // separator "|", the lot-series mark 255, and for positions the "*" that

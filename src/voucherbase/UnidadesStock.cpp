@@ -5,6 +5,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ParametrosGenerales.h"
 #include "voucherbase/Grillas.h"
+#include "voucherbase/PipeSeriesLotes.h"
 
 namespace tarvisol::stock {
 
@@ -122,7 +123,7 @@ bool ControlStock(db::ClsBaseDatos &s, const QString &IdDeposito, const QString 
 void CompletaCantidadesEquivalentes(db::ClsBaseDatos &s, comprobantes::ModeloGrilla &Grilla)
 {
     const int r = Grilla.Row;
-    const double cantidad = ClsUtilidades::ConvierteAMoneda(Grilla.TextMatrix(r, 7));
+    const double cantidad = stock::LeeCantidad(Grilla.TextMatrix(r, 7)).value_or(0);
     const auto completa = [&](int columna, const QString &unidad) {
         if (Grilla.TextMatrix(r, 9).compare(unidad, Qt::CaseInsensitive) == 0) {
             Grilla.setTextMatrix(r, columna, Grilla.TextMatrix(r, 10));

@@ -11,6 +11,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
+#include "voucherbase/PipeSeriesLotes.h"
 
 #include <QtTest>
 
@@ -77,7 +78,11 @@ private slots:
         ModGlobal::ReiniciaProceso();
         ModGlobal::Regional().SimboloDecimal = QStringLiteral(".");
     }
-    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void cleanup()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::ReiniciaRegional();
+    }
     void entrada_data();
     void entrada();
     void consulta_data();
@@ -90,6 +95,8 @@ private slots:
     void posiciones();
     void separadoresRehusados_data() { prueba::motores_data(); }
     void separadoresRehusados();
+    void cantidadComoSeEscribe_data();
+    void cantidadComoSeEscribe();
 };
 
 void tst_DialogosLotes::entrada_data()
@@ -475,6 +482,86 @@ void tst_DialogosLotes::separadoresRehusados()
     l.MSFlexGrid1.setTextMatrix(1, 4, QStringLiteral("3x"));
     QVERIFY(!l.Aceptar());
     QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("La cantidad de la fila 1 no es un número: «3x»"));
+}
+
+void tst_DialogosLotes::cantidadComoSeEscribe_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("dialogo"); // "lotes" or "posiciones"
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("valor"); // 0: no number
+    for (const QString &m : prueba::motores()) {
+        for (const char *dialogo : { "lotes", "posiciones" }) {
+            for (const char *d : { ",", "." }) {
+                const auto fila = [&](const char *texto, double valor) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, «%3» con «%4»")
+                                                 .arg(m, QLatin1String(dialogo), QLatin1String(texto), QLatin1String(d))))
+                        << m << QString::fromLatin1(dialogo) << QString::fromLatin1(d) << QString::fromLatin1(texto)
+                        << valor;
+                };
+                fila("0,125", 0.125);
+                fila("1.250,5", 1250.5);
+                fila("5a", 0);
+                fila("1,250", *d == ',' ? 1.25 : 0);
+            }
+        }
+    }
+}
+
+// A quantity typed with the workstation's decimal symbol, or with both
+// symbols, counts in each dialog as the number the stock update will store
+// from what the dialog hands back; one that is no number there is refused
+// by name at OK.
+void tst_DialogosLotes::cantidadComoSeEscribe()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, dialogo);
+    QFETCH(QString, decimal);
+    QFETCH(QString, texto);
+    QFETCH(double, valor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    ModGlobal::Regional().SimboloDecimal = decimal;
+    prueba::AvisosGuionados avisos;
+    const double pedido = valor == 0 ? 1 : valor;
+    bool acepta = false;
+    QString entregada; // the quantity as handed back
+    if (dialogo == QLatin1String("lotes")) {
+        QVERIFY(prueba::existencia(s, "L1", QVariant(), 2000));
+        CargaLotesySeries l = abreConsulta(s, pedido, true, false);
+        for (int f = 1; f < l.MSFlexGrid1.Rows(); ++f)
+            l.MSFlexGrid1.setTextMatrix(f, 3, f == 1 ? texto : QStringLiteral("0"));
+        acepta = l.Aceptar();
+        entregada = ExtraeSerieLote(l.Series, 1);
+    } else {
+        QVERIFY(prueba::posicionesDeA(s));
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE AC_SALDOSLAYOUT SET SALDO = 2000 WHERE IDPOSICION = 'A01' "
+                                          "AND NROLOTE = 'L1'")));
+        LoteyPosicion l;
+        l.Cantidad1 = pedido;
+        l.EsPosicion = true;
+        l.EsLote = true;
+        l.IUNIDAD = QStringLiteral("UN");
+        l.Articulo = QStringLiteral("A");
+        l.Deposito = QStringLiteral("1");
+        l.CargaDatos(s);
+        QCOMPARE(l.MSFlexGrid1.TextMatrix(1, 0), QStringLiteral("A01"));
+        for (int f = 1; f < l.MSFlexGrid1.Rows(); ++f)
+            l.MSFlexGrid1.setTextMatrix(f, 4, f == 1 ? texto : QStringLiteral("0"));
+        acepta = l.Aceptar();
+        entregada = DescomponePosicionCantidadLote(l.Posiciones, l.Lotes).Cantidades.value(0);
+    }
+    QCOMPARE(acepta, valor != 0);
+    if (acepta) {
+        QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+        QCOMPARE(LeeCantidad(entregada), std::optional<double>(valor));
+    } else {
+        QCOMPARE(avisos.mostrados.first().texto,
+            QStringLiteral("La cantidad de la fila 1 no es un número: «%1»").arg(texto));
+    }
 }
 
 QTEST_MAIN(tst_DialogosLotes)

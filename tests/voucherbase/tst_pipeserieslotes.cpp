@@ -1,5 +1,7 @@
 #include "voucherbase/PipeSeriesLotes.h"
 
+#include "session/FormatoRegional.h"
+
 #include <QtTest>
 
 using namespace tarvisol::stock;
@@ -31,6 +33,9 @@ private slots:
     void cuenta();
     void posiciones();
     void cierraConFF();
+    void leeCantidad_data();
+    void leeCantidad();
+    void cleanup() { ModGlobal::ReiniciaRegional(); }
 };
 
 void tst_PipeSeriesLotes::descompone_data()
@@ -158,6 +163,58 @@ void tst_PipeSeriesLotes::cierraConFF()
 {
     QCOMPARE(InsertaCHR255(QStringLiteral("|A|B|")), ff("|A(FF)|B(FF)|"));
     QCOMPARE(InsertaCHR255(QString()), QStringLiteral("|"));
+}
+
+void tst_PipeSeriesLotes::leeCantidad_data()
+{
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("numero");
+    QTest::addColumn<double>("valor");
+    const auto fila = [](const char *decimal, const char *texto) {
+        return &(QTest::newRow(qPrintable(QStringLiteral("«%1» con «%2»")
+                                              .arg(QLatin1String(texto), QLatin1String(decimal))))
+            << QString::fromLatin1(decimal) << QString::fromLatin1(texto));
+    };
+    for (const char *d : { ",", "." }) {
+        *fila(d, "0,125") << true << 0.125;
+        *fila(d, "0.125") << true << 0.125;
+        *fila(d, "1.250,5") << true << 1250.5;
+        *fila(d, "1,250.5") << true << 1250.5;
+        *fila(d, "1.250.000,5") << true << 1250000.5;
+        *fila(d, "-3,5") << true << -3.5;
+        *fila(d, ",5") << true << 0.5;
+        *fila(d, "") << true << 0.0;
+        *fila(d, "5a") << false << 0.0;
+        *fila(d, "1e1") << false << 0.0;
+        *fila(d, "1,2,3") << false << 0.0;
+        *fila(d, "1.25,5") << false << 0.0;
+        *fila(d, "1,250,5") << false << 0.0;
+        *fila(d, "12 5") << false << 0.0;
+    }
+    // A symbol before three digits is decimal where it is the workstation's
+    // own and could group thousands where it is not: no number.
+    *fila(",", "1,250") << true << 1.25;
+    *fila(",", "1.250") << false << 0.0;
+    *fila(".", "1.250") << true << 1.25;
+    *fila(".", "1,250") << false << 0.0;
+}
+
+// The one reading of a quantity cell or piece: what the program shows a
+// number as on the workstation reads back as that number.
+void tst_PipeSeriesLotes::leeCantidad()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, texto);
+    QFETCH(bool, numero);
+    QFETCH(double, valor);
+    ModGlobal::Regional().SimboloDecimal = decimal;
+    const std::optional<double> v = LeeCantidad(texto);
+    QCOMPARE(v.has_value(), numero);
+    if (!numero)
+        return;
+    QCOMPARE(*v, valor);
+    QCOMPARE(LeeCantidad(ModGlobal::TextoNumero(valor)), std::optional<double>(valor));
 }
 
 QTEST_GUILESS_MAIN(tst_PipeSeriesLotes)

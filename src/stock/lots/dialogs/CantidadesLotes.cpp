@@ -1,6 +1,5 @@
 #include "stock/lots/dialogs/CantidadesLotes.h"
 
-#include "platform/core/ClsUtilidades.h"
 #include "session/FormatoRegional.h"
 #include "voucherbase/Grillas.h"
 #include "voucherbase/PipeSeriesLotes.h"
@@ -21,7 +20,7 @@ double DeMonto(Monto m)
 
 Monto MontoDeTexto(const QString &texto)
 {
-    return AMonto(ClsUtilidades::ConvierteAMoneda(texto.trimmed()));
+    return AMonto(LeeCantidad(texto).value_or(0));
 }
 
 QString TextoCantidad(double valor)

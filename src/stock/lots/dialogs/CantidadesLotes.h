@@ -17,8 +17,8 @@ namespace tarvisol::stock::lotes {
 using Monto = qint64;
 Monto AMonto(double valor);
 double DeMonto(Monto m);
-// A cell's amount: the text read with "." or "," as decimal symbol, 0 when
-// it is no number.
+// A cell's amount: the text read by the stock movements' rule (LeeCantidad),
+// 0 when it is no number.
 Monto MontoDeTexto(const QString &texto);
 // A quantity as the cells show it: the regional decimal symbol, no
 // trailing zeros.

@@ -117,7 +117,9 @@ void CargaLotesySeries::verificaAnteriores(db::ClsBaseDatos &s)
         g.setRows(f + 1);
         g.setTextMatrix(f, 0, db::Recordset::ATexto(fila.value(0)).trimmed());
         g.setTextMatrix(f, 1, db::Recordset::ATexto(fila.value(1)).trimmed());
-        g.setTextMatrix(f, 2, TextoMonto(MontoDeTexto(db::Recordset::ATexto(fila.value(2)))));
+        // A stored amount, not a cell: its text always has the decimal point.
+        g.setTextMatrix(f, 2,
+            TextoMonto(AMonto(ClsUtilidades::ConvierteAMoneda(db::Recordset::ATexto(fila.value(2))))));
     }
     // Earlier items without stock come back as rows of their own.
     QStringList claves;
