@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "session/FormatoRegional.h"
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -235,6 +236,23 @@ const QList<Caso> &casos()
         { "celda que no es un número", QStringLiteral("RM"),
             { Plana + "0=A;7=5;6=1", Plana + "0=B;7=1;6=1;14=doce" }, nullptr, {},
             QStringLiteral("«doce»") },
+        // Pieces the lots dialog would not hand back, in a grid filled
+        // otherwise: the line is named and nothing is stored.
+        { "pieza en blanco", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "61=0;0=A;7=10;6=1;21=|L1(FF)|L2(FF)S9|;22=|4||" }, nullptr, {},
+            QStringLiteral("La línea 2 (A) no tiene la cantidad de su lote 2") },
+        { "pieza negativa en una salida", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "61=0;0=A;7=5;6=1;21=|L1(FF)|;22=|-5|" }, nullptr, {},
+            QStringLiteral("La línea 2 (A) tiene una cantidad de lote de otro signo que la línea: «-5»") },
+        { "pieza con exponente", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "61=0;0=A;7=10;6=1;21=|L1(FF)|;22=|1e1|" }, nullptr, {},
+            QStringLiteral("La línea 2 (A) tiene una cantidad que no es un número: «1e1»") },
+        { "piezas que no suman la línea", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "61=0;0=A;7=10;6=1;21=|L1(FF)|L2(FF)S9|;22=|4|5|" }, nullptr, {},
+            QStringLiteral("Las cantidades de los lotes de la línea 2 (A) no suman su cantidad, 10") },
+        { "talles que no suman la línea", QStringLiteral("IR"),
+            { "0=A;7=5;6=1;21=|M-Rojo|L-Azul|;22=|2|2|" }, nullptr, {},
+            QStringLiteral("Las cantidades de los lotes de la línea 1 (A) no suman su cantidad, 5") },
         { "lote sin stock suficiente", QStringLiteral("RM"),
             { Plana + "0=B;7=1;6=1", "61=0;0=A;7=11;6=1;21=|L1(FF)|;22=|11|" }, nullptr, {},
             QStringLiteral("No hay stock suficiente de A, lote L1"), false },
@@ -250,7 +268,11 @@ class tst_ActualizaStock : public QObject
 
 private slots:
     void init() { ModGlobal::ReiniciaProceso(); }
-    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void cleanup()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::ReiniciaRegional();
+    }
     void escenarios_data();
     void escenarios();
     void fallaEnLaTerceraFila_data() { prueba::motores_data(); }
@@ -263,6 +285,8 @@ private slots:
     void motivoSinFila();
     void filasCompletas_data();
     void filasCompletas();
+    void cantidadComoSeEscribe_data();
+    void cantidadComoSeEscribe();
 };
 
 void tst_ActualizaStock::escenarios_data()
@@ -772,6 +796,56 @@ void tst_ActualizaStock::filasCompletas()
     QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
     const QStringList obtenidas = filasEnteras(s);
     QCOMPARE(obtenidas, esperadas);
+}
+
+void tst_ActualizaStock::cantidadComoSeEscribe_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("valor"); // stored; 0 when refused
+    for (const QString &m : prueba::motores()) {
+        for (const char *d : { ",", "." }) {
+            const auto fila = [&](const char *texto, double valor) {
+                QTest::newRow(qPrintable(QStringLiteral("%1: «%2» con «%3»").arg(m, QLatin1String(texto), QLatin1String(d))))
+                    << m << QString::fromLatin1(d) << QString::fromLatin1(texto) << valor;
+            };
+            fila("0,125", 0.125);
+            fila("1.250,5", 1250.5);
+            fila("5a", 0);
+            // A thousands separator of the point workstation, or the comma
+            // workstation's decimal symbol: taken only as the latter.
+            fila("1,250", *d == ',' ? 1.25 : 0);
+        }
+    }
+}
+
+// A size line whose quantity and only piece are the same text: stored as
+// the workstation shows it, or refused naming the text.
+void tst_ActualizaStock::cantidadComoSeEscribe()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    QFETCH(QString, texto);
+    QFETCH(double, valor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY2(preparaFixture(s), prueba::PrimerError(s).constData());
+    ModGlobal::Regional().SimboloDecimal = decimal;
+    prueba::AvisosGuionados avisos;
+    ModeloGrilla g = grilla({ "0=A;6=1;21=|M|;7=" + texto + ";22=|" + texto + "|" });
+    ArgumentosStock a = argumentos(QStringLiteral("IR"));
+    ClsCmnCptes cmn;
+    tarvisol::stock::ActualizaStock(cmn, g, a);
+    QCOMPARE(a.HayError, valor == 0);
+    if (a.HayError) {
+        QVERIFY2(a.Mensaje.contains(QStringLiteral("«%1»").arg(texto)), qPrintable(a.Mensaje));
+        QCOMPARE(filas(s), QStringList());
+    } else {
+        QCOMPARE(filas(s), QStringList { QStringLiteral("IR 1 1 A M - %1 -").arg(valor) });
+    }
 }
 
 QTEST_MAIN(tst_ActualizaStock)

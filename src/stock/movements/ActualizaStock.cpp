@@ -6,6 +6,7 @@
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "voucherbase/PipeSeriesLotes.h"
 #include "vouchers/numbering/Numeracion.h"
@@ -58,7 +59,6 @@ QVariant textoONulo(const QString &texto)
     return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto);
 }
 
-// The number a cell holds, "." or "," as decimal symbol; a blank cell is 0.
 // One column of a row and its value, bound when the row is written.
 struct Columna
 {
@@ -433,21 +433,65 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
     // No more items than the texts hold.
     const int piezas = qMax(stock::Cantidad_Series_Lotes(c21), stock::Cantidad_Series_Lotes(c22));
 
-    const auto cantidadPieza = [&](const QString &pieza, double &valor) -> std::optional<Falla> {
+    // Where the pieces give the items their quantities they must be what the
+    // lots dialog hands back: each one given, none against the line's sign,
+    // together the line's quantity. The production voucher with its SPNL
+    // movements ends a line at a negative piece and is left as it is; so is
+    // an outgoing line in another unit, whose rows take the line's quantity.
+    bool cuadra = !(m_produccion && m_spnl);
+    if (m_signo == -1 && cuadra
+        && celda(f, 41).trimmed().compare(celda(f, 5).trimmed(), Qt::CaseInsensitive) != 0
+        && !celda(f, 8).trimmed().isEmpty()) {
+        double coeficiente = 1;
+        if (auto falla = numero(f, 8, coeficiente))
+            return falla;
+        cuadra = coeficiente == 1;
+    }
+    bool porPiezas = false;
+    bool sinPieza = false; // an item that took the line's quantity beside them
+    qint64 sumaPiezas = 0; // in ten-thousandths, as the dialog sums them
+    const auto diezMilesimos = [](double v) { return qint64(std::llround(v * 10000.0)); };
+
+    const auto cantidadPieza = [&](const QString &pieza, double &valor, bool exigida,
+                                   int item) -> std::optional<Falla> {
         const QString t = pieza.trimmed();
         if (t == QLatin1String("-")) {
             valor = 0;
-            return std::nullopt;
+        } else if (exigida && t.isEmpty()) {
+            return Falla { QStringLiteral("La línea %1 (%2) no tiene la cantidad de su lote %3. "
+                                          "No se grabó el stock.")
+                               .arg(f)
+                               .arg(articuloDe(f))
+                               .arg(item) };
+        } else {
+            const std::optional<double> v = stock::LeeCantidad(t);
+            if (!v) {
+                return Falla { QStringLiteral("La línea %1 (%2) tiene una cantidad que no es un "
+                                              "número: «%3». No se grabó el stock.")
+                                   .arg(f)
+                                   .arg(articuloDe(f), t) };
+            }
+            valor = *v;
         }
-        const std::optional<double> v = stock::LeeCantidad(t);
-        if (!v) {
-            return Falla { QStringLiteral("La línea %1 (%2) tiene una cantidad que no es un "
-                                          "número: «%3». No se grabó el stock.")
+        if (!exigida || !cuadra)
+            return std::nullopt;
+        if (valor != 0 && (valor < 0) != (cantidadLinea < 0)) {
+            return Falla { QStringLiteral("La línea %1 (%2) tiene una cantidad de lote de otro signo "
+                                          "que la línea: «%3». No se grabó el stock.")
                                .arg(f)
                                .arg(articuloDe(f), t) };
         }
-        valor = *v;
+        porPiezas = true;
+        sumaPiezas += diezMilesimos(valor);
         return std::nullopt;
+    };
+    const auto cuadraLinea = [&]() -> std::optional<Falla> {
+        if (!porPiezas || (!sinPieza && sumaPiezas == diezMilesimos(cantidadLinea)))
+            return std::nullopt;
+        return Falla { QStringLiteral("Las cantidades de los lotes de la línea %1 (%2) no suman su "
+                                      "cantidad, %3. No se grabó el stock.")
+                           .arg(f)
+                           .arg(articuloDe(f), ModGlobal::TextoNumero(cantidadLinea)) };
     };
     const QChar ff(stock::SeparadorLoteSerie);
 
@@ -471,9 +515,11 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
                 if (!p21.trimmed().isEmpty()) {
                     lote = codigo(p21.section(ff, 0, 0), 25);
                     serieItem.clear();
-                    if (auto falla = cantidadPieza(p22, cantidadItem))
+                    if (auto falla = cantidadPieza(p22, cantidadItem, true, item))
                         return falla;
                     omite = cantidadItem == 0;
+                } else {
+                    sinPieza = true;
                 }
             } else {
                 if (!lote.trimmed().isEmpty() && lote.contains(ff))
@@ -493,13 +539,16 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
                         }
                         cantidadItem = 1;
                         if (transferencia) {
-                            if (auto falla = cantidadPieza(p22, cantidadItem))
+                            if (auto falla = cantidadPieza(p22, cantidadItem, true, item))
                                 return falla;
                         }
                         omite = cantidadItem == 0;
+                    } else {
+                        sinPieza = true;
                     }
                 } else if (m_a.LoteFijo.isEmpty()) {
-                    if (auto falla = cantidadPieza(p22, cantidadItem))
+                    // Past the last piece a blank reads 0 and the item goes.
+                    if (auto falla = cantidadPieza(p22, cantidadItem, false, item))
                         return falla;
                     omite = cantidadItem == 0 && pideLote;
                 }
@@ -523,16 +572,18 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
                 if (!t.isEmpty())
                     t.chop(1);
                 lote = codigo(t, 25);
-                if (auto falla = cantidadPieza(p22, cantidadItem))
+                if (auto falla = cantidadPieza(p22, cantidadItem, true, item))
                     return falla;
                 omite = cantidadItem == 0;
             } else if (!p21.trimmed().isEmpty()) {
                 const int corte = p21.indexOf(ff);
                 lote = codigo(corte < 0 ? p21 : p21.left(corte), 25);
                 serieItem = corte < 0 ? QString() : codigo(p21.mid(corte + 1), 25);
-                if (auto falla = cantidadPieza(p22, cantidadItem))
+                if (auto falla = cantidadPieza(p22, cantidadItem, true, item))
                     return falla;
                 omite = cantidadItem == 0;
+            } else {
+                sinPieza = true;
             }
         }
 
@@ -557,7 +608,7 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
             otro = item < cuenta && cuenta > 1;
         }
         if (!otro)
-            return std::nullopt;
+            return cuadraLinea();
     }
 }
 
