@@ -45,7 +45,7 @@ CuentaSmtp CuentaPorTipo(const QString &tipoServidor, const QString &servidorOtr
     c.puerto = p.toInt();
     const bool ssl = tipo.compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0
         || tipo.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0;
-    c.seguridad = SeguridadPara(ssl, c.puerto, !usuario.isEmpty() || !clave.isEmpty());
+    c.seguridad = SeguridadPara(ssl, c.puerto, !usuario.isEmpty() && !clave.isEmpty());
     return c;
 }
 
@@ -186,6 +186,17 @@ MensajeCorreo ArmaMensaje(const DatosEnvio &d, const QString &para)
     }
     if (!d.adjuntos.isEmpty())
         m.adjuntos = d.adjuntos.split(QLatin1Char(';'));
+    // The dispatch puts the event's text both in the comment and in the
+    // message, and the HTML body shows the two one after the other; the plain
+    // version says it once, as the comment (whose line breaks the body
+    // keeps).
+    DatosEnvio plano = d;
+    const QString comentarioPlano = TextoDeHtml(ComentarioHtml(d.comentario)).simplified();
+    if (!comentarioPlano.isEmpty()
+        && TextoDeHtml(d.envioManual ? TextoAHtml(d.mensaje) : d.mensaje).simplified()
+            == comentarioPlano)
+        plano.mensaje.clear();
+    m.texto = TextoDeHtml(CuerpoHtml(plano));
     return m;
 }
 
@@ -209,9 +220,10 @@ AvisoFallo AvisoDeFallo(const ResultadoEnvio &r)
     case FalloEnvio::Ninguno:
         return {};
     case FalloEnvio::Conexion:
-        return { QStringLiteral(" No hay conexión a internet. Proceso cancelado.\r\n\r\n"
-                                "No se encontró el servidor de correo %1. Verifique la conexión "
-                                "a internet y el nombre del servidor de la cuenta.")
+        return { QStringLiteral("No se encontró el servidor de correo %1: ese nombre no "
+                                "corresponde a ningún servidor conocido.\r\n\r\nVerifique el "
+                                "nombre del servidor de la cuenta (\"eMail_OtroServer\") y la "
+                                "conexión a internet de este equipo.")
                      .arg(servidor),
             titulo };
     case FalloEnvio::Rechazada:
@@ -242,13 +254,15 @@ AvisoFallo AvisoDeFallo(const ResultadoEnvio &r)
                      .arg(r.direccion),
             titulo };
     case FalloEnvio::SinClave:
-        return { QStringLiteral("No se encontró la contraseña de la cuenta de correo %1.\r\n\r\n"
-                                "Ingrésela en la configuración (\"email_password\", o en el "
-                                "usuario), en el llavero del escritorio (servicio "
-                                "\"tarvisol-correo\") o en la variable de entorno "
-                                "TARVISOL_CLAVE_CORREO.")
-                     .arg(r.direccion),
-            titulo };
+        return { QStringLiteral("La dirección de correo y/o la contraseña\r\nno son correctas."
+                                "\r\n\r\nEl servidor de correo %1 pide iniciar sesión y no se "
+                                "encontró la contraseña de la cuenta de correo %2. Ingrésela en "
+                                "la configuración (\"email_password\", o en el usuario), en el "
+                                "llavero del escritorio (servicio \"tarvisol-correo\") o en la "
+                                "variable de entorno TARVISOL_CLAVE_CORREO.")
+                         .arg(servidor, r.direccion)
+                + respuesta,
+            QStringLiteral(" No se envió el correo ") };
     case FalloEnvio::Autenticacion:
         return { QStringLiteral("La dirección de correo y/o la contraseña\r\nno son correctas."
                                 "\r\n\r\nEl servidor de correo %1 rechazó el inicio de sesión.")

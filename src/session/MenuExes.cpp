@@ -94,9 +94,24 @@ void MenuExes(const QString &Programa, const QString &Adicional, qint64 &IdTarea
     IdTarea = 0;
     const ComandoHijo comando = ArmaComandoHijo(Programa, CarpetaPrograma);
 
-    // A program that is not installed is an option this installation lacks:
-    // the user gets the message below, not a technical error first.
-    const QFileInfo archivo(comando.programa);
+    // A program that is not installed goes to the error dialog naming the
+    // file looked for; Ignore then tells that the option is not available.
+    QFileInfo archivo(comando.programa);
+    for (;;) {
+        archivo.refresh();
+        if (archivo.isFile())
+            break;
+        const int respuesta = MuestraError({ 53,
+                                               QStringLiteral("No se encontró el programa ")
+                                                   + QDir::toNativeSeparators(
+                                                       archivo.absoluteFilePath()),
+                                               QStringLiteral("MenuExes") },
+            vb::vbAbortRetryIgnore | vb::vbCritical, QStringLiteral("MenuExes"));
+        if (respuesta == vb::vbAbort)
+            return;
+        if (respuesta != vb::vbRetry)
+            break;
+    }
     if (archivo.isFile()) {
         // The child gets no secret of this process's environment: only the
         // session's password, which it needs to open the same session.

@@ -46,7 +46,9 @@ ComandoHijo ArmaComandoHijo(const QString &Programa, const QString &carpetaProgr
 // Starts a sibling program of the suite without waiting for it and hands it
 // the open session. `IdTarea` receives the started process id, 0 when it
 // could not be started; then the user is told that the option is not
-// available.
+// available. A program file that is not there, or that fails to start, is
+// first reported through the common error dialog (Abort leaves at once,
+// Retry looks again).
 void MenuExes(const QString &Programa, const QString &Adicional, qint64 &IdTarea);
 
 } // namespace ModGlobal

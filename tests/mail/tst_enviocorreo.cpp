@@ -85,6 +85,9 @@ private slots:
     void avisos();
     void fallosAvisados_data();
     void fallosAvisados();
+    void textoPlano_data();
+    void textoPlano();
+    void relevoSinLogin();
     void mensajeLeido_data() { prueba::motores_data(); }
     void mensajeLeido();
     void variosDestinatarios_data() { prueba::motores_data(); }
@@ -215,7 +218,8 @@ void TstEnvioCorreo::avisos_data()
     QTest::addColumn<QString>("titulo");
     QTest::newRow("servidor no encontrado")
         << FalloEnvio::Conexion
-        << QStringList { " No hay conexión a internet. Proceso cancelado.", "mail.example.com" }
+        << QStringList { "No se encontró el servidor de correo mail.example.com",
+               "eMail_OtroServer" }
         << "Error al enviar correo";
     QTest::newRow("sin servidor") << FalloEnvio::FaltanDatos
                                   << QStringList { "Faltan Datos. Verifique su Configuracion" }
@@ -277,10 +281,16 @@ void TstEnvioCorreo::fallosAvisados_data()
     QTest::newRow("destinatario rechazado")
         << "destinatario" << FalloEnvio::Destinatario
         << QStringList { "rechazó el destinatario nadie@example.com", "550" };
-    QTest::newRow("sin contraseña") << "sinclave" << FalloEnvio::SinClave
-                                    << QStringList { "No se encontró la contraseña de la cuenta "
-                                                     "de correo ana@example.com",
-                                           "TARVISOL_CLAVE_CORREO" };
+    QTest::newRow("servidor de nombre desconocido")
+        << "nombre" << FalloEnvio::Conexion
+        << QStringList { "No se encontró el servidor de correo no-existe.invalid",
+               "eMail_OtroServer" };
+    QTest::newRow("login pedido y cuenta sin contraseña")
+        << "sinclave" << FalloEnvio::SinClave
+        << QStringList { "La dirección de correo y/o la contraseña", "127.0.0.1 pide iniciar "
+                                                                     "sesión",
+               "no se encontró la contraseña de la cuenta de correo ana@example.com",
+               "TARVISOL_CLAVE_CORREO", "535" };
     QTest::newRow("destinatario que no es una direccion")
         << "direccion" << FalloEnvio::DireccionInvalida
         << QStringList { "\"Pérez\" no es una dirección de correo válida" };
@@ -307,7 +317,9 @@ void TstEnvioCorreo::fallosAvisados()
         QVERIFY(cerrado.listen(QHostAddress::LocalHost, 0));
         puerto = cerrado.serverPort();
     }
-    CuentaSmtp cuenta = CuentaPorTipo(QStringLiteral("Otro"), QStringLiteral("127.0.0.1"),
+    CuentaSmtp cuenta = CuentaPorTipo(QStringLiteral("Otro"),
+        caso == QLatin1String("nombre") ? QStringLiteral("no-existe.invalid")
+                                        : QStringLiteral("127.0.0.1"),
         QString::number(puerto), QStringLiteral("ana@example.com"),
         caso == QLatin1String("clave")          ? QStringLiteral("otra")
             : caso == QLatin1String("sinclave") ? QString()
@@ -333,6 +345,55 @@ void TstEnvioCorreo::fallosAvisados()
         QVERIFY2(a.texto.contains(t), qPrintable(a.texto));
     // libcurl's own English words stay out of the message.
     QVERIFY2(!a.texto.contains(r.descripcion), qPrintable(a.texto));
+}
+
+void TstEnvioCorreo::textoPlano_data()
+{
+    QTest::addColumn<QString>("comentario");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("texto");
+    // The dispatch fills both with the event's text.
+    QTest::newRow("el texto del evento en los dos")
+        << "Adjuntamos la orden.\r\nSaludos." << "Adjuntamos la orden.\r\nSaludos."
+        << "Adjuntamos la orden.\r\nSaludos.\r\n\r\nTarvisol";
+    QTest::newRow("comentario propio") << "Urgente" << "Adjuntamos la orden."
+                                       << "Urgente\r\n\r\nAdjuntamos la orden.\r\n\r\nTarvisol";
+    QTest::newRow("sin comentario") << "" << "<p>Adjuntamos la orden.</p>"
+                                    << "Adjuntamos la orden.\r\n\r\nTarvisol";
+}
+
+// The plain-text version beside the HTML body says each text once.
+void TstEnvioCorreo::textoPlano()
+{
+    QFETCH(QString, comentario);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, texto);
+    DatosEnvio d = ejemplo();
+    d.comentario = comentario;
+    d.mensaje = mensaje;
+    QCOMPARE(ArmaMensaje(d, QStringLiteral("juan@example.com")).texto, texto);
+}
+
+// A relay that asks no login takes the message of an account with no
+// password, on a plain connection; nothing is refused before connecting.
+void TstEnvioCorreo::relevoSinLogin()
+{
+    ServidorSmtp::Opciones o;
+    o.sinLogin = true;
+    ServidorSmtp servidor(o);
+    const CuentaSmtp cuenta = CuentaPorTipo(QStringLiteral("Otro"), QStringLiteral("127.0.0.1"),
+        QString::number(servidor.puerto()), QStringLiteral("ana@example.com"), QString());
+    MensajeCorreo m;
+    m.de = QStringLiteral("ana@example.com");
+    m.para = QStringLiteral("juan@example.com");
+    m.html = QStringLiteral("<p>Hola</p>");
+    const ResultadoEnvio r = Envia(cuenta, m);
+    QVERIFY2(r.ok(), qPrintable(AvisoDeFallo(r).texto));
+    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    const ServidorSmtp::Sesion s = servidor.sesiones().first();
+    QVERIFY(!s.login);
+    QCOMPARE(s.destinatarios, QStringList { "<juan@example.com>" });
+    QCOMPARE(s.mensajes.size(), 1);
 }
 
 // The message read back: the sender's name, a recipient whose name holds a

@@ -337,12 +337,15 @@ void TstFrmEnviar::claveGuardada()
         w.v.PonTexto(1, QStringLiteral("juan@example.com"));
         w.v.cmdSend_Click();
     }
+    // The server asks for a login: refused, and the missing password named.
     QVERIFY(!avisos.mostrados.isEmpty());
-    QVERIFY2(avisos.mostrados.last().texto.startsWith(
-                 QStringLiteral("No se encontró la contraseña de la cuenta de correo "
+    QVERIFY2(avisos.mostrados.last().texto.contains(
+                 QStringLiteral("no se encontró la contraseña de la cuenta de correo "
                                 "ana@example.com")),
         qPrintable(avisos.mostrados.last().texto));
-    QCOMPARE(servidor.sesiones().size(), 1);
+    QTRY_COMPARE(servidor.sesiones().size(), 2);
+    QVERIFY(!servidor.sesiones().last().loginAceptado);
+    QVERIFY(servidor.sesiones().last().mensajes.isEmpty());
 }
 
 // Shown for confirmation: the page and the comment; sent at once: the

@@ -316,7 +316,8 @@ void TstComandosMain::atajosDelMenuLanzan()
         qPrintable(eco));
 }
 
-// A master that is not installed gives the message; the other items act.
+// A master that is not installed is named in the error dialog, then the
+// message; the other items act.
 void TstComandosMain::otrosItemsDelMenu()
 {
     Ventana v;
@@ -327,9 +328,11 @@ void TstComandosMain::otrosItemsDelMenu()
                 return a;
         return static_cast<QAction *>(nullptr);
     };
+    avisos.respuestas.enqueue(tarvisol::vb::vbIgnore);
     item("MnuTecnicos")->trigger();
-    QCOMPARE(avisos.mostrados.size(), 1);
-    QVERIFY(avisos.mostrados.at(0).texto.startsWith("Opcion no Implementada!"));
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(avisos.mostrados.at(0).texto.contains("No se encontró el programa "));
+    QVERIFY(avisos.mostrados.at(1).texto.startsWith("Opcion no Implementada!"));
     item("MnuIncOT")->trigger();
     item("MnuConfig")->trigger();
     item("MnuCorreo")->trigger();

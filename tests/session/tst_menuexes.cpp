@@ -198,19 +198,37 @@ void TstMenuExes::lanzaConLaSesion()
 void TstMenuExes::programaFaltante_data()
 {
     QTest::addColumn<QString>("programa");
-    QTest::newRow("no instalado") << "shell:V_TA_Tecnicos_TANU";
-    QTest::newRow("ruta sin prefijo") << "C:\\Prog\\V_MV_DIARIOS";
+    QTest::addColumn<QString>("buscado"); // the file the error names
+    QTest::addColumn<int>("respuesta"); // to the error dialog
+    QTest::newRow("no instalado, omitir")
+        << "shell:V_TA_Tecnicos_TANU" << "V_TA_Tecnicos_TANU" << int(tarvisol::vb::vbIgnore);
+    QTest::newRow("no instalado, anular")
+        << "shell:V_TA_Tecnicos_TANU" << "V_TA_Tecnicos_TANU" << int(tarvisol::vb::vbAbort);
+    QTest::newRow("ruta sin prefijo") << "C:\\Prog\\V_MV_DIARIOS" << "g/V_MV_DIARIOS"
+                                      << int(tarvisol::vb::vbIgnore);
 }
 
+// A program that is not there goes to the error dialog naming the file looked
+// for; Ignore goes on to "Opcion no Implementada!", Abort leaves at once.
 void TstMenuExes::programaFaltante()
 {
     QFETCH(QString, programa);
+    QFETCH(QString, buscado);
+    QFETCH(int, respuesta);
     prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(respuesta);
     qint64 id = -1;
     ModGlobal::MenuExes(programa, QStringLiteral("@ParametroAdicional="), id);
     QCOMPARE(id, qint64(0));
-    QCOMPARE(avisos.mostrados.size(), 1);
-    const auto &m = avisos.mostrados.first();
+    const bool sigue = respuesta == tarvisol::vb::vbIgnore;
+    QCOMPARE(avisos.mostrados.size(), sigue ? 2 : 1);
+    const auto &error = avisos.mostrados.first();
+    QVERIFY2(error.texto.contains("No se encontró el programa ") && error.texto.endsWith(buscado),
+        qPrintable(error.texto));
+    QCOMPARE(error.botones, int(tarvisol::vb::vbAbortRetryIgnore | tarvisol::vb::vbCritical));
+    if (!sigue)
+        return;
+    const auto &m = avisos.mostrados.at(1);
     QVERIFY(m.texto.startsWith("Opcion no Implementada!"));
     QVERIFY(m.texto.contains("Comuniquese con su proveedor de sistemas"));
     QCOMPARE(m.titulo, QStringLiteral("Atención"));

@@ -94,7 +94,9 @@ ServidorSmtp::ServidorSmtp(const Opciones &opciones)
                     QByteArray r = "250-prueba\r\n";
                     if (m_opciones.startTls && !s.isEncrypted())
                         r += "250-STARTTLS\r\n";
-                    r += "250-AUTH PLAIN\r\n250 SIZE 10000000\r\n";
+                    if (!m_opciones.sinLogin)
+                        r += "250-AUTH PLAIN\r\n";
+                    r += "250 SIZE 10000000\r\n";
                     responde(s, r);
                 } else if (verbo == "HELO") {
                     responde(s, "250 prueba\r\n");
@@ -102,7 +104,7 @@ ServidorSmtp::ServidorSmtp(const Opciones &opciones)
                     responde(s, "220 Listo\r\n");
                     seguir = cifra(s, m_opciones);
                     sesion.tls = s.isEncrypted();
-                } else if (verbo == "AUTH") {
+                } else if (verbo == "AUTH" && !m_opciones.sinLogin) {
                     sesion.login = true;
                     sesion.loginCifrado = s.isEncrypted();
                     QByteArray respuesta = palabras.value(2);

@@ -22,6 +22,7 @@ public:
     {
         bool startTls = false; // offers STARTTLS
         bool tlsImplicito = false; // TLS from the first byte
+        bool sinLogin = false; // offers no AUTH: a relay that takes mail without one
         QString certificado; // PEM files, for either TLS
         QString clavePrivada;
         QString usuario = QStringLiteral("ana@example.com");

@@ -1,6 +1,7 @@
 #include "controls/dbgrid/MotorGrilla.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/FuncionesPostgres.h"
 #include "session/Ayudantes.h"
 
 #include <QHash>
@@ -241,12 +242,25 @@ bool MotorGrilla::descubre(QString *error)
         return false;
     }
 
+    // A session that could not connect has its reason in its errors; the
+    // driver would only say that it is not loaded.
+    if (!m_base.Conectado()) {
+        *error = m_base.Errors().PrimeraDescripcion(
+            QStringLiteral("La conexión con la base de datos no está abierta."));
+        return false;
+    }
     // Names and types from the query itself, without reading its rows.
     QSqlQuery q(m_base.baseQt());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM (") + m_base_sql + QStringLiteral(") q LIMIT 0"))) {
-        *error = q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                        : q.lastError().databaseText();
+        // Told as every other read of the session tells it: the common
+        // failures in Spanish, with the database named.
+        const QSqlError e = q.lastError();
+        const bool perdida = m_base.motor() == Motor::PostgreSQL
+            && db::ConexionPostgresPerdida(m_base.baseQt());
+        *error = db::ErrorDelMotor(m_base.motor(), e.nativeErrorCode(),
+            e.databaseText().isEmpty() ? e.text() : e.databaseText(), m_base.Destino(), perdida)
+                     .Description;
         return false;
     }
     const QSqlRecord rec = q.record();

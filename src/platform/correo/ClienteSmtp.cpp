@@ -390,7 +390,17 @@ bool AnalizaDirecciones(const QString &texto, QList<Buzon> &buzones, QString *in
             continue;
         }
         if (!angulos && c == QLatin1Char(':') && !entrada.contains(QLatin1Char('<'))) {
-            // A group's name: its members follow.
+            // A group's name: its members follow. The name is a phrase; an
+            // address or a line break before the ":" is a slip or a header
+            // typed into the list, and taking it for a name would drop that
+            // addressee without a word.
+            const QString nombre = entrada.trimmed();
+            if (nombre.isEmpty() || nombre.contains(QLatin1Char('@'))
+                || nombre.contains(QLatin1Char('\r')) || nombre.contains(QLatin1Char('\n'))) {
+                if (invalida)
+                    *invalida = (escrita + c).trimmed();
+                return false;
+            }
             entrada.clear();
             escrita.clear();
             continue;
@@ -538,13 +548,9 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
     const Seguridad seguridad = cuenta.seguridad;
     const bool cifrada
         = seguridad == Seguridad::TlsImplicito || seguridad == Seguridad::StartTls;
-    if (!cuenta.usuario.isEmpty() && cuenta.clave.isEmpty()) {
-        r.fallo = FalloEnvio::SinClave;
-        r.direccion = cuenta.usuario;
-        r.descripcion = QStringLiteral("La cuenta no tiene contraseña");
-        return r;
-    }
-    if (!cuenta.usuario.isEmpty() && !cifrada) {
+    // Only a password needs the encryption: a relay that asks no login
+    // takes the message from an account that has none.
+    if (!cuenta.usuario.isEmpty() && !cuenta.clave.isEmpty() && !cifrada) {
         r.fallo = FalloEnvio::SinCifrado;
         r.descripcion = QStringLiteral("La cuenta inicia sesión sin cifrar la conexión");
         return r;
@@ -664,6 +670,11 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
     if (r.ok())
         return r;
     r.descripcion = QString::fromUtf8(error[0] ? error : curl_easy_strerror(codigo));
+    if (r.fallo == FalloEnvio::Autenticacion && cuenta.clave.isEmpty()) {
+        // The server asked for a login the account has no password for.
+        r.fallo = FalloEnvio::SinClave;
+        r.direccion = cuenta.usuario;
+    }
     const bool respondio = dialogo.ultimaRespuesta.size() >= 3
         && QByteArray("2345").contains(dialogo.ultimaRespuesta.at(0));
     if (respondio)

@@ -31,9 +31,10 @@ struct CuentaSmtp
 };
 
 // The protection for an account: implicit TLS on port 465 when it asks for
-// encryption (`ssl`), STARTTLS on any other port; a login always needs one
-// of them, so an account without encryption that logs in requires STARTTLS;
-// without either, STARTTLS when the server offers it.
+// encryption (`ssl`), STARTTLS on any other port; a password always needs
+// one of them, so an account without encryption whose login carries a
+// password (`conLogin`) requires STARTTLS; without either, STARTTLS when the
+// server offers it.
 Seguridad SeguridadPara(bool ssl, int puerto, bool conLogin);
 
 // A picture the HTML body shows by "cid:" reference.
@@ -64,7 +65,7 @@ enum class FalloEnvio {
     Autenticacion, // the login was refused
     FaltanDatos, // no server, sender or recipient
     DireccionInvalida, // a sender or recipient text that is no address
-    SinClave, // a login without a password
+    SinClave, // the server asks for a login and the account has no password
     SinCifrado, // the server offers no encryption and a password would travel
     Certificado, // the server's certificate is not trusted
     Cifrado, // the encrypted connection could not be set up
@@ -97,10 +98,12 @@ struct ResultadoEnvio
 };
 
 // Sends the message. Blocks until the server has answered, at most the
-// account's waits. No login (user and password) is sent on a connection that
-// may stay plain: such a send is refused before connecting (SinCifrado), and
-// so is one to a server without STARTTLS when it is required, before the
-// login. A login without a password is refused before connecting (SinClave).
+// account's waits. No password is sent on a connection that may stay plain:
+// such a send is refused before connecting (SinCifrado), and so is one to a
+// server without STARTTLS when it is required, before the login. The user
+// logs in when the server offers a login (AUTH); an account without a
+// password then logs in with none, and its refusal is SinClave; a server
+// that offers no login takes the message without one.
 ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje);
 
 // The bare address of "Name<address>" (or of an address alone), without
@@ -117,8 +120,9 @@ struct Buzon
 // ";", as the program has always joined them), each an address alone or a
 // display name (quoted or not) followed by an address in angle brackets;
 // comments in parentheses are dropped; a group ("Name: a@x, b@y;") gives its
-// members. False at the first entry that is no address, which `invalida`
-// receives as it was typed; line breaks inside an address are dropped.
+// members, its name a phrase (no "@", no line break). False at the first
+// entry that is no address or no group's name, which `invalida` receives as
+// it was typed; line breaks inside an address are dropped.
 bool AnalizaDirecciones(const QString &texto, QList<Buzon> &buzones, QString *invalida = nullptr);
 // The mailbox as a header writes it: a name in quotes (ASCII) or as encoded
 // words (any other text), then the address in angle brackets.

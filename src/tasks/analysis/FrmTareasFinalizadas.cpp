@@ -56,12 +56,9 @@ FrmTareasFinalizadas::FrmTareasFinalizadas(QWidget *parent)
         QPrintDialog dialogo(&impresora, this);
         return dialogo.exec() == QDialog::Accepted;
     };
-    connect(ui->CmdBuscar, &QPushButton::clicked, this, [this] {
-        ui->MSFlexGrid2->clear();
-        ui->MSFlexGrid2->setColumnCount(5);
-        ui->MSFlexGrid2->setRowCount(0);
-        Buscar();
-    });
+    // The detail grid is filled by a double click only: a search leaves it as
+    // it is (empty, without headers, until the first double click).
+    connect(ui->CmdBuscar, &QPushButton::clicked, this, &FrmTareasFinalizadas::Buscar);
     connect(ui->CmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->Command1, &QPushButton::clicked, this, &FrmTareasFinalizadas::Imprimir);
     connect(ui->CmbOrden, &QComboBox::currentTextChanged, this, &FrmTareasFinalizadas::Mostrar);

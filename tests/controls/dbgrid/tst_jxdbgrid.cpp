@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -114,6 +116,8 @@ private slots:
     void unaCargaALaVez();
     void paginaFallida_data() { prueba::motores_data(); }
     void paginaFallida();
+    void lecturaFallida_data();
+    void lecturaFallida();
     void planillaDeDatos_data() { prueba::motores_data(); }
     void planillaDeDatos();
 };
@@ -566,6 +570,79 @@ void TstJxDbGrid::paginaFallida()
     t.g->cmdUltimo->click();
     QCOMPARE(t.g->PaginaActual(), 3);
     QCOMPARE(t.m()->texto(0, 0), QStringLiteral("21"));
+}
+
+void TstJxDbGrid::lecturaFallida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("causa");
+    for (const QString &m : prueba::motores()) {
+        if (m == QLatin1String("sqlite")) {
+            QTest::addRow("%s: archivo que no es una base", qPrintable(m))
+                << m << "danada" << "La base de datos está dañada";
+        } else {
+            QTest::addRow("%s: servidor detenido", qPrintable(m))
+                << m << "detenido" << "No se pudo conectar con el servidor de la base de datos";
+            QTest::addRow("%s: conexión cortada", qPrintable(m))
+                << m << "cortada" << "Se perdió la conexión con el servidor de la base de datos";
+        }
+    }
+}
+
+// A query the grid cannot read is told in Spanish with its cause, as every
+// other read of the session tells it, never with the driver's words.
+void TstJxDbGrid::lecturaFallida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    QFETCH(QString, causa);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 3));
+    QTemporaryDir carpeta;
+    QString cadena = ModGlobal::BaseDatos().CadenaConexion();
+    if (caso == QLatin1String("detenido")) {
+        QTcpServer cerrado;
+        QVERIFY(cerrado.listen(QHostAddress::LocalHost, 0));
+        const quint16 puerto = cerrado.serverPort();
+        cerrado.close();
+        cadena.replace(QRegularExpression(QStringLiteral("Server=[^;]*;Port=\\d+")),
+            QStringLiteral("Server=127.0.0.1;Port=%1").arg(puerto));
+    } else if (caso == QLatin1String("danada")) {
+        QFile f(carpeta.filePath(QStringLiteral("danada.db")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        cadena = QStringLiteral("Driver=SQLite;Database=") + f.fileName();
+    }
+    QWidget ventana;
+    auto *g = new JxDbGrid(&ventana);
+    g->ReadProperties(BolsaPropiedades());
+    g->setSQL(Sql);
+    g->pConnString = cadena;
+    prueba::AvisosGuionados avisos;
+    if (caso == QLatin1String("cortada")) {
+        g->LoadJxDBGrid();
+        QVERIFY(avisos.mostrados.isEmpty());
+        const QVariant pid
+            = g->BaseDatos().AbrirRecordset(QStringLiteral("SELECT pg_backend_pid()")).Valor(0);
+        QVERIFY(b.sesion().Ejecutar(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid }));
+        QTRY_VERIFY(b.sesion()
+                        .AbrirRecordset(QStringLiteral(
+                                            "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
+                            { pid })
+                        .Valor(0)
+                        .toInt()
+            == 0);
+        g->setSQL(Sql);
+    }
+    g->LoadJxDBGrid();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString texto = avisos.mostrados.at(0).texto;
+    QVERIFY2(texto.startsWith(QStringLiteral("No se pudo cargar la consulta de la grilla.\n") + causa),
+        qPrintable(texto));
+    QVERIFY(!g->isEnabled());
 }
 
 // The data sheet window over the caller's SELECT: 2,000 rows a page, every

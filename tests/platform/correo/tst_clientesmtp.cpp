@@ -344,6 +344,18 @@ void TstClienteSmtp::direcciones_data()
                                              << "Ana <ana@example.com> x";
     QTest::newRow("dos arrobas sin comillas") << "a@b@example.com" << QStringList {}
                                               << "a@b@example.com";
+    // A group's name is a phrase: whatever else stands before a ":" would
+    // otherwise be dropped with the addressee it holds.
+    QTest::newRow("grupo con nombre") << "Equipo: a@x.ar, b@y.ar;"
+                                      << QStringList { "|a@x.ar", "|b@y.ar" } << "";
+    QTest::newRow("direccion antes de dos puntos") << "a@x.ar: b@y.ar" << QStringList {}
+                                                   << "a@x.ar:";
+    QTest::newRow("encabezado en otra linea") << "j@x.ar\nBcc: robo@x.ar" << QStringList {}
+                                              << "j@x.ar\nBcc:";
+    QTest::newRow("contacto con un rotulo en otra linea")
+        << "ventas@x.ar\r\nContacto: juan@y.ar" << QStringList {}
+        << "ventas@x.ar\r\nContacto:";
+    QTest::newRow("grupo sin nombre") << "a@x.ar; : b@y.ar" << QStringList {} << ":";
 }
 
 void TstClienteSmtp::direcciones()

@@ -318,8 +318,13 @@ void TstAnalisisTareas::ventana()
     QCOMPARE(totales->item(0, 1)->text(), QStringLiteral("1"));
     QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
     QCOMPARE(v.Valores().size(), 3);
-    emit totales->cellDoubleClicked(2, 1);
+    // The detail grid stays empty, no numbered headers, until a double click;
+    // a later search leaves the detail shown.
     auto *detalle = prueba::hijo<QTableWidget>(v, "MSFlexGrid2");
+    QCOMPARE(detalle->columnCount(), 0);
+    emit totales->cellDoubleClicked(2, 1);
+    prueba::hijo<QPushButton>(v, "CmdBuscar")->click();
+    QCOMPARE(detalle->horizontalHeaderItem(1)->text(), QStringLiteral("Cuenta"));
     QCOMPARE(detalle->rowCount(), 2);
     QCOMPARE(detalle->item(1, 4)->text(), QStringLiteral("t1"));
     QCOMPARE(detalle->item(1, 5)->text(), QStringLiteral("1-Ana"));
