@@ -143,8 +143,20 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
                        "GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1"),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
                        "GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1"),
-        QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1"),
     };
+    // The program's functions, by their full names as the server writes them
+    // (the extensions' functions are not the owner's to grant).
+    QStringList funciones;
+    for (db::Recordset f = s.AbrirRecordset(QStringLiteral(
+             "SELECT CAST(CAST(p.oid AS regprocedure) AS text) FROM pg_proc p "
+             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'public' "
+             "AND p.proname LIKE 'tarvisol\\_%' AND pg_get_userbyid(p.proowner) = current_user"));
+         !f.Eof(); f.MoveNext())
+        funciones << f.Texto(0);
+    s.Conexion().Errors.Clear();
+    const QString listaFunciones = funciones.join(QStringLiteral(", "));
+    if (!funciones.isEmpty())
+        sentencias << QStringLiteral("GRANT EXECUTE ON FUNCTION %5 TO %1");
     // The database itself only its owner grants (else the administrator's
     // script did, when it made the group).
     if (rs.Valor(1).toInt() != 0) {
@@ -181,13 +193,16 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
                                      "REVOKE ALL ON SEQUENCES FROM %3")
                    << QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %3")
                    << QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %3")
-                   << QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM %3");
+;
+        if (!funciones.isEmpty())
+            sentencias << QStringLiteral("REVOKE ALL ON FUNCTION %5 FROM %3");
         if (rs.Valor(1).toInt() != 0)
             sentencias << QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %4 FROM %3");
     }
     for (const QString &sql : std::as_const(sentencias)) {
         s.Ejecutar(PoneNombres(sql,
-            { CitaIdentificador(grupo), kPolitica, kGrupoCompartido, CitaIdentificador(rs.Texto(2)) }));
+            { CitaIdentificador(grupo), kPolitica, kGrupoCompartido, CitaIdentificador(rs.Texto(2)),
+            listaFunciones }));
         s.Conexion().Errors.Clear();
     }
 }

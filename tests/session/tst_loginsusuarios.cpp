@@ -253,7 +253,13 @@ bool TstLoginsUsuarios::envia(const tarvisol::correo::CuentaRemitente &c, const 
     const auto r = tarvisol::correo::Envia(cuenta,
         { c.usuarioCorreo, QStringLiteral("juan@example.com"), QStringLiteral("Prueba"),
             QStringLiteral("<p>hola</p>"), QString(), {}, {} });
-    return r.ok() && !servidor.sesiones().isEmpty() && servidor.sesiones().first().loginAceptado;
+    if (!r.ok()) {
+        qWarning() << r.descripcion << r.respuesta;
+        return false;
+    }
+    // The server's thread records the session once the client is gone.
+    QTest::qWaitFor([&servidor] { return !servidor.sesiones().isEmpty(); }, 10000);
+    return !servidor.sesiones().isEmpty() && servidor.sesiones().first().loginAceptado;
 }
 
 // The program's own login reads and writes the passwords where each engine
@@ -524,8 +530,10 @@ void TstLoginsUsuarios::scriptFallaCerrado()
             e.Clave = QString::fromUtf8(clave);
             QVERIFY(e.Conectar(false));
             e.Desconectar();
-            e.Clave = QString::fromUtf8(clave).trimmed();
-            QVERIFY(!e.Conectar(false));
+            if (clave != clave.trimmed()) {
+                e.Clave = QString::fromUtf8(clave).trimmed();
+                QVERIFY(!e.Conectar(false));
+            }
         }
     }
     QVERIFY2(s.codigo == codigo, qPrintable(s.texto + s.error));
