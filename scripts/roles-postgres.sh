@@ -43,6 +43,9 @@ identificador() {
 # Names and values reach the server as psql variables (:"x" an identifier,
 # :'x' a text, each quoted by psql), never pasted into the statement.
 sql() { psql -X -q -v ON_ERROR_STOP=1 -d "${PGDATABASE:-postgres}" "$@"; }
+# The roles this script makes carry no password, but stay out of the server's
+# log where the administrator may (a login without that right logs them).
+silencio="SELECT set_config('log_statement', 'none', false) WHERE EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_user AND rolsuper);"
 existe_rol() {
     [ "$(sql -tA -v r="$1" <<<"SELECT 1 FROM pg_roles WHERE rolname = :'r'")" = 1 ]
 }
@@ -93,7 +96,7 @@ nueva_clave_estadistica() {
     clave=$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9')
     clave="${clave:0:24}"
     if ! existe_rol "$estadistica"; then
-        sql -v r="$estadistica" <<<'CREATE ROLE :"r" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT;'
+        sql -v r="$estadistica" <<<"$silencio"'CREATE ROLE :"r" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT;' >/dev/null
         hecho="creado"
     fi
     pon_clave "$estadistica" "$clave" || falla "no se pudo dar la clave al login $estadistica"
@@ -109,7 +112,7 @@ nueva_clave_estadistica() {
 clave_de_fabrica_vigente() {
     local salida
     if salida=$(PGPASSWORD="$clave_de_fabrica" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
-        -U "$estadistica" -d postgres -tA -c "SELECT 1" 2>&1); then
+        -U "$estadistica" -d "${PGDATABASE:-postgres}" -tA -c "SELECT 1" 2>&1); then
         return 0
     fi
     case "$salida" in
@@ -145,7 +148,7 @@ instala)
         if existe_rol "$grupo"; then
             echo "El grupo $grupo ya existía."
         else
-            sql -v g="$grupo" <<<'CREATE ROLE :"g" NOLOGIN;'
+            sql -v g="$grupo" <<<"$silencio"'CREATE ROLE :"g" NOLOGIN;' >/dev/null
             echo "Grupo $grupo creado para los usuarios de la base \"$base\"."
         fi
         sql -v b="$base" -v g="$grupo" -v p="$propietario" <<'SQL'
@@ -179,7 +182,7 @@ usuario)
     fi
     [ -n "$clave" ] || falla "la clave está vacía"
     sql -v n="$nombre" -v g="$grupo" \
-        <<<'CREATE ROLE :"n" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE INHERIT IN ROLE :"g";'
+        <<<"$silencio"'CREATE ROLE :"n" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE INHERIT IN ROLE :"g";' >/dev/null
     if ! pon_clave "$nombre" "$clave"; then
         sql -v n="$nombre" <<<'DROP ROLE :"n";' || true
         falla "no se pudo dar la clave al login $nombre; no se creó"

@@ -59,7 +59,8 @@ private slots:
     void pasosDocumentados();
 
 private:
-    Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray());
+    Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
+        const QString &base = QString());
     std::unique_ptr<ClsBaseDatos> administrador(const QString &base = QStringLiteral("postgres"));
     // A session of `login` on `base`, as the program opens it at start.
     bool iniciaComo(const prueba::BaseDePrueba &b, const QString &base, const QString &login,
@@ -116,7 +117,6 @@ void TstLoginsUsuarios::cleanup()
     ModGlobal::ReiniciaProceso();
     if (prueba::hayPostgres() && !qEnvironmentVariable("TARVISOL_TEST_PGADMIN").isEmpty()) {
         const std::unique_ptr<ClsBaseDatos> admin = administrador();
-        admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE postgres TO PUBLIC"));
         for (const QString &base : std::as_const(m_bases))
             admin->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
                                 .arg(ModGlobal::CitaIdentificador(base)));
@@ -152,7 +152,8 @@ std::unique_ptr<ClsBaseDatos> TstLoginsUsuarios::administrador(const QString &ba
     return s;
 }
 
-Salida TstLoginsUsuarios::script(const QStringList &argumentos, const QByteArray &entrada)
+Salida TstLoginsUsuarios::script(
+    const QStringList &argumentos, const QByteArray &entrada, const QString &base)
 {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -160,6 +161,8 @@ Salida TstLoginsUsuarios::script(const QStringList &argumentos, const QByteArray
     e.insert("PGPORT", qEnvironmentVariable("TARVISOL_TEST_PGPORT"));
     e.insert("PGUSER", qEnvironmentVariable("TARVISOL_TEST_PGADMIN"));
     e.insert("PGPASSWORD", qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
+    if (!base.isEmpty())
+        e.insert("PGDATABASE", base);
     p.setProcessEnvironment(e);
     p.start("bash", QStringList { TARVISOL_SCRIPTS "/roles-postgres.sh" } + argumentos);
     p.write(entrada);
@@ -461,7 +464,7 @@ void TstLoginsUsuarios::scriptFallaCerrado_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<int>("codigo");
     QTest::addColumn<QString>("dice");
-    QTest::newRow("instala, CONNECT de postgres quitado: la clave de fábrica se cambia")
+    QTest::newRow("instala, CONNECT quitado a PUBLIC: la clave de fábrica se cambia")
         << "sin CONNECT" << 0 << "ClaveEstadistica=";
     QTest::newRow("instala, la prueba de la clave no puede entrar: se para")
         << "sin log-in" << 1 << "No se cambió nada";
@@ -489,14 +492,22 @@ void TstLoginsUsuarios::scriptFallaCerrado()
     const qint64 desde = largoRegistro();
     Salida s;
     if (caso.startsWith(QLatin1String("sin "))) {
+        // An older installation's login, made out of the log (the other
+        // tests share it).
+        QVERIFY(admin->Ejecutar(QStringLiteral("SET log_statement = 'none'")));
         QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 %2 PASSWORD '%3'")
                                     .arg(est, caso == QLatin1String("sin CONNECT")
                                             ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN"),
                                         ClaveDeFabrica)));
-        QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE postgres FROM PUBLIC")));
+        // The database the script works in, as `postgres` is on a server
+        // where CONNECT was taken from PUBLIC (the server is the other
+        // tests' too: theirs is left alone).
+        prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+        REQUIERE_BASE(b);
+        QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(b.base)));
         const QString antes = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
-        s = script({ "instala", qEnvironmentVariable("TARVISOL_TEST_PGUSER") });
+        s = script({ "instala", b.usuario }, QByteArray(), b.base);
         const QString despues = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
         QCOMPARE(antes != despues, codigo == 0);
