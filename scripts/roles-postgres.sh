@@ -190,7 +190,7 @@ usuario)
     echo "Login $nombre creado en el grupo $grupo."
     ;;
 *)
-    sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
