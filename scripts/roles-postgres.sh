@@ -131,7 +131,7 @@ instala)
     identificador "$propietario"
     shift 2
     existe_rol "$propietario" \
-        || falla "no existe el login $propietario: créelo antes (createuser --pwprompt $propietario)"
+        || falla "no existe el login $propietario: créelo antes (createuser --createdb --pwprompt $propietario)"
     for base in "$@"; do
         [ -n "$base" ] || falla "falta el nombre de la base"
         existe_base "$base" \
