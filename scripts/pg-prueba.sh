@@ -25,8 +25,11 @@ start)
     ejecutar "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
         -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' $rapido -c max_connections=200 -c log_statement=ddl" start >/dev/null
     # The tests log in as an ordinary role that may create databases, as the
-    # program's own login would: no administrator rights. The group of the
-    # program's users is there, as the administrator's script makes it; tests
+    # program's own login would: no administrator rights. The group every
+    # company's users shared before each database had its own is there, as
+    # an older installation has it (a test's database without a group of its
+    # own uses it; tests of a company's own group make it with the script);
+    # tests
     # that need the administrator (the script's other roles) log in as
     # postgres, with the same password. Statements that define objects are
     # logged (log_statement above), so that a test can look for what must

@@ -3,6 +3,7 @@
 #include "mail/EnvioCorreo.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
 
 namespace tarvisol::correo {
@@ -43,7 +44,7 @@ CuentaRemitente CargarCuentaCorreo(
     CuentaRemitente c;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const db::Recordset rs = base.AbrirRecordset(
-        QStringLiteral("SELECT eMail_Server, email_usuario, email_Password, Email_Nombre, "
+        QStringLiteral("SELECT eMail_Server, email_usuario, Email_Nombre, "
                        "email_ServerOtro FROM ta_usuarios WHERE nombre = ?"),
         { usuarioSesion });
     base.Errors().Clear();
@@ -51,9 +52,10 @@ CuentaRemitente CargarCuentaCorreo(
     if (!rs.Eof()) {
         c.tipoServidor = rs.Texto(0);
         c.usuarioCorreo = rs.Texto(1);
-        c.claveCorreo = rs.Texto(2);
-        c.nombreRemitente = rs.Texto(3);
-        c.servidorOtro = rs.Texto(4);
+        // Kept from other users' logins: read where the session reads it.
+        c.claveCorreo = ModGlobal::ClaveCorreoDeUsuario(base, usuarioSesion);
+        c.nombreRemitente = rs.Texto(2);
+        c.servidorOtro = rs.Texto(3);
         c.puertoSmtp = PuertoDelTipo(c.tipoServidor);
         if (!c.claveCorreo.trimmed().isEmpty())
             guardada = OrigenClave::Usuario;

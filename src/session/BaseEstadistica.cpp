@@ -82,7 +82,7 @@ bool existeBase(const QString &nombre)
     return existe;
 }
 
-bool existeRol(db::ClsBaseDatos &s, const QString &login) { return ExisteRol(s, login); }
+bool existeRol(db::ClsBaseDatos &s, const QString &login) { return ExisteRol(s, login.toLower()); }
 
 // True unless the server says that the session's login may not create databases.
 bool puedeCrearBases(db::ClsBaseDatos &s)
@@ -138,8 +138,8 @@ void concedeDerechos(const QString &nombre, const QString &login)
     principal.Conexion().Errors.Clear();
     if (duena.Eof())
         return;
-    const QString grupo = GrupoUsuarios().toLower();
-    const bool hayGrupo = db::ClsBaseDatos::EsIdentificador(grupo) && existeRol(principal, grupo);
+    const QString grupo = GrupoUsuarios(principal);
+    const bool hayGrupo = !grupo.isEmpty();
     const bool hayLogin = existeRol(principal, login);
 
     db::ClsBaseDatos propietario;
@@ -153,7 +153,7 @@ void concedeDerechos(const QString &nombre, const QString &login)
     }
     // Asked first: a start that finds everything in place runs no statement.
     const QString politicaLogin = QStringLiteral("escribe_") + login.toLower();
-    const QString politicaGrupo = QStringLiteral("escribe_") + grupo;
+    const QString politicaGrupo = NombreDelServidor(QStringLiteral("escribe_") + grupo);
     const db::Recordset publico = propietario.AbrirRecordset(
         QStringLiteral("SELECT CASE WHEN has_database_privilege('public', current_database(), "
                        "'CONNECT') THEN 1 ELSE 0 END"));
@@ -201,14 +201,11 @@ void concedeDerechos(const QString &nombre, const QString &login)
                         + condicionClavesPropias() + QStringLiteral(" WITH CHECK ")
                         + condicionClavesPropias();
         }
-        for (QString sql : std::as_const(sentencias)) {
-            // Each name in its own place (all are plain identifiers).
-            sql.replace(QLatin1String("%1"), nombre)
-                .replace(QLatin1String("%2"), grupo)
-                .replace(QLatin1String("%3"), login)
-                .replace(QLatin1String("%4"), politicaGrupo)
-                .replace(QLatin1String("%5"), politicaLogin);
-            propietario.Ejecutar(sql);
+        for (const QString &sql : std::as_const(sentencias)) {
+            // Each name in its own place, in one pass (the group's, made from
+            // a company's database name, quoted).
+            propietario.Ejecutar(PoneNombres(sql, { nombre, CitaIdentificador(grupo), login,
+                CitaIdentificador(politicaGrupo), politicaLogin }));
             propietario.Conexion().Errors.Clear();
         }
     }

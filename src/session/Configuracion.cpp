@@ -49,6 +49,22 @@ QString textoValor(const QVariant &valor)
     }
 }
 
+// The company's mail password is kept from the program users' logins on a
+// server: it is read and written through the database's functions (which
+// hand it to a login that sends with it). The embedded database, and one
+// without those functions (the statistics one), keep it as any key.
+bool claveReservada(ClsBaseDatos &base, const QString &clave)
+{
+    if (base.motor() != tarvisol::db::Motor::PostgreSQL
+        || clave.trimmed().compare(QLatin1String("email_password"), Qt::CaseInsensitive) != 0)
+        return false;
+    const tarvisol::db::Recordset rs = base.AbrirRecordset(QStringLiteral(
+        "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE n.nspname = 'public' AND p.proname = 'tarvisol_clave_correo_empresa'"));
+    base.Errors().Clear();
+    return !rs.Eof();
+}
+
 } // namespace
 
 QString LeeConfiguracion(
@@ -57,7 +73,11 @@ QString LeeConfiguracion(
     const QString tabla = tablaConfiguracion();
     tarvisol::db::Recordset rs;
     bool leido = false;
-    if (ClsBaseDatos::EsIdentificador(tabla)) {
+    if (claveReservada(base, clave)) {
+        rs = base.AbrirRecordset(
+            QStringLiteral("SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
+        leido = rs.Abierto();
+    } else if (ClsBaseDatos::EsIdentificador(tabla)) {
         rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
                 + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
             { clave.trimmed() });
@@ -99,6 +119,14 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     if (recortar)
         v = v.trimmed();
     const bool conAux = !valorAux.isEmpty();
+    if (claveReservada(base, clave)) {
+        const tarvisol::db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_graba_clave_correo_empresa(?, ?, ?, ?)"),
+            { v, conAux ? QVariant(valorAux.trimmed()) : QVariant(), grupo,
+                politicaNegocio ? 1 : 0 });
+        base.Errors().Clear();
+        return !rs.Eof() && rs.Valor(0).toBool();
+    }
     // One statement: two workstations writing the same new key leave one row,
     // and neither gets an error. The key column compares without regard to
     // case, so a key written in any case finds its row.

@@ -8,16 +8,82 @@ using namespace tarvisol;
 
 namespace ModGlobal {
 
-QString GrupoUsuarios()
+namespace {
+
+// The group of every company's users of installations made before each
+// company had its own.
+const QString kGrupoCompartido = QStringLiteral("tarvisol_usuarios");
+// What keeps the company's mail password from the group's sight.
+const QString kPolitica = QStringLiteral("usuarios_sin_clave_correo");
+
+} // namespace
+
+QString NombreDelServidor(const QString &nombre)
+{
+    // The server keeps the first 63 bytes of a longer name, never half a
+    // character; the script cuts it the same way.
+    QString n = nombre;
+    while (n.toUtf8().size() > 63)
+        n.chop(n.size() >= 2 && n.at(n.size() - 1).isLowSurrogate() ? 2 : 1);
+    return n;
+}
+
+QString GrupoDeLaBase(const QString &base)
+{
+    return NombreDelServidor(QStringLiteral("tarvisol_usuarios_") + base);
+}
+
+QString GrupoUsuarios(db::ClsBaseDatos &s)
 {
     const QString otro = qEnvironmentVariable("TARVISOL_GRUPO_USUARIOS").trimmed();
-    return otro.isEmpty() ? QStringLiteral("tarvisol_usuarios") : otro;
+    if (!otro.isEmpty())
+        return ExisteRol(s, otro.toLower()) ? otro.toLower() : QString();
+    const QString propio = GrupoDeLaBase(s.BaseDeDatos);
+    if (ExisteRol(s, propio))
+        return propio;
+    return ExisteRol(s, kGrupoCompartido) ? kGrupoCompartido : QString();
+}
+
+QString PoneNombres(const QString &sql, const QStringList &nombres)
+{
+    QString r;
+    r.reserve(sql.size());
+    for (int i = 0; i < sql.size(); ++i) {
+        const int n = i + 1 < sql.size() && sql.at(i) == QLatin1Char('%')
+            ? sql.at(i + 1).digitValue()
+            : -1;
+        if (n >= 1 && n <= nombres.size()) {
+            r += nombres.at(n - 1);
+            ++i;
+        } else {
+            r += sql.at(i);
+        }
+    }
+    return r;
+}
+
+QString CitaIdentificador(const QString &nombre)
+{
+    QString n = nombre;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString ClaveCorreoDeUsuario(db::ClsBaseDatos &s, const QString &nombre)
+{
+    const db::Recordset rs = s.motor() == db::Motor::PostgreSQL
+        ? s.AbrirRecordset(QStringLiteral("SELECT public.tarvisol_clave_correo(?)"), { nombre })
+        : s.AbrirRecordset(
+              QStringLiteral("SELECT email_Password FROM ta_usuarios WHERE nombre = ?"), { nombre });
+    s.Conexion().Errors.Clear();
+    return rs.Eof() ? QString() : rs.Texto(0);
 }
 
 bool ExisteRol(db::ClsBaseDatos &s, const QString &rol)
 {
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
+        return false;
     const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), { rol.toLower() });
+        QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), { rol });
     s.Conexion().Errors.Clear();
     return !rs.Eof();
 }
@@ -26,23 +92,49 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
 {
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
         return;
-    // Names go into DDL, which takes no bound values: only plain identifiers.
-    const QString grupo = GrupoUsuarios().toLower();
-    if (!db::ClsBaseDatos::EsIdentificador(grupo) || !ExisteRol(s, grupo))
+    const QString grupo = GrupoUsuarios(s);
+    if (grupo.isEmpty())
         return;
     // Asked first, so that no start of another user fails a statement: only
-    // the tables' owner grants, and once.
+    // the tables' owner grants, and once (again when an older start granted
+    // the password columns, or functions came since).
     const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT CASE WHEN has_table_privilege(?, c.oid, 'INSERT') THEN 1 ELSE 0 "
-                       "END AS concedido, CASE WHEN d.datdba = c.relowner THEN 1 ELSE 0 END "
-                       "AS duena, d.datname FROM pg_class c "
-                       "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "JOIN pg_database d ON d.datname = current_database() "
-                       "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
-                       "AND pg_get_userbyid(c.relowner) = current_user"),
-        { grupo });
+        QStringLiteral(
+            "SELECT CASE WHEN has_table_privilege(?, c.oid, 'INSERT') THEN 1 ELSE 0 END, "
+            "CASE WHEN d.datdba = c.relowner THEN 1 ELSE 0 END, d.datname, "
+            "CASE WHEN u.oid IS NULL OR NOT has_column_privilege(?, u.oid, 'password', 'SELECT') "
+            "THEN 1 ELSE 0 END, "
+            "CASE WHEN EXISTS (SELECT 1 FROM pg_policies p WHERE p.schemaname = 'public' "
+            "AND p.tablename = 'ta_configuracion' AND p.policyname = ? "
+            "AND CAST(? AS name) = ANY (p.roles)) THEN 1 ELSE 0 END, "
+            "CASE WHEN EXISTS (SELECT 1 FROM pg_proc f WHERE f.pronamespace = n.oid "
+            "AND f.proname LIKE 'tarvisol\\_%' AND pg_get_userbyid(f.proowner) = current_user "
+            "AND NOT has_function_privilege(?, f.oid, 'EXECUTE')) "
+            "THEN 0 ELSE 1 END "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_database d ON d.datname = current_database() "
+            "LEFT JOIN pg_class u ON u.relnamespace = n.oid AND u.relname = 'ta_usuarios' "
+            "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
+            "AND pg_get_userbyid(c.relowner) = current_user"),
+        { grupo, grupo, kPolitica, grupo, grupo });
     s.Conexion().Errors.Clear();
-    if (rs.Eof() || rs.Valor(0).toInt() != 0)
+    if (rs.Eof())
+        return;
+    // A company moved to a group of its own is no longer reached by the
+    // group every company shared before.
+    bool compartidoEntra = false;
+    if (grupo != kGrupoCompartido && ExisteRol(s, kGrupoCompartido)) {
+        const db::Recordset c = s.AbrirRecordset(
+            QStringLiteral("SELECT CASE WHEN has_table_privilege(?, 'public.ta_configuracion', "
+                           "'SELECT') OR has_database_privilege(?, current_database(), 'CONNECT') "
+                           "THEN 1 ELSE 0 END"),
+            { kGrupoCompartido, kGrupoCompartido });
+        s.Conexion().Errors.Clear();
+        compartidoEntra = !c.Eof() && c.Valor(0).toInt() != 0;
+    }
+    const bool hecho = rs.Valor(0).toInt() != 0 && rs.Valor(3).toInt() != 0
+        && rs.Valor(4).toInt() != 0 && rs.Valor(5).toInt() != 0 && !compartidoEntra;
+    if (hecho)
         return;
     QStringList sentencias {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
@@ -53,17 +145,65 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
                        "GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1"),
     };
+    // The program's functions, by their full names as the server writes them
+    // (the extensions' functions are not the owner's to grant).
+    QStringList funciones;
+    for (db::Recordset f = s.AbrirRecordset(QStringLiteral(
+             "SELECT CAST(CAST(p.oid AS regprocedure) AS text) FROM pg_proc p "
+             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'public' "
+             "AND p.proname LIKE 'tarvisol\\_%' AND pg_get_userbyid(p.proowner) = current_user"));
+         !f.Eof(); f.MoveNext())
+        funciones << f.Texto(0);
+    s.Conexion().Errors.Clear();
+    const QString listaFunciones = funciones.join(QStringLiteral(", "));
+    if (!funciones.isEmpty())
+        sentencias << QStringLiteral("GRANT EXECUTE ON FUNCTION %5 TO %1");
     // The database itself only its owner grants (else the administrator's
     // script did, when it made the group).
     if (rs.Valor(1).toInt() != 0) {
-        QString base = rs.Texto(2);
-        base = QLatin1Char('"') + base.replace(QLatin1Char('"'), QStringLiteral("\"\""))
-            + QLatin1Char('"');
-        sentencias.prepend(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE ") + base
-            + QStringLiteral(" TO %1"));
+        sentencias.prepend(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE ")
+            + QStringLiteral("%4 TO %1"));
+    }
+    // The users' table without its passwords: every other column (those an
+    // ERP added too), by name.
+    QStringList columnas;
+    for (db::Recordset c = s.AbrirRecordset(QStringLiteral(
+             "SELECT column_name FROM information_schema.columns WHERE table_schema = 'public' "
+             "AND table_name = 'ta_usuarios' AND column_name NOT IN ('password', 'email_password') "
+             "ORDER BY ordinal_position"));
+         !c.Eof(); c.MoveNext())
+        columnas << CitaIdentificador(c.Texto(0));
+    s.Conexion().Errors.Clear();
+    sentencias << QStringLiteral("REVOKE SELECT, INSERT, UPDATE, REFERENCES ON public.ta_usuarios "
+                                 "FROM %1");
+    if (!columnas.isEmpty()) {
+        const QString lista = QLatin1Char('(') + columnas.join(QStringLiteral(", ")) + QLatin1Char(')');
+        sentencias << QStringLiteral("GRANT SELECT ") + lista + QStringLiteral(", INSERT ") + lista
+                + QStringLiteral(", UPDATE ") + lista + QStringLiteral(" ON public.ta_usuarios TO %1");
+    }
+    // The configuration without the company's mail password.
+    sentencias << QStringLiteral("ALTER TABLE public.ta_configuracion ENABLE ROW LEVEL SECURITY")
+               << QStringLiteral("DROP POLICY IF EXISTS %2 ON public.ta_configuracion")
+               << QStringLiteral("CREATE POLICY %2 ON public.ta_configuracion FOR ALL TO %1 "
+                                 "USING (lower(btrim(clave::text)) <> 'email_password') "
+                                 "WITH CHECK (lower(btrim(clave::text)) <> 'email_password')");
+    if (compartidoEntra) {
+        sentencias << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
+                                     "REVOKE ALL ON TABLES FROM %3")
+                   << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
+                                     "REVOKE ALL ON SEQUENCES FROM %3")
+                   << QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %3")
+                   << QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %3")
+;
+        if (!funciones.isEmpty())
+            sentencias << QStringLiteral("REVOKE ALL ON FUNCTION %5 FROM %3");
+        if (rs.Valor(1).toInt() != 0)
+            sentencias << QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %4 FROM %3");
     }
     for (const QString &sql : std::as_const(sentencias)) {
-        s.Ejecutar(sql.arg(grupo));
+        s.Ejecutar(PoneNombres(sql,
+            { CitaIdentificador(grupo), kPolitica, kGrupoCompartido, CitaIdentificador(rs.Texto(2)),
+            listaFunciones }));
         s.Conexion().Errors.Clear();
     }
 }

@@ -1,27 +1,55 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvisol::db { class ClsBaseDatos; }
 
 // The program's users on a PostgreSQL server: each logs in with a login of
-// his own, a member of one group role to which the program's objects are
-// granted. The group and the logins are made by the administrator's script
-// (scripts/roles-postgres.sh); the program never makes roles.
+// his own, a member of the group role of his company's database, to which
+// that database's objects are granted. The groups and the logins are made by
+// the administrator's script (scripts/roles-postgres.sh); the program never
+// makes roles.
 namespace ModGlobal {
 
-// The group role of the program's users: "tarvisol_usuarios", or the one
-// the environment variable TARVISOL_GRUPO_USUARIOS names.
-QString GrupoUsuarios();
+// `nombre` as the server keeps it: cut to its first 63 bytes.
+QString NombreDelServidor(const QString &nombre);
 
-// True when the session's server has the role.
+// The name of the group of the users of database `base`:
+// "tarvisol_usuarios_" and the database's name as it stands (letter case
+// kept), cut, as the server cuts names, to 63 bytes.
+QString GrupoDeLaBase(const QString &base);
+
+// The group role of the program's users on the session's database: the one
+// the environment variable TARVISOL_GRUPO_USUARIOS names; else the group of
+// the database when the server has it; else, on an installation made before
+// each company had its own, the shared "tarvisol_usuarios" when the server
+// has that one. Empty when the server has none of them.
+QString GrupoUsuarios(tarvisol::db::ClsBaseDatos &s);
+
+// A name in double quotes, inner quotes doubled: any role or database name
+// may go into a statement.
+QString CitaIdentificador(const QString &nombre);
+
+// The mail password kept in the row of user `nombre` of the users' table.
+// On a server a login reads only its own row's (the tables' owner any).
+QString ClaveCorreoDeUsuario(tarvisol::db::ClsBaseDatos &s, const QString &nombre);
+
+// `sql` with each "%N" replaced by the Nth of `nombres`, in one pass: a name
+// made from a database's may itself hold "%".
+QString PoneNombres(const QString &sql, const QStringList &nombres);
+
+// True when the session's server has the role (the name as it stands).
 bool ExisteRol(tarvisol::db::ClsBaseDatos &s, const QString &rol);
 
 // Grants the tables and sequences of the session's database (and those its
-// login makes later; functions every login may run) to the group role,
-// when the server has the group, the session's login owns the tables and
-// the group lacks them. Does nothing on SQLite. Statements that fail are not
-// shown: a start goes on.
+// login makes later) and its functions to the group role, when the server
+// has the group, the session's login owns the tables and the group lacks
+// them. The group gets the users' table without the password columns
+// ("Password", "email_Password") and the configuration without the
+// company's mail password: those a login reaches through the functions that
+// hand each login only its own. Does nothing on SQLite. Statements that fail
+// are not shown: a start goes on.
 void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 
 } // namespace ModGlobal

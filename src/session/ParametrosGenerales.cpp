@@ -72,9 +72,10 @@ void CargaParametrosGenerales(const QString &)
 
     UsaStockUnidadKg = esSi(Cfg(QStringLiteral("USA_STK_STOCK_UDKG")));
 
-    // The session user's business unit; the name is bound, so any name is read.
+    // The session user's business unit; the name is bound, so any name is
+    // read. Only the column read: a user's login may not read the passwords.
     const tarvisol::db::Recordset usuario = BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT * FROM ta_usuarios WHERE Nombre = ?"), { UsuarioSesion });
+        QStringLiteral("SELECT UNegocio FROM ta_usuarios WHERE Nombre = ?"), { UsuarioSesion });
     if (usuario.Abierto() && !usuario.Eof())
         UnidadNegocio = usuario.Texto(QStringLiteral("UNegocio"));
     else

@@ -132,6 +132,24 @@ bool ClaveCorrecta(const QString &tecleada, const QString &guardada)
     return IgualesEnTiempoConstante(hash.constData(), esperado.constData(), size_t(kLargoHash));
 }
 
+QString PruebaClave(const QString &tecleada, const QString &sal)
+{
+    if (sal.isEmpty())
+        return ClsUtilidades::EncriptaTexto(tecleada);
+    const QStringList partes = sal.split(QLatin1Char('$'));
+    if (partes.size() != 3 || partes.at(0) != kPrefijo)
+        return {};
+    bool numero = false;
+    const int iteraciones = partes.at(1).toInt(&numero);
+    const QByteArray bytesSal = QByteArray::fromBase64(partes.at(2).toLatin1());
+    QByteArray hash;
+    if (!numero || iteraciones < 1 || bytesSal.isEmpty()
+        || !Deriva(tecleada, bytesSal, iteraciones, &hash))
+        return {};
+    // The salt as it was stored, so that the texts compare whole.
+    return sal + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+}
+
 void BorraTexto(QString &texto)
 {
     if (texto.isDetached())

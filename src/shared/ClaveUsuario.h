@@ -22,6 +22,12 @@ bool EsHash(const QString &guardada);
 // comparing letter case and blanks exactly.
 bool ClaveCorrecta(const QString &tecleada, const QString &guardada);
 
+// What proves `tecleada` against a stored password whose salt and
+// iterations are `sal` ("pbkdf2-sha256$<iterations>$<salt>"): the whole hash
+// form as it would be stored; with an empty `sal` (the old form), the old
+// scrambled form. Empty when no hash can be made.
+QString PruebaClave(const QString &tecleada, const QString &sal);
+
 // Overwrites the characters of `texto` when no other copy shares them, then
 // empties it, so that a password does not linger in memory.
 void BorraTexto(QString &texto);

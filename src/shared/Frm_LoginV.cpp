@@ -78,17 +78,12 @@ void Frm_LoginV::Aceptar()
     }
     const tarvisol::login::UsuarioGuardado usuario = tarvisol::login::LeeUsuario(elegido->text());
     bool pasa = false;
-    QString guardada;
     if (usuario.existe) {
         Usuario = usuario.nombre;
-        guardada = usuario.clave;
-        pasa = NoPideContra || tarvisol::claves::ClaveCorrecta(tecleada, guardada);
+        // The check also turns an old scrambled password into a hash.
+        pasa = NoPideContra || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada);
         Cancelar = false;
     }
-    // An old scrambled password that was just typed right becomes a hash.
-    QString nueva;
-    if (pasa && !NoPideContra && !tarvisol::claves::EsHash(guardada))
-        nueva = tarvisol::claves::HashClave(tecleada);
     tarvisol::claves::BorraTexto(tecleada);
     if (!pasa) {
         OK = false;
@@ -96,8 +91,6 @@ void Frm_LoginV::Aceptar()
             QStringLiteral("Atenci\u00f3n"));
         return;
     }
-    if (!nueva.isEmpty())
-        tarvisol::login::GuardaClave(usuario.id, nueva);
     OK = true;
     ModGlobal::UsuarioSesion = Usuario.trimmed();
     ModGlobal::Caja = tarvisol::ClsUtilidades::FormatoCodigo(usuario.caja, 4);

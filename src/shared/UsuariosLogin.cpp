@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "shared/ClaveUsuario.h"
 
 namespace tarvisol::login {
 
@@ -25,7 +26,7 @@ QStringList UsuariosDelPrograma()
 UsuarioGuardado LeeUsuario(const QString &nombre)
 {
     const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT ID, NOMBRE, PASSWORD, IDCAJA FROM TA_USUARIOS "
+        QStringLiteral("SELECT ID, NOMBRE, IDCAJA FROM TA_USUARIOS "
                        "WHERE NOMBRE = ? AND SISTEMA = ? ORDER BY ID"),
         { nombre, kSistema });
     UsuarioGuardado u;
@@ -34,15 +35,50 @@ UsuarioGuardado LeeUsuario(const QString &nombre)
     u.existe = true;
     u.id = rs.Valor(QStringLiteral("ID"));
     u.nombre = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
-    u.clave = rs.Texto(QStringLiteral("PASSWORD"));
     u.caja = rs.Texto(QStringLiteral("IDCAJA"));
     return u;
 }
 
-void GuardaClave(const QVariant &id, const QString &hash)
+bool ClaveDeUsuario(const QString &nombre, const QString &tecleada)
 {
-    ModGlobal::BaseDatos().Ejecutar(
-        QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"), { hash, id });
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (base.motor() == db::Motor::PostgreSQL) {
+        const db::Recordset sal = base.AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_sal_clave(?, ?)"), { nombre, kSistema });
+        if (sal.Eof() || sal.Valor(0).isNull()) {
+            base.Errors().Clear();
+            return false;
+        }
+        const QString deLaSal = sal.Texto(0);
+        // Bound as a text even when empty (an old blank password).
+        QString prueba = claves::PruebaClave(tecleada, deLaSal);
+        if (prueba.isNull())
+            prueba = QString(QLatin1String(""));
+        const QString nueva = deLaSal.isEmpty() ? claves::HashClave(tecleada) : QString();
+        const db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_comprueba_clave(?, ?, ?, ?)"),
+            { nombre, kSistema, prueba, nueva });
+        claves::BorraTexto(prueba);
+        base.Errors().Clear();
+        return !rs.Eof() && rs.Valor(0).toBool();
+    }
+    const db::Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT ID, PASSWORD FROM TA_USUARIOS WHERE NOMBRE = ? AND SISTEMA = ? "
+                       "ORDER BY ID"),
+        { nombre, kSistema });
+    if (rs.Eof())
+        return false;
+    const QString guardada = rs.Texto(1);
+    if (!claves::ClaveCorrecta(tecleada, guardada))
+        return false;
+    // An old scrambled password that was just typed right becomes a hash.
+    if (!claves::EsHash(guardada)) {
+        const QString hash = claves::HashClave(tecleada);
+        if (!hash.isEmpty())
+            base.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"),
+                { hash, rs.Valor(0) });
+    }
+    return true;
 }
 
 } // namespace tarvisol::login

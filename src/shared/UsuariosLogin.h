@@ -11,20 +11,23 @@ namespace tarvisol::login {
 // The users of this program (not groups), by name.
 QStringList UsuariosDelPrograma();
 
-// A user of this program as TA_USUARIOS keeps it.
+// A user of this program as TA_USUARIOS keeps it (never the password).
 struct UsuarioGuardado
 {
     bool existe = false;
     QVariant id;
     QString nombre; // trimmed
-    QString clave; // as stored: a hash or the old scrambled form
     QString caja; // as stored
 };
 
 // The first row (by ID) of the user named `nombre` in this program.
 UsuarioGuardado LeeUsuario(const QString &nombre);
 
-// Replaces the stored password of user `id` by `hash`.
-void GuardaClave(const QVariant &id, const QString &hash);
+// Whether `tecleada` is the stored password of that user (letter case and
+// blanks compared exactly). A password still in the old scrambled form that
+// matches is replaced by its hash. On a server the hash is not read: the
+// database's functions compare what the typed password gives with the
+// stored salt, so that no login reads another user's hash.
+bool ClaveDeUsuario(const QString &nombre, const QString &tecleada);
 
 } // namespace tarvisol::login

@@ -162,11 +162,13 @@ PropuestaTalonario Obtener_Nro_Comprobante_Contable(ClsBaseDatos &s, const QStri
 
     // The user's default branch and letter.
     if (tipoConDefectoDeUsuario(tc, variante) && sucursal.trimmed().isEmpty()) {
-        Recordset usuarioRs;
-        const bool hay = BuscaRegistro(s, QStringLiteral("TA_Usuarios"), usuario,
-            QStringLiteral("Nombre"), &usuarioRs, ValorTexto, QString(), false);
-        if (!hay && !usuarioRs.Abierto())
+        // Only the columns read: a user's login may not read the passwords.
+        const Recordset usuarioRs = s.AbrirRecordset(
+            QStringLiteral("SELECT sucot, letot FROM TA_Usuarios WHERE LTRIM(RTRIM(Nombre)) = ?"),
+            { usuario });
+        if (!usuarioRs.Abierto())
             return falla();
+        const bool hay = !usuarioRs.Bof();
         const QString sucot = usuarioRs.Texto(QStringLiteral("sucot"));
         if (hay && !sucot.isEmpty() && sucot != QLatin1String("0000")) {
             sucursal = QLatin1Char('*') + sucot;
