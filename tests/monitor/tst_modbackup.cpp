@@ -483,10 +483,10 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     QVERIFY(QDir().mkpath(destino + "/.verifica-AbC123"));
     escribe(destino + "/.verifica-AbC123/restaurada.db", 1 << 20);
     escribe(nube + "/." + ModBackup::NombreArchivo(nombre) + ".zip.89abcdef.tmp", 1000);
-    QVERIFY(QDir().mkpath(m_temporal->filePath("tarvisol-nube-XyZ789")));
-    escribe(m_temporal->filePath("tarvisol-nube-XyZ789/" + ModBackup::NombreArchivo(nombre) + ".zip"),
-        1000);
-    escribe(m_temporal->filePath("tarvisol-nube-XyZ789/SISTEMA.zip"), 1000);
+    const QString restoZip = m_temporal->filePath("tarvisol-nube-XyZ789/");
+    QVERIFY(QDir().mkpath(restoZip));
+    escribe(restoZip + ModBackup::NombreArchivo(nombre) + ".zip", 1000);
+    escribe(restoZip + "SISTEMA.zip", 1000);
     // Files of the user's own are no left-overs.
     escribe(destino + "/notas.txt", 5);
     escribe(destino + "/.oculto.tmp", 5);

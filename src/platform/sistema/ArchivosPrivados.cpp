@@ -49,7 +49,8 @@ namespace {
 
 enum class Cierre { Cerrado, Ajeno, Fallo };
 
-// `st` is what `ruta` is now; its rights, as `cambia` sets them.
+// Closes what `st` describes through `cambia` (which sets its mode) when
+// it is open to others and this user's.
 template<typename Cambia>
 Cierre cierra(const struct stat &st, Cambia cambia)
 {
