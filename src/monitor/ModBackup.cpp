@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace tarvisol;
 
@@ -183,11 +185,20 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
     return QString();
 }
 
-// The archive a backup file becomes in the temporary folder.
-QString zipTemporal(const QString &backup)
+// The archives are made in a folder of this run's own inside the
+// temporary folder: mkdtemp makes it new and readable by its owner only,
+// so no other user can have put a file or a link at an archive's name.
+const char PrefijoCarpetaZip[] = "tarvisol-nube-";
+
+// Removes the archive folders an interrupted run of this user left.
+void limpiaCarpetasZip()
 {
-    return ClsUtilidades::AgregaBarra(CarpetaTemporal()) + NombreArchivo(backup)
-        + QStringLiteral(".zip");
+    const QFileInfoList restos = QDir(CarpetaTemporal())
+        .entryInfoList({ QLatin1String(PrefijoCarpetaZip) + QStringLiteral("??????") },
+            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &d : restos)
+        if (d.ownerId() == ::geteuid())
+            QDir(d.absoluteFilePath()).removeRecursively();
 }
 
 } // namespace
@@ -282,12 +293,20 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
     }
     nube = ClsUtilidades::AgregaBarra(nube);
     etapa(mostrarAvance, QStringLiteral("Preparando para copiar"));
-    const QString temporal = ClsUtilidades::AgregaBarra(CarpetaTemporal());
+    QTemporaryDir carpetaZip(
+        ClsUtilidades::AgregaBarra(CarpetaTemporal()) + QLatin1String(PrefijoCarpetaZip)
+        + QStringLiteral("XXXXXX"));
+    const QString temporal = ClsUtilidades::AgregaBarra(carpetaZip.path());
     QList<QPair<QString, QStringList>> archivos; // the zip and the names it must hold
     QString error;
-    bool ok = true;
+    bool ok = carpetaZip.isValid();
+    if (!ok)
+        error = QStringLiteral("No se pudo crear una carpeta temporal en ") + CarpetaTemporal()
+            + QStringLiteral(": ") + carpetaZip.errorString();
     for (const QString &backup : archivosBackup) {
-        const QString zip = zipTemporal(backup);
+        if (!ok)
+            break;
+        const QString zip = temporal + NombreArchivo(backup) + QStringLiteral(".zip");
         const QString dentro = QFileInfo(backup).fileName();
         // Made private before a byte of the copy goes in.
         ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, { { backup, dentro } }, &error);
@@ -341,17 +360,14 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
     return ok;
 }
 
-void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases,
-                  const QString &dia)
+void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases)
 {
     limpiaTemporales(destino);
     const QString nube = ModGlobal::CfgJX(QStringLiteral("DirectorioGDrive")).trimmed();
     if (!nube.isEmpty() && QFileInfo(nube).isDir())
         limpiaTemporales(nube);
-    QFile::remove(ClsUtilidades::AgregaBarra(CarpetaTemporal()) + QStringLiteral("SISTEMA.zip"));
+    limpiaCarpetasZip();
     for (db::ClsBaseDatos *b : bases) {
-        QFile::remove(zipTemporal(ClsUtilidades::AgregaBarra(destino) + NombreBase(*b)
-            + QLatin1Char('_') + dia + QStringLiteral(".bak")));
         if (!db::LimpiaRestosVerificacion(*b, destino))
             ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
                 QStringLiteral("No se pudo quitar todo lo que dejó una prueba de copia "
@@ -404,7 +420,7 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
     const bool maestras = esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")));
     if (maestras && ModGlobal::BaseEstadistica().Conectado())
         bases << &ModGlobal::BaseEstadistica();
-    LimpiaRestos(destino, bases, dia);
+    LimpiaRestos(destino, bases);
     QStringList hechos;
     int tablas = 0;
     for (db::ClsBaseDatos *b : bases) {

@@ -59,11 +59,10 @@ QStringList ArchivosSistema(const QString &carpetaPrograma);
 // one line "<SHA-256 in hexadecimal>  <copy's name>" as sha256sum writes it.
 QString ArchivoSuma(const QString &copia);
 // Removes what an interrupted run left: the temporaries beside the copies
-// in `destino` and in the cloud folder, the archives of the temporary
-// folder, the scratch folders and databases of interrupted checks.
+// in `destino` and in the cloud folder, this user's archive folders in
+// the temporary folder, the scratch folders and databases of interrupted checks.
 // RealizarBackup calls it before it copies.
-void LimpiaRestos(const QString &destino, const QList<tarvisol::db::ClsBaseDatos *> &bases,
-                  const QString &dia);
+void LimpiaRestos(const QString &destino, const QList<tarvisol::db::ClsBaseDatos *> &bases);
 // Copies a file under a temporary name and renames it into place, then
 // compares the copy with the source. False, with the reason, on any fault.
 bool CopiaVerificada(const QString &origen, const QString &destino, QString *error = nullptr);

@@ -36,6 +36,10 @@ constexpr const char *ArchivoEsquema = "completojxe.sql";
 // Serialises the laying out of a new statistics database between
 // workstations that start at the same moment.
 constexpr qint64 CerrojoEsquemaEstadistica = 7420514;
+// The least command time-out "TimeOut" may set. The statistics login may
+// write the key, and every workstation's next session takes it: a few
+// seconds would cut short the program's ordinary work everywhere.
+constexpr qint16 TiempoEsperaMinimo = 30;
 constexpr int EsperaCerrojoEstadistica = 120;
 
 bool esPostgres() { return BaseDatos().motor() == db::Motor::PostgreSQL; }
@@ -477,9 +481,19 @@ void ConectaBaseEstadistica()
     if (estadistica.Conectado()) {
         estadistica.Conexion().setDefaultDatabase(nombre);
         qint16 segundos = 360;
-        if (leeTiempoEspera(CfgJX(QStringLiteral("TimeOut")), segundos)) {
-            TiempoEspera = segundos;
-            if (TiempoEspera == 0)
+        const QString valor = CfgJX(QStringLiteral("TimeOut"));
+        if (leeTiempoEspera(valor, segundos)) {
+            if (segundos != 0 && segundos < TiempoEsperaMinimo) {
+                AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
+                    QStringLiteral("Se ignora TimeOut=%1 de la base de estadísticas: menos de %2 "
+                                   "segundos; se usan %3")
+                        .arg(valor.trimmed())
+                        .arg(TiempoEsperaMinimo)
+                        .arg(TiempoEspera));
+            } else {
+                TiempoEspera = segundos;
+            }
+            if (segundos == 0)
                 GrabaCfgJX(QStringLiteral("TimeOut"), 0, QString(), false,
                            QStringLiteral("BaseDeDatos"), true);
         }

@@ -22,8 +22,9 @@ QString ClaveEstadistica();
 
 // Opens the statistics session (creating the database and its login when
 // missing) and sets TiempoEspera from its key "TimeOut" (group
-// "BaseDeDatos"; 0 means 360 seconds). Never stops the program: without
-// statistics the time-out stays 360.
+// "BaseDeDatos"; 0 means 360 seconds; a value under 30 seconds is logged
+// and left aside). Never stops the program: without statistics the
+// time-out stays 360.
 void ConectaBaseEstadistica();
 
 // Creates the statistics database with its schema script "completojxe.sql"

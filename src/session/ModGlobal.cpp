@@ -1,4 +1,5 @@
 #include "session/ModGlobal.h"
+#include "session/CarpetasPropias.h"
 
 #include "session/Lotes.h"
 #include "session/MenuExes.h"
@@ -325,6 +326,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         base.Puerto = ObtienePuertoServidor(p.Servidor);
         const bool faltanDatos = p.Usuario.trimmed().isEmpty() || p.Servidor.trimmed().isEmpty();
         g_motivoSinSesion.clear();
+        CierraCarpetasPropias();
         base.Conectar(faltanDatos, TipoConexion, ConexionTexto, true, true);
 
         // 12: no session, no program.

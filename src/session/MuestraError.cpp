@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace tarvisol;
 
@@ -72,8 +73,10 @@ bool AbreLogErrores(QFile &log)
     const QString ruta = RutaLogErrores();
     // Bounded: a full log is kept once, as JXERR.LOG.1, and starts anew.
     // Renaming moves a name, never what a link points to.
+    // Another user's file at that name is not this user's to set aside.
     const QFileInfo actual(ruta);
-    if (actual.isFile() && !actual.isSymLink() && actual.size() >= LimiteLogErrores) {
+    if (actual.isFile() && !actual.isSymLink() && actual.ownerId() == ::geteuid()
+        && actual.size() >= LimiteLogErrores) {
         const QString anterior = ruta + QStringLiteral(".1");
         ::rename(QFile::encodeName(ruta).constData(), QFile::encodeName(anterior).constData());
     }

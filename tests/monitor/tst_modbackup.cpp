@@ -20,6 +20,9 @@
 #include <map>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tarvisol;
 using tarvisol::db::ClsBaseDatos;
 
@@ -46,6 +49,8 @@ private slots:
     void sinDestino();
     void copiaNube_data() { prueba::motores_data(); }
     void copiaNube();
+    void nubeIgnoraLoPlantado_data();
+    void nubeIgnoraLoPlantado();
     void argumentosSinClave();
     void archivoZip();
     void nombres();
@@ -478,8 +483,10 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     QVERIFY(QDir().mkpath(destino + "/.verifica-AbC123"));
     escribe(destino + "/.verifica-AbC123/restaurada.db", 1 << 20);
     escribe(nube + "/." + ModBackup::NombreArchivo(nombre) + ".zip.89abcdef.tmp", 1000);
-    escribe(m_temporal->filePath(ModBackup::NombreArchivo(nombre) + ".zip"), 1000);
-    escribe(m_temporal->filePath("SISTEMA.zip"), 1000);
+    const QString restoZip = m_temporal->filePath("tarvisol-nube-XyZ789/");
+    QVERIFY(QDir().mkpath(restoZip));
+    escribe(restoZip + ModBackup::NombreArchivo(nombre) + ".zip", 1000);
+    escribe(restoZip + "SISTEMA.zip", 1000);
     // Files of the user's own are no left-overs.
     escribe(destino + "/notas.txt", 5);
     escribe(destino + "/.oculto.tmp", 5);
@@ -510,7 +517,9 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
         esperados);
     QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden),
         QStringList(ModBackup::NombreArchivo(nombre) + ".zip"));
-    QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip" }, QDir::Files), QStringList());
+    QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip", "tarvisol-nube-*" },
+                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList());
     QCOMPARE(QFileInfo(nube + '/' + ModBackup::NombreArchivo(nombre) + ".zip").permissions() & 0x0777,
         QFileDevice::Permissions(0x0600));
     if (!huerfana.isEmpty()) {
@@ -601,7 +610,9 @@ void TstModBackup::copiaNube()
     QVERIFY(Archivador::ListaZip(nube + "/SISTEMA.zip", dentro));
     QVERIFY(dentro.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
     QVERIFY(dentro.contains(QStringLiteral("completojxe.sql")));
-    QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip" }, QDir::Files), QStringList());
+    QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip", "tarvisol-nube-*" },
+                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList());
 
     // A cloud folder that cannot be written, then one that is missing.
     ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), QStringLiteral("/proc/sys"));
@@ -614,6 +625,73 @@ void TstModBackup::copiaNube()
     QCOMPARE(filas.size(), 8);
     QVERIFY(filas.at(5).startsWith(QStringLiteral("V Error en Copia a GDrive")));
     QCOMPARE(filas.at(7), QStringLiteral("V No se encuentra la carpeta, proceso abortado"));
+}
+
+void TstModBackup::nubeIgnoraLoPlantado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("enlace");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ": enlaces a archivos del usuario")) << m << true;
+        QTest::newRow(qPrintable(m + ": archivos de otro usuario")) << m << false;
+    }
+}
+
+// Another user may put a link or a file of his at the names the archives
+// once had in the shared temporary folder: the cloud copy is made all the
+// same, and neither what he planted nor what a link points to changes.
+void TstModBackup::nubeIgnoraLoPlantado()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, enlace);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    const QString nube = b.carpeta + QStringLiteral("/nube");
+    QVERIFY(QDir().mkpath(nube));
+    ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), nube);
+    ModGlobal::GrabaCfgJX(QStringLiteral("IncluirSistema"), QStringLiteral("SI"));
+    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
+    const QString zipBase =
+        ModBackup::NombreArchivo(ModBackup::NombreBase(ModGlobal::BaseDatos()) + '_' + dia + ".bak")
+        + ".zip";
+
+    QStringList plantados, victimas;
+    for (const QString &nombre : { zipBase, QStringLiteral("SISTEMA.zip") }) {
+        const QString plantado = m_temporal->filePath(nombre);
+        const QString victima = b.carpeta + "/del-usuario-" + nombre + ".txt";
+        QFile f(enlace ? victima : plantado);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("lo que ya estaba");
+        f.close();
+        if (enlace) {
+            QVERIFY(QFile::link(victima, plantado));
+            victimas << victima;
+        } else if (::geteuid() == 0) {
+            QVERIFY(::chown(QFile::encodeName(plantado).constData(), 65534, 65534) == 0);
+            QVERIFY(::chmod(QFile::encodeName(plantado).constData(), 0666) == 0);
+        }
+        plantados << plantado;
+    }
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
+    QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({ "SISTEMA.zip", zipBase }));
+    QStringList dentro;
+    QVERIFY(Archivador::ListaZip(nube + '/' + zipBase, dentro));
+    QCOMPARE(dentro.size(), 1);
+    for (const QString &plantado : std::as_const(plantados)) {
+        QCOMPARE(QFileInfo(plantado).isSymLink(), enlace);
+        if (!enlace && ::geteuid() == 0)
+            QCOMPARE(QFileInfo(plantado).ownerId(), 65534u);
+    }
+    for (const QString &ruta : enlace ? victimas : plantados) {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("lo que ya estaba"));
+    }
 }
 
 // pg_dump and pg_restore get the login in their environment only: the

@@ -1,5 +1,6 @@
 #include "platform/core/ClsArchivoIni.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +24,8 @@ private slots:
     void clavesDificilesIdaYVuelta_data();
     void clavesDificilesIdaYVuelta();
     void variasClavesDeUnaVez();
+    void soloDelUsuario_data();
+    void soloDelUsuario();
 
 private:
     void escribe(const QByteArray &contenido);
@@ -219,6 +222,56 @@ void TstClsArchivoIni::variasClavesDeUnaVez()
     QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", "Ana", "False"));
     QVERIFY(identidad() != archivo);
     QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Ana"), QStringLiteral("False"));
+}
+
+void TstClsArchivoIni::soloDelUsuario_data()
+{
+    QTest::addColumn<QString>("carpeta");      // under the test's folder
+    QTest::addColumn<bool>("delPrograma");      // the program's INI folder
+    QTest::addColumn<int>("modoArchivoAntes");  // 0: no file yet
+    QTest::addColumn<int>("modoCarpetaDespues");
+    QTest::newRow("nuevo, en carpetas nuevas") << "config/tarvisol" << true << 0 << 0700;
+    QTest::newRow("de antes: 0644 en una carpeta 0755") << "antes" << true << 0644 << 0700;
+    QTest::newRow("en otra carpeta: la carpeta se respeta") << "otra" << false << 0644 << 0755;
+}
+
+// An INI file holds a password (the statistics login's): whatever the
+// umask, a write leaves the file its user's alone (0600) and the program's
+// INI folder closed to others (0700), also where an older version left
+// them open; a folder that is not the program's keeps its mode.
+void TstClsArchivoIni::soloDelUsuario()
+{
+    QFETCH(QString, carpeta);
+    QFETCH(bool, delPrograma);
+    QFETCH(int, modoArchivoAntes);
+    QFETCH(int, modoCarpetaDespues);
+    const mode_t umaskAntes = ::umask(022);
+    const auto restaura = qScopeGuard([umaskAntes] { ::umask(umaskAntes); });
+    const QString ruta = m_dir->filePath(carpeta);
+    const QString archivo = ruta + QStringLiteral("/RO286da.INI");
+    if (modoArchivoAntes != 0) {
+        QVERIFY(QDir().mkpath(ruta));
+        QVERIFY(::chmod(QFile::encodeName(ruta).constData(), 0755) == 0);
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[BaseDeDatos]\r\nTimeOut=0\r\n");
+        f.close();
+        QVERIFY(::chmod(QFile::encodeName(archivo).constData(), mode_t(modoArchivoAntes)) == 0);
+    }
+    if (delPrograma)
+        ClsArchivoIni::setCarpeta(ruta);
+    const auto modo = [](const QString &r) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(r).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+
+    ClsArchivoIni ini;
+    QVERIFY(ini.GrabaValor(archivo, "BaseDeDatos", "ClaveEstadistica", "secreta"));
+    QCOMPARE(ini.LeeValor(archivo, "BaseDeDatos", "ClaveEstadistica"), QStringLiteral("secreta"));
+    QCOMPARE(modo(archivo), 0600);
+    QCOMPARE(modo(ruta), modoCarpetaDespues);
+    if (carpeta.contains(QLatin1Char('/')))
+        QCOMPARE(modo(QFileInfo(ruta).absolutePath()), 0700);
 }
 
 QTEST_GUILESS_MAIN(TstClsArchivoIni)

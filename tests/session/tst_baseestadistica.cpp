@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tarvisol::db::ClsBaseDatos;
 
@@ -35,6 +36,7 @@ private slots:
     void loginDeEstadistica();
     void usuarioConLoginPropio_data();
     void usuarioConLoginPropio();
+    void archivosSoloDelUsuario_data();
     void archivosSoloDelUsuario();
 
 private:
@@ -161,36 +163,52 @@ void TstBaseEstadistica::tiempoDeEspera_data()
     QTest::addColumn<QString>("valor");
     QTest::addColumn<int>("segundos");
     QTest::addColumn<QString>("guardado");
+    QTest::addColumn<bool>("anotado"); // refused, with a line in the error log
     for (const QString &m : prueba::motores()) {
         const QByteArray p = m.toLatin1() + ": ";
-        QTest::newRow(p + "120") << m << "120" << 120 << "120";
-        QTest::newRow(p + "not a number") << m << "abc" << 360 << "0";
+        QTest::newRow(p + "120") << m << "120" << 120 << "120" << false;
+        QTest::newRow(p + "not a number") << m << "abc" << 360 << "0" << false;
+        QTest::newRow(p + "1: under the floor") << m << "1" << 360 << "1" << true;
     }
-    QTest::newRow("empty") << "sqlite" << "" << 360 << "0";
-    QTest::newRow("half to even") << "sqlite" << "2.5" << 2 << "2.5";
-    QTest::newRow("beyond 16 bits") << "sqlite" << "40000" << 360 << "40000";
+    QTest::newRow("empty") << "sqlite" << "" << 360 << "0" << false;
+    QTest::newRow("half to even, at the floor") << "sqlite" << "30.5" << 30 << "30.5" << false;
+    QTest::newRow("29: under the floor") << "sqlite" << "29" << 360 << "29" << true;
+    QTest::newRow("2.5: under the floor") << "sqlite" << "2.5" << 360 << "2.5" << true;
+    QTest::newRow("negative") << "sqlite" << "-5" << 360 << "-5" << true;
+    QTest::newRow("beyond 16 bits") << "sqlite" << "40000" << 360 << "40000" << false;
 }
 
 // "TimeOut" gives the main session's command time-out; a value that reads
-// as 0 is written back as "0" and means 360.
+// as 0 is written back as "0" and means 360. One under 30 seconds (which
+// the statistics login may write for every workstation) is left aside and
+// logged, and stays as written.
 void TstBaseEstadistica::tiempoDeEspera()
 {
     QFETCH(QString, motor);
     QFETCH(QString, valor);
     QFETCH(int, segundos);
     QFETCH(QString, guardado);
+    QFETCH(bool, anotado);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
+    qputenv("TMP", m_temporal->path().toUtf8());
+    const auto sinTmp = qScopeGuard([] { qunsetenv("TMP"); });
     prueba::AvisosGuionados avisos;
     QVERIFY(abre(b));
     ModGlobal::GrabaCfgJX("TimeOut", valor, QString(), false, "BaseDeDatos", false);
     ModGlobal::ReiniciaProceso();
+    QFile::remove(m_temporal->filePath("JXERR.LOG"));
 
     QVERIFY(abre(b));
     QCOMPARE(int(ModGlobal::TiempoEspera), segundos);
     QCOMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), segundos);
     QCOMPARE(ModGlobal::CfgJX("TimeOut"), guardado);
     QVERIFY(avisos.mostrados.isEmpty());
+    QFile log(m_temporal->filePath("JXERR.LOG"));
+    const QString lineas = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll())
+                                                         : QString();
+    QCOMPARE(lineas.contains("Se ignora TimeOut=" + valor + " de la base de estadísticas"),
+        anotado);
 }
 
 // Without the schema script the user is told where it was looked for, and
@@ -410,9 +428,16 @@ void TstBaseEstadistica::loginDeEstadistica()
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
     m_limpieza = b.otraConexion();
+    const mode_t umaskAntes = ::umask(022);
+    const auto restaura = qScopeGuard([umaskAntes] { ::umask(umaskAntes); });
+    const QString ini = tarvisol::ClsArchivoIni::RutaDe(ModGlobal::ArchivoIniPrograma);
     if (deFabrica) {
         QVERIFY(administrador()->Ejecutar(
             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_rol, ClaveDeFabrica)));
+        // The INI file the new password goes to is new, in a folder an
+        // older version left open.
+        QFile::remove(ini);
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
     } else {
         QString salida;
         QVERIFY(scriptAdministrador({ "estadistica" }, &salida));
@@ -429,6 +454,14 @@ void TstBaseEstadistica::loginDeEstadistica()
     const QString clave = claveGuardada();
     QCOMPARE(clave.size(), 24);
     QCOMPARE(estadistica.Clave, clave);
+    // The password is its user's alone to read.
+    const auto modo = [](const QString &ruta) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                     : -1;
+    };
+    QCOMPARE(modo(ini), 0600);
+    QCOMPARE(modo(m_dir.path()), 0700);
     QVERIFY(!entra(m_rol, ClaveDeFabrica));
     QVERIFY(entra(m_rol, clave));
 
@@ -559,41 +592,96 @@ void TstBaseEstadistica::usuarioConLoginPropio()
     ModGlobal::ReiniciaProceso();
 }
 
+void TstBaseEstadistica::archivosSoloDelUsuario_data()
+{
+    QTest::addColumn<QString>("antes");
+    QTest::newRow("carpeta nueva") << "nada";
+    QTest::newRow("de una versión anterior: 0755 y 0644") << "abierta";
+    QTest::newRow("de antes, con un archivo de otro usuario") << "con ajeno";
+}
+
 // The company's data is its user's alone: under the usual umask the data
 // folder is made readable by him only, and so are the database files the
-// program creates (the main one, its -wal and -shm, the statistics one).
+// program creates (the main one, its -wal and -shm, the statistics one);
+// a folder an older version left open (0755, its files 0644) is closed at
+// start, and a file of another user there is named in the error log.
 void TstBaseEstadistica::archivosSoloDelUsuario()
 {
-    const mode_t antes = ::umask(022);
-    const auto restaura = qScopeGuard([antes] { ::umask(antes); });
+    QFETCH(QString, antes);
+    const mode_t umaskAntes = ::umask(022);
+    const auto restaura = qScopeGuard([umaskAntes] { ::umask(umaskAntes); });
     const QString carpeta = m_temporal->filePath("datos/tarvisol");
     ClsBaseDatos::setCarpetaDatos(carpeta);
+    qputenv("TMP", m_temporal->path().toUtf8());
     const auto vuelve = qScopeGuard([this] {
         ModGlobal::ReiniciaProceso();
         ClsBaseDatos::setCarpetaDatos(m_dir.path());
+        qunsetenv("TMP");
     });
-    prueba::AvisosGuionados avisos;
-    QString conexion;
-    QVERIFY(ModGlobal::IniciaSesion(false, "@Server=sqlite;@DbName=tarvisol.db;@Caja=1",
-        conexion, 3));
-    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
-    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
-        "INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES ('ANA', 'x')"));
-
     const auto modo = [](const QString &ruta) {
         struct stat st {};
         return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777)
                                                                      : -1;
     };
+    const QStringList archivos { QStringLiteral("tarvisol.db"),
+        QStringLiteral("tarvisol.db-wal"), QStringLiteral("tarvisol.db-shm"),
+        m_nombre + QStringLiteral(".db") };
+    const auto inicia = [] {
+        QString conexion;
+        return ModGlobal::IniciaSesion(false, "@Server=sqlite;@DbName=tarvisol.db;@Caja=1",
+            conexion, 3);
+    };
+    const QString ajeno = carpeta + QStringLiteral("/de-otro.txt");
+    if (antes != QLatin1String("nada")) {
+        // The files as an older version left them: made by the program,
+        // then opened to every user as a 022 umask made them then.
+        prueba::AvisosGuionados avisos;
+        QVERIFY(inicia());
+        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+            "INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES ('ANA', 'x')"));
+        for (const QString &archivo : archivos)
+            QVERIFY(::chmod(QFile::encodeName(carpeta + '/' + archivo).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(carpeta).constData(), 0755) == 0);
+        ModGlobal::ReiniciaProceso();
+        QCOMPARE(modo(carpeta + QStringLiteral("/tarvisol.db")), 0644);
+        if (antes == QLatin1String("con ajeno")) {
+            if (::geteuid() != 0)
+                QSKIP("hace falta root para dar un archivo a otro usuario");
+            QFile f(ajeno);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QVERIFY(::chown(QFile::encodeName(ajeno).constData(), 65534, 65534) == 0);
+            QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0644) == 0);
+        }
+    }
+    QFile::remove(m_temporal->filePath("JXERR.LOG"));
+
+    prueba::AvisosGuionados avisos;
+    QVERIFY(inicia());
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        "INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES ('ANA', 'y')"));
+    QCOMPARE(ModGlobal::BaseDatos()
+                 .AbrirRecordset("SELECT COUNT(*) FROM MV_AGENDA WHERE NOMBREAGENDA = 'ANA'")
+                 .Texto(0),
+        antes == QLatin1String("nada") ? QStringLiteral("1") : QStringLiteral("2"));
+
     QCOMPARE(modo(m_temporal->filePath("datos")), 0700);
     QCOMPARE(modo(carpeta), 0700);
-    for (const QString &archivo : { QStringLiteral("tarvisol.db"),
-             QStringLiteral("tarvisol.db-wal"), QStringLiteral("tarvisol.db-shm"),
-             m_nombre + QStringLiteral(".db") }) {
+    for (const QString &archivo : archivos) {
         const int m = modo(carpeta + '/' + archivo);
         QVERIFY2(m == 0600, qPrintable(archivo + ": " + QString::number(m, 8)));
     }
     QVERIFY(avisos.mostrados.isEmpty());
+    QFile log(m_temporal->filePath("JXERR.LOG"));
+    const QString lineas = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll())
+                                                         : QString();
+    if (antes == QLatin1String("con ajeno")) {
+        QCOMPARE(modo(ajeno), 0644);
+        QCOMPARE(lineas.count(ajeno), 1);
+    } else {
+        QVERIFY2(lineas.isEmpty(), qPrintable(lineas));
+    }
 }
 
 QTEST_MAIN(TstBaseEstadistica)

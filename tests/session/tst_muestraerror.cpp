@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tarvisol;
 
 class TstMuestraError : public QObject
@@ -178,11 +181,14 @@ void TstMuestraError::logDelUsuario_data()
     QTest::newRow("enlace plantado a un archivo ajeno") << "enlace" << false;
     QTest::newRow("enlace plantado a un nombre libre") << "enlace a nada" << false;
     QTest::newRow("lleno: se aparta y empieza de nuevo") << "lleno" << true;
+    QTest::newRow("archivo de otro usuario, abierto a todos") << "de otro" << false;
+    QTest::newRow("archivo lleno de otro usuario: no se aparta") << "de otro, lleno" << false;
 }
 
 // The error log is its user's: made readable by him only, never written
-// through a link planted at its name (whatever it points to stays as it
-// was, and the operator still gets the dialog), and set aside once full.
+// through a link planted at its name nor into a file another user made
+// there first (whatever was there stays as it was, and the operator still
+// gets the dialog), and set aside once full.
 void TstMuestraError::logDelUsuario()
 {
     QFETCH(QString, antes);
@@ -202,12 +208,35 @@ void TstMuestraError::logDelUsuario()
         QVERIFY(l.open(QIODevice::WriteOnly));
         l.write(QByteArray(ModGlobal::LimiteLogErrores, 'x'));
     }
+    QByteArray plantado;
+    if (antes.startsWith(QLatin1String("de otro"))) {
+        // Another user's file: only root can make one here.
+        if (::geteuid() != 0)
+            QSKIP("hace falta root para dar el archivo a otro usuario");
+        plantado = antes.endsWith(QLatin1String("lleno"))
+            ? QByteArray(ModGlobal::LimiteLogErrores, 'x')
+            : QByteArray("de otro");
+        QFile l(ruta);
+        QVERIFY(l.open(QIODevice::WriteOnly));
+        l.write(plantado);
+        l.close();
+        QVERIFY(::chown(QFile::encodeName(ruta).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ruta).constData(), 0666) == 0);
+    }
 
     prueba::AvisosGuionados avisos;
     QCOMPARE(ModGlobal::MuestraError(ErrObject { 7, "Sin memoria", "" }), int(tarvisol::vb::vbOK));
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(ModGlobal::AnotaLog(QStringLiteral("Monitor"), QStringLiteral("Sin red")), escrito);
 
+    if (!plantado.isEmpty()) {
+        QCOMPARE(QFileInfo(ruta).ownerId(), 65534u);
+        QFile l(ruta);
+        QVERIFY(l.open(QIODevice::ReadOnly));
+        QCOMPARE(l.readAll(), plantado);
+        QVERIFY(!QFileInfo::exists(ruta + ".1"));
+        return;
+    }
     if (!escrito) {
         QVERIFY(QFileInfo(ruta).isSymLink());
         QFile a(ajeno);

@@ -1,5 +1,7 @@
 #include "platform/core/ClsArchivoIni.h"
 
+#include "platform/sistema/ArchivosPrivados.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,10 +102,20 @@ QByteArray codifica(const QString &texto, bool latin1)
 
 bool graba(const QString &ruta, Contenido &c)
 {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    // The program's INI files hold a password: they are their user's alone,
+    // in a folder only he enters (one made before is closed when it is his).
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    sistema::CreaCarpetaPrivada(carpeta);
+    if (QFileInfo(carpeta) == QFileInfo(ClsArchivoIni::Carpeta()))
+        sistema::CierraAlDueno(carpeta);
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // Set on the new copy before a byte goes in; the rename keeps it.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     for (int i = 0; i < c.lineas.size(); ++i) {
         Linea &l = c.lineas[i];
         // A line that is no longer the last one needs its end.

@@ -45,14 +45,82 @@ bool CreaArchivoPrivado(const QString &ruta)
     return errno == EEXIST && ::lstat(nombre.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+enum class Cierre { Cerrado, Ajeno, Fallo };
+
+// Closes what `st` describes through `cambia` (which sets its mode) when
+// it is open to others and this user's.
+template<typename Cambia>
+Cierre cierra(const struct stat &st, Cambia cambia)
+{
+    if ((st.st_mode & 077) == 0)
+        return Cierre::Cerrado;
+    if (st.st_uid != ::geteuid())
+        return Cierre::Ajeno;
+    return cambia(st.st_mode & 0700) == 0 ? Cierre::Cerrado : Cierre::Fallo;
+}
+
+} // namespace
+
+bool CierraAlDueno(const QString &ruta)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    struct stat st {};
+    if (::lstat(nombre.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return false;
+    return cierra(st, [&](mode_t modo) {
+        return ::fchmodat(AT_FDCWD, nombre.constData(), modo, 0);
+    }) == Cierre::Cerrado;
+}
+
+QStringList CierraCarpetaPropia(const QString &carpeta)
+{
+    QStringList abiertos;
+    // The folder as configured (it may be reached through a link of the
+    // user's); what is inside, never through a link.
+    const int dir = ::open(QFile::encodeName(carpeta).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return abiertos;
+    struct stat st {};
+    const Cierre propia = ::fstat(dir, &st) == 0
+        ? cierra(st, [dir](mode_t modo) { return ::fchmod(dir, modo); })
+        : Cierre::Fallo;
+    if (propia == Cierre::Ajeno)
+        abiertos << carpeta;
+    // The folder is closed first: no one else can then put anything in it
+    // while its files are looked at. The files are never opened: closing a
+    // database file this process has open would drop its locks.
+    if (propia == Cierre::Cerrado) {
+        const QStringList archivos = QDir(carpeta).entryList(
+            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString &archivo : archivos) {
+            const QByteArray nombre = QFile::encodeName(archivo);
+            if (::fstatat(dir, nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+                || !S_ISREG(st.st_mode))
+                continue;
+            const Cierre c = cierra(st, [&](mode_t modo) {
+                return ::fchmodat(dir, nombre.constData(), modo, 0);
+            });
+            if (c == Cierre::Ajeno)
+                abiertos << QDir(carpeta).filePath(archivo);
+        }
+    }
+    ::close(dir);
+    return abiertos;
+}
+
 bool AbrePrivadoParaAnadir(QFile &archivo, const QString &ruta)
 {
     const int fd = ::open(QFile::encodeName(ruta).constData(),
         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
+    // A file another user made first at this name (in a folder all users
+    // share) is his: what this program would append to it is for him to read.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         ::close(fd);
         return false;
     }

@@ -21,9 +21,21 @@ bool CreaCarpetaPrivada(const QString &carpeta);
 bool CreaArchivoPrivado(const QString &ruta);
 
 // Opens the file for appending, making it readable by its owner only when
-// it is new. A link in its place, or anything else than a regular file, is
-// refused (the link is never followed). False when it could not be opened.
+// it is new. A link in its place, anything else than a regular file, or a
+// file another user owns is refused (the link is never followed). False
+// when it could not be opened.
 bool AbrePrivadoParaAnadir(QFile &archivo, const QString &ruta);
+
+// Takes the group's and others' rights from the file or folder when it
+// belongs to this user (a link in its place is not followed). True when
+// nobody else has rights on it afterwards.
+bool CierraAlDueno(const QString &ruta);
+
+// As CierraAlDueno for a folder of the program's own and for the regular
+// files right inside it: what an older installation made open to every
+// user. Links inside are left alone. The paths still open to others,
+// because another user owns them, are returned.
+QStringList CierraCarpetaPropia(const QString &carpeta);
 
 // The environment variables that hold secrets of this program or of the
 // database's client library.

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ModGlobal {
+
+// Closes to other users the program's own data folder and INI folder, and
+// the files right in them, as an older installation left them (0755
+// folders, 0644 files, whose -wal and -shm copied that mode): what belongs
+// to the user is closed, what another user owns is named once in the error
+// log. Called at start, before the database is opened.
+void CierraCarpetasPropias();
+
+} // namespace ModGlobal
