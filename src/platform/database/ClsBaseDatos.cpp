@@ -1325,8 +1325,17 @@ QStringList DivideSentencias(const QString &sql)
             else if (c == QLatin1Char('/') && sig == QLatin1Char('*'))
                 estado = ComentarioBloque;
             else if (c == QLatin1Char(';')) {
-                if (!actual.trimmed().isEmpty())
-                    r << actual.trimmed();
+                // A trigger's body holds statements of its own, up to its END.
+                static const QRegularExpression disparador(
+                    QStringLiteral("^(?:\\s*--[^\\n]*\\n)*\\s*CREATE\\s+TRIGGER\\b"),
+                    QRegularExpression::CaseInsensitiveOption);
+                static const QRegularExpression fin(
+                    QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+                const QString sentencia = actual.trimmed();
+                if (disparador.match(sentencia).hasMatch() && !fin.match(sentencia).hasMatch())
+                    break;
+                if (!sentencia.isEmpty())
+                    r << sentencia;
                 actual.clear();
                 continue;
             }
