@@ -292,7 +292,8 @@ void TstImpresionOrdenes::solicitudYDetalle()
             QStringLiteral("SOLICITUD DE TRABAJO Nº "), b.carpeta));
         definicion = QStringLiteral("SolicitudTrabajo.html");
     } else {
-        ImprimeOrdenDeTarea(QStringLiteral("OT  ") + orden + QStringLiteral(" 0"), impresion.mid(8));
+        ImprimeOrdenDeTarea(
+            QStringLiteral("OT  ") + orden + QStringLiteral(" 0"), impresion.mid(8));
         definicion = QStringLiteral("OrdenTrabajo.html");
     }
     QVERIFY2(!pedida.archivo.isEmpty(), "no se pidió ningún reporte");
