@@ -23,8 +23,9 @@ struct FiltroLista
     const char *tag;
 };
 
-// The boxes and their lookups. The task list's plate box ("Matri") has none:
-// a list of task codes is no help for a plate.
+// The boxes and their lookups. The task list's plate box ("Matri") has none
+// (a list of task codes is no help for a plate), but it is a filter box all
+// the same: F5 in it opens nothing, and never the editor's lookup.
 const FiltroLista FiltrosListas[] = {
     { "FechaDesdeot", "fecha" },
     { "FechaHastaot", "fecha" },
@@ -34,6 +35,7 @@ const FiltroLista FiltrosListas[] = {
     { "MatriculaSOT", "MatriculaSOT" },
     { "Cliente", "Cuentas" },
     { "TareaS", "Tareas" },
+    { "Matri", "" },
 };
 
 bool igual(const QString &a, const char *b)
@@ -78,8 +80,6 @@ ConsultasFiltros::ConsultasFiltros(const QList<QLineEdit *> &cajas, QLineEdit *e
         const QString tag = c == estado
             ? QStringLiteral("V_TA_STATUS")
             : TagFiltroLista(c->property("DataField").toString());
-        if (tag.isEmpty())
-            continue;
         c->setProperty("Tag", tag);
         c->installEventFilter(this);
         m_cajas << c;
@@ -111,6 +111,9 @@ bool ConsultasFiltros::Consultar(QWidget *foco)
     if (!c || !m_cajas.contains(c))
         return false;
     const QString tag = c->property("Tag").toString();
+    // A filter box without a lookup of its own: nothing to open.
+    if (tag.isEmpty())
+        return true;
     QString valor = c->text();
     const bool elegido = Consulta ? Consulta(tag, valor) : consultaPorDefecto(tag, valor);
     // Closed without a choice: the box keeps what it held.

@@ -23,24 +23,25 @@ namespace tarvisol::mainwindow {
 QString TagFiltroLista(const QString &dataField);
 
 // The filter boxes of the lists and the work-order list's status box, each
-// with a lookup of its own: F5 (or "Consultar") on a box fills that box and
-// no other, except that a work-order plate also writes its account into the
-// work-order list's client box. The status box shows its description beside
+// with a lookup of its own (or none): F5 (or "Consultar") on a box fills that
+// box and no other, except that a work-order plate also writes its account
+// into the work-order list's client box. The status box shows its description beside
 // it after a lookup and when it is left; Enter in it goes to `siguienteEstado`.
 class ConsultasFiltros : public QObject
 {
     Q_OBJECT
 public:
     // `cajas` are the filter boxes (their "DataField" names the lookup and
-    // they take its "Tag"); `estado` the status box, `lblEstado` its label.
+    // they take its "Tag", empty for a box without one); `estado` the status
+    // box, `lblEstado` its label.
     // `base` is the session (ModGlobal::BaseDatos() when null).
     ConsultasFiltros(const QList<QLineEdit *> &cajas, QLineEdit *estado, QLabel *lblEstado,
         QWidget *siguienteEstado, db::ClsBaseDatos *base = nullptr, QObject *parent = nullptr);
 
     // Whether `w` is one of the boxes.
     bool EsFiltro(const QWidget *w) const;
-    // The lookup of `foco` when it is one of the boxes; false (nothing done)
-    // when it is none of them.
+    // The lookup of `foco` when it is one of the boxes (nothing for a box
+    // without one); false (nothing done) when it is none of them.
     bool Consultar(QWidget *foco);
     // The status box's description from its code ("" when not found).
     void MuestraEstado();

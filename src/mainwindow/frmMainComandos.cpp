@@ -84,14 +84,14 @@ void frmMain::InstalaConsultasFiltros()
 {
     m_filtrosListas = new tarvisol::mainwindow::ConsultasFiltros(
         { ui->TxtFields_5, ui->TxtFields_6, ui->TxtFields_7, ui->TxtFields_8, ui->TxtFields_9,
-            ui->TxtFields_MatriculaSOT, ui->TxtFields_13, ui->TxtFields_41 },
+            ui->TxtFields_MatriculaSOT, ui->TxtFields_13, ui->TxtFields_41, ui->TxtFields_42 },
         ui->TXTSTATUS, ui->LBLCodStatus, ui->CmdRefresh, nullptr, this);
-    // On the tasks tab F5 is the toolbar's "Consultar": it stays enabled in
-    // a filter box, whatever the editor's box before it had.
-    m_filtrosListas->AlEntrar = [this](QLineEdit *) {
+    // On the tasks tab F5 is the toolbar's "Consultar": a filter box enables
+    // it by its own lookup, whatever the editor's box before it had.
+    m_filtrosListas->AlEntrar = [this](QLineEdit *caja) {
         for (QAction *a : m_tbarTareas->actions())
             if (a->objectName() == QLatin1String("Consultar"))
-                a->setEnabled(true);
+                a->setEnabled(!caja->property("Tag").toString().isEmpty());
     };
 }
 

@@ -47,6 +47,9 @@ public:
         estado.pTarea.clear();
         estado.pCuenta.clear();
         estado.exec();
+        // The list shows each order's current status: reloaded as after the
+        // list's other changes, so that a status recorded there shows at once.
+        m_ventana->ClickRefresh();
     }
     void HistorialEstados(const QString &nroOT) override
     {

@@ -7,6 +7,7 @@
 #include "support/BaseDePrueba.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,22 @@ public:
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == tecla)
             ++teclas;
         return false;
+    }
+};
+
+// A user who closes each notice with Enter: while the box is up, the
+// release of the key that ran the command and Enter reach the box.
+class AvisosCerradosConEnter : public prueba::AvisosGuionados
+{
+public:
+    QWidget caja;
+    int tecla = 0;
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override
+    {
+        QKeyEvent suelta(QEvent::KeyRelease, tecla, Qt::NoModifier);
+        QApplication::sendEvent(&caja, &suelta);
+        QTest::keyClick(&caja, Qt::Key_Return);
+        return AvisosGuionados::MsgBox(texto, botones, titulo);
     }
 };
 
@@ -137,6 +154,8 @@ private slots:
     void teclasEnLaVentana_data();
     void teclasEnLaVentana();
     void teclaRepetida();
+    void avisoCerradoConEnter_data();
+    void avisoCerradoConEnter();
     void menuOperaciones();
     void atajosDelMenuLanzan_data();
     void atajosDelMenuLanzan();
@@ -261,6 +280,47 @@ void TstComandosMain::teclaRepetida()
     QTest::keyClick(v.campo, Qt::Key_F3);
     QTest::keyClick(&v.w, Qt::Key_F10);
     QCOMPARE(v.hecho, (QStringList { "boton:Nuevo", "boton:Nuevo", "boton:Borrar" }));
+}
+
+void TstComandosMain::avisoCerradoConEnter_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("F2 Guardar") << int(Qt::Key_F2) << "Guardar";
+    QTest::newRow("F3 Nuevo") << int(Qt::Key_F3) << "Nuevo";
+    QTest::newRow("F10 Borrar") << int(Qt::Key_F10) << "Borrar";
+}
+
+// A command key whose command shows a notice runs it once: closing the
+// notice with Enter does not make the key, on its way up the parents, run
+// the command (and its notice) again.
+void TstComandosMain::avisoCerradoConEnter()
+{
+    QFETCH(int, tecla);
+    QFETCH(QString, boton);
+    Ventana v;
+    v.w.show();
+    v.tabs->setCurrentIndex(5);
+    AvisosCerradosConEnter avisos;
+    avisos.tecla = tecla;
+    for (QAction *a : v.tbarTareas->actions()) {
+        if (a->objectName() != boton)
+            continue;
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [] {
+            MsgBox(QStringLiteral("Debe informar un código de tarea!!!"), vb::vbCritical,
+                QStringLiteral("Aviso al operador!!!"));
+        });
+    }
+    v.campo->setFocus();
+    v.hecho.clear();
+    QTest::keyClick(v.campo, Qt::Key(tecla));
+    QCOMPARE(v.hecho, QStringList { "boton:" + boton });
+    QCOMPARE(avisos.mostrados.size(), 1);
+    // The next press of the key is a new one.
+    QTest::keyClick(v.campo, Qt::Key(tecla));
+    QCOMPARE(v.hecho.size(), 2);
+    QCOMPARE(avisos.mostrados.size(), 2);
 }
 
 void TstComandosMain::menuOperaciones()

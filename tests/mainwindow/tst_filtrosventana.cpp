@@ -53,6 +53,8 @@ private slots:
     void consultaPropia();
     void ventanaDeConsulta_data() { prueba::motores_data(); }
     void ventanaDeConsulta();
+    void cajaSinConsulta_data() { prueba::motores_data(); }
+    void cajaSinConsulta();
     void limpiaFiltros_data();
     void limpiaFiltros();
     void exportaTareas_data() { prueba::motores_data(); }
@@ -244,6 +246,60 @@ void TstFiltrosVentana::ventanaDeConsulta()
     QCOMPARE(tarea->text(), QStringLiteral("15"));
     QVERIFY(!tarea->hasFocus());
     captura(w, QStringLiteral("consulta-tarea-elegida"), motor);
+}
+
+// The task list's plate box has no lookup: F5 in it opens no window, with
+// the real lookups in place, and the editor's box that had the focus before
+// keeps its text (the editor's lookup used to open and write into it).
+void TstFiltrosVentana::cajaSinConsulta()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QVERIFY(muestra(w));
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
+    QLineEdit *tareaEditor = panel->Caja(QStringLiteral("IdTarea"));
+    tareaEditor->setFocus();
+    QTRY_VERIFY(tareaEditor->hasFocus());
+    tareaEditor->setText(QStringLiteral("7"));
+    QLineEdit *matricula = caja(w, QStringLiteral("TxtFields_42"));
+    QVERIFY(matricula);
+    matricula->setText(QStringLiteral("AB 123"));
+    matricula->setFocus();
+    QTRY_VERIFY(matricula->hasFocus());
+
+    // Whatever window F5 opens (in its own event loop, before the key
+    // returns) is recorded and its first row chosen, as a user would.
+    QStringList abiertas;
+    QTimer vigia;
+    vigia.setInterval(20);
+    connect(&vigia, &QTimer::timeout, this, [&] {
+        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialogo)
+            return;
+        abiertas << dialogo->windowTitle();
+        if (auto *vista = dialogo->findChild<QAbstractItemView *>())
+            vista->setCurrentIndex(vista->model()->index(0, 0));
+        dialogo->accept();
+    });
+    vigia.start();
+    QTest::keyClick(matricula, Qt::Key_F5);
+    vigia.stop();
+
+    QCOMPARE(abiertas, QStringList());
+    QCOMPARE(matricula->text(), QStringLiteral("AB 123"));
+    QCOMPARE(tareaEditor->text(), QStringLiteral("7"));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QAction *consultar = nullptr;
+    for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("TBarTareas"))->actions())
+        if (a->objectName() == QLatin1String("Consultar"))
+            consultar = a;
+    QVERIFY(consultar && !consultar->isEnabled());
 }
 
 void TstFiltrosVentana::limpiaFiltros_data()

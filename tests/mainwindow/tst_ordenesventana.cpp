@@ -6,12 +6,16 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/VentanaModal.h"
 #include "workorders/lifecycle/FixtureCiclo.h"
+#include "workorders/lifecycle/FrmStatusChange.h"
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
+#include "workorders/lists/ListaOrdenes.h"
 
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -157,6 +161,23 @@ void TstOrdenesVentana::menuDeLaLista()
     QCOMPARE(lista->topLevelItem(0)->data(0, Qt::UserRole).toString(),
         QStringLiteral("  OT000100000002X 0"));
     QVERIFY(tildadas().isEmpty());
+
+    // A status recorded in the status window shows on the order's row as
+    // soon as the window closes, without "Actualizar/Ver OT".
+    const int estado = tarvisol::ordenes::ColCodigoEstado;
+    QCOMPARE(lista->topLevelItem(0)->text(estado), QString());
+    avisos.mostrados.clear();
+    prueba::alAparecer<tarvisol::ciclo::FrmStatusChange>([](tarvisol::ciclo::FrmStatusChange *v) {
+        v->findChild<QLineEdit *>(QStringLiteral("txtIdStatus"))->setText(QStringLiteral("2"));
+        v->findChild<QPushButton *>(QStringLiteral("cmdGuardar"))->click();
+        v->close();
+    });
+    eleccion = QStringLiteral("Cambiar Estado");
+    clickDerecho(0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Estado grabado con éxito!!!"));
+    QCOMPARE(lista->topLevelItemCount(), 1);
+    QCOMPARE(lista->topLevelItem(0)->text(estado), QStringLiteral("2 INICIADO"));
     w.close();
 }
 

@@ -848,6 +848,12 @@ void TstClsBaseDatos::divideSentencias_data()
     QTest::newRow("comentario de línea") << "A -- x; y\n; B" << QStringList { "A -- x; y", "B" };
     QTest::newRow("comentario de bloque") << "A /* ; */; B" << QStringList { "A /* ; */", "B" };
     QTest::newRow("vacía") << " ; ; " << QStringList {};
+    QTest::newRow("disparador entero, tras un comentario")
+        << "-- c\nCREATE TRIGGER T AFTER INSERT ON X BEGIN UPDATE X SET A = 0; "
+           "UPDATE X SET B = 1; END; Y"
+        << QStringList { "-- c\nCREATE TRIGGER T AFTER INSERT ON X BEGIN UPDATE X SET A = 0; "
+                         "UPDATE X SET B = 1; END",
+               "Y" };
 }
 
 void TstClsBaseDatos::divideSentencias()

@@ -2,6 +2,11 @@
 
 #include "LeeLibro.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/reports/ClsReportes.h"
+#include "printing/reportes/MotorReportes.h"
+#include "tasks/FixtureTareas.h"
+#include "tasks/editor/EditorTareas.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AbridorDePrueba.h"
@@ -11,6 +16,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace tarvisol;
@@ -32,6 +38,8 @@ private slots:
     void sqlPorte();
     void cartaDePorte_data() { prueba::motores_data(); }
     void cartaDePorte();
+    void solicitudYDetalle_data();
+    void solicitudYDetalle();
 };
 
 void TstImpresionOrdenes::peticiones_data()
@@ -205,6 +213,101 @@ void TstImpresionOrdenes::cartaDePorte()
     QCOMPARE(c.value("D5").valor, QStringLiteral("Tarea 3"));
     QCOMPARE(c.value("G5").valor, QStringLiteral("02:15"));
     QVERIFY(!c.contains("A6"));
+}
+
+void TstImpresionOrdenes::solicitudYDetalle_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("impresion");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("ausentes");
+    for (const QString &m : prueba::motores()) {
+        const QByteArray f = m.toUtf8() + ": ";
+        QTest::newRow(f + "la orden en el formulario de solicitud: sus dos tareas")
+            << m << "solicitud"
+            << QStringList { "Revisión general", "Cambio de aceite", "Total de horas (2 tareas)",
+                   "02:00" }
+            << QStringList { "La solicitud no tiene tareas." };
+        QTest::newRow(f + "el detalle de una tarea: esa tarea sola")
+            << m << "detalle 6" << QStringList { "Cambio de aceite", "00:30" }
+            << QStringList { "Revisión general", "No hay datos de impresión" };
+    }
+}
+
+// An order with two tasks saved by the task editor, printed on the request
+// form from the work-order list and as the detail of one task from the task
+// list: the request lists the order's tasks (the lines the editor writes are
+// no sub-tasks), the detail only the lines of the selected task's code.
+void TstImpresionOrdenes::solicitudYDetalle()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, impresion);
+    QFETCH(QStringList, esperados);
+    QFETCH(QStringList, ausentes);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    struct Cierra
+    {
+        ~Cierra()
+        {
+            ClsReportes::InstalaMotor({});
+            ModGlobal::BaseDatos().Desconectar();
+        }
+    } cierra;
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::CarpetaPrograma = b.carpeta + QLatin1Char('/');
+    ModGlobal::Reportes() = ClsReportes();
+    ModGlobal::Reportes().Carpeta = ModGlobal::CarpetaPrograma;
+    QVERIFY(prueba::SiembraTareasYOrdenes(ModGlobal::BaseDatos()));
+    prueba::AvisosGuionados avisos;
+    const QString orden = QStringLiteral("000100000001X");
+    for (const char *tarea : { "5", "6" }) {
+        tarvisol::tareas::EditorTarea e;
+        e.PonTexto("SUCURSAL", orden.left(4));
+        e.PonTexto("NUMERO", orden.mid(4, 8));
+        e.PonTexto("LETRA", orden.right(1));
+        e.PonTexto("IDCOMPLEMENTO", "0");
+        e.PonTexto("CUENTA", "C0001");
+        e.PonTexto("IdTarea", tarea);
+        e.Campo_Valida("IdTarea");
+        e.PonTexto("FECHA", "15/01/26");
+        e.PonTexto("CodigoEstado", "1");
+        QVERIFY(!e.GrabarTarea(false));
+    }
+    for (const char *forma : { "OT.RPT", "SVUZIZU-R.eda" }) {
+        QFile f(b.carpeta + QLatin1Char('/') + QLatin1String(forma));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    PeticionReporte pedida;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &p) {
+        pedida = p;
+        return ResultadoReporte { true, 0, {} };
+    });
+    QString definicion;
+    if (impresion == QLatin1String("solicitud")) {
+        Imprime(ImpresionSolicitud(QStringLiteral("OT  ") + orden, QStringLiteral("OT"), false,
+            QStringLiteral("SOLICITUD DE TRABAJO Nº "), b.carpeta));
+        definicion = QStringLiteral("SolicitudTrabajo.html");
+    } else {
+        ImprimeOrdenDeTarea(
+            QStringLiteral("OT  ") + orden + QStringLiteral(" 0"), impresion.mid(8));
+        definicion = QStringLiteral("OrdenTrabajo.html");
+    }
+    QVERIFY2(!pedida.archivo.isEmpty(), "no se pidió ningún reporte");
+    pedida.archivo = QStringLiteral(TARVISOL_DEFINICIONES "/") + definicion;
+    tarvisol::reportes::ReporteLleno r;
+    QString error;
+    QVERIFY2(tarvisol::reportes::Llena(pedida, r, &error), qPrintable(error));
+    QTextDocument documento;
+    documento.setHtml(r.cuerpo);
+    const QString texto = documento.toPlainText();
+    for (const QString &e : esperados)
+        QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
+    for (const QString &a : ausentes)
+        QVERIFY2(!texto.contains(a), qPrintable("sobra \"" + a + "\" en\n" + texto));
 }
 
 QTEST_MAIN(TstImpresionOrdenes)

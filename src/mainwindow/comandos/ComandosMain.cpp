@@ -374,7 +374,12 @@ void ComandosMain::BotonTarea(const QString &clave)
 bool ComandosMain::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::KeyRelease) {
-        m_ultimaTecla = nullptr;
+        // A release while a command runs is another key's (the one that
+        // closes the message box the command shows) or the command key's own
+        // released meanwhile: the command key's press still goes up the
+        // parents afterwards, and must not run its command again there.
+        if (m_enComando == 0)
+            m_ultimaTecla = nullptr;
         return false;
     }
     if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
@@ -395,12 +400,24 @@ bool ComandosMain::eventFilter(QObject *objeto, QEvent *evento)
         = AccionTecla(m_pestanas->currentIndex(), tecla->key(), tecla->modifiers());
     if (accion.isEmpty())
         return false;
+    ++m_enComando;
     if (accion == QLatin1String("ConsultarCampo")) {
         if (m_acciones.ConsultarCampo)
             m_acciones.ConsultarCampo();
     } else {
         BotonTarea(accion);
     }
+    --m_enComando;
+    // The key is forgotten once it has gone up the parents (its release may
+    // have come while the command ran), so that the next press of the same
+    // key, whatever its address, is a new one.
+    QMetaObject::invokeMethod(
+        this,
+        [this, evento] {
+            if (m_ultimaTecla == evento)
+                m_ultimaTecla = nullptr;
+        },
+        Qt::QueuedConnection);
     // The focused control still receives the key.
     return false;
 }

@@ -129,6 +129,9 @@ private:
     bool m_novedadesCargadas = false;
     const QEvent *m_ultimaTecla = nullptr;
     quint64 m_ultimaMarca = 0;
+    // Commands of the key preview running (a message box they show runs
+    // the events of its own keys meanwhile).
+    int m_enComando = 0;
 };
 
 } // namespace tarvisol::mainwindow

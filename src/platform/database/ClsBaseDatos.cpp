@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -24,12 +25,16 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+#include <QUuid>
 
 #include <unordered_map>
 
 #include <sqlite3.h>
 
 #ifdef Q_OS_LINUX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -91,7 +96,21 @@ struct EstadoSesion
     EsperaSQLite espera;
     bool conectadaAlgunaVez = false;
     bool transaccionPerdida = false;
+    // The session's mark of life (MarcaDeVida) and, on SQLite, the open
+    // file whose lock holds it (-1 none).
+    QString marca;
+    int fdMarca = -1;
 };
+
+// Lets go of the lock file of a mark of life and removes it.
+void sueltaArchivoMarca(EstadoSesion &e, const QString &ruta)
+{
+    if (e.fdMarca < 0)
+        return;
+    ::unlink(QFile::encodeName(ruta).constData());
+    ::close(e.fdMarca);
+    e.fdMarca = -1;
+}
 // Never destroyed: sessions that live until the process ends (the program's
 // own) still find them while static objects are being destroyed.
 QMutex &mutexEstados()
@@ -117,6 +136,57 @@ void olvidaEstado(const ClsBaseDatos *sesion)
 {
     QMutexLocker cerrojo(&mutexEstados());
     estados().erase(sesion);
+}
+
+// Marks of life: "pg:" and the number of an advisory lock of the connection
+// (high enough never to meet the program's own locks), or "sq:" and the name
+// of a lock file in the folder beside the SQLite file.
+const QLatin1String MarcaPostgres("pg:");
+const QLatin1String MarcaSQLite("sq:");
+
+QString carpetaMarcas(const ClsBaseDatos &s)
+{
+    return s.RutaArchivo() + QStringLiteral("-sesiones");
+}
+
+QString archivoMarca(const ClsBaseDatos &s, const QString &marca)
+{
+    return QDir(carpetaMarcas(s)).filePath(marca.mid(3) + QStringLiteral(".lock"));
+}
+
+// The lock whose number a PostgreSQL mark holds (0 when it holds none).
+qint64 numeroMarca(const QString &marca)
+{
+    bool ok = false;
+    const qint64 n = marca.startsWith(MarcaPostgres) ? marca.mid(3).toLongLong(&ok) : 0;
+    return ok && n > 0 ? n : 0;
+}
+
+// Takes the hold of the session's mark on its connection.
+bool sostieneMarca(ClsBaseDatos &s, EstadoSesion &e)
+{
+    if (s.motor() == Motor::PostgreSQL) {
+        QSqlQuery q(s.baseQt());
+        q.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?)"));
+        q.addBindValue(numeroMarca(e.marca));
+        return q.exec() && q.next() && q.value(0).toBool();
+    }
+    // The file's lock is the process's: the system lets it go when the
+    // process ends, however it ends.
+    if (e.fdMarca >= 0)
+        return true;
+    if (s.RutaArchivo().isEmpty() || !sistema::CreaCarpetaPrivada(carpetaMarcas(s)))
+        return false;
+    const int fd = ::open(QFile::encodeName(archivoMarca(s, e.marca)).constData(),
+        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    e.fdMarca = fd;
+    return true;
 }
 
 // Before a statement outside a transaction: a server connection that the
@@ -403,6 +473,15 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
     estadoDe(this).conectadaAlgunaVez = true;
     m_conexion.m_defaultDatabase = BaseDeDatos;
     aplicaTiempoEspera();
+    // A mark of life taken before (the server's connection is opened again
+    // after it was lost) is held by the new connection.
+    EstadoSesion &estado = estadoDe(this);
+    if (!estado.marca.isEmpty()) {
+        if (estado.marca.startsWith(m_motor == Motor::PostgreSQL ? MarcaPostgres : MarcaSQLite))
+            sostieneMarca(*this, estado);
+        else
+            estado.marca.clear();
+    }
     return true;
 }
 
@@ -585,6 +664,9 @@ void ClsBaseDatos::Desconectar()
     m_conectado = false;
     m_enTransaccion = false;
     estadoDe(this).transaccionPerdida = false;
+    // The lock file goes with the connection, as the server's lock does.
+    if (m_motor == Motor::SQLite)
+        sueltaArchivoMarca(estadoDe(this), archivoMarca(*this, estadoDe(this).marca));
     m_soloLectura = false;
 }
 
@@ -651,6 +733,70 @@ bool ClsBaseDatos::SueltaCerrojo(qint64 clave)
     if (m_motor == Motor::PostgreSQL)
         return Ejecutar(QStringLiteral("SELECT pg_advisory_unlock(?)"), { clave });
     return ConfirmarTransaccion();
+}
+
+QString MarcaDeVida(ClsBaseDatos &s)
+{
+    EstadoSesion &e = estadoDe(&s);
+    const QLatin1String tipo = s.motor() == Motor::PostgreSQL ? MarcaPostgres : MarcaSQLite;
+    if (e.marca.startsWith(tipo))
+        return e.marca;
+    e.marca.clear();
+    if (!conexionLista(s))
+        return QString();
+    e.marca = s.motor() == Motor::PostgreSQL
+        ? tipo
+            + QString::number(QRandomGenerator::system()->bounded(
+                Q_INT64_C(1) << 40, Q_INT64_C(1) << 62))
+        : tipo + QUuid::createUuid().toString(QUuid::Id128);
+    if (!sostieneMarca(s, e))
+        e.marca.clear();
+    return e.marca;
+}
+
+bool MarcaViva(ClsBaseDatos &s, const QString &marca)
+{
+    const EstadoSesion &e = estadoDe(&s);
+    if (!e.marca.isEmpty() && marca == e.marca)
+        return true;
+    if (s.motor() == Motor::PostgreSQL) {
+        const qint64 numero = numeroMarca(marca);
+        if (numero == 0)
+            return false;
+        // What cannot be asked is left alive.
+        if (!conexionLista(s))
+            return true;
+        // A lock this session can take is held by no live process: it is let
+        // go at once.
+        QSqlQuery q(s.baseQt());
+        q.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?)"));
+        q.addBindValue(numero);
+        if (!q.exec() || !q.next() || !q.value(0).toBool())
+            return true;
+        QSqlQuery suelta(s.baseQt());
+        suelta.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
+        suelta.addBindValue(numero);
+        suelta.exec();
+        return false;
+    }
+    // The name comes from the database: a file name of the form we write, or
+    // no mark at all.
+    static const QRegularExpression nombre(QStringLiteral("^sq:[0-9a-f]{32}$"));
+    if (!nombre.match(marca).hasMatch() || s.RutaArchivo().isEmpty())
+        return false;
+    const QString ruta = archivoMarca(s, marca);
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno != ENOENT;
+    // Held: alive. Taken: its process is gone, and so goes its file.
+    EstadoSesion otro;
+    otro.fdMarca = fd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return true;
+    }
+    sueltaArchivoMarca(otro, ruta);
+    return false;
 }
 
 QString ClsBaseDatos::ClaveCifrada(const QString &clave, const QString &usuario) const
@@ -1179,8 +1325,17 @@ QStringList DivideSentencias(const QString &sql)
             else if (c == QLatin1Char('/') && sig == QLatin1Char('*'))
                 estado = ComentarioBloque;
             else if (c == QLatin1Char(';')) {
-                if (!actual.trimmed().isEmpty())
-                    r << actual.trimmed();
+                // A trigger's body holds statements of its own, up to its END.
+                static const QRegularExpression disparador(
+                    QStringLiteral("^(?:\\s*--[^\\n]*\\n)*\\s*CREATE\\s+TRIGGER\\b"),
+                    QRegularExpression::CaseInsensitiveOption);
+                static const QRegularExpression fin(
+                    QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+                const QString sentencia = actual.trimmed();
+                if (disparador.match(sentencia).hasMatch() && !fin.match(sentencia).hasMatch())
+                    break;
+                if (!sentencia.isEmpty())
+                    r << sentencia;
                 actual.clear();
                 continue;
             }

@@ -16,6 +16,17 @@ class ClsBaseDatos;
 // a failed batch's error row, which must not wait a second time.
 bool EjecutarSinEspera(ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {});
 
+// A mark that tells every workstation that the process of session `s`
+// lives, held until the process ends, however it ends (PostgreSQL: an
+// advisory lock of the connection, taken again when the connection is opened
+// again; SQLite: a locked file in a folder beside the database file). The
+// same text for the session's whole life; empty when no mark can be had.
+QString MarcaDeVida(ClsBaseDatos &s);
+// Whether the process that took `marca` (with MarcaDeVida, on the database
+// of `s`) still lives; the session's own mark lives. A text that is no such
+// mark is taken as dead; a mark that cannot be asked after, as alive.
+bool MarcaViva(ClsBaseDatos &s, const QString &marca);
+
 // Checks the SQLite file of `s` for damage with a quick check of its pages
 // and indexes, cut short after a few seconds on a large file: empty when
 // sound (or when the check was cut short), else the engine's account of the

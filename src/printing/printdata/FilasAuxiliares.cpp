@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -33,8 +34,14 @@ QString Importe(double valor)
 
 QString SesionImpresion()
 {
-    // Unique among the program's instances, on any machine.
-    static const QString sesion = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString marca = db::MarcaDeVida(ModGlobal::BaseDatos());
+    if (!marca.isEmpty())
+        return marca;
+    // Without a mark (none could be had) the session is still unique among
+    // the program's instances, on any machine; its rows then go only when
+    // the program closes.
+    static const QString sesion
+        = QStringLiteral("sm:") + QUuid::createUuid().toString(QUuid::Id128);
     return sesion;
 }
 
@@ -50,6 +57,25 @@ void borraFilasDeLaSesion()
     const db::ErroresConexion errores = base.Errors();
     base.Ejecutar(
         QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { SesionImpresion() });
+    base.Errors() = errores;
+}
+
+// A session that ended without closing (killed, crashed, its machine turned
+// off) left its rows: they go when no live process holds its mark any more.
+// A session without a mark is left alone. One statement per session found.
+void borraFilasDeSesionesMuertas(db::ClsBaseDatos &base)
+{
+    const db::ErroresConexion errores = base.Errors();
+    const QString propia = SesionImpresion();
+    const db::Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT DISTINCT SESION FROM AUX_MV_CPTE WHERE SESION IS NOT NULL AND "
+                       "SESION <> ?"),
+        { propia });
+    for (const QVariantList &fila : rs.Filas()) {
+        const QString sesion = fila.value(0).toString();
+        if (!sesion.startsWith(QLatin1String("sm:")) && !db::MarcaViva(base, sesion))
+            base.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { sesion });
+    }
     base.Errors() = errores;
 }
 
@@ -86,6 +112,9 @@ bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     base.Errors().Clear();
     const bool propia = !base.EnTransaccion();
+    // Outside the run's transaction: what fails here leaves the run as it is.
+    if (propia && base.Conectado())
+        borraFilasDeSesionesMuertas(base);
     EscritorAuxiliar escritor(base);
     if (!base.IniciarTransaccionEscritura())
         escritor.falla();

@@ -61,7 +61,9 @@ private:
 // the process, unlike every other's. The rows of the print work table carry
 // it (column ColumnaSesion) beside the workstation key, so that two instances
 // of the program under one key (the same machine and user) each print their
-// own run; every read of the table by a printout is limited to it.
+// own run; every read of the table by a printout is limited to it. It is the
+// main session's mark of life, so that the rows of a process that ended
+// without closing (killed, crashed) are known as such.
 QString SesionImpresion();
 inline constexpr const char TablaImpresion[] = "AUX_MV_CPTE";
 inline constexpr const char ColumnaSesion[] = "SESION";
@@ -69,7 +71,9 @@ inline constexpr const char ColumnaSesion[] = "SESION";
 // Replaces this session's rows of the print work table under the workstation
 // key (and the key's rows that carry no session) by what `llena` writes, in
 // one transaction; every row written carries the session. A failure rolls it
-// back, is shown in the error dialog under `rutina` and returns false.
+// back, is shown in the error dialog under `rutina` and returns false. Before
+// it, the rows of every session whose process no longer lives go, whatever
+// their key.
 bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     const std::function<void(EscritorAuxiliar &)> &llena);
 

@@ -7,7 +7,8 @@
 // letter", 13 characters) and reads it as a printout does, as many times as
 // its eighth says, through each report definition named after that.
 // Prints one line per run: the number of print-data rows each definition
-// read, separated by blanks.
+// read, separated by blanks. Zero times: fills it once, prints "lleno" and
+// waits, its session open, until it is killed.
 #include "printing/printdata/AuxiliarComprobantes.h"
 #include "printing/reportes/MotorReportes.h"
 #include "session/ModGlobal.h"
@@ -38,6 +39,15 @@ int main(int argc, char **argv)
         QThread::msleep(1);
 
     QTextStream out(stdout);
+    if (veces == 0) {
+        if (!ModGlobal::GeneraAuxiliarComprobantes(
+                QStringLiteral("OT"), ot.left(4), ot.mid(4, 8), ot.mid(12), QStringLiteral("0"), 3))
+            return 4;
+        out << "lleno\n";
+        out.flush();
+        for (;;)
+            QThread::sleep(1);
+    }
     for (int i = 0; i < veces; ++i) {
         if (!ModGlobal::GeneraAuxiliarComprobantes(
                 QStringLiteral("OT"), ot.left(4), ot.mid(4, 8), ot.mid(12), QStringLiteral("0"), 3)) {

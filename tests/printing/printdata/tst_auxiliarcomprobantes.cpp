@@ -2,6 +2,7 @@
 
 #include "FilasDePrueba.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -137,6 +138,8 @@ private slots:
     void falloDejaLaTabla();
     void dosSesionesDeUnPuesto_data() { prueba::motores_data(); }
     void dosSesionesDeUnPuesto();
+    void sesionMuerta_data() { prueba::motores_data(); }
+    void sesionMuerta();
 };
 
 // The golden rows of a work order, in ID order, with its words and header on
@@ -456,6 +459,56 @@ void tst_AuxiliarComprobantes::dosSesionesDeUnPuesto()
     }
     // Each session took its rows with it when it ended; this one's stay.
     QCOMPARE(filasDe(g, Puesto), filas);
+}
+
+// A program session killed after filling its print data leaves rows that
+// the next run of any session removes, whatever their workstation key; the
+// rows of a session still alive stay.
+void tst_AuxiliarComprobantes::sesionMuerta()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(llenaOrdenDeTrabajo(g));
+
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    const QString claves[2] = { QStringLiteral("MUERTA|ANA"), QStringLiteral("VIVA|ANA") };
+    QProcess sesiones[2];
+    for (int i = 0; i < 2; ++i) {
+        sesiones[i].setProcessEnvironment(entorno);
+        sesiones[i].start(QStringLiteral(AYUDANTE_IMPRESION),
+            { b.servidor, QString::number(b.puerto), b.base, b.usuario, QStringLiteral("0"),
+                claves[i], QStringLiteral("000100000010A"), QStringLiteral("0"),
+                QStringLiteral("-") });
+    }
+    for (QProcess &p : sesiones) {
+        while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+            p.waitForReadyRead(1000);
+        const QByteArray linea = p.readLine().trimmed();
+        QVERIFY2(linea == "lleno", (linea + p.readAllStandardError()).constData());
+    }
+    const qlonglong filas = filasDe(g, claves[1]);
+    QVERIFY(filas > 10);
+    QCOMPARE(filasDe(g, claves[0]), filas);
+    const tarvisol::db::Recordset rs = g.AbrirRecordset(
+        QStringLiteral("SELECT DISTINCT SESION FROM AUX_MV_CPTE WHERE USUARIO = ?"), { claves[0] });
+    QCOMPARE(rs.Filas().size(), 1);
+    const QString muerta = rs.Filas().first().value(0).toString();
+    QVERIFY(tarvisol::db::MarcaViva(g, muerta));
+
+    sesiones[0].kill();
+    QVERIFY(sesiones[0].waitForFinished(30000));
+    // The server ends the killed session's connection on its own time.
+    QTRY_VERIFY_WITH_TIMEOUT(!tarvisol::db::MarcaViva(g, muerta), 30000);
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0", 3));
+    QCOMPARE(filasDe(g, claves[0]), 0);
+    QCOMPARE(filasDe(g, claves[1]), filas);
+    QCOMPARE(filasDe(g, Puesto), filas);
+    QCOMPARE(sesiones[1].state(), QProcess::Running);
+    sesiones[1].kill();
+    QVERIFY(sesiones[1].waitForFinished(30000));
 }
 
 QTEST_MAIN(tst_AuxiliarComprobantes)
