@@ -111,4 +111,25 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     QString &motivo, const QString &idTarea, const QString &id, QString &fecha,
     bool noMostrarAviso, bool registraEstadoFinal = true);
 
+// Takes the row of the order `idComprobante` (every complement) inside the
+// session's open transaction, until that transaction ends. Whoever writes an
+// order's tasks, its status and its header in one transaction takes the
+// order's row first, as the finishing does, so that two workstations never
+// hold one of them each while waiting for the other's. On SQLite the write
+// transaction already holds the database: true when one is open. False, with
+// the session's errors, when the server refused it.
+bool TomaOrden(tarvisol::db::ClsBaseDatos &base, const QString &tc, const QString &idComprobante);
+
+// Finishes one task line (its code and row id, as the task list names it:
+// FinalizarOT's one-row mode, the order's own end included when it was the
+// last one open) and records the line's final status (ObtieneEstadoFinal,
+// with the line's sequence, dated `fechaEstado`: the server's day when
+// empty) in one transaction, the order's row taken first: the line is never
+// finished without its status, nor the status kept without the finishing.
+// False with the reason in `motivo` (FinalizarOT's refusals, or the status
+// that could not be recorded); nothing is then stored.
+bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,
+    const QString &id, QString &fechaFin, const QString &fechaEstado, bool noMostrarAviso,
+    QString &motivo);
+
 } // namespace ABM_Varios
