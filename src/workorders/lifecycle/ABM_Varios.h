@@ -62,7 +62,7 @@ enum class Registro {
 // once never collide (a number that a writer outside the numbering took is
 // taken again a few times),
 // the status at width 4, the given day (the server's date when empty) with
-// the server's current time, the session user and his technician, the
+// the server's current time to the minute, the session user and his technician, the
 // observations (the status's description when empty) and sequence + 1.
 // A status missing from the catalogue is never recorded. `nroMov` receives
 // the number used, `observaciones` the description, `fecha` the day used.
@@ -78,8 +78,8 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
 // The first movement of an order just made (from a schedule or a request):
 // the default status of the work-order settings ("CodigoEstadoDefault") for
 // the whole order, with the status's description, the order's account, the
-// session user and his technician and the server's time, numbered within the
-// business unit. Written on `s` inside the caller's transaction (a number
+// session user and his technician and the server's time to the minute (as
+// every movement keeps it), numbered within the business unit. Written on `s` inside the caller's transaction (a number
 // another workstation took meanwhile is taken again), so that it stays only
 // with the order. Nothing is written, and true returned, when the setting is
 // blank or names no status of the catalogue. False, with the session's
