@@ -43,8 +43,8 @@ QString reemplaza(const QString &texto, const db::ClsBaseDatos &base)
     while (it.hasNext()) {
         const auto m = it.next();
         const int n = qBound(1, m.captured(2).toInt(), hoy.daysInMonth());
-        QDateTime f(QDate(hoy.year(), hoy.month(), n),
-                    QTime(m.captured(3).toInt(), m.captured(4).toInt()));
+        QDateTime f(
+            QDate(hoy.year(), hoy.month(), n), QTime(m.captured(3).toInt(), m.captured(4).toInt()));
         if (m.captured(1) == QLatin1String("PASADO") && f > esteMinuto)
             f = esteMinuto;
         r += texto.mid(desde, m.capturedStart() - desde) + db::ClsBaseDatos::LiteralFecha(f);

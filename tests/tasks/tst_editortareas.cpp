@@ -282,10 +282,10 @@ void TstEditorTareas::grabar_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("caso");
     for (const QString &m : prueba::motores()) {
-        for (const char *c : { "nueva en la genérica", "pasa a una orden nueva",
-                 "cargada de la genérica pasa", "estado final en la genérica",
-                 "regrabar con el mismo estado", "textos tal cual", "diario no se graba",
-                 "genérica sin cliente" })
+        for (const char *c :
+            { "nueva en la genérica", "pasa a una orden nueva", "cargada de la genérica pasa",
+                "estado final en la genérica", "regrabar con el mismo estado", "textos tal cual",
+                "diario no se graba", "genérica sin cliente" })
             QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(c))) << m << c;
     }
 }
@@ -375,9 +375,10 @@ void TstEditorTareas::grabar()
         e.EstadoCargado = QStringLiteral("   1");
         QCOMPARE(e.GrabarTarea(false), false);
         QCOMPARE(e.GrabarTarea(false), false);
-        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
-                        "IDTAREA = '   5' AND IDESTADO = '   1' AND SECUENCIA = ?",
-                     { Real, entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?", { id }) + 1 }),
+        QCOMPARE(
+            entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
+                   "IDTAREA = '   5' AND IDESTADO = '   1' AND SECUENCIA = ?",
+                { Real, entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?", { id }) + 1 }),
             3);
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"), 3);
         QVERIFY(avisos.mostrados.isEmpty());
@@ -502,8 +503,7 @@ void TstEditorTareas::estadoFinal()
         movimientos + (grabada ? 1 : 0) + ordenFinalizada);
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDTAREA = '   5' AND "
                     "IDESTADO = '   3' AND SECUENCIA = ?",
-                 { entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?",
-                       { lineas.first() })
+                 { entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?", { lineas.first() })
                      + 1 }),
         grabada ? 1 : 0);
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDTAREA = '' AND IDESTADO = '   3'"),

@@ -71,8 +71,8 @@ double proximoNumero(ClsBaseDatos &base, const QString &unidad)
 QDateTime momentoMovimiento(const QDate &dia = QDate())
 {
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
-    return QDateTime(dia.isValid() ? dia : ahora.date(),
-        QTime(ahora.time().hour(), ahora.time().minute()));
+    return QDateTime(
+        dia.isValid() ? dia : ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
 }
 
 const QString InsercionMovimiento = QStringLiteral(
@@ -402,9 +402,8 @@ bool RegistrarEstadoInicial(
     // Inside the caller's transaction, so that it stays only with the order.
     double numero = 0;
     if (!insertaMovimiento(s,
-            { unidad, tc, idComprobante, QStringLiteral(""), codigo,
-                momentoMovimiento(), ModGlobal::UsuarioSesion, cuenta,
-                catalogo.Texto(0), 1, tecnico },
+            { unidad, tc, idComprobante, QStringLiteral(""), codigo, momentoMovimiento(),
+                ModGlobal::UsuarioSesion, cuenta, catalogo.Texto(0), 1, tecnico },
             &numero))
         return false;
     s.Errors() = previos;
@@ -702,14 +701,14 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
         return fallaBase();
     // The finishing claims the order's row first; the status numbering is
     // taken after it, as every finishing takes them.
-    if (!FinalizarOT(tc, idComprobante, QStringLiteral("0"), motivo, idTarea, id, fechaFin,
-            noMostrarAviso))
+    if (!FinalizarOT(
+            tc, idComprobante, QStringLiteral("0"), motivo, idTarea, id, fechaFin, noMostrarAviso))
         return false;
     bool valido = false;
     const qlonglong fila = id.trimmed().toLongLong(&valido);
-    const Recordset linea = base.AbrirRecordset(
-        QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
-        { valido ? fila : -1 });
+    const Recordset linea
+        = base.AbrirRecordset(QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
+            { valido ? fila : -1 });
     if (!linea.Abierto())
         return fallaBase();
     // The status is the line's own: recorded with its sequence.
@@ -719,8 +718,8 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
     QString dia = fechaEstado;
     const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
         tarvisol::ciclo::TareaDeMovimiento(idTarea), ModGlobal::ObtieneEstadoFinal(), QString(),
-        observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia,
-        dia, &motivo, false);
+        observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia, dia,
+        &motivo, false);
     if (r != Registro::Registrado && r != Registro::SinEstado)
         return false;
     if (!t.confirma())

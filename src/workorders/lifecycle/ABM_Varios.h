@@ -79,11 +79,12 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
 // the default status of the work-order settings ("CodigoEstadoDefault") for
 // the whole order, with the status's description, the order's account, the
 // session user and his technician and the server's time to the minute (as
-// every movement keeps it), numbered within the business unit. Written on `s` inside the caller's transaction (a number
-// another workstation took meanwhile is taken again), so that it stays only
-// with the order. Nothing is written, and true returned, when the setting is
-// blank or names no status of the catalogue. False, with the session's
-// errors, when the database refused it.
+// every movement keeps it), numbered within the business unit. Written on
+// `s` inside the caller's transaction (a number another workstation took
+// meanwhile is taken again), so that it stays only with the order. Nothing
+// is written, and true returned, when the setting is blank or names no status
+// of the catalogue. False, with the session's errors, when the database
+// refused it.
 bool RegistrarEstadoInicial(tarvisol::db::ClsBaseDatos &s, const QString &tc,
     const QString &idComprobante, const QString &cuenta);
 

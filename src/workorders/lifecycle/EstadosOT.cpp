@@ -127,11 +127,11 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
         // the final one; only the final status itself, chosen for the order,
         // is not recorded twice.
         const bool esElFinal = pTarea.trimmed().isEmpty()
-            && estado.trimmed().compare(ModGlobal::ObtieneEstadoFinal().trimmed(),
-                   Qt::CaseInsensitive)
+            && estado.trimmed().compare(
+                   ModGlobal::ObtieneEstadoFinal().trimmed(), Qt::CaseInsensitive)
                 == 0;
-        if (!ABM_Varios::FinalizarOT(QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {},
-                {}, fin, false, !esElFinal)) {
+        if (!ABM_Varios::FinalizarOT(QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {}, {},
+                fin, false, !esElFinal)) {
             MsgBox(QStringLiteral("Imposible finalizar!!!\r\n") + motivo, vb::vbCritical,
                 QStringLiteral("Atención"));
             return false;

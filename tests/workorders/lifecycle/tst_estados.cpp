@@ -6,8 +6,8 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "workorders/lifecycle/ABM_Varios.h"
-#include "workorders/lifecycle/EstadosOT.h"
 #include "workorders/lifecycle/Comunes.h"
+#include "workorders/lifecycle/EstadosOT.h"
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 #include "workorders/lists/ListaOrdenes.h"
 
@@ -301,13 +301,13 @@ void TstEstados::estadoQueFinaliza()
 
     QVERIFY(tarvisol::ciclo::GrabarEstado(
         OT, QString(), QStringLiteral("C0001"), QStringLiteral("2"), QString()));
-    QVERIFY(tarvisol::ciclo::GrabarEstado(
-        OT, QString(), QStringLiteral("C0001"), codigo, QString()));
+    QVERIFY(
+        tarvisol::ciclo::GrabarEstado(OT, QString(), QStringLiteral("C0001"), codigo, QString()));
     QVERIFY(avisos.mostrados.isEmpty());
 
     QStringList registrados;
-    Recordset rs = s.AbrirRecordset(QStringLiteral(
-        "SELECT IDESTADO FROM V_MV_STATUS WHERE IDTAREA = '' ORDER BY NROMOV"));
+    Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT IDESTADO FROM V_MV_STATUS WHERE IDTAREA = '' ORDER BY NROMOV"));
     for (; !rs.Eof(); rs.MoveNext())
         registrados << rs.Texto(0);
     QCOMPARE(registrados, movimientos);
@@ -316,8 +316,9 @@ void TstEstados::estadoQueFinaliza()
     QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QString(), 0),
         QStringLiteral("   3"));
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 1LL);
-    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE "
-                                                 "FECHAREALFIN IS NULL")),
+    QCOMPARE(prueba::LeeEntero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE "
+                                "FECHAREALFIN IS NULL")),
         0LL);
 }
 
@@ -340,8 +341,8 @@ void TstEstados::cambioEnElMinutoDeLaCreacion()
         // gets it inside its own transaction.
         tarvisol::ciclo::Transaccion t(s);
         QVERIFY(t.valida());
-        QVERIFY(ABM_Varios::RegistrarEstadoInicial(s, QStringLiteral("OT"), OT,
-            QStringLiteral("C0001")));
+        QVERIFY(ABM_Varios::RegistrarEstadoInicial(
+            s, QStringLiteral("OT"), OT, QStringLiteral("C0001")));
         QVERIFY(t.confirma());
     }
     QVERIFY(tarvisol::ciclo::GrabarEstado(

@@ -271,11 +271,11 @@ void TstVariosPuestos::finalizarTareaSinSuEstado()
     entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
     puesto.setProcessEnvironment(entorno);
     const QStringList argumentos = { b.servidor, QString::number(b.puerto), b.base, b.usuario,
-        QStringLiteral("0"), QStringLiteral("tarea"), o.numero + QLatin1Char(':')
-            + QString::number(linea), QStringLiteral("   1") };
+        QStringLiteral("0"), QStringLiteral("tarea"),
+        o.numero + QLatin1Char(':') + QString::number(linea), QStringLiteral("   1") };
     if (caso == QLatin1String("rechazado")) {
-        QVERIFY(prueba::HaceFallar(
-            s, QStringLiteral("INSERT"), QStringLiteral("V_MV_STATUS"), QStringLiteral("falla_st")));
+        QVERIFY(prueba::HaceFallar(s, QStringLiteral("INSERT"), QStringLiteral("V_MV_STATUS"),
+            QStringLiteral("falla_st")));
         puesto.start(QStringLiteral(AYUDANTE_ESTADOS), argumentos);
         QVERIFY(puesto.waitForFinished(180000));
         QCOMPARE(puesto.exitCode(), 0);
@@ -311,8 +311,9 @@ void TstVariosPuestos::finalizarTareaSinSuEstado()
                                       { pid }),
             0LL, 60000);
     }
-    QVERIFY(!prueba::CuentaFecha(s, QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS "
-                                                   "WHERE ID = ?"),
+    QVERIFY(!prueba::CuentaFecha(s,
+        QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS "
+                       "WHERE ID = ?"),
         linea)
                  .isValid());
     QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS")), 0LL);
