@@ -2,8 +2,9 @@
 -- task types, business units, cash boxes, voucher types and work orders with
 -- their tasks over the current month. Loaded once into a new embedded
 -- database by scripts/ejecutar.sh (through tarvisol-ejemplo), never by the
--- program. {DIA n HH:MM} is day n of the current month; {USUARIO} the user
--- who runs the program.
+-- program. {DIA n HH:MM} is day n of the current month; {PASADO n HH:MM} the
+-- same, or the minute of the loading when that is still to come; {USUARIO}
+-- the user who runs the program.
 
 -- Business units (unit "   1" comes with the schema upgrade) and cash boxes.
 INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION, PDV) VALUES ('   2', 'TALLER CENTRAL', '0002');
@@ -120,20 +121,21 @@ INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDTARE
     ('NP', '000100000001X', 0, 1, '   3', 'MANTENIMIENTO PREVENTIVO', '   2', {DIA 22 09:00}, {DIA 22 11:00}, NULL, 120, 2, 'ana'),
     ('NP', '000100000002X', 0, 1, '   1', 'VISITA TÉCNICA', '   4', {DIA 28 09:00}, {DIA 28 10:00}, NULL, 60, 2, 'carlos');
 
--- Status history of the work orders (unit "   1" numbers them 1, 2, ...).
+-- Status history of the work orders (unit "   1" numbers them 1, 2, ...):
+-- what has happened, so never dated after the loading.
 INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO, FECHAHORA, USUARIO, CUENTA, SECUENCIA, IdTecnico) VALUES
-    (1, '   1', 'OT', '000100000001X', '', '   1', {DIA 2 08:30}, {USUARIO}, 'C0001', 0, '   1'),
-    (2, '   1', 'OT', '000100000001X', '', '   2', {DIA 2 09:00}, {USUARIO}, 'C0001', 0, '   1'),
-    (3, '   1', 'OT', '000100000001X', '', '   3', {DIA 2 11:45}, {USUARIO}, 'C0001', 0, '   1'),
-    (4, '   1', 'OT', '000100000002X', '', '   1', {DIA 4 10:00}, 'ana', 'C0002', 0, '   2'),
-    (5, '   1', 'OT', '000100000002X', '', '   3', {DIA 5 15:30}, 'ana', 'C0002', 0, '   2'),
-    (6, '   1', 'OT', '000100000003X', '', '   1', {DIA 7 09:15}, {USUARIO}, 'C0003', 0, '   3'),
-    (7, '   1', 'OT', '000100000004X', '', '   1', {DIA 10 14:00}, 'ana', 'C0004', 0, '   1'),
-    (8, '   1', 'OT', '000100000004X', '', '   2', {DIA 12 08:30}, 'ana', 'C0004', 0, '   1'),
-    (9, '   1', 'OT', '000100000006X', '', '   1', {DIA 18 08:00}, {USUARIO}, 'C0006', 0, '   2'),
-    (10, '   1', 'OT', '000100000008X', '', '   4', {DIA 26 09:00}, 'ana', 'C0001', 0, '   1'),
-    (1, '   2', 'OT', '000100000005X', '', '   1', {DIA 14 11:00}, 'carlos', 'C0005', 0, '   4'),
-    (2, '   2', 'OT', '000100000007X', '', '   1', {DIA 21 09:00}, 'carlos', 'C0003', 0, '   3');
+    (1, '   1', 'OT', '000100000001X', '', '   1', {PASADO 2 08:30}, {USUARIO}, 'C0001', 0, '   1'),
+    (2, '   1', 'OT', '000100000001X', '', '   2', {PASADO 2 09:00}, {USUARIO}, 'C0001', 0, '   1'),
+    (3, '   1', 'OT', '000100000001X', '', '   3', {PASADO 2 11:45}, {USUARIO}, 'C0001', 0, '   1'),
+    (4, '   1', 'OT', '000100000002X', '', '   1', {PASADO 4 10:00}, 'ana', 'C0002', 0, '   2'),
+    (5, '   1', 'OT', '000100000002X', '', '   3', {PASADO 5 15:30}, 'ana', 'C0002', 0, '   2'),
+    (6, '   1', 'OT', '000100000003X', '', '   1', {PASADO 7 09:15}, {USUARIO}, 'C0003', 0, '   3'),
+    (7, '   1', 'OT', '000100000004X', '', '   1', {PASADO 10 14:00}, 'ana', 'C0004', 0, '   1'),
+    (8, '   1', 'OT', '000100000004X', '', '   2', {PASADO 12 08:30}, 'ana', 'C0004', 0, '   1'),
+    (9, '   1', 'OT', '000100000006X', '', '   1', {PASADO 18 08:00}, {USUARIO}, 'C0006', 0, '   2'),
+    (10, '   1', 'OT', '000100000008X', '', '   4', {PASADO 26 09:00}, 'ana', 'C0001', 0, '   1'),
+    (1, '   2', 'OT', '000100000005X', '', '   1', {PASADO 14 11:00}, 'carlos', 'C0005', 0, '   4'),
+    (2, '   2', 'OT', '000100000007X', '', '   1', {PASADO 21 09:00}, 'carlos', 'C0003', 0, '   3');
 
 -- The second order was invoiced.
 INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, IDCOMPLEMENTO_ORIGEN) VALUES

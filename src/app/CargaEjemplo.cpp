@@ -6,8 +6,11 @@
 //
 // Does nothing when the embedded database already exists. In the data file,
 // {DIA n HH:MM} stands for day n of the current month at that time (the
-// month's last day when it is shorter) and {USUARIO} for the system user,
-// who is the program's user on the embedded database.
+// month's last day when it is shorter), {PASADO n HH:MM} for the same moment
+// or, when that is still to come, the minute of the loading (what has
+// happened already, such as a status movement, is never dated later), and
+// {USUARIO} for the system user, who is the program's user on the embedded
+// database.
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -29,16 +32,21 @@ namespace {
 
 QString reemplaza(const QString &texto, const db::ClsBaseDatos &base)
 {
-    const QDate hoy = QDate::currentDate();
-    static const QRegularExpression dia(QStringLiteral("\\{DIA\\s+(\\d+)\\s+(\\d\\d):(\\d\\d)\\}"));
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDate hoy = ahora.date();
+    const QDateTime esteMinuto(hoy, QTime(ahora.time().hour(), ahora.time().minute()));
+    static const QRegularExpression dia(
+        QStringLiteral("\\{(DIA|PASADO)\\s+(\\d+)\\s+(\\d\\d):(\\d\\d)\\}"));
     QString r;
     qsizetype desde = 0;
     auto it = dia.globalMatch(texto);
     while (it.hasNext()) {
         const auto m = it.next();
-        const int n = qBound(1, m.captured(1).toInt(), hoy.daysInMonth());
-        const QDateTime f(QDate(hoy.year(), hoy.month(), n),
-                          QTime(m.captured(2).toInt(), m.captured(3).toInt()));
+        const int n = qBound(1, m.captured(2).toInt(), hoy.daysInMonth());
+        QDateTime f(
+            QDate(hoy.year(), hoy.month(), n), QTime(m.captured(3).toInt(), m.captured(4).toInt()));
+        if (m.captured(1) == QLatin1String("PASADO") && f > esteMinuto)
+            f = esteMinuto;
         r += texto.mid(desde, m.capturedStart() - desde) + db::ClsBaseDatos::LiteralFecha(f);
         desde = m.capturedEnd();
     }

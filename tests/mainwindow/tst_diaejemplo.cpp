@@ -140,7 +140,7 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         captura(w, QStringLiteral("2-finalizada-una"));
 
         // Its sibling shows its own status; an observation saved with F2
-        // finishes nothing and records no status.
+        // finishes nothing and records its status again, as every save does.
         QTreeWidgetItem *mantenimiento
             = fila(lista, OT4, QStringLiteral("MANTENIMIENTO PREVENTIVO"));
         QVERIFY(mantenimiento);
@@ -155,7 +155,7 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         const int avisosAntes = avisos.mostrados.size();
         accion(w, "Guardar");
         QCOMPARE(avisos.mostrados.size(), avisosAntes);
-        QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos);
+        QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos + 1);
         QCOMPARE(numero("SELECT FINALIZADA AS N FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { OT4 }),
             0.0);
         QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_CPTETAREAS WHERE ID = ? AND "
@@ -180,7 +180,7 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         visita = fila(lista, QStringLiteral("000100000005X"), QStringLiteral("VISITA TÉCNICA"));
         QVERIFY(visita);
         QVERIFY(visita->text(ColEstado).startsWith(QStringLiteral("2 ")));
-        QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos + 1);
+        QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos + 2);
         captura(w, QStringLiteral("4-estado"));
 
         // The same line from the status window of the list's pop-up: the
@@ -196,7 +196,7 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         QVERIFY(visita);
         QVERIFY2(visita->text(ColEstado).startsWith(QStringLiteral("1 ")),
             qPrintable(visita->text(ColEstado)));
-        QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos + 2);
+        QCOMPARE(numero("SELECT COUNT(*) AS N FROM V_MV_STATUS"), movimientos + 3);
 
         // A new task on the generic order appears at once.
         accion(w, "Nuevo");

@@ -779,6 +779,11 @@ void TstClsBaseDatos::fallasComunes_data()
             "La base de datos es de sólo lectura " + servidor + ": no se guardará ningún cambio." },
         { 1, "espera de bloqueo", "55P03", "canceling statement due to lock timeout",
             NativeError::EsperaBloqueo, "La base de datos está ocupada por otro puesto" },
+        { 1, "cruce de puestos", "40P01", "deadlock detected", NativeError::Bloqueo,
+            "Otro puesto estaba modificando los mismos datos en ese momento: la operación se "
+            "deshizo y no se guardó nada. Vuelva a intentarlo." },
+        { 1, "serialización", "40001", "could not serialize access due to concurrent update",
+            NativeError::Bloqueo, "Otro puesto estaba modificando los mismos datos" },
         { 1, "página dañada", "XX001", "invalid page in block 7 of relation base/16384/16390",
             NativeError::BaseDanada,
             "La base de datos está dañada " + servidor + ". Avise al administrador del servidor "

@@ -59,6 +59,8 @@ private slots:
     void nuevaTarea();
     void grabar_data();
     void grabar();
+    void estadoFinal_data();
+    void estadoFinal();
     void fallaEnMedio_data() { prueba::motores_data(); }
     void fallaEnMedio();
     void totales_data() { prueba::motores_data(); }
@@ -75,6 +77,8 @@ private slots:
     void refrescoDeFila();
     void dosPuestos_data() { prueba::motores_data(); }
     void dosPuestos();
+    void grabarYFinalizarALaVez_data() { prueba::motores_data(); }
+    void grabarYFinalizarALaVez();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -278,10 +282,10 @@ void TstEditorTareas::grabar_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("caso");
     for (const QString &m : prueba::motores()) {
-        for (const char *c : { "nueva en la genérica", "pasa a una orden nueva",
-                 "cargada de la genérica pasa", "estado final en orden real",
-                 "estado final en la genérica", "textos tal cual", "diario no se graba",
-                 "genérica sin cliente" })
+        for (const char *c :
+            { "nueva en la genérica", "pasa a una orden nueva", "cargada de la genérica pasa",
+                "estado final en la genérica", "regrabar con el mismo estado", "textos tal cual",
+                "diario no se graba", "genérica sin cliente" })
             QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(c))) << m << c;
     }
 }
@@ -356,29 +360,27 @@ void TstEditorTareas::grabar()
         QCOMPARE(e.Texto("SUCURSAL") + e.Texto("NUMERO") + e.Texto("LETRA"), Generica);
         QCOMPARE(e.Texto("CUENTA"), QStringLiteral("C0001"));
         QCOMPARE(e.Foco, QStringLiteral("IdTarea"));
-    } else if (caso == "estado final en orden real") {
-        const qlonglong otra = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
-        const qlonglong distinta = prueba::CreaTarea(s, Real, QStringLiteral("   6"));
+    } else if (caso == "regrabar con el mismo estado") {
+        // Each save of the line records its status again, with its sequence.
         poneOrden(e, Real);
         e.Campo_Valida("LETRA");
         e.PonTexto("IdTarea", "5");
         e.Campo_Valida("IdTarea");
         e.PonTexto("FECHA", "15/01/26");
-        e.PonTexto("CodigoEstado", "3");
-        QCOMPARE(e.GrabarTarea(true), false);
-        // Only the line saved is finished: not another line of that code, not
-        // the other code; the order stays open without a question.
-        QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
-            otra)
-                     .isValid());
-        QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
-            distinta)
-                     .isValid());
-        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = ? AND "
-                        "FECHAREALFIN IS NOT NULL",
-                     { Real }),
-            1);
-        QCOMPARE(entero("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Real }), 0);
+        e.PonTexto("CodigoEstado", "1");
+        QCOMPARE(e.GrabarTarea(false), false);
+        const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+        e.IdTareaActual = QString::number(id);
+        e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+        e.EstadoCargado = QStringLiteral("   1");
+        QCOMPARE(e.GrabarTarea(false), false);
+        QCOMPARE(e.GrabarTarea(false), false);
+        QCOMPARE(
+            entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
+                   "IDTAREA = '   5' AND IDESTADO = '   1' AND SECUENCIA = ?",
+                { Real, entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?", { id }) + 1 }),
+            3);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"), 3);
         QVERIFY(avisos.mostrados.isEmpty());
     } else if (caso == "estado final en la genérica") {
         QCOMPARE(e.GrabarTarea(false), false);
@@ -416,6 +418,97 @@ void TstEditorTareas::grabar()
         QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
         QCOMPARE(e.Texto("IdTarea"), QStringLiteral("5"));
     }
+}
+
+// A final status saved on a line of a real order finishes every open line of
+// the order with that task code; when no line of another code is left open
+// the save asks first, and finishes the order too.
+void TstEditorTareas::estadoFinal_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("otraTarea"); // an open line of another code
+    QTest::addColumn<int>("respuesta"); // to the question; 0: none asked
+    QTest::addColumn<int>("terminadas"); // lines of the code finished
+    QTest::addColumn<int>("ordenFinalizada");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " otra tarea pendiente")) << m << true << 0 << 2 << 0;
+        QTest::newRow(qPrintable(m + " la última, sí"))
+            << m << false << int(tarvisol::vb::vbYes) << 2 << 1;
+        QTest::newRow(qPrintable(m + " la última, no"))
+            << m << false << int(tarvisol::vb::vbNo) << 0 << 0;
+    }
+}
+
+void TstEditorTareas::estadoFinal()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, otraTarea);
+    QFETCH(int, respuesta);
+    QFETCH(int, terminadas);
+    QFETCH(int, ordenFinalizada);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    // The lines, as the editor writes them: two of task 5, maybe one of 6.
+    EditorTarea e;
+    e.TecnicoUsuario = QStringLiteral("   7");
+    QList<qlonglong> lineas;
+    for (const char *tarea : { "5", "5", "6" }) {
+        if (QLatin1String(tarea) == QLatin1String("6") && !otraTarea)
+            break;
+        poneOrden(e, Real);
+        e.Campo_Valida("LETRA");
+        e.PonTexto("IdTarea", tarea);
+        e.Campo_Valida("IdTarea");
+        e.PonTexto("FECHA", "15/01/26");
+        e.PonTexto("CodigoEstado", "1");
+        QCOMPARE(e.GrabarTarea(false), false);
+        lineas << entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
+    const qlonglong movimientos = entero("SELECT COUNT(*) FROM V_MV_STATUS");
+
+    // The first line, loaded and saved with the final status.
+    poneOrden(e, Real);
+    e.Campo_Valida("LETRA");
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("FECHA", "15/01/26");
+    e.IdTareaActual = QString::number(lineas.first());
+    e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+    e.EstadoCargado = QStringLiteral("   1");
+    e.PonTexto("CodigoEstado", "3");
+    if (respuesta)
+        avisos.respuestas.enqueue(respuesta);
+    QCOMPARE(e.GrabarTarea(true), respuesta == tarvisol::vb::vbNo);
+
+    QCOMPARE(avisos.mostrados.size(), respuesta ? 1 : 0);
+    if (respuesta)
+        QVERIFY(avisos.mostrados.first().texto.startsWith("El estado elegido finaliza la tarea"));
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDTAREA = '   5' AND "
+                    "FECHAREALFIN IS NOT NULL"),
+        terminadas);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_DIARIOS WHERE IDTAREA = '   5'"), terminadas);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDTAREA = '   6' AND "
+                    "FECHAREALFIN IS NOT NULL"),
+        0);
+    QCOMPARE(entero("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Real }),
+        ordenFinalizada);
+    // The line's own movement, and the order's final one when it closed.
+    const bool grabada = respuesta != tarvisol::vb::vbNo;
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"),
+        movimientos + (grabada ? 1 : 0) + ordenFinalizada);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDTAREA = '   5' AND "
+                    "IDESTADO = '   3' AND SECUENCIA = ?",
+                 { entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?", { lineas.first() })
+                     + 1 }),
+        grabada ? 1 : 0);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDTAREA = '' AND IDESTADO = '   3'"),
+        ordenFinalizada);
+    QVERIFY(!s.EnTransaccion());
 }
 
 // A failure in the middle of a save leaves nothing of it and keeps the entries.
@@ -542,10 +635,12 @@ void TstEditorTareas::agenda()
     QCOMPARE(texto("SELECT Subject FROM CalendarEvents WHERE IDCOMPROBANTE = ?", { Real }),
         QStringLiteral("Cambio de aceite"));
 
+    // It finishes every line of the order, which is asked first.
     e.PonTexto("CodigoEstado", "3");
+    avisos.respuestas.enqueue(tarvisol::vb::vbYes);
     QCOMPARE(e.GrabarTarea(false), false);
     QCOMPARE(entero("SELECT COUNT(*) FROM CalendarEvents WHERE IDCOMPROBANTE = ?", { Real }), 0);
-    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), 1);
 }
 
 // Only saved tasks of the generic order are deleted, with their movements,
@@ -757,6 +852,96 @@ void TstEditorTareas::dosPuestos()
     QCOMPARE(numeros.size(), 2 * porPuesto);
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenes + 2 * porPuesto);
     QCOMPARE(prueba::Ultimo(s, "OT", 1), 5 + 2 * porPuesto);
+}
+
+// One workstation saves a task of each order with the final status while
+// another finishes the same orders as a whole, at the same moment: both
+// always take the order's row first, so neither waits for the other in a
+// cycle. Every save and every finishing goes through, each line is finished
+// once with one worked-time row, and each order ends finished with one final
+// status of its own and the saved line's movement.
+void TstEditorTareas::grabarYFinalizarALaVez()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    const int ordenes = 20;
+    QStringList lineas;
+    QStringList numeros;
+    EditorTarea e;
+    e.TecnicoUsuario = QStringLiteral("   7");
+    for (int k = 1; k <= ordenes; ++k) {
+        prueba::Orden o;
+        o.numero = QStringLiteral("0002%1X").arg(k, 8, 10, QLatin1Char('0'));
+        QVERIFY(prueba::CreaOrden(s, o));
+        numeros << o.numero;
+        for (const char *tarea : { "5", "6" }) {
+            poneOrden(e, o.numero);
+            e.Campo_Valida("LETRA");
+            e.PonTexto("IdTarea", tarea);
+            e.Campo_Valida("IdTarea");
+            e.PonTexto("FECHA", "15/01/26");
+            e.PonTexto("CodigoEstado", "1");
+            QCOMPARE(e.GrabarTarea(false), false);
+            if (QLatin1String(tarea) == QLatin1String("5"))
+                lineas << o.numero + QLatin1Char(':')
+                        + QString::number(entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS"));
+        }
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    // Time enough for both to start and connect first.
+    const QString salida = QString::number(QDateTime::currentMSecsSinceEpoch() + 1500);
+    const QStringList base = { b.servidor, QString::number(b.puerto), b.base, b.usuario };
+    const QStringList argumentos[2] = { base + QStringList { "final", salida, lineas.join(',') },
+        base + QStringList { "finalizar", salida, numeros.join(',') } };
+    QProcess puestos[2];
+    for (int i = 0; i < 2; ++i) {
+        puestos[i].setProcessEnvironment(entorno);
+        puestos[i].start(QStringLiteral(AYUDANTE_EDITOR), argumentos[i]);
+    }
+    // A finishing that came first leaves the save nothing to finish: it says
+    // so after storing the line and its status. Nothing else is told.
+    const QString yaFinalizada = QStringLiteral(
+        "aviso: La Orden de Trabajo informada fue finalizada, no se pueden cargar datos "
+        "Imposible finalizar!!!");
+    for (QProcess &p : puestos) {
+        QVERIFY(p.waitForFinished(180000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+            p.readAllStandardError().constData());
+        int hechas = 0;
+        for (const QString &l :
+            QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            if (l.startsWith(QLatin1String("ok ")))
+                ++hechas;
+            else
+                QVERIFY2(l == yaFinalizada, qPrintable(l));
+        }
+        QCOMPARE(hechas, ordenes);
+    }
+    for (const QString &ot : numeros) {
+        QCOMPARE(entero("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { ot }), 1);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = ? AND "
+                        "FECHAREALFIN IS NULL",
+                     { ot }),
+            0);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_DIARIOS WHERE IDCOMPROBANTE = ?", { ot }), 2);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
+                        "IDTAREA = '' AND IDESTADO = '   3'",
+                     { ot }),
+            1);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
+                        "IDTAREA = '   5' AND IDESTADO = '   3'",
+                     { ot }),
+            1);
+    }
+    QCOMPARE(entero("SELECT COUNT(*) FROM AUX_ERR"), 0);
 }
 
 QTEST_MAIN(TstEditorTareas)

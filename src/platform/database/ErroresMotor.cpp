@@ -69,6 +69,7 @@ long traducePostgreSQL(const QString &sqlState, const QString &mensaje)
         { "22012", NativeError::DivisionPorCero },
         { "22001", NativeError::TextoTruncado },
         { "40P01", NativeError::Bloqueo },
+        { "40001", NativeError::Bloqueo }, // serialization failure
         { "55P03", NativeError::EsperaBloqueo },
         { "25006", NativeError::SoloLectura },
         { "57014", NativeError::TiempoAgotado },
@@ -138,6 +139,8 @@ FallaComun fallaPostgreSQL(const QString &sqlState, const QString &mensaje)
             { "53100", FallaComun::DiscoLleno },
             { "25006", FallaComun::SoloLectura },
             { "55P03", FallaComun::EsperaBloqueo },
+            { "40P01", FallaComun::CruceDePuestos },    // deadlock
+            { "40001", FallaComun::CruceDePuestos },    // serialization failure
             { "XX001", FallaComun::BaseDanada },
             { "XX002", FallaComun::BaseDanada },
         };
@@ -225,6 +228,10 @@ QString TextoDeFalla(FallaComun falla, Motor motor, const QString &destino)
     case FallaComun::EsperaBloqueo:
         return QStringLiteral("La base de datos está ocupada por otro puesto: vuelva a "
                               "intentarlo en unos momentos.");
+    case FallaComun::CruceDePuestos:
+        return QStringLiteral("Otro puesto estaba modificando los mismos datos en ese momento: "
+                              "la operación se deshizo y no se guardó nada. Vuelva a "
+                              "intentarlo.");
     case FallaComun::BaseDanada:
         return QStringLiteral("La base de datos está dañada") + donde
             + (archivo ? QStringLiteral(". Haga una copia del archivo y repárelo o recupere "
@@ -254,6 +261,7 @@ ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QStr
     case FallaComun::DiscoLleno: e.NativeError = NativeError::DiscoLleno; break;
     case FallaComun::SoloLectura: e.NativeError = NativeError::SoloLectura; break;
     case FallaComun::EsperaBloqueo: e.NativeError = NativeError::EsperaBloqueo; break;
+    case FallaComun::CruceDePuestos: e.NativeError = NativeError::Bloqueo; break;
     case FallaComun::BaseDanada: e.NativeError = NativeError::BaseDanada; break;
     case FallaComun::Ninguna: break;
     }

@@ -41,8 +41,9 @@ struct ErrorConexion
     long NativeError = 0;
     // What the user reads: for the common failures (server out of reach or
     // lost, log-in refused, full disk, read-only or damaged database, lock
-    // wait) a Spanish text that says what happened and what to do; for any
-    // other error the engine's own words.
+    // wait, changes of two workstations that crossed) a Spanish text that
+    // says what happened and what to do; for any other error the engine's
+    // own words.
     QString Description;
     QString SqlState;
     // The engine's own words, for the error log (empty for the session's own
@@ -98,6 +99,7 @@ enum class FallaComun {
     DiscoLleno,
     SoloLectura,
     EsperaBloqueo,      // another workstation holds the lock too long
+    CruceDePuestos,     // two workstations' changes crossed: this one was undone
     BaseDanada,
 };
 

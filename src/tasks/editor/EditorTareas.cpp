@@ -671,29 +671,37 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         return true;
     }
 
-    // A status is recorded only when the user changed it; a final one
-    // finishes this line, and the order when no other line of it is open:
-    // that is asked first, as the status window asks.
+    // Every save records the box's status; a final one finishes every open
+    // line of the order with the task's code, and the order when no other
+    // line of it is left open: that is asked first, as the status window
+    // asks.
     const QString estado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
+    const QString idTarea = CodigoAncho4(Texto(QStringLiteral("IdTarea")));
     const bool cambiaEstado = CambiaEstado();
-    bool estadoEsFinal = false; // the box's status finishes (changed or not)
+    bool estadoFinal = false;
     if (!estado.trimmed().isEmpty()) {
         const Recordset st = s.AbrirRecordset(
             QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { estado });
         const QString tipo = st.Eof() ? QString() : st.Texto(QStringLiteral("TIPO")).trimmed();
-        estadoEsFinal = igual(tipo, QStringLiteral("F")) || igual(tipo, QStringLiteral("T"));
+        estadoFinal = igual(tipo, QStringLiteral("F")) || igual(tipo, QStringLiteral("T"));
     }
-    const bool estadoFinal = cambiaEstado && estadoEsFinal;
     if (estadoFinal && (mueve || !generica)
         && !igual(ModGlobal::Cfg(QStringLiteral("OTNoFinalizarConTarea")).trimmed(),
             QStringLiteral("SI"))) {
         bool terminaOrden = mueve;
         if (!terminaOrden) {
-            const Recordset abiertas = s.AbrirRecordset(
-                QStringLiteral("SELECT 1 FROM V_MV_CPTETAREAS WHERE TC = 'OT' AND "
-                               "IDCOMPROBANTE = ? AND FECHAREALFIN IS NULL AND ID <> ? LIMIT 1"),
-                { orden, cargada ? IdTareaActual.toLongLong() : qlonglong(-1) });
-            terminaOrden = abiertas.Abierto() && abiertas.Eof();
+            // An open order whose open lines, this one aside, are all of the
+            // task's code.
+            const Recordset abierta = s.AbrirRecordset(
+                QStringLiteral("SELECT 1 FROM V_MV_CPTE O WHERE O.TC = 'OT' AND "
+                               "O.IDCOMPROBANTE = ? AND O.IDCOMPLEMENTO = ? AND "
+                               "COALESCE(O.FINALIZADA, 0) = 0 AND COALESCE(O.ANULADA, 0) = 0 AND "
+                               "NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS T WHERE T.TC = 'OT' "
+                               "AND T.IDCOMPROBANTE = O.IDCOMPROBANTE AND T.FECHAREALFIN IS NULL "
+                               "AND T.ID <> ? AND COALESCE(T.IDTAREA, '') <> ?)"),
+                { orden, complemento, cargada ? IdTareaActual.toLongLong() : qlonglong(-1),
+                    idTarea });
+            terminaOrden = abierta.Abierto() && !abierta.Eof();
         }
         if (terminaOrden
             && MsgBox(QStringLiteral("El estado elegido finaliza la tarea y, por ser la última "
@@ -723,6 +731,11 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     numeracion::TransaccionNumeracion t(s);
     if (!t.Abierta())
         return falla(t, QStringLiteral("No se pudo iniciar la grabación"));
+    // The order's row before its task rows, the status numbering and its
+    // header, as the finishing takes them: a finishing of the same order on
+    // another workstation waits for this save, or this save for it.
+    if (!ABM_Varios::TomaOrden(s, QStringLiteral("OT"), orden))
+        return falla(t, QString());
 
     QString idComprobante = orden;
     if (mueve) {
@@ -814,20 +827,17 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         idLinea = nuevo.toLongLong();
     }
 
-    // The status movement of a real change and, for a final status, the
-    // finishing of this line (of the order too when it was the last one).
+    // The status movement of the save and, for a final status, the
+    // finishing of the task's open lines (of the order too when none is left).
     double nroMov = 0;
     QString observaciones;
     QString fecha;
     QString motivo;
-    if (cambiaEstado) {
-        hecho << QStringLiteral("INSERT INTO V_MV_STATUS ") + estado;
-        if (ABM_Varios::RegistrarEstado(nroMov, idComprobante,
-                CodigoAncho4(Texto(QStringLiteral("IdTarea"))), estado, cuenta, observaciones,
-                QStringLiteral("OT"), secuencia, fecha, &motivo)
-            == ABM_Varios::Registro::Error)
-            return falla(t, motivo);
-    }
+    hecho << QStringLiteral("INSERT INTO V_MV_STATUS ") + estado;
+    if (ABM_Varios::RegistrarEstado(nroMov, idComprobante, idTarea, estado, cuenta, observaciones,
+            QStringLiteral("OT"), secuencia, fecha, &motivo)
+        == ABM_Varios::Registro::Error)
+        return falla(t, motivo);
 
     bool finalizadas = false;
     QString rechazo;
@@ -842,10 +852,10 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             QString fin;
             s.Errors().Clear();
             hecho << QStringLiteral("FinalizarOT ") + idComprobante;
+            // No note on lines finished already: it would hold the save's
+            // transaction open while it is read.
             finalizadas = ABM_Varios::FinalizarOT(QStringLiteral("OT"), idComprobante,
-                QString::number(complemento), motivoFin,
-                CodigoAncho4(Texto(QStringLiteral("IdTarea"))), QString::number(idLinea), fin,
-                true);
+                QString::number(complemento), motivoFin, idTarea, QString(), fin, true);
             if (!finalizadas) {
                 if (s.Errors().Count() > 0)
                     return falla(t, motivoFin);
@@ -866,7 +876,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
                                            "IDCOMPROBANTE = ?"),
                     { idComprobante }))
                 return falla(t, QString());
-            if (!estadoEsFinal) {
+            if (!estadoFinal) {
                 QString sql;
                 const QString hora = horaInicio.isEmpty() ? QStringLiteral("10:00:00") : horaInicio;
                 if (!Rt_Agenda::InsertAgendaEvent(descripcion, lblCliente,
@@ -926,28 +936,15 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
             != vb::vbYes)
         return;
     QStringList rechazos;
-    const QString estadoFinal = ModGlobal::ObtieneEstadoFinal();
     for (const FilaMarcada &f : filas) {
         const QString tc = f.clave.left(4).trimmed();
         const QString numero = f.clave.mid(4, 4) + f.clave.mid(8, 8) + f.clave.mid(16, 1);
         QString motivo;
         QString fecha;
-        // Only the checked task: its row, by its code and id.
-        bool valido = false;
-        const qlonglong fila = f.id.trimmed().toLongLong(&valido);
-        const Recordset linea = ModGlobal::BaseDatos().AbrirRecordset(
-            QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
-            { valido ? fila : -1 });
-        // The status is the line's own: recorded with its sequence.
-        const double secuencia = linea.Eof() ? 0 : linea.Numero(QStringLiteral("SECUENCIA"));
-        if (ABM_Varios::FinalizarOT(tc, numero, QStringLiteral("0"), motivo, CodigoAncho4(f.tarea),
-                f.id, fecha, true)) {
-            double nroMov = 0;
-            QString observaciones;
-            QString dia = f.fhEstInicio;
-            ABM_Varios::RegistrarEstado(nroMov, numero, CodigoAncho4(f.tarea), estadoFinal, QString(),
-                observaciones, tc.isEmpty() ? QStringLiteral("OT") : tc, secuencia, dia);
-        } else {
+        // Only the checked task (its row, by its code and id), with its final
+        // status dated with its estimated start; both or neither are stored.
+        if (!ABM_Varios::FinalizarTarea(
+                tc, numero, CodigoAncho4(f.tarea), f.id, fecha, f.fhEstInicio, true, motivo)) {
             rechazos << QStringLiteral("%1-%2-%3 tarea %4: %5")
                             .arg(numero.left(4), numero.mid(4, 8), numero.mid(12), f.tarea.trimmed(),
                                 motivo.trimmed());

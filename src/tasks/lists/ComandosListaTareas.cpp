@@ -148,28 +148,13 @@ void ComandosListaTareas::finalizar(
         return;
     }
     QString dia = fecha.date().toString(ModGlobal::ObtieneFormatoFecha());
-    // A task finished already is told so by the finishing itself; its status
-    // is not recorded a second time.
-    bool valido = false;
-    const qlonglong fila = id.trimmed().toLongLong(&valido);
-    const db::Recordset linea = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT SECUENCIA, FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?"),
-        { valido ? fila : -1 });
-    const bool yaFinalizada
-        = !linea.Eof() && !linea.Valor(QStringLiteral("FECHAREALFIN")).isNull();
-    // The status is the line's own: recorded with its sequence.
-    const double secuencia = linea.Eof() ? 0 : linea.Numero(QStringLiteral("SECUENCIA"));
+    // The finishing and the line's final status, dated that day, are stored
+    // together; a task finished already is told so and gets no second status.
     QString motivo;
-    if (!ABM_Varios::FinalizarOT(tc, nroOT, QStringLiteral("0"), motivo, tarea, id, dia, false)) {
+    if (!ABM_Varios::FinalizarTarea(tc, nroOT, tarea, id, dia, dia, false, motivo)) {
         MsgBox(motivo, vb::vbOKOnly, QString());
         return;
     }
-    if (yaFinalizada)
-        return;
-    double nroMov = 0;
-    QString observaciones;
-    ABM_Varios::RegistrarEstado(nroMov, nroOT, tarea, ModGlobal::ObtieneEstadoFinal(), QString(),
-        observaciones, QStringLiteral("OT"), secuencia, dia);
     m_ventanas.Recargar();
 }
 

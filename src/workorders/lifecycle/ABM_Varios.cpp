@@ -65,6 +65,16 @@ double proximoNumero(ClsBaseDatos &base, const QString &unidad)
     return rs.Numero(QStringLiteral("NROMOV")) + 1;
 }
 
+// A movement's moment: the day given (the server's when none) at the
+// server's time, to the minute. Every movement is stored so, that those of
+// one minute rank by their numbers alone.
+QDateTime momentoMovimiento(const QDate &dia = QDate())
+{
+    const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
+    return QDateTime(
+        dia.isValid() ? dia : ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
+}
+
 const QString InsercionMovimiento = QStringLiteral(
     "INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, IDESTADO, FECHAHORA, "
     "USUARIO, CUENTA, OBSERVACIONES, SECUENCIA, IdTecnico) "
@@ -332,8 +342,7 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
             4);
 
     // The day given, at the server's time of the recording.
-    const QTime ahora = ModGlobal::ObtieneFechaServidor().time();
-    const QDateTime fechaHora(dia.date(), QTime(ahora.hour(), ahora.minute()));
+    const QDateTime fechaHora = momentoMovimiento(dia.date());
     const QVariantList valores = { unidad, tc, idComprobante,
         tarvisol::ciclo::TareaDeMovimiento(idTarea), estado, fechaHora, ModGlobal::UsuarioSesion,
         cuenta, observaciones, qlonglong(std::llround(secuencia + 1)), tecnico };
@@ -393,9 +402,8 @@ bool RegistrarEstadoInicial(
     // Inside the caller's transaction, so that it stays only with the order.
     double numero = 0;
     if (!insertaMovimiento(s,
-            { unidad, tc, idComprobante, QStringLiteral(""), codigo,
-                ModGlobal::ObtieneFechaServidor(), ModGlobal::UsuarioSesion, cuenta,
-                catalogo.Texto(0), 1, tecnico },
+            { unidad, tc, idComprobante, QStringLiteral(""), codigo, momentoMovimiento(),
+                ModGlobal::UsuarioSesion, cuenta, catalogo.Texto(0), 1, tecnico },
             &numero))
         return false;
     s.Errors() = previos;
@@ -660,6 +668,62 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     if (!t.confirma())
         return fallaBase();
     avisaFinalizadas();
+    motivo.clear();
+    return true;
+}
+
+bool TomaOrden(ClsBaseDatos &base, const QString &tc, const QString &idComprobante)
+{
+    // SQLite's write transaction holds the whole database already.
+    if (base.motor() != tarvisol::db::Motor::PostgreSQL)
+        return base.EnTransaccion();
+    return base
+        .AbrirRecordset(QStringLiteral("SELECT IDCOMPLEMENTO FROM V_MV_CPTE WHERE TC = ? AND "
+                                       "IDCOMPROBANTE = ? ORDER BY IDCOMPLEMENTO FOR UPDATE"),
+            { FormatoCodigo(tc.trimmed(), 4), idComprobante.trimmed() })
+        .Abierto();
+}
+
+bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,
+    const QString &id, QString &fechaFin, const QString &fechaEstado, bool noMostrarAviso,
+    QString &motivo)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
+    tarvisol::ciclo::Transaccion t(base);
+    auto fallaBase = [&]() {
+        motivo = tarvisol::ciclo::PrimerError(base);
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("No se pudo finalizar la tarea.");
+        return false;
+    };
+    if (!t.valida())
+        return fallaBase();
+    // The finishing claims the order's row first; the status numbering is
+    // taken after it, as every finishing takes them.
+    if (!FinalizarOT(
+            tc, idComprobante, QStringLiteral("0"), motivo, idTarea, id, fechaFin, noMostrarAviso))
+        return false;
+    bool valido = false;
+    const qlonglong fila = id.trimmed().toLongLong(&valido);
+    const Recordset linea
+        = base.AbrirRecordset(QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
+            { valido ? fila : -1 });
+    if (!linea.Abierto())
+        return fallaBase();
+    // The status is the line's own: recorded with its sequence.
+    const double secuencia = linea.Eof() ? 0 : linea.Numero(QStringLiteral("SECUENCIA"));
+    double nroMov = 0;
+    QString observaciones;
+    QString dia = fechaEstado;
+    const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
+        tarvisol::ciclo::TareaDeMovimiento(idTarea), ModGlobal::ObtieneEstadoFinal(), QString(),
+        observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia, dia,
+        &motivo, false);
+    if (r != Registro::Registrado && r != Registro::SinEstado)
+        return false;
+    if (!t.confirma())
+        return fallaBase();
     motivo.clear();
     return true;
 }

@@ -62,7 +62,7 @@ enum class Registro {
 // once never collide (a number that a writer outside the numbering took is
 // taken again a few times),
 // the status at width 4, the given day (the server's date when empty) with
-// the server's current time, the session user and his technician, the
+// the server's current time to the minute, the session user and his technician, the
 // observations (the status's description when empty) and sequence + 1.
 // A status missing from the catalogue is never recorded. `nroMov` receives
 // the number used, `observaciones` the description, `fecha` the day used.
@@ -78,12 +78,13 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
 // The first movement of an order just made (from a schedule or a request):
 // the default status of the work-order settings ("CodigoEstadoDefault") for
 // the whole order, with the status's description, the order's account, the
-// session user and his technician and the server's time, numbered within the
-// business unit. Written on `s` inside the caller's transaction (a number
-// another workstation took meanwhile is taken again), so that it stays only
-// with the order. Nothing is written, and true returned, when the setting is
-// blank or names no status of the catalogue. False, with the session's
-// errors, when the database refused it.
+// session user and his technician and the server's time to the minute (as
+// every movement keeps it), numbered within the business unit. Written on
+// `s` inside the caller's transaction (a number another workstation took
+// meanwhile is taken again), so that it stays only with the order. Nothing
+// is written, and true returned, when the setting is blank or names no status
+// of the catalogue. False, with the session's errors, when the database
+// refused it.
 bool RegistrarEstadoInicial(tarvisol::db::ClsBaseDatos &s, const QString &tc,
     const QString &idComprobante, const QString &cuenta);
 
@@ -110,5 +111,26 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
     QString &motivo, const QString &idTarea, const QString &id, QString &fecha,
     bool noMostrarAviso, bool registraEstadoFinal = true);
+
+// Takes the row of the order `idComprobante` (every complement) inside the
+// session's open transaction, until that transaction ends. Whoever writes an
+// order's tasks, its status and its header in one transaction takes the
+// order's row first, as the finishing does, so that two workstations never
+// hold one of them each while waiting for the other's. On SQLite the write
+// transaction already holds the database: true when one is open. False, with
+// the session's errors, when the server refused it.
+bool TomaOrden(tarvisol::db::ClsBaseDatos &base, const QString &tc, const QString &idComprobante);
+
+// Finishes one task line (its code and row id, as the task list names it:
+// FinalizarOT's one-row mode, the order's own end included when it was the
+// last one open) and records the line's final status (ObtieneEstadoFinal,
+// with the line's sequence, dated `fechaEstado`: the server's day when
+// empty) in one transaction, the order's row taken first: the line is never
+// finished without its status, nor the status kept without the finishing.
+// False with the reason in `motivo` (FinalizarOT's refusals, or the status
+// that could not be recorded); nothing is then stored.
+bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,
+    const QString &id, QString &fechaFin, const QString &fechaEstado, bool noMostrarAviso,
+    QString &motivo);
 
 } // namespace ABM_Varios

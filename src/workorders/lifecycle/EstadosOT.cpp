@@ -105,25 +105,13 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
     };
     // The movement and the finishing it asks for stand or fall together: a
     // finishing status never stays on an order that is not finished. The
-    // order is finished (and claimed) first, so that its row is always taken
-    // before the status numbering, as every finishing takes them.
+    // order's row is taken first, before the status numbering, as every
+    // finishing takes them.
     Transaccion t(s);
     if (!t.valida())
         return falloBase();
-    if (finaliza) {
-        QString motivo;
-        QString fin;
-        // The status chosen for the order is its final movement: the
-        // finishing adds no second one. Chosen for a task, it is the task's,
-        // and the order gets its own.
-        const bool deLaOrden = pTarea.trimmed().isEmpty();
-        if (!ABM_Varios::FinalizarOT(QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {},
-                {}, fin, false, !deLaOrden)) {
-            MsgBox(QStringLiteral("Imposible finalizar!!!\r\n") + motivo, vb::vbCritical,
-                QStringLiteral("Atención"));
-            return false;
-        }
-    }
+    if (finaliza && !ABM_Varios::TomaOrden(s, QStringLiteral("OT"), pOT))
+        return falloBase();
     double nroMov = 0;
     QString observaciones = detalle;
     QString fecha;
@@ -131,6 +119,24 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
         nroMov, pOT, pTarea, estado, pCuenta, observaciones, QStringLiteral("OT"), 0, fecha);
     if (r != ABM_Varios::Registro::Registrado)
         return false;
+    if (finaliza) {
+        QString motivo;
+        QString fin;
+        // The finishing records the order's final status after the chosen
+        // one, so that a company's own finishing status leaves the order on
+        // the final one; only the final status itself, chosen for the order,
+        // is not recorded twice.
+        const bool esElFinal = pTarea.trimmed().isEmpty()
+            && estado.trimmed().compare(
+                   ModGlobal::ObtieneEstadoFinal().trimmed(), Qt::CaseInsensitive)
+                == 0;
+        if (!ABM_Varios::FinalizarOT(QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {}, {},
+                fin, false, !esElFinal)) {
+            MsgBox(QStringLiteral("Imposible finalizar!!!\r\n") + motivo, vb::vbCritical,
+                QStringLiteral("Atención"));
+            return false;
+        }
+    }
     if (!t.confirma())
         return falloBase();
     return true;

@@ -39,7 +39,9 @@ bool EstadoFinaliza(const QString &codigo);
 
 // Records the status `codigo` (any width) for the order or its task with the
 // detail as observations; a status that finishes the order then finishes the
-// whole order, after asking when the change was for one task. The movement
+// whole order, after asking when the change was for one task, and the order
+// gets its final status after the chosen one (not twice when the final
+// status itself was chosen for the order). The movement
 // and the finishing are one transaction: when the order cannot be finished
 // the user is told why and nothing stays written. True only when the
 // movement was written; every failure has been told.

@@ -5,6 +5,8 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "tasks/editor/EditorTareas.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/EstadosOT.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,6 +59,19 @@ private slots:
         QVERIFY(avisos.mostrados.isEmpty());
         QCOMPARE(editor.Texto(QStringLiteral("CUENTA")), QStringLiteral("C0000"));
         QCOMPARE(editor.lblCliente, QStringLiteral("CONSUMIDOR FINAL"));
+
+        // Its status history has happened already, whatever the day of the
+        // month: a change made now is the order's current status.
+        db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+        const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
+        for (auto m = s.AbrirRecordset(QStringLiteral("SELECT FECHAHORA FROM V_MV_STATUS"));
+             !m.Eof(); m.MoveNext())
+            QVERIFY(m.Fecha(QStringLiteral("FECHAHORA")) <= ahora);
+        const QString ot6 = QStringLiteral("000100000006X");
+        QVERIFY(ciclo::GrabarEstado(ot6, QString(), QString(), QStringLiteral("2"), QString()));
+        QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), ot6, QString(), 0),
+            QStringLiteral("   2"));
+        QVERIFY(avisos.mostrados.isEmpty());
     }
 };
 

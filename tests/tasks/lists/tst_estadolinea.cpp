@@ -197,8 +197,9 @@ void TstEstadoLinea::grabarLineaPendiente_data()
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
-        *fila("sin cambiar el estado") << m << "" << false << 0 << 0 << false << false;
-        *fila("el mismo estado") << m << "2" << false << 0 << 0 << false << false;
+        // Every save records the line's status, changed or not.
+        *fila("sin cambiar el estado") << m << "" << false << 0 << 1 << false << false;
+        *fila("el mismo estado") << m << "2" << false << 0 << 1 << false << false;
         *fila("otro estado") << m << "1" << false << 0 << 1 << false << false;
         *fila("final, no") << m << "3" << false << int(vb::vbNo) << 0 << false << false;
         *fila("final, sí") << m << "3" << false << int(vb::vbYes) << 1 << true << true;

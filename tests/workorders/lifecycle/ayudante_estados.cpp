@@ -4,8 +4,11 @@
 // moment its fifth argument names (milliseconds since the epoch, so that all
 // workstations start together) and then does its sixth:
 //   finalizar <order,order,...>        finishes each whole order;
-//   fila <order:row id,...> <task code> finishes one task row of each order,
-//                                      as the task list does;
+//   fila <order:row id,...> <task code> finishes one task row of each order;
+//   tarea <order:row id,...> <task code>
+//                                      finishes one task row of each order
+//                                      with its final status, as the task
+//                                      list does;
 //   estados <order,order,...> <n> <label>
 //                                      records n status changes, taking the
 //                                      orders in turn, the observations being
@@ -59,6 +62,15 @@ int main(int argc, char **argv)
             QString fecha = QStringLiteral("10/02/26");
             informa(ABM_Varios::FinalizarOT(QStringLiteral("OT"), o, QStringLiteral("0"), motivo,
                         a.at(8), par.section(QLatin1Char(':'), 1), fecha, false),
+                o, motivo);
+        }
+    } else if (modo == QLatin1String("tarea") && a.size() >= 9) {
+        for (const QString &par : ordenes) {
+            const QString o = par.section(QLatin1Char(':'), 0, 0);
+            QString motivo;
+            QString fecha = QStringLiteral("10/02/26");
+            informa(ABM_Varios::FinalizarTarea(QStringLiteral("OT"), o, a.at(8),
+                        par.section(QLatin1Char(':'), 1), fecha, fecha, false, motivo),
                 o, motivo);
         }
     } else if (modo == QLatin1String("estados") && a.size() >= 10 && !ordenes.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/EstadosOT.h"
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 #include "workorders/lists/ListaOrdenes.h"
@@ -49,6 +50,10 @@ private slots:
     void listaVentanaEHistorialCoinciden();
     void estadoFinalDeUnaTarea_data() { prueba::motores_data(); }
     void estadoFinalDeUnaTarea();
+    void estadoQueFinaliza_data();
+    void estadoQueFinaliza();
+    void cambioEnElMinutoDeLaCreacion_data() { prueba::motores_data(); }
+    void cambioEnElMinutoDeLaCreacion();
     void registra_data() { prueba::motores_data(); }
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
@@ -261,6 +266,105 @@ void TstEstados::estadoFinalDeUnaTarea()
         movimientos << rs.Texto(0) + QLatin1Char('|') + rs.Texto(1);
     QCOMPARE(movimientos, QStringList({ "|   3", "   5|   3" }));
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 1LL);
+}
+
+// A finishing status chosen in the status window for the order: the final
+// status of the catalogue is recorded once; a company's own finishing status
+// ("T") is followed by the final one, which the order is then left on.
+void TstEstados::estadoQueFinaliza_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QStringList>("movimientos"); // the order's, in recording order
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" el estado final")))
+            << m << "3" << QStringList { "   2", "   3" };
+        QTest::newRow(qPrintable(m + QStringLiteral(" un estado propio de tipo T")))
+            << m << "8" << QStringList { "   2", "   8", "   3" };
+    }
+}
+
+void TstEstados::estadoQueFinaliza()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, codigo);
+    QFETCH(QStringList, movimientos);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION, TIPO) "
+                                      "VALUES ('   8', 'CERRADO POR EL CLIENTE', 'T')")));
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    QVERIFY(prueba::CreaTarea(s, OT, QStringLiteral("   5")) > 0);
+
+    QVERIFY(tarvisol::ciclo::GrabarEstado(
+        OT, QString(), QStringLiteral("C0001"), QStringLiteral("2"), QString()));
+    QVERIFY(
+        tarvisol::ciclo::GrabarEstado(OT, QString(), QStringLiteral("C0001"), codigo, QString()));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    QStringList registrados;
+    Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT IDESTADO FROM V_MV_STATUS WHERE IDTAREA = '' ORDER BY NROMOV"));
+    for (; !rs.Eof(); rs.MoveNext())
+        registrados << rs.Texto(0);
+    QCOMPARE(registrados, movimientos);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")),
+        qlonglong(movimientos.size()));
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QString(), 0),
+        QStringLiteral("   3"));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 1LL);
+    QCOMPARE(prueba::LeeEntero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE "
+                                "FECHAREALFIN IS NULL")),
+        0LL);
+}
+
+// An order made and its status changed within the same minute: the change
+// is the current status for the window's rule, the reader and the list,
+// since every movement keeps its minute alone and ties go to the later one.
+void TstEstados::cambioEnElMinutoDeLaCreacion()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
+                                      "VALUES ('CodigoEstadoDefault', '1')")));
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    {
+        // The first movement, as an order made from a schedule or a request
+        // gets it inside its own transaction.
+        tarvisol::ciclo::Transaccion t(s);
+        QVERIFY(t.valida());
+        QVERIFY(ABM_Varios::RegistrarEstadoInicial(
+            s, QStringLiteral("OT"), OT, QStringLiteral("C0001")));
+        QVERIFY(t.confirma());
+    }
+    QVERIFY(tarvisol::ciclo::GrabarEstado(
+        OT, QString(), QStringLiteral("C0001"), QStringLiteral("2"), QString()));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT FECHAHORA FROM V_MV_STATUS"));
+    QCOMPARE(rs.RecordCount(), 2);
+    for (; !rs.Eof(); rs.MoveNext())
+        QCOMPARE(rs.Fecha(QStringLiteral("FECHAHORA")).time().second(), 0);
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QString(), 0),
+        QStringLiteral("   2"));
+    FiltroOrdenes f;
+    f.estado = 2;
+    const ResultadoOrdenes r = LeeOrdenes(f);
+    QVERIFY(!r.error);
+    QCOMPARE(r.filas.size(), 1);
+    QCOMPARE(r.filas.at(0).textos.at(ColCodigoEstado), QStringLiteral("2 INICIADO"));
+    // "   3" admits only "   2" before it.
+    QCOMPARE(ABM_Varios::ValidarEstadoPrevio(
+                 QStringLiteral("OT"), OT, QString(), QStringLiteral("   3")),
+        QString());
 }
 
 // A movement: numbered within the business unit, the sequence plus one, the

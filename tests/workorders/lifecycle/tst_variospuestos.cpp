@@ -72,6 +72,8 @@ private slots:
     void finalizarALaVez();
     void estadosALaVez_data();
     void estadosALaVez();
+    void finalizarTareaSinSuEstado_data();
+    void finalizarTareaSinSuEstado();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -233,6 +235,90 @@ void TstVariosPuestos::estadosALaVez()
         esperado << i;
     for (auto it = hechos.cbegin(); it != hechos.cend(); ++it)
         QCOMPARE(it.value(), esperado);
+}
+
+// The task list's finish of one line stores the line's end and its final
+// status together: when the status cannot be recorded (the database refuses
+// it), or the workstation is cut off while it waits to record it, neither
+// stays, and the order and its line are as they were.
+void TstVariosPuestos::finalizarTareaSinSuEstado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    for (const QString &m : prueba::Motores())
+        QTest::newRow(qPrintable(m + QStringLiteral(" estado rechazado"))) << m << "rechazado";
+    // A workstation waiting inside its transaction can only be found, and
+    // cut off there, on the server.
+    QTest::newRow("postgresql puesto cortado") << QStringLiteral("postgresql") << "cortado";
+}
+
+void TstVariosPuestos::finalizarTareaSinSuEstado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::Orden o;
+    QVERIFY(prueba::CreaOrden(s, o));
+    const qlonglong linea = prueba::CreaTarea(s, o.numero, QStringLiteral("   1"));
+    QVERIFY(linea > 0);
+    QVERIFY(prueba::CreaTarea(s, o.numero, QStringLiteral("   2")) > 0);
+
+    QProcess puesto;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    puesto.setProcessEnvironment(entorno);
+    const QStringList argumentos = { b.servidor, QString::number(b.puerto), b.base, b.usuario,
+        QStringLiteral("0"), QStringLiteral("tarea"),
+        o.numero + QLatin1Char(':') + QString::number(linea), QStringLiteral("   1") };
+    if (caso == QLatin1String("rechazado")) {
+        QVERIFY(prueba::HaceFallar(s, QStringLiteral("INSERT"), QStringLiteral("V_MV_STATUS"),
+            QStringLiteral("falla_st")));
+        puesto.start(QStringLiteral(AYUDANTE_ESTADOS), argumentos);
+        QVERIFY(puesto.waitForFinished(180000));
+        QCOMPARE(puesto.exitCode(), 0);
+        const QString salida = QString::fromUtf8(puesto.readAllStandardOutput());
+        QVERIFY2(salida.startsWith(QStringLiteral("no ") + o.numero)
+                && salida.contains(QLatin1String("falla inyectada")),
+            qPrintable(salida));
+    } else {
+        // Another workstation holds the next movement number, so that this
+        // one waits for it after finishing the line, before its status is in.
+        std::unique_ptr<ClsBaseDatos> otro = b.otraConexion();
+        QVERIFY(otro && otro->IniciarTransaccion());
+        QVERIFY(otro->Ejecutar(QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, "
+                                              "IDCOMPROBANTE, IDTAREA, IDESTADO) VALUES "
+                                              "(1, '   1', 'OT', 'otra', '', '   1')")));
+        puesto.start(QStringLiteral(AYUDANTE_ESTADOS), argumentos);
+        const QString espera = QStringLiteral(
+            "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+            "wait_event_type = 'Lock'");
+        qlonglong pid = -1;
+        for (int i = 0; i < 6000 && pid < 0 && puesto.state() != QProcess::NotRunning; ++i) {
+            QTest::qWait(10);
+            pid = Cuenta(s, espera);
+        }
+        QVERIFY2(pid > 0, puesto.readAllStandardOutput().constData());
+        puesto.kill();
+        QVERIFY(puesto.waitForFinished(180000));
+        QVERIFY(otro->DeshacerTransaccion());
+        // Its server process ends once it finds its workstation gone.
+        QTRY_COMPARE_WITH_TIMEOUT(Cuenta(s,
+                                      QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                     "WHERE pid = ?"),
+                                      { pid }),
+            0LL, 60000);
+    }
+    QVERIFY(!prueba::CuentaFecha(s,
+        QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS "
+                       "WHERE ID = ?"),
+        linea)
+                 .isValid());
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS")), 0LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 0LL);
 }
 
 QTEST_MAIN(TstVariosPuestos)
