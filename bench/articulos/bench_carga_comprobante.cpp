@@ -28,7 +28,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -197,13 +197,13 @@ public:
     void muestra(const ModeloGrilla *grillas)
     {
         for (int i = 0; i < 3; ++i)
-            comprobantes::VuelcaEnTabla(grillas[i], tablas[i]);
+            comprobantes::MuestraEnTabla(grillas[i], tablas[i]);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         repaint();
     }
 
     QTabWidget pestanas;
-    QTableWidget tablas[3];
+    QTableView tablas[3];
     ModeloGrilla vacias[3] = { ModeloGrilla(QStringLiteral("MSFlexGrid1")),
         ModeloGrilla(QStringLiteral("MSFlexGrid2")), ModeloGrilla(QStringLiteral("MSFlexGrid3")) };
     ModeloGrilla resumen { QStringLiteral("MSFlexGrid4") };
@@ -324,7 +324,7 @@ int main(int argc, char **argv)
                 && (lineas == 0
                     || (primera == QString::number(1000001 + 199 % Articulos)
                         && tipo == QLatin1String("Repuestos")))
-                && ventana.tablas[1].rowCount() == lineas + 1;
+                && ventana.tablas[1].model()->rowCount() == lineas + 1;
             out << QStringLiteral("| %1 | %2 | %3 (%4) | %5 | %6 | %7 | %8 (%9) | %10 | %11 |%12\n")
                        .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
                                                              : QStringLiteral("PostgreSQL"))
