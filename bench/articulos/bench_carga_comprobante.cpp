@@ -234,6 +234,8 @@ int main(int argc, char **argv)
                 return false;
             }
             ClsCmnCptes cptes;
+            // The window's tables read the grids: the grids outlive them.
+            ModeloGrilla grillas[3];
             Ventana ventana;
             ventana.disponeGrillas(cptes);
             ventana.show();
@@ -243,7 +245,6 @@ int main(int argc, char **argv)
             QString primera;
             QString tipo;
             ResultadoCarga::Estado estado = ResultadoCarga::Detenida;
-            ModeloGrilla grillas[3];
             const auto carga = [&] {
                 for (int i = 0; i < 3; ++i)
                     grillas[i] = ventana.vacias[i];

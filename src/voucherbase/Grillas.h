@@ -161,6 +161,7 @@ void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double punto
 // from the grid when a cell is painted instead of copied cell by cell. The
 // rows and columns are those of the grid at the last Refresca: the engine
 // writes many cells per change, and a window refreshes once it is done.
+// The grid must outlive the model (or be replaced by Refresca first).
 class TablaGrilla : public QAbstractTableModel
 {
     Q_OBJECT
