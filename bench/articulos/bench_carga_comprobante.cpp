@@ -28,7 +28,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -197,13 +197,13 @@ public:
     void muestra(const ModeloGrilla *grillas)
     {
         for (int i = 0; i < 3; ++i)
-            comprobantes::VuelcaEnTabla(grillas[i], tablas[i]);
+            comprobantes::MuestraEnTabla(grillas[i], tablas[i]);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         repaint();
     }
 
     QTabWidget pestanas;
-    QTableWidget tablas[3];
+    QTableView tablas[3];
     ModeloGrilla vacias[3] = { ModeloGrilla(QStringLiteral("MSFlexGrid1")),
         ModeloGrilla(QStringLiteral("MSFlexGrid2")), ModeloGrilla(QStringLiteral("MSFlexGrid3")) };
     ModeloGrilla resumen { QStringLiteral("MSFlexGrid4") };
@@ -234,6 +234,8 @@ int main(int argc, char **argv)
                 return false;
             }
             ClsCmnCptes cptes;
+            // The window's tables read the grids: the grids outlive them.
+            ModeloGrilla grillas[3];
             Ventana ventana;
             ventana.disponeGrillas(cptes);
             ventana.show();
@@ -243,7 +245,6 @@ int main(int argc, char **argv)
             QString primera;
             QString tipo;
             ResultadoCarga::Estado estado = ResultadoCarga::Detenida;
-            ModeloGrilla grillas[3];
             const auto carga = [&] {
                 for (int i = 0; i < 3; ++i)
                     grillas[i] = ventana.vacias[i];
@@ -324,7 +325,7 @@ int main(int argc, char **argv)
                 && (lineas == 0
                     || (primera == QString::number(1000001 + 199 % Articulos)
                         && tipo == QLatin1String("Repuestos")))
-                && ventana.tablas[1].rowCount() == lineas + 1;
+                && ventana.tablas[1].model()->rowCount() == lineas + 1;
             out << QStringLiteral("| %1 | %2 | %3 (%4) | %5 | %6 | %7 | %8 (%9) | %10 | %11 |%12\n")
                        .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
                                                              : QStringLiteral("PostgreSQL"))

@@ -7,7 +7,21 @@
 
 namespace tarvisol {
 
+// A text laid out in a cell: cut with an ellipsis where it does not fit, and
+// the size of the whole text, which places the cut one as well.
+struct DelegadoLista::Linea
+{
+    QTextLayout layout;
+    bool valida = false;
+    QSize tam;
+};
+
 namespace {
+
+// Past this many texts kept, the delegate starts again: a list shows a few
+// hundred cells at once, and lists read again leave texts behind that no
+// row shows any more.
+constexpr int MaximoTextos = 8192;
 
 bool unaLinea(const QString &texto)
 {
@@ -35,6 +49,18 @@ void disponeLinea(QTextLayout &layout, const QString &texto, const QFont &fuente
 }
 
 } // namespace
+
+size_t qHash(const DelegadoLista::Clave &c, size_t semilla)
+{
+    return qHashMulti(semilla, c.texto, c.fuente, c.ancho, c.alineacion, c.direccion, c.corte);
+}
+
+DelegadoLista::DelegadoLista(QObject *padre)
+    : QStyledItemDelegate(padre)
+{
+}
+
+DelegadoLista::~DelegadoLista() = default;
 
 void DelegadoLista::paint(
     QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -69,27 +95,40 @@ void DelegadoLista::paint(
         grupo = QPalette::Inactive;
     const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     const QRect r = rectTexto.adjusted(margen, 0, -margen, 0);
-    QTextOption opcion;
-    opcion.setWrapMode(QTextOption::ManualWrap);
-    opcion.setTextDirection(opt.direction);
-    opcion.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    QTextLayout layout;
-    QTextLine linea;
-    disponeLinea(layout, texto, opt.font, opcion, r.width(), &linea);
-    if (!linea.isValid())
-        return;
-    const QSize tam = layout.boundingRect().size().toSize();
-    const QRect alineado = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, tam, r);
-    if (linea.naturalTextWidth() > r.width()) {
-        const QString cortado
-            = QFontMetrics(opt.font).elidedText(texto, opt.textElideMode, r.width(), 0);
-        disponeLinea(layout, cortado, opt.font, opcion, r.width(), &linea);
+    const Clave clave { texto, opt.font, r.width(), int(opt.displayAlignment),
+        int(opt.direction), int(opt.textElideMode) };
+    std::shared_ptr<const Linea> l = m_lineas.value(clave);
+    if (!l) {
+        auto nueva = std::make_shared<Linea>();
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::ManualWrap);
+        opcion.setTextDirection(opt.direction);
+        opcion.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLine linea;
+        disponeLinea(nueva->layout, texto, opt.font, opcion, r.width(), &linea);
+        nueva->valida = linea.isValid();
+        if (nueva->valida) {
+            nueva->tam = nueva->layout.boundingRect().size().toSize();
+            if (linea.naturalTextWidth() > r.width()) {
+                const QString cortado
+                    = QFontMetrics(opt.font).elidedText(texto, opt.textElideMode, r.width(), 0);
+                disponeLinea(nueva->layout, cortado, opt.font, opcion, r.width(), &linea);
+            }
+        }
+        if (m_lineas.size() >= MaximoTextos)
+            m_lineas.clear();
+        m_lineas.insert(clave, nueva);
+        l = std::move(nueva);
     }
+    if (!l->valida)
+        return;
+    const QRect alineado
+        = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, l->tam, r);
     p->save();
     p->setClipRect(opt.rect);
     p->setPen(opt.palette.color(
         grupo, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    layout.draw(p, QPointF(r.x(), alineado.top()));
+    l->layout.draw(p, QPointF(r.x(), alineado.top()));
     p->restore();
 }
 

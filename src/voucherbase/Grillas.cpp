@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <cmath>
@@ -158,6 +159,34 @@ int TwipsAPixeles(int twips, double puntosPorPulgada)
     return int(std::lround(twips * puntosPorPulgada / 1440.0));
 }
 
+namespace {
+
+Qt::Alignment alineacionDe(const ModeloGrilla &grilla, int columna)
+{
+    return grilla.ColAlignment(columna) == 1 ? Qt::AlignLeft | Qt::AlignVCenter
+                                             : Qt::AlignRight | Qt::AlignVCenter;
+}
+
+// The grid's colours are 00BBGGRR.
+QColor colorDe(long long color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+// Widths in pixels, 0 hiding the column; the row numbers are not shown.
+void disponeColumnas(const ModeloGrilla &grilla, QTableView &tabla, double puntosPorPulgada)
+{
+    tabla.verticalHeader()->setVisible(false);
+    for (int c = 0; c < grilla.Cols(); ++c) {
+        const int ancho = grilla.ColWidth(c);
+        tabla.setColumnHidden(c, ancho == 0);
+        if (ancho > 0)
+            tabla.setColumnWidth(c, TwipsAPixeles(ancho, puntosPorPulgada));
+    }
+}
+
+} // namespace
+
 void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double puntosPorPulgada)
 {
     const int datos = qMax(0, grilla.Rows() - 1);
@@ -171,27 +200,104 @@ void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double punto
         tabla.setColumnHidden(c, ancho == 0);
         if (ancho > 0)
             tabla.setColumnWidth(c, TwipsAPixeles(ancho, puntosPorPulgada));
-        const Qt::Alignment alineacion = grilla.ColAlignment(c) == 1
-            ? Qt::AlignLeft | Qt::AlignVCenter
-            : Qt::AlignRight | Qt::AlignVCenter;
+        const Qt::Alignment alineacion = alineacionDe(grilla, c);
         cabecera->setTextAlignment(alineacion);
         for (int f = 1; f <= datos; ++f) {
             auto *item = new QTableWidgetItem(grilla.TextMatrix(f, c));
             item->setTextAlignment(alineacion);
-            // The grid's colours are 00BBGGRR.
-            const auto aColor = [](long long color) {
-                return QColor(
-                    int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-            };
             const long long fondo = grilla.CellBackColor(f, c);
             if (fondo >= 0)
-                item->setBackground(aColor(fondo));
+                item->setBackground(colorDe(fondo));
             const long long texto = grilla.CellForeColor(f, c);
             if (texto >= 0)
-                item->setForeground(aColor(texto));
+                item->setForeground(colorDe(texto));
             tabla.setItem(f - 1, c, item);
         }
     }
+}
+
+} // namespace tarvisol::comprobantes
+
+namespace tarvisol::comprobantes {
+
+TablaGrilla::TablaGrilla(const ModeloGrilla *grilla, QObject *padre)
+    : QAbstractTableModel(padre)
+{
+    Refresca(grilla);
+}
+
+void TablaGrilla::Refresca(const ModeloGrilla *grilla)
+{
+    beginResetModel();
+    m_grilla = grilla;
+    m_filas = grilla ? qMax(0, grilla->Rows() - 1) : 0;
+    m_columnas = grilla ? grilla->Cols() : 0;
+    endResetModel();
+}
+
+int TablaGrilla::rowCount(const QModelIndex &padre) const
+{
+    return padre.isValid() ? 0 : m_filas;
+}
+
+int TablaGrilla::columnCount(const QModelIndex &padre) const
+{
+    return padre.isValid() ? 0 : m_columnas;
+}
+
+QVariant TablaGrilla::data(const QModelIndex &indice, int rol) const
+{
+    if (!m_grilla || !indice.isValid())
+        return {};
+    const int f = indice.row() + 1;
+    const int c = indice.column();
+    switch (rol) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_grilla->TextMatrix(f, c);
+    case Qt::TextAlignmentRole:
+        return int(alineacionDe(*m_grilla, c));
+    case Qt::BackgroundRole: {
+        const long long color = m_grilla->CellBackColor(f, c);
+        return color >= 0 ? QVariant(QBrush(colorDe(color))) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const long long color = m_grilla->CellForeColor(f, c);
+        return color >= 0 ? QVariant(QBrush(colorDe(color))) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant TablaGrilla::headerData(int seccion, Qt::Orientation orientacion, int rol) const
+{
+    if (!m_grilla || orientacion != Qt::Horizontal || seccion < 0 || seccion >= m_columnas)
+        return QAbstractTableModel::headerData(seccion, orientacion, rol);
+    if (rol == Qt::DisplayRole)
+        return m_grilla->TextMatrix(0, seccion);
+    if (rol == Qt::TextAlignmentRole)
+        return int(alineacionDe(*m_grilla, seccion));
+    return {};
+}
+
+Qt::ItemFlags TablaGrilla::flags(const QModelIndex &indice) const
+{
+    // The table only shows: the grid is written by the engine.
+    return indice.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+TablaGrilla *MuestraEnTabla(const ModeloGrilla &grilla, QTableView &tabla, double puntosPorPulgada)
+{
+    auto *modelo = qobject_cast<TablaGrilla *>(tabla.model());
+    if (!modelo) {
+        modelo = new TablaGrilla(&grilla, &tabla);
+        tabla.setModel(modelo);
+    } else {
+        modelo->Refresca(&grilla);
+    }
+    disponeColumnas(grilla, tabla, puntosPorPulgada);
+    return modelo;
 }
 
 } // namespace tarvisol::comprobantes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class QFont;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -17,7 +19,7 @@ namespace tarvisol::comprobantes {
 // A voucher-entry grid held in memory: texts in rows and columns, the header
 // in row 0, column widths in twips (0 hides a column), a current cell and a
 // back colour per cell. The voucher engine works on these models only; a
-// window shows one through VuelcaEnTabla.
+// window shows one through a TablaGrilla (or copies it with VuelcaEnTabla).
 class ModeloGrilla
 {
 public:
@@ -153,5 +155,42 @@ int TwipsAPixeles(int twips, double puntosPorPulgada = 96.0);
 // under them, widths in pixels (a width of 0 hides the column), alignments
 // and back colours. The table only shows; the model stays the data.
 void VuelcaEnTabla(const ModeloGrilla &grilla, QTableWidget &tabla, double puntosPorPulgada = 96.0);
+
+// A grid model shown in a table view as VuelcaEnTabla shows it (row 0 as the
+// column headers, the data rows under them, alignments and colours), read
+// from the grid when a cell is painted instead of copied cell by cell. The
+// rows and columns are those of the grid at the last Refresca: the engine
+// writes many cells per change, and a window refreshes once it is done.
+// The grid must outlive the model (or be replaced by Refresca first).
+class TablaGrilla : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TablaGrilla(const ModeloGrilla *grilla = nullptr, QObject *padre = nullptr);
+
+    const ModeloGrilla *Grilla() const { return m_grilla; }
+    // Shows `grilla` (none: no rows) as it is now.
+    void Refresca(const ModeloGrilla *grilla);
+    void Refresca() { Refresca(m_grilla); }
+
+    int rowCount(const QModelIndex &padre = QModelIndex()) const override;
+    int columnCount(const QModelIndex &padre = QModelIndex()) const override;
+    QVariant data(const QModelIndex &indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion,
+        int rol = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+
+private:
+    const ModeloGrilla *m_grilla = nullptr;
+    int m_filas = 0;
+    int m_columnas = 0;
+};
+
+// Shows `grilla` in `tabla` through the table's TablaGrilla (made on the
+// first call): its rows as they are now, and its widths in pixels (a width
+// of 0 hides the column), as VuelcaEnTabla lays them out.
+TablaGrilla *MuestraEnTabla(
+    const ModeloGrilla &grilla, QTableView &tabla, double puntosPorPulgada = 96.0);
 
 } // namespace tarvisol::comprobantes

@@ -99,28 +99,50 @@ void TstDelegadoLista::comoElEstilo()
         lista.setFocus();
         QVERIFY(QTest::qWaitForWindowActive(&lista));
     }
-    const QImage a = lista.grab().toImage();
-    lista.setItemDelegate(new DelegadoLista(&lista));
-    const QImage b = lista.grab().toImage();
-    QCOMPARE(a.size(), b.size());
-    // Where they differ, to say in the failure.
-    QRect distinto;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                distinto |= QRect(x, y, 1, 1);
+    // Where two pictures differ, to say in the failure.
+    const auto igual = [](const QImage &a, const QImage &b, const char *nombre) {
+        if (a.size() != b.size())
+            return QStringLiteral("%1: tamaños distintos").arg(QLatin1String(nombre));
+        QRect distinto;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    distinto |= QRect(x, y, 1, 1);
+            }
         }
-    }
-    if (!distinto.isNull()) {
-        a.save(QStringLiteral("delegado-estilo.png"));
-        b.save(QStringLiteral("delegado-nuestro.png"));
-    }
-    QVERIFY2(distinto.isNull(),
-        qPrintable(QStringLiteral("distintos en %1,%2 %3x%4")
-                       .arg(distinto.x())
-                       .arg(distinto.y())
-                       .arg(distinto.width())
-                       .arg(distinto.height())));
+        if (distinto.isNull())
+            return QString();
+        a.save(QStringLiteral("delegado-estilo-%1.png").arg(QLatin1String(nombre)));
+        b.save(QStringLiteral("delegado-nuestro-%1.png").arg(QLatin1String(nombre)));
+        return QStringLiteral("%1: distintos en %2,%3 %4x%5")
+            .arg(QLatin1String(nombre))
+            .arg(distinto.x())
+            .arg(distinto.y())
+            .arg(distinto.width())
+            .arg(distinto.height());
+    };
+    const QImage a = lista.grab().toImage();
+    auto *nuestro = new DelegadoLista(&lista);
+    lista.setItemDelegate(nuestro);
+    const QImage b = lista.grab().toImage();
+    QString falla = igual(a, b, "primera");
+    QVERIFY2(falla.isEmpty(), qPrintable(falla));
+
+    // Painted again after a column's width, a text and a font changed: the
+    // texts the delegate keeps laid out are those of what the cells show now.
+    lista.setColumnWidth(2, 125);
+    lista.setColumnWidth(0, 120);
+    lista.topLevelItem(3)->setText(2, QStringLiteral("Refrigeración del Sur"));
+    lista.topLevelItem(4)->setText(1, lista.topLevelItem(5)->text(1));
+    QFont negrita = lista.font();
+    negrita.setBold(true);
+    lista.topLevelItem(8)->setFont(2, negrita);
+    const QImage c = lista.grab().toImage();
+    lista.setItemDelegate(new QStyledItemDelegate(&lista));
+    delete nuestro;
+    const QImage d = lista.grab().toImage();
+    falla = igual(d, c, "cambios");
+    QVERIFY2(falla.isEmpty(), qPrintable(falla));
 }
 
 QTEST_MAIN(TstDelegadoLista)

@@ -682,6 +682,21 @@ void Carga::cargaArticulos(ModeloGrilla &g)
     e.DepositoPorLinea = CfgSi("PideDepositoEnCptes");
     leeParaTodas();
 
+    // The codes already in the grid, as ExisteEnGrid compares them (blanks
+    // and case aside), kept as the lines go in: a line is checked against
+    // them instead of a scan of the grid each, and the grid is scanned only
+    // for a code they hold. A line writes the code of its own row only (a
+    // merge changes the earlier row's amounts, not its code).
+    QSet<QString> enGrilla;
+    const auto anota = [&](int desde) {
+        for (int f = qMax(1, desde); f < g.Rows(); ++f) {
+            const QString c = g.TextMatrix(f, 0).trimmed();
+            if (!c.isEmpty())
+                enGrilla.insert(c.toCaseFolded());
+        }
+    };
+    anota(1);
+
     e.LineasCargadas = 0;
     e.ModoUnidadNegocio = 0;
     bool primera = true;
@@ -690,6 +705,7 @@ void Carga::cargaArticulos(ModeloGrilla &g)
         ++n;
         if (recibida())
             continue;
+        const int filasAntes = g.Rows();
         // The row left empty by a line of another business unit takes this one.
         if (e.ModoUnidadNegocio == 2)
             primera = true;
@@ -702,7 +718,8 @@ void Carga::cargaArticulos(ModeloGrilla &g)
         if (primera) {
             primera = false;
         } else {
-            if (EnEntradaComprobantes() && m_cptes.ExisteEnGrid(g, codigo()))
+            if (EnEntradaComprobantes() && enGrilla.contains(codigo().toCaseFolded())
+                && m_cptes.ExisteEnGrid(g, codigo()))
                 continue;
             g.setRows(g.Rows() + 1);
         }
@@ -731,6 +748,8 @@ void Carga::cargaArticulos(ModeloGrilla &g)
             e.ModoUnidadNegocio = modoAntes;
             resultado.LineasFallidas
                 << nombreLinea(QStringLiteral("Línea"), n, codigo()) + QStringLiteral(": ") + error;
+        } else {
+            anota(filasAntes - 1);
         }
     }
     g.setRows(g.Rows() + 1);

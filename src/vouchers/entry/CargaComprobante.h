@@ -99,6 +99,18 @@ struct EstadoCarga
     db::Recordset Cabecera;
     db::Recordset Lineas;
 
+    // Where each field the row routine reads stands in its recordset: found
+    // by name once a load, not in every cell of every line. Kept with the
+    // field list it was found in, so another recordset finds its own.
+    struct IndicesCampos
+    {
+        QStringList campos;
+        QHash<const char *, int> indices;
+        int indice(const db::Recordset &rs, const char *nombre);
+    };
+    IndicesCampos IndicesCabecera;
+    IndicesCampos IndicesLineas;
+
     // Read for all lines at once by the frame (empty when it read nothing).
     LeidoPorCarga Leido;
 

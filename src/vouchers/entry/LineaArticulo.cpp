@@ -72,26 +72,39 @@ bool FilaEnCarga::falla(const QString &porque)
     return false;
 }
 
-bool FilaEnCarga::campoDe(
-    const db::Recordset &rs, const char *tabla, const char *nombre, QVariant &valor)
+int EstadoCarga::IndicesCampos::indice(const db::Recordset &rs, const char *nombre)
 {
-    const QString n = QLatin1String(nombre);
-    if (!rs.ExisteCampo(n))
-        return falla(QStringLiteral("%1 no tiene la columna %2.").arg(QLatin1String(tabla), n));
-    valor = rs.Valor(n);
+    if (campos.constData() != rs.Campos().constData() || campos.size() != rs.Campos().size()) {
+        campos = rs.Campos();
+        indices.clear();
+    }
+    auto it = indices.constFind(nombre);
+    if (it == indices.cend())
+        it = indices.insert(nombre, rs.IndiceCampo(QLatin1String(nombre)));
+    return *it;
+}
+
+bool FilaEnCarga::campoDe(const db::Recordset &rs, const char *tabla, const char *nombre,
+    QVariant &valor, EstadoCarga::IndicesCampos *indices)
+{
+    const int i = indices ? indices->indice(rs, nombre) : rs.IndiceCampo(QLatin1String(nombre));
+    if (i < 0)
+        return falla(QStringLiteral("%1 no tiene la columna %2.")
+                         .arg(QLatin1String(tabla), QLatin1String(nombre)));
+    valor = rs.Valor(i);
     return true;
 }
 
 bool FilaEnCarga::campo(const char *nombre, QVariant &valor)
 {
-    return campoDe(e.Lineas, "La línea del comprobante", nombre, valor);
+    return campoDe(e.Lineas, "La línea del comprobante", nombre, valor, &e.IndicesLineas);
 }
 
 bool FilaEnCarga::campoCabecera(const char *nombre, QVariant &valor)
 {
     if (e.Cabecera.Eof())
         return falla(QStringLiteral("El comprobante no tiene cabecera."));
-    return campoDe(e.Cabecera, "La cabecera del comprobante", nombre, valor);
+    return campoDe(e.Cabecera, "La cabecera del comprobante", nombre, valor, &e.IndicesCabecera);
 }
 
 bool FilaEnCarga::texto(const char *nombre, QString &t)

@@ -61,7 +61,8 @@ public:
     bool cierre();
 
 private:
-    bool campoDe(const db::Recordset &rs, const char *tabla, const char *nombre, QVariant &valor);
+    bool campoDe(const db::Recordset &rs, const char *tabla, const char *nombre, QVariant &valor,
+        EstadoCarga::IndicesCampos *indices = nullptr);
     bool numeroDe(const QVariant &v, const char *nombre, double &n, bool *nulo);
 };
 

@@ -149,6 +149,60 @@ QIcon iconoEstado(int icono)
     return QIcon(p);
 }
 
+// An order's row (or a group's header). Its fonts and text colours belong
+// to the row: bold for a branch, the branch's colour, the status code's
+// own, bold for the master order of a schedule. The row keeps them once and
+// gives each cell its own when the cell is asked, where setting them cell
+// by cell stored a font and a brush in each of 22 cells of each row. What a
+// caller sets on a cell itself still comes first.
+class ItemOrden : public QTreeWidgetItem
+{
+public:
+    ItemOrden(const FilaOrden &o, const QFont &negrita, const QBrush &color, const QBrush &estado)
+        : QTreeWidgetItem(QStringList(o.textos))
+        , m_negrita(negrita)
+        , m_color(color)
+        , m_estado(estado)
+        , m_filaNegrita(o.negrita)
+        , m_conColor(o.color.isValid())
+        , m_repeticionNegrita(o.repeticionNegrita)
+        , m_estadoNegrita(o.estadoNegrita)
+        , m_estadoNegro(!o.estadoNegrita && !o.cabecera
+              && !o.textos.value(ColCodigoEstado).trimmed().isEmpty())
+    {
+    }
+
+    QVariant data(int columna, int rol) const override
+    {
+        if (rol != Qt::FontRole && rol != Qt::ForegroundRole)
+            return QTreeWidgetItem::data(columna, rol);
+        QVariant propio = QTreeWidgetItem::data(columna, rol);
+        if (propio.isValid() || columna < 0 || columna >= ColEspaciador)
+            return propio;
+        if (rol == Qt::FontRole) {
+            const bool negrita = m_filaNegrita
+                || (m_repeticionNegrita && columna >= ColAsunto && columna <= ColOrigen)
+                || (m_estadoNegrita && columna == ColCodigoEstado);
+            return negrita ? QVariant(m_negrita) : QVariant();
+        }
+        if (columna == ColCodigoEstado && m_estadoNegrita)
+            return QVariant(m_estado);
+        if (columna == ColCodigoEstado && m_estadoNegro)
+            return QVariant(QBrush(Qt::black));
+        return m_conColor ? QVariant(m_color) : QVariant();
+    }
+
+private:
+    QFont m_negrita;
+    QBrush m_color;
+    QBrush m_estado;
+    bool m_filaNegrita;
+    bool m_conColor;
+    bool m_repeticionNegrita;
+    bool m_estadoNegrita;
+    bool m_estadoNegro;
+};
+
 } // namespace
 
 bool EsColumnaImporte(int columna)
@@ -666,33 +720,15 @@ void LlenaLista(
     QFont negrita = lvwDB->font();
     negrita.setBold(true);
     PincelesPorColor pincel;
-    const QBrush negro(Qt::black);
+    const QBrush sinColor;
     for (const FilaOrden &o : r.filas) {
-        auto *item = new QTreeWidgetItem(QStringList(o.textos));
+        auto *item = new ItemOrden(o, negrita, o.color.isValid() ? pincel(o.color) : sinColor,
+            o.estadoNegrita ? pincel(o.estadoColor) : sinColor);
         item->setData(0, Qt::UserRole, o.clave);
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         item->setCheckState(0, Qt::Unchecked);
         if (o.icono >= 1 && o.icono <= 4)
             item->setIcon(0, iconos[o.icono]);
-        if (o.negrita || o.color.isValid()) {
-            const QBrush color = pincel(o.color);
-            for (int c = 0; c < ColEspaciador; ++c) {
-                if (o.negrita)
-                    item->setFont(c, negrita);
-                if (o.color.isValid())
-                    item->setForeground(c, color);
-            }
-        }
-        if (o.repeticionNegrita) {
-            for (int c = ColAsunto; c <= ColOrigen; ++c)
-                item->setFont(c, negrita);
-        }
-        if (o.estadoNegrita) {
-            item->setFont(ColCodigoEstado, negrita);
-            item->setForeground(ColCodigoEstado, pincel(o.estadoColor));
-        } else if (!o.cabecera && !o.textos.value(ColCodigoEstado).trimmed().isEmpty()) {
-            item->setForeground(ColCodigoEstado, negro);
-        }
         items.append(item);
     }
     // Columns left at their default width grow to show their whole text

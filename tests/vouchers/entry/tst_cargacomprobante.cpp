@@ -188,7 +188,7 @@ private slots:
     void hojas();
     void eleccionDeLineas_data();
     void eleccionDeLineas();
-    void enElProgramaDeComprobantes_data() { prueba::motores_data(); }
+    void enElProgramaDeComprobantes_data();
     void enElProgramaDeComprobantes();
     void otrosConceptos_data();
     void otrosConceptos();
@@ -530,25 +530,46 @@ void tst_CargaComprobante::eleccionDeLineas()
     QCOMPARE(codigos(grillas.articulos), QStringList(traidas) << QString());
 }
 
-// In the voucher-entry program an article already in the grid is not brought
-// twice, except by the first line loaded, which is not checked.
+void tst_CargaComprobante::enElProgramaDeComprobantes_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QStringList>("enGrilla");
+    QTest::addColumn<QStringList>("traidas");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) {
+            return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
+        };
+        *fila("already in the grid") << m << QStringList { "A", "" }
+                                     << QStringList { "A", "A", "B", "C", "" };
+        // Codes are compared without blanks and case.
+        *fila("in the grid in lower case, with blanks")
+            << m << QStringList { "A", " c " } << QStringList { "A", " c ", "A", "B", "" };
+    }
+}
+
+// In the voucher-entry program an article already in the grid (or brought
+// by an earlier line) is not brought twice, except by the first line
+// loaded, which is not checked.
 void tst_CargaComprobante::enElProgramaDeComprobantes()
 {
     QFETCH(QString, motor);
+    QFETCH(QStringList, enGrilla);
+    QFETCH(QStringList, traidas);
     REQUIERE_SEMBRADA(abre(motor), m_base);
     ModGlobal::Rol = ModGlobal::RolPrograma::EntradaComprobantes;
     Guardado g;
     g.lineas = { { QStringLiteral("A") }, { QStringLiteral("B") }, { QStringLiteral("A") },
-        { QStringLiteral("C") } };
+        { QStringLiteral("C") }, { QStringLiteral("B") } };
     QVERIFY(guarda(ModGlobal::BaseDatos(), g));
     Grillas grillas;
-    grillas.articulos.setRows(3);
-    grillas.articulos.setTextMatrix(1, 0, QStringLiteral("A"));
+    grillas.articulos.setRows(int(enGrilla.size()) + 1);
+    for (int f = 0; f < enGrilla.size(); ++f)
+        grillas.articulos.setTextMatrix(f + 1, 0, enGrilla.at(f));
     Llamada l;
     l.numero = g.numero;
     ClsCmnCptes c;
     QCOMPARE(carga(c, grillas, l).estado, ResultadoCarga::Completa);
-    QCOMPARE(codigos(grillas.articulos), QStringList({ "A", "A", "B", "C", QString() }));
+    QCOMPARE(codigos(grillas.articulos), traidas);
 }
 
 void tst_CargaComprobante::otrosConceptos_data()

@@ -11,7 +11,7 @@
 
 #include <QLabel>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -103,8 +103,8 @@ public:
         titulo.setText(QStringLiteral("Factura \"%1\" a HOTEL DEL LAGO, del pedido %2").arg(letra, Pedido));
         const ModeloGrilla *grillas[] = { &g1, &g2, &g3 };
         for (int i = 0; i < 3; ++i)
-            comprobantes::VuelcaEnTabla(*grillas[i], tablas[i]);
-        comprobantes::VuelcaEnTabla(g4, resumen);
+            comprobantes::MuestraEnTabla(*grillas[i], tablas[i]);
+        comprobantes::MuestraEnTabla(g4, resumen);
         estado.setText(r.estado == ResultadoCarga::Completa
                 ? QStringLiteral("Pedido copiado completo.")
                 : r.Mensaje);
@@ -118,8 +118,8 @@ public:
     QString letra;
     QLabel titulo, estado;
     QTabWidget pestanas;
-    QTableWidget tablas[3];
-    QTableWidget resumen;
+    QTableView tablas[3];
+    QTableView resumen;
 };
 
 } // namespace
@@ -149,14 +149,17 @@ void tst_VentanaCarga::pedidoAFactura()
 
     // Four article lines and the empty row for entry; the freight charge in
     // the other concepts; no task.
-    const QTableWidget &articulos = v.tablas[1];
+    const QAbstractItemModel &articulos = *v.tablas[1].model();
+    const auto texto = [](const QAbstractItemModel &m, int f, int c) {
+        return m.index(f, c).data().toString();
+    };
     QCOMPARE(articulos.rowCount(), 5);
-    QCOMPARE(articulos.item(0, 0)->text(), QStringLiteral("1001"));
-    QCOMPARE(articulos.item(3, 1)->text(), QStringLiteral("Cañería de cobre 1/4\" (m)"));
-    QCOMPARE(articulos.item(1, 7)->text().toDouble(), 2.5);
-    QVERIFY(articulos.item(4, 0)->text().isEmpty());
-    QCOMPARE(v.tablas[2].item(0, 0)->text(), QStringLiteral("Flete hasta obra"));
-    QCOMPARE(v.tablas[0].rowCount(), 1);
+    QCOMPARE(texto(articulos, 0, 0), QStringLiteral("1001"));
+    QCOMPARE(texto(articulos, 3, 1), QStringLiteral("Cañería de cobre 1/4\" (m)"));
+    QCOMPARE(texto(articulos, 1, 7).toDouble(), 2.5);
+    QVERIFY(texto(articulos, 4, 0).isEmpty());
+    QCOMPARE(texto(*v.tablas[2].model(), 0, 0), QStringLiteral("Flete hasta obra"));
+    QCOMPARE(v.tablas[0].model()->rowCount(), 1);
 
     // What the operator sees: the window drawn, and kept where
     // TARVISOL_CAPTURAS says, to be looked at.

@@ -619,6 +619,90 @@ private slots:
                         QStringLiteral("Notas de Pedido"))
                      .isEmpty());
     }
+
+    // Each cell's font and text colour as the row asks: bold and the
+    // branch's colour over the order's columns, bold subject to origin for
+    // the master order of a schedule, the status code in its own colour (or
+    // black when it has a code and no colour of its own).
+    void estilosDeFila_data()
+    {
+        QTest::addColumn<bool>("negrita");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("repeticion");
+        QTest::addColumn<QColor>("estado"); // invalid: the status has no colour
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("cabecera");
+        const QColor azul(0, 0, 160), rojo(200, 0, 0);
+        QTest::newRow("plain order, status code") << false << QColor() << false << QColor()
+                                                  << "PEND" << false;
+        QTest::newRow("plain order, no status code") << false << QColor() << false << QColor()
+                                                     << "" << false;
+        QTest::newRow("branch bold and coloured, status colour")
+            << true << azul << false << rojo << "PEND" << false;
+        QTest::newRow("branch coloured, status code black") << false << azul << false << QColor()
+                                                            << "PEND" << false;
+        QTest::newRow("master of a schedule") << false << QColor() << true << QColor() << ""
+                                              << false;
+        QTest::newRow("group header") << true << QColor() << false << QColor() << "" << true;
+    }
+    void estilosDeFila()
+    {
+        QFETCH(bool, negrita);
+        QFETCH(QColor, color);
+        QFETCH(bool, repeticion);
+        QFETCH(QColor, estado);
+        QFETCH(QString, codigo);
+        QFETCH(bool, cabecera);
+        FilaOrden o;
+        o.cabecera = cabecera;
+        o.clave = QStringLiteral("  OT1 0");
+        for (int c = 0; c < ColEspaciador; ++c)
+            o.textos << QStringLiteral("t%1").arg(c);
+        o.textos[ColCodigoEstado] = codigo;
+        o.negrita = negrita;
+        o.color = color;
+        o.repeticionNegrita = repeticion;
+        o.estadoNegrita = estado.isValid();
+        o.estadoColor = estado;
+        ResultadoOrdenes r;
+        r.filas = { o, o };
+        QTreeWidget lista;
+        lista.setColumnCount(ColumnasOT);
+        FiltroOrdenes f;
+        f.agrupar = true;
+        LlenaLista(&lista, r, f);
+        QCOMPARE(lista.topLevelItemCount(), 2);
+        const QTreeWidgetItem *item = lista.topLevelItem(1);
+        for (int c = 0; c < ColumnasOT; ++c) {
+            const bool enOrden = c < ColEspaciador;
+            const bool esCodigo = c == ColCodigoEstado;
+            const bool bold = enOrden
+                && (negrita || (repeticion && c >= ColAsunto && c <= ColOrigen)
+                    || (esCodigo && estado.isValid()));
+            const QVariant fuente = item->data(c, Qt::FontRole);
+            QCOMPARE(fuente.isValid(), bold);
+            if (bold)
+                QCOMPARE(fuente.value<QFont>(), [&] {
+                    QFont n = lista.font();
+                    n.setBold(true);
+                    return n;
+                }());
+            QColor esperado;
+            if (esCodigo && estado.isValid())
+                esperado = estado;
+            else if (esCodigo && !cabecera && !codigo.isEmpty())
+                esperado = Qt::black;
+            else if (enOrden)
+                esperado = color;
+            const QVariant pincel = item->data(c, Qt::ForegroundRole);
+            QCOMPARE(pincel.isValid(), esperado.isValid());
+            if (esperado.isValid())
+                QCOMPARE(pincel.value<QBrush>().color(), esperado);
+        }
+        // What a caller sets on a cell itself stays.
+        lista.topLevelItem(0)->setForeground(ColCliente, QBrush(Qt::green));
+        QCOMPARE(lista.topLevelItem(0)->foreground(ColCliente).color(), QColor(Qt::green));
+    }
 };
 
 QTEST_MAIN(TestListaOrdenes)
