@@ -216,7 +216,10 @@ bool copiaPostgres(ClsBaseDatos &s)
 
 bool copiaEsquema(ClsBaseDatos &s)
 {
-    if (g_layendoPlantilla || !vacia(s))
+    // A session of another thread lays its steps: the laid databases and the
+    // sessions reconnected belong to the test's main thread.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (g_layendoPlantilla || !app || QThread::currentThread() != app->thread() || !vacia(s))
         return false;
     return s.motor() == tarvisol::db::Motor::SQLite ? copiaSQLite(s) : copiaPostgres(s);
 }
