@@ -176,14 +176,23 @@ void iniciaComprobacion()
     });
 }
 
-// Leaves the check for when the event loop runs, or for when the last
-// window that holds it lets it go.
+// Leaves the check for later: see esperaComprobacion.
 void dejaComprobacion(const QString &archivo, const QString &destino)
 {
     g_comprobacion.reset();
     g_comprobacionArchivo = archivo;
     g_comprobacionDestino = destino;
     g_comprobacionRetenida = 0;
+}
+
+// Once the start has ended, the check left for later starts when the event
+// loop next runs, unless a window holds it then; the last window that lets it
+// go starts it. (Events handled during the start, by a progress window, do
+// not start it.)
+void esperaComprobacion()
+{
+    if (g_comprobacionArchivo.isEmpty())
+        return;
     if (QCoreApplication *app = QCoreApplication::instance()) {
         QTimer::singleShot(0, app, [] {
             if (g_comprobacionRetenida == 0)
@@ -455,6 +464,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
     // user was told so already.
     if (!base.SoloLectura())
         RegistraAcceso(QString());
+    esperaComprobacion();
     return true;
 }
 
