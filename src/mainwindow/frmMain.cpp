@@ -77,6 +77,9 @@ frmMain::frmMain(QWidget *parent)
     ui->wndDatePicker->AttachToCalendarControl(ui->CalendarControl);
     m_calendario->setControl(ui->CalendarControl);
     tarvisol::AnunciaCargaDiferida();
+    // The check of the database file waits until what loads after the first
+    // paint is loaded.
+    ModGlobal::RetieneComprobacionArchivo();
     ConectaEditorEventos();
     CreaBarras();
     // Designed maximised; the size also holds where no window manager maximises.
@@ -254,6 +257,8 @@ void frmMain::CargaDiferida()
     CargarTBAgenda();
     cal.RestauraTema(ModGlobal::UsuarioSesion);
     tarvisol::VentanaAsentada();
+    // Once the repaints of what was just loaded have been handled.
+    QTimer::singleShot(0, this, [] { ModGlobal::SueltaComprobacionArchivo(); });
 }
 
 void frmMain::InicializarFormulario()

@@ -161,6 +161,9 @@ public:
     void VaciaFiltrosListas();
     // The task-entry panel of the tasks tab (its editor loads and saves tasks).
     tarvisol::tareas::FrmCargaTareas *PanelTareas() const { return m_panelTareas; }
+    // The task summary of the last load is still to be read: it is filled
+    // once the list it goes with has been painted.
+    bool ResumenPendiente() const { return m_resumenPendiente; }
     // "Finalizar Seleccionadas": the checked tasks of the task list.
     void FinalizarSeleccionadas();
     // Whether the task list shows the pending tasks (OptTareas(0)).
@@ -274,6 +277,8 @@ private:
     bool m_cargado = false;
     bool m_diferidaPendiente = false;
     bool m_descargado = false;
+    bool m_resumenPendiente = false;
+    int m_resumenSerie = 0; // the load whose summary is to be filled
     tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
     tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;
     tarvisol::mainwindow::ConsultasFiltros *m_filtrosListas = nullptr;

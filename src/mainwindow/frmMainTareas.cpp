@@ -41,6 +41,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -395,8 +396,20 @@ void frmMain::CargarListTareas(bool Restaurar)
     }
     tareas::LlenaListaTareas(ui->LvwDiario, r, f);
     // A load stopped before its first pass ended leaves the summary as it was.
-    if (r.pasadasCompletas > 0)
-        tareas::LlenaResumen(ui->MsfgTarea, tareas::LeeResumen(f));
+    // The summary reads every line of the date range, most of the tab's time
+    // on a large company: the list is painted first, and the summary of the
+    // latest load is filled once the events now queued (that paint) have
+    // been handled.
+    if (r.pasadasCompletas > 0) {
+        const int serie = ++m_resumenSerie;
+        m_resumenPendiente = true;
+        QTimer::singleShot(0, this, [this, f, serie] {
+            if (serie != m_resumenSerie || m_descargado)
+                return;
+            m_resumenPendiente = false;
+            tareas::LlenaResumen(ui->MsfgTarea, tareas::LeeResumen(f));
+        });
+    }
     progreso.Cierra();
 }
 

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <memory>
 
 using namespace tarvisol;
@@ -53,6 +54,11 @@ std::unique_ptr<ClsConsultas> g_consultas;
 std::unique_ptr<ClsReportes> g_reportes;
 std::unique_ptr<ClsProgreso> g_progreso;
 std::unique_ptr<db::ComprobacionAparte> g_comprobacion;
+// The check of the file that the start left for later: the file and what
+// the message calls it, and how many hold it back.
+QString g_comprobacionArchivo;
+QString g_comprobacionDestino;
+int g_comprobacionRetenida = 0;
 QString g_lineaComando;
 QString g_motivoSinSesion;
 
@@ -138,8 +144,11 @@ void CierraSesiones()
         for (const auto rutina : std::as_const(g_alCerrar))
             rutina();
     }
-    // A check of the file still running ends before its session.
+    // A check of the file still running ends before its session; one not
+    // yet started is dropped.
     g_comprobacion.reset();
+    g_comprobacionArchivo.clear();
+    g_comprobacionDestino.clear();
     // The lookup window refers to the main session.
     g_consultas.reset();
     g_baseRemota.reset();
@@ -147,8 +156,70 @@ void CierraSesiones()
     g_baseDatos.reset();
 }
 
+namespace {
+
+void iniciaComprobacion()
+{
+    if (g_comprobacionArchivo.isEmpty())
+        return;
+    const QString archivo = g_comprobacionArchivo;
+    const QString destino = g_comprobacionDestino;
+    g_comprobacionArchivo.clear();
+    g_comprobacionDestino.clear();
+    g_comprobacion = std::make_unique<db::ComprobacionAparte>(archivo, [destino](const QString &dano) {
+        MuestraError({ db::NativeError::Desconocido,
+                         QStringLiteral("La base de datos está dañada (") + destino
+                             + QStringLiteral("). Haga una copia del archivo y repárelo o "
+                                              "recupere una copia de seguridad.\r\n")
+                             + dano,
+                         QStringLiteral("Tarvisol") },
+            vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
+    });
+}
+
+// Leaves the check for later: see esperaComprobacion.
+void dejaComprobacion(const QString &archivo, const QString &destino)
+{
+    g_comprobacion.reset();
+    g_comprobacionArchivo = archivo;
+    g_comprobacionDestino = destino;
+    g_comprobacionRetenida = 0;
+}
+
+// Once the start has ended, the check left for later starts when the event
+// loop next runs, unless a window holds it then; the last window that lets it
+// go starts it. (Events handled during the start, by a progress window, do
+// not start it.)
+void esperaComprobacion()
+{
+    if (g_comprobacionArchivo.isEmpty())
+        return;
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QTimer::singleShot(0, app, [] {
+            if (g_comprobacionRetenida == 0)
+                iniciaComprobacion();
+        });
+    }
+}
+
+} // namespace
+
+void RetieneComprobacionArchivo()
+{
+    ++g_comprobacionRetenida;
+}
+
+void SueltaComprobacionArchivo()
+{
+    if (g_comprobacionRetenida > 0)
+        --g_comprobacionRetenida;
+    if (g_comprobacionRetenida == 0)
+        iniciaComprobacion();
+}
+
 void EsperaComprobacionArchivo()
 {
+    iniciaComprobacion();
     if (g_comprobacion)
         g_comprobacion->Espera();
 }
@@ -358,21 +429,11 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
 
         // A damaged file is named as soon as it is found, since its damaged
         // tables would otherwise only look empty. The check reads the whole
-        // file: it runs beside the start, which does not wait for it.
-        if (base.motor() == db::Motor::SQLite) {
-            const QString destino = base.Destino();
-            g_comprobacion = std::make_unique<db::ComprobacionAparte>(
-                base.RutaArchivo(), [destino](const QString &dano) {
-                    MuestraError({ db::NativeError::Desconocido,
-                                     QStringLiteral("La base de datos está dañada (") + destino
-                                         + QStringLiteral(
-                                             "). Haga una copia del archivo y repárelo o "
-                                             "recupere una copia de seguridad.\r\n")
-                                         + dano,
-                                     QStringLiteral("Tarvisol") },
-                        vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
-                });
-        }
+        // file, most of the process's work while a large one starts: it
+        // runs beside the program once the first window has settled, so that
+        // the window's first paint does not wait for it.
+        if (base.motor() == db::Motor::SQLite)
+            dejaComprobacion(base.RutaArchivo(), base.Destino());
 
         // A database that can only be read: the user knows before working
         // that nothing will be kept.
@@ -405,6 +466,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
     // user was told so already.
     if (!base.SoloLectura())
         RegistraAcceso(QString());
+    esperaComprobacion();
     return true;
 }
 

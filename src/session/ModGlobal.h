@@ -83,8 +83,17 @@ bool IniciaSesion(bool UsarIni, const QString &ParametroTexto, QString &Conexion
 // server, and the database engine's own reason.
 QString MotivoSinSesion();
 
-// Waits for the check of the embedded database's file that the start left
-// running beside it, and for its message if it found damage.
+// The start leaves the check of the embedded database's file for later, so
+// that a window's first paint does not wait for it: it starts once the event
+// loop runs and nothing holds it back. The program's start holds it until its
+// main window has been painted, and a window that loads more after its first
+// paint holds it until that is loaded: each RetieneComprobacionArchivo is
+// let go by a SueltaComprobacionArchivo, and the last one starts it (nothing
+// when no check is left).
+void RetieneComprobacionArchivo();
+void SueltaComprobacionArchivo();
+// Starts the check of the embedded database's file if the start left it
+// for later, and waits for it and for its message if it found damage.
 void EsperaComprobacionArchivo();
 
 // The common error dialog: shows the error with the given buttons (default

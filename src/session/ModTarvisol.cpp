@@ -5,12 +5,38 @@
 #include "session/ModGlobal.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 using namespace tarvisol;
 
 namespace ModTarvisol {
+
+namespace {
+
+// Lets go the check of the database file that the start held back once the
+// main window has been painted and the events its paint queued handled.
+class SueltaTrasPintar : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Paint) {
+            objeto->removeEventFilter(this);
+            QTimer::singleShot(0, QCoreApplication::instance(), [] {
+                ModGlobal::SueltaComprobacionArchivo();
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int Main(const std::function<QWidget *()> &ventanaPrincipal)
 {
@@ -23,9 +49,12 @@ int Main(const std::function<QWidget *()> &ventanaPrincipal)
         ModGlobal::CierraSesiones();
         return SalidaSinSesion;
     }
+    // The check of the database file waits for the main window's first paint.
+    ModGlobal::RetieneComprobacionArchivo();
     ActualizarBase();
     QPointer<QWidget> ventana = ventanaPrincipal();
     ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->installEventFilter(new SueltaTrasPintar(ventana));
     ventana->show();
     QApplication::restoreOverrideCursor();
     const int resultado = QApplication::exec();

@@ -106,6 +106,8 @@ void TstTareasVentana::pestanaDeTareas()
     auto *resumen = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
     QVERIFY(lista && resumen);
     QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
+    // The summary follows the list once the list has been painted.
+    QTRY_VERIFY(!w.ResumenPendiente());
     QVERIFY(resumen->rowCount() > 5);
     captura(w, QStringLiteral("pendientes"), motor);
 
@@ -115,10 +117,14 @@ void TstTareasVentana::pestanaDeTareas()
     for (const auto &[modo, esperadas] : modos) {
         w.findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(modo))->click();
         QCOMPARE(descripciones(lista), esperadas);
+        // The list is there before its summary has been read.
+        QVERIFY(w.ResumenPendiente());
+        QTRY_VERIFY(!w.ResumenPendiente());
         captura(w, QLatin1String(nombres[modo]), motor);
     }
 
     // A double click on the plate "B'B 22" of the finished tasks.
+    QTRY_VERIFY(!w.ResumenPendiente());
     int fila = -1;
     bool finalizados = false;
     for (int i = 0; i < resumen->rowCount(); ++i) {

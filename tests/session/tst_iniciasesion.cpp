@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void motivoDelFallo_data();
     void motivoDelFallo();
     void archivoDanadoSeNombra();
+    void archivoDanadoSeNombraTrasElPrimerPintado();
 
 private:
     QTemporaryDir m_datos;
@@ -242,6 +244,72 @@ void TstIniciaSesion::motivoDelFallo()
     qunsetenv("TMP");
 }
 
+namespace {
+
+// Overwrites the first page of a table of data of the SQLite file: the
+// program's tables can still be laid out, the file opens, and a quick check
+// finds the damage.
+bool danaTablaDeDatos(prueba::BaseDePrueba &b)
+{
+    ClsBaseDatos &s = b.sesion();
+    if (!s.Ejecutar("PRAGMA journal_mode = DELETE")
+        || !s.Ejecutar("CREATE TABLE NOTAS (ID INTEGER PRIMARY KEY, TEXTO VARCHAR(200))"))
+        return false;
+    for (int i = 1; i < 300; ++i)
+        if (!s.Ejecutar("INSERT INTO NOTAS (ID, TEXTO) VALUES (?, ?)",
+                        { i, QString(150, QLatin1Char('n')) }))
+            return false;
+    const int raiz = s.AbrirRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'NOTAS'")
+                         .Valor(0)
+                         .toInt();
+    const int pagina = s.AbrirRecordset("PRAGMA page_size").Valor(0).toInt();
+    s.Desconectar();
+    QFile f(b.base);
+    if (raiz < 1 || pagina < 1 || !f.open(QIODevice::ReadWrite) || !f.seek(qint64(raiz - 1) * pagina))
+        return false;
+    return f.write(QByteArray(pagina, '\x5a')) == pagina;
+}
+
+const QString Danada = QStringLiteral("La base de datos está dañada");
+
+// Answers as AvisosGuionados does, counts the messages that name a damaged
+// file, and ends the program's event loop after the first of them.
+class AvisosQueTerminan : public prueba::AvisosGuionados
+{
+public:
+    int danos = 0;
+
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override
+    {
+        if (texto.contains(Danada) && ++danos == 1)
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        return AvisosGuionados::MsgBox(texto, botones, titulo);
+    }
+};
+
+// A window that notes how many damaged files were named before its first paint.
+class VentanaQueCuenta : public QWidget
+{
+public:
+    VentanaQueCuenta(const AvisosQueTerminan &avisos, int &antesDelPintado)
+        : m_avisos(avisos), m_antes(antesDelPintado)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_antes < 0)
+            m_antes = m_avisos.danos;
+    }
+
+private:
+    const AvisosQueTerminan &m_avisos;
+    int &m_antes;
+};
+
+} // namespace
+
 // A file whose damage lies in a table of data (the program's tables can
 // still be laid out) opens, and the start-up names the damage in the error
 // dialog and the error log.
@@ -251,22 +319,7 @@ void TstIniciaSesion::archivoDanadoSeNombra()
     REQUIERE_BASE(b);
     qputenv("TEMP", b.carpeta.toUtf8());
     qputenv("TMP", b.carpeta.toUtf8());
-    ClsBaseDatos &s = b.sesion();
-    QVERIFY(s.Ejecutar("PRAGMA journal_mode = DELETE"));
-    QVERIFY(s.Ejecutar("CREATE TABLE NOTAS (ID INTEGER PRIMARY KEY, TEXTO VARCHAR(200))"));
-    for (int i = 1; i < 300; ++i)
-        QVERIFY(s.Ejecutar("INSERT INTO NOTAS (ID, TEXTO) VALUES (?, ?)",
-                           { i, QString(150, QLatin1Char('n')) }));
-    const int raiz = s.AbrirRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'NOTAS'")
-                         .Valor(0)
-                         .toInt();
-    const int pagina = s.AbrirRecordset("PRAGMA page_size").Valor(0).toInt();
-    s.Desconectar();
-    QFile f(b.base);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(qint64(raiz - 1) * pagina));
-    f.write(QByteArray(pagina, '\x5a'));
-    f.close();
+    QVERIFY(danaTablaDeDatos(b));
 
     prueba::AvisosGuionados avisos;
     QString conexion;
@@ -279,6 +332,32 @@ void TstIniciaSesion::archivoDanadoSeNombra()
     QFile log(QDir(b.carpeta).filePath(QStringLiteral("JXERR.LOG")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("dañada")));
+    qunsetenv("TEMP");
+    qunsetenv("TMP");
+}
+
+// The program's start paints its window without waiting for the check of
+// the file: the damage is named once the window has been painted, while the
+// program runs.
+void TstIniciaSesion::archivoDanadoSeNombraTrasElPrimerPintado()
+{
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    qputenv("TEMP", b.carpeta.toUtf8());
+    qputenv("TMP", b.carpeta.toUtf8());
+    QVERIFY(danaTablaDeDatos(b));
+    ModGlobal::setLineaComando(b.parametroTexto());
+
+    AvisosQueTerminan avisos;
+    int antesDelPintado = -1;
+    // A program whose check never answered ends all the same.
+    QTimer::singleShot(60000, QCoreApplication::instance(), &QCoreApplication::quit);
+    const int codigo = ModTarvisol::Main(
+        [&] { return new VentanaQueCuenta(avisos, antesDelPintado); });
+    ModGlobal::setLineaComando(QString());
+    QCOMPARE(codigo, 0);
+    QCOMPARE(antesDelPintado, 0);
+    QCOMPARE(avisos.danos, 1);
     qunsetenv("TEMP");
     qunsetenv("TMP");
 }

@@ -2,15 +2,22 @@
 
 #include "support/AvisosGuionados.h"
 
+#include "platform/database/FuncionesSQLite.h"
+#include "session/esquema/EsquemaBase.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
+
+#include <sqlite3.h>
 
 using tarvisol::db::ClsBaseDatos;
 
@@ -44,6 +51,177 @@ bool administra(const QString &sql, bool callado = false)
     }
     QSqlDatabase::removeDatabase(nombre);
     return ok;
+}
+
+// A new database of the test's own is created from the server's template;
+// the file-level copy is several times faster than the default, which
+// writes every page of the copy to the server's log.
+bool creaBase(const QString &base, const QString &plantilla)
+{
+    const QString sql = plantilla.isEmpty()
+        ? QStringLiteral("CREATE DATABASE %1").arg(base)
+        : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, plantilla);
+    return administra(sql + QStringLiteral(" STRATEGY FILE_COPY"), true) || administra(sql);
+}
+
+// ---- The schema laid once per test program
+
+// Laying the program's schema step by step takes most of a database test's
+// set-up (hundreds of statements, several seconds on a server). Each test
+// program lays it once per engine on a database of its own, and a new
+// database that is given the schema gets a copy of that one instead. The
+// steps themselves are tested step by step (tst_esquemabase runs with
+// TARVISOL_TEST_ESQUEMA_PASO_A_PASO set).
+
+// The sessions that BaseDePrueba objects hold, by PostgreSQL database:
+// they are reconnected when their database is replaced by a copy.
+QHash<QString, ClsBaseDatos *> &sesionesDeBases()
+{
+    static QHash<QString, ClsBaseDatos *> s;
+    return s;
+}
+
+bool g_layendoPlantilla = false;
+
+// Lays the schema by its steps on the database `s` is connected to.
+bool layPasos(ClsBaseDatos &s)
+{
+    g_layendoPlantilla = true;
+    const bool ok = tarvisol::esquema::ActualizaEsquema(s);
+    g_layendoPlantilla = false;
+    return ok;
+}
+
+// The SQLite file with the schema laid, made on first use (empty when it
+// could not be made).
+QString plantillaSQLite()
+{
+    static bool hecha = false;
+    static QString ruta;
+    static QTemporaryDir *carpeta = nullptr;
+    if (hecha)
+        return ruta;
+    hecha = true;
+    carpeta = new QTemporaryDir(); // goes with the process
+    const QString archivo = carpeta->filePath(QStringLiteral("esquema.db"));
+    {
+        ClsBaseDatos s;
+        s.Servidor = QStringLiteral("sqlite");
+        s.BaseDeDatos = archivo;
+        if (s.Conectar(false) && layPasos(s))
+            ruta = archivo;
+        s.Desconectar();
+    }
+    return ruta;
+}
+
+// The PostgreSQL database with the schema laid, made on first use and
+// dropped when the application object goes (empty when it could not be made).
+QString plantillaPostgres()
+{
+    static bool hecha = false;
+    static QString nombre;
+    if (hecha)
+        return nombre;
+    hecha = true;
+    const QString base = QStringLiteral("tst_%1_esquema_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->bounded(100000));
+    if (!creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE")))
+        return nombre;
+    bool ok = false;
+    {
+        ClsBaseDatos s;
+        s.Servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
+        s.Puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
+        s.Usuario = qEnvironmentVariable("TARVISOL_TEST_PGUSER");
+        s.Clave = qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD");
+        s.BaseDeDatos = base;
+        ok = s.Conectar(false) && layPasos(s);
+        s.Desconectar();
+    }
+    static QString aBorrar;
+    aBorrar = base;
+    qAddPostRoutine([] {
+        administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(aBorrar), true);
+    });
+    if (ok)
+        nombre = base;
+    return nombre;
+}
+
+// Whether the database `s` is connected to holds no table, view or sequence
+// of its own yet.
+bool vacia(ClsBaseDatos &s)
+{
+    const tarvisol::db::Recordset rs = s.AbrirRecordset(
+        s.motor() == tarvisol::db::Motor::SQLite
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_class C INNER JOIN pg_namespace N ON "
+                             "N.oid = C.relnamespace WHERE N.nspname = current_schema()"));
+    const bool r = s.Conexion().Errors.Count() == 0 && !rs.Eof() && rs.Valor(0).toLongLong() == 0;
+    s.Conexion().Errors.Clear();
+    return r;
+}
+
+// SQLite: the laid file is copied page by page into the connection's own
+// database (every other connection to the file sees the copy).
+bool copiaSQLite(ClsBaseDatos &s)
+{
+    const QString origen = plantillaSQLite();
+    sqlite3 *destino = tarvisol::db::ManejadorSQLite(s.baseQt());
+    if (origen.isEmpty() || !destino)
+        return false;
+    sqlite3 *fuente = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(QFile::encodeName(origen).constData(), &fuente, SQLITE_OPEN_READONLY,
+            nullptr)
+        == SQLITE_OK) {
+        if (sqlite3_backup *copia = sqlite3_backup_init(destino, "main", fuente, "main")) {
+            ok = sqlite3_backup_step(copia, -1) == SQLITE_DONE;
+            ok = sqlite3_backup_finish(copia) == SQLITE_OK && ok;
+        }
+    }
+    sqlite3_close(fuente);
+    return ok;
+}
+
+// PostgreSQL: the test's database is made again from the laid one, with the
+// sessions of the test that were connected to it connected again. When
+// another connection holds it (another workstation of the test), it stays
+// as it was and the steps run.
+bool copiaPostgres(ClsBaseDatos &s)
+{
+    if (s.EnTransaccion() || !sesionesDeBases().contains(s.BaseDeDatos))
+        return false;
+    const QString plantilla = plantillaPostgres();
+    if (plantilla.isEmpty())
+        return false;
+    QList<ClsBaseDatos *> sesiones { &s };
+    ClsBaseDatos *propia = sesionesDeBases().value(s.BaseDeDatos);
+    if (propia != &s && propia->Conectado())
+        sesiones << propia;
+    for (ClsBaseDatos *x : std::as_const(sesiones))
+        x->Desconectar();
+    bool ok = administra(QStringLiteral("DROP DATABASE %1").arg(s.BaseDeDatos), true);
+    if (ok) {
+        ok = creaBase(s.BaseDeDatos, plantilla);
+        if (!ok)
+            creaBase(s.BaseDeDatos, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"));
+    }
+    for (ClsBaseDatos *x : std::as_const(sesiones))
+        x->Conectar(false);
+    return ok && s.Conectado();
+}
+
+bool copiaEsquema(ClsBaseDatos &s)
+{
+    // A session of another thread lays its steps: the laid databases and the
+    // sessions reconnected belong to the test's main thread.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (g_layendoPlantilla || !app || QThread::currentThread() != app->thread() || !vacia(s))
+        return false;
+    return s.motor() == tarvisol::db::Motor::SQLite ? copiaSQLite(s) : copiaPostgres(s);
 }
 
 } // namespace
@@ -104,14 +282,12 @@ BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)
                    .arg(QCoreApplication::applicationPid())
                    .arg(g_contador.fetchAndAddRelaxed(1))
                    .arg(QRandomGenerator::global()->bounded(100000));
-        QString plantilla = qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE");
-        const QString sql = plantilla.isEmpty()
-            ? QStringLiteral("CREATE DATABASE %1").arg(base)
-            : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, plantilla);
-        if (!administra(sql))
+        if (!creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE")))
             return;
     }
     m_sesion = std::make_unique<ClsBaseDatos>();
+    if (motor != QLatin1String("sqlite"))
+        sesionesDeBases().insert(base, m_sesion.get());
     configura(*m_sesion);
     if (!m_sesion->Conectar(false))
         qWarning() << "BaseDePrueba: no conecta" << motor
@@ -120,6 +296,8 @@ BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)
 
 BaseDePrueba::~BaseDePrueba()
 {
+    if (m_sesion && sesionesDeBases().value(base) == m_sesion.get())
+        sesionesDeBases().remove(base);
     m_sesion.reset();
     if (motor == QLatin1String("postgresql") && hayPostgres() && !base.isEmpty()) {
         // The server's own maintenance (autovacuum) may be in the new database
@@ -186,6 +364,8 @@ void instalaAvisosSinRespuesta()
 {
     static AvisosSinRespuesta sinRespuesta;
     tarvisol::instalarAvisos(&sinRespuesta);
+    if (qEnvironmentVariableIsEmpty("TARVISOL_TEST_ESQUEMA_PASO_A_PASO"))
+        tarvisol::esquema::InstalaCopiaEsquema(copiaEsquema);
 }
 Q_CONSTRUCTOR_FUNCTION(instalaAvisosSinRespuesta)
 } // namespace

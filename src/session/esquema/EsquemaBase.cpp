@@ -16,6 +16,12 @@ namespace {
 constexpr qint64 CerrojoEsquema = 7420513;
 constexpr int EsperaCerrojo = 120;
 
+CopiaEsquema &copiaInstalada()
+{
+    static CopiaEsquema copia;
+    return copia;
+}
+
 QString leeRecurso(const QString &ruta)
 {
     QFile f(ruta);
@@ -83,6 +89,11 @@ QList<int> PasosAplicados(db::ClsBaseDatos &s)
     return r;
 }
 
+void InstalaCopiaEsquema(CopiaEsquema copia)
+{
+    copiaInstalada() = std::move(copia);
+}
+
 bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
 {
     // Workstations that start at the same moment on a new database take
@@ -96,8 +107,17 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
     };
     // A database with every step (the usual start, a read-only one) needs no turn.
     s.Conexion().Errors.Clear();
-    if (!faltan(PasosAplicados(s)) && s.Conexion().Errors.Count() == 0)
+    const QList<int> antes = PasosAplicados(s);
+    if (!faltan(antes) && s.Conexion().Errors.Count() == 0)
         return true;
+    if (antes.isEmpty() && s.Conexion().Errors.Count() == 0 && copiaInstalada()) {
+        const CopiaEsquema copia = copiaInstalada();
+        if (copia(s)) {
+            s.Conexion().Errors.Clear();
+            if (!faltan(PasosAplicados(s)) && s.Conexion().Errors.Count() == 0)
+                return true;
+        }
+    }
     s.Conexion().Errors.Clear();
     if (!s.TomaCerrojo(CerrojoEsquema, EsperaCerrojo)) {
         if (error)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace tarvisol::db { class ClsBaseDatos; }
 
 namespace tarvisol::esquema {
@@ -32,5 +34,14 @@ QList<int> PasosAplicados(db::ClsBaseDatos &s);
 // Runs every step the database lacks. On failure the failing step is rolled
 // back, the session's errors say why and `error` names the step.
 bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error = nullptr);
+
+// A database that has run no step yet may be given the whole schema at once
+// by `copia` before its steps are run one by one: the tests lay the steps on
+// a database of their own once per test program and copy it into each new
+// one. `copia` returns false to leave the steps to run (it must leave the
+// database as it found it then); the steps still run for whatever the copy
+// lacks. An empty function removes it. The program itself never sets one.
+using CopiaEsquema = std::function<bool(db::ClsBaseDatos &s)>;
+void InstalaCopiaEsquema(CopiaEsquema copia);
 
 } // namespace tarvisol::esquema
