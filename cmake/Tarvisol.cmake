@@ -33,6 +33,10 @@ function(tarvisol_add_test name)
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:tarvisol_carpeta_prueba>)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    # A test program's own code is mostly Qt Test's macros and templates: the
+    # optimiser costs a quarter of its compile and saves nothing a test waits
+    # for (the libraries under test keep the build's optimisation).
+    target_compile_options(${name} PRIVATE -O0)
     add_test(NAME ${name} COMMAND ${name})
     # A session opened as the program opens it creates the statistics
     # database from the schema script in the program's folder: tests start
