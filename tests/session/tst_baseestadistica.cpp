@@ -330,18 +330,6 @@ void TstBaseEstadistica::baseVaciaSeCompleta()
     QVERIFY(avisos.mostrados.isEmpty());
 }
 
-#define REQUIERE_ADMINISTRADOR()                                                            \
-    do {                                                                                   \
-        REQUIERE_POSTGRES();                                                               \
-        if (qEnvironmentVariable("TARVISOL_TEST_PGADMIN").isEmpty()) {                      \
-            const char *falta = "Sin el administrador del servidor de prueba "              \
-                                "(TARVISOL_TEST_PGADMIN; scripts/pg-prueba.sh lo da)";     \
-            if (!qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())               \
-                QFAIL(falta);                                                              \
-            QSKIP(falta);                                                                  \
-        }                                                                                  \
-    } while (false)
-
 void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor_data()
 {
     QTest::addColumn<bool>("conLogin");

@@ -81,13 +81,13 @@ private:
     QStringList m_bases; // made by the test, dropped after
 };
 
-#define REQUIERE_ADMINISTRADOR()                                                            \
+// The administrator, and the server's log the tests look into.
+#define REQUIERE_ADMINISTRADOR_Y_REGISTRO()                                                 \
     do {                                                                                   \
-        REQUIERE_POSTGRES();                                                               \
-        if (qEnvironmentVariable("TARVISOL_TEST_PGADMIN").isEmpty()                         \
-            || qEnvironmentVariable("TARVISOL_TEST_PGLOG").isEmpty()) {                     \
-            const char *falta = "Sin el administrador o el registro del servidor de prueba " \
-                                "(scripts/pg-prueba.sh los da)";                           \
+        REQUIERE_ADMINISTRADOR();                                                          \
+        if (qEnvironmentVariable("TARVISOL_TEST_PGLOG").isEmpty()) {                        \
+            const char *falta = "Sin el registro del servidor de prueba "                  \
+                                "(scripts/pg-prueba.sh lo da)";                            \
             if (!qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())               \
                 QFAIL(falta);                                                              \
             QSKIP(falta);                                                                  \
@@ -324,7 +324,7 @@ void TstLoginsUsuarios::programaLeeSusClaves()
 // account and logs in.
 void TstLoginsUsuarios::clavesAjenas()
 {
-    REQUIERE_ADMINISTRADOR();
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     const QString ana = nombre("ana");
@@ -428,7 +428,7 @@ void TstLoginsUsuarios::otraEmpresa_data()
 void TstLoginsUsuarios::otraEmpresa()
 {
     QFETCH(bool, grupoPropio);
-    REQUIERE_ADMINISTRADOR();
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba suya(QStringLiteral("postgresql"));
     prueba::BaseDePrueba otra(QStringLiteral("postgresql"));
     REQUIERE_BASE(suya);
@@ -481,7 +481,7 @@ void TstLoginsUsuarios::scriptFallaCerrado()
     QFETCH(QString, caso);
     QFETCH(int, codigo);
     QFETCH(QString, dice);
-    REQUIERE_ADMINISTRADOR();
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     const std::unique_ptr<ClsBaseDatos> admin = administrador();
     const QString est = nombre("est");
     const QString login = caso == QLatin1String("user") ? QStringLiteral("user") : nombre("ana");
@@ -561,7 +561,7 @@ void TstLoginsUsuarios::scriptFallaCerrado()
 // makes a login that starts the program on that database.
 void TstLoginsUsuarios::pasosDocumentados()
 {
-    REQUIERE_ADMINISTRADOR();
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     const QString base = nombre("ERP");

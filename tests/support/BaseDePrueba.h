@@ -80,3 +80,17 @@ private:
             QFAIL("Se requiere el servidor PostgreSQL de prueba (TARVISOL_TEST_PGHOST)");   \
         }                                                                                  \
     } while (false)
+
+// For a test that logs in as the test server's administrator: as
+// REQUIERE_POSTGRES, and the administrator must be named too.
+#define REQUIERE_ADMINISTRADOR()                                                            \
+    do {                                                                                   \
+        REQUIERE_POSTGRES();                                                               \
+        if (qEnvironmentVariable("TARVISOL_TEST_PGADMIN").isEmpty()) {                      \
+            const char *falta = "Sin el administrador del servidor de prueba "              \
+                                "(TARVISOL_TEST_PGADMIN; scripts/pg-prueba.sh lo da)";     \
+            if (!qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PG").isEmpty())               \
+                QFAIL(falta);                                                              \
+            QSKIP(falta);                                                                  \
+        }                                                                                  \
+    } while (false)
