@@ -53,6 +53,41 @@ bool administra(const QString &sql, bool callado = false)
     return ok;
 }
 
+// Whether any session other than the caller's is connected to `base`. A
+// session just closed may still be leaving the server for a moment: it is
+// given that moment. (A DROP DATABASE would wait five seconds for the
+// others before failing.)
+bool otrosConectados(const QString &base)
+{
+    const QString nombre = QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1));
+    bool otros = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
+        db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
+        db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
+        db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
+        db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? "
+                                     "AND pid <> pg_backend_pid()"));
+            q.addBindValue(base);
+            for (int intento = 0; intento < 8; ++intento) {
+                if (!q.exec() || !q.next())
+                    break;
+                otros = q.value(0).toInt() > 0;
+                if (!otros)
+                    break;
+                QThread::msleep(40);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return otros;
+}
+
 // A new database of the test's own is created from the server's template;
 // the file-level copy is several times faster than the default, which
 // writes every page of the copy to the server's log.
@@ -203,7 +238,8 @@ bool copiaPostgres(ClsBaseDatos &s)
         sesiones << propia;
     for (ClsBaseDatos *x : std::as_const(sesiones))
         x->Desconectar();
-    bool ok = administra(QStringLiteral("DROP DATABASE %1").arg(s.BaseDeDatos), true);
+    bool ok = !otrosConectados(s.BaseDeDatos)
+        && administra(QStringLiteral("DROP DATABASE %1").arg(s.BaseDeDatos), true);
     if (ok) {
         ok = creaBase(s.BaseDeDatos, plantilla);
         if (!ok)
