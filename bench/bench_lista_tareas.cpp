@@ -1,35 +1,55 @@
-// The task list of the tasks tab as the user waits for it (the rows of the
-// list and the summary grid beside it, read, filled and painted) on a
-// generated database of many work orders with their task lines and
-// statuses, timed against the statements one load runs, recorded through
-// the session's observer and replayed bare through Qt SQL (prepared, bound,
-// every value read). Pending tasks (the tab's default) and finished tasks,
-// at most 500 rows, all technicians.
+// The tasks tab as the user waits for it, on generated databases of many
+// work orders with their task lines and statuses, two sizes in one run.
 //
-//     bench_lista_tareas [ordenes] [vueltas]     (default 100000 7)
+// First table, the logic: the rows of the task list and the summary grid
+// beside it read, filled and painted in widgets of their own, timed against
+// the statements one load runs, recorded through the session's observer and
+// replayed bare through Qt SQL (prepared, bound, every value read). Pending
+// tasks (the tab's default) and finished tasks, at most 500 rows, all
+// technicians.
+//
+// Second table, the tab in the real main window: the window built, shown
+// and settled first (that is the start-up's), then the tasks tab chosen, as
+// a click on it does, and the clock stopped once the list's rows have been
+// painted and flushed (the tab's first paint), and again once the summary,
+// which the tab fills after that paint, has been filled, painted and flushed.
+// Against the statements the choice of the tab ran before it returned (the
+// list's) and those run after (the summary's), replayed bare in the same
+// rounds. A new window each round: the tab reads its list the first time it
+// is chosen.
+//
+//     bench_lista_tareas [ordenes[,ordenes...]] [vueltas]     (default 10000,100000 7)
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
 
 #include "BaseMedida.h"
+#include "Grabacion.h"
 #include "Medida.h"
 #include "generador/Generador.h"
 
+#include "mainwindow/frmMain.h"
 #include "platform/core/ZonaHoraria.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "session/ModGlobal.h"
-#include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 #include "tasks/lists/ListaTareas.h"
 #include "tasks/lists/ResumenTareas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
+#include <QWindow>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace tarvisol;
@@ -37,11 +57,60 @@ using db::ClsBaseDatos;
 
 namespace {
 
-struct Sentencia
+QString nombreMotor(const QString &motor)
 {
-    QString sql;
-    QVariantList valores;
+    return motor == QLatin1String("sqlite") ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+// A generated company: the engine's throw-away database with the program's
+// session open on it, as the program opens it, its data and settings in a
+// folder of the run's own.
+struct Empresa
+{
+    explicit Empresa(const QString &motor)
+        : base(motor)
+    {
+    }
+    prueba::BaseDePrueba base;
+    QTemporaryDir carpeta;
+    double generacion = 0; // seconds
 };
+
+std::unique_ptr<Empresa> generaEmpresa(const QString &motor, int cuantas, QTextStream &out)
+{
+    auto e = std::make_unique<Empresa>(motor);
+    if (!medida::AbreBase(e->base, motor, out, false))
+        return nullptr;
+    prueba::ReiniciaProcesoVentana(e->carpeta.path());
+    if (!prueba::IniciaSesion(e->base.parametroTexto())) {
+        out << motor << ": no se pudo abrir la sesión: " << ModGlobal::MotivoSinSesion() << "\n";
+        return nullptr;
+    }
+    // The file check the session leaves for later reads the whole file:
+    // done before anything is timed.
+    ModGlobal::EsperaComprobacionArchivo();
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    generador::Generador g(base);
+    generador::OpcionesOrdenes o;
+    o.ordenes = cuantas;
+    // The task lines get their order's start and, when the order is
+    // finished, an end a day later; priorities 1 to 4 and a rich additional
+    // text on every fifth line: written as they are generated, in the
+    // generator's large transactions.
+    o.tareasCompletas = true;
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!g.MaestrosOrdenes(o) || !g.Ordenes(o)) {
+        out << motor << ": " << g.Error() << "\n";
+        return nullptr;
+    }
+    tareas::PreparaColumnasTareas(base);
+    base.Ejecutar(QStringLiteral("ANALYZE"));
+    e->generacion = reloj.elapsed() / 1000.0;
+    return e;
+}
+
+// ---- The logic: list and summary in widgets of their own -------------------
 
 // What the user waits for: the rows read, listed and painted, the summary
 // read, filled and painted.
@@ -62,30 +131,9 @@ int carga(QTreeWidget &lista, QTableWidget &resumen, const tareas::FiltroTareas 
     return r.error ? -1 : int(r.filas.size());
 }
 
-bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
+bool mideLogica(const Empresa &e, int cuantas, int vueltas, QTextStream &out)
 {
-    prueba::BaseDePrueba b(motor);
-    if (!medida::AbreBase(b, motor, out))
-        return false;
     ClsBaseDatos &base = ModGlobal::BaseDatos();
-    generador::Generador g(base);
-    generador::OpcionesOrdenes o;
-    o.ordenes = cuantas;
-    // The task lines get their order's start and, when the order is
-    // finished, an end a day later; priorities 1 to 4 and a rich additional
-    // text on every fifth line: written as they are generated, in the
-    // generator's large transactions.
-    o.tareasCompletas = true;
-    QElapsedTimer reloj;
-    reloj.start();
-    if (!g.MaestrosOrdenes(o) || !g.Ordenes(o)) {
-        out << motor << ": " << g.Error() << "\n";
-        return false;
-    }
-    tareas::PreparaColumnasTareas(base);
-    base.Ejecutar(QStringLiteral("ANALYZE"));
-    const double generacion = reloj.elapsed() / 1000.0;
-
     QTreeWidget lista;
     lista.resize(1200, 600);
     QTableWidget resumen;
@@ -101,27 +149,20 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
         tareas::FiltroTareas f; // the tab's defaults: no filter, 500 rows
         f.modo = modo;
         // One untimed load warms the caches and records its statements.
-        QVector<Sentencia> registro;
-        db::setObservadorSentencias(base, [&](const QString &sql, const QVariantList &valores) {
-            registro.append({ sql, valores });
-        });
         const quint64 antes = base.SentenciasEjecutadas();
-        const int filas = carga(lista, resumen, f, ahora);
+        int filas = 0;
+        const medida::Sentencias registro
+            = medida::GrabaSentencias(base, [&] { filas = carga(lista, resumen, f, ahora); });
         const quint64 sentencias = base.SentenciasEjecutadas() - antes;
-        db::setObservadorSentencias(base, {});
-        auto desnuda = [&] {
-            int n = 0;
-            for (const Sentencia &s : registro)
-                n += qMax(0, medida::sentenciaDesnuda(base.baseQt(), s.sql, s.valores));
-            return n;
-        };
+        auto desnuda = [&] { medida::CorreDesnudas(base, registro); };
         desnuda();
 
         std::vector<double> sql;
         std::vector<double> pantalla;
         std::vector<double> soloResumen;
+        QElapsedTimer reloj;
         for (int i = 0; i < vueltas; ++i) {
-            reloj.restart();
+            reloj.start();
             desnuda();
             sql.push_back(reloj.nsecsElapsed() / 1e6);
             reloj.restart();
@@ -134,12 +175,11 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
         const double mSql = medida::mediana(sql);
         const double mPantalla = medida::mediana(pantalla);
         out << QStringLiteral("| %1 | %2 | %3 | %4 s | %5 | %6 ms | %7 ms | %8 | %9 | %10 ms |\n")
-                   .arg(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
-                                                        : QStringLiteral("PostgreSQL"))
+                   .arg(nombreMotor(e.base.motor))
                    .arg(modo == tareas::ModoPendientes ? QStringLiteral("pending")
                                                       : QStringLiteral("finished"))
                    .arg(cuantas)
-                   .arg(generacion, 0, 'f', 1)
+                   .arg(e.generacion, 0, 'f', 1)
                    .arg(filas)
                    .arg(medida::tiempos(sql))
                    .arg(medida::tiempos(pantalla))
@@ -152,18 +192,289 @@ bool mide(const QString &motor, int cuantas, int vueltas, QTextStream &out)
     return bien;
 }
 
+// ---- The tab in the main window -------------------------------------------
+
+// Watches the tab's two grids once the tab has been chosen: the first paint
+// of the list's rows, and the first paint of the summary once it has been
+// filled. A paint event reaches a widget before it is drawn and the window
+// flushed: the clock is read by an event posted at the highest priority from
+// that paint, which the loop delivers once the paint cycle has ended and
+// before anything queued earlier at a lower priority.
+class Marcas : public QObject
+{
+public:
+    Marcas(frmMain &ventana, QTreeWidget &lista, QTableWidget &resumen)
+        : m_ventana(ventana)
+        , m_lista(lista)
+        , m_resumen(resumen)
+    {
+        m_lista.viewport()->installEventFilter(this);
+        m_resumen.viewport()->installEventFilter(this);
+    }
+
+    void arranca()
+    {
+        reloj.start();
+        m_midiendo = true;
+    }
+    // The tab's choice has returned: its list is filled.
+    void listaLlena() { m_listaLlena = true; }
+    bool terminado() const { return primerPintado >= 0 && resumenPintado >= 0; }
+
+    QElapsedTimer reloj;
+    double primerPintado = -1; // ms from the tab's choice
+    double resumenPintado = -1;
+    bool listaAntesQueResumen = false; // the list was painted before the summary was read
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Paint || !m_midiendo || !m_listaLlena)
+            return false;
+        if (objeto == m_lista.viewport() && !m_pintadaLista) {
+            m_pintadaLista = true;
+            listaAntesQueResumen = m_ventana.ResumenPendiente();
+            QCoreApplication::postEvent(this, new QEvent(QEvent::Type(MarcaLista)), Qt::HighEventPriority);
+        } else if (objeto == m_resumen.viewport() && !m_pintadoResumen && !m_ventana.ResumenPendiente()) {
+            m_pintadoResumen = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::Type(MarcaResumen)), Qt::HighEventPriority);
+        }
+        return false;
+    }
+    void customEvent(QEvent *evento) override
+    {
+        const double ms = reloj.nsecsElapsed() / 1e6;
+        if (evento->type() == QEvent::Type(MarcaLista))
+            primerPintado = ms;
+        else if (evento->type() == QEvent::Type(MarcaResumen))
+            resumenPintado = ms;
+    }
+
+private:
+    static constexpr int MarcaLista = QEvent::User + 1;
+    static constexpr int MarcaResumen = QEvent::User + 2;
+    frmMain &m_ventana;
+    QTreeWidget &m_lista;
+    QTableWidget &m_resumen;
+    bool m_midiendo = false;
+    bool m_listaLlena = false;
+    bool m_pintadaLista = false;
+    bool m_pintadoResumen = false;
+};
+
+struct Apertura
+{
+    double primerPintado = -1;
+    double resumenPintado = -1;
+    bool listaAntesQueResumen = false;
+    int filas = 0;
+    int filasResumen = 0;
+};
+
+// Handles the events a shown window has pending until it has been quiet for
+// a while (its deferred loading, its repaints).
+void asienta(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// One opening of the tasks tab in a new main window. With `lista` and
+// `resumen`, the statements the choice of the tab runs until it returns, and
+// those it runs after it, until the summary has been painted.
+Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *resumen = nullptr)
+{
+    Apertura a;
+    frmMain w;
+    w.resize(1400, 800);
+    w.show();
+    QElapsedTimer espera;
+    espera.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && espera.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    w.Cargado();
+    asienta(100);
+    auto *arbol = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+    auto *grilla = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
+    if (!arbol || !grilla)
+        return a;
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    medida::Sentencias *destino = lista;
+    if (lista)
+        db::setObservadorSentencias(base, [&destino](const QString &sql, const QVariantList &v) {
+            destino->append({ sql, v });
+        });
+    Marcas m(w, *arbol, *grilla);
+    m.arranca();
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    m.listaLlena();
+    destino = resumen;
+    while (!m.terminado() && m.reloj.elapsed() < 120000)
+        QCoreApplication::processEvents();
+    if (lista)
+        db::setObservadorSentencias(base, {});
+    a.primerPintado = m.primerPintado;
+    a.resumenPintado = m.resumenPintado;
+    a.listaAntesQueResumen = m.listaAntesQueResumen;
+    a.filas = arbol->topLevelItemCount();
+    a.filasResumen = grilla->rowCount();
+    w.close();
+    return a;
+}
+
+// What a tab's opening is against, per size of the company.
+struct FilaPestana
+{
+    int ordenes = 0;
+    double primerPintado = 0; // median ms
+    double piso = 0; // median ms of the list's statements bare
+};
+
+bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
+    std::vector<FilaPestana> &filas)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = vb::vbYes;
+    // One untimed opening warms the caches and records the statements; the
+    // window's start leaves the file check for after its loading: done now.
+    medida::Sentencias lista, resumen;
+    const Apertura primera = abrePestana(&lista, &resumen);
+    ModGlobal::EsperaComprobacionArchivo();
+    // Replayed in a transaction rolled back, so that the writes among them
+    // (the layouts the tab saves) leave nothing.
+    int fallidas = 0;
+    auto desnudas = [&](const medida::Sentencias &lote) {
+        QSqlDatabase q = base.baseQt();
+        q.transaction();
+        for (const auto &[sql, valores] : lote)
+            fallidas += medida::sentenciaDesnuda(q, sql, valores) < 0 ? 1 : 0;
+        q.rollback();
+    };
+    medida::Sentencias todas = lista;
+    todas.append(resumen);
+    desnudas(lista);
+    desnudas(todas);
+    fallidas = 0;
+
+    std::vector<double> pisoLista, pisoTodas, pintado, resumido;
+    bool antes = true;
+    bool completas = primera.primerPintado >= 0 && primera.resumenPintado >= 0;
+    QElapsedTimer reloj;
+    for (int i = 0; i < vueltas; ++i) {
+        reloj.start();
+        desnudas(lista);
+        pisoLista.push_back(reloj.nsecsElapsed() / 1e6);
+        reloj.restart();
+        desnudas(todas);
+        pisoTodas.push_back(reloj.nsecsElapsed() / 1e6);
+        const Apertura a = abrePestana();
+        completas = completas && a.primerPintado >= 0 && a.resumenPintado >= 0;
+        antes = antes && a.listaAntesQueResumen;
+        pintado.push_back(a.primerPintado);
+        resumido.push_back(a.resumenPintado);
+    }
+    const double mLista = medida::mediana(pisoLista);
+    const double mTodas = medida::mediana(pisoTodas);
+    const double mPintado = medida::mediana(pintado);
+    out << QStringLiteral("| %1 | %2 | %3 s | %4 | %5 | %6 + %7 | %8 ms | %9 ms | %10 |")
+               .arg(nombreMotor(e.base.motor))
+               .arg(cuantas)
+               .arg(e.generacion, 0, 'f', 1)
+               .arg(primera.filas)
+               .arg(primera.filasResumen)
+               .arg(lista.size())
+               .arg(resumen.size())
+               .arg(medida::tiempos(pintado))
+               .arg(medida::tiempos(pisoLista))
+               .arg(mLista > 0 ? mPintado / mLista : 0, 0, 'f', 2)
+        << QStringLiteral(" %1 ms | %2 ms | %3 | %4 |\n")
+               .arg(medida::tiempos(resumido))
+               .arg(medida::tiempos(pisoTodas))
+               .arg(mTodas > 0 ? medida::mediana(resumido) / mTodas : 0, 0, 'f', 2)
+               .arg(!completas ? QStringLiteral("NOT PAINTED")
+                       : antes ? QStringLiteral("yes")
+                               : QStringLiteral("NO"));
+    if (fallidas > 0 || !avisos.mostrados.isEmpty())
+        out << QStringLiteral("  (%1 bare statements failed; %2 message boxes: %3)\n")
+                   .arg(fallidas)
+                   .arg(avisos.mostrados.size())
+                   .arg(avisos.mostrados.isEmpty() ? QString()
+                                                   : avisos.mostrados.first().texto.left(120));
+    out.flush();
+    filas.push_back({ cuantas, mPintado, mLista });
+    return completas && primera.filas > 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // As the program itself starts.
     tarvisol::FijaZonaHorariaDelSistema();
+    // Settings of the program go to a folder of the run's own.
+    QTemporaryDir configuracion;
+    qputenv("XDG_CONFIG_HOME", configuracion.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return medida::CorreEnMotores(app.arguments(), 100000,
-        "| engine | tasks | orders | generation | rows listed | bare SQL ms | list and "
-        "summary ms | ratio (medians) | statements per load | of which the summary |\n"
-        "|---|---|---|---|---|---|---|---|---|---|\n",
-        mide);
+    const QStringList args = app.arguments();
+    QList<int> tamanos;
+    for (const QString &t : (args.size() > 1 ? args.at(1) : QStringLiteral("10000,100000"))
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        tamanos << t.toInt();
+    std::sort(tamanos.begin(), tamanos.end());
+    const int vueltas = args.size() > 2 ? args.at(2).toInt() : 7;
+
+    QStringList motores { QStringLiteral("sqlite") };
+    if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
+        motores << QStringLiteral("postgresql");
+    // Both tables are printed at the end, each size's company generated once.
+    QString logica, pestana, planas;
+    QTextStream outLogica(&logica), outPestana(&pestana), outPlanas(&planas);
+    QTextStream err(stderr);
+    bool bien = true;
+    for (const QString &motor : std::as_const(motores)) {
+        std::vector<FilaPestana> filas;
+        for (const int cuantas : std::as_const(tamanos)) {
+            const std::unique_ptr<Empresa> e = generaEmpresa(motor, cuantas, outLogica);
+            if (!e) {
+                bien = false;
+                continue;
+            }
+            err << nombreMotor(motor) << ", " << cuantas << " orders generated in "
+                << QString::number(e->generacion, 'f', 1) << " s\n";
+            err.flush();
+            bien = mideLogica(*e, cuantas, vueltas, outLogica) && bien;
+            bien = midePestana(*e, cuantas, vueltas, outPestana, filas) && bien;
+            ModGlobal::ReiniciaProceso();
+        }
+        // The target: the tab's first paint as flat as its list's statements.
+        if (filas.size() > 1 && filas.front().primerPintado > 0 && filas.front().piso > 0) {
+            const FilaPestana &a = filas.front();
+            const FilaPestana &b = filas.back();
+            outPlanas << QStringLiteral("%1: first paint at %2 orders / at %3: %4 (its list's "
+                                        "statements bare: %5)\n")
+                             .arg(nombreMotor(motor))
+                             .arg(b.ordenes)
+                             .arg(a.ordenes)
+                             .arg(b.primerPintado / a.primerPintado, 0, 'f', 2)
+                             .arg(b.piso / a.piso, 0, 'f', 2);
+        }
+    }
+    QTextStream out(stdout);
+    out << "| engine | tasks | orders | generation | rows listed | bare SQL ms | list and "
+           "summary ms | ratio (medians) | statements per load | of which the summary |\n"
+           "|---|---|---|---|---|---|---|---|---|---|\n"
+        << logica << "\n"
+        << "The tasks tab in the main window (chosen, its list painted; its summary after):\n\n"
+           "| engine | orders | generation | rows listed | summary rows | statements (list + "
+           "summary) | first paint ms | list's statements bare ms | ratio | summary filled and "
+           "painted ms | all statements bare ms | ratio | list painted before the summary |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
+        << pestana << "\n"
+        << planas;
+    return bien ? 0 : 1;
 }
