@@ -49,6 +49,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -196,10 +197,9 @@ bool mideLogica(const Empresa &e, int cuantas, int vueltas, QTextStream &out)
 
 // Watches the tab's two grids once the tab has been chosen: the first paint
 // of the list's rows, and the first paint of the summary once it has been
-// filled. A paint event reaches a widget before it is drawn and the window
-// flushed: the clock is read by an event posted at the highest priority from
-// that paint, which the loop delivers once the paint cycle has ended and
-// before anything queued earlier at a lower priority.
+// filled. A paint event reaches a grid before it is drawn and the window
+// flushed: the clock is read when the window's paint cycle that drew it
+// (the update request the window handles) has ended.
 class Marcas : public QObject
 {
 public:
@@ -218,10 +218,24 @@ public:
         m_midiendo = true;
     }
     // The tab's choice has returned: its list is filled.
-    void listaLlena() { m_listaLlena = true; }
+    void listaLlena()
+    {
+        eleccion = reloj.nsecsElapsed() / 1e6;
+        m_listaLlena = true;
+    }
+    // The window has ended a paint cycle.
+    void cicloTerminado()
+    {
+        const double ms = reloj.nsecsElapsed() / 1e6;
+        if (m_pintadaLista && primerPintado < 0)
+            primerPintado = ms;
+        if (m_pintadoResumen && resumenPintado < 0)
+            resumenPintado = ms;
+    }
     bool terminado() const { return primerPintado >= 0 && resumenPintado >= 0; }
 
     QElapsedTimer reloj;
+    double eleccion = -1; // ms until the tab's choice returned, its list filled
     double primerPintado = -1; // ms from the tab's choice
     double resumenPintado = -1;
     bool listaAntesQueResumen = false; // the list was painted before the summary was read
@@ -234,25 +248,13 @@ protected:
         if (objeto == m_lista.viewport() && !m_pintadaLista) {
             m_pintadaLista = true;
             listaAntesQueResumen = m_ventana.ResumenPendiente();
-            QCoreApplication::postEvent(this, new QEvent(QEvent::Type(MarcaLista)), Qt::HighEventPriority);
-        } else if (objeto == m_resumen.viewport() && !m_pintadoResumen && !m_ventana.ResumenPendiente()) {
+        } else if (objeto == m_resumen.viewport() && !m_ventana.ResumenPendiente()) {
             m_pintadoResumen = true;
-            QCoreApplication::postEvent(this, new QEvent(QEvent::Type(MarcaResumen)), Qt::HighEventPriority);
         }
         return false;
     }
-    void customEvent(QEvent *evento) override
-    {
-        const double ms = reloj.nsecsElapsed() / 1e6;
-        if (evento->type() == QEvent::Type(MarcaLista))
-            primerPintado = ms;
-        else if (evento->type() == QEvent::Type(MarcaResumen))
-            resumenPintado = ms;
-    }
 
 private:
-    static constexpr int MarcaLista = QEvent::User + 1;
-    static constexpr int MarcaResumen = QEvent::User + 2;
     frmMain &m_ventana;
     QTreeWidget &m_lista;
     QTableWidget &m_resumen;
@@ -262,8 +264,26 @@ private:
     bool m_pintadoResumen = false;
 };
 
+// The main window, telling the marks when it has handled an update request:
+// its widgets drawn and the window flushed.
+class VentanaMedida : public frmMain
+{
+public:
+    Marcas *marcas = nullptr;
+
+protected:
+    bool event(QEvent *evento) override
+    {
+        const bool r = frmMain::event(evento);
+        if (marcas && evento->type() == QEvent::UpdateRequest)
+            marcas->cicloTerminado();
+        return r;
+    }
+};
+
 struct Apertura
 {
+    double eleccion = -1;
     double primerPintado = -1;
     double resumenPintado = -1;
     bool listaAntesQueResumen = false;
@@ -287,7 +307,7 @@ void asienta(int ms)
 Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *resumen = nullptr)
 {
     Apertura a;
-    frmMain w;
+    VentanaMedida w;
     w.resize(1400, 800);
     w.show();
     QElapsedTimer espera;
@@ -307,6 +327,7 @@ Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *re
             destino->append({ sql, v });
         });
     Marcas m(w, *arbol, *grilla);
+    w.marcas = &m;
     m.arranca();
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
     m.listaLlena();
@@ -315,6 +336,8 @@ Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *re
         QCoreApplication::processEvents();
     if (lista)
         db::setObservadorSentencias(base, {});
+    w.marcas = nullptr;
+    a.eleccion = m.eleccion;
     a.primerPintado = m.primerPintado;
     a.resumenPintado = m.resumenPintado;
     a.listaAntesQueResumen = m.listaAntesQueResumen;
@@ -359,7 +382,7 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
     desnudas(todas);
     fallidas = 0;
 
-    std::vector<double> pisoLista, pisoTodas, pintado, resumido;
+    std::vector<double> pisoLista, pisoTodas, eleccion, pintado, resumido;
     bool antes = true;
     bool completas = primera.primerPintado >= 0 && primera.resumenPintado >= 0;
     QElapsedTimer reloj;
@@ -373,13 +396,14 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
         const Apertura a = abrePestana();
         completas = completas && a.primerPintado >= 0 && a.resumenPintado >= 0;
         antes = antes && a.listaAntesQueResumen;
+        eleccion.push_back(a.eleccion);
         pintado.push_back(a.primerPintado);
         resumido.push_back(a.resumenPintado);
     }
     const double mLista = medida::mediana(pisoLista);
     const double mTodas = medida::mediana(pisoTodas);
     const double mPintado = medida::mediana(pintado);
-    out << QStringLiteral("| %1 | %2 | %3 s | %4 | %5 | %6 + %7 | %8 ms | %9 ms | %10 |")
+    out << QStringLiteral("| %1 | %2 | %3 s | %4 | %5 | %6 + %7 | %8 ms (%9) | %10 ms | %11 |")
                .arg(nombreMotor(e.base.motor))
                .arg(cuantas)
                .arg(e.generacion, 0, 'f', 1)
@@ -388,6 +412,7 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
                .arg(lista.size())
                .arg(resumen.size())
                .arg(medida::tiempos(pintado))
+               .arg(medida::mediana(eleccion), 0, 'f', 1)
                .arg(medida::tiempos(pisoLista))
                .arg(mLista > 0 ? mPintado / mLista : 0, 0, 'f', 2)
         << QStringLiteral(" %1 ms | %2 ms | %3 | %4 |\n")
@@ -408,6 +433,20 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
     return completas && primera.filas > 0;
 }
 
+// The offscreen platform's warning for every window shown says nothing
+// about the figures.
+QtMessageHandler g_avisos = nullptr;
+
+void sinAvisoDePlataforma(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (texto.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (g_avisos)
+        g_avisos(tipo, contexto, texto);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(tipo, contexto, texto)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -420,6 +459,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    g_avisos = qInstallMessageHandler(sinAvisoDePlataforma);
     const QStringList args = app.arguments();
     QList<int> tamanos;
     for (const QString &t : (args.size() > 1 ? args.at(1) : QStringLiteral("10000,100000"))
@@ -471,7 +511,7 @@ int main(int argc, char **argv)
         << logica << "\n"
         << "The tasks tab in the main window (chosen, its list painted; its summary after):\n\n"
            "| engine | orders | generation | rows listed | summary rows | statements (list + "
-           "summary) | first paint ms | list's statements bare ms | ratio | summary filled and "
+           "summary) | first paint ms (of it, the tab chosen) | list's statements bare ms | ratio | summary filled and "
            "painted ms | all statements bare ms | ratio | list painted before the summary |\n"
            "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
         << pestana << "\n"
