@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -301,6 +302,19 @@ void asienta(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// What is timed: the tasks tab chosen, as a click on it does, and the events
+// handled until its summary has been painted. A function of its own, so that
+// a profiler can collect it alone (callgrind's --toggle-collect).
+[[gnu::noinline]] void eligePestana(frmMain &w, Marcas &m, const std::function<void()> &elegida)
+{
+    m.arranca();
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    m.listaLlena();
+    elegida();
+    while (!m.terminado() && m.reloj.elapsed() < 120000)
+        QCoreApplication::processEvents();
+}
+
 // One opening of the tasks tab in a new main window. With `lista` and
 // `resumen`, the statements the choice of the tab runs until it returns, and
 // those it runs after it, until the summary has been painted.
@@ -328,12 +342,7 @@ Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *re
         });
     Marcas m(w, *arbol, *grilla);
     w.marcas = &m;
-    m.arranca();
-    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
-    m.listaLlena();
-    destino = resumen;
-    while (!m.terminado() && m.reloj.elapsed() < 120000)
-        QCoreApplication::processEvents();
+    eligePestana(w, m, [&] { destino = resumen; });
     if (lista)
         db::setObservadorSentencias(base, {});
     w.marcas = nullptr;

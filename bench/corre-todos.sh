@@ -72,8 +72,8 @@ if [ -x "$b/bench_lista_ordenes" ]; then
     "$b/bench_lista_ordenes" "$ordenes" "$vueltas"
 fi
 if [ -x "$b/bench_lista_tareas" ]; then
-    echo "## Task list"
-    "$b/bench_lista_tareas" "$ordenes" "$vueltas"
+    echo "## Task list, and the tasks tab opened (a tenth of the orders and all of them)"
+    "$b/bench_lista_tareas" "$((ordenes / 10)),$ordenes" "$vueltas"
 fi
 echo "## Paged data grid"
 "$b/bench_rejilla_datos" "$filas" "$vueltas"
