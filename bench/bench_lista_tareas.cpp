@@ -385,6 +385,13 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
             fallidas += medida::sentenciaDesnuda(q, sql, valores) < 0 ? 1 : 0;
         q.rollback();
     };
+    // With TARVISOL_BENCH_SENTENCIAS, the statements of the opening.
+    if (qEnvironmentVariableIsSet("TARVISOL_BENCH_SENTENCIAS")) {
+        for (const auto &[sql, valores] : std::as_const(lista))
+            out << "  list: " << QString(sql).simplified().left(140) << "\n";
+        for (const auto &[sql, valores] : std::as_const(resumen))
+            out << "  summary: " << QString(sql).simplified().left(140) << "\n";
+    }
     medida::Sentencias todas = lista;
     todas.append(resumen);
     desnudas(lista);
