@@ -375,8 +375,8 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
     medida::Sentencias lista, resumen;
     const Apertura primera = abrePestana(&lista, &resumen);
     ModGlobal::EsperaComprobacionArchivo();
-    // Replayed in a transaction rolled back, so that the writes among them
-    // (the layouts the tab saves) leave nothing.
+    // Replayed in a transaction rolled back, so that a write among them
+    // would leave nothing (the layouts the tab saves go to the INI file).
     int fallidas = 0;
     auto desnudas = [&](const medida::Sentencias &lote) {
         QSqlDatabase q = base.baseQt();
