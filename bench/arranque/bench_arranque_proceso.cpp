@@ -264,10 +264,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < vueltas; ++i) {
         const Inicio m = inicia(minima, QByteArray(), entorno);
         const bool otroPrimero = i % 2 == 1;
-        const Inicio o1 = !otro.isEmpty() && otroPrimero ? inicia(otro, argumento, entorno) : Inicio();
+        const bool hayOtro = !otro.isEmpty();
+        const Inicio antes = hayOtro && otroPrimero ? inicia(otro, argumento, entorno) : Inicio();
         const Inicio p = inicia(programa, argumento, entorno);
-        const Inicio o = !otro.isEmpty() && !otroPrimero ? inicia(otro, argumento, entorno) : o1;
-        if (!otro.isEmpty() && o.pintado >= 0 && m.pintado >= 0) {
+        const Inicio o = hayOtro && !otroPrimero ? inicia(otro, argumento, entorno) : antes;
+        if (hayOtro && o.pintado >= 0 && m.pintado >= 0) {
             tOtro.push_back(o.pintado);
             tOtroAsentada.push_back(o.asentada);
             cocientesOtro.push_back(o.pintado / m.pintado);

@@ -288,7 +288,8 @@ void TstBaseEstadistica::arranqueDelProgramaLaDejaParaDespues()
     QVERIFY(ModGlobal::BaseEstadistica().ExisteTabla("TA_CONFIGURACION"));
     if (servidor) {
         QCOMPARE(sesionesEstadistica(), 1);
-        QCOMPARE(tiempoDelServidor(), segundos == 120 ? QStringLiteral("2min") : QStringLiteral("6min"));
+        QCOMPARE(tiempoDelServidor(),
+            segundos == 120 ? QStringLiteral("2min") : QStringLiteral("6min"));
     }
     // The main session still works on its own database.
     QVERIFY(ModGlobal::BaseDatos().ExisteTabla("TA_CONFIGURACION"));
