@@ -253,11 +253,27 @@ int main(int argc, char **argv)
         out << "the program did not paint its main window\n";
         return 1;
     }
+    // TARVISOL_BENCH_OTRO names another build of the program (the one before
+    // a change, say), started in the same rounds and given a line of its own.
+    const QByteArray otro = qgetenv("TARVISOL_BENCH_OTRO");
+    if (!otro.isEmpty())
+        inicia(otro, argumento, entorno);
     std::vector<double> tPrograma, tAsentada, tMinima, cocientes, cocientesAsentada;
+    std::vector<double> tOtro, tOtroAsentada, cocientesOtro, cocientesOtroAsentada;
     int fallidos = 0;
     for (int i = 0; i < vueltas; ++i) {
         const Inicio m = inicia(minima, QByteArray(), entorno);
+        const bool otroPrimero = i % 2 == 1;
+        const bool hayOtro = !otro.isEmpty();
+        const Inicio antes = hayOtro && otroPrimero ? inicia(otro, argumento, entorno) : Inicio();
         const Inicio p = inicia(programa, argumento, entorno);
+        const Inicio o = hayOtro && !otroPrimero ? inicia(otro, argumento, entorno) : antes;
+        if (hayOtro && o.pintado >= 0 && m.pintado >= 0) {
+            tOtro.push_back(o.pintado);
+            tOtroAsentada.push_back(o.asentada);
+            cocientesOtro.push_back(o.pintado / m.pintado);
+            cocientesOtroAsentada.push_back(o.asentada / m.pintado);
+        }
         if (m.pintado < 0 || p.pintado < 0) {
             // A loaded machine's X server now and then refuses a connection;
             // the round is repeated, a start that keeps failing ends the run.
@@ -282,6 +298,14 @@ int main(int argc, char **argv)
                    QString::number(mediana(tPrograma) / mediana(tMinima), 'f', 2),
                    QString::number(mediana(cocientes), 'f', 2),
                    QString::number(mediana(cocientesAsentada), 'f', 2));
+    if (!tOtro.empty())
+        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+                   .arg(QStringLiteral("the other build (TARVISOL_BENCH_OTRO)"),
+                       postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"),
+                       tiempos(tOtro), tiempos(tOtroAsentada), tiempos(tMinima),
+                       QString::number(mediana(tOtro) / mediana(tMinima), 'f', 2),
+                       QString::number(mediana(cocientesOtro), 'f', 2),
+                       QString::number(mediana(cocientesOtroAsentada), 'f', 2));
     if (fallidos)
         out << fallidos << " rounds repeated: a start did not reach its first paint\n";
     return 0;

@@ -58,6 +58,10 @@ std::unique_ptr<db::ComprobacionAparte> g_comprobacion;
 // the message calls it, and how many hold it back.
 QString g_comprobacionArchivo;
 QString g_comprobacionDestino;
+// The main program's start on a server leaves its statistics session for
+// later (DifiereBaseEstadistica): asked for, and left pending by the start.
+bool g_difiereEstadistica = false;
+bool g_estadisticaPendiente = false;
 int g_comprobacionRetenida = 0;
 QString g_lineaComando;
 QString g_motivoSinSesion;
@@ -113,10 +117,31 @@ void anotaSinSesion(const db::ClsBaseDatos &base)
     AnotaLog(QStringLiteral("IniciaSesion"), linea);
 }
 
+// Opens the statistics session the start left pending, and gives the main
+// session its time-out as the start would have.
+void abreEstadisticaPendiente()
+{
+    if (!g_estadisticaPendiente)
+        return;
+    g_estadisticaPendiente = false;
+    db::ClsBaseDatos &base = sesion(g_baseDatos);
+    if (!base.Conectado())
+        return;
+    ConectaBaseEstadistica();
+    base.Conexion().setCommandTimeout(TiempoEspera);
+    base.Conexion().setDefaultDatabase(base.BaseDeDatos);
+}
+
 } // namespace
 
 db::ClsBaseDatos &BaseDatos() { return sesion(g_baseDatos); }
-db::ClsBaseDatos &BaseEstadistica() { return sesion(g_baseEstadistica); }
+db::ClsBaseDatos &BaseEstadistica()
+{
+    abreEstadisticaPendiente();
+    return sesion(g_baseEstadistica);
+}
+
+void DifiereBaseEstadistica() { g_difiereEstadistica = true; }
 db::ClsBaseDatos &BaseRemota() { return sesion(g_baseRemota); }
 ClsArchivoIni &ArchivoIni() { return creaAlUsar(g_archivoIni); }
 ClsConsultas &Consultas() { return creaAlUsar(g_consultas); }
@@ -149,6 +174,8 @@ void CierraSesiones()
     g_comprobacion.reset();
     g_comprobacionArchivo.clear();
     g_comprobacionDestino.clear();
+    // A statistics session not opened yet is not opened now.
+    g_estadisticaPendiente = false;
     // The lookup window refers to the main session.
     g_consultas.reset();
     g_baseRemota.reset();
@@ -202,6 +229,21 @@ void esperaComprobacion()
     }
 }
 
+// The statistics session left pending opens once the start's window has
+// settled; never in the middle of a transaction of the main session, whose
+// statements it runs (a new server's database is made outside any).
+void abreEstadisticaLibre()
+{
+    if (!g_estadisticaPendiente)
+        return;
+    if (g_baseDatos && g_baseDatos->EnTransaccion()) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QTimer::singleShot(50, app, [] { abreEstadisticaLibre(); });
+        return;
+    }
+    abreEstadisticaPendiente();
+}
+
 } // namespace
 
 void RetieneComprobacionArchivo()
@@ -213,8 +255,10 @@ void SueltaComprobacionArchivo()
 {
     if (g_comprobacionRetenida > 0)
         --g_comprobacionRetenida;
-    if (g_comprobacionRetenida == 0)
+    if (g_comprobacionRetenida == 0) {
         iniciaComprobacion();
+        abreEstadisticaLibre();
+    }
 }
 
 void EsperaComprobacionArchivo()
@@ -238,6 +282,7 @@ void ReiniciaProceso()
     ConexionReportes.clear();
     ColorFondoCampo = 0xFFFFFF;
     TiempoEspera = 360;
+    g_difiereEstadistica = false;
     UnidadNegocio.clear();
     AgendaActual.clear();
     TablaConfiguracion.clear();
@@ -440,8 +485,17 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         if (base.SoloLectura())
             MsgBox(base.MensajeSoloLectura(), vb::vbExclamation, QStringLiteral("Atención"));
 
-        // 13-14: statistics session, time-out, isolation level.
-        ConectaBaseEstadistica();
+        // 13-14: statistics session, time-out, isolation level. On a server
+        // the statistics session is a second log-in (and on a new server the
+        // making of its database), which the main program's window need not
+        // wait for: it opens once the window has settled, or when something
+        // first uses it, and its time-out is applied then.
+        if (g_difiereEstadistica && base.motor() == db::Motor::PostgreSQL) {
+            TiempoEspera = 360;
+            g_estadisticaPendiente = true;
+        } else {
+            ConectaBaseEstadistica();
+        }
         UsuarioSesion = base.Usuario;
         base.Conexion().setCommandTimeout(TiempoEspera);
         base.Conexion().setIsolationLevel(256);

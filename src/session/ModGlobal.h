@@ -39,6 +39,13 @@ extern QString AgendaActual;       // the agenda shown
 // Session objects, created on first use and kept for the process.
 tarvisol::db::ClsBaseDatos &BaseDatos();
 tarvisol::db::ClsBaseDatos &BaseEstadistica();
+// Asked for by the main program before IniciaSesion: on a database server the
+// start then leaves the statistics session (a second log-in, and on a new
+// server the making of the statistics database) pending, and the main session
+// works with 360 seconds until it opens: once the file check's holders let go
+// (the main window has settled), or when BaseEstadistica is first used. Its
+// "TimeOut" is applied to the main session then.
+void DifiereBaseEstadistica();
 tarvisol::db::ClsBaseDatos &BaseRemota();
 tarvisol::ClsArchivoIni &ArchivoIni();
 tarvisol::ClsConsultas &Consultas();

@@ -41,6 +41,7 @@ public:
 int Main(const std::function<QWidget *()> &ventanaPrincipal)
 {
     QString conexion;
+    ModGlobal::DifiereBaseEstadistica();
     if (!ModGlobal::IniciaSesion(false, QString(), conexion, 3)) {
         // Say why before ending: a silent exit leaves the user guessing. The
         // program ends normally, never by a signal, with a status that tells

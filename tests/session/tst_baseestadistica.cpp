@@ -26,6 +26,8 @@ private slots:
     void primerArranqueCreaLaBase();
     void tiempoDeEspera_data();
     void tiempoDeEspera();
+    void arranqueDelProgramaLaDejaParaDespues_data();
+    void arranqueDelProgramaLaDejaParaDespues();
     void sinEsquemaNoSeCreaNada();
     void claveEsUnAjuste();
     void baseVaciaSeCompleta_data() { prueba::motores_data(); }
@@ -209,6 +211,91 @@ void TstBaseEstadistica::tiempoDeEspera()
                                                          : QString();
     QCOMPARE(lineas.contains("Se ignora TimeOut=" + valor + " de la base de estadísticas"),
         anotado);
+}
+
+void TstBaseEstadistica::arranqueDelProgramaLaDejaParaDespues_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("nueva"); // a server without the statistics database
+    QTest::addColumn<bool>("alAsentarse"); // opened by the settled window, else by a read
+    QTest::addColumn<int>("segundos");
+    for (const QString &m : prueba::motores()) {
+        const QByteArray p = m.toLatin1() + ": ";
+        QTest::newRow(p + "TimeOut 120, window settled") << m << false << true << 120;
+        QTest::newRow(p + "TimeOut 120, first read") << m << false << false << 120;
+        QTest::newRow(p + "new server, window settled") << m << true << true << 360;
+    }
+}
+
+// The main program's start on a server opens no statistics session before
+// its window has settled; then (or at the first read, if one comes sooner)
+// the session opens, a new server's statistics database is made and the
+// main session takes "TimeOut" as the start would have. The embedded
+// database opens it during the start, as before.
+void TstBaseEstadistica::arranqueDelProgramaLaDejaParaDespues()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, nueva);
+    QFETCH(bool, alAsentarse);
+    QFETCH(int, segundos);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    const bool servidor = motor == QLatin1String("postgresql");
+    prueba::AvisosGuionados avisos;
+    if (!nueva) {
+        QVERIFY(abre(b));
+        ModGlobal::GrabaCfgJX("TimeOut", "120", QString(), false, "BaseDeDatos", false);
+        ModGlobal::ReiniciaProceso();
+    }
+    // The server's own view of the statistics sessions and of the main one's time-out.
+    const auto sesionesEstadistica = [&] {
+        return m_limpieza->AbrirRecordset(
+            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?", { m_nombre })
+            .Valor(0)
+            .toInt();
+    };
+    const auto tiempoDelServidor = [] {
+        return ModGlobal::BaseDatos().AbrirRecordset("SHOW statement_timeout").Texto(0);
+    };
+
+    ModGlobal::DifiereBaseEstadistica();
+    QVERIFY(abre(b));
+    if (servidor) {
+        QCOMPARE(existeEstadistica(b), !nueva);
+        QCOMPARE(sesionesEstadistica(), 0);
+        QCOMPARE(int(ModGlobal::TiempoEspera), 360);
+        QCOMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), 360);
+        QCOMPARE(tiempoDelServidor(), QStringLiteral("6min"));
+    } else {
+        QVERIFY(existeEstadistica(b));
+        QCOMPARE(int(ModGlobal::TiempoEspera), segundos);
+    }
+
+    if (alAsentarse) {
+        // The main window holds the file check until it has settled.
+        ModGlobal::RetieneComprobacionArchivo();
+        ModGlobal::SueltaComprobacionArchivo();
+        QCOMPARE(int(ModGlobal::TiempoEspera), segundos);
+        QCOMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), segundos);
+        QCOMPARE(ModGlobal::CfgJX("TimeOut"), nueva ? QStringLiteral("0") : QStringLiteral("120"));
+    } else {
+        QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("120"));
+        QCOMPARE(int(ModGlobal::TiempoEspera), segundos);
+        QCOMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), segundos);
+    }
+    QVERIFY(existeEstadistica(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QVERIFY(ModGlobal::BaseEstadistica().ExisteTabla("TA_CONFIGURACION"));
+    if (servidor) {
+        QCOMPARE(sesionesEstadistica(), 1);
+        QCOMPARE(tiempoDelServidor(),
+            segundos == 120 ? QStringLiteral("2min") : QStringLiteral("6min"));
+    }
+    // The main session still works on its own database.
+    QVERIFY(ModGlobal::BaseDatos().ExisteTabla("TA_CONFIGURACION"));
+    for (const auto &m : avisos.mostrados)
+        qWarning() << m.texto;
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 // Without the schema script the user is told where it was looked for, and

@@ -1,5 +1,6 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
 #include "support/AvisosGuionados.h"
@@ -34,6 +35,8 @@ private slots:
     void motivoDelFallo();
     void archivoDanadoSeNombra();
     void archivoDanadoSeNombraTrasElPrimerPintado();
+    void estadisticaTrasElPrimerPintado_data() { prueba::motores_data(); }
+    void estadisticaTrasElPrimerPintado();
 
 private:
     QTemporaryDir m_datos;
@@ -360,6 +363,72 @@ void TstIniciaSesion::archivoDanadoSeNombraTrasElPrimerPintado()
     QCOMPARE(avisos.danos, 1);
     qunsetenv("TEMP");
     qunsetenv("TMP");
+}
+
+namespace {
+// A window that notes the main session's time-out at its first paint, and
+// again once the start's work after that paint has run; then it ends the program.
+class VentanaDelTiempo : public QWidget
+{
+public:
+    VentanaDelTiempo(int &alPintar, int &despues) : m_alPintar(alPintar), m_despues(despues) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_alPintar >= 0)
+            return;
+        m_alPintar = ModGlobal::BaseDatos().Conexion().CommandTimeout();
+        int &despues = m_despues;
+        QTimer::singleShot(0, QCoreApplication::instance(), [&despues] {
+            despues = ModGlobal::BaseDatos().Conexion().CommandTimeout();
+            QCoreApplication::quit();
+        });
+    }
+
+private:
+    int &m_alPintar;
+    int &m_despues;
+};
+} // namespace
+
+// The program's start on a server paints its window before it opens the
+// statistics session, and applies the statistics' "TimeOut" right after;
+// the embedded database's start applies it before the paint, as ever.
+void TstIniciaSesion::estadisticaTrasElPrimerPintado()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    const QString nombre
+        = QStringLiteral("tst_est_ini_%1").arg(QCoreApplication::applicationPid());
+    qputenv("TARVISOL_BASE_ESTADISTICA", nombre.toUtf8());
+    const std::unique_ptr<ClsBaseDatos> limpieza
+        = motor == QLatin1String("postgresql") ? b.otraConexion() : nullptr;
+    const auto alSalir = qScopeGuard([&] {
+        qunsetenv("TARVISOL_BASE_ESTADISTICA");
+        ModGlobal::setLineaComando(QString());
+        ModGlobal::ReiniciaProceso();
+        if (limpieza)
+            limpieza->Ejecutar(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nombre));
+    });
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    ModGlobal::GrabaCfgJX("TimeOut", "120", QString(), false, "BaseDeDatos", false);
+    ModGlobal::ReiniciaProceso();
+
+    ModGlobal::setLineaComando(b.parametroTexto());
+    // The upgrade's notice of its scripts, not in the test's folder, answered.
+    prueba::AvisosGuionados avisos;
+    int alPintar = -1;
+    int despues = -1;
+    QTimer::singleShot(60000, QCoreApplication::instance(), &QCoreApplication::quit);
+    const int codigo
+        = ModTarvisol::Main([&] { return new VentanaDelTiempo(alPintar, despues); });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(alPintar, motor == QLatin1String("postgresql") ? 360 : 120);
+    QCOMPARE(despues, 120);
 }
 
 QTEST_MAIN(TstIniciaSesion)
