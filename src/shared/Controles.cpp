@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tarvisol::controles {
 
@@ -40,12 +42,26 @@ QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre)
     QList<QWidget *> r;
     if (!raiz)
         return r;
+    // A window holds a thousand widgets and a property is looked up by its
+    // name: the object's name is compared first, and each member's index is
+    // read once rather than at every comparison of the sort.
+    std::vector<std::pair<int, QWidget *>> miembros;
     const auto hijos = raiz->findChildren<QWidget *>();
-    for (QWidget *w : hijos)
-        if (EsArregloControles(w) && Nombre(w).compare(nombre, Qt::CaseInsensitive) == 0)
-            r.append(w);
-    std::sort(r.begin(), r.end(),
-        [](const QWidget *a, const QWidget *b) { return Indice(a) < Indice(b); });
+    for (QWidget *w : hijos) {
+        const QString n = w->objectName();
+        const qsizetype corte = n.lastIndexOf(QLatin1Char('_'));
+        const QStringView base = corte > 0 ? QStringView(n).left(corte) : QStringView(n);
+        if (base.compare(nombre, Qt::CaseInsensitive) != 0)
+            continue;
+        const QVariant indice = w->property("Index");
+        if (indice.isValid())
+            miembros.emplace_back(indice.toInt(), w);
+    }
+    std::sort(miembros.begin(), miembros.end(),
+        [](const auto &a, const auto &b) { return a.first < b.first; });
+    r.reserve(qsizetype(miembros.size()));
+    for (const auto &m : miembros)
+        r.append(m.second);
     return r;
 }
 
