@@ -41,7 +41,8 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
+
+#include <functional>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -147,6 +148,40 @@ public:
 private:
     frmMain *m_ventana;
 };
+
+
+namespace {
+
+// Runs `f` once the events already queued have been handled, the window's
+// pending repaint among them. A repaint is posted at low priority, so a
+// zero-time timer would run before it and the window would wait for `f`.
+class LlamadaTrasLaPintura : public QObject
+{
+public:
+    LlamadaTrasLaPintura(QObject *dueno, std::function<void()> f) : QObject(dueno), m_f(std::move(f)) { }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        std::function<void()> f = std::move(m_f);
+        deleteLater();
+        if (f)
+            f();
+        return true;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+void TrasLaPintura(QObject *dueno, std::function<void()> f)
+{
+    QCoreApplication::postEvent(new LlamadaTrasLaPintura(dueno, std::move(f)),
+        new QEvent(QEvent::User), Qt::LowEventPriority);
+}
+
+} // namespace
 
 void frmMain::InstalaTareas()
 {
@@ -403,7 +438,7 @@ void frmMain::CargarListTareas(bool Restaurar)
     if (r.pasadasCompletas > 0) {
         const int serie = ++m_resumenSerie;
         m_resumenPendiente = true;
-        QTimer::singleShot(0, this, [this, f, serie] {
+        TrasLaPintura(this, [this, f, serie] {
             if (serie != m_resumenSerie || m_descargado)
                 return;
             m_resumenPendiente = false;

@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <memory>
+
 using prueba::Abridor;
 
 class TstTareasVentana : public QObject
@@ -90,6 +92,35 @@ QTreeWidget *muestraTareas(frmMain &w)
     return w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
 }
 
+// Whether the summary was still unread when the list was first painted
+// after it was set up.
+class PrimeraPintura : public QObject
+{
+public:
+    PrimeraPintura(frmMain &w, QWidget *lista) : m_w(w), m_lista(lista)
+    {
+        lista->installEventFilter(this);
+    }
+    ~PrimeraPintura() override { m_lista->removeEventFilter(this); }
+
+    bool pintada = false;
+    bool conResumenPendiente = false;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !pintada) {
+            pintada = true;
+            conResumenPendiente = m_w.ResumenPendiente();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    frmMain &m_w;
+    QWidget *m_lista;
+};
+
 } // namespace
 
 void TstTareasVentana::pestanaDeTareas()
@@ -102,12 +133,17 @@ void TstTareasVentana::pestanaDeTareas()
     prueba::AvisosGuionados avisos;
 
     frmMain w;
-    auto *lista = muestraTareas(w);
+    auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
     auto *resumen = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
     QVERIFY(lista && resumen);
+    auto primera = std::make_unique<PrimeraPintura>(w, lista->viewport());
+    QCOMPARE(muestraTareas(w), lista);
     QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
     // The summary follows the list once the list has been painted.
     QTRY_VERIFY(!w.ResumenPendiente());
+    QVERIFY(primera->pintada);
+    QVERIFY(primera->conResumenPendiente);
+    primera.reset();
     QVERIFY(resumen->rowCount() > 5);
     captura(w, QStringLiteral("pendientes"), motor);
 
@@ -115,11 +151,14 @@ void TstTareasVentana::pestanaDeTareas()
         { 3, { "t1", "t2", "t3", "t5" } }, { 0, { "t1", "t3" } } };
     const char *nombres[] = { "pendientes", "finalizadas", "realizadas", "ambas" };
     for (const auto &[modo, esperadas] : modos) {
+        PrimeraPintura pintura(w, lista->viewport());
         w.findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(modo))->click();
         QCOMPARE(descripciones(lista), esperadas);
-        // The list is there before its summary has been read.
+        // The list is there, and painted, before its summary has been read.
         QVERIFY(w.ResumenPendiente());
         QTRY_VERIFY(!w.ResumenPendiente());
+        QVERIFY(pintura.pintada);
+        QVERIFY(pintura.conResumenPendiente);
         captura(w, QLatin1String(nombres[modo]), motor);
     }
 
