@@ -486,7 +486,7 @@ bool Carga::cantidades(QString &error)
         }
         // What later vouchers made from this one already brought: read for
         // every line at once when it could be, else for this line alone.
-        const QString clave = ClsUtilidades::FormatoCodigo(codigo.trimmed(), 25);
+        const QString clave = CodigoAlAncho(codigo.trimmed(), 25);
         if (e.Leido.AplicadasLeidas.contains(LeidoPorCarga::Clave(clave))) {
             // An article nothing was applied of brings its whole quantity.
             e.Aplicada = MonedaTexto(
@@ -594,7 +594,7 @@ void Carga::leeParaTodas()
             continue;
         if (e.LineasPorHoja > 0 && ++candidatas > e.LineasPorHoja)
             break;
-        const QString codigo = ClsUtilidades::FormatoCodigo(
+        const QString codigo = CodigoAlAncho(
             TextoValor(l.Valor(campoLinea("IdArticulo"))).trimmed(), 25);
         vistos.insert(LeidoPorCarga::Clave(codigo));
     }
@@ -649,7 +649,7 @@ void Carga::leeParaTodas()
                 rs.Filas().at(rs.AbsolutePosition() - 1));
             if (!conTipo)
                 continue;
-            const QString tipo = ClsUtilidades::FormatoCodigo(
+            const QString tipo = CodigoAlAncho(
                 TextoValor(rs.Valor(QStringLiteral("IdTipo"))).trimmed(), 4);
             if (!tiposVistos.contains(LeidoPorCarga::Clave(tipo))) {
                 tiposVistos.insert(LeidoPorCarga::Clave(tipo));

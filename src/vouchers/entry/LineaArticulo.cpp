@@ -144,6 +144,18 @@ double MonedaTexto(const QString &texto)
     return soloLlanos(t, true) ? monedaLlana(t) : ClsUtilidades::ConvierteAMoneda(texto);
 }
 
+QString CodigoAlAncho(const QString &texto, int ancho)
+{
+    const QString t = texto.trimmed();
+    bool digitos = !t.isEmpty();
+    for (const QChar c : t) {
+        if (c.unicode() >= 0x80)
+            return ClsUtilidades::FormatoCodigo(texto, ancho);
+        digitos = digitos && esDigito(c);
+    }
+    return digitos ? t.rightJustified(ancho, QLatin1Char(' ')) : t;
+}
+
 bool LeeNumero(const QString &texto, double &n)
 {
     QString t = texto.trimmed();
@@ -356,7 +368,7 @@ bool FilaEnCarga::atributos(bool &descartada)
     QString idArticulo;
     if (!texto("IdArticulo", idArticulo))
         return false;
-    QString codigo = ClsUtilidades::FormatoCodigo(idArticulo, 25);
+    QString codigo = CodigoAlAncho(idArticulo, 25);
     db::Recordset articulo;
     bool porCodigoBarra = false;
     QString descripcion;
@@ -499,7 +511,7 @@ bool FilaEnCarga::atributos(bool &descartada)
             return false;
         // Type codes are kept at their stored width of four. The load may
         // have read the description with every other line's.
-        const QString codigoTipo = ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4);
+        const QString codigoTipo = CodigoAlAncho(TextoValor(v).trimmed(), 4);
         QString tipo;
         if (e.Leido.TiposLeidos.contains(LeidoPorCarga::Clave(codigoTipo))) {
             tipo = e.Leido.Tipos.value(LeidoPorCarga::Clave(codigoTipo));

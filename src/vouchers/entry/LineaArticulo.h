@@ -79,5 +79,7 @@ bool LeeNumero(const QString &texto, double &n);
 // number: what a load reads for each of its lines.
 double ValTexto(const QString &texto);
 double MonedaTexto(const QString &texto);
+// ClsUtilidades::FormatoCodigo, the same code for every text.
+QString CodigoAlAncho(const QString &texto, int ancho);
 
 } // namespace tarvisol::comprobantes
