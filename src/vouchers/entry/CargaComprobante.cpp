@@ -205,8 +205,9 @@ private:
     bool aplicadasPorLinea() const;
     // A field of the current article line, found by name once a load.
     int campoLinea(const char *nombre) { return m_e.IndicesLineas.indice(m_e.Lineas, nombre); }
-    // Whether the current line was received by the customer, which a load
-    // for a customer's order splitting sheets leaves out.
+    // Whether the load leaves the current line out: marked -999 in RECEPCION
+    // while an order is split over sheets (NPP_Cliente set). The mark is read
+    // only then.
     bool recibida()
     {
         return !m_cptes.NPP_Cliente.isEmpty()
