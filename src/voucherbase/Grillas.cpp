@@ -14,6 +14,8 @@ namespace tarvisol::comprobantes {
 
 void ModeloGrilla::Clear()
 {
+    if (anota())
+        anotaTodo();
     for (QStringList &fila : m_celdas) {
         for (QString &c : fila)
             c.clear();
@@ -23,20 +25,33 @@ void ModeloGrilla::Clear()
     avisa();
 }
 
+// Every row holds Cols() cells (setCols keeps them so, and no colour lies
+// below the last row): only the rows that come or go are touched, so that a
+// grid growing a row at a time does not walk its rows each time.
 void ModeloGrilla::setRows(int filas)
 {
-    m_filas = qMax(0, filas);
-    m_celdas.resize(m_filas);
-    for (QStringList &fila : m_celdas) {
-        while (fila.size() < m_columnas)
-            fila.append(QString());
+    filas = qMax(0, filas);
+    const int antes = m_filas;
+    if (anota() && filas != antes) {
+        Paso p { Paso::Filas, antes, 0, QString(), {} };
+        if (filas < antes)
+            p.filas = m_celdas.mid(filas);
+        m_pasos.append(std::move(p));
     }
-    for (QHash<qint64, unsigned> *colores : { &m_colores, &m_coloresTexto }) {
-        for (auto it = colores->begin(); it != colores->end();) {
-            if (int(it.key() >> 32) >= m_filas)
-                it = colores->erase(it);
-            else
-                ++it;
+    m_filas = filas;
+    m_celdas.resize(m_filas);
+    for (int f = antes; f < m_filas; ++f)
+        m_celdas[f].resize(m_columnas);
+    if (m_filas < antes) {
+        for (QHash<qint64, unsigned> *colores : { &m_colores, &m_coloresTexto }) {
+            if (colores->isEmpty())
+                continue;
+            for (auto it = colores->begin(); it != colores->end();) {
+                if (int(it.key() >> 32) >= m_filas)
+                    it = colores->erase(it);
+                else
+                    ++it;
+            }
         }
     }
     avisa();
@@ -44,6 +59,8 @@ void ModeloGrilla::setRows(int filas)
 
 void ModeloGrilla::setCols(int columnas)
 {
+    if (anota())
+        anotaTodo();
     m_columnas = qMax(0, columnas);
     for (QStringList &fila : m_celdas) {
         while (fila.size() < m_columnas)
@@ -92,7 +109,10 @@ bool ModeloGrilla::setTextMatrix(int fila, int columna, const QString &texto)
 {
     if (!dentro(fila, columna))
         return false;
-    m_celdas[fila][columna] = texto;
+    QString &celda = m_celdas[fila][columna];
+    if (anota())
+        m_pasos.append(Paso { Paso::Celda, fila, columna, celda, {} });
+    celda = texto;
     avisa();
     return true;
 }
@@ -124,6 +144,64 @@ void ModeloGrilla::Restaura(const ModeloGrilla &copia)
     *this = copia;
     Cambio = std::move(aviso);
     avisa();
+}
+
+void ModeloGrilla::anotaTodo()
+{
+    m_pasos.append(Paso { Paso::Todo, m_filas, m_columnas, QString(), m_celdas });
+}
+
+int ModeloGrilla::Marca()
+{
+    m_marcas.append(Marcada { m_pasos.size(), Row, Col, Name, m_anchos, m_alineacion, m_colores,
+        m_coloresTexto });
+    return int(m_marcas.size() - 1);
+}
+
+void ModeloGrilla::Deshace(int marca)
+{
+    if (marca < 0 || marca >= m_marcas.size())
+        return;
+    const Marcada m = m_marcas.at(marca);
+    while (m_pasos.size() > m.pasos) {
+        Paso &p = m_pasos.last();
+        switch (p.tipo) {
+        case Paso::Celda:
+            m_celdas[p.fila][p.columna] = std::move(p.texto);
+            break;
+        case Paso::Filas:
+            if (p.fila < m_filas)
+                m_celdas.resize(p.fila);
+            else
+                m_celdas.append(std::move(p.filas));
+            m_filas = p.fila;
+            break;
+        case Paso::Todo:
+            m_celdas = std::move(p.filas);
+            m_filas = p.fila;
+            m_columnas = p.columna;
+            break;
+        }
+        m_pasos.removeLast();
+    }
+    Row = m.Row;
+    Col = m.Col;
+    Name = m.Name;
+    m_anchos = m.anchos;
+    m_alineacion = m.alineacion;
+    m_colores = m.colores;
+    m_coloresTexto = m.coloresTexto;
+    Olvida(marca);
+    avisa();
+}
+
+void ModeloGrilla::Olvida(int marca)
+{
+    if (marca < 0 || marca >= m_marcas.size())
+        return;
+    m_marcas.resize(marca);
+    if (m_marcas.isEmpty())
+        m_pasos.clear();
 }
 
 void ModeloGrilla::avisa() const

@@ -68,9 +68,19 @@ public:
     }
 
     // Takes back everything a copy held (cells, sizes, colours, current
-    // cell), keeping this grid's change notice: what an operation that
-    // failed half-way undoes with.
+    // cell), keeping this grid's change notice.
     void Restaura(const ModeloGrilla &copia);
+
+    // What an operation that may fail half-way undoes with: Marca notes the
+    // grid as it is now, Deshace takes it back to that (cells, rows,
+    // columns, colours, widths, alignments, name and current cell) and tells
+    // the window, Olvida keeps what was done since. Only what is written
+    // after the mark is kept to undo it, not a copy of the grid, so that a
+    // mark costs the same whatever the grid holds. Marks nest: undoing or
+    // forgetting one does the same to those made after it.
+    int Marca();
+    void Deshace(int marca);
+    void Olvida(int marca);
 
     // A window may be told of every change (the table adapter repaints).
     std::function<void()> Cambio;
@@ -89,6 +99,64 @@ private:
     QVector<int> m_alineacion;
     QHash<qint64, unsigned> m_colores;
     QHash<qint64, unsigned> m_coloresTexto;
+
+    // The writes since the oldest mark, to undo them in reverse: a cell's
+    // former text, the former row count with the rows a shrink took away,
+    // or every cell with the former sizes (columns changed, cells cleared).
+    struct Paso
+    {
+        enum Tipo : quint8 { Celda, Filas, Todo } tipo;
+        int fila = 0;
+        int columna = 0;
+        QString texto;
+        QVector<QStringList> filas;
+    };
+    // What a mark restores whole: cheap to keep, as the containers share
+    // their data until one of them is written.
+    struct Marcada
+    {
+        qsizetype pasos;
+        int Row;
+        int Col;
+        QString Name;
+        QVector<int> anchos;
+        QVector<int> alineacion;
+        QHash<qint64, unsigned> colores;
+        QHash<qint64, unsigned> coloresTexto;
+    };
+    bool anota() const { return !m_marcas.isEmpty(); }
+    void anotaTodo();
+    QVector<Paso> m_pasos;
+    QVector<Marcada> m_marcas;
+};
+
+// Marks a grid for as long as it lives: the work since is kept unless
+// Deshace takes the grid back to the mark.
+class MarcaGrilla
+{
+public:
+    explicit MarcaGrilla(ModeloGrilla &grilla)
+        : m_grilla(&grilla)
+        , m_marca(grilla.Marca())
+    {
+    }
+    ~MarcaGrilla()
+    {
+        if (m_grilla)
+            m_grilla->Olvida(m_marca);
+    }
+    MarcaGrilla(const MarcaGrilla &) = delete;
+    MarcaGrilla &operator=(const MarcaGrilla &) = delete;
+    void Deshace()
+    {
+        if (m_grilla)
+            m_grilla->Deshace(m_marca);
+        m_grilla = nullptr;
+    }
+
+private:
+    ModeloGrilla *m_grilla;
+    int m_marca;
 };
 
 // A floating cell editor of the window: its name, the field it edits, the

@@ -5,6 +5,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <functional>
+
 using namespace tarvisol::comprobantes;
 
 namespace {
@@ -42,7 +44,39 @@ ModeloGrilla grilla(int datos, bool colores)
     return g;
 }
 
+// Everything a grid holds, as one text: sizes, name, current cell, widths,
+// alignments, and the text and colours of every cell of a range wider than
+// any grid of these tests (colours outside the grid included).
+QString volcado(const ModeloGrilla &g)
+{
+    QStringList r { QStringLiteral("%1x%2 %3 @%4,%5")
+                        .arg(g.Rows())
+                        .arg(g.Cols())
+                        .arg(g.Name)
+                        .arg(g.Row)
+                        .arg(g.Col) };
+    for (int c = 0; c < 12; ++c)
+        r << QStringLiteral("c%1:%2/%3").arg(c).arg(g.ColWidth(c)).arg(g.ColAlignment(c));
+    for (int f = 0; f < 12; ++f) {
+        for (int c = 0; c < 12; ++c) {
+            const QString t = g.TextMatrix(f, c);
+            if (!t.isEmpty() || g.CellBackColor(f, c) >= 0 || g.CellForeColor(f, c) >= 0)
+                r << QStringLiteral("%1,%2=%3/%4/%5")
+                         .arg(f)
+                         .arg(c)
+                         .arg(t)
+                         .arg(g.CellBackColor(f, c))
+                         .arg(g.CellForeColor(f, c));
+        }
+    }
+    return r.join(QLatin1Char(' '));
+}
+
+using Obra = std::function<void(ModeloGrilla &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Obra)
 
 // The table model shows a grid as the copy into item tables shows it: the
 // same cells, headers, alignments, colours and column layout, and the same
@@ -55,6 +89,10 @@ private slots:
     void comoLaCopia_data();
     void comoLaCopia();
     void refrescaAlCrecer();
+    void deshace_data();
+    void deshace();
+    void marcasAnidadas();
+    void filasQueVanYVuelven();
 };
 
 void tst_TablaGrilla::comoLaCopia_data()
@@ -123,6 +161,165 @@ void tst_TablaGrilla::refrescaAlCrecer()
     QCOMPARE(MuestraEnTabla(g, vista), modelo);
     QCOMPARE(modelo->rowCount(), 5);
     QCOMPARE(modelo->index(3, 1).data().toString(), QStringLiteral("Artículo 4"));
+}
+
+void tst_TablaGrilla::deshace_data()
+{
+    QTest::addColumn<Obra>("obra");
+    const auto escribe = [](ModeloGrilla &g, int fila, int columna) {
+        g.setTextMatrix(fila, columna, QStringLiteral("n%1.%2").arg(fila).arg(columna));
+    };
+    QTest::newRow("cells written, one twice, one outside") << Obra([=](ModeloGrilla &g) {
+        escribe(g, 1, 0);
+        escribe(g, 2, 3);
+        g.setTextMatrix(2, 3, QString());
+        escribe(g, 0, 1);
+        escribe(g, 9, 9);
+    });
+    QTest::newRow("rows added and written") << Obra([=](ModeloGrilla &g) {
+        g.setRows(g.Rows() + 1);
+        escribe(g, g.Rows() - 1, 0);
+        g.setRows(g.Rows() + 1);
+        escribe(g, g.Rows() - 1, 2);
+        escribe(g, 1, 1);
+    });
+    QTest::newRow("coloured rows taken away, rows added back") << Obra([=](ModeloGrilla &g) {
+        escribe(g, 2, 1);
+        g.setRows(2);
+        escribe(g, 1, 3);
+        g.setRows(7);
+        escribe(g, 6, 0);
+        g.setRows(1);
+        g.setRows(3);
+        escribe(g, 2, 2);
+    });
+    QTest::newRow("columns changed") << Obra([=](ModeloGrilla &g) {
+        escribe(g, 1, 3);
+        g.setCols(2);
+        escribe(g, 1, 1);
+        g.setCols(6);
+        escribe(g, 2, 5);
+        g.setColWidth(5, 700);
+        g.setColAlignment(0, 1);
+        g.setRows(g.Rows() + 1);
+        escribe(g, g.Rows() - 1, 4);
+    });
+    QTest::newRow("cleared") << Obra([=](ModeloGrilla &g) {
+        g.setRows(g.Rows() + 1);
+        g.Clear();
+        escribe(g, 3, 3);
+    });
+    QTest::newRow("coloured, moved and renamed") << Obra([=](ModeloGrilla &g) {
+        g.Row = 3;
+        g.Col = 0;
+        g.setCellForeColor(0xFFFFFF);
+        g.Row = 1;
+        g.Col = 3;
+        g.setCellBackColor(0x00FF00);
+        g.Row = 8;
+        g.setCellBackColor(0x0000FF);
+        g.Name = QStringLiteral("otra");
+        g.setColWidth(1, 0);
+    });
+    QTest::newRow("an inner mark undone, more written after") << Obra([=](ModeloGrilla &g) {
+        escribe(g, 1, 1);
+        const int m = g.Marca();
+        g.setRows(g.Rows() + 2);
+        escribe(g, g.Rows() - 1, 1);
+        g.Deshace(m);
+        escribe(g, 2, 2);
+        g.setRows(g.Rows() + 1);
+    });
+    QTest::newRow("an inner mark kept") << Obra([=](ModeloGrilla &g) {
+        {
+            MarcaGrilla m(g);
+            g.setRows(g.Rows() + 1);
+            escribe(g, g.Rows() - 1, 0);
+        }
+        escribe(g, 1, 2);
+    });
+}
+
+// Undone, a grid comes back whole as it was at its mark, whatever was done
+// to it since; the window is told.
+void tst_TablaGrilla::deshace()
+{
+    QFETCH(Obra, obra);
+    for (const int datos : { 0, 3 }) {
+        ModeloGrilla g = grilla(datos, true);
+        g.Name = QStringLiteral("MSFlexGrid2");
+        g.Row = 2;
+        g.Col = 1;
+        const QString antes = volcado(g);
+        int avisos = 0;
+        g.Cambio = [&avisos] { ++avisos; };
+        MarcaGrilla marca(g);
+        obra(g);
+        QVERIFY(volcado(g) != antes);
+        const int hechos = avisos;
+        marca.Deshace();
+        QCOMPARE(volcado(g), antes);
+        QCOMPARE(avisos, hechos + 1);
+
+        // Kept, the work stays as it was done.
+        ModeloGrilla h = grilla(datos, true);
+        const int m = h.Marca();
+        obra(h);
+        const QString hecho = volcado(h);
+        h.Olvida(m);
+        QCOMPARE(volcado(h), hecho);
+        h.Deshace(m);
+        QCOMPARE(volcado(h), hecho);
+    }
+}
+
+// Each mark of several takes the grid back to where it stood when made.
+void tst_TablaGrilla::marcasAnidadas()
+{
+    ModeloGrilla g = grilla(2, true);
+    QStringList estados;
+    QList<int> marcas;
+    for (int i = 0; i < 4; ++i) {
+        estados << volcado(g);
+        marcas << g.Marca();
+        g.setRows(g.Rows() + 1);
+        g.setTextMatrix(g.Rows() - 1, i, QString::number(i));
+        g.setTextMatrix(1, 0, QStringLiteral("vuelta %1").arg(i));
+        g.Row = g.Rows() - 1;
+        g.Col = i;
+        g.setCellForeColor(0x0000FF);
+    }
+    g.Deshace(marcas.at(3));
+    QCOMPARE(volcado(g), estados.at(3));
+    g.Olvida(marcas.at(2));
+    g.setTextMatrix(1, 1, QStringLiteral("después"));
+    g.Deshace(marcas.at(1));
+    QCOMPARE(volcado(g), estados.at(1));
+    g.Deshace(marcas.at(0));
+    QCOMPARE(volcado(g), estados.at(0));
+}
+
+// Rows that go take their cells and colours with them: rows added again
+// come empty.
+void tst_TablaGrilla::filasQueVanYVuelven()
+{
+    ModeloGrilla g = grilla(3, true);
+    const ModeloGrilla vacia = grilla(0, false);
+    g.setRows(1);
+    g.setRows(5);
+    for (int f = 1; f < 5; ++f) {
+        for (int c = 0; c < g.Cols(); ++c) {
+            QVERIFY(g.TextMatrix(f, c).isNull());
+            QCOMPARE(g.CellBackColor(f, c), -1);
+            QCOMPARE(g.CellForeColor(f, c), -1);
+        }
+    }
+    QCOMPARE(g.TextMatrix(0, 1), vacia.TextMatrix(0, 1));
+    // A row added keeps the colours of those before it.
+    ModeloGrilla h = grilla(3, true);
+    h.setRows(h.Rows() + 1);
+    QCOMPARE(h.CellBackColor(1, 3), 0x00FFFF);
+    QCOMPARE(h.CellForeColor(2, 1), 0x0000FF);
 }
 
 QTEST_MAIN(tst_TablaGrilla)

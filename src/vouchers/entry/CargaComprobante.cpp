@@ -49,7 +49,12 @@ constexpr int SinLimiteDeHoja = 9999;
 // A number as the stored fields are read: the leading number of the text.
 double numeroDe(const db::Recordset &rs, const QString &campo)
 {
-    return ClsUtilidades::Val(rs.Texto(campo).trimmed());
+    return ValTexto(rs.Texto(campo).trimmed());
+}
+
+double numeroDe(const db::Recordset &rs, int indice)
+{
+    return ValTexto(rs.Texto(indice).trimmed());
 }
 
 // A field compared as a number; a null field matches no number.
@@ -198,6 +203,16 @@ private:
     bool llenaTarea(ModeloGrilla &g, int fila, QString &error);
     bool cantidades(QString &error);
     bool aplicadasPorLinea() const;
+    // A field of the current article line, found by name once a load.
+    int campoLinea(const char *nombre) { return m_e.IndicesLineas.indice(m_e.Lineas, nombre); }
+    // Whether the load leaves the current line out: marked -999 in RECEPCION
+    // while an order is split over sheets (NPP_Cliente set). The mark is read
+    // only then.
+    bool recibida()
+    {
+        return !m_cptes.NPP_Cliente.isEmpty()
+            && numeroDe(m_e.Lineas, campoLinea("RECEPCION")) == -999;
+    }
     void leeParaTodas();
     double pendienteDeLaLinea(const QString &codigo, double &movida, bool &ok, QString &error);
 
@@ -208,6 +223,9 @@ private:
     // Which voucher: the WHERE of its queries and its values.
     QString m_condicion;
     QVariantList m_valores;
+    // The header's delivery state, the same for every line of the load.
+    bool m_repartoParcial = false;
+    bool m_sinReparto = false;
 };
 
 bool Carga::lineasPorHoja()
@@ -431,12 +449,12 @@ bool Carga::cantidades(QString &error)
 {
     EstadoCarga &e = m_e;
     const db::Recordset &l = e.Lineas;
-    const QString codigo = l.Texto(QStringLiteral("IdArticulo"));
+    const QString codigo = l.Texto(campoLinea("IdArticulo"));
     const QString tc = e.TC.trimmed();
-    const bool repartoParcial = valeNumero(e.Cabecera, QStringLiteral("IdReparto"), -1);
-    const bool sinReparto = valeNumero(e.Cabecera, QStringLiteral("IdReparto"), 0);
-    const QVariant cantidadLeida = l.Valor(QStringLiteral("Cantidad"));
-    const double cantidad = numeroDe(l, QStringLiteral("Cantidad"));
+    const bool repartoParcial = m_repartoParcial;
+    const bool sinReparto = m_sinReparto;
+    const QVariant cantidadLeida = l.Valor(campoLinea("Cantidad"));
+    const double cantidad = numeroDe(l, campoLinea("Cantidad"));
     const auto sinCantidad = [&]() {
         if (!cantidadLeida.isNull())
             return false;
@@ -444,8 +462,8 @@ bool Carga::cantidades(QString &error)
         return true;
     };
     const auto limitada = [cantidad](double p) { return p > cantidad ? cantidad : p; };
-    const QVariant preparadaLeida = l.Valor(QStringLiteral("Cantidadpreparada"));
-    const double preparada = numeroDe(l, QStringLiteral("Cantidadpreparada"));
+    const QVariant preparadaLeida = l.Valor(campoLinea("Cantidadpreparada"));
+    const double preparada = numeroDe(l, campoLinea("Cantidadpreparada"));
     bool ok = true;
 
     if ((IgualTexto(tc, "RM") || IgualTexto(tc, "NP")) && e.EntregaParcial && !e.Compras
@@ -469,10 +487,10 @@ bool Carga::cantidades(QString &error)
         }
         // What later vouchers made from this one already brought: read for
         // every line at once when it could be, else for this line alone.
-        const QString clave = ClsUtilidades::FormatoCodigo(codigo.trimmed(), 25);
+        const QString clave = CodigoAlAncho(codigo.trimmed(), 25);
         if (e.Leido.AplicadasLeidas.contains(LeidoPorCarga::Clave(clave))) {
             // An article nothing was applied of brings its whole quantity.
-            e.Aplicada = ClsUtilidades::ConvierteAMoneda(
+            e.Aplicada = MonedaTexto(
                 e.Leido.Aplicadas.value(LeidoPorCarga::Clave(clave), QStringLiteral("0")));
             return true;
         }
@@ -484,7 +502,7 @@ bool Carga::cantidades(QString &error)
         }
         e.Aplicada = rs.Eof()
             ? 0
-            : ClsUtilidades::ConvierteAMoneda(rs.Texto(QStringLiteral("CantidadAplicada")));
+            : MonedaTexto(rs.Texto(QStringLiteral("CantidadAplicada")));
         // Paints and timers only: the user cannot act on the window mid-load.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
@@ -535,7 +553,7 @@ bool Carga::cantidades(QString &error)
             return true;
         }
         const double aFacturar
-            = ClsUtilidades::ConvierteAMoneda(l.Texto(QStringLiteral("CANTIDADAFACTURAR")));
+            = MonedaTexto(l.Texto(campoLinea("CANTIDADAFACTURAR")));
         if (aFacturar > 0) {
             e.Aplicada = cantidad - aFacturar;
             e.Pendiente = cantidad - preparada;
@@ -573,12 +591,12 @@ void Carga::leeParaTodas()
     QSet<QString> vistos;
     int candidatas = 0;
     for (l.MoveFirst(); !l.Eof(); l.MoveNext()) {
-        if (numeroDe(l, QStringLiteral("RECEPCION")) == -999 && !m_cptes.NPP_Cliente.isEmpty())
+        if (recibida())
             continue;
         if (e.LineasPorHoja > 0 && ++candidatas > e.LineasPorHoja)
             break;
-        const QString codigo = ClsUtilidades::FormatoCodigo(
-            TextoValor(l.Valor(QStringLiteral("IdArticulo"))).trimmed(), 25);
+        const QString codigo = CodigoAlAncho(
+            TextoValor(l.Valor(campoLinea("IdArticulo"))).trimmed(), 25);
         vistos.insert(LeidoPorCarga::Clave(codigo));
     }
     l.MoveFirst();
@@ -632,7 +650,7 @@ void Carga::leeParaTodas()
                 rs.Filas().at(rs.AbsolutePosition() - 1));
             if (!conTipo)
                 continue;
-            const QString tipo = ClsUtilidades::FormatoCodigo(
+            const QString tipo = CodigoAlAncho(
                 TextoValor(rs.Valor(QStringLiteral("IdTipo"))).trimmed(), 4);
             if (!tiposVistos.contains(LeidoPorCarga::Clave(tipo))) {
                 tiposVistos.insert(LeidoPorCarga::Clave(tipo));
@@ -672,14 +690,12 @@ void Carga::cargaArticulos(ModeloGrilla &g)
     e.MSFlexGrid2 = &g;
     avisoDeHojas();
 
-    const auto recibida = [&]() {
-        return numeroDe(e.Lineas, QStringLiteral("RECEPCION")) == -999
-            && !m_cptes.NPP_Cliente.isEmpty();
-    };
-    const auto codigo = [&]() { return e.Lineas.Texto(QStringLiteral("IdArticulo")).trimmed(); };
+    const auto codigo = [&]() { return e.Lineas.Texto(campoLinea("IdArticulo")).trimmed(); };
 
     // Settings and the lines' lookups, once for the whole load.
     e.DepositoPorLinea = CfgSi("PideDepositoEnCptes");
+    m_repartoParcial = valeNumero(e.Cabecera, QStringLiteral("IdReparto"), -1);
+    m_sinReparto = valeNumero(e.Cabecera, QStringLiteral("IdReparto"), 0);
     leeParaTodas();
 
     // The codes already in the grid, as ExisteEnGrid compares them (blanks
@@ -710,7 +726,7 @@ void Carga::cargaArticulos(ModeloGrilla &g)
         if (e.ModoUnidadNegocio == 2)
             primera = true;
         // A line that fails leaves the grid and the count as they were.
-        const ModeloGrilla antes = g;
+        MarcaGrilla antes(g);
         const bool primeraAntes = primera;
         const int cargadasAntes = e.LineasCargadas;
         const qint16 modoAntes = e.ModoUnidadNegocio;
@@ -742,7 +758,7 @@ void Carga::cargaArticulos(ModeloGrilla &g)
         const FilaArticulo fila
             = cantidades(error) ? LlenaFilaArticulo(m_cptes, e, error) : FilaArticulo::Fallida;
         if (fila == FilaArticulo::Fallida) {
-            g = antes;
+            antes.Deshace();
             primera = primeraAntes;
             e.LineasCargadas = cargadasAntes;
             e.ModoUnidadNegocio = modoAntes;

@@ -70,6 +70,11 @@ struct LeidoPorCarga
     // The company's VAT condition ("CONDIVA"), read once when a line needs it.
     bool ConCondicionIva = false;
     QString CondicionIva;
+    // The voucher letter of that condition and the header's, and the
+    // header's condition it was worked out for.
+    bool ConLetra = false;
+    QString CondicionDeLaLetra;
+    QString Letra;
 };
 
 // One call's state, shared by the frame of the load and the routine that
@@ -110,6 +115,7 @@ struct EstadoCarga
     };
     IndicesCampos IndicesCabecera;
     IndicesCampos IndicesLineas;
+    IndicesCampos IndicesArticulo;
 
     // Read for all lines at once by the frame (empty when it read nothing).
     LeidoPorCarga Leido;

@@ -12,6 +12,7 @@
 #include "vouchers/entry/Comunes.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 namespace tarvisol::comprobantes {
 
@@ -30,16 +31,168 @@ QString TextoValor(const QVariant &v)
     }
 }
 
+namespace {
+
+// The numbers a load reads (stored fields, cells it has just written) are
+// plain: digits, a sign, a decimal symbol and now and then an exponent. For
+// a text of those characters only, what the general readers' patterns would
+// make of it is worked out by hand below (a load reads several numbers per
+// cell it writes); any other text goes to the general readers.
+bool esDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool esSigno(QChar c)
+{
+    return c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+bool esExponente(QChar c)
+{
+    return c == QLatin1Char('e') || c == QLatin1Char('E');
+}
+
+bool soloLlanos(QStringView t, bool conComa)
+{
+    for (const QChar c : t) {
+        if (!esDigito(c) && !esSigno(c) && !esExponente(c) && c != QLatin1Char('.')
+            && !(conComa && c == QLatin1Char(',')))
+            return false;
+    }
+    return true;
+}
+
+// ClsUtilidades::Val of a text of digits, signs, points and exponent letters:
+// the leading [+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? read as a number,
+// 0 when the text does not start with one.
+double valLlano(QStringView t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    if (i < n && esSigno(t[i]))
+        ++i;
+    if (i < n && esDigito(t[i])) {
+        while (i < n && esDigito(t[i]))
+            ++i;
+        if (i < n && t[i] == QLatin1Char('.'))
+            ++i;
+        while (i < n && esDigito(t[i]))
+            ++i;
+    } else if (i + 1 < n && t[i] == QLatin1Char('.') && esDigito(t[i + 1])) {
+        i += 2;
+        while (i < n && esDigito(t[i]))
+            ++i;
+    } else {
+        return 0.0;
+    }
+    if (i < n && esExponente(t[i])) {
+        qsizetype j = i + 1;
+        if (j < n && esSigno(t[j]))
+            ++j;
+        if (j < n && esDigito(t[j])) {
+            while (j < n && esDigito(t[j]))
+                ++j;
+            i = j;
+        }
+    }
+    // A whole number of up to 15 digits is exactly the double it names, as
+    // the general reader makes it (-0 included).
+    const qsizetype signo = esSigno(t[0]) ? 1 : 0;
+    if (i - signo <= 15) {
+        qint64 entero = 0;
+        qsizetype k = signo;
+        while (k < i && esDigito(t[k]))
+            entero = entero * 10 + (t[k++].unicode() - '0');
+        if (k == i)
+            return t[0] == QLatin1Char('-') ? -double(entero) : double(entero);
+    }
+    return t.left(i).toDouble();
+}
+
+// ClsUtilidades::ConvierteAMoneda of a text of digits, signs, points, commas
+// and exponent letters: the later of point and comma is the decimal symbol,
+// the other groups thousands.
+double monedaLlana(QStringView t)
+{
+    const qsizetype punto = t.lastIndexOf(QLatin1Char('.'));
+    const qsizetype coma = t.lastIndexOf(QLatin1Char(','));
+    if (coma < 0)
+        return valLlano(t);
+    QVarLengthArray<QChar, 40> u;
+    for (const QChar c : t) {
+        if (c == QLatin1Char(',')) {
+            if (coma > punto)
+                u.append(QLatin1Char('.'));
+        } else if (c != QLatin1Char('.') || coma < punto) {
+            u.append(c);
+        }
+    }
+    return valLlano(QStringView(u.constData(), u.size()));
+}
+
+} // namespace
+
+double ValTexto(const QString &texto)
+{
+    return soloLlanos(texto, false) ? valLlano(texto) : ClsUtilidades::Val(texto);
+}
+
+double MonedaTexto(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    return soloLlanos(t, true) ? monedaLlana(t) : ClsUtilidades::ConvierteAMoneda(texto);
+}
+
+QString CodigoAlAncho(const QString &texto, int ancho)
+{
+    const QString t = texto.trimmed();
+    bool digitos = !t.isEmpty();
+    for (const QChar c : t) {
+        if (c.unicode() >= 0x80)
+            return ClsUtilidades::FormatoCodigo(texto, ancho);
+        digitos = digitos && esDigito(c);
+    }
+    return digitos ? t.rightJustified(ancho, QLatin1Char(' ')) : t;
+}
+
 bool LeeNumero(const QString &texto, double &n)
 {
-    static const QRegularExpression forma(
-        QStringLiteral("^[+-]?[0-9.,]*[0-9][0-9.,]*([eE][+-]?[0-9]+)?$"));
     QString t = texto.trimmed();
     t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
     if (t.isEmpty()) {
         n = 0;
         return true;
     }
+    if (soloLlanos(t, true)) {
+        // The pattern below, by hand: a sign, a run of digits, points and
+        // commas holding a digit, and an exponent.
+        const qsizetype largo = t.size();
+        qsizetype i = esSigno(t[0]) ? 1 : 0;
+        bool digito = false;
+        for (; i < largo && (esDigito(t[i]) || t[i] == QLatin1Char('.') || t[i] == QLatin1Char(','));
+             ++i)
+            digito = digito || esDigito(t[i]);
+        if (!digito)
+            return false;
+        if (i < largo) {
+            if (!esExponente(t[i]))
+                return false;
+            ++i;
+            if (i < largo && esSigno(t[i]))
+                ++i;
+            if (i == largo)
+                return false;
+            for (; i < largo; ++i) {
+                if (!esDigito(t[i]))
+                    return false;
+            }
+        }
+        n = monedaLlana(t);
+        return true;
+    }
+    static const QRegularExpression forma(
+        QStringLiteral("^[+-]?[0-9.,]*[0-9][0-9.,]*([eE][+-]?[0-9]+)?$"));
     if (!forma.match(t).hasMatch())
         return false;
     n = ClsUtilidades::ConvierteAMoneda(t);
@@ -48,6 +201,16 @@ bool LeeNumero(const QString &texto, double &n)
 
 QString TextoBandera(const QVariant &v)
 {
+    // A whole number's text reads back as the same number: set when not 0.
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.toLongLong() != 0 ? QStringLiteral("-1") : QStringLiteral("0");
+    default:
+        break;
+    }
     const QString t = TextoValor(v).trimmed();
     double n = 0;
     const bool puesta = LeeNumero(t, n) ? n != 0 : ModGlobal::ConvierteBooleano(t.toUpper(), false);
@@ -205,7 +368,7 @@ bool FilaEnCarga::atributos(bool &descartada)
     QString idArticulo;
     if (!texto("IdArticulo", idArticulo))
         return false;
-    QString codigo = ClsUtilidades::FormatoCodigo(idArticulo, 25);
+    QString codigo = CodigoAlAncho(idArticulo, 25);
     db::Recordset articulo;
     bool porCodigoBarra = false;
     QString descripcion;
@@ -312,9 +475,15 @@ bool FilaEnCarga::atributos(bool &descartada)
             e.Leido.CondicionIva = ModGlobal::Cfg(QStringLiteral("CONDIVA"));
             e.Leido.ConCondicionIva = true;
         }
-        const QString letra = ModGlobal::ObtieneLetraComprobante(
-            e.Leido.CondicionIva, TextoValor(condicion).trimmed());
-        if (letra == QLatin1String("B"))
+        // The letter depends on the two conditions only: worked out again
+        // when the header's differs from the last line's.
+        const QString cliente = TextoValor(condicion).trimmed();
+        if (!e.Leido.ConLetra || cliente != e.Leido.CondicionDeLaLetra) {
+            e.Leido.Letra = ModGlobal::ObtieneLetraComprobante(e.Leido.CondicionIva, cliente);
+            e.Leido.CondicionDeLaLetra = cliente;
+            e.Leido.ConLetra = true;
+        }
+        if (e.Leido.Letra == QLatin1String("B"))
             pone(27, precio);
     }
 
@@ -335,13 +504,14 @@ bool FilaEnCarga::atributos(bool &descartada)
 
     if (hallado) {
         QVariant v;
-        const auto deArticulo
-            = [&](const char *nombre) { return campoDe(articulo, "El artículo", nombre, v); };
+        const auto deArticulo = [&](const char *nombre) {
+            return campoDe(articulo, "El artículo", nombre, v, &e.IndicesArticulo);
+        };
         if (!deArticulo("IdTipo"))
             return false;
         // Type codes are kept at their stored width of four. The load may
         // have read the description with every other line's.
-        const QString codigoTipo = ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4);
+        const QString codigoTipo = CodigoAlAncho(TextoValor(v).trimmed(), 4);
         QString tipo;
         if (e.Leido.TiposLeidos.contains(LeidoPorCarga::Clave(codigoTipo))) {
             tipo = e.Leido.Tipos.value(LeidoPorCarga::Clave(codigoTipo));
@@ -427,7 +597,7 @@ FilaArticulo LlenaFilaArticulo(ClsCmnCptes &cptes, EstadoCarga &e, QString &erro
         return FilaArticulo::Fallida;
     }
     // What the row may change, to undo a line that cannot be filled whole.
-    const ModeloGrilla antes = *e.MSFlexGrid2;
+    MarcaGrilla antes(*e.MSFlexGrid2);
     const double aplicada = e.Aplicada;
     const bool reversion = e.Reversion;
 
@@ -435,7 +605,7 @@ FilaArticulo LlenaFilaArticulo(ClsCmnCptes &cptes, EstadoCarga &e, QString &erro
     bool descartada = false;
     const bool ok = f.atributos(descartada) && (descartada || (f.importes() && f.cierre()));
     if (!ok) {
-        e.MSFlexGrid2->Restaura(antes);
+        antes.Deshace();
         e.Aplicada = aplicada;
         e.Reversion = reversion;
         error = f.error.isEmpty() ? QStringLiteral("No se pudo cargar la línea.") : f.error;

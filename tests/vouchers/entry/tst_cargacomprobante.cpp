@@ -202,6 +202,8 @@ private slots:
     void detenida();
     void lineaFallida_data();
     void lineaFallida();
+    void lineaFallidaAMitad_data();
+    void lineaFallidaAMitad();
     void apostrofes_data() { prueba::motores_data(); }
     void apostrofes();
     void porConjuntos_data() { prueba::motores_data(); }
@@ -973,6 +975,67 @@ void tst_CargaComprobante::lineaFallida()
     QCOMPARE(codigos(grillas.articulos), QStringList({ "F1", "F3", QString() }));
     QCOMPARE(ClsUtilidades::ConvierteAMoneda(grillas.articulos.TextMatrix(2, 7)), 6.0);
     QCOMPARE(grillas.articulos.TextMatrix(3, 7), QString());
+}
+
+void tst_CargaComprobante::lineaFallidaAMitad_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("fallida"); // the stored line that fails, from 1
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(": la primera"))) << m << 1;
+        QTest::newRow(qPrintable(m + QStringLiteral(": la del medio"))) << m << 2;
+        QTest::newRow(qPrintable(m + QStringLiteral(": la última"))) << m << 3;
+    }
+}
+
+// A line that fails half-way through its row, with part of its cells
+// written (priced from a list with VAT but without a quantity to work out
+// its price), leaves no trace: the grids come out as the same voucher
+// without that line gives them.
+void tst_CargaComprobante::lineaFallidaAMitad()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, fallida);
+    REQUIERE_SEMBRADA(abre(motor), m_base);
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    Guardado g;
+    g.reparto = 5;
+    g.lineas = { { QStringLiteral("M1"), 4 }, { QStringLiteral("M2"), 5 },
+        { QStringLiteral("M3"), 6 } };
+    QVERIFY(guarda(s, g));
+    const QString articulo = g.lineas.at(fallida - 1).articulo;
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, "
+                                      "CONIVA) VALUES ('   1', 'V', ?, 1)"),
+        { articulo }));
+    const QString deLaLinea = QStringLiteral(" WHERE IDCOMPROBANTE = ? AND IDARTICULO = ?");
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET IDLISTA = '   1', IMPORTE = 100, "
+                                      "IMPORTE_S_IVA = 100, TOTAL = 200, TOTALFINAL = 242, "
+                                      "CANTIDAD = 0")
+            + deLaLinea,
+        { g.numero, articulo }));
+
+    Grillas grillas;
+    Llamada l;
+    l.numero = g.numero;
+    ClsCmnCptes c;
+    const ResultadoCarga r = carga(c, grillas, l);
+    QCOMPARE(r.estado, ResultadoCarga::Parcial);
+    QCOMPARE(r.LineasFallidas,
+        QStringList(QStringLiteral("Línea %1 (%2): La línea no tiene cantidad para calcular su "
+                                   "precio con IVA.")
+                        .arg(fallida)
+                        .arg(articulo)));
+
+    QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + deLaLinea,
+        { g.numero, articulo }));
+    Grillas sin;
+    Llamada otra;
+    otra.numero = g.numero;
+    QCOMPARE(carga(c, sin, otra).estado, ResultadoCarga::Completa);
+    QCOMPARE(codigos(grillas.articulos).size(), 3);
+    QCOMPARE(celdas(grillas.articulos), celdas(sin.articulos));
+    QCOMPARE(celdas(grillas.tareas), celdas(sin.tareas));
+    QCOMPARE(celdas(grillas.otros), celdas(sin.otros));
 }
 
 // A number and a supplier with an apostrophe reach the database as values.

@@ -1,5 +1,6 @@
 #include "vouchers/entry/CargaComprobante.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -7,8 +8,11 @@
 #include "support/BaseDePrueba.h"
 #include "vouchers/entry/ClsCmnCptes.h"
 #include "vouchers/entry/FixtureMotor.h"
+#include "vouchers/entry/LineaArticulo.h"
 
 #include <QtTest>
+
+#include <cstring>
 
 using namespace tarvisol;
 using namespace tarvisol::comprobantes;
@@ -180,6 +184,9 @@ private slots:
     void consultaQueFalla();
     void unidadDeNegocioDescartaSinEscribir_data() { prueba::motores_data(); }
     void unidadDeNegocioDescartaSinEscribir();
+
+    void comoLosLectoresGenerales_data();
+    void comoLosLectoresGenerales();
 
 private:
     // Adds the columns of a table of cases and, for every engine, the rows
@@ -723,6 +730,44 @@ void tst_FilaArticulo::unidadDeNegocioDescartaSinEscribir()
     QString error;
     QCOMPARE(carga(c, g, e, error), FilaArticulo::Cargada);
     QCOMPARE(e.ModoUnidadNegocio, qint16(1));
+}
+
+void tst_FilaArticulo::comoLosLectoresGenerales_data()
+{
+    QTest::addColumn<QString>("texto");
+    const char *textos[] = { "", "0", "-0", "-1", "5", "+5", "-999", "00012", "1.5", "1,5",
+        "1.234,56", "1,234.56", "1.2.3", "1,2,3", "1.234.567,8", ".5", ",5", "5.", "5,", "..5",
+        ".,5", "1e5", "1E-3", "1.5e+2", "1,5e2", "1.e5", "1e", "1e+", "e5", "5e5e5", "-", "+",
+        "+-5", "--5", "5-", "5+3", " 7 ", "  -2,5  ", "$ 1.234,50", "1 234", "12abc", "abc",
+        "1e999", "-1e999", "99999999999999999999", "3.14159265358979323846",
+        "0.1000000000000000055511151231257827", "1\n", "5\n $", "\t4,5", "\u0663",
+        "1\u0663", "\u00a05", "A1", " 42 ", "1234567", "F-2", "0\u00e9" };
+    for (const char *t : textos) {
+        const QByteArray nombre = QByteArray(t).replace('\n', "\\n").replace('\t', "\\t");
+        QTest::newRow(nombre.constData()) << QString::fromUtf8(t);
+    }
+}
+
+// The line's numbers and codes are read by hand where they are plain: every
+// text reads as the general readers read it, numbers to the last bit, and
+// LeeNumero takes the texts that its former pattern took.
+void tst_FilaArticulo::comoLosLectoresGenerales()
+{
+    QFETCH(QString, texto);
+    const auto igual = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    QVERIFY(igual(ValTexto(texto), ClsUtilidades::Val(texto)));
+    QVERIFY(igual(MonedaTexto(texto), ClsUtilidades::ConvierteAMoneda(texto)));
+    QCOMPARE(CodigoAlAncho(texto, 6), ClsUtilidades::FormatoCodigo(texto, 6));
+
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
+    static const QRegularExpression forma(
+        QStringLiteral("^[+-]?[0-9.,]*[0-9][0-9.,]*([eE][+-]?[0-9]+)?$"));
+    const bool esNumero = t.isEmpty() || forma.match(t).hasMatch();
+    double n = -7;
+    QCOMPARE(LeeNumero(texto, n), esNumero);
+    if (esNumero)
+        QVERIFY(igual(n, t.isEmpty() ? 0.0 : ClsUtilidades::ConvierteAMoneda(t)));
 }
 
 QTEST_MAIN(tst_FilaArticulo)
