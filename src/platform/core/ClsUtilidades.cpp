@@ -26,8 +26,88 @@ QString AlineaIzquierda(const QString &texto, int ancho)
     return texto.left(ancho).leftJustified(ancho, QLatin1Char(' '));
 }
 
+namespace {
+
+// Most numbers read are plain: ASCII digits, a sign, a point and now and then
+// an exponent. Those are read by hand below, the same as the general pattern
+// reads them, because a voucher's load reads several per cell; any other text
+// (spaces, other digits, letters) goes to the pattern.
+bool esDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool esSigno(QChar c)
+{
+    return c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+bool esExponente(QChar c)
+{
+    return c == QLatin1Char('e') || c == QLatin1Char('E');
+}
+
+bool esLlano(QStringView t)
+{
+    for (const QChar c : t) {
+        if (!esDigito(c) && !esSigno(c) && !esExponente(c) && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
+// The leading [+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? of a plain text as a
+// number, 0 when the text does not start with one.
+double valLlano(QStringView t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    if (i < n && esSigno(t[i]))
+        ++i;
+    if (i < n && esDigito(t[i])) {
+        while (i < n && esDigito(t[i]))
+            ++i;
+        if (i < n && t[i] == QLatin1Char('.'))
+            ++i;
+        while (i < n && esDigito(t[i]))
+            ++i;
+    } else if (i + 1 < n && t[i] == QLatin1Char('.') && esDigito(t[i + 1])) {
+        i += 2;
+        while (i < n && esDigito(t[i]))
+            ++i;
+    } else {
+        return 0.0;
+    }
+    if (i < n && esExponente(t[i])) {
+        qsizetype j = i + 1;
+        if (j < n && esSigno(t[j]))
+            ++j;
+        if (j < n && esDigito(t[j])) {
+            while (j < n && esDigito(t[j]))
+                ++j;
+            i = j;
+        }
+    }
+    // A whole number of up to 15 digits is exactly the double it names, as
+    // the text conversion makes it (-0 included).
+    const qsizetype signo = esSigno(t[0]) ? 1 : 0;
+    if (i - signo <= 15) {
+        qint64 entero = 0;
+        qsizetype k = signo;
+        while (k < i && esDigito(t[k]))
+            entero = entero * 10 + (t[k++].unicode() - '0');
+        if (k == i)
+            return t[0] == QLatin1Char('-') ? -double(entero) : double(entero);
+    }
+    return t.left(i).toDouble();
+}
+
+} // namespace
+
 double Val(const QString &texto)
 {
+    if (esLlano(texto))
+        return valLlano(texto);
     static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
     const auto m = re.match(texto);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
@@ -103,8 +183,18 @@ QString Reemplaza(const QString &texto, const QString &que, const QString &porQu
 QString FormatoCodigo(const QString &texto, int ancho)
 {
     const QString t = texto.trimmed();
-    static const QRegularExpression numero(QStringLiteral("^\\d+$"));
-    if (numero.match(t).hasMatch())
+    // ASCII texts are told apart by hand; \\d takes other scripts' digits too.
+    bool digitos = !t.isEmpty();
+    bool ascii = true;
+    for (const QChar c : t) {
+        ascii = ascii && c.unicode() < 0x80;
+        digitos = digitos && esDigito(c);
+    }
+    if (!ascii) {
+        static const QRegularExpression numero(QStringLiteral("^\\d+$"));
+        digitos = numero.match(t).hasMatch();
+    }
+    if (digitos)
         return t.rightJustified(ancho, QLatin1Char(' '));
     return t;
 }

@@ -49,12 +49,12 @@ constexpr int SinLimiteDeHoja = 9999;
 // A number as the stored fields are read: the leading number of the text.
 double numeroDe(const db::Recordset &rs, const QString &campo)
 {
-    return ValTexto(rs.Texto(campo).trimmed());
+    return ClsUtilidades::Val(rs.Texto(campo).trimmed());
 }
 
 double numeroDe(const db::Recordset &rs, int indice)
 {
-    return ValTexto(rs.Texto(indice).trimmed());
+    return ClsUtilidades::Val(rs.Texto(indice).trimmed());
 }
 
 // A field compared as a number; a null field matches no number.
@@ -487,10 +487,10 @@ bool Carga::cantidades(QString &error)
         }
         // What later vouchers made from this one already brought: read for
         // every line at once when it could be, else for this line alone.
-        const QString clave = CodigoAlAncho(codigo.trimmed(), 25);
+        const QString clave = ClsUtilidades::FormatoCodigo(codigo.trimmed(), 25);
         if (e.Leido.AplicadasLeidas.contains(LeidoPorCarga::Clave(clave))) {
             // An article nothing was applied of brings its whole quantity.
-            e.Aplicada = MonedaTexto(
+            e.Aplicada = ClsUtilidades::ConvierteAMoneda(
                 e.Leido.Aplicadas.value(LeidoPorCarga::Clave(clave), QStringLiteral("0")));
             return true;
         }
@@ -502,7 +502,7 @@ bool Carga::cantidades(QString &error)
         }
         e.Aplicada = rs.Eof()
             ? 0
-            : MonedaTexto(rs.Texto(QStringLiteral("CantidadAplicada")));
+            : ClsUtilidades::ConvierteAMoneda(rs.Texto(QStringLiteral("CantidadAplicada")));
         // Paints and timers only: the user cannot act on the window mid-load.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
@@ -553,7 +553,7 @@ bool Carga::cantidades(QString &error)
             return true;
         }
         const double aFacturar
-            = MonedaTexto(l.Texto(campoLinea("CANTIDADAFACTURAR")));
+            = ClsUtilidades::ConvierteAMoneda(l.Texto(campoLinea("CANTIDADAFACTURAR")));
         if (aFacturar > 0) {
             e.Aplicada = cantidad - aFacturar;
             e.Pendiente = cantidad - preparada;
@@ -595,7 +595,7 @@ void Carga::leeParaTodas()
             continue;
         if (e.LineasPorHoja > 0 && ++candidatas > e.LineasPorHoja)
             break;
-        const QString codigo = CodigoAlAncho(
+        const QString codigo = ClsUtilidades::FormatoCodigo(
             TextoValor(l.Valor(campoLinea("IdArticulo"))).trimmed(), 25);
         vistos.insert(LeidoPorCarga::Clave(codigo));
     }
@@ -650,7 +650,7 @@ void Carga::leeParaTodas()
                 rs.Filas().at(rs.AbsolutePosition() - 1));
             if (!conTipo)
                 continue;
-            const QString tipo = CodigoAlAncho(
+            const QString tipo = ClsUtilidades::FormatoCodigo(
                 TextoValor(rs.Valor(QStringLiteral("IdTipo"))).trimmed(), 4);
             if (!tiposVistos.contains(LeidoPorCarga::Clave(tipo))) {
                 tiposVistos.insert(LeidoPorCarga::Clave(tipo));

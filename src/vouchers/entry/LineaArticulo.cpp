@@ -12,7 +12,6 @@
 #include "vouchers/entry/Comunes.h"
 
 #include <QRegularExpression>
-#include <QVarLengthArray>
 
 namespace tarvisol::comprobantes {
 
@@ -33,11 +32,10 @@ QString TextoValor(const QVariant &v)
 
 namespace {
 
-// The numbers a load reads (stored fields, cells it has just written) are
-// plain: digits, a sign, a decimal symbol and now and then an exponent. For
-// a text of those characters only, what the general readers' patterns would
-// make of it is worked out by hand below (a load reads several numbers per
-// cell it writes); any other text goes to the general readers.
+// The amounts a load reads are plain: digits, a sign, points, commas and now
+// and then an exponent. For a text of those characters only, LeeNumero checks
+// its form by hand (a load reads several per line); any other text goes to
+// its pattern.
 bool esDigito(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -63,98 +61,7 @@ bool soloLlanos(QStringView t, bool conComa)
     return true;
 }
 
-// ClsUtilidades::Val of a text of digits, signs, points and exponent letters:
-// the leading [+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? read as a number,
-// 0 when the text does not start with one.
-double valLlano(QStringView t)
-{
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    if (i < n && esSigno(t[i]))
-        ++i;
-    if (i < n && esDigito(t[i])) {
-        while (i < n && esDigito(t[i]))
-            ++i;
-        if (i < n && t[i] == QLatin1Char('.'))
-            ++i;
-        while (i < n && esDigito(t[i]))
-            ++i;
-    } else if (i + 1 < n && t[i] == QLatin1Char('.') && esDigito(t[i + 1])) {
-        i += 2;
-        while (i < n && esDigito(t[i]))
-            ++i;
-    } else {
-        return 0.0;
-    }
-    if (i < n && esExponente(t[i])) {
-        qsizetype j = i + 1;
-        if (j < n && esSigno(t[j]))
-            ++j;
-        if (j < n && esDigito(t[j])) {
-            while (j < n && esDigito(t[j]))
-                ++j;
-            i = j;
-        }
-    }
-    // A whole number of up to 15 digits is exactly the double it names, as
-    // the general reader makes it (-0 included).
-    const qsizetype signo = esSigno(t[0]) ? 1 : 0;
-    if (i - signo <= 15) {
-        qint64 entero = 0;
-        qsizetype k = signo;
-        while (k < i && esDigito(t[k]))
-            entero = entero * 10 + (t[k++].unicode() - '0');
-        if (k == i)
-            return t[0] == QLatin1Char('-') ? -double(entero) : double(entero);
-    }
-    return t.left(i).toDouble();
-}
-
-// ClsUtilidades::ConvierteAMoneda of a text of digits, signs, points, commas
-// and exponent letters: the later of point and comma is the decimal symbol,
-// the other groups thousands.
-double monedaLlana(QStringView t)
-{
-    const qsizetype punto = t.lastIndexOf(QLatin1Char('.'));
-    const qsizetype coma = t.lastIndexOf(QLatin1Char(','));
-    if (coma < 0)
-        return valLlano(t);
-    QVarLengthArray<QChar, 40> u;
-    for (const QChar c : t) {
-        if (c == QLatin1Char(',')) {
-            if (coma > punto)
-                u.append(QLatin1Char('.'));
-        } else if (c != QLatin1Char('.') || coma < punto) {
-            u.append(c);
-        }
-    }
-    return valLlano(QStringView(u.constData(), u.size()));
-}
-
 } // namespace
-
-double ValTexto(const QString &texto)
-{
-    return soloLlanos(texto, false) ? valLlano(texto) : ClsUtilidades::Val(texto);
-}
-
-double MonedaTexto(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    return soloLlanos(t, true) ? monedaLlana(t) : ClsUtilidades::ConvierteAMoneda(texto);
-}
-
-QString CodigoAlAncho(const QString &texto, int ancho)
-{
-    const QString t = texto.trimmed();
-    bool digitos = !t.isEmpty();
-    for (const QChar c : t) {
-        if (c.unicode() >= 0x80)
-            return ClsUtilidades::FormatoCodigo(texto, ancho);
-        digitos = digitos && esDigito(c);
-    }
-    return digitos ? t.rightJustified(ancho, QLatin1Char(' ')) : t;
-}
 
 bool LeeNumero(const QString &texto, double &n)
 {
@@ -188,7 +95,7 @@ bool LeeNumero(const QString &texto, double &n)
                     return false;
             }
         }
-        n = monedaLlana(t);
+        n = ClsUtilidades::ConvierteAMoneda(t);
         return true;
     }
     static const QRegularExpression forma(
@@ -368,7 +275,7 @@ bool FilaEnCarga::atributos(bool &descartada)
     QString idArticulo;
     if (!texto("IdArticulo", idArticulo))
         return false;
-    QString codigo = CodigoAlAncho(idArticulo, 25);
+    QString codigo = ClsUtilidades::FormatoCodigo(idArticulo, 25);
     db::Recordset articulo;
     bool porCodigoBarra = false;
     QString descripcion;
@@ -511,7 +418,7 @@ bool FilaEnCarga::atributos(bool &descartada)
             return false;
         // Type codes are kept at their stored width of four. The load may
         // have read the description with every other line's.
-        const QString codigoTipo = CodigoAlAncho(TextoValor(v).trimmed(), 4);
+        const QString codigoTipo = ClsUtilidades::FormatoCodigo(TextoValor(v).trimmed(), 4);
         QString tipo;
         if (e.Leido.TiposLeidos.contains(LeidoPorCarga::Clave(codigoTipo))) {
             tipo = e.Leido.Tipos.value(LeidoPorCarga::Clave(codigoTipo));

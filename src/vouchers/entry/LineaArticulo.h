@@ -74,12 +74,5 @@ QString TextoBandera(const QVariant &v);
 // A text read as a number as amounts are typed ("1.5", "1,5", "$ 2"); ""
 // is 0. False when the text is no number.
 bool LeeNumero(const QString &texto, double &n);
-// ClsUtilidades::Val and ClsUtilidades::ConvierteAMoneda, the same number
-// for every text, read without their patterns where the text is a plain
-// number: what a load reads for each of its lines.
-double ValTexto(const QString &texto);
-double MonedaTexto(const QString &texto);
-// ClsUtilidades::FormatoCodigo, the same code for every text.
-QString CodigoAlAncho(const QString &texto, int ancho);
 
 } // namespace tarvisol::comprobantes

@@ -748,16 +748,40 @@ void tst_FilaArticulo::comoLosLectoresGenerales_data()
     }
 }
 
-// The line's numbers and codes are read by hand where they are plain: every
-// text reads as the general readers read it, numbers to the last bit, and
-// LeeNumero takes the texts that its former pattern took.
+// Plain numbers and codes are read by hand: every text reads as the general
+// readers' patterns read it, numbers to the last bit, and LeeNumero takes the
+// texts that its pattern takes.
 void tst_FilaArticulo::comoLosLectoresGenerales()
 {
     QFETCH(QString, texto);
     const auto igual = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    QVERIFY(igual(ValTexto(texto), ClsUtilidades::Val(texto)));
-    QVERIFY(igual(MonedaTexto(texto), ClsUtilidades::ConvierteAMoneda(texto)));
-    QCOMPARE(CodigoAlAncho(texto, 6), ClsUtilidades::FormatoCodigo(texto, 6));
+    const auto valPorPatron = [](const QString &x) {
+        static const QRegularExpression re(
+            QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+        const auto m = re.match(x);
+        return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+    };
+    QVERIFY(igual(ClsUtilidades::Val(texto), valPorPatron(texto)));
+    {
+        // The amount reader's symbols, then the pattern.
+        QString m = texto.trimmed();
+        m.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
+        const qsizetype punto = m.lastIndexOf(QLatin1Char('.'));
+        const qsizetype coma = m.lastIndexOf(QLatin1Char(','));
+        if (punto >= 0 && coma >= 0) {
+            if (coma > punto)
+                m.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+            else
+                m.remove(QLatin1Char(','));
+        } else if (coma >= 0) {
+            m.replace(QLatin1Char(','), QLatin1Char('.'));
+        }
+        QVERIFY(igual(ClsUtilidades::ConvierteAMoneda(texto), valPorPatron(m)));
+    }
+    static const QRegularExpression codigo(QStringLiteral("^\\d+$"));
+    const QString c = texto.trimmed();
+    QCOMPARE(ClsUtilidades::FormatoCodigo(texto, 6),
+        codigo.match(c).hasMatch() ? c.rightJustified(6, QLatin1Char(' ')) : c);
 
     QString t = texto.trimmed();
     t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
