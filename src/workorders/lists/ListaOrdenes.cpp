@@ -171,6 +171,7 @@ class ItemOrden : public QTreeWidgetItem
 public:
     ItemOrden(const FilaOrden &o, const QFont &negrita, const QBrush &color, const QBrush &estado)
         : QTreeWidgetItem(QStringList(o.textos))
+        , m_textos(o.textos)
         , m_negrita(negrita)
         , m_color(color)
         , m_estado(estado)
@@ -203,7 +204,30 @@ public:
         return m_conColor ? QVariant(m_color) : QVariant();
     }
 
+    // Sorting compares a column's texts as the base class does (as they
+    // stand, case counting, not by locale), but straight from the row's
+    // texts while no caller has set a text of its own: the base copies both
+    // texts twice for each comparison, and a sort makes thousands.
+    bool operator<(const QTreeWidgetItem &otro) const override
+    {
+        const auto *o = dynamic_cast<const ItemOrden *>(&otro);
+        const int columna = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (!o || m_textoPropio || o->m_textoPropio || columna < 0
+            || columna >= m_textos.size() || columna >= o->m_textos.size())
+            return QTreeWidgetItem::operator<(otro);
+        return m_textos.at(columna).compare(o->m_textos.at(columna)) < 0;
+    }
+
+    void setData(int columna, int rol, const QVariant &valor) override
+    {
+        if (rol == Qt::DisplayRole || rol == Qt::EditRole)
+            m_textoPropio = true;
+        QTreeWidgetItem::setData(columna, rol, valor);
+    }
+
 private:
+    QStringList m_textos; // as read; the cells' own once m_textoPropio
+    bool m_textoPropio = false;
     QFont m_negrita;
     QBrush m_color;
     QBrush m_estado;
