@@ -36,6 +36,9 @@ bool unaLinea(const QString &texto)
 void disponeLinea(QTextLayout &layout, const QString &texto, const QFont &fuente,
     const QTextOption &opcion, int ancho, QTextLine *linea)
 {
+    // A layout keeps its shaped glyphs only when asked: otherwise each draw
+    // shapes the text again, which is most of what drawing a kept text costs.
+    layout.setCacheEnabled(true);
     layout.setText(texto);
     layout.setFont(fuente);
     layout.setTextOption(opcion);

@@ -89,10 +89,9 @@ QString escapaLike(const QString &texto)
     return r;
 }
 
-QString textoImporte(double v)
+// `l`: the default locale with its default number options, made once per load.
+QString textoImporte(const QLocale &l, double v)
 {
-    QLocale l;
-    l.setNumberOptions(QLocale::DefaultNumberOptions);
     return l.toString(v, 'f', 2).rightJustified(15, QLatin1Char(' '));
 }
 
@@ -118,6 +117,11 @@ struct EstadoCatalogo
     QString codigo;
     QString descripcion;
     QString color;
+    // Made once from the above: what the list's cell shows, and `color` as a
+    // colour when it is not blank.
+    QString texto;
+    bool conColor = false;
+    QColor colorTexto;
 };
 
 // The status catalogue keyed by its code in upper case.
@@ -127,7 +131,14 @@ QHash<QString, EstadoCatalogo> leeCatalogoEstados()
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS"));
     for (; !rs.Eof(); rs.MoveNext()) {
-        EstadoCatalogo e { rs.Texto(0), rs.Texto(1), rs.Texto(2) };
+        EstadoCatalogo e;
+        e.codigo = rs.Texto(0);
+        e.descripcion = rs.Texto(1);
+        e.color = rs.Texto(2);
+        e.texto = e.codigo.trimmed() + QLatin1Char(' ') + e.descripcion;
+        e.conColor = !e.color.trimmed().isEmpty();
+        if (e.conColor)
+            e.colorTexto = ClsUtilidades::ColorDeNumero(qint64(ClsUtilidades::Val(e.color)));
         r.insert(e.codigo.toUpper(), e);
     }
     return r;
@@ -160,6 +171,7 @@ class ItemOrden : public QTreeWidgetItem
 public:
     ItemOrden(const FilaOrden &o, const QFont &negrita, const QBrush &color, const QBrush &estado)
         : QTreeWidgetItem(QStringList(o.textos))
+        , m_textos(o.textos)
         , m_negrita(negrita)
         , m_color(color)
         , m_estado(estado)
@@ -192,7 +204,30 @@ public:
         return m_conColor ? QVariant(m_color) : QVariant();
     }
 
+    // Sorting compares a column's texts as the base class does (as they
+    // stand, case counting, not by locale), but straight from the row's
+    // texts while no caller has set a text of its own: the base copies both
+    // texts twice for each comparison, and a sort makes thousands.
+    bool operator<(const QTreeWidgetItem &otro) const override
+    {
+        const auto *o = dynamic_cast<const ItemOrden *>(&otro);
+        const int columna = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (!o || m_textoPropio || o->m_textoPropio || columna < 0
+            || columna >= m_textos.size() || columna >= o->m_textos.size())
+            return QTreeWidgetItem::operator<(otro);
+        return m_textos.at(columna).compare(o->m_textos.at(columna)) < 0;
+    }
+
+    void setData(int columna, int rol, const QVariant &valor) override
+    {
+        if (rol == Qt::DisplayRole || rol == Qt::EditRole)
+            m_textoPropio = true;
+        QTreeWidgetItem::setData(columna, rol, valor);
+    }
+
 private:
+    QStringList m_textos; // as read; the cells' own once m_textoPropio
+    bool m_textoPropio = false;
     QFont m_negrita;
     QBrush m_color;
     QBrush m_estado;
@@ -556,7 +591,33 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     auto campo = [&](int i) { return i >= 0 ? rs.Texto(i) : QString(); };
     auto numero = [&](int i) { return valor(i).toDouble(); };
     // The day as every list shows it (stored texts are cut, not parsed).
-    auto fecha = [&](int i) { return ModGlobal::TextoFechaLista(valor(i), false); };
+    // Rows share their days: a stored text "yyyy-mm-dd..." shows only its
+    // first ten characters, so each day's text is made once a load.
+    QHash<QString, QString> dias;
+    auto fecha = [&](int i) {
+        const QVariant v = valor(i);
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+                const QString dia = s.left(10);
+                auto d = dias.constFind(dia);
+                if (d == dias.cend())
+                    d = dias.insert(dia, ModGlobal::TextoFechaLista(QVariant(dia), false));
+                return *d;
+            }
+        }
+        return ModGlobal::TextoFechaLista(v, false);
+    };
+    QLocale numeros;
+    numeros.setNumberOptions(QLocale::DefaultNumberOptions);
+    // Rows share a few statuses: each stored status text is looked up in the
+    // catalogue once a load.
+    struct EstadoDeFila
+    {
+        const EstadoCatalogo *estado = nullptr; // not in the catalogue
+        bool pasa = false; // the status the filter asks for
+    };
+    QHash<QString, EstadoDeFila> estados;
     QSet<QString> claves;
     QString ultimoGrupo;
     bool primero = true;
@@ -617,17 +678,22 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         t[ColCodigoEstado] = estado;
         bool pasaEstado = false;
         if (!estado.trimmed().isEmpty()) {
-            const QString codigo = ClsUtilidades::FormatoCodigo(estado.trimmed(), 4);
-            const auto e = catalogo.constFind(codigo.toUpper());
-            if (e != catalogo.constEnd()) {
-                t[ColCodigoEstado]
-                    = e->codigo.trimmed() + QLatin1Char(' ') + e->descripcion;
-                if (!e->color.trimmed().isEmpty()) {
+            auto m = estados.constFind(estado);
+            if (m == estados.cend()) {
+                const QString codigo = ClsUtilidades::FormatoCodigo(estado.trimmed(), 4);
+                const auto e = catalogo.constFind(codigo.toUpper());
+                m = estados.insert(estado,
+                    e != catalogo.constEnd()
+                        ? EstadoDeFila { &*e, igual(e->codigo, estadoBuscado) }
+                        : EstadoDeFila {});
+            }
+            if (const EstadoCatalogo *e = m->estado) {
+                t[ColCodigoEstado] = e->texto;
+                if (e->conColor) {
                     o.estadoNegrita = true;
-                    o.estadoColor
-                        = ClsUtilidades::ColorDeNumero(qint64(ClsUtilidades::Val(e->color)));
+                    o.estadoColor = e->colorTexto;
                 }
-                pasaEstado = igual(e->codigo, estadoBuscado);
+                pasaEstado = m->pasa;
             }
         }
         // The status filter: an order without a current status, or whose
@@ -649,7 +715,7 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         const QString prVenta = campo(k_PRVENTA);
         if (f.muestraImportes) {
             o.importe = numero(k_IMPORTE);
-            t[ColImporte] = textoImporte(o.importe);
+            t[ColImporte] = textoImporte(numeros, o.importe);
             t[ColPRCosto] = prCosto;
             t[ColImportePRC] = prCosto.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))
@@ -755,7 +821,9 @@ void LlenaLista(
         }
         if (columna < 0 || columna >= lvwDB->columnCount())
             columna = 0;
-        lvwDB->sortItems(columna, Qt::AscendingOrder);
+        // Turning sorting on sorts by the indicator's column: sortItems
+        // before it would sort the rows twice.
+        lvwDB->header()->setSortIndicator(columna, Qt::AscendingOrder);
         lvwDB->setSortingEnabled(true);
     }
     lvwDB->setUpdatesEnabled(true);

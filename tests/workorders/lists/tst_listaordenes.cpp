@@ -703,6 +703,84 @@ private slots:
         lista.topLevelItem(0)->setForeground(ColCliente, QBrush(Qt::green));
         QCOMPARE(lista.topLevelItem(0)->foreground(ColCliente).color(), QColor(Qt::green));
     }
+
+    // The rows sorted on a column as the tree sorts its items: by the texts as
+    // they stand (case counting, not by locale), equal texts in the order
+    // read, and again so once a caller has changed a text.
+    void ordenDeFilas_data()
+    {
+        QTest::addColumn<QString>("criterio");
+        QTest::addColumn<int>("columna");
+        QTest::newRow("no criterion: the order's column") << QString() << int(ColOrden);
+        QTest::newRow("customer") << QStringLiteral("Cliente") << int(ColCliente);
+    }
+    void ordenDeFilas()
+    {
+        QFETCH(QString, criterio);
+        QFETCH(int, columna);
+        const QStringList textos = { QStringLiteral("beta"), QStringLiteral("Alfa"),
+            QStringLiteral("alfa"), QStringLiteral("\u00c1lamo"), QString(), QStringLiteral("10"),
+            QStringLiteral("9"), QStringLiteral("Alfa"), QStringLiteral(" Zeta"),
+            QStringLiteral("\u00f1and\u00fa") };
+        ResultadoOrdenes r;
+        for (int i = 0; i < textos.size(); ++i) {
+            FilaOrden o;
+            o.clave = QStringLiteral("  OT%1 0").arg(i);
+            for (int c = 0; c < ColEspaciador; ++c)
+                o.textos << QStringLiteral("t%1").arg(c);
+            o.textos[columna] = textos[i];
+            r.filas << o;
+        }
+        QTreeWidget lista;
+        InicializaListV(nullptr, &lista, true);
+        FiltroOrdenes f;
+        f.ordenColumna = criterio;
+        LlenaLista(&lista, r, f);
+        QCOMPARE(lista.topLevelItemCount(), textos.size());
+
+        auto comprueba = [&](const QStringList &entrada) {
+            QList<int> esperado;
+            for (int i = 0; i < entrada.size(); ++i)
+                esperado << i;
+            std::stable_sort(esperado.begin(), esperado.end(),
+                [&](int a, int b) { return entrada[a].compare(entrada[b]) < 0; });
+            for (int i = 0; i < esperado.size(); ++i) {
+                const QTreeWidgetItem *item = lista.topLevelItem(i);
+                if (item->text(columna) != entrada[esperado[i]]
+                    || item->data(0, Qt::UserRole).toString()
+                        != r.filas[esperado[i]].clave)
+                    return QStringLiteral("row %1: %2 (%3)")
+                        .arg(i)
+                        .arg(item->text(columna), item->data(0, Qt::UserRole).toString());
+            }
+            // Each row compares with every other as the base item does.
+            for (int i = 0; i < lista.topLevelItemCount(); ++i) {
+                for (int j = 0; j < lista.topLevelItemCount(); ++j) {
+                    const QTreeWidgetItem *a = lista.topLevelItem(i);
+                    const QTreeWidgetItem *b = lista.topLevelItem(j);
+                    if ((*a < *b) != a->QTreeWidgetItem::operator<(*b))
+                        return QStringLiteral("%1 < %2").arg(a->text(columna), b->text(columna));
+                }
+            }
+            return QString();
+        };
+        QString falla = comprueba(textos);
+        QVERIFY2(falla.isEmpty(), qPrintable(falla));
+
+        // A caller's own text sorts as shown.
+        QTreeWidgetItem *primero = nullptr;
+        for (int i = 0; i < lista.topLevelItemCount(); ++i) {
+            if (lista.topLevelItem(i)->data(0, Qt::UserRole).toString() == r.filas[0].clave)
+                primero = lista.topLevelItem(i);
+        }
+        QVERIFY(primero);
+        primero->setText(columna, QStringLiteral("AAA"));
+        lista.sortItems(columna, Qt::AscendingOrder);
+        QStringList cambiados = textos;
+        cambiados[0] = QStringLiteral("AAA");
+        falla = comprueba(cambiados);
+        QVERIFY2(falla.isEmpty(), qPrintable(falla));
+    }
 };
 
 QTEST_MAIN(TestListaOrdenes)
