@@ -544,9 +544,9 @@ void frmMain::ClickRefresh()
 void frmMain::GrabaColumnas()
 {
     const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
+    QList<QPair<QString, QString>> valores;
     auto graba = [&](const char *clave, const QCheckBox *c) {
-        ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina, QLatin1String(clave),
-            QString::number(c->isChecked() ? 1 : 0));
+        valores.append({ QLatin1String(clave), QString::number(c->isChecked() ? 1 : 0) });
     };
     graba("MostrarOrdenesDeTrabajoUsuario", ui->ChkMostrar);
     graba("MostrarOrdenesDeTrabajoTodas", ui->ChkVerTodas);
@@ -554,8 +554,9 @@ void frmMain::GrabaColumnas()
     graba("Proveedores", ui->ChkOpciones_1);
     graba("Tecnicos", ui->ChkOpciones_2);
     graba("Contactos", ui->ChkOpciones_3);
-    ModGlobal::ArchivoIni().GrabaValor(archivo, ModGlobal::ClaveMaquina,
-        QStringLiteral("ConsInforme_WindState"), QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0));
+    valores.append({ QStringLiteral("ConsInforme_WindState"),
+        QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0) });
+    ModGlobal::ArchivoIni().GrabaValores(archivo, ModGlobal::ClaveMaquina, valores);
 
     tarvisol::ordenes::GrabaListasIni(ui->lvwDB, ui->LstTecnicos, OrdenColumna,
         ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);

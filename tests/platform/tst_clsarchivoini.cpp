@@ -222,6 +222,29 @@ void TstClsArchivoIni::variasClavesDeUnaVez()
     QVERIFY(ini.GrabaValor(m_archivo, "PC|YO", "Ana", "False"));
     QVERIFY(identidad() != archivo);
     QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Ana"), QStringLiteral("False"));
+
+    // Keys of several sections, new sections among them, from no file and
+    // from one that has some of them: the bytes of the calls one by one.
+    const QList<ClsArchivoIni::ValorIni> lote { { "LongDiario", "Orden", "900" },
+        { "PosDiario", "Orden", "1" }, { "pc|yo", "ana", "True" }, { "LongDiario", "Cliente", "2000" },
+        { "Otra", "x", "2" }, { "PosDiario", "Cliente", "3" }, { "LongDiario", "Orden", "950" } };
+    for (const QByteArray &inicial : { QByteArray(), antes }) {
+        QFile::remove(ClsArchivoIni::RutaDe(m_archivo));
+        if (!inicial.isEmpty())
+            escribe(inicial);
+        for (const ClsArchivoIni::ValorIni &v : lote)
+            QVERIFY(ini.GrabaValor(m_archivo, v.seccion, v.clave, v.valor));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray esperado = f.readAll();
+        f.close();
+        QFile::remove(ClsArchivoIni::RutaDe(m_archivo));
+        if (!inicial.isEmpty())
+            escribe(inicial);
+        QVERIFY(ini.GrabaValores(m_archivo, lote));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), esperado);
+        f.close();
+    }
 }
 
 void TstClsArchivoIni::soloDelUsuario_data()

@@ -365,6 +365,18 @@ bool ClsArchivoIni::GrabaValores(const QString &archivo, const QString &seccion,
     return !cambio || graba(ruta, c);
 }
 
+bool ClsArchivoIni::GrabaValores(const QString &archivo, const QList<ValorIni> &valores) const
+{
+    if (valores.isEmpty())
+        return true;
+    const QString ruta = RutaDe(archivo);
+    Contenido c = lee(ruta);
+    bool cambio = false;
+    for (const ValorIni &v : valores)
+        cambio = asigna(c, v.seccion, v.clave, v.valor) || cambio;
+    return !cambio || graba(ruta, c);
+}
+
 bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,
                                const QString &clave) const
 {

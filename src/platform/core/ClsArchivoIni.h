@@ -37,6 +37,15 @@ public:
     // reading and at most one writing of the file.
     bool GrabaValores(const QString &archivo, const QString &seccion,
                       const QList<QPair<QString, QString>> &valores) const;
+    // Keys of several sections, in this order, written as GrabaValor writes
+    // each, with one reading and at most one writing of the file.
+    struct ValorIni
+    {
+        QString seccion;
+        QString clave;
+        QString valor;
+    };
+    bool GrabaValores(const QString &archivo, const QList<ValorIni> &valores) const;
     // Every key of a section and its value, as LeeValor would read each, with
     // one reading of the file; the keys are ClaveComparable's form.
     QHash<QString, QString> LeeSeccion(const QString &archivo, const QString &seccion) const;

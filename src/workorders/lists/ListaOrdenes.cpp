@@ -875,16 +875,23 @@ void GrabaListasIni(const QTreeWidget *lvwDB, const QListWidget *lstTecnicos,
     const QString &ordenColumna, bool todosVendedores, const QTreeWidget *lvwNP,
     const QListWidget *lstVen)
 {
+    // Saved on every tab change: the keys go in batches, each one reading and
+    // at most one writing of the file.
     const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
     ClsArchivoIni &ini = ModGlobal::ArchivoIni();
+    QList<ClsArchivoIni::ValorIni> lote;
+    auto graba = [&] {
+        ini.GrabaValores(archivo, lote);
+        lote.clear();
+    };
     auto columna = [&](const QTreeWidget *lista, int indice, const QString &clave,
                        const char *anchos, const char *posiciones) {
         if (indice < 1)
             return;
-        ini.GrabaValor(archivo, QLatin1String(anchos), clave,
-            QString::number(ctl::ATwips(lista->columnWidth(indice - 1))));
-        ini.GrabaValor(archivo, QLatin1String(posiciones), clave,
-            QString::number(lista->header()->visualIndex(indice - 1) + 1));
+        lote.append({ QLatin1String(anchos), clave,
+            QString::number(ctl::ATwips(lista->columnWidth(indice - 1))) });
+        lote.append({ QLatin1String(posiciones), clave,
+            QString::number(lista->header()->visualIndex(indice - 1) + 1) });
     };
     if (!lvwDB || lvwDB->columnCount() == 0)
         return;
@@ -893,18 +900,22 @@ void GrabaListasIni(const QTreeWidget *lvwDB, const QListWidget *lstTecnicos,
         ColDomicilio, ColOrigen, ColRepeticion };
     for (int c : guardadas)
         columna(lvwDB, IndiceColumna(lvwDB, titulo(c)), titulo(c), "LongDiario", "PosDiario");
+    graba();
     tecnicos::GrabaSeleccion(lstTecnicos);
-    ini.GrabaValor(archivo, ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"), ordenColumna);
-    ini.GrabaValor(archivo, ModGlobal::ClaveMaquina, QStringLiteral("MostrarNPTodas"),
-        todosVendedores ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!lvwNP || lvwNP->columnCount() == 0)
+    lote.append({ ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"), ordenColumna });
+    lote.append({ ModGlobal::ClaveMaquina, QStringLiteral("MostrarNPTodas"),
+        todosVendedores ? QStringLiteral("1") : QStringLiteral("0") });
+    if (!lvwNP || lvwNP->columnCount() == 0) {
+        graba();
         return;
+    }
     // The first column is kept under the plural of its caption.
     columna(lvwNP, 1, QStringLiteral("Notas de Pedido"), "NPLongDiario", "NPPosDiario");
     static const int guardadasNP[] = { ColAsunto, ColCliente, ColFechaCarga, ColFechaInicio,
         ColFechaFin, ColResponsable, ColEstado };
     for (int c : guardadasNP)
         columna(lvwNP, IndiceColumna(lvwNP, titulo(c)), titulo(c), "NPLongDiario", "NPPosDiario");
+    graba();
     tecnicos::GrabaSeleccion(lstVen);
     ini.GrabaValor(
         archivo, ModGlobal::ClaveMaquina, QStringLiteral("NPColumnOrder"), ordenColumna);
