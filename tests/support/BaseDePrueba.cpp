@@ -27,30 +27,83 @@ namespace {
 
 QAtomicInt g_contador;
 
+// The connection to the server's maintenance database. A login costs the
+// server more than most of what a case asks of it (a process and the
+// password's exchange), and each case makes and drops its databases through
+// it several times: the test's main thread keeps one open for the whole
+// program. Another thread opens its own for each statement.
+class Mantenimiento
+{
+public:
+    Mantenimiento()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        m_propia = !app || QThread::currentThread() != app->thread();
+        m_nombre = m_propia
+            ? QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1))
+            : QStringLiteral("prueba_admin");
+    }
+    ~Mantenimiento()
+    {
+        if (m_propia) {
+            QSqlDatabase::database(m_nombre, false).close();
+            QSqlDatabase::removeDatabase(m_nombre);
+        }
+    }
+    // The open connection (not valid when the server cannot be reached).
+    QSqlDatabase base(bool nueva = false)
+    {
+        if (nueva && QSqlDatabase::contains(m_nombre)) {
+            QSqlDatabase::database(m_nombre, false).close();
+            QSqlDatabase::removeDatabase(m_nombre);
+        }
+        if (QSqlDatabase::contains(m_nombre)) {
+            QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+            if (db.isOpen())
+                return db;
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nombre);
+            db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
+            db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
+            db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
+            db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (!m_propia)
+                qAddPostRoutine([] { // before the drivers go
+                    QSqlDatabase::database(QStringLiteral("prueba_admin"), false).close();
+                    QSqlDatabase::removeDatabase(QStringLiteral("prueba_admin"));
+                });
+        }
+        QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+        if (!db.open())
+            qWarning() << "administra: sin conexión" << db.lastError().text();
+        return db;
+    }
+
+private:
+    QString m_nombre;
+    bool m_propia = false;
+};
+
 // Runs one statement on the server's maintenance database.
 bool administra(const QString &sql, bool callado = false)
 {
-    const QString nombre = QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
-        db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
-        db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
-        db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
-        db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(sql);
-            if (!ok && !callado)
-                qWarning() << "administra:" << sql << q.lastError().text();
-        } else {
-            qWarning() << "administra: sin conexión" << db.lastError().text();
-        }
-        db.close();
+    Mantenimiento m;
+    for (int intento = 0; intento < 2; ++intento) {
+        QSqlDatabase db = m.base(intento > 0);
+        if (!db.isOpen())
+            return false;
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        // A kept connection the server has since ended is opened again once.
+        if (intento == 0 && q.lastError().type() == QSqlError::ConnectionError)
+            continue;
+        if (!callado)
+            qWarning() << "administra:" << sql << q.lastError().text();
+        return false;
     }
-    QSqlDatabase::removeDatabase(nombre);
-    return ok;
+    return false;
 }
 
 // Whether any session other than the caller's is connected to `base`. A
@@ -59,32 +112,23 @@ bool administra(const QString &sql, bool callado = false)
 // others before failing.)
 bool otrosConectados(const QString &base)
 {
-    const QString nombre = QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1));
+    Mantenimiento m;
+    QSqlDatabase db = m.base();
+    if (!db.isOpen())
+        return true;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? "
+                             "AND pid <> pg_backend_pid()"));
+    q.addBindValue(base);
     bool otros = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
-        db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
-        db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
-        db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
-        db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? "
-                                     "AND pid <> pg_backend_pid()"));
-            q.addBindValue(base);
-            for (int intento = 0; intento < 8; ++intento) {
-                if (!q.exec() || !q.next())
-                    break;
-                otros = q.value(0).toInt() > 0;
-                if (!otros)
-                    break;
-                QThread::msleep(40);
-            }
-        }
-        db.close();
+    for (int intento = 0; intento < 8; ++intento) {
+        if (!q.exec() || !q.next())
+            break;
+        otros = q.value(0).toInt() > 0;
+        if (!otros)
+            break;
+        QThread::msleep(40);
     }
-    QSqlDatabase::removeDatabase(nombre);
     return otros;
 }
 
