@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 using tarvisol::db::ClsBaseDatos;
 
 namespace prueba {
@@ -110,7 +112,7 @@ bool administra(const QString &sql, bool callado = false)
 // session just closed may still be leaving the server for a moment: it is
 // given that moment. (A DROP DATABASE would wait five seconds for the
 // others before failing.)
-bool otrosConectados(const QString &base)
+bool otrosConectados(const QString &base, int intentos = 8, int espera = 40)
 {
     Mantenimiento m;
     QSqlDatabase db = m.base();
@@ -121,13 +123,13 @@ bool otrosConectados(const QString &base)
                              "AND pid <> pg_backend_pid()"));
     q.addBindValue(base);
     bool otros = true;
-    for (int intento = 0; intento < 8; ++intento) {
+    for (int intento = 0; intento < intentos; ++intento) {
         if (!q.exec() || !q.next())
             break;
         otros = q.value(0).toInt() > 0;
-        if (!otros)
+        if (!otros || intento + 1 == intentos)
             break;
-        QThread::msleep(40);
+        QThread::msleep(espera);
     }
     return otros;
 }
@@ -304,6 +306,57 @@ bool copiaEsquema(ClsBaseDatos &s)
     return s.motor() == tarvisol::db::Motor::SQLite ? copiaSQLite(s) : copiaPostgres(s);
 }
 
+bool enHiloPrincipal()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// ---- Dropping a test's database
+
+// Drops `base`, ending whatever session is still in it. The server's own
+// maintenance (autovacuum) may be in a new database for a moment, and no
+// ordinary login may end it: the drop is retried.
+void borraBase(const QString &base)
+{
+    for (int intento = 0; intento < 20; ++intento) {
+        if (administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base),
+                intento < 19))
+            break;
+        QThread::msleep(100);
+    }
+}
+
+// When a test's database object goes, the sessions the test closes after it
+// (the program's own, in the test's clean-up) are usually still in the
+// database, or just leaving the server, and a forced drop then waits a tenth
+// of a second for them whatever they do. The test's main thread drops it
+// after the next test database is made, or when the program ends.
+QStringList &basesPorBorrar()
+{
+    static QStringList l;
+    return l;
+}
+
+void borraPendientes()
+{
+    const QStringList bases = std::exchange(basesPorBorrar(), QStringList());
+    for (const QString &b : bases) {
+        otrosConectados(b, 3, 10); // a session leaving is given its moment
+        borraBase(b);
+    }
+}
+
+void borraAlFinal(const QString &base)
+{
+    static bool registrada = false;
+    if (!registrada) {
+        registrada = true;
+        qAddPostRoutine(borraPendientes);
+    }
+    basesPorBorrar() << base;
+}
+
 } // namespace
 
 bool hayPostgres()
@@ -362,7 +415,10 @@ BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)
                    .arg(QCoreApplication::applicationPid())
                    .arg(g_contador.fetchAndAddRelaxed(1))
                    .arg(QRandomGenerator::global()->bounded(100000));
-        if (!creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE")))
+        const bool creada = creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"));
+        if (enHiloPrincipal())
+            borraPendientes();
+        if (!creada)
             return;
     }
     m_sesion = std::make_unique<ClsBaseDatos>();
@@ -380,14 +436,10 @@ BaseDePrueba::~BaseDePrueba()
         sesionesDeBases().remove(base);
     m_sesion.reset();
     if (motor == QLatin1String("postgresql") && hayPostgres() && !base.isEmpty()) {
-        // The server's own maintenance (autovacuum) may be in the new database
-        // for a moment, and no ordinary login may end it: the drop is retried.
-        for (int intento = 0; intento < 20; ++intento) {
-            if (administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base),
-                           intento < 19))
-                break;
-            QThread::msleep(100);
-        }
+        if (enHiloPrincipal())
+            borraAlFinal(base);
+        else
+            borraBase(base);
     }
 }
 
