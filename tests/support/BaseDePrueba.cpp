@@ -99,7 +99,9 @@ bool administra(const QString &sql, bool callado = false)
         if (q.exec(sql))
             return true;
         // A kept connection the server has since ended is opened again once.
-        if (intento == 0 && q.lastError().type() == QSqlError::ConnectionError)
+        if (intento == 0
+            && (q.lastError().type() == QSqlError::ConnectionError
+                || !QSqlQuery(db).exec(QStringLiteral("SELECT 1"))))
             continue;
         if (!callado)
             qWarning() << "administra:" << sql << q.lastError().text();
