@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 using tarvisol::db::ClsBaseDatos;
 
 namespace prueba {
@@ -27,64 +29,110 @@ namespace {
 
 QAtomicInt g_contador;
 
+// The connection to the server's maintenance database. A login costs the
+// server more than most of what a case asks of it (a process and the
+// password's exchange), and each case makes and drops its databases through
+// it several times: the test's main thread keeps one open for the whole
+// program. Another thread opens its own for each statement.
+class Mantenimiento
+{
+public:
+    Mantenimiento()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        m_propia = !app || QThread::currentThread() != app->thread();
+        m_nombre = m_propia
+            ? QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1))
+            : QStringLiteral("prueba_admin");
+    }
+    ~Mantenimiento()
+    {
+        if (m_propia) {
+            QSqlDatabase::database(m_nombre, false).close();
+            QSqlDatabase::removeDatabase(m_nombre);
+        }
+    }
+    // The open connection (not valid when the server cannot be reached).
+    QSqlDatabase base(bool nueva = false)
+    {
+        if (nueva && QSqlDatabase::contains(m_nombre)) {
+            QSqlDatabase::database(m_nombre, false).close();
+            QSqlDatabase::removeDatabase(m_nombre);
+        }
+        if (QSqlDatabase::contains(m_nombre)) {
+            QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+            if (db.isOpen())
+                return db;
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nombre);
+            db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
+            db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
+            db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
+            db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (!m_propia)
+                qAddPostRoutine([] { // before the drivers go
+                    QSqlDatabase::database(QStringLiteral("prueba_admin"), false).close();
+                    QSqlDatabase::removeDatabase(QStringLiteral("prueba_admin"));
+                });
+        }
+        QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+        if (!db.open())
+            qWarning() << "administra: sin conexión" << db.lastError().text();
+        return db;
+    }
+
+private:
+    QString m_nombre;
+    bool m_propia = false;
+};
+
 // Runs one statement on the server's maintenance database.
 bool administra(const QString &sql, bool callado = false)
 {
-    const QString nombre = QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
-        db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
-        db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
-        db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
-        db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(sql);
-            if (!ok && !callado)
-                qWarning() << "administra:" << sql << q.lastError().text();
-        } else {
-            qWarning() << "administra: sin conexión" << db.lastError().text();
-        }
-        db.close();
+    Mantenimiento m;
+    for (int intento = 0; intento < 2; ++intento) {
+        QSqlDatabase db = m.base(intento > 0);
+        if (!db.isOpen())
+            return false;
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        // A kept connection the server has since ended is opened again once.
+        if (intento == 0
+            && (q.lastError().type() == QSqlError::ConnectionError
+                || !QSqlQuery(db).exec(QStringLiteral("SELECT 1"))))
+            continue;
+        if (!callado)
+            qWarning() << "administra:" << sql << q.lastError().text();
+        return false;
     }
-    QSqlDatabase::removeDatabase(nombre);
-    return ok;
+    return false;
 }
 
 // Whether any session other than the caller's is connected to `base`. A
 // session just closed may still be leaving the server for a moment: it is
 // given that moment. (A DROP DATABASE would wait five seconds for the
 // others before failing.)
-bool otrosConectados(const QString &base)
+bool otrosConectados(const QString &base, int intentos = 8, int espera = 40)
 {
-    const QString nombre = QStringLiteral("prueba_admin_%1").arg(g_contador.fetchAndAddRelaxed(1));
+    Mantenimiento m;
+    QSqlDatabase db = m.base();
+    if (!db.isOpen())
+        return true;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? "
+                             "AND pid <> pg_backend_pid()"));
+    q.addBindValue(base);
     bool otros = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
-        db.setHostName(qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
-        db.setPort(qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT"));
-        db.setUserName(qEnvironmentVariable("TARVISOL_TEST_PGUSER"));
-        db.setPassword(qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? "
-                                     "AND pid <> pg_backend_pid()"));
-            q.addBindValue(base);
-            for (int intento = 0; intento < 8; ++intento) {
-                if (!q.exec() || !q.next())
-                    break;
-                otros = q.value(0).toInt() > 0;
-                if (!otros)
-                    break;
-                QThread::msleep(40);
-            }
-        }
-        db.close();
+    for (int intento = 0; intento < intentos; ++intento) {
+        if (!q.exec() || !q.next())
+            break;
+        otros = q.value(0).toInt() > 0;
+        if (!otros || intento + 1 == intentos)
+            break;
+        QThread::msleep(espera);
     }
-    QSqlDatabase::removeDatabase(nombre);
     return otros;
 }
 
@@ -260,6 +308,57 @@ bool copiaEsquema(ClsBaseDatos &s)
     return s.motor() == tarvisol::db::Motor::SQLite ? copiaSQLite(s) : copiaPostgres(s);
 }
 
+bool enHiloPrincipal()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// ---- Dropping a test's database
+
+// Drops `base`, ending whatever session is still in it. The server's own
+// maintenance (autovacuum) may be in a new database for a moment, and no
+// ordinary login may end it: the drop is retried.
+void borraBase(const QString &base)
+{
+    for (int intento = 0; intento < 20; ++intento) {
+        if (administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base),
+                intento < 19))
+            break;
+        QThread::msleep(100);
+    }
+}
+
+// When a test's database object goes, the sessions the test closes after it
+// (the program's own, in the test's clean-up) are usually still in the
+// database, or just leaving the server, and a forced drop then waits a tenth
+// of a second for them whatever they do. The test's main thread drops it
+// after the next test database is made, or when the program ends.
+QStringList &basesPorBorrar()
+{
+    static QStringList l;
+    return l;
+}
+
+void borraPendientes()
+{
+    const QStringList bases = std::exchange(basesPorBorrar(), QStringList());
+    for (const QString &b : bases) {
+        otrosConectados(b, 3, 10); // a session leaving is given its moment
+        borraBase(b);
+    }
+}
+
+void borraAlFinal(const QString &base)
+{
+    static bool registrada = false;
+    if (!registrada) {
+        registrada = true;
+        qAddPostRoutine(borraPendientes);
+    }
+    basesPorBorrar() << base;
+}
+
 } // namespace
 
 bool hayPostgres()
@@ -318,7 +417,10 @@ BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)
                    .arg(QCoreApplication::applicationPid())
                    .arg(g_contador.fetchAndAddRelaxed(1))
                    .arg(QRandomGenerator::global()->bounded(100000));
-        if (!creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE")))
+        const bool creada = creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"));
+        if (enHiloPrincipal())
+            borraPendientes();
+        if (!creada)
             return;
     }
     m_sesion = std::make_unique<ClsBaseDatos>();
@@ -336,14 +438,10 @@ BaseDePrueba::~BaseDePrueba()
         sesionesDeBases().remove(base);
     m_sesion.reset();
     if (motor == QLatin1String("postgresql") && hayPostgres() && !base.isEmpty()) {
-        // The server's own maintenance (autovacuum) may be in the new database
-        // for a moment, and no ordinary login may end it: the drop is retried.
-        for (int intento = 0; intento < 20; ++intento) {
-            if (administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base),
-                           intento < 19))
-                break;
-            QThread::msleep(100);
-        }
+        if (enHiloPrincipal())
+            borraAlFinal(base);
+        else
+            borraBase(base);
     }
 }
 
