@@ -7,6 +7,9 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
@@ -198,8 +201,32 @@ QString plantillaSQLite()
     return ruta;
 }
 
-// The PostgreSQL database with the schema laid, made on first use and
-// dropped when the application object goes (empty when it could not be made).
+// A name for the program's schema as it ships: its steps' resources, every
+// engine's, hashed.
+QString huellaDelEsquema()
+{
+    QStringList archivos;
+    QDirIterator it(QStringLiteral(":/esquema"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        archivos << it.next();
+    archivos.sort();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString &a : std::as_const(archivos)) {
+        QFile f(a);
+        h.addData(a.toUtf8());
+        if (f.open(QIODevice::ReadOnly))
+            h.addData(f.readAll());
+    }
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+// The PostgreSQL database with the schema laid, made on first use (empty
+// when it could not be made). It is shared by every test program on the
+// server and named after the schema it holds: the first program that needs
+// it lays it under a name of its own and renames it when done, while the
+// others wait for it behind an advisory lock. It stays on the server (the
+// test server is thrown away with its folder); a changed schema gets a new
+// name. No session ever connects to it once laid, so it can be copied.
 QString plantillaPostgres()
 {
     static bool hecha = false;
@@ -207,29 +234,45 @@ QString plantillaPostgres()
     if (hecha)
         return nombre;
     hecha = true;
-    const QString base = QStringLiteral("tst_%1_esquema_%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->bounded(100000));
-    if (!creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE")))
+    const QString comun = QStringLiteral("tst_esquema_") + huellaDelEsquema();
+    Mantenimiento m;
+    QSqlDatabase db = m.base();
+    if (!db.isOpen())
         return nombre;
-    bool ok = false;
-    {
-        ClsBaseDatos s;
-        s.Servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
-        s.Puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
-        s.Usuario = qEnvironmentVariable("TARVISOL_TEST_PGUSER");
-        s.Clave = qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD");
-        s.BaseDeDatos = base;
-        ok = s.Conectar(false) && layPasos(s);
-        s.Desconectar();
+    // Any number of the test programs' own: the lock guards the laying.
+    const QString bloqueo = QStringLiteral("SELECT pg_advisory_lock(7302114)");
+    if (!QSqlQuery(db).exec(bloqueo))
+        return nombre;
+    QSqlQuery existe(db);
+    existe.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    existe.addBindValue(comun);
+    if (existe.exec() && existe.next()) {
+        nombre = comun;
+    } else {
+        const QString base = QStringLiteral("tst_%1_esquema_%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->bounded(100000));
+        if (creaBase(base, qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))) {
+            bool ok = false;
+            {
+                ClsBaseDatos s;
+                s.Servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
+                s.Puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
+                s.Usuario = qEnvironmentVariable("TARVISOL_TEST_PGUSER");
+                s.Clave = qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD");
+                s.BaseDeDatos = base;
+                ok = s.Conectar(false) && layPasos(s);
+                s.Desconectar();
+            }
+            ok = ok && !otrosConectados(base)
+                && administra(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(base, comun));
+            if (ok)
+                nombre = comun;
+            else
+                administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base), true);
+        }
     }
-    static QString aBorrar;
-    aBorrar = base;
-    qAddPostRoutine([] {
-        administra(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(aBorrar), true);
-    });
-    if (ok)
-        nombre = base;
+    QSqlQuery(m.base()).exec(QStringLiteral("SELECT pg_advisory_unlock(7302114)"));
     return nombre;
 }
 
