@@ -24,6 +24,13 @@ function(tarvisol_add_library name)
     endif()
 endfunction()
 
+# moc for the test programs (see the script).
+get_target_property(TARVISOL_MOC Qt6::moc LOCATION)
+set(TARVISOL_QT_CABECERAS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/moc-ligero.sh.in ${CMAKE_BINARY_DIR}/moc-ligero.sh @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+    WORLD_EXECUTE)
+
 # tarvisol_add_test(name SOURCES tst_x.cpp [DEPENDS ...])
 # One QtTest executable and one ctest each; windows run on the offscreen platform.
 function(tarvisol_add_test name)
@@ -37,6 +44,7 @@ function(tarvisol_add_test name)
     # optimiser costs a quarter of its compile and saves nothing a test waits
     # for (the libraries under test keep the build's optimisation).
     target_compile_options(${name} PRIVATE -O0)
+    set_target_properties(${name} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc-ligero.sh)
     add_test(NAME ${name} COMMAND ${name})
     # A session opened as the program opens it creates the statistics
     # database from the schema script in the program's folder: tests start
