@@ -76,7 +76,13 @@ if [ -x "$b/bench_lista_tareas" ]; then
     "$b/bench_lista_tareas" "$((ordenes / 10)),$ordenes" "$vueltas"
 fi
 echo "## Paged data grid"
-"$b/bench_rejilla_datos" "$filas" "$vueltas"
+# The grid draws in a window: on the offscreen platform once the display of
+# the start-up is gone.
+if [ -z "${DISPLAY:-}" ]; then
+    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$b/bench_rejilla_datos" "$filas" "$vueltas"
+else
+    "$b/bench_rejilla_datos" "$filas" "$vueltas"
+fi
 echo "## Voucher print data"
 "$b/bench_datos_impresion" "$impresas" "$vueltas"
 echo "## Backup copy check (SQLite)"
