@@ -47,15 +47,6 @@ bool esExponente(QChar c)
     return c == QLatin1Char('e') || c == QLatin1Char('E');
 }
 
-bool esLlano(QStringView t)
-{
-    for (const QChar c : t) {
-        if (!esDigito(c) && !esSigno(c) && !esExponente(c) && c != QLatin1Char('.'))
-            return false;
-    }
-    return true;
-}
-
 // The leading [+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? of a plain text as a
 // number, 0 when the text does not start with one.
 double valLlano(QStringView t)
@@ -104,9 +95,19 @@ double valLlano(QStringView t)
 
 } // namespace
 
+bool SoloCifrasLlanas(QStringView texto, bool conComa)
+{
+    for (const QChar c : texto) {
+        if (!esDigito(c) && !esSigno(c) && !esExponente(c) && c != QLatin1Char('.')
+            && !(conComa && c == QLatin1Char(',')))
+            return false;
+    }
+    return true;
+}
+
 double Val(const QString &texto)
 {
-    if (esLlano(texto))
+    if (SoloCifrasLlanas(texto))
         return valLlano(texto);
     static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
     const auto m = re.match(texto);

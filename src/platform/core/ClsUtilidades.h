@@ -34,6 +34,10 @@ QString EncriptaTexto(const QString &texto);
 QString DesencriptaTexto(const QString &texto);
 // The leading number of a text, as the toolkit's Val() reads it ("1.5x" is 1.5).
 double Val(const QString &texto);
+// Whether the text holds only ASCII digits, signs, exponent letters and points
+// (and commas, with `conComa`): the plain numbers that are read by hand
+// instead of by the readers' patterns.
+bool SoloCifrasLlanas(QStringView texto, bool conComa = false);
 // A colour stored as the platform's colour number: red in the low byte, then
 // green, then blue.
 QColor ColorDeNumero(qint64 numero);

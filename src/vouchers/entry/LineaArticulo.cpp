@@ -30,39 +30,6 @@ QString TextoValor(const QVariant &v)
     }
 }
 
-namespace {
-
-// The amounts a load reads are plain: digits, a sign, points, commas and now
-// and then an exponent. For a text of those characters only, LeeNumero checks
-// its form by hand (a load reads several per line); any other text goes to
-// its pattern.
-bool esDigito(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-bool esSigno(QChar c)
-{
-    return c == QLatin1Char('+') || c == QLatin1Char('-');
-}
-
-bool esExponente(QChar c)
-{
-    return c == QLatin1Char('e') || c == QLatin1Char('E');
-}
-
-bool soloLlanos(QStringView t, bool conComa)
-{
-    for (const QChar c : t) {
-        if (!esDigito(c) && !esSigno(c) && !esExponente(c) && c != QLatin1Char('.')
-            && !(conComa && c == QLatin1Char(',')))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool LeeNumero(const QString &texto, double &n)
 {
     QString t = texto.trimmed();
@@ -71,9 +38,15 @@ bool LeeNumero(const QString &texto, double &n)
         n = 0;
         return true;
     }
-    if (soloLlanos(t, true)) {
+    // The amounts a load reads are plain (a load reads several per line):
+    // their form is checked by hand; any other text goes to the pattern.
+    if (ClsUtilidades::SoloCifrasLlanas(t, true)) {
         // The pattern below, by hand: a sign, a run of digits, points and
-        // commas holding a digit, and an exponent.
+        // commas holding a digit, and an exponent. Every character is
+        // ASCII here.
+        const auto esDigito = [](QChar c) { return c.isDigit(); };
+        const auto esSigno = [](QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); };
+        const auto esExponente = [](QChar c) { return c == QLatin1Char('e') || c == QLatin1Char('E'); };
         const qsizetype largo = t.size();
         qsizetype i = esSigno(t[0]) ? 1 : 0;
         bool digito = false;
