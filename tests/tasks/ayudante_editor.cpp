@@ -27,19 +27,26 @@
 
 namespace {
 
+// The editor's boxes for a line of task 5 on the order `orden` (branch,
+// number and letter written together).
+void ponLinea(tarvisol::tareas::EditorTarea &e, const QString &orden, const QString &descripcion)
+{
+    e.PonTexto(QStringLiteral("SUCURSAL"), orden.left(4));
+    e.PonTexto(QStringLiteral("NUMERO"), orden.mid(4, 8));
+    e.PonTexto(QStringLiteral("LETRA"), orden.right(1));
+    e.PonTexto(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
+    e.PonTexto(QStringLiteral("CUENTA"), QStringLiteral("C0001"));
+    e.PonTexto(QStringLiteral("IdTarea"), QStringLiteral("5"));
+    e.PonTexto(QStringLiteral("Descripcion"), descripcion);
+    e.PonTexto(QStringLiteral("FECHA"), QStringLiteral("15/01/26"));
+}
+
 int grabaGenericas(int n)
 {
     int grabadas = 0;
     for (int i = 0; i < n; ++i) {
         tarvisol::tareas::EditorTarea e;
-        e.PonTexto(QStringLiteral("SUCURSAL"), QStringLiteral("9990"));
-        e.PonTexto(QStringLiteral("NUMERO"), QStringLiteral("00000000"));
-        e.PonTexto(QStringLiteral("LETRA"), QStringLiteral("X"));
-        e.PonTexto(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
-        e.PonTexto(QStringLiteral("CUENTA"), QStringLiteral("C0001"));
-        e.PonTexto(QStringLiteral("IdTarea"), QStringLiteral("5"));
-        e.PonTexto(QStringLiteral("Descripcion"), QStringLiteral("Tarea %1").arg(i));
-        e.PonTexto(QStringLiteral("FECHA"), QStringLiteral("15/01/26"));
+        ponLinea(e, QStringLiteral("999000000000X"), QStringLiteral("Tarea %1").arg(i));
         if (!e.GrabarTarea(false))
             ++grabadas;
     }
@@ -78,14 +85,7 @@ int main(int argc, char **argv)
         bool ok = false;
         if (modo == QLatin1String("final")) {
             tarvisol::tareas::EditorTarea e;
-            e.PonTexto(QStringLiteral("SUCURSAL"), orden.left(4));
-            e.PonTexto(QStringLiteral("NUMERO"), orden.mid(4, 8));
-            e.PonTexto(QStringLiteral("LETRA"), orden.right(1));
-            e.PonTexto(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
-            e.PonTexto(QStringLiteral("CUENTA"), QStringLiteral("C0001"));
-            e.PonTexto(QStringLiteral("IdTarea"), QStringLiteral("5"));
-            e.PonTexto(QStringLiteral("Descripcion"), QStringLiteral("Revisión general"));
-            e.PonTexto(QStringLiteral("FECHA"), QStringLiteral("15/01/26"));
+            ponLinea(e, orden, QStringLiteral("Revisión general"));
             e.PonTexto(QStringLiteral("CodigoEstado"), QStringLiteral("3"));
             e.IdTareaActual = par.section(QLatin1Char(':'), 1);
             e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
