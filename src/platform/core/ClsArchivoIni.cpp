@@ -356,13 +356,11 @@ bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion,
 bool ClsArchivoIni::GrabaValores(const QString &archivo, const QString &seccion,
                                  const QList<QPair<QString, QString>> &valores) const
 {
-    const QString ruta = RutaDe(archivo);
-    Contenido c = lee(ruta);
-    bool cambio = false;
+    QList<ValorIni> enSeccion;
+    enSeccion.reserve(valores.size());
     for (const auto &[clave, valor] : valores)
-        cambio = asigna(c, seccion, clave, valor) || cambio;
-    // A file that would come out the same is not written again.
-    return !cambio || graba(ruta, c);
+        enSeccion.append({ seccion, clave, valor });
+    return GrabaValores(archivo, enSeccion);
 }
 
 bool ClsArchivoIni::GrabaValores(const QString &archivo, const QList<ValorIni> &valores) const
@@ -374,6 +372,7 @@ bool ClsArchivoIni::GrabaValores(const QString &archivo, const QList<ValorIni> &
     bool cambio = false;
     for (const ValorIni &v : valores)
         cambio = asigna(c, v.seccion, v.clave, v.valor) || cambio;
+    // A file that would come out the same is not written again.
     return !cambio || graba(ruta, c);
 }
 
