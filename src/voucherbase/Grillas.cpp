@@ -138,14 +138,6 @@ long long ModeloGrilla::colorDe(const QHash<qint64, unsigned> &colores, int fila
     return it == colores.constEnd() ? -1 : (long long)it.value();
 }
 
-void ModeloGrilla::Restaura(const ModeloGrilla &copia)
-{
-    std::function<void()> aviso = std::move(Cambio);
-    *this = copia;
-    Cambio = std::move(aviso);
-    avisa();
-}
-
 void ModeloGrilla::anotaTodo()
 {
     m_pasos.append(Paso { Paso::Todo, m_filas, m_columnas, QString(), m_celdas });

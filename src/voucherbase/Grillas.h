@@ -67,10 +67,6 @@ public:
         return colorDe(m_coloresTexto, fila, columna);
     }
 
-    // Takes back everything a copy held (cells, sizes, colours, current
-    // cell), keeping this grid's change notice.
-    void Restaura(const ModeloGrilla &copia);
-
     // What an operation that may fail half-way undoes with: Marca notes the
     // grid as it is now, Deshace takes it back to that (cells, rows,
     // columns, colours, widths, alignments, name and current cell) and tells
