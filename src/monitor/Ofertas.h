@@ -37,7 +37,7 @@ private:
     qint64 m_v = 0;
 };
 
-// The value of a price formula ("<CLASE1>%-10%-5", Part of the offers):
+// The value of an offer's price formula ("<CLASE1>%-10%-5"):
 // a starting token (<COSTO>, <CLASE1> ... <CLASE8>) and operations applied
 // strictly left to right. Nothing on an overflow, a division by zero or an
 // operand that is not a number; `error` says which.
