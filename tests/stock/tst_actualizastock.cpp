@@ -923,13 +923,14 @@ void tst_ActualizaStock::entregaEnPartes_data()
     for (const QString &m : prueba::motores()) {
         for (const char *d : { ",", "." }) {
             const auto fila = [&](const char *caso) {
-                return &QTest::newRow(qPrintable(
-                    QStringLiteral("%1: %2 con «%3»").arg(m, QLatin1String(caso), QLatin1String(d))));
+                return &QTest::newRow(qPrintable(QStringLiteral("%1: %2 con «%3»")
+                                                     .arg(m, QLatin1String(caso), QLatin1String(d))));
             };
             *fila("entregado entero") << m << QString::fromLatin1(d) << 1.0 << QStringLiteral("0")
                                       << QStringList();
             *fila("entregado en parte")
-                << m << QString::fromLatin1(d) << 1.3 << QStringLiteral("0") + d + QStringLiteral("3")
+                << m << QString::fromLatin1(d) << 1.3
+                << QStringLiteral("0") + d + QStringLiteral("3")
                 << QStringList { QStringLiteral("RM 1 1 A - - -0.3 -") };
         }
     }
@@ -959,7 +960,8 @@ void tst_ActualizaStock::entregaEnPartes()
     const QString pedido = QStringLiteral("000100000077X");
     const QString articulo = ClsUtilidades::FormatoCodigo(QStringLiteral("A"), 25);
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                      "CUENTA, IDREPARTO, COTIZACION) VALUES ('NP', ?, 0, 'C1', -1, 1)"),
+                                      "CUENTA, IDREPARTO, COTIZACION) "
+                                      "VALUES ('NP', ?, 0, 'C1', -1, 1)"),
         { pedido }));
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, "
                                       "IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD, IDUNIDAD) "

@@ -330,8 +330,9 @@ void TstAnalisisTareas::ventana()
             if (!h || !h->text().isEmpty())
                 return QStringLiteral("encabezado %1: %2").arg(c).arg(h ? h->text() : "numerado");
             for (int f = 0; f < 2; ++f) {
-                if (detalle->item(f, c) && !detalle->item(f, c)->text().isEmpty())
-                    return QStringLiteral("celda %1,%2: %3").arg(f).arg(c).arg(detalle->item(f, c)->text());
+                const QTableWidgetItem *i = detalle->item(f, c);
+                if (i && !i->text().isEmpty())
+                    return QStringLiteral("celda %1,%2: %3").arg(f).arg(c).arg(i->text());
             }
         }
         return QString();
