@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace ModGlobal {
 
 QString FormatoFechaSistema;
@@ -136,9 +138,20 @@ bool Iguales(const QString &a, const QString &b)
 
 } // namespace
 
+double RedondeoGuardado(double valor)
+{
+    const double r = std::round(valor * 10000.0) / 10000.0;
+    // Never a "-0": what rounds to nothing is nothing.
+    return r == 0 || !std::isfinite(r) ? 0.0 : r;
+}
+
 QString TextoNumero(double valor)
 {
-    QString t = QString::number(valor == 0 ? 0.0 : valor, 'g', 15);
+    QString t = QString::number(RedondeoGuardado(valor), 'f', 4);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
     const QString decimal = Regional().SimboloDecimal;
     if (decimal != QLatin1String("."))
         t.replace(QLatin1Char('.'), decimal);

@@ -32,9 +32,13 @@ struct ConfiguracionRegional
 // The program's regional settings, seeded from the system locale on first use.
 ConfiguracionRegional &Regional();
 
-// A number in its plain text form, as a cell or a value shown unformatted
-// holds it: up to 15 significant digits, the regional decimal symbol, no
-// thousands separator.
+// A quantity or amount at the precision the database keeps it: rounded to
+// ten-thousandths (halves away from zero); what rounds to nothing is 0.
+double RedondeoGuardado(double valor);
+// A number in its plain text form, as every grid cell and value shown
+// unformatted holds it: rounded as it is kept (RedondeoGuardado), no
+// trailing zeros, the regional decimal symbol, no thousands separator and
+// never an exponent, so that the quantity readers take it back.
 QString TextoNumero(double valor);
 
 // Reads the settings kept in the INI file (section ClaveMaquina) over the

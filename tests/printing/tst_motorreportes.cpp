@@ -184,10 +184,12 @@ bool llenaFixture(db::ClsBaseDatos &s)
     // one known and one that the technicians do not hold.
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES "
                                       "('   5', 'LUCÍA FERNÁNDEZ')"));
+    // Its hourly value without VAT as the task editor stores it; the value
+    // with VAT and the line total are columns no writer fills.
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
-                                      "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL) "
-                                      "VALUES ('OT', '000100000007X', 0, 46, '   7', "
-                                      "'Limpieza de quemadores', '   5', 0, 0)"));
+                                      "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS, NOOFICIAL, "
+                                      "VALORHORA_S_IVA) VALUES ('OT', '000100000007X', 0, 46, '   7', "
+                                      "'Limpieza de quemadores', '   5', 0, 0, 1234.5)"));
     ok = ok && ejecuta(s, QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                       "SECUENCIA, IDTAREA, DESCRIPCION, IDTECNICO, HORAS) VALUES ('NP', "
                                       "'000100000003X', 0, 1, '   2', 'Cambio de filtros', '   3', 120), "
@@ -406,8 +408,10 @@ void TstMotorReportes::impresionesDeOrden_data()
     const QList<Caso> casos {
         { "a task of the list, its code trimmed by the list", "tarea 7", false, "OrdenTrabajo.html",
             { "D'Alessandro & Hijos", "IVA:Responsable Inscripto", "CUIT:30-12345678-9",
-                "Detalles de Tareas a Realizar", "Limpieza de quemadores", "00:00", "ROBERTO DÍAZ" },
-            { "Revisión del horno", "No hay datos de impresión", "D''Alessandro", "Llamar antes de ir" } },
+                "Detalles de Tareas a Realizar", "Limpieza de quemadores", "00:00", "ROBERTO DÍAZ",
+                "Valor hora sin IVA", "1234,50" },
+            { "Revisión del horno", "No hay datos de impresión", "D''Alessandro", "Llamar antes de ir",
+                "0,00", "Importe" } },
         { "a task recorded only as work records", "tarea  9 ", false, "OrdenTrabajo.html",
             { "Soldadura del caño", "00:35", "01:10", "Total de horas (2 tareas)", "01:45" },
             { "Revisión del horno", "Limpieza" } },

@@ -232,6 +232,34 @@ private slots:
         QFETCH(bool, acepta);
         QCOMPARE(ValidaFormatoFechaSQL(texto), acepta);
     }
+
+    void textoNumero_data()
+    {
+        QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("tres decimales, coma") << "," << 1.125 << "1,125";
+        QTest::newRow("tres decimales, punto") << "." << 1.125 << "1.125";
+        QTest::newRow("entero") << "," << 1250.0 << "1250";
+        QTest::newRow("negativo") << "," << -0.3 << "-0,3";
+        QTest::newRow("resto de una suma") << "," << 1.0 - (0.7 + 0.2 + 0.1) << "0";
+        QTest::newRow("resto negativo") << "," << -1e-16 << "0";
+        QTest::newRow("suma que casi es 0,3") << "," << 1.3 - (0.7 + 0.2 + 0.1) << "0,3";
+        QTest::newRow("más decimales de los que se guardan") << "." << 2.00016 << "2.0002";
+        QTest::newRow("grande, sin exponente") << "," << 1e15 << "1000000000000000";
+    }
+    // A number written into a grid: at the precision it is kept, without
+    // trailing zeros or an exponent, with the workstation's decimal symbol.
+    void textoNumero()
+    {
+        QFETCH(QString, decimal);
+        QFETCH(double, valor);
+        QFETCH(QString, texto);
+        ReiniciaRegional();
+        Regional().SimboloDecimal = decimal;
+        QCOMPARE(TextoNumero(valor), texto);
+        ReiniciaRegional();
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_FormatoRegional)

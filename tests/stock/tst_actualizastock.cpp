@@ -287,6 +287,10 @@ private slots:
     void filasCompletas();
     void cantidadComoSeEscribe_data();
     void cantidadComoSeEscribe();
+    void tresDecimales_data();
+    void tresDecimales();
+    void entregaEnPartes_data();
+    void entregaEnPartes();
 };
 
 void tst_ActualizaStock::escenarios_data()
@@ -846,6 +850,151 @@ void tst_ActualizaStock::cantidadComoSeEscribe()
     } else {
         QCOMPARE(filas(s), QStringList { QStringLiteral("IR 1 1 A M - %1 -").arg(valor) });
     }
+}
+
+void tst_ActualizaStock::tresDecimales_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<bool>("pesable"); // column 76
+    QTest::addColumn<bool>("conLote");
+    for (const QString &m : prueba::motores()) {
+        for (const char *d : { ",", "." }) {
+            for (const bool pesable : { true, false }) {
+                for (const bool conLote : { true, false }) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1: «%2», %3, %4")
+                                                 .arg(m, QLatin1String(d),
+                                                     pesable ? "pesable" : "no pesable",
+                                                     conLote ? "con lote" : "sin lote")))
+                        << m << QString::fromLatin1(d) << pesable << conLote;
+                }
+            }
+        }
+    }
+}
+
+// An outgoing line of 1.125 in its base unit, as the workstation writes it:
+// the base-unit quantity the update writes back into the line (column 74)
+// is read again by the same update, on either workstation, weighable or
+// not, by lots or not.
+void tst_ActualizaStock::tresDecimales()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    QFETCH(bool, pesable);
+    QFETCH(bool, conLote);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY2(preparaFixture(s), prueba::PrimerError(s).constData());
+    ModGlobal::Regional().SimboloDecimal = decimal;
+    prueba::AvisosGuionados avisos;
+    const QString cantidad = QStringLiteral("1") + decimal + QStringLiteral("125");
+    QString linea = Plana + "0=A;6=1;5=UN;41=UN;7=" + cantidad;
+    if (pesable)
+        linea += QStringLiteral(";76=1");
+    if (conLote)
+        linea += QStringLiteral(";21=|L1(FF)|;22=|") + cantidad + QLatin1Char('|');
+    ModeloGrilla g = grilla({ linea });
+    ArgumentosStock a = argumentos(QStringLiteral("RM"));
+    ClsCmnCptes cmn;
+    tarvisol::stock::ActualizaStock(cmn, g, a);
+    QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QCOMPARE(g.TextMatrix(1, 74), cantidad);
+    QCOMPARE(filas(s),
+        QStringList { QStringLiteral("RM 1 1 A %1 - -1.125 -").arg(conLote ? "L1" : "-") });
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT CANTIDADUD, IDUNIDADBASE FROM V_MV_STOCK WHERE IDCOMPROBANTE = ?"),
+        { Numero });
+    QVERIFY(!rs.Eof());
+    QCOMPARE(rs.Numero(QStringLiteral("CANTIDADUD")), -1.125);
+    QCOMPARE(rs.Texto(QStringLiteral("IDUNIDADBASE")).trimmed(), QStringLiteral("UN"));
+}
+
+void tst_ActualizaStock::entregaEnPartes_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<double>("pedida");
+    QTest::addColumn<QString>("pendiente"); // column 7 of the loaded line
+    QTest::addColumn<QStringList>("filas"); // what the update of the loaded grid stores
+    for (const QString &m : prueba::motores()) {
+        for (const char *d : { ",", "." }) {
+            const auto fila = [&](const char *caso) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1: %2 con «%3»")
+                                                     .arg(m, QLatin1String(caso), QLatin1String(d))));
+            };
+            *fila("entregado entero") << m << QString::fromLatin1(d) << 1.0 << QStringLiteral("0")
+                                      << QStringList();
+            *fila("entregado en parte")
+                << m << QString::fromLatin1(d) << 1.3
+                << QStringLiteral("0") + d + QStringLiteral("3")
+                << QStringList { QStringLiteral("RM 1 1 A - - -0.3 -") };
+        }
+    }
+}
+
+// An order delivered as 0.7, 0.2 and 0.1 (stock rows of three delivery
+// notes, as the update writes them) is loaded again: what is left open is
+// written at the precision quantities are kept, without an exponent, and the
+// update of the loaded grid takes it.
+void tst_ActualizaStock::entregaEnPartes()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    QFETCH(double, pedida);
+    QFETCH(QString, pendiente);
+    QFETCH(QStringList, filas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY2(preparaFixture(s), prueba::PrimerError(s).constData());
+    QVERIFY(prueba::InsertaTipo(s, QStringLiteral("NP"), QStringLiteral("VENTAS")));
+    prueba::PoneClaves({ QStringLiteral("EntregaParcialRemito=SI"),
+        QStringLiteral("DescargaStockRemitos=NO"), QStringLiteral("PideDepositoEnCptes=NO") });
+    ModGlobal::Regional().SimboloDecimal = decimal;
+    prueba::AvisosGuionados avisos;
+    const QString pedido = QStringLiteral("000100000077X");
+    const QString articulo = ClsUtilidades::FormatoCodigo(QStringLiteral("A"), 25);
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                      "CUENTA, IDREPARTO, COTIZACION) "
+                                      "VALUES ('NP', ?, 0, 'C1', -1, 1)"),
+        { pedido }));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, "
+                                      "IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD, IDUNIDAD) "
+                                      "VALUES ('NP', ?, 0, ?, 'Tornillo', ?, 'UN')"),
+        { pedido, articulo, pedida }));
+    int remito = 50;
+    for (const char *entrega : { "0.7", "0.2", "0.1" }) {
+        QString texto = QString::fromLatin1(entrega);
+        texto.replace(QLatin1Char('.'), decimal);
+        ModeloGrilla g = grilla({ Plana + "0=A;6=1;5=UN;7=" + texto });
+        ArgumentosStock a = argumentos(QStringLiteral("RM"));
+        a.SucNroLetra = QStringLiteral("0001%1X").arg(++remito, 8, 10, QLatin1Char('0'));
+        a.TcOrigen = QStringLiteral("NP");
+        a.ComprobanteOrigen = pedido;
+        ClsCmnCptes cmn;
+        tarvisol::stock::ActualizaStock(cmn, g, a);
+        QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+    }
+
+    prueba::GrillasDeCarga grillas;
+    ClsCmnCptes cmn;
+    const ResultadoCarga r = cmn.AsignarDatosComprobante(QStringLiteral("NP"), pedido,
+        QStringLiteral("0"), &grillas.tareas, &grillas.articulos, &grillas.otros);
+    QCOMPARE(r.estado, ResultadoCarga::Completa);
+    QCOMPARE(grillas.articulos.TextMatrix(1, 0).trimmed(), QStringLiteral("A"));
+    QCOMPARE(grillas.articulos.TextMatrix(1, 7), pendiente);
+
+    ArgumentosStock a = argumentos(QStringLiteral("RM"));
+    a.IdDeposito = QStringLiteral("1");
+    tarvisol::stock::ActualizaStock(cmn, grillas.articulos, a);
+    QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QCOMPARE(::filas(s), filas);
 }
 
 QTEST_MAIN(tst_ActualizaStock)

@@ -73,7 +73,7 @@ private slots:
     void prioridad();
     void finalizarSeleccionadas_data() { prueba::motores_data(); }
     void finalizarSeleccionadas();
-    void refrescoDeFila_data() { prueba::motores_data(); }
+    void refrescoDeFila_data();
     void refrescoDeFila();
     void dosPuestos_data() { prueba::motores_data(); }
     void dosPuestos();
@@ -765,21 +765,38 @@ void TstEditorTareas::finalizarSeleccionadas()
     QCOMPARE(recargas, 2);
 }
 
+void TstEditorTareas::refrescoDeFila_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QVariant>("prioridad"); // stored
+    QTest::addColumn<int>("icono"); // the priority whose picture the row shows
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ": alta")) << m << QVariant(1) << 1;
+        QTest::newRow(qPrintable(m + ": baja")) << m << QVariant(3) << 3;
+        QTest::newRow(qPrintable(m + ": sin prioridad")) << m << QVariant() << 2;
+    }
+}
+
 // After a loaded task is saved its row of the list is rewritten from the
-// database; other rows, and a task not in the list, are left alone.
+// database, the priority's picture with its text; other rows, and a task
+// not in the list, are left alone.
 void TstEditorTareas::refrescoDeFila()
 {
     QFETCH(QString, motor);
+    QFETCH(QVariant, prioridad);
+    QFETCH(int, icono);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const qlonglong id = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
     QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET IDTECNICO = '   7', IDTECNICO2 = '   9', "
-                       "DESCRIPCION = ?, PRIORIDAD = 1, FECHAESTINICIO = ?, FHENTREGA = ? "
+                       "DESCRIPCION = ?, PRIORIDAD = ?, FECHAESTINICIO = ?, FHENTREGA = ? "
                        "WHERE ID = ?",
-        { QStringLiteral("Línea uno\rLínea dos"), QDateTime(QDate(2026, 1, 15), QTime(8, 30)),
-            QDateTime(QDate(2026, 2, 3), QTime(0, 0)), id }));
+        { QStringLiteral("Línea uno\rLínea dos"),
+            prioridad.isNull() ? QVariant(QMetaType::fromType<int>()) : prioridad,
+            QDateTime(QDate(2026, 1, 15), QTime(8, 30)), QDateTime(QDate(2026, 2, 3), QTime(0, 0)),
+            id }));
 
     QTreeWidget lista;
     lista.setHeaderLabels({ "", "Orden Trabajo", "Fh.Est.Inicio", "Fecha Fin", "Tarea",
@@ -792,11 +809,15 @@ void TstEditorTareas::refrescoDeFila()
     auto *fila = new QTreeWidgetItem(&lista);
     fila->setText(10, QString::number(id));
     fila->setText(8, "Cliente de la carga");
+    // As the last load showed it, before the priority changed.
+    fila->setIcon(0, tarvisol::tareas::IconoPrioridad(4));
+    fila->setText(0, QString(100, ' ') + "4");
 
     tarvisol::tareas::RefrescarTareaLista(&lista, "12345", false);
     QCOMPARE(fila->text(5), QString());
     tarvisol::tareas::RefrescarTareaLista(&lista, QString::number(id), false);
-    QCOMPARE(fila->text(0).trimmed(), QStringLiteral("1"));
+    QCOMPARE(fila->text(0).trimmed(), QString::number(icono));
+    QCOMPARE(fila->icon(0).cacheKey(), tarvisol::tareas::IconoPrioridad(icono).cacheKey());
     QCOMPARE(fila->text(1), Real + QStringLiteral(" 0"));
     QCOMPARE(fila->text(4), QStringLiteral("   5"));
     QCOMPARE(fila->text(5), QStringLiteral("Línea uno Línea dos"));

@@ -707,7 +707,9 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
             && coeficiente != 1;
         if ((tieneSerie || tieneLote || cantidadItem > 0) && !otraUnidad) {
             q = cantidadItem;
-            m_g.setTextMatrix(f, 74, QString::number(cantidadItem, 'g', 15));
+            // Written as every number of the grid, so that its readers
+            // below take it back on any workstation.
+            m_g.setTextMatrix(f, 74, ModGlobal::TextoNumero(cantidadItem));
         }
     }
     q *= m_signo;

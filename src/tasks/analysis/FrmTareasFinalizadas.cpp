@@ -56,9 +56,7 @@ FrmTareasFinalizadas::FrmTareasFinalizadas(QWidget *parent)
         QPrintDialog dialogo(&impresora, this);
         return dialogo.exec() == QDialog::Accepted;
     };
-    // The detail grid is filled by a double click only: a search leaves it as
-    // it is (empty, without headers, until the first double click).
-    connect(ui->CmdBuscar, &QPushButton::clicked, this, &FrmTareasFinalizadas::Buscar);
+    connect(ui->CmdBuscar, &QPushButton::clicked, this, &FrmTareasFinalizadas::CmdBuscar_Click);
     connect(ui->CmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->Command1, &QPushButton::clicked, this, &FrmTareasFinalizadas::Imprimir);
     connect(ui->CmbOrden, &QComboBox::currentTextChanged, this, &FrmTareasFinalizadas::Mostrar);
@@ -99,6 +97,18 @@ Agrupacion FrmTareasFinalizadas::AgrupacionElegida() const
     if (ui->OptTipo_2->isChecked())
         return Agrupacion::TecnicoCliente;
     return Agrupacion::ClienteDia;
+}
+
+void FrmTareasFinalizadas::CmdBuscar_Click()
+{
+    // The detail of an earlier search belongs to its totals: emptied (five
+    // columns, two rows, no header texts) until a double click fills it.
+    QTableWidget *d = ui->MSFlexGrid2;
+    d->clear();
+    d->setColumnCount(5);
+    d->setRowCount(2);
+    d->setHorizontalHeaderLabels(QStringList(5, QString()));
+    Buscar();
 }
 
 void FrmTareasFinalizadas::Buscar()

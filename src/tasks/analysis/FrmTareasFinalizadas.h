@@ -34,6 +34,8 @@ public:
     static FrmTareasFinalizadas *Muestra(QWidget *parent = nullptr);
 
     Agrupacion AgrupacionElegida() const;
+    // "Buscar": empties the detail grid, then searches.
+    void CmdBuscar_Click();
     void Buscar();
     // The detail of the totals grid's row (nothing for a group line).
     void CargarDetalle(int fila);

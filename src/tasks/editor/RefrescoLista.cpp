@@ -1,11 +1,14 @@
 #include "tasks/editor/RefrescoLista.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/EditorTareas.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QTreeWidget>
 
 namespace tarvisol::tareas {
@@ -63,6 +66,7 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
     const QString prioridad = texto("Prioridad").trimmed().isEmpty()
         ? QStringLiteral("2")
         : texto("Prioridad").trimmed();
+    fila->setIcon(0, IconoPrioridad(int(ClsUtilidades::Val(prioridad))));
     poner(0, QString(100, QLatin1Char(' ')) + prioridad);
     poner(1, texto("IdComprobante") + QLatin1Char(' ') + texto("IdComplemento"));
     poner(2, fecha(diarios ? "FechaInicio" : "fechaestinicio"));
@@ -93,6 +97,28 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
     poner(13, fecha("FHEMISION"));
     poner(14, texto("NROEXP"));
     poner(15, fecha("FhEntrega"));
+}
+
+QIcon IconoPrioridad(int prioridad)
+{
+    static const QColor colores[] = { QColor(200, 30, 30), QColor(230, 160, 0),
+        QColor(40, 150, 60), QColor(140, 140, 140) };
+    if (prioridad < 1 || prioridad > 4)
+        return {};
+    static QIcon iconos[4];
+    QIcon &icono = iconos[prioridad - 1];
+    if (icono.isNull()) {
+        QPixmap p(12, 12);
+        p.fill(Qt::transparent);
+        QPainter pintor(&p);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setBrush(colores[prioridad - 1]);
+        pintor.setPen(Qt::NoPen);
+        pintor.drawEllipse(1, 1, 10, 10);
+        pintor.end();
+        icono = QIcon(p);
+    }
+    return icono;
 }
 
 } // namespace tarvisol::tareas

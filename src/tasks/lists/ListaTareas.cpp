@@ -13,9 +13,7 @@
 
 #include <QHash>
 #include <QHeaderView>
-#include <QPainter>
 #include <QFontMetrics>
-#include <QPixmap>
 #include <QTreeWidget>
 
 namespace tarvisol::tareas {
@@ -401,28 +399,6 @@ QString TextoAtraso(const QDateTime &inicio, const QDateTime &ahora)
 QString TextoAdicional(const QString &rtf)
 {
     return sinRetornos(rtf::TextoPlano(rtf));
-}
-
-QIcon IconoPrioridad(int prioridad)
-{
-    static const QColor colores[] = { QColor(200, 30, 30), QColor(230, 160, 0),
-        QColor(40, 150, 60), QColor(140, 140, 140) };
-    if (prioridad < 1 || prioridad > 4)
-        return {};
-    static QIcon iconos[4];
-    QIcon &icono = iconos[prioridad - 1];
-    if (icono.isNull()) {
-        QPixmap p(12, 12);
-        p.fill(Qt::transparent);
-        QPainter pintor(&p);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.setBrush(colores[prioridad - 1]);
-        pintor.setPen(Qt::NoPen);
-        pintor.drawEllipse(1, 1, 10, 10);
-        pintor.end();
-        icono = QIcon(p);
-    }
-    return icono;
 }
 
 ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,

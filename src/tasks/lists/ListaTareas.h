@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ConfigFormulario.h"
+#include "tasks/editor/RefrescoLista.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -189,8 +190,6 @@ QString TextoFecha(const QVariant &fecha);
 // (line feeds stay), as the list shows additional texts.
 QString TextoAdicional(const QString &rtf);
 
-// The pictures of the four priorities (high, intermediate, low, other).
-QIcon IconoPrioridad(int prioridad);
 
 // Fills the list with the rows read: each row's key in the first column's
 // user data, the priority as its picture over a white text, the status cell

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/entry/Comunes.h"
 
@@ -114,6 +115,9 @@ double ClsCmnCptes::CantRepartoPend(const QString &TC, const QString &SucNroLetr
         QStringLiteral("SELECT SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons WHERE TC = ? AND "
                        "IDCOMPROBANTE = ? AND IDARTICULO = ?"),
         valores);
-    Aplicado = aplicado.Eof() ? 0 : aplicado.Numero(QStringLiteral("CANTIDAD"));
-    return pedida >= Aplicado ? pedida - Aplicado : 0;
+    // Sums of quantities are taken at the precision they are kept: what
+    // 0.7 + 0.2 + 0.1 delivered of 1 leaves open is nothing.
+    Aplicado = ModGlobal::RedondeoGuardado(
+        aplicado.Eof() ? 0 : aplicado.Numero(QStringLiteral("CANTIDAD")));
+    return pedida >= Aplicado ? ModGlobal::RedondeoGuardado(pedida - Aplicado) : 0;
 }

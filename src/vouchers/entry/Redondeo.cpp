@@ -1,9 +1,7 @@
 #include "vouchers/entry/Redondeo.h"
 
 #include "platform/core/ClsUtilidades.h"
-
-#include <QLocale>
-#include <QRegularExpression>
+#include "session/FormatoRegional.h"
 
 namespace tarvisol::comprobantes {
 
@@ -25,10 +23,7 @@ Moneda MultiplicaMoneda(Moneda a, Moneda b)
 
 QString TextoCantidad(Moneda m)
 {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    static const QRegularExpression ceros(QStringLiteral("[.,]?0+$"));
-    return l.toString(MonedaADoble(m), 'f', 4).remove(ceros);
+    return ModGlobal::TextoNumero(MonedaADoble(m));
 }
 
 } // namespace tarvisol::comprobantes

@@ -28,8 +28,7 @@ inline double MonedaADoble(Moneda m)
     return double(m) / UnidadMoneda;
 }
 
-// A quantity as the grids show computed numbers: the locale's decimal
-// separator, no grouping, no fixed decimals.
+// A quantity as the grids show computed numbers (ModGlobal::TextoNumero).
 QString TextoCantidad(Moneda m);
 
 } // namespace tarvisol::comprobantes

@@ -318,17 +318,35 @@ void TstAnalisisTareas::ventana()
     QCOMPARE(totales->item(0, 1)->text(), QStringLiteral("1"));
     QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
     QCOMPARE(v.Valores().size(), 3);
-    // The detail grid stays empty, no numbered headers, until a double click;
-    // a later search leaves the detail shown.
+    // Every search empties the detail grid (five columns, two rows, no
+    // header texts); a double click fills it; the next search empties it
+    // again, so no lines stay under totals they do not belong to.
     auto *detalle = prueba::hijo<QTableWidget>(v, "MSFlexGrid2");
-    QCOMPARE(detalle->columnCount(), 0);
+    const auto vacio = [detalle]() -> QString {
+        if (detalle->columnCount() != 5 || detalle->rowCount() != 2)
+            return QStringLiteral("%1 x %2").arg(detalle->columnCount()).arg(detalle->rowCount());
+        for (int c = 0; c < 5; ++c) {
+            const QTableWidgetItem *h = detalle->horizontalHeaderItem(c);
+            if (!h || !h->text().isEmpty())
+                return QStringLiteral("encabezado %1: %2").arg(c).arg(h ? h->text() : "numerado");
+            for (int f = 0; f < 2; ++f) {
+                const QTableWidgetItem *i = detalle->item(f, c);
+                if (i && !i->text().isEmpty())
+                    return QStringLiteral("celda %1,%2: %3").arg(f).arg(c).arg(i->text());
+            }
+        }
+        return QString();
+    };
+    QCOMPARE(vacio(), QString());
     emit totales->cellDoubleClicked(2, 1);
-    prueba::hijo<QPushButton>(v, "CmdBuscar")->click();
     QCOMPARE(detalle->horizontalHeaderItem(1)->text(), QStringLiteral("Cuenta"));
     QCOMPARE(detalle->rowCount(), 2);
     QCOMPARE(detalle->item(1, 4)->text(), QStringLiteral("t1"));
     QCOMPARE(detalle->item(1, 5)->text(), QStringLiteral("1-Ana"));
     QCOMPARE(detalle->item(1, 6)->text(), QStringLiteral("2-Beto"));
+    prueba::hijo<QPushButton>(v, "CmdBuscar")->click();
+    QCOMPARE(vacio(), QString());
+    QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
     QVERIFY(!v.Torta().isNull());
 
     // "Imprimir": the chart under the search's period and grouping, as text.

@@ -25,15 +25,7 @@ Monto MontoDeTexto(const QString &texto)
 
 QString TextoCantidad(double valor)
 {
-    QString t = QString::number(valor, 'f', 4);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    if (t == QLatin1String("-0"))
-        t = QStringLiteral("0");
-    const QString decimal = ModGlobal::Regional().SimboloDecimal;
-    if (decimal != QLatin1String("."))
-        t.replace(QLatin1Char('.'), decimal);
-    return t;
+    return ModGlobal::TextoNumero(valor);
 }
 
 QString TextoMonto(Monto m)

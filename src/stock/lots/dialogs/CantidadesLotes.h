@@ -20,8 +20,7 @@ double DeMonto(Monto m);
 // A cell's amount: the text read by the stock movements' rule (LeeCantidad),
 // 0 when it is no number.
 Monto MontoDeTexto(const QString &texto);
-// A quantity as the cells show it: the regional decimal symbol, no
-// trailing zeros.
+// A quantity as the cells show it (ModGlobal::TextoNumero).
 QString TextoCantidad(double valor);
 QString TextoMonto(Monto m);
 
