@@ -67,7 +67,7 @@ double proximoNumero(ClsBaseDatos &base, const QString &unidad)
 
 // A movement's moment: the day given (the server's when none) at the
 // server's time, to the minute. Every movement is stored so, that those of
-// one minute rank by the order in which they were recorded alone.
+// one minute rank by the order they were recorded in (ID) alone.
 QDateTime momentoMovimiento(const QDate &dia = QDate())
 {
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
