@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
+
 namespace prueba {
 
 // Answers the program's message and input boxes from a script and records
@@ -29,10 +31,15 @@ public:
     QQueue<QString> textos;
     int respuestaPorDefecto = tarvisol::vb::vbOK;
     QList<Mostrado> mostrados;
+    // Runs while a message box is shown, as if the user took that long to
+    // read it (what else happens meanwhile, what state the program is in).
+    std::function<void(const Mostrado &)> alMostrar;
 
     int MsgBox(const QString &texto, int botones, const QString &titulo) override
     {
         mostrados.append({ texto, botones, titulo });
+        if (alMostrar)
+            alMostrar(mostrados.last());
         return respuestas.isEmpty() ? respuestaPorDefecto : respuestas.dequeue();
     }
     QString InputBox(const QString &texto, const QString &titulo, const QString &,

@@ -8,6 +8,7 @@
 #include "session/FormatoRegional.h"
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/editor/RefrescoLista.h"
+#include "workorders/lifecycle/Comunes.h"
 
 #include <QProcess>
 #include <QSet>
@@ -61,7 +62,7 @@ private slots:
     void grabar();
     void estadoFinal_data();
     void estadoFinal();
-    void fallaEnMedio_data() { prueba::motores_data(); }
+    void fallaEnMedio_data();
     void fallaEnMedio();
     void totales_data() { prueba::motores_data(); }
     void totales();
@@ -430,12 +431,16 @@ void TstEditorTareas::estadoFinal_data()
     QTest::addColumn<int>("respuesta"); // to the question; 0: none asked
     QTest::addColumn<int>("terminadas"); // lines of the code finished
     QTest::addColumn<int>("ordenFinalizada");
+    QTest::addColumn<bool>("gemelaFinalizada"); // the other line of the code, finished before
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + " otra tarea pendiente")) << m << true << 0 << 2 << 0;
+        QTest::newRow(qPrintable(m + " otra tarea pendiente"))
+            << m << true << 0 << 2 << 0 << false;
         QTest::newRow(qPrintable(m + " la última, sí"))
-            << m << false << int(tarvisol::vb::vbYes) << 2 << 1;
+            << m << false << int(tarvisol::vb::vbYes) << 2 << 1 << false;
         QTest::newRow(qPrintable(m + " la última, no"))
-            << m << false << int(tarvisol::vb::vbNo) << 0 << 0;
+            << m << false << int(tarvisol::vb::vbNo) << 0 << 0 << false;
+        QTest::newRow(qPrintable(m + " la gemela ya finalizada"))
+            << m << true << 0 << 2 << 0 << true;
     }
 }
 
@@ -446,11 +451,16 @@ void TstEditorTareas::estadoFinal()
     QFETCH(int, respuesta);
     QFETCH(int, terminadas);
     QFETCH(int, ordenFinalizada);
+    QFETCH(bool, gemelaFinalizada);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QList<bool> enTransaccion;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        enTransaccion << s.EnTransaccion();
+    };
 
     // The lines, as the editor writes them: two of task 5, maybe one of 6.
     EditorTarea e;
@@ -470,6 +480,12 @@ void TstEditorTareas::estadoFinal()
     }
     QVERIFY(avisos.mostrados.isEmpty());
     const qlonglong movimientos = entero("SELECT COUNT(*) FROM V_MV_STATUS");
+    const QDateTime antes(QDate(2026, 1, 14), QTime(0, 0));
+    if (gemelaFinalizada) {
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? "
+                                          "WHERE ID = ?"),
+            { antes, lineas.at(1) }));
+    }
 
     // The first line, loaded and saved with the final status.
     poneOrden(e, Real);
@@ -485,13 +501,21 @@ void TstEditorTareas::estadoFinal()
         avisos.respuestas.enqueue(respuesta);
     QCOMPARE(e.GrabarTarea(true), respuesta == tarvisol::vb::vbNo);
 
-    QCOMPARE(avisos.mostrados.size(), respuesta ? 1 : 0);
+    QCOMPARE(avisos.mostrados.size(), (respuesta ? 1 : 0) + (gemelaFinalizada ? 1 : 0));
     if (respuesta)
         QVERIFY(avisos.mostrados.first().texto.startsWith("El estado elegido finaliza la tarea"));
+    // The note on the line finished before, once the save has committed.
+    if (gemelaFinalizada) {
+        QCOMPARE(avisos.mostrados.last().texto,
+            QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:")
+                + tarvisol::ciclo::TextoFechaSistema(antes));
+        QCOMPARE(enTransaccion.last(), false);
+    }
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDTAREA = '   5' AND "
                     "FECHAREALFIN IS NOT NULL"),
         terminadas);
-    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_DIARIOS WHERE IDTAREA = '   5'"), terminadas);
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_DIARIOS WHERE IDTAREA = '   5'"),
+        terminadas - (gemelaFinalizada ? 1 : 0));
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDTAREA = '   6' AND "
                     "FECHAREALFIN IS NOT NULL"),
         0);
@@ -511,10 +535,25 @@ void TstEditorTareas::estadoFinal()
     QVERIFY(!s.EnTransaccion());
 }
 
-// A failure in the middle of a save leaves nothing of it and keeps the entries.
+// A failure in the middle of a save leaves nothing of it and keeps the
+// entries; it is told once, after the rollback, and logged in one row.
+void TstEditorTareas::fallaEnMedio_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("sentencia");
+    QTest::addColumn<QString>("tabla");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " los totales de la orden"))
+            << m << "UPDATE" << "V_MV_CPTE";
+        QTest::newRow(qPrintable(m + " el estado")) << m << "INSERT" << "V_MV_STATUS";
+    }
+}
+
 void TstEditorTareas::fallaEnMedio()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, sentencia);
+    QFETCH(QString, tabla);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
@@ -531,8 +570,13 @@ void TstEditorTareas::fallaEnMedio()
     const qlonglong ordenes = entero("SELECT COUNT(*) FROM V_MV_CPTE");
     const qlonglong movimientos = entero("SELECT COUNT(*) FROM V_MV_STATUS");
     const qlonglong errores = entero("SELECT COUNT(*) FROM AUX_ERR");
-    // The header and the task line go in; the order's totals then fail.
-    QVERIFY(prueba::FallaAlActualizarOrdenes(s));
+    // The header and the task line go in; the status or the order's totals
+    // then fail.
+    QVERIFY(prueba::HaceFallar(s, sentencia, tabla, QStringLiteral("falla_grabar")));
+    QList<bool> enTransaccion;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        enTransaccion << s.EnTransaccion();
+    };
 
     QCOMPARE(e.GrabarTarea(true), true);
     QVERIFY(e.HayError);
@@ -544,6 +588,9 @@ void TstEditorTareas::fallaEnMedio()
     QCOMPARE(entero("SELECT COUNT(*) FROM AUX_ERR"), errores + 1);
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador!"));
+    QVERIFY2(avisos.mostrados.first().texto.contains(QLatin1String("falla inyectada")),
+        qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(enTransaccion, QList<bool>({ false }));
     // The entries stay for a second try.
     QCOMPARE(e.Texto("IdTarea"), QStringLiteral("5"));
     QCOMPARE(e.Texto("Descripcion"), QStringLiteral("Revisión general"));

@@ -713,6 +713,9 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     }
 
     QStringList hecho; // what ran, for the error log
+    // The finishing's notes on lines finished already: shown once the save's
+    // transaction has ended, never while another workstation would wait.
+    QStringList notas;
     auto falla = [&](numeracion::TransaccionNumeracion &t, const QString &porDefecto) {
         const QString texto = !porDefecto.isEmpty()
             ? porDefecto
@@ -723,6 +726,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         ModGlobal::GrabaErrorSQL(hecho.join(QLatin1Char('\r')), proceso, numero, texto);
         s.Errors().Clear();
         HayError = true;
+        ABM_Varios::MuestraAvisos(notas);
         MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al Operador!"));
         return true;
     };
@@ -834,8 +838,9 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     QString fecha;
     QString motivo;
     hecho << QStringLiteral("INSERT INTO V_MV_STATUS ") + estado;
+    // Its refusal is told once, by the save's own failure after the rollback.
     if (ABM_Varios::RegistrarEstado(nroMov, idComprobante, idTarea, estado, cuenta, observaciones,
-            QStringLiteral("OT"), secuencia, fecha, &motivo)
+            QStringLiteral("OT"), secuencia, fecha, &motivo, false)
         == ABM_Varios::Registro::Error)
         return falla(t, motivo);
 
@@ -852,10 +857,10 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             QString fin;
             s.Errors().Clear();
             hecho << QStringLiteral("FinalizarOT ") + idComprobante;
-            // No note on lines finished already: it would hold the save's
-            // transaction open while it is read.
+            // The notes on lines finished already are shown after the commit.
             finalizadas = ABM_Varios::FinalizarOT(QStringLiteral("OT"), idComprobante,
-                QString::number(complemento), motivoFin, idTarea, QString(), fin, true);
+                QString::number(complemento), motivoFin, idTarea, QString(), fin, false, true,
+                &notas);
             if (!finalizadas) {
                 if (s.Errors().Count() > 0)
                     return falla(t, motivoFin);
@@ -896,6 +901,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         return falla(t, QStringLiteral("No se pudo confirmar la grabación"));
     HayError = false;
 
+    ABM_Varios::MuestraAvisos(notas);
     if (!rechazo.isEmpty())
         MsgBox(rechazo + QStringLiteral("\nImposible finalizar!!!"), vb::vbCritical,
             QStringLiteral("Atención"));

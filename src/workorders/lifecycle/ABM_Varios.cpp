@@ -67,7 +67,7 @@ double proximoNumero(ClsBaseDatos &base, const QString &unidad)
 
 // A movement's moment: the day given (the server's when none) at the
 // server's time, to the minute. Every movement is stored so, that those of
-// one minute rank by their numbers alone.
+// one minute rank by the order they were recorded in (ID) alone.
 QDateTime momentoMovimiento(const QDate &dia = QDate())
 {
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
@@ -135,6 +135,31 @@ QStringList codigosLista(const QString &lista)
     }
     return r;
 }
+
+// The error-log row of the last movement the database refused inside a
+// caller's transaction: written there it would go with the rollback, so it
+// waits for GrabaErrorRegistroPendiente.
+struct FilaErrorRegistro
+{
+    bool pendiente = false;
+    long numero = 0;
+    QString texto;
+};
+
+FilaErrorRegistro &errorRegistroPendiente()
+{
+    static FilaErrorRegistro fila;
+    return fila;
+}
+
+void grabaErrorRegistro(long numero, const QString &texto)
+{
+    QString proceso = ModGlobal::NombreEjecutable();
+    ModGlobal::GrabaErrorSQL(InsercionMovimiento, proceso, numero, texto);
+}
+
+const QString TareaYaFinalizada
+    = QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:");
 
 const QString OTInexistente = QStringLiteral("La Orden de Trabajo informada es inexistente!");
 const QString OTAnulada
@@ -218,9 +243,11 @@ QString OrdenMovimientos(const QString &alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     // A movement without a date ranks last on both engines (PostgreSQL puts
-    // nulls first in a descending order).
+    // nulls first in a descending order). Within one minute the later
+    // recorded comes first: the database's ID grows across business units,
+    // where NROMOV is numbered within each.
     return QStringLiteral("CASE WHEN %1FECHAHORA IS NULL THEN 1 ELSE 0 END, %1FECHAHORA DESC, "
-                          "%1NROMOV DESC")
+                          "%1ID DESC")
         .arg(a);
 }
 
@@ -300,6 +327,8 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
     double secuencia, QString &fecha, QString *motivo, bool mostrarAvisos)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
+    // Only this recording's failure waits for the caller's rollback.
+    errorRegistroPendiente() = {};
     auto falla = [&](Registro r, const QString &texto, int botones, const QString &titulo) {
         if (motivo)
             *motivo = texto;
@@ -349,9 +378,11 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
 
     double numero = nroMov;
     tarvisol::db::ErroresConexion errores;
+    bool propia = false;
     {
         // Joins the caller's transaction when there is one.
         tarvisol::ciclo::Transaccion t(base);
+        propia = t.propia();
         if (t.valida() && insertaMovimiento(base, valores, &numero) && t.confirma()) {
             nroMov = numero;
             return Registro::Registrado;
@@ -359,55 +390,37 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
         errores = base.Errors();
     }
     // One error row for the change that failed, written after the rollback so
-    // that it stays.
+    // that it stays: now when the transaction was this recording's own, by
+    // the caller after its rollback otherwise.
     base.Errors() = errores;
     const QString motor = errores.PrimeraDescripcion();
     const QString texto = QStringLiteral("No se pudo registrar el estado %1 de la Orden de "
                                          "Trabajo %2: %3")
                               .arg(estado.trimmed(), idComprobante.trimmed(), motor);
-    QString proceso = ModGlobal::NombreEjecutable();
-    ModGlobal::GrabaErrorSQL(InsercionMovimiento, proceso,
-        errores.isEmpty() ? tarvisol::db::NativeError::Desconocido : errores.Item(0).NativeError,
-        texto);
+    const long nativo
+        = errores.isEmpty() ? tarvisol::db::NativeError::Desconocido : errores.Item(0).NativeError;
+    if (propia)
+        grabaErrorRegistro(nativo, texto);
+    else
+        errorRegistroPendiente() = { true, nativo, texto };
     base.Errors() = errores;
     return falla(Registro::Error, texto, tarvisol::vb::vbOKOnly, QString());
 }
 
-bool RegistrarEstadoInicial(
-    ClsBaseDatos &s, const QString &tc, const QString &idComprobante, const QString &cuenta)
+void GrabaErrorRegistroPendiente()
 {
-    const QString codigo = FormatoCodigo(
-        ModGlobal::LeeConfiguracion(s, QStringLiteral("CodigoEstadoDefault"), nullptr,
-            QStringLiteral("RegistrarEstadoInicial"))
-            .trimmed(),
-        4);
-    if (codigo.isEmpty())
-        return true;
-    const tarvisol::db::ErroresConexion previos = s.Errors();
-    const int erroresAntes = previos.Count();
-    const Recordset catalogo = s.AbrirRecordset(
-        QStringLiteral("SELECT DESCRIPCION FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { codigo });
-    if (s.Errors().Count() > erroresAntes)
-        return false;
-    if (catalogo.Eof())
-        return true;
-    const QString unidad
-        = FormatoCodigo(ModGlobal::UnidadNegocio.trimmed().isEmpty() ? QStringLiteral("1")
-                                                                     : ModGlobal::UnidadNegocio,
-            4);
-    const QString tecnico = FormatoCodigo(s.BuscaValor(QStringLiteral("V_TA_TECNICOS"),
-                                              ModGlobal::UsuarioSesion, QStringLiteral("IDTECNICO"),
-                                              QStringLiteral("usuarioasociado")),
-        4);
-    // Inside the caller's transaction, so that it stays only with the order.
-    double numero = 0;
-    if (!insertaMovimiento(s,
-            { unidad, tc, idComprobante, QStringLiteral(""), codigo, momentoMovimiento(),
-                ModGlobal::UsuarioSesion, cuenta, catalogo.Texto(0), 1, tecnico },
-            &numero))
-        return false;
-    s.Errors() = previos;
-    return true;
+    FilaErrorRegistro &fila = errorRegistroPendiente();
+    if (!fila.pendiente || ModGlobal::BaseDatos().EnTransaccion())
+        return;
+    const FilaErrorRegistro escribir = fila;
+    fila = {};
+    grabaErrorRegistro(escribir.numero, escribir.texto);
+}
+
+void MuestraAvisos(const QStringList &avisos)
+{
+    for (const QString &a : avisos)
+        tarvisol::MsgBox(a, tarvisol::vb::vbOKOnly);
 }
 
 QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, const QString &idTarea,
@@ -453,7 +466,7 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 
 bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
     QString &motivo, const QString &idTarea, const QString &id, QString &fecha, bool noMostrarAviso,
-    bool registraEstadoFinal)
+    bool registraEstadoFinal, QStringList *avisos)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     base.Errors().Clear();
@@ -538,14 +551,20 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         return fallaBase();
 
     QStringList yaFinalizadas;
+    // The notes on tasks finished before: never shown while a transaction is
+    // open (another workstation would wait for it while the user reads).
+    // Handed to the caller when it asks for them; shown here only once this
+    // call's own transaction has ended.
     auto avisaFinalizadas = [&]() {
         if (noMostrarAviso)
             return;
-        for (const QString &f : yaFinalizadas) {
-            tarvisol::MsgBox(
-                QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:") + f,
-                tarvisol::vb::vbOKOnly);
-        }
+        QStringList notas;
+        for (const QString &f : yaFinalizadas)
+            notas << TareaYaFinalizada + f;
+        if (avisos)
+            *avisos << notas;
+        else if (!base.EnTransaccion())
+            MuestraAvisos(notas);
     };
 
     motivo.clear();
@@ -594,10 +613,7 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     // so and stores nothing, so that the order's end and its final status
     // are not written a second time.
     if (conFila && finalizadasAhora == 0 && !yaFinalizadas.isEmpty()) {
-        motivo = yaCerrada ? OTFinalizada
-                           : QStringLiteral("La tarea ya se encuenta finalizada, fecha de "
-                                            "finalizacion:")
-                + yaFinalizadas.first();
+        motivo = yaCerrada ? OTFinalizada : TareaYaFinalizada + yaFinalizadas.first();
         return false;
     }
 
@@ -686,46 +702,60 @@ bool TomaOrden(ClsBaseDatos &base, const QString &tc, const QString &idComproban
 
 bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,
     const QString &id, QString &fechaFin, const QString &fechaEstado, bool noMostrarAviso,
-    QString &motivo)
+    QString &motivo, QStringList *avisos)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     base.Errors().Clear();
-    tarvisol::ciclo::Transaccion t(base);
-    auto fallaBase = [&]() {
-        motivo = tarvisol::ciclo::PrimerError(base);
-        if (motivo.isEmpty())
-            motivo = QStringLiteral("No se pudo finalizar la tarea.");
-        return false;
-    };
-    if (!t.valida())
-        return fallaBase();
-    // The finishing claims the order's row first; the status numbering is
-    // taken after it, as every finishing takes them.
-    if (!FinalizarOT(
-            tc, idComprobante, QStringLiteral("0"), motivo, idTarea, id, fechaFin, noMostrarAviso))
-        return false;
-    bool valido = false;
-    const qlonglong fila = id.trimmed().toLongLong(&valido);
-    const Recordset linea
-        = base.AbrirRecordset(QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
+    QStringList notas;
+    bool registro = false;
+    const bool ok = [&] {
+        tarvisol::ciclo::Transaccion t(base);
+        auto fallaBase = [&]() {
+            motivo = tarvisol::ciclo::PrimerError(base);
+            if (motivo.isEmpty())
+                motivo = QStringLiteral("No se pudo finalizar la tarea.");
+            return false;
+        };
+        if (!t.valida())
+            return fallaBase();
+        // The finishing claims the order's row first; the status numbering is
+        // taken after it, as every finishing takes them.
+        if (!FinalizarOT(tc, idComprobante, QStringLiteral("0"), motivo, idTarea, id, fechaFin,
+                noMostrarAviso, true, &notas))
+            return false;
+        bool valido = false;
+        const qlonglong fila = id.trimmed().toLongLong(&valido);
+        const Recordset linea = base.AbrirRecordset(
+            QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
             { valido ? fila : -1 });
-    if (!linea.Abierto())
-        return fallaBase();
-    // The status is the line's own: recorded with its sequence.
-    const double secuencia = linea.Eof() ? 0 : linea.Numero(QStringLiteral("SECUENCIA"));
-    double nroMov = 0;
-    QString observaciones;
-    QString dia = fechaEstado;
-    const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
-        tarvisol::ciclo::TareaDeMovimiento(idTarea), ModGlobal::ObtieneEstadoFinal(), QString(),
-        observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia, dia,
-        &motivo, false);
-    if (r != Registro::Registrado && r != Registro::SinEstado)
-        return false;
-    if (!t.confirma())
-        return fallaBase();
-    motivo.clear();
-    return true;
+        if (!linea.Abierto())
+            return fallaBase();
+        // The status is the line's own: recorded with its sequence.
+        const double secuencia = linea.Eof() ? 0 : linea.Numero(QStringLiteral("SECUENCIA"));
+        double nroMov = 0;
+        QString observaciones;
+        QString dia = fechaEstado;
+        registro = true;
+        const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
+            tarvisol::ciclo::TareaDeMovimiento(idTarea), ModGlobal::ObtieneEstadoFinal(), QString(),
+            observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia,
+            dia, &motivo, false);
+        if (r != Registro::Registrado && r != Registro::SinEstado)
+            return false;
+        if (!t.confirma())
+            return fallaBase();
+        motivo.clear();
+        return true;
+    }();
+    // The transaction has ended: the line's status refused inside it is
+    // logged now, and the notes gathered in it may be shown.
+    if (registro)
+        GrabaErrorRegistroPendiente();
+    if (avisos)
+        *avisos << notas;
+    else if (!base.EnTransaccion())
+        MuestraAvisos(notas);
+    return ok;
 }
 
 } // namespace ABM_Varios

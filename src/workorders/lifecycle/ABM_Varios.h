@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvisol::db {
 class ClsBaseDatos;
@@ -12,8 +13,9 @@ namespace ABM_Varios {
 // The one rule for "the current status" of an order or of a task line, that
 // the lists, the task editor, the status change window and the history
 // share. Movements are ranked newest first by OrdenMovimientos: the latest
-// day and time, and within the same minute the later movement number. The
-// current status is the first of them:
+// day and time, and within the same minute the one recorded later (by the
+// table's ID, whichever business unit recorded it: movement numbers are
+// counted within each unit). The current status is the first of them:
 // - of a task line (SubconsultaEstadoTarea): among the movements of its
 //   task code recorded for that line (its sequence as RegistrarEstado stores
 //   it: plus one) or for no line of the order (a change made for the task),
@@ -68,25 +70,26 @@ enum class Registro {
 // the number used, `observaciones` the description, `fecha` the day used.
 // Failures are shown ("Aviso al Usuario" for an unknown status, the
 // database's text otherwise) unless `mostrarAvisos` is false, and are always
-// returned, with the reason in `motivo`; a change that fails leaves one row
-// in the error log. Runs in the caller's transaction when there is one (the
+// returned, with the reason in `motivo`; a caller with a transaction open
+// passes false and shows the reason once that transaction has ended. A
+// change that the database refuses leaves one row in the error log, written
+// after the rollback: at once when the recording had its own transaction;
+// inside a caller's, by GrabaErrorRegistroPendiente once the caller has
+// rolled back. Runs in the caller's transaction when there is one (the
 // numbering stays held until that transaction ends).
 Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QString &idTarea,
     const QString &idEstado, const QString &cuenta, QString &observaciones, const QString &tc,
     double secuencia, QString &fecha, QString *motivo = nullptr, bool mostrarAvisos = true);
 
-// The first movement of an order just made (from a schedule or a request):
-// the default status of the work-order settings ("CodigoEstadoDefault") for
-// the whole order, with the status's description, the order's account, the
-// session user and his technician and the server's time to the minute (as
-// every movement keeps it), numbered within the business unit. Written on
-// `s` inside the caller's transaction (a number another workstation took
-// meanwhile is taken again), so that it stays only with the order. Nothing
-// is written, and true returned, when the setting is blank or names no status
-// of the catalogue. False, with the session's errors, when the database
-// refused it.
-bool RegistrarEstadoInicial(tarvisol::db::ClsBaseDatos &s, const QString &tc,
-    const QString &idComprobante, const QString &cuenta);
+// Writes the error-log row of the movement that the last RegistrarEstado
+// could not record inside a caller's transaction, once no transaction is
+// open any more; nothing when there is none waiting.
+void GrabaErrorRegistroPendiente();
+
+// Shows notes gathered while a transaction was open (FinalizarOT's notes on
+// tasks finished before), one box each. Called once the transaction has
+// ended, committed or rolled back.
+void MuestraAvisos(const QStringList &avisos);
 
 // The allowed-previous-status rule: "" when the task may change to
 // `idEstado`, otherwise the refusal text to show the user.
@@ -108,9 +111,16 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 // task lacking required data: the tasks finished before it stay finished)
 // or a database failure (nothing stays written). An empty `fecha` becomes
 // the server's date ("dd/MM/yy") in the caller's variable.
+// Unless `noMostrarAviso`, each task of the call finished before gives a
+// note ("La tarea ya se encuenta finalizada, fecha de finalizacion:" and its
+// date), never shown while a transaction is open: with `avisos` the notes
+// are added there for the caller to show (MuestraAvisos) after its
+// transaction has ended, which a caller that calls inside its own
+// transaction must do; without it they are shown once this call's own
+// transaction has ended.
 bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
     QString &motivo, const QString &idTarea, const QString &id, QString &fecha,
-    bool noMostrarAviso, bool registraEstadoFinal = true);
+    bool noMostrarAviso, bool registraEstadoFinal = true, QStringList *avisos = nullptr);
 
 // Takes the row of the order `idComprobante` (every complement) inside the
 // session's open transaction, until that transaction ends. Whoever writes an
@@ -128,9 +138,11 @@ bool TomaOrden(tarvisol::db::ClsBaseDatos &base, const QString &tc, const QStrin
 // empty) in one transaction, the order's row taken first: the line is never
 // finished without its status, nor the status kept without the finishing.
 // False with the reason in `motivo` (FinalizarOT's refusals, or the status
-// that could not be recorded); nothing is then stored.
+// that could not be recorded); nothing is then stored. FinalizarOT's notes
+// (unless `noMostrarAviso`) go to `avisos` when given, else they are shown
+// once the transaction has ended.
 bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,
     const QString &id, QString &fechaFin, const QString &fechaEstado, bool noMostrarAviso,
-    QString &motivo);
+    QString &motivo, QStringList *avisos = nullptr);
 
 } // namespace ABM_Varios

@@ -238,8 +238,14 @@ void EditorCeldas::teclaCaja(int tecla)
     case Qt::Key_Down:
         m_grilla->setFocus();
         guarda();
-        if (m_grilla->currentRow() < m_grilla->rowCount() - 1)
-            m_grilla->setCurrentCell(m_grilla->currentRow() + 1, m_grilla->currentColumn());
+        if (m_grilla->currentRow() < m_grilla->rowCount() - 1) {
+            // The row's first column; the grids hide their first one (the
+            // row's key), so the first the user sees.
+            int primera = 0;
+            while (primera < m_grilla->columnCount() - 1 && m_grilla->isColumnHidden(primera))
+                ++primera;
+            m_grilla->setCurrentCell(m_grilla->currentRow() + 1, primera);
+        }
         break;
     default:
         return;

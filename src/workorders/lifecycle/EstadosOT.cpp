@@ -99,47 +99,75 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
     }
 
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    auto falloBase = [&s]() {
-        MsgBox(PrimerError(s), vb::vbCritical, QStringLiteral("Atención"));
-        return false;
-    };
-    // The movement and the finishing it asks for stand or fall together: a
-    // finishing status never stays on an order that is not finished. The
-    // order's row is taken first, before the status numbering, as every
-    // finishing takes them.
-    Transaccion t(s);
-    if (!t.valida())
-        return falloBase();
-    if (finaliza && !ABM_Varios::TomaOrden(s, QStringLiteral("OT"), pOT))
-        return falloBase();
-    double nroMov = 0;
-    QString observaciones = detalle;
-    QString fecha;
-    const ABM_Varios::Registro r = ABM_Varios::RegistrarEstado(
-        nroMov, pOT, pTarea, estado, pCuenta, observaciones, QStringLiteral("OT"), 0, fecha);
-    if (r != ABM_Varios::Registro::Registrado)
-        return false;
-    if (finaliza) {
+    // Nothing is shown while the transaction is open: another workstation
+    // recording a status would wait for it while the user reads. The box of
+    // a failure and the finishing's notes wait for the commit or rollback.
+    struct Aviso
+    {
+        QString texto;
+        int botones = vb::vbOKOnly;
+        QString titulo;
+    } aviso;
+    QStringList notas;
+    bool registro = false;
+    const bool ok = [&] {
+        auto falloBase = [&]() {
+            aviso = { PrimerError(s), vb::vbCritical, QStringLiteral("Atención") };
+            return false;
+        };
+        // The movement and the finishing it asks for stand or fall together:
+        // a finishing status never stays on an order that is not finished.
+        // The order's row is taken first, before the status numbering, as
+        // every finishing takes them.
+        Transaccion t(s);
+        if (!t.valida())
+            return falloBase();
+        if (finaliza && !ABM_Varios::TomaOrden(s, QStringLiteral("OT"), pOT))
+            return falloBase();
+        double nroMov = 0;
+        QString observaciones = detalle;
+        QString fecha;
         QString motivo;
-        QString fin;
-        // The finishing records the order's final status after the chosen
-        // one, so that a company's own finishing status leaves the order on
-        // the final one; only the final status itself, chosen for the order,
-        // is not recorded twice.
-        const bool esElFinal = pTarea.trimmed().isEmpty()
-            && estado.trimmed().compare(
-                   ModGlobal::ObtieneEstadoFinal().trimmed(), Qt::CaseInsensitive)
-                == 0;
-        if (!ABM_Varios::FinalizarOT(QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {}, {},
-                fin, false, !esElFinal)) {
-            MsgBox(QStringLiteral("Imposible finalizar!!!\r\n") + motivo, vb::vbCritical,
-                QStringLiteral("Atención"));
+        registro = true;
+        const ABM_Varios::Registro r = ABM_Varios::RegistrarEstado(nroMov, pOT, pTarea, estado,
+            pCuenta, observaciones, QStringLiteral("OT"), 0, fecha, &motivo, false);
+        if (r == ABM_Varios::Registro::Inexistente) {
+            aviso = { motivo, vb::vbInformation, QStringLiteral("Aviso al Usuario") };
             return false;
         }
-    }
-    if (!t.confirma())
-        return falloBase();
-    return true;
+        if (r != ABM_Varios::Registro::Registrado) {
+            aviso = { motivo, vb::vbOKOnly, QString() };
+            return false;
+        }
+        if (finaliza) {
+            QString fin;
+            // The finishing records the order's final status after the chosen
+            // one, so that a company's own finishing status leaves the order
+            // on the final one; only the final status itself, chosen for the
+            // order, is not recorded twice.
+            const bool esElFinal = pTarea.trimmed().isEmpty()
+                && estado.trimmed().compare(
+                       ModGlobal::ObtieneEstadoFinal().trimmed(), Qt::CaseInsensitive)
+                    == 0;
+            if (!ABM_Varios::FinalizarOT(QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {},
+                    {}, fin, false, !esElFinal, &notas)) {
+                aviso = { QStringLiteral("Imposible finalizar!!!\r\n") + motivo, vb::vbCritical,
+                    QStringLiteral("Atención") };
+                return false;
+            }
+        }
+        if (!t.confirma())
+            return falloBase();
+        return true;
+    }();
+    // The transaction has ended: a refused movement's error row is written
+    // now, so that the rollback does not take it, and the boxes are shown.
+    if (registro)
+        ABM_Varios::GrabaErrorRegistroPendiente();
+    ABM_Varios::MuestraAvisos(notas);
+    if (!aviso.texto.isEmpty())
+        MsgBox(aviso.texto, aviso.botones, aviso.titulo);
+    return ok;
 }
 
 QString TituloHistorial(const QString &pOT, const QString &pTarea)

@@ -44,7 +44,8 @@ bool EstadoFinaliza(const QString &codigo);
 // status itself was chosen for the order). The movement
 // and the finishing are one transaction: when the order cannot be finished
 // the user is told why and nothing stays written. True only when the
-// movement was written; every failure has been told.
+// movement was written; every failure has been told, and every note of the
+// finishing shown, once the transaction has ended.
 bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCuenta,
     const QString &codigo, const QString &detalle);
 

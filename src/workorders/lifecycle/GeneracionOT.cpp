@@ -6,7 +6,6 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
-#include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/Comunes.h"
 
 #include <QHash>
@@ -184,9 +183,6 @@ Hecho GenerarOTDesdeCronograma(const QString &idComprobanteOrigen, qlonglong idC
         || !base.Ejecutar(sqlAgenda))
         return falla();
 
-    if (!ABM_Varios::RegistrarEstadoInicial(
-            base, QStringLiteral("OT"), nuevo, origen.Texto(QStringLiteral("CUENTA"))))
-        return falla();
     if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET IdComprobante = ? WHERE ID = ? "
                                       "AND IdComprobante = '0'"),
             { nuevo, idCronograma }, &filas))

@@ -8,7 +8,6 @@
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
-#include "workorders/lifecycle/ABM_Varios.h"
 
 #include <QHash>
 
@@ -317,10 +316,6 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 "
                                    "WHERE IDCOMPROBANTE = ? AND TC = 'NP'"),
             { solicitud }))
-        return falla();
-    // The new order's first status, with it or not at all.
-    if (!ABM_Varios::RegistrarEstadoInicial(
-            s, QStringLiteral("OT"), orden, cabecera.Texto(QStringLiteral("CUENTA"))))
         return falla();
 
     // The number is registered in its book; a work order whose number no

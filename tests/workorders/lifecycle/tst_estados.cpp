@@ -52,14 +52,16 @@ private slots:
     void estadoFinalDeUnaTarea();
     void estadoQueFinaliza_data();
     void estadoQueFinaliza();
-    void cambioEnElMinutoDeLaCreacion_data() { prueba::motores_data(); }
-    void cambioEnElMinutoDeLaCreacion();
+    void mismoMinutoOtraUnidad_data();
+    void mismoMinutoOtraUnidad();
     void registra_data() { prueba::motores_data(); }
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
     void numeroTomadoSeReintenta();
     void registroRechazado_data();
     void registroRechazado();
+    void ventanaConRegistroRechazado_data();
+    void ventanaConRegistroRechazado();
     void estadoActual_data() { prueba::motores_data(); }
     void estadoActual();
     void proximaSecuencia_data() { prueba::motores_data(); }
@@ -322,49 +324,85 @@ void TstEstados::estadoQueFinaliza()
         0LL);
 }
 
-// An order made and its status changed within the same minute: the change
-// is the current status for the window's rule, the reader and the list,
-// since every movement keeps its minute alone and ties go to the later one.
-void TstEstados::cambioEnElMinutoDeLaCreacion()
+// Two changes of one order recorded in the same minute by sessions of
+// different business units: the later one is the current status for the
+// reader, the list's status filter and the window's rule, whatever the
+// movement numbers of each unit (unit 1 has numbered 11 movements already).
+void TstEstados::mismoMinutoOtraUnidad_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QStringList>("cambios"); // "unit:status", in recording order
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("texto"); // the list's "Codigo Estado"
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" iniciada por la unidad 2")))
+            << m << QStringList { "1:1", "2:2" } << "2" << "2 INICIADO";
+        QTest::newRow(qPrintable(m + QStringLiteral(" anulada por la unidad 2")))
+            << m << QStringList { "1:2", "2:4" } << "4" << "4 ANULADO";
+        QTest::newRow(qPrintable(m + QStringLiteral(" anulada por la unidad 1 tras la 2")))
+            << m << QStringList { "2:2", "1:4" } << "4" << "4 ANULADO";
+        QTest::newRow(qPrintable(m + QStringLiteral(" tres cambios de dos unidades")))
+            << m << QStringList { "1:1", "2:2", "1:4" } << "4" << "4 ANULADO";
+    }
+}
+
+void TstEstados::mismoMinutoOtraUnidad()
 {
     QFETCH(QString, motor);
+    QFETCH(QStringList, cambios);
+    QFETCH(QString, actual);
+    QFETCH(QString, texto);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
-                                      "VALUES ('CodigoEstadoDefault', '1')")));
     QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
-    {
-        // The first movement, as an order made from a schedule or a request
-        // gets it inside its own transaction.
-        tarvisol::ciclo::Transaccion t(s);
-        QVERIFY(t.valida());
-        QVERIFY(ABM_Varios::RegistrarEstadoInicial(
-            s, QStringLiteral("OT"), OT, QStringLiteral("C0001")));
-        QVERIFY(t.confirma());
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, "
+                                      "IDCOMPROBANTE, IDTAREA, IDESTADO, FECHAHORA, SECUENCIA) "
+                                      "VALUES (11, '   1', 'OT', 'otra', '', '   1', ?, 1)"),
+        { QDateTime(QDate(2026, 1, 2), QTime(9, 0)) }));
+
+    for (const QString &c : cambios) {
+        ModGlobal::UnidadNegocio = QStringLiteral("   ") + c.section(QLatin1Char(':'), 0, 0);
+        double nro = 0;
+        QString obs;
+        QString fecha;
+        QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QString(), c.section(QLatin1Char(':'), 1),
+                     QStringLiteral("C0001"), obs, QStringLiteral("OT"), 0, fecha),
+            ABM_Varios::Registro::Registrado);
     }
-    QVERIFY(tarvisol::ciclo::GrabarEstado(
-        OT, QString(), QStringLiteral("C0001"), QStringLiteral("2"), QString()));
+    // Every change of the order falls within one minute, as the recording
+    // stores them when they come close together.
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_STATUS SET FECHAHORA = ? WHERE "
+                                      "IDCOMPROBANTE = ?"),
+        { QDateTime(QDate(2026, 2, 3), QTime(10, 15)), OT }));
     QVERIFY(avisos.mostrados.isEmpty());
 
-    Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT FECHAHORA FROM V_MV_STATUS"));
-    QCOMPARE(rs.RecordCount(), 2);
-    for (; !rs.Eof(); rs.MoveNext())
-        QCOMPARE(rs.Fecha(QStringLiteral("FECHAHORA")).time().second(), 0);
     QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), OT, QString(), 0),
-        QStringLiteral("   2"));
+        QStringLiteral("   ") + actual);
     FiltroOrdenes f;
     f.estado = 2;
-    const ResultadoOrdenes r = LeeOrdenes(f);
+    f.codigoEstado = actual;
+    ResultadoOrdenes r = LeeOrdenes(f);
     QVERIFY(!r.error);
     QCOMPARE(r.filas.size(), 1);
-    QCOMPARE(r.filas.at(0).textos.at(ColCodigoEstado), QStringLiteral("2 INICIADO"));
-    // "   3" admits only "   2" before it.
+    QCOMPARE(r.filas.at(0).textos.at(ColCodigoEstado), texto);
+    // No other status of the order lists it.
+    for (const QString &c : cambios) {
+        const QString otro = c.section(QLatin1Char(':'), 1);
+        if (otro == actual)
+            continue;
+        f.codigoEstado = otro;
+        r = LeeOrdenes(f);
+        QVERIFY(!r.error);
+        QCOMPARE(r.filas.size(), 0);
+    }
+    // The window's rule reads the same one: "   3" admits only "   2".
     QCOMPARE(ABM_Varios::ValidarEstadoPrevio(
-                 QStringLiteral("OT"), OT, QString(), QStringLiteral("   3")),
-        QString());
+                 QStringLiteral("OT"), OT, QString(), QStringLiteral("   3"))
+                 .isEmpty(),
+        actual == QLatin1String("2"));
 }
 
 // A movement: numbered within the business unit, the sequence plus one, the
@@ -547,6 +585,57 @@ void TstEstados::registroRechazado()
             qPrintable(avisos.mostrados.first().texto));
         QVERIFY(motivo.contains(texto));
     }
+}
+
+// A movement the database refuses in the status window: told once, after
+// the window's transaction has been rolled back, and logged in one error row
+// that the rollback does not take; nothing of the change stays.
+void TstEstados::ventanaConRegistroRechazado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("tarea");
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" estado de la orden"))) << m << "2" << "";
+        QTest::newRow(qPrintable(m + QStringLiteral(" estado de una tarea")))
+            << m << "2" << "   5";
+        QTest::newRow(qPrintable(m + QStringLiteral(" estado que finaliza"))) << m << "3" << "";
+    }
+}
+
+void TstEstados::ventanaConRegistroRechazado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, codigo);
+    QFETCH(QString, tarea);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    QVERIFY(prueba::CreaTarea(s, OT, QStringLiteral("   5")) > 0);
+    QVERIFY(prueba::HaceFallar(s, QStringLiteral("INSERT"), QStringLiteral("V_MV_STATUS"),
+        QStringLiteral("falla_estado")));
+    prueba::AvisosGuionados avisos;
+    QList<bool> enTransaccion;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        enTransaccion << s.EnTransaccion();
+    };
+
+    QVERIFY(!tarvisol::ciclo::GrabarEstado(OT, tarea, QStringLiteral("C0001"), codigo, QString()));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.startsWith(
+                 QStringLiteral("No se pudo registrar el estado ") + codigo
+                 + QStringLiteral(" de la Orden de Trabajo ") + OT),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(avisos.mostrados.first().texto.contains(QLatin1String("falla inyectada")));
+    QCOMPARE(enTransaccion, QList<bool>({ false }));
+    const Recordset errores = s.AbrirRecordset(QStringLiteral("SELECT Descripcion FROM AUX_ERR"));
+    QCOMPARE(errores.RecordCount(), 1);
+    QCOMPARE(errores.Texto(0).trimmed(), avisos.mostrados.first().texto.left(250).trimmed());
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0LL);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 0LL);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS")), 0LL);
 }
 
 // The current status of a task line: the newest movement of its task for

@@ -114,6 +114,8 @@ private slots:
     void sinOrigenConservaElPaso();
     void editorDeCeldas_data() { prueba::motores_data(); }
     void editorDeCeldas();
+    void flechasDeLaCaja_data();
+    void flechasDeLaCaja();
     void ordenInexistente_data() { prueba::motores_data(); }
     void ordenInexistente();
 
@@ -500,6 +502,51 @@ void TstFrmOTCronograma::editorDeCeldas()
     QCOMPARE(
         avisos.mostrados.last().texto, QStringLiteral("La repeticion no puede ser Menor a Cero"));
     QVERIFY(v.TxtFields(1)->hasFocus());
+}
+
+// Up and Down in the cell box store its text in the cell it was opened on
+// and move: Up to the row above in the same column, Down to the row below
+// in its first column the user sees (the first one, the row's ID, is
+// hidden); on the first or last row the current cell stays.
+void TstFrmOTCronograma::flechasDeLaCaja_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QPoint>("desde"); // (column, row)
+    QTest::addColumn<QPoint>("hasta");
+    QTest::addRow("abajo desde las repeticiones")
+        << int(Qt::Key_Down) << QPoint(3, 0) << QPoint(1, 1);
+    QTest::addRow("abajo desde la fecha") << int(Qt::Key_Down) << QPoint(2, 1) << QPoint(1, 2);
+    QTest::addRow("abajo en la última fila") << int(Qt::Key_Down) << QPoint(3, 2) << QPoint(3, 2);
+    QTest::addRow("arriba") << int(Qt::Key_Up) << QPoint(3, 2) << QPoint(3, 1);
+    QTest::addRow("arriba en la primera fila") << int(Qt::Key_Up) << QPoint(3, 0) << QPoint(3, 0);
+}
+
+void TstFrmOTCronograma::flechasDeLaCaja()
+{
+    QFETCH(int, tecla);
+    QFETCH(QPoint, desde);
+    QFETCH(QPoint, hasta);
+    prueba::BaseDePrueba b(prueba::motores().first());
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(Siembra(ModGlobal::BaseDatos(), true).ok);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QTableWidget *g = v.MSFlexGrid1();
+    auto *caja = v.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
+    QCOMPARE(g->rowCount(), 3);
+    g->setFocus();
+    g->setCurrentCell(desde.y(), desde.x());
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(caja->isVisible());
+    caja->setText(QStringLiteral("05/03/26"));
+    QTest::keyClick(caja, Qt::Key(tecla));
+    QVERIFY(!caja->isVisible());
+    QCOMPARE(celda(g, desde.y(), desde.x()), QStringLiteral("05/03/26"));
+    QCOMPARE(QPoint(g->currentColumn(), g->currentRow()), hasta);
+    QVERIFY(!g->isColumnHidden(g->currentColumn()));
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 void TstFrmOTCronograma::ordenInexistente()

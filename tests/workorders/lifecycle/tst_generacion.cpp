@@ -138,7 +138,7 @@ void TstGeneracion::copiaCompleta()
     QVERIFY(Repeticion(s, 1, QDateTime(QDate(2009, 12, 20), QTime(8, 30))));
     QVERIFY(Repeticion(s, 2, vencida));
     QVERIFY(Repeticion(s, 3, hoyA(40, 8, 30)));
-    // The new order starts in the default status.
+    // A default status in the settings gives the new order no movement.
     QVERIFY(prueba::SiembraEstados(s));
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
                                       "VALUES ('CodigoEstadoDefault', '1')")));
@@ -190,15 +190,7 @@ void TstGeneracion::copiaCompleta()
     QCOMPARE(ev.Texto("Cuenta"), QStringLiteral("C0001"));
     QCOMPARE(ev.Texto("Mantenimiento").trimmed(), QStringLiteral("EQ1"));
     QCOMPARE(ev.Fecha("StartDateTime"), vencida);
-    const Recordset estado = s.AbrirRecordset(
-        QStringLiteral("SELECT IDESTADO, IDTAREA, CUENTA, OBSERVACIONES FROM V_MV_STATUS "
-                       "WHERE TC = 'OT' AND IDCOMPROBANTE = ?"),
-        { nueva });
-    QCOMPARE(estado.RecordCount(), 1);
-    QCOMPARE(estado.Texto("IDESTADO"), QStringLiteral("   1"));
-    QCOMPARE(estado.Texto("IDTAREA"), QString());
-    QCOMPARE(estado.Texto("CUENTA"), QStringLiteral("C0001"));
-    QCOMPARE(estado.Texto("OBSERVACIONES"), QStringLiteral("PENDIENTE"));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0LL);
     // The origin keeps its own rows.
     QCOMPARE(prueba::LeeEntero(s,
                  QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE "

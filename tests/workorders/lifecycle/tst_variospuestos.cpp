@@ -3,6 +3,10 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/Comunes.h"
+#include "workorders/lifecycle/EstadosOT.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -74,6 +78,8 @@ private slots:
     void estadosALaVez();
     void finalizarTareaSinSuEstado_data();
     void finalizarTareaSinSuEstado();
+    void notaSinEspera_data();
+    void notaSinEspera();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -319,6 +325,81 @@ void TstVariosPuestos::finalizarTareaSinSuEstado()
     QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS")), 0LL);
     QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0LL);
     QCOMPARE(Cuenta(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 0LL);
+}
+
+// The note on a task finished before, given when a final status finishes
+// the whole order, is shown only once the transaction has ended: while the
+// user reads it another workstation records a status of another order
+// without waiting for this one (nor being refused as busy).
+void TstVariosPuestos::notaSinEspera_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("desde");
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" ventana de estados"))) << m << "ventana";
+        QTest::newRow(qPrintable(m + QStringLiteral(" finalizar desde la lista"))) << m << "lista";
+    }
+}
+
+void TstVariosPuestos::notaSinEspera()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, desde);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString orden = NumeroOrden(1);
+    const QString otra = NumeroOrden(2);
+    for (const QString &n : { orden, otra }) {
+        prueba::Orden o;
+        o.numero = n;
+        QVERIFY(prueba::CreaOrden(s, o));
+    }
+    const qlonglong hecha = prueba::CreaTarea(s, orden, QStringLiteral("   1"));
+    QVERIFY(hecha > 0);
+    QVERIFY(prueba::CreaTarea(s, orden, QStringLiteral("   2")) > 0);
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAREALFIN = ? WHERE ID = ?"),
+        { QDateTime(QDate(2026, 1, 20), QTime(0, 0)), hecha }));
+    double nro = 0;
+    QString obs;
+    QString fecha;
+    QCOMPARE(ABM_Varios::RegistrarEstado(nro, orden, QString(), QStringLiteral("2"), QString(),
+                 obs, QStringLiteral("OT"), 0, fecha),
+        ABM_Varios::Registro::Registrado);
+
+    prueba::AvisosGuionados avisos;
+    QList<bool> enTransaccion;
+    QList<QStringList> otroPuesto;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &m) {
+        enTransaccion << s.EnTransaccion();
+        if (m.texto.startsWith(QLatin1String("La tarea ya se encuenta finalizada")))
+            otroPuesto = Puestos(b, { { QStringLiteral("estados"), otra, QStringLiteral("1"),
+                                        QStringLiteral("mientras") } });
+    };
+    if (desde == QLatin1String("ventana")) {
+        QVERIFY(tarvisol::ciclo::GrabarEstado(
+            orden, QString(), QStringLiteral("C0001"), QStringLiteral("3"), QString()));
+    } else {
+        QString motivo;
+        QString dia;
+        QVERIFY(ABM_Varios::FinalizarOT(QStringLiteral("OT"), orden, QStringLiteral("0"), motivo,
+            QString(), QString(), dia, false));
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:")
+            + tarvisol::ciclo::TextoFechaSistema(QDateTime(QDate(2026, 1, 20), QTime(0, 0))));
+    QCOMPARE(otroPuesto, QList<QStringList>({ { QStringLiteral("ok ") + otra } }));
+    QCOMPARE(enTransaccion, QList<bool>({ false }));
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), otra, QString(), 0),
+        QStringLiteral("   2"));
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), orden, QString(), 0),
+        QStringLiteral("   3"));
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?"),
+                 { orden }),
+        1LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0LL);
 }
 
 QTEST_MAIN(TstVariosPuestos)
