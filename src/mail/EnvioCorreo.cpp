@@ -220,10 +220,12 @@ AvisoFallo AvisoDeFallo(const ResultadoEnvio &r)
     case FalloEnvio::Ninguno:
         return {};
     case FalloEnvio::Conexion:
-        return { QStringLiteral("No se encontró el servidor de correo %1: ese nombre no "
-                                "corresponde a ningún servidor conocido.\r\n\r\nVerifique el "
-                                "nombre del servidor de la cuenta (\"eMail_OtroServer\") y la "
-                                "conexión a internet de este equipo.")
+        // A name that does not resolve: a workstation without network and a
+        // mistyped server look the same from here.
+        return { QStringLiteral(" No hay conexión a internet. Proceso cancelado.\r\n\r\nNo se "
+                                "encontró el servidor de correo %1. Verifique la conexión a "
+                                "internet de este equipo y el nombre del servidor de la cuenta "
+                                "(\"eMail_OtroServer\").")
                      .arg(servidor),
             titulo };
     case FalloEnvio::Rechazada:

@@ -179,6 +179,7 @@ void frmeMail::construye()
     m_estado = new QStatusBar(this);
     m_estado->setObjectName(QStringLiteral("sbStatusBar"));
     m_estado->setSizeGripEnabled(false);
+    ModGlobal::CreaPanelesBarraEstado(m_estado);
     v->addWidget(m_estado);
     setFixedSize(640, 630);
 }

@@ -249,9 +249,7 @@ void frmMain::CargaDiferida()
     ui->CalendarControl->SetLabels(tarvisol::calendar::LeeEtiquetas());
     OpenProvider(tarvisol::agenda::CalendarioAgenda::ProveedorSQLServer,
         QStringLiteral("Provider=Custom;DSN=") + ModGlobal::BaseDatos().BaseDeDatos);
-    cal.RecordatoriosHabilitados
-        = tarvisol::agenda::CalendarioAgenda::LeeRecordatoriosHabilitados();
-    ui->CalendarControl->EnableReminders(cal.RecordatoriosHabilitados);
+    cal.PreparaControl(QDate::currentDate());
     ui->wndDatePicker->setSelectedDate(QDate::currentDate());
     TmrLqdcnOT::ControlarCronogramas();
     CargarTBAgenda();

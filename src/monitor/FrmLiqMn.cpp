@@ -177,7 +177,12 @@ void FrmLiqMn::Accion(const QString &respuesta)
         Opciones()->show();
         Opciones()->raise();
     } else if (EsRespuesta(respuesta, QStringLiteral("Sistema"))) {
-        Informacion()->exec();
+        // Loaded for each showing and unloaded on closing: it opens with its
+        // box unchecked and its activity list empty.
+        FrmInfo2 *info = Informacion();
+        info->exec();
+        m_info = nullptr;
+        delete info;
     } else if (EsRespuesta(respuesta, QStringLiteral("QuillonUpdate"))) {
         const FrmAutoUpdate::Resultado r = FrmAutoUpdate::ProcesoUpdate();
         Toast(QStringLiteral("Actualizando Sistema"), r.mensaje, !r.ok);
@@ -199,8 +204,6 @@ FrmInfo2 *FrmLiqMn::Informacion()
 {
     if (!m_info)
         m_info = new FrmInfo2(this);
-    else
-        m_info->LblMensaje()->setText(FrmInfo2::TextoInformacion());
     return m_info;
 }
 

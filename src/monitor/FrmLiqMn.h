@@ -43,6 +43,8 @@ public:
     void Accion(const QString &respuesta);
     // Shows a notice as a toast beside the panel.
     void Toast(const QString &titulo, const QString &texto, bool error);
+    // The information window while it is loaded (loaded by this call when
+    // it is not).
     FrmInfo2 *Informacion();
     FrmLiqMnAbout *Opciones();
 
@@ -57,7 +59,7 @@ private:
     QTimer *m_timer1;
     QSystemTrayIcon *m_bandeja = nullptr;
     QLabel *m_lblEstado;
-    FrmInfo2 *m_info = nullptr;
+    QPointer<FrmInfo2> m_info;
     FrmLiqMnAbout *m_opciones = nullptr;
     QPointer<FrmSplashBCK> m_toastBackup;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,4 +92,15 @@ void FrmLiqMnAbout::CmdAceptar_Click()
         MsgBox(error, vb::vbExclamation, QStringLiteral("Aviso al operador"));
     }
     hide();
+}
+
+void FrmLiqMnAbout::reject()
+{
+    // "Aceptar" is the only way out, and it stores.
+}
+
+void FrmLiqMnAbout::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    CmdAceptar_Click();
 }

@@ -17,6 +17,12 @@ public:
     // Stores the options and hides the dialog.
     void CmdAceptar_Click();
 
+protected:
+    // Escape does not close the dialog; a close asked by the window system
+    // stores the options as "Aceptar" does.
+    void reject() override;
+    void closeEvent(QCloseEvent *e) override;
+
 signals:
     // The monitor's executable is missing: the program must end.
     void integridadRota();

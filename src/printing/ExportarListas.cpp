@@ -61,7 +61,6 @@ Grilla DeListaParaLibro(const QTreeWidget *lista, bool soloTildados)
             fila << item->text(c);
         g.filas << fila;
     }
-    g.tamanioLetra = lista->font().pointSizeF() > 0 ? lista->font().pointSizeF() : 8;
     return g;
 }
 

@@ -102,7 +102,8 @@ Grilla DeTabla(const QTableWidget *tabla)
 }
 
 bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titulo1,
-    const QString &titulo2, const QDateTime &fechaServidor, QString *error)
+    const QString &titulo2, const QDateTime &fechaServidor, QString *error,
+    const std::function<void(int fila, int columna, const QString &texto)> &avance)
 {
     const QByteArray archivo = QFile::encodeName(ruta);
     lxw_workbook *libro = workbook_new(archivo.constData());
@@ -142,13 +143,17 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
         if (f)
             return f;
         f = workbook_add_format(libro);
-        format_set_font_name(f, "Tahoma");
-        format_set_font_size(f, e.puntos > 0 ? e.puntos : grilla.tamanioLetra);
-        if (e.negrita)
-            format_set_bold(f);
-        if (e.fondo.isValid() && e.fondo != Qt::white) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, e.fondo.rgb() & 0xFFFFFF);
+        if (grilla.aspectoDeCeldas) {
+            format_set_font_name(f, "Tahoma");
+            format_set_font_size(f, e.puntos > 0 ? e.puntos : grilla.tamanioLetra);
+            if (e.negrita)
+                format_set_bold(f);
+            if (e.fondo.isValid() && e.fondo != Qt::white) {
+                format_set_pattern(f, LXW_PATTERN_SOLID);
+                format_set_bg_color(f, e.fondo.rgb() & 0xFFFFFF);
+            }
+        } else {
+            format_set_font_size(f, 8);
         }
         if (clase == Fecha)
             format_set_num_format(f, "dd/mm/yyyy");
@@ -190,12 +195,18 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
         worksheet_set_column(
             hoja, lxw_col_t(k), lxw_col_t(k), grilla.anchos.at(c) / 90.0, deColumna);
     }
+    // The rest of the sheet in 8 points too, at the default width.
+    if (columnas.size() < LXW_COL_MAX)
+        worksheet_set_column(
+            hoja, lxw_col_t(columnas.size()), LXW_COL_MAX - 1, LXW_DEF_COL_WIDTH, base);
     fila += lxw_row_t(qMax(0, grilla.filasEnBlanco));
     for (int r = 0; r < grilla.filas.size(); ++r) {
         const QStringList &celdas = grilla.filas.at(r);
         ++fila;
         for (int k = 0; k < columnas.size(); ++k) {
             const QString texto = celdas.value(columnas.at(k)).trimmed();
+            if (avance)
+                avance(r, columnas.at(k), texto);
             const EstiloCelda estilo = grilla.estilos.value(r).value(columnas.at(k));
             const lxw_col_t col = lxw_col_t(k);
             if (grilla.columnasTexto.contains(k + 1)) {
@@ -309,8 +320,19 @@ QString EscribeLibroTemporal(
     for (int n = 1; QFileInfo::exists(ruta); ++n)
         ruta = carpeta.filePath(
             base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx"));
+    const QString fase = QStringLiteral("Exportando a Excel");
+    tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
+    progreso.Muestra(fase, 0);
+    const QString total = QString::number(grilla.filas.size());
     QString error;
-    if (!EscribeLibro(ruta, grilla, titulo1, titulo2, ModGlobal::ObtieneFechaServidor(), &error)) {
+    const bool escrito = EscribeLibro(ruta, grilla, titulo1, titulo2,
+        ModGlobal::ObtieneFechaServidor(), &error, [&](int fila, int, const QString &texto) {
+            progreso.Avanza(fase, QStringLiteral("Espere Por Favor"),
+                grilla.avancePorFila ? QString::number(fila + 1) + QStringLiteral(" de ") + total
+                                     : texto);
+        });
+    progreso.Cierra();
+    if (!escrito) {
         tarvisol::MsgBox(error, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
         return QString();
     }
@@ -322,6 +344,7 @@ QString ExportarGrilla(const QTableWidget *grilla, bool vistaPrevia, const QStri
 {
     if (!PrefiereOtraSuite(forzarExcel)) {
         Grilla g = DeTabla(grilla);
+        g.aspectoDeCeldas = true;
         g.vistaPrevia = vistaPrevia;
         const QString ruta = EscribeLibroTemporal(QStringLiteral("PL"), g, titulo1, titulo2);
         if (!ruta.isEmpty())
@@ -357,6 +380,7 @@ QString ExportarGrillaConFormato(const QTableWidget *grilla, bool vistaPrevia,
 {
     Grilla g = DeTabla(grilla);
     g.vistaPrevia = vistaPrevia;
+    g.avancePorFila = true;
     for (int c : { colTexto1, colTexto2, colTexto3 }) {
         if (c > 0)
             g.columnasTexto << c;

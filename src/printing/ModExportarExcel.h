@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTableWidget;
 
 // Export of the program's lists and grids to a spreadsheet file (.xlsx),
@@ -30,7 +32,11 @@ struct Grilla
     QStringList titulos;
     QList<int> anchos;
     QList<QStringList> filas;
-    double tamanioLetra = 8; // points, of the data cells
+    // The grid's own look goes along: each data cell in Tahoma with its fill,
+    // bold and size (its own, or the grid's). Off, the data cells are in the
+    // sheet's 8 points, as every other cell.
+    bool aspectoDeCeldas = false;
+    double tamanioLetra = 8; // points of the grid's cells, with aspectoDeCeldas
     // By row and grid column, when the cells' look goes along (grids).
     QList<QList<EstiloCelda>> estilos;
     // Sheet columns (from 1, as they come out) whose cells stay texts even
@@ -39,27 +45,34 @@ struct Grilla
     bool apaisado = false; // the sheet prints on landscape pages
     bool vistaPrevia = false; // the sheet opens in its page layout view
     int filasEnBlanco = 0; // empty sheet rows between the caption row and the data
+    // The progress window counts rows ("3 de 10") instead of showing the
+    // text of each cell written.
+    bool avancePorFila = false;
 };
 
 // The grid's captions, widths, texts and the cells' look; hidden columns
 // have width 0.
 Grilla DeTabla(const QTableWidget *tabla);
 
-// Writes the workbook: one sheet, in 8 points; the titles (red, 16 points,
+// Writes the workbook: one sheet, every cell in 8 points; the titles (red, 16 points,
 // bold; the first with the server's date and time at the last column) when
 // not empty; the caption row (grey, bordered, blue letters); then one row
 // per grid row. Only columns wider than 50 twips go out, side by side, each
 // as wide as on screen. A cell is its text trimmed; texts that read as
 // numbers (amounts with thousands groups and a decimal comma included) or
-// dates go in as such, so that they can be summed and sorted. False, with the reason in `error`, when
-// the file cannot be written.
+// dates go in as such, so that they can be summed and sorted. False, with the reason in `error`,
+// when the file cannot be written.
+//
+// `avance`, when given, is called before each data cell is written, with
+// the row (from 0, of `grilla.filas`), the grid column and the cell's text.
 bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titulo1,
-    const QString &titulo2, const QDateTime &fechaServidor, QString *error = nullptr);
+    const QString &titulo2, const QDateTime &fechaServidor, QString *error = nullptr,
+    const std::function<void(int fila, int columna, const QString &texto)> &avance = {});
 
 // Writes the grid to a new workbook in the temporary folder, named after
 // `prefijo` and the time ("PL93005.xlsx", "PL93005_1.xlsx" when that one
-// exists). Returns its path, or "" after telling the user why it could not
-// be written.
+// exists), under the progress window "Exportando a Excel". Returns its path,
+// or "" after telling the user why it could not be written.
 QString EscribeLibroTemporal(const QString &prefijo, const Grilla &grilla,
     const QString &titulo1 = QString(), const QString &titulo2 = QString());
 

@@ -34,20 +34,14 @@ bool esSi(const QString &valor)
     return igual(valor.trimmed(), QStringLiteral("SI"));
 }
 
-// "%" and "_" typed by the user are literal; "\" escapes them.
-QString escapaLike(const QString &texto)
+// The typed text goes into the patterns as typed: "%" and "_" keep their
+// wildcard meaning.
+QString comoEscrito(const QString &texto)
 {
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar ch : texto) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            r += QLatin1Char('\\');
-        r += ch;
-    }
-    return r;
+    return ClsBaseDatos::PatronComoEscrito(texto);
 }
 
-const QString Escape = QStringLiteral(" ESCAPE '\\'");
+const QString &Escape = ClsBaseDatos::EscapeLike;
 
 // The first record of the catalogue whose table is one of `tablas`, with the
 // name it matched.
@@ -215,7 +209,7 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
 
     const bool conBusqueda = !busqueda.isEmpty();
     const QString t = busqueda.trimmed();
-    const QString contiene = QLatin1Char('%') + escapaLike(t) + QLatin1Char('%');
+    const QString contiene = QLatin1Char('%') + comoEscrito(t) + QLatin1Char('%');
 
     auto avisoSinColumnas = [&](const QString &nombre) {
         q.aviso = SinColumnas + nombre;
@@ -307,19 +301,20 @@ ConsultaLike ArmaConsultaLike(const QString &tablaLlamador, QString &busqueda, i
                 c = QStringLiteral("SUSPENDIDO = 0");
                 columnasConPrecio();
                 cols.primera = QStringLiteral("IdArticulo");
-                patron = formaContiene ? contiene : escapaLike(t) + QLatin1Char('%');
+                patron = formaContiene ? contiene : comoEscrito(t) + QLatin1Char('%');
             } else {
                 columnasConPrecio();
                 if (formaContiene) {
                     // The words are found in order with anything between them.
                     const QStringList palabras = busqueda.split(QLatin1Char(' '));
-                    QStringList escapadas;
+                    QStringList palabrasPatron;
                     for (const QString &p : palabras)
-                        escapadas << escapaLike(p);
+                        palabrasPatron << comoEscrito(p);
                     busqueda.replace(QLatin1Char(' '), QLatin1Char('%'));
-                    patron = QLatin1Char('%') + escapadas.join(QLatin1Char('%')) + QLatin1Char('%');
+                    patron = QLatin1Char('%') + palabrasPatron.join(QLatin1Char('%'))
+                        + QLatin1Char('%');
                 } else {
-                    patron = escapaLike(t) + QLatin1Char('%');
+                    patron = comoEscrito(t) + QLatin1Char('%');
                 }
             }
             const QString buscada

@@ -218,8 +218,8 @@ void TstEnvioCorreo::avisos_data()
     QTest::addColumn<QString>("titulo");
     QTest::newRow("servidor no encontrado")
         << FalloEnvio::Conexion
-        << QStringList { "No se encontró el servidor de correo mail.example.com",
-               "eMail_OtroServer" }
+        << QStringList { " No hay conexión a internet. Proceso cancelado.",
+               "No se encontró el servidor de correo mail.example.com", "eMail_OtroServer" }
         << "Error al enviar correo";
     QTest::newRow("sin servidor") << FalloEnvio::FaltanDatos
                                   << QStringList { "Faltan Datos. Verifique su Configuracion" }
@@ -283,8 +283,8 @@ void TstEnvioCorreo::fallosAvisados_data()
         << QStringList { "rechazó el destinatario nadie@example.com", "550" };
     QTest::newRow("servidor de nombre desconocido")
         << "nombre" << FalloEnvio::Conexion
-        << QStringList { "No se encontró el servidor de correo no-existe.invalid",
-               "eMail_OtroServer" };
+        << QStringList { " No hay conexión a internet. Proceso cancelado.",
+               "No se encontró el servidor de correo no-existe.invalid", "eMail_OtroServer" };
     QTest::newRow("login pedido y cuenta sin contraseña")
         << "sinclave" << FalloEnvio::SinClave
         << QStringList { "La dirección de correo y/o la contraseña", "127.0.0.1 pide iniciar "

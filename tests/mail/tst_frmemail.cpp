@@ -6,6 +6,7 @@
 #include "platform/database/Recordset.h"
 #include "platform/reports/ClsReportes.h"
 #include "printing/reportes/MotorReportes.h"
+#include "session/BarraEstado.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -17,9 +18,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -147,6 +150,8 @@ private slots:
     void consulta();
     void reporte_data() { prueba::motores_data(); }
     void reporte();
+    void barraDeEstado_data() { prueba::motores_data(); }
+    void barraDeEstado();
 };
 
 void TstFrmeMail::init()
@@ -386,6 +391,48 @@ void TstFrmeMail::reporte()
         QVERIFY2(html.contains(QString::fromUtf8(t)), t);
     QVERIFY(html.indexOf(QStringLiteral("Facturas")) < html.indexOf(QStringLiteral("Recibos</td>")));
     QCOMPARE(r.Modo, 10);
+}
+
+// The window's status bar carries the six keyed panels, in the main
+// window's order, filled with the session's server, user, database, cash box
+// and version.
+void TstFrmeMail::barraDeEstado()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(preparaBase());
+    prueba::AvisosGuionados avisos;
+    frmeMail v;
+    auto *barra = v.findChild<QStatusBar *>(QStringLiteral("sbStatusBar"));
+    QVERIFY(barra);
+    QStringList claves;
+    for (QLabel *l : barra->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        claves << l->objectName();
+    QStringList esperadas;
+    for (const char *clave : ModGlobal::PanelesBarraEstado)
+        esperadas << QLatin1String(clave);
+    QCOMPARE(claves, esperadas);
+    auto texto = [&](const char *clave) {
+        return barra->findChild<QLabel *>(QLatin1String(clave))->text();
+    };
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const struct
+    {
+        const char *clave;
+        QString esperado;
+    } casos[] = {
+        { "SERVER", QStringLiteral("Srv: ") + s.Servidor },
+        { "USUARIO", QStringLiteral("Uid: ") + s.Usuario },
+        { "BASEDEDATOS", QStringLiteral("Db: ") + s.BaseDeDatos },
+        { "VERSION", ModGlobal::TextoVersion() },
+        { "MENSAJE", QString() },
+    };
+    for (const auto &c : casos)
+        QCOMPARE(texto(c.clave), c.esperado);
+    QVERIFY2(
+        texto("CAJA").startsWith(ModGlobal::Caja + QLatin1Char(' ')), qPrintable(texto("CAJA")));
+    QVERIFY(texto("CAJA").size() > ModGlobal::Caja.size() + 1);
 }
 
 QTEST_MAIN(TstFrmeMail)

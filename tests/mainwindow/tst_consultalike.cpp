@@ -50,7 +50,8 @@ bool creaTablas(db::ClsBaseDatos &s)
             "('4', 'O''Brien viejo', '', '', 1), ('5', 'OBrien sin apostrofe', '', '', 0), "
             "('6', 'Casa_Roja', '', '', 0), ('7', 'CasaXRoja', '', '', 0)")
         && s.Ejecutar("INSERT INTO V_MA_EMAIL VALUES ('Factura O''Brien', ''), "
-                      "('Aviso 50%', ''), ('Aviso 500', '')");
+                      "('Aviso 50%', ''), ('Aviso 500', ''), ('Ruta C:\\tmp', ''), "
+                      "('Ruta C:tmp', '')");
 }
 
 } // namespace
@@ -222,13 +223,13 @@ void TstConsultaLike::sql_data()
             + " OR NUMERO_DOCUMENTO LIKE ?" + E + ") AND (Dada_De_Baja = 0) LIMIT 1000"
         << QStringList { "%%", "%%" } << "CODIGO"
         << "   ";
-    QTest::newRow("comodines del usuario literales")
+    QTest::newRow("comodines del usuario como comodines, la barra literal")
         << QStringList() << ""
         << "VT_PROVEEDORES"
         << "50%_a\\" << 0 << ""
         << "SELECT RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES WHERE RAZON_SOCIAL LIKE ?" + E
             + " AND (Dada_De_Baja = 0) LIMIT 1000"
-        << QStringList { "%50\\%\\_a\\\\%" } << "CODIGO"
+        << QStringList { "%50%_a\\\\%" } << "CODIGO"
         << "50%_a\\";
     QTest::newRow("proveedores con dos condiciones")
         << QStringList { "VT_PROVEEDORES#|X|#ZONA = 3" } << ""
@@ -388,10 +389,11 @@ void TstConsultaLike::buscaLoQueDice_data()
                                  << "O'Brien" << QStringList { "1" };
         *fila("cliente en minúsculas") << "VT_CLIENTES"
                                        << "o'brien" << QStringList { "1" };
+        // "%" and "_" typed are wildcards.
         *fila("cliente 50%") << "VT_CLIENTES"
-                             << "50%" << QStringList { "2" };
+                             << "50%" << QStringList { "2", "3" };
         *fila("cliente con guion bajo") << "VT_CLIENTES"
-                                        << "Casa_Roja" << QStringList { "6" };
+                                        << "Casa_Roja" << QStringList { "6", "7" };
         *fila("cliente por documento") << "VT_CLIENTES"
                                        << "20-111" << QStringList { "1" };
         *fila("clientes sin búsqueda") << "VT_CLIENTES"
@@ -399,10 +401,14 @@ void TstConsultaLike::buscaLoQueDice_data()
         *fila("evento O'Brien") << "v_ma_email"
                                 << "O'Brien" << QStringList { "Factura O'Brien" };
         *fila("evento 50%") << "V_MA_EMAIL"
-                            << "50%" << QStringList { "Aviso 50%" };
-        *fila("eventos sin búsqueda")
-            << "v_ma_email"
-            << "" << QStringList { "Aviso 50%", "Aviso 500", "Factura O'Brien" };
+                            << "50%" << QStringList { "Aviso 50%", "Aviso 500" };
+        // A backslash is no escape on either engine.
+        *fila("evento con barra") << "V_MA_EMAIL"
+                                  << "C:\\tmp" << QStringList { "Ruta C:\\tmp" };
+        *fila("eventos sin búsqueda") << "v_ma_email"
+                                      << ""
+                                      << QStringList { "Aviso 50%", "Aviso 500", "Factura O'Brien",
+                                             "Ruta C:\\tmp", "Ruta C:tmp" };
     }
 }
 

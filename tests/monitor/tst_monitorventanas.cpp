@@ -10,12 +10,14 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,6 +45,10 @@ private slots:
     void opciones();
     void informacion_data() { prueba::motores_data(); }
     void informacion();
+    void informacionCadaVez_data() { prueba::motores_data(); }
+    void informacionCadaVez();
+    void cierreOpciones_data();
+    void cierreOpciones();
     void toastDejaEtiquetas();
     void toastSeDesliza();
     void baseDelPlanificador_data() { prueba::motores_data(); }
@@ -206,6 +212,94 @@ void TstMonitorVentanas::informacion()
     info.ChkActividad()->setChecked(true);
     info.accept();
     QVERIFY(!TmrLqdcn::Estado().VerActividad);
+}
+
+// Each showing from the tray menu loads the window anew: the second one
+// opens unchecked, small and with no activity lines, whatever the first was
+// left with.
+void TstMonitorVentanas::informacionCadaVez()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    FrmLiqMn monitor;
+    struct Vista
+    {
+        bool marcada = true;
+        int lineas = -1;
+        bool actividad = true;
+    };
+    QList<Vista> vistas;
+    for (int vez = 0; vez < 2; ++vez) {
+        prueba::alAparecer<FrmInfo2>([&](FrmInfo2 *info) {
+            vistas << Vista { info->ChkActividad()->isChecked(), int(info->LstActividad()->count()),
+                TmrLqdcn::Estado().VerActividad };
+            info->ChkActividad()->setChecked(true);
+            info->Actividad(QStringLiteral("|......"), 0xFFFFC0,
+                QStringLiteral("10:00:00 | ChequeaBackup"), false);
+            info->accept();
+        });
+        monitor.Accion(QStringLiteral("Sistema"));
+        QVERIFY(!TmrLqdcn::Estado().VerActividad);
+    }
+    QCOMPARE(vistas.size(), 2);
+    for (const Vista &v : vistas) {
+        QVERIFY(!v.marcada);
+        QCOMPARE(v.lineas, 0);
+        QVERIFY(!v.actividad);
+    }
+}
+
+void TstMonitorVentanas::cierreOpciones_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("cierre");
+    QTest::addColumn<bool>("abierto"); // the dialog still shows
+    QTest::addColumn<bool>("grabado"); // the unchecked update option is stored
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, Escape", qPrintable(m)) << m << "escape" << true << false;
+        QTest::addRow("%s, cierre de ventana", qPrintable(m)) << m << "cierre" << false << true;
+        QTest::addRow("%s, Aceptar", qPrintable(m)) << m << "aceptar" << false << true;
+    }
+}
+
+// "Aceptar" is the only way out of the options dialog, and closing always
+// stores: Escape leaves it open with nothing stored, a close of the window
+// system stores as "Aceptar" does.
+void TstMonitorVentanas::cierreOpciones()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, cierre);
+    QFETCH(bool, abierto);
+    QFETCH(bool, grabado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    QTemporaryDir programa;
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+    QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    prueba::AvisosGuionados avisos;
+    FrmLiqMnAbout dialogo;
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    QVERIFY(dialogo.ChkUpdate()->isChecked());
+    dialogo.ChkUpdate()->setChecked(false);
+    if (cierre == QLatin1String("escape"))
+        QTest::keyClick(&dialogo, Qt::Key_Escape);
+    else if (cierre == QLatin1String("cierre"))
+        dialogo.close();
+    else
+        QTest::mouseClick(
+            dialogo.findChild<QPushButton *>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
+    QCOMPARE(dialogo.isVisible(), abierto);
+    QCOMPARE(!MonitorOpciones::Lee().Update, grabado);
+    QVERIFY(avisos.mostrados.isEmpty());
+    // What the dialog shows is what is stored, or the user's tick still
+    // waiting for "Aceptar" in the open dialog.
+    QVERIFY(!dialogo.ChkUpdate()->isChecked());
 }
 
 // A blank text leaves the toast's label as it was.

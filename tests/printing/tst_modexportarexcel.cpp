@@ -1,11 +1,13 @@
+#include "platform/widgets/ClsProgreso.h"
+#include "printing/ExportarListas.h"
 #include "printing/LeeLibro.h"
 #include "printing/ModExportarExcel.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AbridorDePrueba.h"
-#include "support/BaseDePrueba.h"
 #include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
 #include "support/ProgramaPorDefecto.h"
 
 #include <QDesktopServices>
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
 
@@ -68,6 +71,8 @@ private slots:
     void suiteDeOficina_data();
     void suiteDeOficina();
     void formatos();
+    void exportaciones_data();
+    void exportaciones();
     void paginaGrilla();
 };
 
@@ -321,6 +326,7 @@ void TstModExportarExcel::formatos()
     g.estilos = { { resaltada, {}, resaltada, {} }, { {}, grande, {}, {} } };
     g.columnasTexto = { 1 };
     g.apaisado = true;
+    g.aspectoDeCeldas = true;
     QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
 
     const auto c = prueba::LeeHoja(ruta);
@@ -351,6 +357,121 @@ void TstModExportarExcel::formatos()
     const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
     QVERIFY2(hoja.contains("orientation=\"landscape\""), hoja.constData());
     QVERIFY(hoja.contains("fitToHeight=\"0\""));
+}
+
+void TstModExportarExcel::exportaciones_data()
+{
+    QTest::addColumn<QString>("origen");
+    QTest::addColumn<QString>("letra"); // of the data cells; "" the sheet's own
+    QTest::addColumn<double>("puntos");
+    QTest::newRow("lista") << "lista"
+                           << "" << 8.0;
+    QTest::newRow("grilla") << "grilla"
+                            << "Tahoma" << 11.0;
+    QTest::newRow("grilla con formato") << "formato"
+                                        << "" << 8.0;
+}
+
+// Each export writes under the progress window "Exportando a Excel", closed
+// at the end; every cell of the sheet is in 8 points but those of a grid
+// that keep the grid's look; every exported column, the last one too, gets
+// its width.
+void TstModExportarExcel::exportaciones()
+{
+    QFETCH(QString, origen);
+    QFETCH(QString, letra);
+    QFETCH(double, puntos);
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    Abridor abridor;
+    QDesktopServices::setUrlHandler("file", &abridor, "abre");
+    struct Ventanas : QObject
+    {
+        QStringList mostradas;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (e->type() == QEvent::Show && w && w->isWindow())
+                mostradas << w->windowTitle();
+            return false;
+        }
+    } ventanas;
+    qApp->installEventFilter(&ventanas);
+    QFont once;
+    once.setPointSize(11);
+    prueba::AvisosGuionados avisos;
+    prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
+    QString ruta;
+    if (origen == QLatin1String("lista")) {
+        QTreeWidget l;
+        l.setFont(once);
+        l.setColumnCount(2);
+        l.setHeaderLabels({ "CUENTA", "NOMBRE" });
+        l.setColumnWidth(0, 80);
+        l.setColumnWidth(1, 200);
+        for (const char *c : { "C0001", "C0002" })
+            new QTreeWidgetItem(&l, { QString::fromLatin1(c), "Uno" });
+        ruta = ModExportarExcel::ExportarListView(&l, false, false);
+    } else {
+        QTableWidget t(2, 2);
+        t.setFont(once);
+        t.setHorizontalHeaderLabels({ "CUENTA", "NOMBRE" });
+        t.setColumnWidth(0, 80);
+        t.setColumnWidth(1, 200);
+        for (int f = 0; f < 2; ++f) {
+            t.setItem(f, 0, new QTableWidgetItem(QStringLiteral("C000%1").arg(f + 1)));
+            t.setItem(f, 1, new QTableWidgetItem("Uno"));
+        }
+        ruta = origen == QLatin1String("grilla")
+            ? ModExportarExcel::ExportarGrilla(&t, false, QString(), QString(), true)
+            : ModExportarExcel::ExportarGrillaConFormato(
+                &t, false, QString(), QString(), -1, -1, -1);
+    }
+    qApp->removeEventFilter(&ventanas);
+    QDesktopServices::unsetUrlHandler("file");
+    qputenv("TMPDIR", antes);
+
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!ruta.isEmpty());
+    QVERIFY2(ventanas.mostradas.contains(QStringLiteral("Exportando a Excel")),
+        qPrintable(ventanas.mostradas.join(" / ")));
+    QVERIFY(!ModGlobal::Progreso().Abierta());
+
+    const auto c = prueba::LeeHoja(ruta);
+    const auto f = prueba::LeeFormatos(ruta);
+    const int filaDatos = origen == QLatin1String("lista") ? 3 : 2;
+    for (const char *columna : { "A", "B" }) {
+        const QString celda = QLatin1String(columna) + QString::number(filaDatos);
+        QVERIFY2(c.contains(celda), qPrintable(celda));
+        const prueba::FormatoLibro datos = f.value(c.value(celda).estilo.toInt());
+        QCOMPARE(datos.puntos, puntos);
+        if (letra.isEmpty())
+            QVERIFY(datos.letra != QLatin1String("Tahoma"));
+        else
+            QCOMPARE(datos.letra, letra);
+    }
+    // The columns: both exported ones with their own widths, the rest of the
+    // sheet in 8 points.
+    const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
+    QXmlStreamReader x(hoja);
+    QMap<int, double> anchos;
+    int estiloResto = -1;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || x.name() != QLatin1String("col"))
+            continue;
+        const auto a = x.attributes();
+        const int min = a.value(QLatin1String("min")).toInt();
+        if (a.value(QLatin1String("max")).toInt() == 16384)
+            estiloResto = a.value(QLatin1String("style")).toInt();
+        else
+            anchos.insert(min, a.value(QLatin1String("width")).toDouble());
+    }
+    QCOMPARE(anchos.keys(), QList<int>({ 1, 2 }));
+    QVERIFY2(anchos.value(2) > anchos.value(1) * 2, hoja.constData());
+    QVERIFY(estiloResto >= 0);
+    QCOMPARE(f.value(estiloResto).puntos, 8.0);
 }
 
 // The grid's HTML page, compared with its reference: the company and title

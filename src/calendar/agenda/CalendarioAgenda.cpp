@@ -175,6 +175,25 @@ void CalendarioAgenda::AplicaTema(const QString &valor, const QString &usuario)
     emit temaCambiado(valor);
 }
 
+void CalendarioAgenda::PreparaControl(const QDate &hoy)
+{
+    if (!m_control || !hoy.isValid())
+        return;
+    m_control->SetViewType(calendar::DayView);
+    m_control->ShowDays(hoy.addDays(-2), hoy.addDays(2));
+    m_control->SetViewType(calendar::WorkWeekView);
+    m_control->Reload();
+    RecordatoriosHabilitados = LeeRecordatoriosHabilitados();
+    m_control->EnableReminders(RecordatoriosHabilitados);
+    calendar::CalendarViewOptions o = m_control->ViewOptions();
+    o.WorkDayStartTime = QTime(5, 0);
+    o.WorkDayEndTime = QTime(21, 0);
+    o.MonthDayHeaderFormats = { QStringLiteral("d"), QStringLiteral("MMM d"),
+        QStringLiteral("MMMM d"), QStringLiteral("d") };
+    m_control->SetViewOptions(o);
+    m_control->SetViewType(calendar::WorkWeekView);
+}
+
 void CalendarioAgenda::RestauraTema(const QString &usuario)
 {
     const QString v = ModGlobal::Cfg(QStringLiteral("THEMEMENU_AGENDA_") + usuario);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QDate;
 
 namespace tarvisol::calendar {
 class CalendarControl;
@@ -87,6 +88,13 @@ public:
     int ToolTips_Mode() const { return m_toolTipsMode; }
     void setToolTips_Mode(int modo);
     bool ToolTipsPropios() const { return m_toolTipsMode == 1; }
+
+    // The control's start, once its storage is open: the day view over the
+    // days from two before to two after `hoy`, then the work-week view, the
+    // calendar read again; the reminders on or off by the stored option;
+    // the working day from 05:00 to 21:00 and the month view's day-header
+    // formats "d", "MMM d", "MMMM d" and "d"; the work-week view again.
+    void PreparaControl(const QDate &hoy);
 
     // Calendar options kept per user account ("AdvancedOptions").
     static const QString ClaveRecordatorios;

@@ -32,12 +32,15 @@ QList<CitaEncontrada> BuscaEnAgenda(
     QList<CitaEncontrada> citas;
     if (!desde.isValid())
         return citas;
-    const QString patron = PatronContiene(texto.trimmed());
+    // The text as typed: "%" and "_" keep their wildcard meaning.
+    const QString patron = QLatin1Char('%') + db::ClsBaseDatos::PatronComoEscrito(texto.trimmed())
+        + QLatin1Char('%');
+    const QString &escape = db::ClsBaseDatos::EscapeLike;
     db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT EventID, StartDateTime, Subject, Body FROM CalendarEvents "
-                       "WHERE NombreAgenda = ? AND StartDateTime >= ? "
-                       "AND (Body LIKE ? ESCAPE '\\' OR Subject LIKE ? ESCAPE '\\') "
-                       "ORDER BY StartDateTime, EventID"),
+                       "WHERE NombreAgenda = ? AND StartDateTime >= ? AND (Body LIKE ?")
+            + escape + QStringLiteral(" OR Subject LIKE ?") + escape
+            + QStringLiteral(") ORDER BY StartDateTime, EventID"),
         { nombreAgenda, QDateTime(desde, QTime(0, 0)), patron, patron });
     for (; !rs.Eof(); rs.MoveNext()) {
         CitaEncontrada c;

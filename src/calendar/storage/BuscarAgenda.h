@@ -24,8 +24,8 @@ struct CitaEncontrada
 // whose subject or body contains `texto` (blanks around it left out), by
 // start. Every stored row of the agenda counts: ordinary events, series
 // masters (by the start their row holds) and exceptions. The text travels
-// bound; "%" and "_" in it are taken literally. An empty text finds every
-// event of the agenda from that day on.
+// bound, as typed: "%" and "_" in it are wildcards. An empty text finds
+// every event of the agenda from that day on.
 QList<CitaEncontrada> BuscaEnAgenda(
     db::ClsBaseDatos &base, const QString &nombreAgenda, const QDate &desde, const QString &texto);
 

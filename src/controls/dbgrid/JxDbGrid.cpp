@@ -576,6 +576,19 @@ void JxDbGrid::marcaMenu(QMenu *menu, int entrada)
     a.at(otra)->setText(SinMarca(a.at(otra)->text()));
 }
 
+void JxDbGrid::eligeEntrada(QMenu *menu, int entrada)
+{
+    // A choice made in the menu keeps the other entry in its column: its mark
+    // gives way to two blanks.
+    const QList<QAction *> a = menu->actions();
+    QAction *elegida = a.value(entrada - 1);
+    QAction *otra = a.value(entrada == 1 ? 1 : 0);
+    if (!elegida || !otra)
+        return;
+    elegida->setText(Marca + elegida->text().trimmed());
+    otra->setText(otra->text().replace(Marca, QStringLiteral("  ")));
+}
+
 void JxDbGrid::setAlignCommandBar(int v)
 {
     m_AlignCommandBar = v;
@@ -1017,7 +1030,7 @@ void JxDbGrid::MenuBuscar_Click(int entrada)
     if (!a || a->text().contains(QStringLiteral("»")))
         return;
     m_Find = entrada;
-    marcaMenu(MenuBuscar, entrada);
+    eligeEntrada(MenuBuscar, entrada);
 }
 
 void JxDbGrid::MenuOrden_Click(int entrada)
@@ -1026,7 +1039,7 @@ void JxDbGrid::MenuOrden_Click(int entrada)
     if (!a || a->text().contains(QStringLiteral("»")))
         return;
     m_Order = entrada;
-    marcaMenu(MenuOrden, entrada);
+    eligeEntrada(MenuOrden, entrada);
 }
 
 // ---- Search and buttons ----

@@ -243,7 +243,10 @@ private:
     void construye();
     template<typename T>
     void guarda(T &miembro, const T &valor, const char *nombre);
+    // The marks a Find or Order setting puts on its menu (both entries
+    // trimmed), and those of an entry the user picks.
     void marcaMenu(QMenu *menu, int entrada);
+    void eligeEntrada(QMenu *menu, int entrada);
     void aplicaAlineacion();
     void cargaPagina();
     void ArmarOrden();

@@ -225,6 +225,7 @@ void CalendarControl::SetViewType(int viewType)
     if (ActiveView()->GetSelection(&begin, nullptr, nullptr) && m_days.contains(begin.date()))
         m_anchor = begin.date();
     m_viewType = viewType;
+    m_dayRange = {};
     updateDays();
     showView();
     Reload();
@@ -264,6 +265,7 @@ void CalendarControl::ShowDay(const QDate &day)
     if (!day.isValid())
         return;
     m_anchor = day;
+    m_dayRange = {};
     const QList<QDate> before = m_days;
     updateDays();
     if (m_days != before) {
@@ -271,6 +273,22 @@ void CalendarControl::ShowDay(const QDate &day)
         emit ViewChanged();
     } else {
         Redraw();
+    }
+}
+
+void CalendarControl::ShowDays(const QDate &first, const QDate &last)
+{
+    if (!first.isValid() || !last.isValid() || last < first)
+        return;
+    const QDate end = first.daysTo(last) < 14 ? last : first.addDays(13);
+    SetViewType(DayView);
+    m_dayRange = { first, end };
+    m_anchor = first.addDays(first.daysTo(end) / 2);
+    const QList<QDate> before = m_days;
+    updateDays();
+    if (m_days != before) {
+        Reload();
+        emit ViewChanged();
     }
 }
 
@@ -306,6 +324,12 @@ void CalendarControl::ShowNext()
 
 void CalendarControl::updateDays()
 {
+    if (m_viewType == DayView && m_dayRange.first.isValid()) {
+        m_days.clear();
+        for (QDate d = m_dayRange.first; d <= m_dayRange.second; d = d.addDays(1))
+            m_days << d;
+        return;
+    }
     m_days = layout::daysShown(layout::ViewKind(m_viewType), m_anchor, m_options.qtFirstDayOfWeek(),
         m_options.WorkWeekMask, m_options.WeeksCount);
 }

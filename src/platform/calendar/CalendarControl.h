@@ -126,6 +126,11 @@ public:
     // the view type.
     QDate AnchorDate() const { return m_anchor; }
     void ShowDay(const QDate &day);
+    // The day view with the days from `first` to `last` side by side (at
+    // most 14); the anchor becomes the middle one, so a view chosen next is
+    // built around it. The range holds until the view type or the day on
+    // show changes.
+    void ShowDays(const QDate &first, const QDate &last);
     // Moves the days shown one period (day, week or month) back or forward.
     void ShowPrevious();
     void ShowNext();
@@ -273,6 +278,7 @@ private:
     CalendarViewOptions m_options;
     QList<CalendarLabel> m_labels;
     QDate m_anchor;
+    QPair<QDate, QDate> m_dayRange; // days of the day view set by ShowDays
     QList<QDate> m_days;
     QList<CalendarEvent> m_events;
     QDateTime m_fixedNow;

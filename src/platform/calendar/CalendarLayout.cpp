@@ -19,6 +19,24 @@ QDate startOfWeek(const QDate &day, int firstDayOfWeek)
     return day.addDays(-back);
 }
 
+QString monthDayHeader(const QDate &day, bool startsMonth, const QStringList &formats,
+    const QLocale &locale, const std::function<bool(const QString &)> &fits)
+{
+    const auto format = [&](int k) {
+        const QString f = formats.value(k).trimmed();
+        return locale.toString(day, f.isEmpty() ? QStringLiteral("d") : f);
+    };
+    QString text;
+    if (startsMonth) {
+        text = format(2);
+        if (!fits(text))
+            text = format(1);
+    } else {
+        text = format(0);
+    }
+    return fits(text) ? text : format(3);
+}
+
 QList<QDate> daysShown(
     ViewKind kind, const QDate &anchor, int firstDayOfWeek, int workWeekMask, int weeksCount)
 {

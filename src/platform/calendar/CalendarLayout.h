@@ -3,8 +3,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QRect>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 // Layout arithmetic of the calendar views: which days a view shows, where a
 // time falls in the day grid, how day columns and month cells share the
@@ -35,6 +39,14 @@ QDate startOfWeek(const QDate &day, int firstDayOfWeek);
 //   would leave the anchor out.
 QList<QDate> daysShown(
     ViewKind kind, const QDate &anchor, int firstDayOfWeek, int workWeekMask, int weeksCount);
+
+// The text of a month cell's number strip, by the month view's four formats
+// (CalendarViewOptions::MonthDayHeaderFormats): an ordinary day takes the
+// first; a day that begins a month, or the first cell on show
+// (`startsMonth`), the third, or the second when the third does not fit;
+// any day whose text does not fit, the fourth. A missing format is "d".
+QString monthDayHeader(const QDate &day, bool startsMonth, const QStringList &formats,
+    const QLocale &locale, const std::function<bool(const QString &)> &fits);
 
 // Vertical time grid of the day views: a day of rows of `slotMinutes` minutes,
 // each `rowHeight` pixels high, starting at y = `top`.

@@ -286,12 +286,14 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
         else
             p.fillRect(cell, bg);
 
-        QString number = QString::number(day.day());
-        if (day.day() == 1 || i == 0)
-            number += QLatin1Char(' ') + loc.monthName(day.month(), QLocale::ShortFormat);
-        number = itemText(ItemTextMonthViewDay, number, day);
         const QRect numberRect(
             cell.left() + 6, cell.top() + 3, cell.width() - 12, g.dayNumberHeight - 4);
+        const QFontMetrics numberMetrics(day == today ? bold : font());
+        QString number = layout::monthDayHeader(day, day.day() == 1 || i == 0,
+            m_control->ViewOptions().MonthDayHeaderFormats, loc, [&](const QString &t) {
+                return numberMetrics.horizontalAdvance(t) + 10 <= numberRect.width();
+            });
+        number = itemText(ItemTextMonthViewDay, number, day);
         QColor numberColour = inMonth ? style::headerText() : style::mutedText().lighter(125);
         if (theme && m_control->asksThemePart(ThemePartMonthDay)) {
             themePart(ThemePartMonthDay, QVariantMap { { QStringLiteral("Date"), day } });

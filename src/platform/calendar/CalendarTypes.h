@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QTime>
 #include <optional>
 
@@ -145,6 +146,12 @@ struct CalendarViewOptions
     QTime WorkDayEndTime = QTime(17, 0);
     int TimeScale = 30; // minutes per row of the day views
     int WeeksCount = 6; // weeks of the month view (2..6)
+    // The month view's day-header formats (QLocale date formats) of a day
+    // cell's number strip: an ordinary day; a day that begins a month where
+    // the strip is narrow; the same where it is wide; any day where even the
+    // first does not fit (layout::monthDayHeader).
+    QStringList MonthDayHeaderFormats = { QStringLiteral("d"), QStringLiteral("d MMM"),
+        QStringLiteral("d MMM"), QStringLiteral("d") };
 
     // How times are written on the events of the week and month views: the
     // end time after the start; as a clock face (kept for the settings, the

@@ -1275,6 +1275,11 @@ QString ClsBaseDatos::Marcas(int n)
     return n <= 0 ? QString() : QStringLiteral("?, ").repeated(n - 1) + QLatin1Char('?');
 }
 
+QString ClsBaseDatos::PatronComoEscrito(const QString &texto)
+{
+    return QString(texto).replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+}
+
 QVariant ClsBaseDatos::InsertarDevolviendoId(const QString &insertSql, const QVariantList &valores,
                                              const QString &columnaId)
 {

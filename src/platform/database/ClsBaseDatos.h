@@ -184,6 +184,12 @@ public:
     static QString LiteralFecha(const QDateTime &fecha);
     // The placeholders of `n` bound values, "?, ?, ?", for a VALUES or IN list.
     static QString Marcas(int n);
+    // A LIKE pattern, to be bound, of a text as the user typed it: "%" and
+    // "_" keep their wildcard meaning, every other character stands for
+    // itself on both engines (a backslash too, escaped for the clause
+    // EscapeLike, which goes right after the bound pattern).
+    static QString PatronComoEscrito(const QString &texto);
+    static inline const QString EscapeLike = QStringLiteral(" ESCAPE '\\'");
     // Runs an INSERT and returns the id the database gave the new row
     // (`columnaId`), or a null value on failure.
     QVariant InsertarDevolviendoId(const QString &insertSql, const QVariantList &valores,

@@ -89,6 +89,8 @@ private slots:
     void capturaTemas();
     void almacenEnArchivo_data() { prueba::motores_data(); }
     void almacenEnArchivo();
+    void inicioDelControl_data();
+    void inicioDelControl();
 
 private:
     QTemporaryDir m_datos;
@@ -418,6 +420,56 @@ void tst_CalendarioVentana::almacenEnArchivo()
     QVERIFY(QDir().mkpath(carpeta));
     QVERIFY(w.grab().save(carpeta + QStringLiteral("/almacen-archivo-%1.png").arg(motor)));
     QVERIFY(avisos.mostrados.isEmpty());
+}
+
+void tst_CalendarioVentana::inicioDelControl_data()
+{
+    QTest::addColumn<QDate>("hoy");
+    QTest::addColumn<QDate>("lunes");
+    QTest::newRow("miércoles") << QDate(2026, 12, 16) << QDate(2026, 12, 14);
+    QTest::newRow("lunes") << QDate(2026, 12, 21) << QDate(2026, 12, 21);
+    QTest::newRow("viernes") << QDate(2027, 1, 1) << QDate(2026, 12, 28);
+    QTest::newRow("sábado") << QDate(2026, 12, 19) << QDate(2026, 12, 14);
+    QTest::newRow("domingo") << QDate(2026, 12, 20) << QDate(2026, 12, 14);
+}
+
+// The calendar starts on the work week around today (read through the day
+// view over two days either side), its working day from 05:00 to 21:00,
+// open at the start of that day, and with the month view's day headers
+// "d", "MMM d", "MMMM d" and "d".
+void tst_CalendarioVentana::inicioDelControl()
+{
+    QFETCH(QDate, hoy);
+    QFETCH(QDate, lunes);
+    CalendarControl control;
+    control.SetToday(QDateTime(hoy, QTime(10, 0)));
+    control.ShowDay(hoy.addDays(-30)); // wherever it was before
+    CalendarioAgenda cal;
+    cal.setControl(&control);
+    QStringList vistas;
+    QObject::connect(&control, &CalendarControl::ViewChanged, &control, [&] {
+        vistas << QStringLiteral("%1 %2 %3")
+                      .arg(control.ViewType())
+                      .arg(control.DaysShown().first().toString(Qt::ISODate))
+                      .arg(control.DaysShown().size());
+    });
+    cal.PreparaControl(hoy);
+    QVERIFY2(vistas.contains(QStringLiteral("0 %1 5").arg(hoy.addDays(-2).toString(Qt::ISODate))),
+        qPrintable(vistas.join(" / ")));
+    QCOMPARE(control.ViewType(), int(tarvisol::calendar::WorkWeekView));
+    QCOMPARE(control.DaysShown(),
+        QList<QDate>(
+            { lunes, lunes.addDays(1), lunes.addDays(2), lunes.addDays(3), lunes.addDays(4) }));
+    const tarvisol::calendar::CalendarViewOptions &o = control.ViewOptions();
+    QCOMPARE(o.WorkDayStartTime, QTime(5, 0));
+    QCOMPARE(o.WorkDayEndTime, QTime(21, 0));
+    QCOMPARE(o.MonthDayHeaderFormats, QStringList({ "d", "MMM d", "MMMM d", "d" }));
+    QCOMPARE(control.RemindersActive(), cal.RecordatoriosHabilitados);
+    control.resize(900, 600);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY2(control.dayView()->TopTime() <= QTime(5, 0),
+        qPrintable(control.dayView()->TopTime().toString()));
 }
 
 QTEST_MAIN(tst_CalendarioVentana)

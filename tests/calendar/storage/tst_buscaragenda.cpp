@@ -86,10 +86,15 @@ void TstBuscarAgenda::busqueda_data()
         };
         fila("an apostrophe is searched as typed")
             << QStringLiteral("o'brien") << QStringList { QStringLiteral("Visita a O'Brien") };
-        fila("a percent sign is no wildcard")
-            << QStringLiteral("50%") << QStringList { QStringLiteral("Cobranza") };
-        fila("an underscore is no wildcard")
-            << QStringLiteral("e_a") << QStringList { QStringLiteral("Cliente_A llamado") };
+        fila("a percent sign is a wildcard")
+            << QStringLiteral("50%")
+            << QStringList { QStringLiteral("Cobranza"), QStringLiteral("Reunión 5000 unidades") };
+        fila("an underscore stands for any one character")
+            << QStringLiteral("e_a")
+            << QStringList { QStringLiteral("Serie semanal"), QStringLiteral("Cliente_A llamado"),
+                   QStringLiteral("ClienteXA llamado") };
+        fila("a percent sign between words")
+            << QStringLiteral("anticipo%acordado") << QStringList { QStringLiteral("Cobranza") };
         fila("the body is searched too")
             << QStringLiteral("DESCUENTO") << QStringList { QStringLiteral("Reunión 5000 unidades") };
         fila("blanks around the text are left out")
@@ -101,7 +106,8 @@ void TstBuscarAgenda::busqueda_data()
 }
 
 // The search finds the text in subject or body of the agenda's events from
-// the first day on; wildcards typed by the user are literal characters.
+// the first day on; wildcards typed by the user keep their meaning, a
+// backslash is no escape on either engine.
 void TstBuscarAgenda::busqueda()
 {
     QFETCH(QString, motor);
@@ -155,7 +161,7 @@ void TstBuscarAgenda::ventana()
     QCOMPARE(lista->headerItem()->text(2), QStringLiteral("Mensaje"));
     QCOMPARE(lista->topLevelItem(0)->text(0), QStringLiteral("10/03/2026"));
 
-    texto->setText(QStringLiteral("50%"));
+    texto->setText(QStringLiteral("del 50%"));
     ventana.cmdBuscar_Click();
     QCOMPARE(lista->topLevelItemCount(), 1);
     QTreeWidgetItem *fila = lista->topLevelItem(0);

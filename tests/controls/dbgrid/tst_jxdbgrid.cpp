@@ -94,6 +94,8 @@ private slots:
     void initTestCase();
     void bolsaDePropiedades();
     void menusMarcados();
+    void menusEleccion_data();
+    void menusEleccion();
     void rechazo_data() { prueba::motores_data(); }
     void rechazo();
     void paginasYBotones_data() { prueba::motores_data(); }
@@ -182,6 +184,54 @@ void TstJxDbGrid::menusMarcados()
     g.MenuOrden_Click(2);
     QCOMPARE(g.Order(), 2);
     QVERIFY(g.MenuOrden->actions().at(1)->text().startsWith(QStringLiteral("» ")));
+}
+
+void TstJxDbGrid::menusEleccion_data()
+{
+    QTest::addColumn<bool>("orden"); // the order menu, else the search menu
+    QTest::addColumn<int>("previo"); // Find or Order set before; 0 none
+    QTest::addColumn<int>("entrada"); // the entry picked
+    QTest::addColumn<QStringList>("textos");
+    QTest::addColumn<int>("valor");
+    QTest::newRow("busqueda nueva, la segunda")
+        << false << 0 << 2
+        << QStringList { "  Buscar en Página Actual", "» Buscar en todas las Páginas" } << 2;
+    QTest::newRow("busqueda marcada, la otra")
+        << false << 1 << 2
+        << QStringList { "  Buscar en Página Actual", "» Buscar en todas las Páginas" } << 2;
+    QTest::newRow("busqueda marcada en la segunda, la primera")
+        << false << 2 << 1
+        << QStringList { "» Buscar en Página Actual", "  Buscar en todas las Páginas" } << 1;
+    QTest::newRow("busqueda, la ya elegida no cambia nada")
+        << false << 1 << 1
+        << QStringList { "» Buscar en Página Actual", "Buscar en todas las Páginas" } << 1;
+    QTest::newRow("orden nuevo, la primera")
+        << true << 0 << 1 << QStringList { "» Ordemaniento Individual", "  Ordenamiento Múltiple" }
+        << 1;
+    QTest::newRow("orden marcado, la otra")
+        << true << 1 << 2 << QStringList { "  Ordemaniento Individual", "» Ordenamiento Múltiple" }
+        << 2;
+}
+
+// The entry picked reads "» " first; the other keeps its place in the menu
+// with two leading blanks, whatever marks a setting left before.
+void TstJxDbGrid::menusEleccion()
+{
+    QFETCH(bool, orden);
+    QFETCH(int, previo);
+    QFETCH(int, entrada);
+    QFETCH(QStringList, textos);
+    QFETCH(int, valor);
+    JxDbGrid g;
+    if (previo != 0)
+        orden ? g.setOrder(previo) : g.setFind(previo);
+    if (orden)
+        g.MenuOrden_Click(entrada);
+    else
+        g.MenuBuscar_Click(entrada);
+    QMenu *menu = orden ? g.MenuOrden : g.MenuBuscar;
+    QCOMPARE(QStringList({ menu->actions().at(0)->text(), menu->actions().at(1)->text() }), textos);
+    QCOMPARE(orden ? g.Order() : g.Find(), valor);
 }
 
 // A join is refused with its message and the control stays disabled.

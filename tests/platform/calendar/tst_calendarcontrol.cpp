@@ -86,6 +86,8 @@ private slots:
     void timeScaleKeepsTopTime();
     void viewTypesShowTheirDays_data();
     void viewTypesShowTheirDays();
+    void dayViewOverARange_data();
+    void dayViewOverARange();
     void createInPlaceBySelectingAndTyping();
     void inPlaceCreateEscapeAndVeto();
     void editSubjectAndOpenWithKeys();
@@ -246,6 +248,50 @@ void TstCalendarControl::viewTypesShowTheirDays()
     QCOMPARE(e.control.ActiveView()->DaysCount(), dias);
     QCOMPARE(e.control.ActiveView()->Days(0), primero);
     QCOMPARE(e.control.ActiveView()->isVisible(), true);
+}
+
+void TstCalendarControl::dayViewOverARange_data()
+{
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<int>("dias");
+    QTest::addColumn<QDate>("semanaDesde"); // the work week chosen next
+    QTest::newRow("two days either side of a Wednesday")
+        << QDate(2026, 12, 14) << QDate(2026, 12, 18) << 5 << QDate(2026, 12, 14);
+    QTest::newRow("two days either side of a Monday")
+        << QDate(2026, 12, 19) << QDate(2026, 12, 23) << 5 << QDate(2026, 12, 21);
+    QTest::newRow("two days either side of a Saturday, across the year")
+        << QDate(2026, 12, 31) << QDate(2027, 1, 4) << 5 << QDate(2026, 12, 28);
+    QTest::newRow("a single day") << QDate(2026, 12, 16) << QDate(2026, 12, 16) << 1
+                                  << QDate(2026, 12, 14);
+    QTest::newRow("at most two weeks")
+        << QDate(2026, 12, 1) << QDate(2027, 1, 31) << 14 << QDate(2026, 12, 7);
+}
+
+// The day view shows a range of days side by side, reads them, and a view
+// chosen next is built around the range's middle day.
+void TstCalendarControl::dayViewOverARange()
+{
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(int, dias);
+    QFETCH(QDate, semanaDesde);
+    Escena e(WorkWeekView);
+    e.control.ShowDays(desde, hasta);
+    QCOMPARE(e.control.ViewType(), int(DayView));
+    QCOMPARE(e.control.ActiveView()->DaysCount(), dias);
+    QCOMPARE(e.control.DaysShown().first(), desde);
+    QCOMPARE(e.control.DaysShown().last(), desde.addDays(dias - 1));
+    for (int d = 0; d < dias; ++d) {
+        QVERIFY(e.proveedor.llamadas.contains(
+            QStringLiteral("RetrieveDayEvents ") + desde.addDays(d).toString(Qt::ISODate)));
+    }
+    // Options set meanwhile keep the range.
+    e.control.SetViewOptions(e.control.ViewOptions());
+    QCOMPARE(e.control.DaysShown().size(), dias);
+    e.control.SetViewType(WorkWeekView);
+    QCOMPARE(e.control.DaysShown().first(), semanaDesde);
+    QCOMPARE(e.control.DaysShown().size(), 5);
 }
 
 // Selecting 10:00-11:00 with the mouse and typing stores a new event with

@@ -18,6 +18,8 @@ class TstCalendarLayout : public QObject
 private slots:
     void daysShown_data();
     void daysShown();
+    void monthDayHeader_data();
+    void monthDayHeader();
     void timeGrid();
     void dayColumnsFillWidth_data();
     void dayColumnsFillWidth();
@@ -86,6 +88,44 @@ void TstCalendarLayout::daysShown()
     QCOMPARE(days.first(), first);
     QCOMPARE(days.last(), last);
     QVERIFY(std::is_sorted(days.begin(), days.end()));
+}
+
+// The number strip of a month cell by the four formats: an ordinary day
+// the first; a month's first day (or the first cell) the third, the second
+// when the third is too wide; the fourth when a text does not fit at all.
+void TstCalendarLayout::monthDayHeader_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<bool>("startsMonth");
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<int>("room"); // characters that fit
+    QTest::addColumn<QString>("text");
+    const QStringList agenda { "d", "MMM d", "MMMM d", "d" };
+    QTest::newRow("ordinary day") << QDate(2026, 3, 17) << false << agenda << 20 << "17";
+    QTest::newRow("first of the month, wide")
+        << QDate(2026, 3, 1) << true << agenda << 20 << "March 1";
+    QTest::newRow("first cell of the view, wide")
+        << QDate(2026, 2, 23) << true << agenda << 20 << "February 23";
+    QTest::newRow("first of the month, middle")
+        << QDate(2026, 3, 1) << true << agenda << 6 << "Mar 1";
+    QTest::newRow("first of the month, narrow") << QDate(2026, 3, 1) << true << agenda << 3 << "1";
+    QTest::newRow("ordinary day, narrow, shortest format")
+        << QDate(2026, 3, 17) << false << QStringList { "dd MMM", "", "", "d" } << 3 << "17";
+    QTest::newRow("missing formats are the day")
+        << QDate(2026, 3, 1) << true << QStringList() << 20 << "1";
+}
+
+void TstCalendarLayout::monthDayHeader()
+{
+    QFETCH(QDate, day);
+    QFETCH(bool, startsMonth);
+    QFETCH(QStringList, formats);
+    QFETCH(int, room);
+    QFETCH(QString, text);
+    const auto fits = [room](const QString &t) { return t.size() <= room; };
+    QCOMPARE(tarvisol::calendar::layout::monthDayHeader(
+                 day, startsMonth, formats, QLocale(QLocale::English), fits),
+        text);
 }
 
 // Times and y positions of the day grid map to each other at any scale.
