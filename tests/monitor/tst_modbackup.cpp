@@ -479,6 +479,9 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
         f.write(QByteArray(bytes, 'x'));
     };
     escribe(destino + "/." + nombre + ".0badc0de.tmp", 1 << 20);
+    // The journal SQLite kept beside a copy killed while it wrote it.
+    escribe(destino + "/." + nombre + ".0badc0de.tmp-journal", 512);
+    escribe(destino + "/." + nombre + ".5eed1e55.tmp-journal", 512);
     escribe(destino + "/." + nombre + ".sha256.12345678.tmp", 10);
     QVERIFY(QDir().mkpath(destino + "/.verifica-AbC123"));
     escribe(destino + "/.verifica-AbC123/restaurada.db", 1 << 20);
