@@ -520,7 +520,8 @@ void TstModBackup::restauracionRechazada()
     b.puerto = puerto;
     QVERIFY2(codigo == 1, qPrintable(salida));
     const QString ultima = salida.trimmed().section(QLatin1Char('\n'), -1);
-    QVERIFY2(ultima.startsWith(QStringLiteral("restaura-copia: falló el paso")), qPrintable(salida));
+    QVERIFY2(ultima.startsWith(QStringLiteral("restaura-copia: falló el paso")),
+        qPrintable(salida));
     for (const QString &d : dice)
         QVERIFY2(ultima.contains(d), qPrintable(salida));
     QCOMPARE(s.BuscaValor(QStringLiteral("pg_database"),

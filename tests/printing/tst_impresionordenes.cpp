@@ -396,7 +396,8 @@ void TstImpresionOrdenes::subtareasDeAntes()
         QStringLiteral("OT"), false, QStringLiteral("SOLICITUD DE TRABAJO Nº "), b.carpeta)
                                 .mFormula;
     QVariantList valores;
-    const QString filtro = reportes::LeeFormula(formula).Sql(QStringLiteral("V_MV_CPTETAREAS"), valores);
+    const QString filtro
+        = reportes::LeeFormula(formula).Sql(QStringLiteral("V_MV_CPTETAREAS"), valores);
     QVERIFY2(!filtro.isEmpty(), qPrintable(formula));
     const auto enLaSolicitud = [&] {
         return s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ")

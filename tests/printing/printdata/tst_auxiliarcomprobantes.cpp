@@ -550,7 +550,8 @@ void tst_AuxiliarComprobantes::marcasDelArchivo()
             QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     } restituye;
-    const QString carpetaMarcas = QFileInfo(b.base).canonicalFilePath() + QStringLiteral("-sesiones");
+    const QString carpetaMarcas
+        = QFileInfo(b.base).canonicalFilePath() + QStringLiteral("-sesiones");
     restituye.carpeta = carpetaMarcas;
     if (estorbo == QLatin1String("archivo")) {
         QFile f(carpetaMarcas);
@@ -570,8 +571,8 @@ void tst_AuxiliarComprobantes::marcasDelArchivo()
     entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
     // The one alive, the one killed after filling, the one killed before.
     const char *const nombres[3] = { "viva", "muerta", "primera" };
-    const QString claves[3]
-        = { QStringLiteral("VIVA|ANA"), QStringLiteral("MUERTA|ANA"), QStringLiteral("PRIMERA|ANA") };
+    const QString claves[3] = { QStringLiteral("VIVA|ANA"), QStringLiteral("MUERTA|ANA"),
+        QStringLiteral("PRIMERA|ANA") };
     QProcess sesiones[3];
     for (int i = 0; i < 3; ++i) {
         sesiones[i].setProcessEnvironment(entorno);
@@ -586,7 +587,8 @@ void tst_AuxiliarComprobantes::marcasDelArchivo()
         while (!p.canReadLine() && p.state() != QProcess::NotRunning)
             p.waitForReadyRead(1000);
         const QByteArray linea = p.readLine().trimmed();
-        QVERIFY2(linea == (i == 2 ? "marcada" : "lleno"), (linea + p.readAllStandardError()).constData());
+        QVERIFY2(linea == (i == 2 ? "marcada" : "lleno"),
+            (linea + p.readAllStandardError()).constData());
     }
     const qlonglong filas = filasDe(g, claves[0]);
     QVERIFY(filas > 10);
