@@ -120,11 +120,52 @@ else
     case "$destino" in
     '' | *[!A-Za-z0-9_]*) falla "el nombre de la base nueva admite letras, números y _: $destino" ;;
     esac
-    createdb --no-password "$destino" || falla "no se pudo crear la base $destino (¿ya existe?)"
+    servidor="${PGHOST:-el servidor local}${PGPORT:+ (puerto $PGPORT)}"
+    # The tools' own words go first, as they said them; the last lines say
+    # in Spanish which step failed, why, and what was left as it was.
+    salida="$trabajo/salida"
+    muestra_salida() {
+        if [ -s "$salida" ]; then
+            echo "Lo que respondió $1:" >&2
+            sed 's/^/    /' "$salida" >&2
+        fi
+    }
+    # Why a tool failed, from what it wrote.
+    motivo() {
+        if grep -Eq 'password authentication failed|no password supplied' "$salida"; then
+            echo "el servidor rechazó el usuario o la clave (PGUSER, PGPASSWORD o ~/.pgpass)"
+        elif grep -Eq 'role "[^"]*" does not exist' "$salida"; then
+            echo "el usuario ${PGUSER:-de la sesión} no existe en el servidor"
+        elif grep -Eq 'could not connect|Connection refused|could not translate host name' "$salida"; then
+            echo "no se pudo conectar con $servidor (PGHOST, PGPORT)"
+        elif [ "$1" = createdb ] && grep -q 'already exists' "$salida"; then
+            echo "ya existe una base llamada $destino en el servidor"
+        elif [ "$1" = createdb ] && grep -q 'permission denied' "$salida"; then
+            echo "el usuario del servidor no puede crear bases (le falta el permiso CREATEDB)"
+        elif [ "$1" = pg_restore ] && grep -q 'unsupported version' "$salida"; then
+            echo "la copia es de una versión de PostgreSQL más nueva que este pg_restore"
+        elif grep -q 'ERROR:' "$salida"; then
+            que="una orden"
+            [ "$1" = pg_restore ] && que="una sentencia de la copia"
+            echo "el servidor rechazó $que ($(grep -m1 'ERROR:' "$salida" | sed 's/.*ERROR: *//'))"
+        else
+            echo "$1 terminó con error"
+        fi
+    }
+    if ! createdb --no-password "$destino" >"$salida" 2>&1; then
+        muestra_salida createdb
+        falla "falló el paso 1 de 2, crear la base nueva $destino en $servidor: $(motivo createdb). No se restauró nada: el servidor y sus bases quedaron como estaban."
+    fi
     if ! pg_restore --no-password --no-owner --no-privileges --exit-on-error --single-transaction \
-        --dbname="$destino" "$trabajo/copia"; then
-        dropdb --no-password "$destino" || true
-        falla "no se pudo cargar la copia en $destino; la base se quitó"
+        --dbname="$destino" "$trabajo/copia" >"$salida" 2>&1; then
+        muestra_salida pg_restore
+        razon=$(motivo pg_restore)
+        if dropdb --no-password "$destino" >/dev/null 2>&1; then
+            quedo="la carga se deshizo entera y la base nueva $destino se quitó; las demás bases del servidor quedaron como estaban"
+        else
+            quedo="la carga se deshizo entera, pero la base nueva $destino quedó vacía en el servidor: quítela con dropdb $destino; las demás bases quedaron como estaban"
+        fi
+        falla "falló el paso 2 de 2, cargar la copia en la base nueva $destino: $razon. No se restauró nada: $quedo."
     fi
     echo "Restaurada la copia $copia en la base $destino. Inicie el programa con @DbName=$destino."
 fi

@@ -189,12 +189,15 @@ MensajeCorreo ArmaMensaje(const DatosEnvio &d, const QString &para)
     // The dispatch puts the event's text both in the comment and in the
     // message, and the HTML body shows the two one after the other; the plain
     // version says it once, as the comment (whose line breaks the body
-    // keeps).
+    // keeps). The message is the comment's text when it reads as it, as a
+    // page or as the text it is: read as a page, a "<" or "&" of a plain
+    // text is taken for markup.
     DatosEnvio plano = d;
     const QString comentarioPlano = TextoDeHtml(ComentarioHtml(d.comentario)).simplified();
     if (!comentarioPlano.isEmpty()
-        && TextoDeHtml(d.envioManual ? TextoAHtml(d.mensaje) : d.mensaje).simplified()
-            == comentarioPlano)
+        && (d.mensaje.simplified() == d.comentario.simplified()
+            || TextoDeHtml(d.envioManual ? TextoAHtml(d.mensaje) : d.mensaje).simplified()
+                == comentarioPlano))
         plano.mensaje.clear();
     m.texto = TextoDeHtml(CuerpoHtml(plano));
     return m;

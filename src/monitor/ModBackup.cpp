@@ -98,11 +98,12 @@ QString temporalJunto(const QString &destino)
 }
 
 // Whether a name is one of the temporaries this backup writes beside its
-// files (temporalJunto): a copy, a digest or an archive on its way.
+// files (temporalJunto): a copy, a digest or an archive on its way, or the
+// journal SQLite keeps beside a copy while it writes it.
 bool esTemporalPropio(const QString &nombre)
 {
     static const QRegularExpression patron(
-        QStringLiteral("^\\..+\\.(bak|zip|sha256)\\.[0-9a-f]{8}\\.tmp$"));
+        QStringLiteral("^\\..+\\.(bak|zip|sha256)\\.[0-9a-f]{8}\\.tmp(-journal|-wal|-shm)?$"));
     return patron.match(nombre).hasMatch();
 }
 

@@ -53,15 +53,9 @@ QString RutaLogErrores()
     if (!variable("TEMP", "temp").isEmpty())
         carpeta = variable("TMP", "tmp").trimmed();
     if (carpeta.isEmpty()) {
-        QString estado = qEnvironmentVariable("XDG_STATE_HOME").trimmed();
-        if (estado.isEmpty() || QFileInfo(estado).isRelative()) {
-            const QString casa = QDir::homePath();
-            estado = casa.isEmpty() || casa == QDir::rootPath()
-                ? qEnvironmentVariable("XDG_RUNTIME_DIR").trimmed()
-                : casa + QStringLiteral("/.local/state");
-        }
-        carpeta = estado.isEmpty() ? ClsInfoSistema::CarpetaTemporalPrivada()
-                                   : estado + QStringLiteral("/tarvisol");
+        carpeta = sistema::CarpetaDeEstado();
+        if (carpeta.isEmpty())
+            carpeta = ClsInfoSistema::CarpetaTemporalPrivada();
         sistema::CreaCarpetaPrivada(carpeta);
     }
     carpeta = ClsUtilidades::AgregaBarra(carpeta);

@@ -356,6 +356,9 @@ void TstEnvioCorreo::textoPlano_data()
     QTest::newRow("el texto del evento en los dos")
         << "Adjuntamos la orden.\r\nSaludos." << "Adjuntamos la orden.\r\nSaludos."
         << "Adjuntamos la orden.\r\nSaludos.\r\n\r\nTarvisol";
+    QTest::newRow("el texto del evento con marcas y signos en los dos")
+        << "5 < 6 & \"x\" <b>y</b>" << "5 < 6 & \"x\" <b>y</b>"
+        << "5 < 6 & \"x\" <b>y</b>\r\n\r\nTarvisol";
     QTest::newRow("comentario propio") << "Urgente" << "Adjuntamos la orden."
                                        << "Urgente\r\n\r\nAdjuntamos la orden.\r\n\r\nTarvisol";
     QTest::newRow("sin comentario") << "" << "<p>Adjuntamos la orden.</p>"

@@ -41,6 +41,8 @@ private slots:
     void copiaRestauradaYContada();
     void copiaDanada_data();
     void copiaDanada();
+    void restauracionRechazada_data();
+    void restauracionRechazada();
     void restosDeUnaCorridaInterrumpida_data() { prueba::motores_data(); }
     void restosDeUnaCorridaInterrumpida();
     void carpetaNoEscribible_data() { prueba::motores_data(); }
@@ -456,6 +458,79 @@ void TstModBackup::copiaDanada()
     QCOMPARE(QDir(m_temporal->path()).entryList({ "tarvisol-restaura-*" }, QDir::Dirs), QStringList());
 }
 
+void TstModBackup::restauracionRechazada_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QStringList>("dice");
+    QTest::newRow("la base nueva ya existe")
+        << "existe"
+        << QStringList { "paso 1 de 2", "ya existe una base llamada",
+               "el servidor y sus bases quedaron como estaban" };
+    QTest::newRow("el servidor no atiende")
+        << "sin servidor"
+        << QStringList { "paso 1 de 2", "no se pudo conectar",
+               "el servidor y sus bases quedaron como estaban" };
+    QTest::newRow("el servidor rechaza una sentencia de la copia")
+        << "rechazada"
+        << QStringList { "paso 2 de 2", "rechazó una sentencia de la copia", "t_cuenta",
+               "la base nueva", "se quitó", "las demás bases del servidor quedaron como estaban" };
+}
+
+// A PostgreSQL copy that passes the script's check but that the server does
+// not take: the script ends saying in Spanish which step failed, why, and
+// what was left as it was, and leaves no database of its own behind.
+void TstModBackup::restauracionRechazada()
+{
+    QFETCH(QString, caso);
+    QFETCH(QStringList, dice);
+    REQUIERE_POSTGRES();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE t_cuenta (n INTEGER)"));
+    QVERIFY(s.Ejecutar("INSERT INTO t_cuenta VALUES (1)"));
+    if (caso == QLatin1String("rechazada")) {
+        // A check whose function names a table without its schema: it
+        // holds here, and fails where the restore runs it with an empty
+        // search path.
+        QVERIFY(s.Ejecutar("CREATE FUNCTION f_cabe(x INTEGER) RETURNS BOOLEAN LANGUAGE sql "
+                           "IMMUTABLE AS 'SELECT x > (SELECT COUNT(*) FROM t_cuenta)'"));
+        QVERIFY(s.Ejecutar("CREATE TABLE t_valor (x INTEGER CHECK (f_cabe(x)))"));
+        QVERIFY(s.Ejecutar("INSERT INTO t_valor VALUES (5)"));
+    }
+    const QString copia = m_temporal->filePath(QStringLiteral("copia_lunes.bak"));
+    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia);
+    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+    QFile suma(ModBackup::ArchivoSuma(copia));
+    QVERIFY(suma.open(QIODevice::WriteOnly));
+    suma.write(hecha.suma.toHex() + "  copia_lunes.bak\n");
+    suma.close();
+    QString salida;
+    QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 0, qPrintable(salida));
+
+    // The database already there is the test's own, which keeps its rows.
+    const QString destino = caso == QLatin1String("existe")
+        ? b.base
+        : QStringLiteral("tst_rechazada_%1").arg(QCoreApplication::applicationPid());
+    // A port nobody listens on.
+    const int puerto = b.puerto;
+    if (caso == QLatin1String("sin servidor"))
+        b.puerto = 1;
+    const int codigo = restaura(b, { "restaura", copia, destino }, &salida);
+    b.puerto = puerto;
+    QVERIFY2(codigo == 1, qPrintable(salida));
+    const QString ultima = salida.trimmed().section(QLatin1Char('\n'), -1);
+    QVERIFY2(ultima.startsWith(QStringLiteral("restaura-copia: falló el paso")),
+        qPrintable(salida));
+    for (const QString &d : dice)
+        QVERIFY2(ultima.contains(d), qPrintable(salida));
+    QCOMPARE(s.BuscaValor(QStringLiteral("pg_database"),
+                 QStringLiteral("tst_rechazada_%1").arg(QCoreApplication::applicationPid()),
+                 QStringLiteral("datname"), QStringLiteral("datname")),
+        QString());
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM t_cuenta").Valor(0).toInt(), 1);
+}
+
 // A backup killed half-way left a temporary copy, the check's scratch copy
 // (a scratch database on PostgreSQL) and the cloud copy's archives; the next
 // run removes them all and leaves only its copies and their digests.
@@ -479,6 +554,9 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
         f.write(QByteArray(bytes, 'x'));
     };
     escribe(destino + "/." + nombre + ".0badc0de.tmp", 1 << 20);
+    // The journal SQLite kept beside a copy killed while it wrote it.
+    escribe(destino + "/." + nombre + ".0badc0de.tmp-journal", 512);
+    escribe(destino + "/." + nombre + ".5eed1e55.tmp-journal", 512);
     escribe(destino + "/." + nombre + ".sha256.12345678.tmp", 10);
     QVERIFY(QDir().mkpath(destino + "/.verifica-AbC123"));
     escribe(destino + "/.verifica-AbC123/restaurada.db", 1 << 20);

@@ -3,12 +3,14 @@
 #include "LeeLibro.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
+#include "printing/reportes/FormulaSeleccion.h"
 #include "printing/reportes/MotorReportes.h"
 #include "tasks/FixtureTareas.h"
 #include "tasks/editor/EditorTareas.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "session/esquema/EsquemaBase.h"
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -40,6 +42,8 @@ private slots:
     void cartaDePorte();
     void solicitudYDetalle_data();
     void solicitudYDetalle();
+    void subtareasDeAntes_data();
+    void subtareasDeAntes();
 };
 
 void TstImpresionOrdenes::peticiones_data()
@@ -308,6 +312,115 @@ void TstImpresionOrdenes::solicitudYDetalle()
         QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
     for (const QString &a : ausentes)
         QVERIFY2(!texto.contains(a), qPrintable("sobra \"" + a + "\" en\n" + texto));
+}
+
+void TstImpresionOrdenes::subtareasDeAntes_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QVariant>("antes");
+    QTest::addColumn<bool>("nueva");
+    QTest::addColumn<int>("despues");
+    struct Caso
+    {
+        const char *nombre;
+        QVariant antes;
+        int despues;
+    };
+    // Only the text "0" is no sub-task to the request form; a line without
+    // the value is none either.
+    const Caso casos[] = {
+        { "0", QStringLiteral("0"), 0 },
+        { "1", QStringLiteral("1"), 1 },
+        { "-1", QStringLiteral("-1"), 1 },
+        { "True", QStringLiteral("True"), 1 },
+        { "S", QStringLiteral("S"), 1 },
+        { "2", QStringLiteral("2"), 1 },
+        { "1 tras un blanco", QStringLiteral(" 1"), 1 },
+        { "0 tras un blanco", QStringLiteral(" 0"), 1 },
+        { "False", QStringLiteral("False"), 1 },
+        { "vacío", QStringLiteral(""), 0 },
+        { "blanco", QStringLiteral(" "), 0 },
+        { "nulo", QVariant(), 0 },
+    };
+    for (const QString &m : prueba::motores()) {
+        for (const Caso &c : casos) {
+            QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(c.nombre)))
+                << m << c.antes << false << c.despues;
+            // A text in the server's number column is refused as it is
+            // written; "nulo" is then a line written without the value.
+            if (m == QLatin1String("sqlite") || c.antes.isNull())
+                QTest::newRow(qPrintable(
+                    m + QStringLiteral(": ") + QLatin1String(c.nombre) + QStringLiteral(", nueva")))
+                    << m << c.antes << true << c.despues;
+        }
+    }
+}
+
+// The schema step that settles the task lines' sub-task flag gives a line
+// stored before it (or written after it) the same value on both engines: the
+// request form leaves out what it left out before, a line without the value
+// is no sub-task, and the line's other columns stay as stored.
+void TstImpresionOrdenes::subtareasDeAntes()
+{
+    QFETCH(QString, motor);
+    QFETCH(QVariant, antes);
+    QFETCH(bool, nueva);
+    QFETCH(int, despues);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    db::ClsBaseDatos &s = b.sesion();
+    QString error;
+    QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
+    const bool sqlite = motor == QLatin1String("sqlite");
+    // The column as it was before the step: a text without a default.
+    if (!nueva) {
+        QVERIFY(s.Ejecutar(sqlite ? QStringLiteral("DROP TRIGGER TR_V_MV_CPTETAREAS_SUBTAREA")
+                                  : QStringLiteral("ALTER TABLE V_MV_CPTETAREAS ALTER COLUMN "
+                                                   "SUBTAREA DROP DEFAULT")));
+        if (!sqlite)
+            QVERIFY(s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+                "ALTER TABLE V_MV_CPTETAREAS ALTER COLUMN SUBTAREA TYPE {TEXTO(4)} "
+                "USING CAST(SUBTAREA AS TEXT)"))));
+    }
+    const QString orden = QStringLiteral("000100000001X");
+    // A new line without the value is one whose writer does not name it.
+    const bool sinValor = nueva && antes.isNull();
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, "
+                                      "IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS%1) "
+                                      "VALUES ('OT', ?, 0, '   5', 'Revisión general', 1.5%2)")
+                           .arg(sinValor ? QString() : QStringLiteral(", SUBTAREA"),
+                               sinValor ? QString() : QStringLiteral(", ?")),
+        sinValor ? QVariantList { orden } : QVariantList { orden, antes }));
+    // The request form's own filter, read as the report runner reads it.
+    const QString formula = ImpresionSolicitud(QStringLiteral("OT  ") + orden,
+        QStringLiteral("OT"), false, QStringLiteral("SOLICITUD DE TRABAJO Nº "), b.carpeta)
+                                .mFormula;
+    QVariantList valores;
+    const QString filtro
+        = reportes::LeeFormula(formula).Sql(QStringLiteral("V_MV_CPTETAREAS"), valores);
+    QVERIFY2(!filtro.isEmpty(), qPrintable(formula));
+    const auto enLaSolicitud = [&] {
+        return s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ")
+                + filtro, valores)
+            .Valor(0)
+            .toInt();
+    };
+    if (!nueva) {
+        // What the form left out stays out; what it kept, if anything, stays.
+        const bool blanco = antes.isNull() || antes.toString().trimmed().isEmpty();
+        if (!blanco)
+            QCOMPARE(enLaSolicitud(), 1 - despues);
+        QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM TARVISOL_ESQUEMA WHERE PASO = 415")));
+        QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
+    }
+    const db::Recordset rs = s.AbrirRecordset(QStringLiteral(
+        "SELECT SUBTAREA, IDTAREA, DESCRIPCION, HORAS, COUNT(*) OVER () FROM V_MV_CPTETAREAS"));
+    QCOMPARE(rs.Valor(0).toString(), QString::number(despues));
+    QCOMPARE(rs.Valor(1).toString(), QStringLiteral("   5"));
+    QCOMPARE(rs.Valor(2).toString(), QStringLiteral("Revisión general"));
+    QCOMPARE(rs.Valor(3).toDouble(), 1.5);
+    QCOMPARE(rs.Valor(4).toInt(), 1);
+    QCOMPARE(enLaSolicitud(), 1 - despues);
 }
 
 QTEST_MAIN(TstImpresionOrdenes)

@@ -12,7 +12,10 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvisol {
@@ -293,20 +296,92 @@ QString CarpetaTemporal()
     return QDir::tempPath();
 }
 
+namespace {
+
+// Each private temporary folder holds a file whose lock its process keeps
+// while it lives: a folder whose lock is free is a left-over.
+const char ArchivoVivo[] = ".tarvisol-vivo";
+
+QString prefijoCarpetaPrivada()
+{
+    return QStringLiteral("tarvisol-") + UsuarioWindows() + QLatin1Char('-');
+}
+
+// Takes the lock of the folder's live file, made when missing; -1 when it
+// is taken or the folder is gone.
+int tomaVivo(const QString &carpeta, bool crea)
+{
+    const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(QLatin1String(ArchivoVivo)));
+    const int fd = ::open(ruta.constData(),
+        O_RDWR | O_CLOEXEC | O_NOFOLLOW | (crea ? O_CREAT : 0), 0600);
+    if (fd < 0)
+        return -1;
+    struct stat abierto {}, nombrado {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &abierto) != 0
+        || ::lstat(ruta.constData(), &nombrado) != 0 || abierto.st_ino != nombrado.st_ino
+        || abierto.st_dev != nombrado.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+void BorraCarpetasPrivadasMuertas()
+{
+    const QFileInfoList carpetas = QDir(CarpetaTemporal())
+        .entryInfoList({ prefijoCarpetaPrivada() + QStringLiteral("??????") },
+            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo &d : carpetas) {
+        if (d.ownerId() != ::geteuid())
+            continue;
+        const QString vivo = QDir(d.absoluteFilePath()).filePath(QLatin1String(ArchivoVivo));
+        // A folder without its live file was made by an older program, or
+        // is being made now: its maker checks that it is still there.
+        if (QFileInfo(vivo).isSymLink())
+            continue;
+        const int fd = QFileInfo::exists(vivo) ? tomaVivo(d.absoluteFilePath(), false) : -2;
+        if (fd == -1)
+            continue;
+        QDir(d.absoluteFilePath()).removeRecursively();
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
 QString CarpetaTemporalPrivada()
 {
     // One per process and temporary folder; a new one when it was removed.
     static QString carpeta;
+    static int vivo = -1;
     const QFileInfo hecha(carpeta);
     if (!carpeta.isEmpty() && hecha.isDir()
         && hecha.absolutePath() == QFileInfo(CarpetaTemporal()).absoluteFilePath())
         return carpeta;
     carpeta.clear();
-    QByteArray plantilla = QFile::encodeName(QDir(CarpetaTemporal()).filePath(
-        QStringLiteral("tarvisol-") + UsuarioWindows() + QStringLiteral("-XXXXXX")));
-    // mkdtemp makes a new folder, readable by its owner only.
-    if (const char *nueva = mkdtemp(plantilla.data()))
-        carpeta = QFile::decodeName(nueva);
+    if (vivo >= 0)
+        ::close(vivo);
+    vivo = -1;
+    // Those of the runs that ended (finished or killed) go first.
+    BorraCarpetasPrivadasMuertas();
+    for (int intento = 0; intento < 5 && carpeta.isEmpty(); ++intento) {
+        QByteArray plantilla = QFile::encodeName(
+            QDir(CarpetaTemporal()).filePath(prefijoCarpetaPrivada() + QStringLiteral("XXXXXX")));
+        // mkdtemp makes a new folder, readable by its owner only.
+        const char *nueva = mkdtemp(plantilla.data());
+        if (!nueva)
+            break;
+        // Another run's clean-up may take the folder before its live file
+        // is held: then another one is made.
+        vivo = tomaVivo(QFile::decodeName(nueva), true);
+        if (vivo >= 0 && QFileInfo(QFile::decodeName(nueva)).isDir())
+            carpeta = QFile::decodeName(nueva);
+        else if (vivo >= 0) {
+            ::close(vivo);
+            vivo = -1;
+        }
+    }
     return carpeta.isEmpty() ? CarpetaTemporal() : carpeta;
 }
 

@@ -57,8 +57,12 @@ QString CarpetaTemporal();
 // enter (made on first use): exported files, whose names are predictable,
 // go there rather than where other users could put a file or a link first.
 // It stays after the program ends, so that the programs the files were
-// opened with can still read them.
+// opened with can still read them, until the user's next run makes its own
+// (see BorraCarpetasPrivadasMuertas).
 QString CarpetaTemporalPrivada();
+// Removes the private temporary folders of this user's runs that ended,
+// however they ended; those of runs still alive stay.
+void BorraCarpetasPrivadasMuertas();
 // Opens a file (or an address) with the program associated with its type;
 // returns a value above 32 on success, as the start code of the platform did.
 int AbreArchivo(const QString &verbo, const QString &archivo, const QString &parametros = {},

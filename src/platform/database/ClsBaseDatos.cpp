@@ -10,6 +10,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -36,6 +37,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -97,19 +99,27 @@ struct EstadoSesion
     bool conectadaAlgunaVez = false;
     bool transaccionPerdida = false;
     // The session's mark of life (MarcaDeVida) and, on SQLite, the open
-    // file whose lock holds it (-1 none).
+    // file whose lock holds it (-1 none) and where that file is.
     QString marca;
     int fdMarca = -1;
+    QString rutaMarca;
 };
 
-// Lets go of the lock file of a mark of life and removes it.
-void sueltaArchivoMarca(EstadoSesion &e, const QString &ruta)
+// Removes the lock file of a mark of life and lets go of its lock; the
+// file goes first, so that nobody takes a lock on it in between.
+void sueltaArchivoMarca(int &fd, const QString &ruta)
 {
-    if (e.fdMarca < 0)
+    if (fd < 0)
         return;
     ::unlink(QFile::encodeName(ruta).constData());
-    ::close(e.fdMarca);
-    e.fdMarca = -1;
+    ::close(fd);
+    fd = -1;
+}
+
+void sueltaArchivoMarca(EstadoSesion &e)
+{
+    sueltaArchivoMarca(e.fdMarca, e.rutaMarca);
+    e.rutaMarca.clear();
 }
 // Never destroyed: sessions that live until the process ends (the program's
 // own) still find them while static objects are being destroyed.
@@ -139,19 +149,99 @@ void olvidaEstado(const ClsBaseDatos *sesion)
 }
 
 // Marks of life: "pg:" and the number of an advisory lock of the connection
-// (high enough never to meet the program's own locks), or "sq:" and the name
-// of a lock file in the folder beside the SQLite file.
+// (high enough never to meet the program's own locks); on SQLite "sq:" and
+// the name of a lock file in the folder beside the database file or, where
+// that folder cannot be made, "su:", the user's number, "." and the name of a
+// lock file in a folder of that user's own kept for the same file.
 const QLatin1String MarcaPostgres("pg:");
 const QLatin1String MarcaSQLite("sq:");
+const QLatin1String MarcaSQLitePropia("su:");
+
+bool esMarcaDelMotor(const QString &marca, Motor motor)
+{
+    if (motor == Motor::PostgreSQL)
+        return marca.startsWith(MarcaPostgres);
+    return marca.startsWith(MarcaSQLite) || marca.startsWith(MarcaSQLitePropia);
+}
+
+// The database file as every process reaches it, whatever link or path it
+// was opened by: the marks of the sessions on one file are found in one place.
+QString archivoCanonico(const ClsBaseDatos &s)
+{
+    const QString canonico = QFileInfo(s.RutaArchivo()).canonicalFilePath();
+    return canonico.isEmpty() ? s.RutaArchivo() : canonico;
+}
 
 QString carpetaMarcas(const ClsBaseDatos &s)
 {
-    return s.RutaArchivo() + QStringLiteral("-sesiones");
+    return archivoCanonico(s) + QStringLiteral("-sesiones");
 }
 
+QString carpetaMarcasPropia(const ClsBaseDatos &s)
+{
+    const QString estado = sistema::CarpetaDeEstado();
+    if (estado.isEmpty())
+        return QString();
+    return estado + QStringLiteral("/sesiones/")
+        + QString::fromLatin1(QCryptographicHash::hash(
+            QFile::encodeName(archivoCanonico(s)), QCryptographicHash::Sha1)
+                                  .toHex());
+}
+
+// The lock file of a mark of this user's on the database of `s`; empty for
+// a mark of another user's own folder, or no mark at all.
 QString archivoMarca(const ClsBaseDatos &s, const QString &marca)
 {
-    return QDir(carpetaMarcas(s)).filePath(marca.mid(3) + QStringLiteral(".lock"));
+    static const QRegularExpression junto(QStringLiteral("^sq:([0-9a-f]{32})$"));
+    static const QRegularExpression propia(QStringLiteral("^su:(\\d+)\\.([0-9a-f]{24})$"));
+    if (s.RutaArchivo().isEmpty())
+        return QString();
+    if (const auto m = junto.match(marca); m.hasMatch())
+        return QDir(carpetaMarcas(s)).filePath(m.captured(1) + QStringLiteral(".lock"));
+    const auto m = propia.match(marca);
+    if (!m.hasMatch() || m.captured(1) != QString::number(::geteuid()))
+        return QString();
+    const QString carpeta = carpetaMarcasPropia(s);
+    return carpeta.isEmpty() ? QString()
+                             : QDir(carpeta).filePath(m.captured(2) + QStringLiteral(".lock"));
+}
+
+// Makes the lock file and takes its lock: -1 when either cannot be done. A
+// file whose name another process removed (its lock found free) between
+// the opening and the lock is made again.
+int tomaArchivoMarca(const QString &ruta)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    for (int intento = 0; intento < 5; ++intento) {
+        const int fd = ::open(nombre.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        struct stat abierto {}, nombrado {};
+        if (::fstat(fd, &abierto) == 0 && ::lstat(nombre.constData(), &nombrado) == 0
+            && abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+// Whether a process holds the lock file; one whose process is gone is
+// removed. A file that cannot be asked after is taken as held.
+bool archivoMarcaTomado(const QString &ruta)
+{
+    int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno != ENOENT;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return true;
+    }
+    sueltaArchivoMarca(fd, ruta);
+    return false;
 }
 
 // The lock whose number a PostgreSQL mark holds (0 when it holds none).
@@ -175,17 +265,14 @@ bool sostieneMarca(ClsBaseDatos &s, EstadoSesion &e)
     // process ends, however it ends.
     if (e.fdMarca >= 0)
         return true;
-    if (s.RutaArchivo().isEmpty() || !sistema::CreaCarpetaPrivada(carpetaMarcas(s)))
+    const QString ruta = archivoMarca(s, e.marca);
+    if (ruta.isEmpty() || !sistema::CreaCarpetaPrivada(QFileInfo(ruta).path()))
         return false;
-    const int fd = ::open(QFile::encodeName(archivoMarca(s, e.marca)).constData(),
-        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = tomaArchivoMarca(ruta);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
     e.fdMarca = fd;
+    e.rutaMarca = ruta;
     return true;
 }
 
@@ -477,7 +564,7 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
     // after it was lost) is held by the new connection.
     EstadoSesion &estado = estadoDe(this);
     if (!estado.marca.isEmpty()) {
-        if (estado.marca.startsWith(m_motor == Motor::PostgreSQL ? MarcaPostgres : MarcaSQLite))
+        if (esMarcaDelMotor(estado.marca, m_motor))
             sostieneMarca(*this, estado);
         else
             estado.marca.clear();
@@ -666,7 +753,7 @@ void ClsBaseDatos::Desconectar()
     estadoDe(this).transaccionPerdida = false;
     // The lock file goes with the connection, as the server's lock does.
     if (m_motor == Motor::SQLite)
-        sueltaArchivoMarca(estadoDe(this), archivoMarca(*this, estadoDe(this).marca));
+        sueltaArchivoMarca(estadoDe(this));
     m_soloLectura = false;
 }
 
@@ -738,19 +825,33 @@ bool ClsBaseDatos::SueltaCerrojo(qint64 clave)
 QString MarcaDeVida(ClsBaseDatos &s)
 {
     EstadoSesion &e = estadoDe(&s);
-    const QLatin1String tipo = s.motor() == Motor::PostgreSQL ? MarcaPostgres : MarcaSQLite;
-    if (e.marca.startsWith(tipo))
+    if (esMarcaDelMotor(e.marca, s.motor()))
         return e.marca;
     e.marca.clear();
     if (!conexionLista(s))
         return QString();
-    e.marca = s.motor() == Motor::PostgreSQL
-        ? tipo
+    if (s.motor() == Motor::PostgreSQL) {
+        e.marca = MarcaPostgres
             + QString::number(QRandomGenerator::system()->bounded(
-                Q_INT64_C(1) << 40, Q_INT64_C(1) << 62))
-        : tipo + QUuid::createUuid().toString(QUuid::Id128);
-    if (!sostieneMarca(s, e))
-        e.marca.clear();
+                Q_INT64_C(1) << 40, Q_INT64_C(1) << 62));
+        if (!sostieneMarca(s, e))
+            e.marca.clear();
+        return e.marca;
+    }
+    // Beside the file, where every user's sessions find each other; where
+    // that cannot be (a file at the folder's name, a folder nobody may
+    // write), in the user's own folders, so that the rows of this session
+    // still go when it ends without closing.
+    const QString nombre = QUuid::createUuid().toString(QUuid::Id128);
+    const QStringList marcas { QString(MarcaSQLite) + nombre,
+        QString(MarcaSQLitePropia) + QString::number(::geteuid()) + QLatin1Char('.')
+            + nombre.left(24) };
+    for (const QString &marca : marcas) {
+        e.marca = marca;
+        if (sostieneMarca(s, e))
+            return e.marca;
+    }
+    e.marca.clear();
     return e.marca;
 }
 
@@ -780,23 +881,35 @@ bool MarcaViva(ClsBaseDatos &s, const QString &marca)
         return false;
     }
     // The name comes from the database: a file name of the form we write, or
-    // no mark at all.
-    static const QRegularExpression nombre(QStringLiteral("^sq:[0-9a-f]{32}$"));
-    if (!nombre.match(marca).hasMatch() || s.RutaArchivo().isEmpty())
-        return false;
-    const QString ruta = archivoMarca(s, marca);
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return errno != ENOENT;
-    // Held: alive. Taken: its process is gone, and so goes its file.
-    EstadoSesion otro;
-    otro.fdMarca = fd;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    // no mark at all. Another user's own folder cannot be looked into: his
+    // marks are left alive (his next session removes those of his dead ones).
+    static const QRegularExpression otroUsuario(QStringLiteral("^su:(\\d+)\\.[0-9a-f]{24}$"));
+    if (const auto m = otroUsuario.match(marca);
+        m.hasMatch() && m.captured(1) != QString::number(::geteuid()))
         return true;
+    const QString ruta = archivoMarca(s, marca);
+    // Held: alive. Taken: its process is gone, and so goes its file.
+    return !ruta.isEmpty() && archivoMarcaTomado(ruta);
+}
+
+void BorraMarcasMuertas(ClsBaseDatos &s)
+{
+    if (s.motor() != Motor::SQLite || s.RutaArchivo().isEmpty())
+        return;
+    static const QRegularExpression nombre(QStringLiteral("^[0-9a-f]{24}([0-9a-f]{8})?\\.lock$"));
+    const EstadoSesion &propia = estadoDe(&s);
+    const QStringList carpetas { carpetaMarcas(s), carpetaMarcasPropia(s) };
+    for (const QString &carpeta : carpetas) {
+        if (carpeta.isEmpty())
+            continue;
+        const QDir d(carpeta);
+        const QStringList archivos = d.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QString &archivo : archivos) {
+            const QString ruta = d.filePath(archivo);
+            if (nombre.match(archivo).hasMatch() && ruta != propia.rutaMarca)
+                archivoMarcaTomado(ruta);
+        }
     }
-    sueltaArchivoMarca(otro, ruta);
-    return false;
 }
 
 QString ClsBaseDatos::ClaveCifrada(const QString &clave, const QString &usuario) const

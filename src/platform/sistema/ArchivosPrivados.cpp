@@ -32,6 +32,18 @@ bool CreaCarpetaPrivada(const QString &carpeta)
     return QFileInfo(ruta).isDir();
 }
 
+QString CarpetaDeEstado()
+{
+    QString estado = qEnvironmentVariable("XDG_STATE_HOME").trimmed();
+    if (estado.isEmpty() || QFileInfo(estado).isRelative()) {
+        const QString casa = QDir::homePath();
+        estado = casa.isEmpty() || casa == QDir::rootPath()
+            ? qEnvironmentVariable("XDG_RUNTIME_DIR").trimmed()
+            : casa + QStringLiteral("/.local/state");
+    }
+    return estado.isEmpty() ? QString() : estado + QStringLiteral("/tarvisol");
+}
+
 bool CreaArchivoPrivado(const QString &ruta)
 {
     const QByteArray nombre = QFile::encodeName(ruta);

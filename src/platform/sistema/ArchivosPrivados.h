@@ -15,6 +15,11 @@ namespace tarvisol::sistema {
 // mode. True when the folder exists afterwards.
 bool CreaCarpetaPrivada(const QString &carpeta);
 
+// The program's folder among the user's state files ("tarvisol" in
+// XDG_STATE_HOME, ~/.local/state without it, the runtime folder when there
+// is no home); empty when the user has none of them. It is not made here.
+QString CarpetaDeEstado();
+
 // Makes an empty file readable by its owner only (0600) when there is none;
 // an existing file is left as it is. A link in its place is never
 // followed. True when a regular file is there afterwards.

@@ -61,7 +61,8 @@ void borraFilasDeLaSesion()
 }
 
 // A session that ended without closing (killed, crashed, its machine turned
-// off) left its rows: they go when no live process holds its mark any more.
+// off) left its rows: they go when no live process holds its mark any more,
+// and so do the marks of those that left none (killed in their first run).
 // A session without a mark is left alone. One statement per session found.
 void borraFilasDeSesionesMuertas(db::ClsBaseDatos &base)
 {
@@ -76,6 +77,7 @@ void borraFilasDeSesionesMuertas(db::ClsBaseDatos &base)
         if (!sesion.startsWith(QLatin1String("sm:")) && !db::MarcaViva(base, sesion))
             base.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { sesion });
     }
+    db::BorraMarcasMuertas(base);
     base.Errors() = errores;
 }
 

@@ -8,8 +8,11 @@
 // its eighth says, through each report definition named after that.
 // Prints one line per run: the number of print-data rows each definition
 // read, separated by blanks. Zero times: fills it once, prints "lleno" and
-// waits, its session open, until it is killed.
+// waits, its session open, until it is killed. Minus one: takes the print
+// session's mark as a run does before it writes, prints "marcada" and waits
+// so (a session killed in its first run).
 #include "printing/printdata/AuxiliarComprobantes.h"
+#include "printing/printdata/FilasAuxiliares.h"
 #include "printing/reportes/MotorReportes.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
@@ -39,6 +42,14 @@ int main(int argc, char **argv)
         QThread::msleep(1);
 
     QTextStream out(stdout);
+    if (veces < 0) {
+        if (tarvisol::impresion::SesionImpresion().startsWith(QLatin1String("sm:")))
+            return 4;
+        out << "marcada\n";
+        out.flush();
+        for (;;)
+            QThread::sleep(1);
+    }
     if (veces == 0) {
         if (!ModGlobal::GeneraAuxiliarComprobantes(
                 QStringLiteral("OT"), ot.left(4), ot.mid(4, 8), ot.mid(12), QStringLiteral("0"), 3))

@@ -12,10 +12,13 @@
 #include "support/BaseDePrueba.h"
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <unistd.h>
 
 using tarvisol::db::ClsBaseDatos;
 using prueba::ejecuta;
@@ -140,6 +143,8 @@ private slots:
     void dosSesionesDeUnPuesto();
     void sesionMuerta_data() { prueba::motores_data(); }
     void sesionMuerta();
+    void marcasDelArchivo_data();
+    void marcasDelArchivo();
 };
 
 // The golden rows of a work order, in ID order, with its words and header on
@@ -509,6 +514,110 @@ void tst_AuxiliarComprobantes::sesionMuerta()
     QCOMPARE(sesiones[1].state(), QProcess::Running);
     sesiones[1].kill();
     QVERIFY(sesiones[1].waitForFinished(30000));
+}
+
+void tst_AuxiliarComprobantes::marcasDelArchivo_data()
+{
+    QTest::addColumn<QString>("porEnlace");
+    QTest::addColumn<QString>("estorbo");
+    QTest::newRow("la sesión viva por un enlace") << "viva" << "";
+    QTest::newRow("la sesión muerta por un enlace") << "muerta" << "";
+    QTest::newRow("un archivo en lugar de la carpeta de marcas") << "" << "archivo";
+    QTest::newRow("un archivo en lugar de la carpeta, la viva por un enlace")
+        << "viva" << "archivo";
+    QTest::newRow("la carpeta de marcas sin escritura") << "" << "solo lectura";
+}
+
+// Program sessions on one SQLite file, one of them reaching it through a
+// link, the folder of their marks made or not: the next run of another
+// session removes the rows of the one killed and the mark of the one killed
+// before it wrote any, and keeps the rows of the one alive.
+void tst_AuxiliarComprobantes::marcasDelArchivo()
+{
+    QFETCH(QString, porEnlace);
+    QFETCH(QString, estorbo);
+    if (estorbo == QLatin1String("solo lectura") && ::geteuid() == 0)
+        QSKIP("el administrador escribe en cualquier carpeta");
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    const QString estado = b.carpeta + QStringLiteral("/estado");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(estado));
+    struct Restituye
+    {
+        QString carpeta;
+        ~Restituye()
+        {
+            qunsetenv("XDG_STATE_HOME");
+            QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } restituye;
+    const QString carpetaMarcas
+        = QFileInfo(b.base).canonicalFilePath() + QStringLiteral("-sesiones");
+    restituye.carpeta = carpetaMarcas;
+    if (estorbo == QLatin1String("archivo")) {
+        QFile f(carpetaMarcas);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (estorbo == QLatin1String("solo lectura")) {
+        QVERIFY(QDir().mkdir(carpetaMarcas));
+        QVERIFY(QFile::setPermissions(carpetaMarcas, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(llenaOrdenDeTrabajo(g));
+    QVERIFY(QDir().mkpath(b.carpeta + QStringLiteral("/otra")));
+    const QString enlace = b.carpeta + QStringLiteral("/otra/enlace.db");
+    QVERIFY(QFile::link(b.base, enlace));
+
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    // The one alive, the one killed after filling, the one killed before.
+    const char *const nombres[3] = { "viva", "muerta", "primera" };
+    const QString claves[3] = { QStringLiteral("VIVA|ANA"), QStringLiteral("MUERTA|ANA"),
+        QStringLiteral("PRIMERA|ANA") };
+    QProcess sesiones[3];
+    for (int i = 0; i < 3; ++i) {
+        sesiones[i].setProcessEnvironment(entorno);
+        sesiones[i].start(QStringLiteral(AYUDANTE_IMPRESION),
+            { b.servidor, QString::number(b.puerto),
+                porEnlace == QLatin1String(nombres[i]) ? enlace : b.base, b.usuario,
+                QStringLiteral("0"), claves[i], QStringLiteral("000100000010A"),
+                i == 2 ? QStringLiteral("-1") : QStringLiteral("0"), QStringLiteral("-") });
+    }
+    for (int i = 0; i < 3; ++i) {
+        QProcess &p = sesiones[i];
+        while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+            p.waitForReadyRead(1000);
+        const QByteArray linea = p.readLine().trimmed();
+        QVERIFY2(linea == (i == 2 ? "marcada" : "lleno"),
+            (linea + p.readAllStandardError()).constData());
+    }
+    const qlonglong filas = filasDe(g, claves[0]);
+    QVERIFY(filas > 10);
+    QCOMPARE(filasDe(g, claves[1]), filas);
+    for (int i = 1; i < 3; ++i) {
+        sesiones[i].kill();
+        QVERIFY(sesiones[i].waitForFinished(30000));
+    }
+
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0", 3));
+    QCOMPARE(filasDe(g, claves[0]), filas);
+    QCOMPARE(filasDe(g, claves[1]), 0);
+    QCOMPARE(filasDe(g, Puesto), filas);
+    // The marks left are those of the two sessions alive, where they went.
+    QStringList marcas;
+    for (const QString &carpeta : { carpetaMarcas, estado }) {
+        QDirIterator it(carpeta, { QStringLiteral("*.lock") }, QDir::Files | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            marcas << it.next();
+    }
+    QCOMPARE(marcas.size(), 2);
+    for (const QString &m : std::as_const(marcas))
+        QCOMPARE(QFileInfo(m).path(), QFileInfo(marcas.first()).path());
+    QCOMPARE(QFileInfo(marcas.first()).path() == carpetaMarcas, estorbo.isEmpty());
+
+    QCOMPARE(sesiones[0].state(), QProcess::Running);
+    sesiones[0].kill();
+    QVERIFY(sesiones[0].waitForFinished(30000));
 }
 
 QTEST_MAIN(tst_AuxiliarComprobantes)
