@@ -22,6 +22,7 @@ class frmMain;
 }
 namespace tarvisol::db {
 class ClsBaseDatos;
+class LectorAparte;
 }
 namespace tarvisol::agenda {
 class CalendarioAgenda;
@@ -161,8 +162,9 @@ public:
     void VaciaFiltrosListas();
     // The task-entry panel of the tasks tab (its editor loads and saves tasks).
     tarvisol::tareas::FrmCargaTareas *PanelTareas() const { return m_panelTareas; }
-    // The task summary of the last load is still to be read: it is filled
-    // once the list it goes with has been painted.
+    // The task summary of the last load is still to be read: it is read
+    // on a connection of its own once the list it goes with has been
+    // painted, while the window answers, and filled when it arrives.
     bool ResumenPendiente() const { return m_resumenPendiente; }
     // "Finalizar Seleccionadas": the checked tasks of the task list.
     void FinalizarSeleccionadas();
@@ -279,6 +281,9 @@ private:
     bool m_descargado = false;
     bool m_resumenPendiente = false;
     int m_resumenSerie = 0; // the load whose summary is to be filled
+    // Reads the task summary away from the window's thread (after ui: it
+    // goes first, and an answer not yet delivered goes with it).
+    std::unique_ptr<tarvisol::db::LectorAparte> m_lectorResumen;
     tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
     tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;
     tarvisol::mainwindow::ConsultasFiltros *m_filtrosListas = nullptr;
