@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QProcess>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -359,8 +360,21 @@ void asienta(int ms)
     m.listaLlena();
     elegida();
     // Waiting for events as the window's own loop does (the pings wake it).
-    while (!m.terminado() && m.reloj.elapsed() < 120000)
+    // With TARVISOL_BENCH_CAPTURA (a PNG file's path) the display's picture
+    // of the window is kept once while its summary is being read.
+    static QString captura = qEnvironmentVariable("TARVISOL_BENCH_CAPTURA");
+    while (!m.terminado() && m.reloj.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!captura.isEmpty() && m.primerPintado >= 0 && w.ResumenPendiente()
+            && m.reloj.elapsed() > m.primerPintado + 150) {
+            // The display's own picture (ImageMagick's import), and the
+            // window's as Qt draws it.
+            QProcess::execute(QStringLiteral("import"),
+                { QStringLiteral("-window"), QStringLiteral("root"), captura });
+            w.grab().save(QString(captura).replace(QLatin1String(".png"), QLatin1String("-qt.png")));
+            captura.clear();
+        }
+    }
     return pulso.termina();
 }
 
@@ -392,6 +406,10 @@ Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *re
     Marcas m(w, *arbol, *grilla);
     w.marcas = &m;
     a.usable = eligePestana(w, m, [&] { destino = resumen; });
+    // The summary is read on a session of its own: its statements are
+    // those of the same read on this one.
+    if (resumen)
+        tareas::LeeResumen(w.FiltroDeTareas());
     if (lista)
         db::setObservadorSentencias(base, {});
     w.marcas = nullptr;

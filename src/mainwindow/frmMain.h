@@ -166,6 +166,9 @@ public:
     // on a connection of its own once the list it goes with has been
     // painted, while the window answers, and filled when it arrives.
     bool ResumenPendiente() const { return m_resumenPendiente; }
+    // The tasks tab's filters as they stand; writes the range into the
+    // hidden date fields and the chosen technicians into FiltroTecnicos.
+    tarvisol::tareas::FiltroTareas FiltroDeTareas();
     // "Finalizar Seleccionadas": the checked tasks of the task list.
     void FinalizarSeleccionadas();
     // Whether the task list shows the pending tasks (OptTareas(0)).
@@ -250,9 +253,6 @@ private:
     // A new notice editor on notice `id` ("0" a new notice), not modal.
     void AbreNovedad(const QString &id);
     void InstalaTareas();
-    // The tasks tab's filters as they stand; writes the range into the
-    // hidden date fields and the chosen technicians into FiltroTecnicos.
-    tarvisol::tareas::FiltroTareas FiltroDeTareas();
     // The text box of the tasks tab bound to this field (nullptr when none).
     QLineEdit *CampoTareas(const QString &dataField) const;
     void DesgloseResumen(int fila);
