@@ -392,6 +392,10 @@ Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *re
     while (!(w.windowHandle() && w.windowHandle()->isExposed()) && espera.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     w.Cargado();
+    // The window places itself from the workstation's settings (by default
+    // near the screen's lower right corner, mostly off a small display): on
+    // the display whole, at the size asked for.
+    w.setGeometry(QRect(0, 0, 1400, 800));
     asienta(100);
     auto *arbol = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
     auto *grilla = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
