@@ -447,17 +447,26 @@ void frmMain::CargarListTareas(bool Restaurar)
                 return;
             if (!m_lectorResumen)
                 m_lectorResumen = std::make_unique<tarvisol::db::LectorAparte>();
-            auto filas = std::make_shared<QVector<tareas::FilaResumen>>();
+            struct Leido
+            {
+                QVector<tareas::FilaResumen> filas;
+                bool error = false;
+            };
+            auto leido = std::make_shared<Leido>();
             m_lectorResumen->Pide(
                 ModGlobal::BaseDatos(),
-                [filas, f](tarvisol::db::ClsBaseDatos &sesion) {
-                    *filas = tareas::LeeResumen(sesion, f);
+                [leido, f](tarvisol::db::ClsBaseDatos &sesion) {
+                    leido->filas = tareas::LeeResumen(sesion, f, &leido->error);
                 },
-                [this, filas, serie] {
+                [this, leido, f, serie] {
                     if (serie != m_resumenSerie || m_descargado)
                         return;
+                    // A connection of its own the server refused (too many
+                    // sessions, say): read on the program's session instead.
+                    if (leido->error)
+                        leido->filas = tareas::LeeResumen(f);
                     m_resumenPendiente = false;
-                    tareas::LlenaResumen(ui->MsfgTarea, *filas);
+                    tareas::LlenaResumen(ui->MsfgTarea, leido->filas);
                     tareas::MarcaResumenCargando(ui->MsfgTarea, false);
                 });
         });
