@@ -15,8 +15,12 @@
 // which the tab fills after that paint, has been filled, painted and flushed.
 // Against the statements the choice of the tab ran before it returned (the
 // list's) and those run after (the summary's), replayed bare in the same
-// rounds. A new window each round: the tab reads its list the first time it
-// is chosen.
+// rounds. From the choice until the summary has been painted the event loop
+// is pinged every few milliseconds: the longest lateness of a ping, the
+// choice itself included, is the longest a click or a key would have waited
+// ("usable"). A new window each round: the tab reads its list the first
+// time it is chosen. The window is drawn on the display of the environment
+// (DISPLAY; offscreen when there is none, or as QT_QPA_PLATFORM says).
 //
 //     bench_lista_tareas [ordenes[,ordenes...]] [vueltas]     (default 10000,100000 7)
 //
@@ -45,6 +49,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QProcess>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -282,8 +288,48 @@ protected:
     }
 };
 
+// Pings the event loop every few milliseconds and keeps the longest
+// lateness of a ping: how long input would have waited at worst.
+class Pulso
+{
+public:
+    static constexpr int IntervaloMs = 5;
+
+    Pulso()
+    {
+        m_temporizador.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_temporizador, &QTimer::timeout, [this] {
+            const qint64 ahora = m_reloj.nsecsElapsed();
+            m_maxima = qMax(m_maxima, ahora - m_ultimo - IntervaloMs * 1000000LL);
+            m_ultimo = ahora;
+        });
+    }
+    void empieza()
+    {
+        m_reloj.start();
+        m_ultimo = 0;
+        m_maxima = 0;
+        m_temporizador.start(IntervaloMs);
+    }
+    double termina()
+    {
+        m_temporizador.stop();
+        // The wait that was still running when it ended counts too.
+        const qint64 ahora = m_reloj.nsecsElapsed();
+        m_maxima = qMax(m_maxima, ahora - m_ultimo - IntervaloMs * 1000000LL);
+        return m_maxima / 1e6;
+    }
+
+private:
+    QTimer m_temporizador;
+    QElapsedTimer m_reloj;
+    qint64 m_ultimo = 0;
+    qint64 m_maxima = 0;
+};
+
 struct Apertura
 {
+    double usable = -1; // ms: the longest wait of the window from the choice on
     double eleccion = -1;
     double primerPintado = -1;
     double resumenPintado = -1;
@@ -305,14 +351,31 @@ void asienta(int ms)
 // What is timed: the tasks tab chosen, as a click on it does, and the events
 // handled until its summary has been painted. A function of its own, so that
 // a profiler can collect it alone (callgrind's --toggle-collect).
-[[gnu::noinline]] void eligePestana(frmMain &w, Marcas &m, const std::function<void()> &elegida)
+[[gnu::noinline]] double eligePestana(frmMain &w, Marcas &m, const std::function<void()> &elegida)
 {
+    Pulso pulso;
+    pulso.empieza();
     m.arranca();
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
     m.listaLlena();
     elegida();
-    while (!m.terminado() && m.reloj.elapsed() < 120000)
-        QCoreApplication::processEvents();
+    // Waiting for events as the window's own loop does (the pings wake it).
+    // With TARVISOL_BENCH_CAPTURA (a PNG file's path) the display's picture
+    // of the window is kept once while its summary is being read.
+    static QString captura = qEnvironmentVariable("TARVISOL_BENCH_CAPTURA");
+    while (!m.terminado() && m.reloj.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!captura.isEmpty() && m.primerPintado >= 0 && w.ResumenPendiente()
+            && m.reloj.elapsed() > m.primerPintado + 150) {
+            // The display's own picture (ImageMagick's import), and the
+            // window's as Qt draws it.
+            QProcess::execute(QStringLiteral("import"),
+                { QStringLiteral("-window"), QStringLiteral("root"), captura });
+            w.grab().save(QString(captura).replace(QLatin1String(".png"), QLatin1String("-qt.png")));
+            captura.clear();
+        }
+    }
+    return pulso.termina();
 }
 
 // One opening of the tasks tab in a new main window. With `lista` and
@@ -329,6 +392,10 @@ Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *re
     while (!(w.windowHandle() && w.windowHandle()->isExposed()) && espera.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     w.Cargado();
+    // The window places itself from the workstation's settings (by default
+    // near the screen's lower right corner, mostly off a small display): on
+    // the display whole, at the size asked for.
+    w.setGeometry(QRect(0, 0, 1400, 800));
     asienta(100);
     auto *arbol = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
     auto *grilla = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
@@ -342,7 +409,11 @@ Apertura abrePestana(medida::Sentencias *lista = nullptr, medida::Sentencias *re
         });
     Marcas m(w, *arbol, *grilla);
     w.marcas = &m;
-    eligePestana(w, m, [&] { destino = resumen; });
+    a.usable = eligePestana(w, m, [&] { destino = resumen; });
+    // The summary is read on a session of its own: its statements are
+    // those of the same read on this one.
+    if (resumen)
+        tareas::LeeResumen(w.FiltroDeTareas());
     if (lista)
         db::setObservadorSentencias(base, {});
     w.marcas = nullptr;
@@ -398,7 +469,7 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
     desnudas(todas);
     fallidas = 0;
 
-    std::vector<double> pisoLista, pisoTodas, eleccion, pintado, resumido;
+    std::vector<double> pisoLista, pisoTodas, eleccion, pintado, resumido, usable;
     bool antes = true;
     bool completas = primera.primerPintado >= 0 && primera.resumenPintado >= 0;
     QElapsedTimer reloj;
@@ -415,6 +486,7 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
         eleccion.push_back(a.eleccion);
         pintado.push_back(a.primerPintado);
         resumido.push_back(a.resumenPintado);
+        usable.push_back(a.usable);
     }
     const double mLista = medida::mediana(pisoLista);
     const double mTodas = medida::mediana(pisoTodas);
@@ -431,13 +503,15 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
                .arg(medida::mediana(eleccion), 0, 'f', 1)
                .arg(medida::tiempos(pisoLista))
                .arg(mLista > 0 ? mPintado / mLista : 0, 0, 'f', 2)
-        << QStringLiteral(" %1 ms | %2 ms | %3 | %4 |\n")
+        << QStringLiteral(" %1 ms | %2 ms | %3 | %4 | %5 / %6 ms |\n")
                .arg(medida::tiempos(resumido))
                .arg(medida::tiempos(pisoTodas))
                .arg(mTodas > 0 ? medida::mediana(resumido) / mTodas : 0, 0, 'f', 2)
                .arg(!completas ? QStringLiteral("NOT PAINTED")
                        : antes ? QStringLiteral("yes")
-                               : QStringLiteral("NO"));
+                               : QStringLiteral("NO"))
+               .arg(medida::mediana(usable), 0, 'f', 1)
+               .arg(usable.empty() ? 0 : *std::max_element(usable.begin(), usable.end()), 0, 'f', 1);
     if (fallidas > 0 || !avisos.mostrados.isEmpty())
         out << QStringLiteral("  (%1 bare statements failed; %2 message boxes: %3)\n")
                    .arg(fallidas)
@@ -472,7 +546,7 @@ int main(int argc, char **argv)
     // Settings of the program go to a folder of the run's own.
     QTemporaryDir configuracion;
     qputenv("XDG_CONFIG_HOME", configuracion.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     g_avisos = qInstallMessageHandler(sinAvisoDePlataforma);
@@ -525,11 +599,13 @@ int main(int argc, char **argv)
            "summary ms | ratio (medians) | statements per load | of which the summary |\n"
            "|---|---|---|---|---|---|---|---|---|---|\n"
         << logica << "\n"
-        << "The tasks tab in the main window (chosen, its list painted; its summary after):\n\n"
+        << "The tasks tab in the main window (chosen, its list painted; its summary after), drawn on "
+        << QGuiApplication::platformName() << ":\n\n"
            "| engine | orders | generation | rows listed | summary rows | statements (list + "
            "summary) | first paint ms (of it, the tab chosen) | list's statements bare ms | ratio | summary filled and "
-           "painted ms | all statements bare ms | ratio | list painted before the summary |\n"
-           "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
+           "painted ms | all statements bare ms | ratio | list painted before the summary | "
+           "usable: longest wait from the choice to the summary painted (median / largest) |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
         << pestana << "\n"
         << planas;
     return bien ? 0 : 1;

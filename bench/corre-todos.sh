@@ -48,8 +48,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v Xvfb >/d
 fi
 proceso=("$b/bench_arranque_proceso" "$build/src/app/tarvisol" "$build/src/app/tarvisol-ejemplo"
     "$raiz/scripts/empresa-ejemplo.sql" "$b/bench_ventana_minima")
-echo "| company | engine | first paint ms (median / min) | settled ms (median / min) | minimal Qt program ms | first paint: ratio of medians | median of ratios | settled: median of ratios |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| company | engine | first paint ms (median / min) | settled ms (median / min) | minimal Qt program ms | first paint: ratio of medians | median of ratios | settled: median of ratios | usable: longest wait after the first paint ms (median / largest) | idle ms (median / min) |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 "${proceso[@]}" 21 2>/dev/null | grep -v '^$' || echo "start-up on the sample company failed"
 "${proceso[@]}" 11 "$ordenes" "$eventos" 2>/dev/null | grep -v '^$' \
     || echo "start-up with generated orders failed"
@@ -59,10 +59,6 @@ if [ "$tam" != small ]; then
 fi
 "${proceso[@]}" 11 "$ordenes" "$eventos" postgresql 2>/dev/null | grep -v '^$' \
     || echo "start-up with generated orders on PostgreSQL failed"
-if [ -n "${xvfb:-}" ]; then
-    kill "$xvfb"
-    unset DISPLAY
-fi
 echo "## Start-up inside one process, against its statements"
 "$b/bench_arranque" "$ordenes" "$eventos" "$vueltas"
 echo "## Calendar"
@@ -73,7 +69,12 @@ if [ -x "$b/bench_lista_ordenes" ]; then
 fi
 if [ -x "$b/bench_lista_tareas" ]; then
     echo "## Task list, and the tasks tab opened (a tenth of the orders and all of them)"
+    # The tab is drawn on the display (the virtual one of the start-up).
     "$b/bench_lista_tareas" "$((ordenes / 10)),$ordenes" "$vueltas"
+fi
+if [ -n "${xvfb:-}" ]; then
+    kill "$xvfb"
+    unset DISPLAY
 fi
 echo "## Paged data grid"
 # The grid draws in a window: on the offscreen platform once the display of

@@ -4,8 +4,11 @@
 // the calendar, the reminders and the schedules check, loaded and painted),
 // beside a minimal Qt Widgets program (ventana_minima) started the same way,
 // the two alternating in the same run. Each prints the monotonic clock at its
-// first paint and once settled (TARVISOL_PRIMER_PINTADO=asentada); the
-// minimal program has settled at its first paint.
+// first paint and once settled (TARVISOL_PRIMER_PINTADO=asentada), and once
+// idle (the work released by the settled window ended, the statistics
+// session's opening and the file check among them) the longest the window
+// took to answer from its first paint on ("usable"); the minimal program has
+// settled at its first paint.
 //
 //     bench_arranque_proceso TARVISOL TARVISOL-EJEMPLO EMPRESA.sql VENTANA-MINIMA
 //                            [vueltas] [ordenes] [eventos] [motor]
@@ -60,6 +63,8 @@ struct Inicio
 {
     double pintado = -1; // ms from the launch to the first paint; -1: none
     double asentada = -1; // ms from the launch to the window settled
+    double inactiva = -1; // ms from the launch to the window idle
+    double usable = -1; // ms: the longest the window took to answer after its first paint
 };
 
 // Starts `programa` (with `argumento`, when there is one) and waits for its
@@ -94,7 +99,7 @@ Inicio inicia(const QByteArray &programa, const QByteArray &argumento,
     pollfd p { tubo[0], POLLIN, 0 };
     const double limite = inicio + 120000;
     const auto completa = [&salida] {
-        const int i = int(salida.indexOf("asentada "));
+        const int i = int(salida.indexOf("usable "));
         return i >= 0 && salida.indexOf('\n', i) > i;
     };
     while (!completa()) {
@@ -130,6 +135,11 @@ Inicio inicia(const QByteArray &programa, const QByteArray &argumento,
     };
     r.pintado = reloj("primer-pintado");
     r.asentada = reloj("asentada");
+    r.inactiva = reloj("inactiva");
+    const int u = int(salida.indexOf("usable "));
+    if (u >= 0)
+        r.usable = salida.mid(u + 7).split('\n').value(0).trimmed().toDouble();
+    // A build that measures no waits (an older one) ends at its settled mark.
     if (r.asentada < 0)
         r.pintado = -1;
     return r;
@@ -144,6 +154,16 @@ double mediana(std::vector<double> v)
 QString tiempos(const std::vector<double> &v)
 {
     const double m = v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+    return QStringLiteral("%1 / %2").arg(mediana(v), 0, 'f', 1).arg(m, 0, 'f', 1);
+}
+
+// The median and the largest: a wait the user meets now and then counts.
+QString esperas(std::vector<double> v)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+    if (v.empty())
+        return QStringLiteral("—");
+    const double m = *std::max_element(v.begin(), v.end());
     return QStringLiteral("%1 / %2").arg(mediana(v), 0, 'f', 1).arg(m, 0, 'f', 1);
 }
 
@@ -259,6 +279,7 @@ int main(int argc, char **argv)
     if (!otro.isEmpty())
         inicia(otro, argumento, entorno);
     std::vector<double> tPrograma, tAsentada, tMinima, cocientes, cocientesAsentada;
+    std::vector<double> tInactiva, tUsable, tOtroInactiva, tOtroUsable;
     std::vector<double> tOtro, tOtroAsentada, cocientesOtro, cocientesOtroAsentada;
     int fallidos = 0;
     for (int i = 0; i < vueltas; ++i) {
@@ -271,6 +292,8 @@ int main(int argc, char **argv)
         if (hayOtro && o.pintado >= 0 && m.pintado >= 0) {
             tOtro.push_back(o.pintado);
             tOtroAsentada.push_back(o.asentada);
+            tOtroInactiva.push_back(o.inactiva);
+            tOtroUsable.push_back(o.usable);
             cocientesOtro.push_back(o.pintado / m.pintado);
             cocientesOtroAsentada.push_back(o.asentada / m.pintado);
         }
@@ -285,10 +308,12 @@ int main(int argc, char **argv)
         tMinima.push_back(m.pintado);
         tPrograma.push_back(p.pintado);
         tAsentada.push_back(p.asentada);
+        tInactiva.push_back(p.inactiva);
+        tUsable.push_back(p.usable);
         cocientes.push_back(p.pintado / m.pintado);
         cocientesAsentada.push_back(p.asentada / m.pintado);
     }
-    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
                .arg(ordenes > 0 ? QStringLiteral("generated, %1 orders, %2 events")
                                       .arg(ordenes)
                                       .arg(eventos)
@@ -297,15 +322,17 @@ int main(int argc, char **argv)
                    tiempos(tPrograma), tiempos(tAsentada), tiempos(tMinima),
                    QString::number(mediana(tPrograma) / mediana(tMinima), 'f', 2),
                    QString::number(mediana(cocientes), 'f', 2),
-                   QString::number(mediana(cocientesAsentada), 'f', 2));
+                   QString::number(mediana(cocientesAsentada), 'f', 2))
+               .arg(esperas(tUsable), tiempos(tInactiva));
     if (!tOtro.empty())
-        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
                    .arg(QStringLiteral("the other build (TARVISOL_BENCH_OTRO)"),
                        postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"),
                        tiempos(tOtro), tiempos(tOtroAsentada), tiempos(tMinima),
                        QString::number(mediana(tOtro) / mediana(tMinima), 'f', 2),
                        QString::number(mediana(cocientesOtro), 'f', 2),
-                       QString::number(mediana(cocientesOtroAsentada), 'f', 2));
+                       QString::number(mediana(cocientesOtroAsentada), 'f', 2))
+                   .arg(esperas(tOtroUsable), tiempos(tOtroInactiva));
     if (fallidos)
         out << fallidos << " rounds repeated: a start did not reach its first paint\n";
     return 0;

@@ -16,6 +16,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/SesionAparte.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "printing/PrintRichText.h"
 #include "session/Ayudantes.h"
@@ -254,9 +255,13 @@ void frmMain::CargaDiferida()
     TmrLqdcnOT::ControlarCronogramas();
     CargarTBAgenda();
     cal.RestauraTema(ModGlobal::UsuarioSesion);
-    tarvisol::VentanaAsentada();
-    // Once the repaints of what was just loaded have been handled.
-    QTimer::singleShot(0, this, [] { ModGlobal::SueltaComprobacionArchivo(); });
+    // Once the repaints of what was just loaded have been handled, the work
+    // held back until then is released (the file check, the statistics
+    // session); a measured start has settled once it has been.
+    QTimer::singleShot(0, this, [] {
+        ModGlobal::SueltaComprobacionArchivo();
+        tarvisol::VentanaAsentada();
+    });
 }
 
 void frmMain::InicializarFormulario()
@@ -400,6 +405,8 @@ void frmMain::Unload()
     if (m_descargado || !m_cargado)
         return;
     m_descargado = true;
+    // A summary still being read is stopped.
+    m_lectorResumen.reset();
     m_calendario->GuardaYCierra();
     // Closed before the calendar opened: its reminders setting stays as it was.
     if (!m_diferidaPendiente)

@@ -22,6 +22,7 @@ class frmMain;
 }
 namespace tarvisol::db {
 class ClsBaseDatos;
+class LectorAparte;
 }
 namespace tarvisol::agenda {
 class CalendarioAgenda;
@@ -161,9 +162,13 @@ public:
     void VaciaFiltrosListas();
     // The task-entry panel of the tasks tab (its editor loads and saves tasks).
     tarvisol::tareas::FrmCargaTareas *PanelTareas() const { return m_panelTareas; }
-    // The task summary of the last load is still to be read: it is filled
-    // once the list it goes with has been painted.
+    // The task summary of the last load is still to be read: it is read
+    // on a connection of its own once the list it goes with has been
+    // painted, while the window answers, and filled when it arrives.
     bool ResumenPendiente() const { return m_resumenPendiente; }
+    // The tasks tab's filters as they stand; writes the range into the
+    // hidden date fields and the chosen technicians into FiltroTecnicos.
+    tarvisol::tareas::FiltroTareas FiltroDeTareas();
     // "Finalizar Seleccionadas": the checked tasks of the task list.
     void FinalizarSeleccionadas();
     // Whether the task list shows the pending tasks (OptTareas(0)).
@@ -248,9 +253,6 @@ private:
     // A new notice editor on notice `id` ("0" a new notice), not modal.
     void AbreNovedad(const QString &id);
     void InstalaTareas();
-    // The tasks tab's filters as they stand; writes the range into the
-    // hidden date fields and the chosen technicians into FiltroTecnicos.
-    tarvisol::tareas::FiltroTareas FiltroDeTareas();
     // The text box of the tasks tab bound to this field (nullptr when none).
     QLineEdit *CampoTareas(const QString &dataField) const;
     void DesgloseResumen(int fila);
@@ -279,6 +281,9 @@ private:
     bool m_descargado = false;
     bool m_resumenPendiente = false;
     int m_resumenSerie = 0; // the load whose summary is to be filled
+    // Reads the task summary away from the window's thread (after ui: it
+    // goes first, and an answer not yet delivered goes with it).
+    std::unique_ptr<tarvisol::db::LectorAparte> m_lectorResumen;
     tarvisol::mainwindow::ComandosMain *m_comandos = nullptr;
     tarvisol::mainwindow::AcopleTareas *m_acople = nullptr;
     tarvisol::mainwindow::ConsultasFiltros *m_filtrosListas = nullptr;

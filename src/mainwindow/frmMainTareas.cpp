@@ -9,6 +9,7 @@
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ErroresMotor.h"
+#include "platform/database/SesionAparte.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -432,17 +433,42 @@ void frmMain::CargarListTareas(bool Restaurar)
     tareas::LlenaListaTareas(ui->LvwDiario, r, f);
     // A load stopped before its first pass ended leaves the summary as it was.
     // The summary reads every line of the date range, most of the tab's time
-    // on a large company: the list is painted first, and the summary of the
-    // latest load is filled once the events now queued (that paint) have
-    // been handled.
+    // on a large company: once the list has been painted it is read on a
+    // connection of its own, away from the window's thread, so that the
+    // window answers meanwhile; the grid says it is loading, and the summary
+    // of the latest load fills it when it arrives (a newer load drops an
+    // older one's).
     if (r.pasadasCompletas > 0) {
         const int serie = ++m_resumenSerie;
         m_resumenPendiente = true;
+        tareas::MarcaResumenCargando(ui->MsfgTarea, true);
         TrasLaPintura(this, [this, f, serie] {
             if (serie != m_resumenSerie || m_descargado)
                 return;
-            m_resumenPendiente = false;
-            tareas::LlenaResumen(ui->MsfgTarea, tareas::LeeResumen(f));
+            if (!m_lectorResumen)
+                m_lectorResumen = std::make_unique<tarvisol::db::LectorAparte>();
+            struct Leido
+            {
+                QVector<tareas::FilaResumen> filas;
+                bool error = false;
+            };
+            auto leido = std::make_shared<Leido>();
+            m_lectorResumen->Pide(
+                ModGlobal::BaseDatos(),
+                [leido, f](tarvisol::db::ClsBaseDatos &sesion) {
+                    leido->filas = tareas::LeeResumen(sesion, f, &leido->error);
+                },
+                [this, leido, f, serie] {
+                    if (serie != m_resumenSerie || m_descargado)
+                        return;
+                    // A connection of its own the server refused (too many
+                    // sessions, say): read on the program's session instead.
+                    if (leido->error)
+                        leido->filas = tareas::LeeResumen(f);
+                    m_resumenPendiente = false;
+                    tareas::LlenaResumen(ui->MsfgTarea, leido->filas);
+                    tareas::MarcaResumenCargando(ui->MsfgTarea, false);
+                });
         });
     }
     progreso.Cierra();

@@ -3,6 +3,7 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/SesionAparte.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
@@ -145,6 +146,11 @@ void concedeDerechos(const QString &nombre, const QString &login)
     const QString grupo = GrupoUsuarios(principal);
     const bool hayGrupo = !grupo.isEmpty();
     const bool hayLogin = existeRol(principal, login);
+    // Rights found in place spare the owner's log-in (a second log-in on
+    // every start).
+    if (DerechosEstadisticaEnSuSitio(principal, nombre, hayGrupo ? grupo : QString(),
+            hayLogin ? login.toLower() : QString()))
+        return;
 
     db::ClsBaseDatos propietario;
     configura(propietario, nombre, principal.Usuario, principal.Clave);
@@ -294,7 +300,74 @@ bool leeTiempoEspera(const QString &valor, qint16 &segundos)
     return true;
 }
 
+// What follows the statistics session's log-in, on the thread that uses
+// it: a database left without its tables (a first start cut short) is
+// finished, and TiempoEspera is read from its key.
+void terminaEstadistica(const QString &nombre, const QString &login)
+{
+    db::ClsBaseDatos &estadistica = BaseEstadistica();
+    // A database left without its tables (a first start cut short) is
+    // finished now instead of failing on every start.
+    if (estadistica.Conectado() && !esquemaCompleto(estadistica)) {
+        if (esPostgres()) {
+            completaEsquema(nombre, login);
+        } else {
+            aplicaEsquema(estadistica, rutaEsquema());
+        }
+    }
+
+    if (estadistica.Conectado()) {
+        estadistica.Conexion().setDefaultDatabase(nombre);
+        qint16 segundos = 360;
+        const QString valor = CfgJX(QStringLiteral("TimeOut"));
+        if (leeTiempoEspera(valor, segundos)) {
+            if (segundos != 0 && segundos < TiempoEsperaMinimo) {
+                AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
+                    QStringLiteral("Se ignora TimeOut=%1 de la base de estadísticas: menos de %2 "
+                                   "segundos; se usan %3")
+                        .arg(valor.trimmed())
+                        .arg(TiempoEsperaMinimo)
+                        .arg(TiempoEspera));
+            } else {
+                TiempoEspera = segundos;
+            }
+            if (segundos == 0)
+                GrabaCfgJX(QStringLiteral("TimeOut"), 0, QString(), false,
+                           QStringLiteral("BaseDeDatos"), true);
+        }
+        estadistica.Conexion().Errors.Clear();
+    }
+    if (TiempoEspera == 0)
+        TiempoEspera = 360;
+}
+
 } // namespace
+
+bool DerechosEstadisticaEnSuSitio(db::ClsBaseDatos &s, const QString &nombre,
+    const QString &grupo, const QString &login)
+{
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
+        return false;
+    // What the owner's pass looks for, read from the catalogues every
+    // database of the server shares: the database's own rights, and the
+    // roles its policies name (a policy depends on each role it is for).
+    const QString politica = QStringLiteral(
+        " AND EXISTS (SELECT 1 FROM pg_shdepend p JOIN pg_roles r ON r.oid = p.refobjid "
+        "WHERE p.dbid = d.oid AND p.classid = 'pg_policy'::regclass AND p.deptype = 'r' "
+        "AND r.rolname = ?)");
+    QString sql = QStringLiteral("SELECT 1 FROM pg_database d WHERE d.datname = ? "
+                                 "AND NOT has_database_privilege('public', d.oid, 'CONNECT')");
+    QVariantList valores { nombre.toLower() };
+    for (const QString &rol : { grupo, login }) {
+        if (rol.isEmpty())
+            continue;
+        sql += politica;
+        valores << rol;
+    }
+    const db::Recordset rs = s.AbrirRecordset(sql, valores);
+    s.Conexion().Errors.Clear();
+    return !rs.Eof();
+}
 
 QString NombreBaseEstadistica()
 {
@@ -468,39 +541,72 @@ void ConectaBaseEstadistica()
         }
     }
 
-    // A database left without its tables (a first start cut short) is
-    // finished now instead of failing on every start.
-    if (estadistica.Conectado() && !esquemaCompleto(estadistica)) {
-        if (esPostgres()) {
-            completaEsquema(nombre, login);
-        } else {
-            aplicaEsquema(estadistica, rutaEsquema());
-        }
-    }
+    terminaEstadistica(nombre, login);
+}
 
-    if (estadistica.Conectado()) {
-        estadistica.Conexion().setDefaultDatabase(nombre);
-        qint16 segundos = 360;
-        const QString valor = CfgJX(QStringLiteral("TimeOut"));
-        if (leeTiempoEspera(valor, segundos)) {
-            if (segundos != 0 && segundos < TiempoEsperaMinimo) {
-                AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
-                    QStringLiteral("Se ignora TimeOut=%1 de la base de estadísticas: menos de %2 "
-                                   "segundos; se usan %3")
-                        .arg(valor.trimmed())
-                        .arg(TiempoEsperaMinimo)
-                        .arg(TiempoEspera));
-            } else {
-                TiempoEspera = segundos;
-            }
-            if (segundos == 0)
-                GrabaCfgJX(QStringLiteral("TimeOut"), 0, QString(), false,
-                           QStringLiteral("BaseDeDatos"), true);
-        }
-        estadistica.Conexion().Errors.Clear();
+std::unique_ptr<db::AperturaAparte> ConectaBaseEstadisticaAparte(std::function<void()> listo)
+{
+    // The embedded database's file opens at once; a server without the
+    // statistics database makes it (and may tell the user why it cannot),
+    // and a login that may still have the built-in password has it
+    // replaced: those openings run here whole.
+    db::ClsBaseDatos &principal = BaseDatos();
+    const QString nombre = NombreBaseEstadistica();
+    const QString login = UsuarioEstadistica();
+    const QString clave = ClaveEstadistica();
+    const bool conLogin = esPostgres() && principal.Conectado() && existeRol(principal, login);
+    const bool claveDeFabrica = conLogin && clave.isEmpty()
+        && ArchivoIni()
+               .LeeValor(QLatin1String(ArchivoIniPrograma), QStringLiteral("BaseDeDatos"),
+                   QLatin1String(MarcaSinClaveDeFabrica))
+               .trimmed()
+               .isEmpty();
+    if (!esPostgres() || !principal.Conectado() || claveDeFabrica || !existeBase(nombre)
+        || !db::ClsBaseDatos::EsIdentificador(nombre) || !db::ClsBaseDatos::EsIdentificador(login)) {
+        ConectaBaseEstadistica();
+        if (listo)
+            listo();
+        return nullptr;
     }
-    if (TiempoEspera == 0)
-        TiempoEspera = 360;
+    TiempoEspera = 360;
+    db::ClsBaseDatos &estadistica = BaseEstadistica();
+    estadistica.Desconectar();
+    // Whatever the rights need is read (and, when missing, given) here.
+    concedeDerechos(nombre, login);
+
+    // The logins in the order ConectaBaseEstadistica tries them: the
+    // statistics login with its kept password, else the program's own.
+    struct Intento
+    {
+        QString usuario;
+        QString clave;
+    };
+    QList<Intento> intentos;
+    if (conLogin && !clave.isEmpty())
+        intentos << Intento { login, clave };
+    intentos << Intento { principal.Usuario, principal.Clave };
+    const QString tipo = principal.TipoConexion;
+    const QString servidor = principal.Servidor;
+    const int puerto = principal.Puerto;
+    return std::make_unique<db::AperturaAparte>(
+        estadistica,
+        [=](db::ClsBaseDatos &s) {
+            for (const Intento &i : intentos) {
+                s.TipoConexion = tipo;
+                s.Servidor = servidor;
+                s.Puerto = puerto;
+                s.BaseDeDatos = nombre;
+                s.Usuario = i.usuario;
+                s.Clave = i.clave;
+                if (s.Conectar(false, 3, QString(), true, false))
+                    break;
+            }
+        },
+        [nombre, login, listo] {
+            terminaEstadistica(nombre, login);
+            if (listo)
+                listo();
+        });
 }
 
 } // namespace ModGlobal

@@ -2,7 +2,13 @@
 
 #include <QString>
 
-namespace tarvisol::db { class ClsBaseDatos; }
+#include <functional>
+#include <memory>
+
+namespace tarvisol::db {
+class AperturaAparte;
+class ClsBaseDatos;
+}
 
 // The statistics database: a second database beside the main one (a second
 // file for SQLite, a second database on the same PostgreSQL server) with a
@@ -26,6 +32,26 @@ QString ClaveEstadistica();
 // and left aside). Never stops the program: without statistics the
 // time-out stays 360.
 void ConectaBaseEstadistica();
+
+// The same opening for a window that must go on answering: what it reads on
+// the main session (whether the database and its logins exist, whether
+// their rights are in place) runs here, the statistics session's log-in on
+// another thread; `listo` runs here, through the event loop, once the
+// session has been handed back and TiempoEspera set. Until then
+// BaseEstadistica() is not to be touched but through the returned object's
+// Espera. An opening that has more to do than log in (a server without the
+// statistics database, a login with the built-in password, the embedded
+// database) runs here whole, `listo` with it, and null is returned.
+std::unique_ptr<tarvisol::db::AperturaAparte> ConectaBaseEstadisticaAparte(
+    std::function<void()> listo);
+
+// Whether the rights the statistics database's owner gives are in place,
+// as a session of any database of the server reads them: PUBLIC may not
+// connect to it, and the group of the program's users (`grupo`, when there
+// is one) and the statistics login (`login`, when there is one) each have
+// their policy on its configuration there.
+bool DerechosEstadisticaEnSuSitio(tarvisol::db::ClsBaseDatos &s, const QString &nombre,
+    const QString &grupo, const QString &login);
 
 // Creates the statistics database with its schema script "completojxe.sql"
 // of the program folder and reopens the statistics session on it. False when

@@ -9,10 +9,12 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/OperacionesSesion.h"
+#include "platform/database/SesionAparte.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "platform/widgets/PrimerPintado.h"
 #include "session/BaseEstadistica.h"
 #include "session/DerechosGrupo.h"
 #include "session/CamposSQL.h"
@@ -54,6 +56,9 @@ std::unique_ptr<ClsConsultas> g_consultas;
 std::unique_ptr<ClsReportes> g_reportes;
 std::unique_ptr<ClsProgreso> g_progreso;
 std::unique_ptr<db::ComprobacionAparte> g_comprobacion;
+// The statistics session being opened on another thread, once the window
+// has settled (kept until the next opening or the end of the sessions).
+std::unique_ptr<db::AperturaAparte> g_aperturaEstadistica;
 // The check of the file that the start left for later: the file and what
 // the message calls it, and how many hold it back.
 QString g_comprobacionArchivo;
@@ -117,19 +122,33 @@ void anotaSinSesion(const db::ClsBaseDatos &base)
     AnotaLog(QStringLiteral("IniciaSesion"), linea);
 }
 
-// Opens the statistics session the start left pending, and gives the main
-// session its time-out as the start would have.
-void abreEstadisticaPendiente()
+// The main session takes the time-out the statistics session gave, as the
+// start would have.
+void aplicaTiempoEsperaPrincipal()
 {
-    if (!g_estadisticaPendiente)
-        return;
-    g_estadisticaPendiente = false;
     db::ClsBaseDatos &base = sesion(g_baseDatos);
     if (!base.Conectado())
         return;
-    ConectaBaseEstadistica();
     base.Conexion().setCommandTimeout(TiempoEspera);
     base.Conexion().setDefaultDatabase(base.BaseDeDatos);
+}
+
+// Opens the statistics session the start left pending, at once: its first
+// use does not wait for the settled window. One being opened on another
+// thread is waited for and taken now.
+void abreEstadisticaPendiente()
+{
+    if (g_aperturaEstadistica && !g_aperturaEstadistica->Terminada()) {
+        g_aperturaEstadistica->Espera();
+        return;
+    }
+    if (!g_estadisticaPendiente)
+        return;
+    g_estadisticaPendiente = false;
+    if (!sesion(g_baseDatos).Conectado())
+        return;
+    ConectaBaseEstadistica();
+    aplicaTiempoEsperaPrincipal();
 }
 
 } // namespace
@@ -174,8 +193,10 @@ void CierraSesiones()
     g_comprobacion.reset();
     g_comprobacionArchivo.clear();
     g_comprobacionDestino.clear();
-    // A statistics session not opened yet is not opened now.
+    // A statistics session not opened yet is not opened now; one being
+    // opened is waited for and closed.
     g_estadisticaPendiente = false;
+    g_aperturaEstadistica.reset();
     // The lookup window refers to the main session.
     g_consultas.reset();
     g_baseRemota.reset();
@@ -202,6 +223,18 @@ void iniciaComprobacion()
                          QStringLiteral("Tarvisol") },
             vb::vbOKOnly | vb::vbCritical, QStringLiteral("IniciaSesion"));
     });
+    // A measured start is not idle before the check has ended.
+    if (MidiendoArranque()) {
+        AnunciaTrabajoDiferido();
+        auto *mira = new QTimer(QCoreApplication::instance());
+        QObject::connect(mira, &QTimer::timeout, [mira] {
+            if (g_comprobacion && !g_comprobacion->Terminada())
+                return;
+            mira->deleteLater();
+            TrabajoDiferidoHecho();
+        });
+        mira->start(20);
+    }
 }
 
 // Leaves the check for later: see esperaComprobacion.
@@ -231,7 +264,8 @@ void esperaComprobacion()
 
 // The statistics session left pending opens once the start's window has
 // settled; never in the middle of a transaction of the main session, whose
-// statements it runs (a new server's database is made outside any).
+// statements it runs (a new server's database is made outside any). Its
+// log-in runs on another thread, so that the window goes on answering.
 void abreEstadisticaLibre()
 {
     if (!g_estadisticaPendiente)
@@ -241,7 +275,15 @@ void abreEstadisticaLibre()
             QTimer::singleShot(50, app, [] { abreEstadisticaLibre(); });
         return;
     }
-    abreEstadisticaPendiente();
+    g_estadisticaPendiente = false;
+    if (!sesion(g_baseDatos).Conectado())
+        return;
+    g_aperturaEstadistica.reset();
+    AnunciaTrabajoDiferido();
+    g_aperturaEstadistica = ConectaBaseEstadisticaAparte([] {
+        aplicaTiempoEsperaPrincipal();
+        TrabajoDiferidoHecho();
+    });
 }
 
 } // namespace

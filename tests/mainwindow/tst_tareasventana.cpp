@@ -15,6 +15,7 @@
 #include "support/ProgramaPorDefecto.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/FixtureListaTareas.h"
+#include "tasks/lists/ResumenTareas.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -154,9 +155,12 @@ void TstTareasVentana::pestanaDeTareas()
         PrimeraPintura pintura(w, lista->viewport());
         w.findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(modo))->click();
         QCOMPARE(descripciones(lista), esperadas);
-        // The list is there, and painted, before its summary has been read.
+        // The list is there, and painted, before its summary has been read;
+        // meanwhile the grid says that it is loading.
         QVERIFY(w.ResumenPendiente());
+        QVERIFY(tarvisol::tareas::ResumenCargando(resumen));
         QTRY_VERIFY(!w.ResumenPendiente());
+        QVERIFY(!tarvisol::tareas::ResumenCargando(resumen));
         QVERIFY(pintura.pintada);
         QVERIFY(pintura.conResumenPendiente);
         captura(w, QLatin1String(nombres[modo]), motor);

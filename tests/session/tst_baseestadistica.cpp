@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -38,6 +39,8 @@ private slots:
     void loginDeEstadistica();
     void usuarioConLoginPropio_data();
     void usuarioConLoginPropio();
+    void derechosEnSuSitio_data();
+    void derechosEnSuSitio();
     void archivosSoloDelUsuario_data();
     void archivosSoloDelUsuario();
 
@@ -273,10 +276,12 @@ void TstBaseEstadistica::arranqueDelProgramaLaDejaParaDespues()
 
     if (alAsentarse) {
         // The main window holds the file check until it has settled.
+        // On a server its log-in runs on another thread, and the time-out
+        // arrives through the event loop.
         ModGlobal::RetieneComprobacionArchivo();
         ModGlobal::SueltaComprobacionArchivo();
-        QCOMPARE(int(ModGlobal::TiempoEspera), segundos);
-        QCOMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), segundos);
+        QTRY_COMPARE(int(ModGlobal::TiempoEspera), segundos);
+        QTRY_COMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), segundos);
         QCOMPARE(ModGlobal::CfgJX("TimeOut"), nueva ? QStringLiteral("0") : QStringLiteral("120"));
     } else {
         QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("120"));
@@ -663,6 +668,69 @@ void TstBaseEstadistica::usuarioConLoginPropio()
     QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
     for (const auto &m : avisos.mostrados)
         qWarning() << m.texto;
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstBaseEstadistica::derechosEnSuSitio_data()
+{
+    // Run by the database's owner: %1 the login, %2 the group, %3 the database.
+    QTest::addColumn<QString>("rompe");
+    QTest::newRow("abierta a PUBLIC") << "GRANT CONNECT ON DATABASE %3 TO PUBLIC";
+    QTest::newRow("el login sin su política") << "DROP POLICY escribe_%1 ON TA_CONFIGURACION";
+    QTest::newRow("el grupo sin su política") << "DROP POLICY \"escribe_%2\" ON TA_CONFIGURACION";
+}
+
+// Whether the statistics database's rights are in place is read on the
+// main session, from the catalogues all databases share: a start that finds
+// them so does not log in as the owner to look. Each right taken away is
+// seen, and the next start gives it back.
+void TstBaseEstadistica::derechosEnSuSitio()
+{
+    QFETCH(QString, rompe);
+    REQUIERE_ADMINISTRADOR();
+    m_rol = QStringLiteral("tst_est_der_%1").arg(QCoreApplication::applicationPid());
+    qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = b.otraConexion();
+    QString salida;
+    QVERIFY(scriptAdministrador({ "estadistica" }, &salida));
+    ModGlobal::ArchivoIni().GrabaValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos",
+        "ClaveEstadistica", salida.section("ClaveEstadistica=", 1).trimmed());
+    prueba::AvisosGuionados avisos;
+    QVERIFY(abre(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    ClsBaseDatos &principal = ModGlobal::BaseDatos();
+    const QString grupo = ModGlobal::GrupoUsuarios(principal);
+    if (rompe.contains(QLatin1String("%2")) && grupo.isEmpty())
+        QSKIP("El servidor de prueba no tiene el grupo de usuarios del programa");
+    const auto enSuSitio = [&] {
+        return ModGlobal::DerechosEstadisticaEnSuSitio(principal, m_nombre, grupo, m_rol);
+    };
+    QVERIFY(enSuSitio());
+    // Another database, or one without its rights yet, is not taken for it.
+    QVERIFY(!ModGlobal::DerechosEstadisticaEnSuSitio(principal, m_nombre + "x", grupo, m_rol));
+    QVERIFY(!ModGlobal::DerechosEstadisticaEnSuSitio(principal, b.base, grupo, m_rol));
+
+    ClsBaseDatos duena;
+    b.configura(duena);
+    duena.BaseDeDatos = m_nombre;
+    QVERIFY(duena.Conectar(false));
+    QString sql = rompe;
+    sql.replace(QLatin1String("%1"), m_rol).replace(QLatin1String("%2"), grupo);
+    sql.replace(QLatin1String("%3"), m_nombre);
+    QVERIFY2(duena.Ejecutar(sql),
+        qPrintable(duena.Errors().Count() ? duena.Errors().Item(0).Description : QString()));
+    duena.Desconectar();
+    QVERIFY(!enSuSitio());
+
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(abre(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, m_rol);
+    QVERIFY(ModGlobal::DerechosEstadisticaEnSuSitio(ModGlobal::BaseDatos(), m_nombre,
+        ModGlobal::GrupoUsuarios(ModGlobal::BaseDatos()), m_rol));
     QVERIFY(avisos.mostrados.isEmpty());
     ModGlobal::ReiniciaProceso();
 }

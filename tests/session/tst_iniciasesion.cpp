@@ -7,6 +7,7 @@
 #include "support/BaseDePrueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -379,11 +380,23 @@ protected:
         if (m_alPintar >= 0)
             return;
         m_alPintar = ModGlobal::BaseDatos().Conexion().CommandTimeout();
+        // On a server the statistics session logs in on a thread of its
+        // own: its time-out (not the start's 360 seconds) arrives through
+        // the event loop a little later.
         int &despues = m_despues;
-        QTimer::singleShot(0, QCoreApplication::instance(), [&despues] {
+        auto *mira = new QTimer(QCoreApplication::instance());
+        auto *reloj = new QElapsedTimer;
+        reloj->start();
+        QObject::connect(mira, &QTimer::timeout, [&despues, mira, reloj] {
             despues = ModGlobal::BaseDatos().Conexion().CommandTimeout();
+            if (despues == 360 && reloj->elapsed() < 30000)
+                return;
+            mira->stop();
+            mira->deleteLater();
+            delete reloj;
             QCoreApplication::quit();
         });
+        mira->start(10);
     }
 
 private:
@@ -393,8 +406,9 @@ private:
 } // namespace
 
 // The program's start on a server paints its window before it opens the
-// statistics session, and applies the statistics' "TimeOut" right after;
-// the embedded database's start applies it before the paint, as ever.
+// statistics session, and applies the statistics' "TimeOut" once that
+// session's log-in, away from the window's thread, has ended; the embedded
+// database's start applies it before the paint, as ever.
 void TstIniciaSesion::estadisticaTrasElPrimerPintado()
 {
     QFETCH(QString, motor);

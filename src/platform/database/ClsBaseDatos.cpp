@@ -726,6 +726,11 @@ ComprobacionAparte::~ComprobacionAparte()
     delete m_estado->hilo;
 }
 
+bool ComprobacionAparte::Terminada() const
+{
+    return m_estado->hilo->isFinished();
+}
+
 void ComprobacionAparte::Espera()
 {
     m_estado->hilo->wait();

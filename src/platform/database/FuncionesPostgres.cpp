@@ -83,4 +83,27 @@ QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString
     return r;
 }
 
+void *PreparaCancelacionPostgres(const QSqlDatabase &db)
+{
+    PGconn *conexion = manejadorPg(db);
+    static const auto toma = funcionLibpq<decltype(&PQgetCancel)>("PQgetCancel");
+    return conexion && toma ? toma(conexion) : nullptr;
+}
+
+void CancelaPostgres(void *cancelacion)
+{
+    static const auto cancela = funcionLibpq<decltype(&PQcancel)>("PQcancel");
+    if (!cancelacion || !cancela)
+        return;
+    char error[256];
+    cancela(static_cast<PGcancel *>(cancelacion), error, int(sizeof error));
+}
+
+void LiberaCancelacionPostgres(void *cancelacion)
+{
+    static const auto libera = funcionLibpq<decltype(&PQfreeCancel)>("PQfreeCancel");
+    if (cancelacion && libera)
+        libera(static_cast<PGcancel *>(cancelacion));
+}
+
 } // namespace tarvisol::db

@@ -18,4 +18,13 @@ QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString
 // statement is sent on it.
 bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente = false);
 
+// What cancels the statement that a PostgreSQL connection runs, from any
+// thread: taken from the connection by the thread that uses it (null when
+// the connection is not a PostgreSQL one), used by another, and freed by the
+// first once the connection no longer runs anything.
+void *PreparaCancelacionPostgres(const QSqlDatabase &db);
+// Asks the server to stop the statement running (nothing when none runs).
+void CancelaPostgres(void *cancelacion);
+void LiberaCancelacionPostgres(void *cancelacion);
+
 } // namespace tarvisol::db

@@ -59,6 +59,8 @@ public:
     // Waits until the check has ended and its answer has been handed on
     // (for callers that end right after it, and for tests).
     void Espera();
+    // The check's thread has ended (its answer may still be on its way).
+    bool Terminada() const;
 
 private:
     struct Estado;

@@ -6,8 +6,14 @@
 // so that a launcher can time a start from exec to what the user first sees.
 // With TARVISOL_PRIMER_PINTADO=asentada it goes on after that line until the
 // window has settled (what it loads after its first paint is loaded and
-// painted), prints the clock again ("asentada") and ends then. A window that
-// loads nothing after its first paint has settled at that paint.
+// painted, and the work it then releases has been run), prints the clock
+// again ("asentada"), and goes on until the work left running after that
+// (AnunciaTrabajoDiferido) has ended and a short quiet spell has passed: it
+// then prints the clock ("inactiva") and the longest the window took to
+// answer from its first paint on ("usable", in ms: the event loop is pinged
+// every few milliseconds and the longest lateness of a ping kept) and ends.
+// A window that loads nothing after its first paint has settled at that
+// paint.
 // Header only, so that the benchmarks' minimal Qt program shares it without
 // linking anything of the program.
 
@@ -15,6 +21,8 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <QtGlobal>
 
 #include <cstdio>
 #include <ctime>
@@ -38,12 +46,31 @@ inline bool HastaAsentada()
     return qEnvironmentVariable("TARVISOL_PRIMER_PINTADO") == QLatin1String("asentada");
 }
 
+inline qint64 relojNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// How often the event loop is pinged, and how long it must stay quiet
+// after the last work before the window counts as idle.
+constexpr int IntervaloPingMs = 5;
+constexpr int QuietudMs = 300;
+
 // Where the measured start is.
 struct Estado
 {
     bool cargaDiferida = false; // the window loads more after its first paint
     bool pintada = false; // the first paint has been printed
     bool asentada = false; // what it loads after that is loaded
+    bool asentadaImpresa = false;
+    int trabajos = 0; // work still running after the window settled
+    qint64 ultimoPing = 0; // ns
+    qint64 maximaEspera = 0; // ns: the longest lateness of a ping
+    QTimer *ping = nullptr;
+    QTimer *quietud = nullptr;
+    qint64 inactiva = 0; // ns: when the last work ended
 };
 
 inline Estado &estado()
@@ -52,13 +79,57 @@ inline Estado &estado()
     return e;
 }
 
+// Once settled and with no work left running: after a quiet spell, the
+// clock, the longest wait, and the end of the process.
+inline void TerminaSiInactiva()
+{
+    Estado &e = estado();
+    if (!e.asentadaImpresa || e.trabajos > 0)
+        return;
+    if (!e.quietud) {
+        e.quietud = new QTimer(QCoreApplication::instance());
+        e.quietud->setSingleShot(true);
+        QObject::connect(e.quietud, &QTimer::timeout, [] {
+            Estado &x = estado();
+            if (x.trabajos > 0)
+                return;
+            std::printf("inactiva %lld\nusable %.1f\n", static_cast<long long>(x.inactiva),
+                x.maximaEspera / 1e6);
+            std::fflush(stdout);
+            ::_exit(0);
+        });
+    }
+    e.inactiva = relojNs();
+    e.quietud->start(QuietudMs);
+}
+
+// From the first paint on, a ping of the event loop every few milliseconds;
+// how much later than asked each comes is how long input would have waited.
+inline void EmpiezaPing()
+{
+    Estado &e = estado();
+    if (e.ping)
+        return;
+    e.ultimoPing = relojNs();
+    e.ping = new QTimer(QCoreApplication::instance());
+    e.ping->setTimerType(Qt::PreciseTimer);
+    QObject::connect(e.ping, &QTimer::timeout, [] {
+        Estado &x = estado();
+        const qint64 ahora = relojNs();
+        x.maximaEspera = qMax(x.maximaEspera, ahora - x.ultimoPing - IntervaloPingMs * 1000000LL);
+        x.ultimoPing = ahora;
+    });
+    e.ping->start(IntervaloPingMs);
+}
+
 // Once the events now queued (the repaints of what was just loaded) have
-// been handled: the clock, and the end of the process.
+// been handled: the clock; the process ends once the window is idle.
 inline void ImprimeAsentadaYTermina()
 {
     QTimer::singleShot(0, [] {
         ImprimeReloj("asentada");
-        ::_exit(0);
+        estado().asentadaImpresa = true;
+        TerminaSiInactiva();
     });
 }
 
@@ -82,6 +153,7 @@ public:
                 e.pintada = true;
                 if (!medida_arranque::HastaAsentada())
                     ::_exit(0);
+                medida_arranque::EmpiezaPing();
                 if (!e.cargaDiferida || e.asentada)
                     medida_arranque::ImprimeAsentadaYTermina();
             });
@@ -107,6 +179,31 @@ inline void InstalaMedidaPrimerPintado()
 inline void AnunciaCargaDiferida()
 {
     medida_arranque::estado().cargaDiferida = true;
+}
+
+// Work released once the window has settled that goes on beside it (a
+// session opened on another thread, a check of the file): the start is
+// not idle before each AnunciaTrabajoDiferido has had its
+// TrabajoDiferidoHecho. Nothing when the start is not measured.
+inline bool MidiendoArranque()
+{
+    return medida_arranque::HastaAsentada();
+}
+
+inline void AnunciaTrabajoDiferido()
+{
+    if (MidiendoArranque())
+        ++medida_arranque::estado().trabajos;
+}
+
+inline void TrabajoDiferidoHecho()
+{
+    if (!MidiendoArranque())
+        return;
+    medida_arranque::Estado &e = medida_arranque::estado();
+    if (e.trabajos > 0)
+        --e.trabajos;
+    medida_arranque::TerminaSiInactiva();
 }
 
 inline void VentanaAsentada()

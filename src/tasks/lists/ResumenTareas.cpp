@@ -7,6 +7,7 @@
 #include "tasks/lists/ListaTareas.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -46,7 +47,11 @@ FilaResumen titulo(const QString &texto)
 
 QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error)
 {
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    return LeeResumen(ModGlobal::BaseDatos(), f, error);
+}
+
+QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, bool *error)
+{
     const int erroresAntes = base.Errors().Count();
     // The date range: the whole last day, as the list itself takes it.
     Condicion fechas;
@@ -273,6 +278,49 @@ void LlenaResumen(QTableWidget *msfgTarea, const QVector<FilaResumen> &filas)
         primera->setData(RolPendiente, f.pendiente);
     }
     msfgTarea->setUpdatesEnabled(true);
+}
+
+namespace {
+
+const char *const NombreAvisoCargando = "AvisoResumenCargando";
+
+} // namespace
+
+void MarcaResumenCargando(QTableWidget *msfgTarea, bool cargando)
+{
+    if (!msfgTarea)
+        return;
+    QWidget *vista = msfgTarea->viewport();
+    auto *aviso = vista->findChild<QLabel *>(QLatin1String(NombreAvisoCargando),
+        Qt::FindDirectChildrenOnly);
+    if (!cargando) {
+        if (aviso)
+            aviso->hide();
+        vista->unsetCursor();
+        return;
+    }
+    if (!aviso) {
+        aviso = new QLabel(QStringLiteral("Cargando resumen..."), vista);
+        aviso->setObjectName(QLatin1String(NombreAvisoCargando));
+        aviso->setAlignment(Qt::AlignCenter);
+        aviso->setAutoFillBackground(true);
+        aviso->setFrameShape(QFrame::Box);
+        aviso->setMargin(6);
+        aviso->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    aviso->adjustSize();
+    aviso->move(qMax(0, (vista->width() - aviso->width()) / 2), ctl::APixeles(240));
+    aviso->show();
+    aviso->raise();
+    vista->setCursor(Qt::BusyCursor);
+}
+
+bool ResumenCargando(const QTableWidget *msfgTarea)
+{
+    const auto *aviso = msfgTarea ? msfgTarea->viewport()->findChild<QLabel *>(
+                            QLatin1String(NombreAvisoCargando), Qt::FindDirectChildrenOnly)
+                                  : nullptr;
+    return aviso && !aviso->isHidden();
 }
 
 Desglose DesgloseDeFila(const FilaResumen &fila)

@@ -6,6 +6,8 @@
 
 class QTableWidget;
 
+namespace tarvisol::db { class ClsBaseDatos; }
+
 namespace tarvisol::tareas {
 
 struct FiltroTareas;
@@ -35,7 +37,10 @@ struct FilaResumen
 // two statements that read each task line once (by plate, by technician).
 // Daily records are not counted, whatever the mode. In the
 // both mode the pending counts ignore the date range. Counts leave out the
-// tasks of cancelled orders, except the technicians' ones.
+// tasks of cancelled orders, except the technicians' ones. Read through
+// `base`, a session that may belong to another thread (nothing else of the
+// program's state is touched); without it, through the program's session.
+QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, bool *error = nullptr);
 QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error = nullptr);
 
 // The widths (twips) of the count and text columns for a grid `ancho` twips wide.
@@ -46,6 +51,13 @@ int AnchoColumnaTexto(int ancho);
 // row per summary row, titles bold white on black. Each row keeps its kind,
 // key and mark in its first cell for the drill-down.
 void LlenaResumen(QTableWidget *msfgTarea, const QVector<FilaResumen> &filas);
+
+// While the summary is being read: the grid keeps what it shows under a
+// "Cargando resumen..." notice and shows the busy cursor; `cargando` false
+// takes both away.
+void MarcaResumenCargando(QTableWidget *msfgTarea, bool cargando);
+// Whether the grid shows that notice.
+bool ResumenCargando(const QTableWidget *msfgTarea);
 
 // What a double click on a summary row changes in the filters.
 struct Desglose

@@ -8,6 +8,7 @@
 
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/SesionAparte.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -585,6 +586,19 @@ void TestListaTareas::resumenComoPorSentencias()
     bool error = true;
     QCOMPARE(textos(LeeResumen(filtro, &error)), esperado);
     QVERIFY(!error);
+
+    // The same counts read on a connection of its own away from this
+    // thread, as the tasks tab reads them.
+    tarvisol::db::LectorAparte lector;
+    QVector<FilaResumen> aparte;
+    error = true;
+    lector.Pide(
+        ModGlobal::BaseDatos(),
+        [&](tarvisol::db::ClsBaseDatos &sesion) { aparte = LeeResumen(sesion, filtro, &error); },
+        [] {});
+    lector.Espera();
+    QVERIFY(!error);
+    QCOMPARE(textos(aparte), esperado);
 }
 
 void TestListaTareas::desgloseAcotaLaLista()

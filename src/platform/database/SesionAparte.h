@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace tarvisol::db {
+
+class ClsBaseDatos;
+
+// What opens a session like another: its engine and file, or its server,
+// database and login.
+struct DatosConexion
+{
+    QString tipo;
+    QString servidor;
+    int puerto = 0;
+    QString baseDeDatos; // the file's full path on SQLite
+    QString usuario;
+    QString clave;
+    int tiempoEspera = 30; // the command time-out, seconds (not part of the comparison)
+
+    static DatosConexion De(const ClsBaseDatos &s);
+    // Sets the properties of `s` (an SQLite file that is missing is not made).
+    void Aplica(ClsBaseDatos &s) const;
+    bool operator==(const DatosConexion &o) const;
+    bool operator!=(const DatosConexion &o) const { return !(*this == o); }
+};
+
+// Reads on a session of its own in a thread of its own, so that the window
+// that asks for a long read goes on answering while it runs. The session is
+// opened like the one the read is asked with, at its first read (and again
+// when that one points elsewhere), and kept for the next reads; it is closed
+// with the object. One read runs at a time: a read asked while another is
+// waiting or running replaces it (the one running is stopped; neither is
+// delivered).
+class LectorAparte
+{
+public:
+    LectorAparte();
+    // Stops the read running, drops the one not delivered, and waits for the
+    // thread to end.
+    ~LectorAparte();
+    LectorAparte(const LectorAparte &) = delete;
+    LectorAparte &operator=(const LectorAparte &) = delete;
+
+    // `lee` runs on the reader's thread with its session (no other session
+    // may be touched there); `entrega` runs afterwards on the thread that
+    // asked, through its event loop, unless a newer read has been asked, the
+    // read was cancelled or the object is gone. When the session cannot be
+    // opened `lee` runs with it closed (its statements fail).
+    void Pide(const ClsBaseDatos &modelo, std::function<void(ClsBaseDatos &)> lee,
+        std::function<void()> entrega);
+    // Drops the read asked last (stopped if it runs; never delivered).
+    void Cancela();
+    // A read asked and not yet delivered nor cancelled.
+    bool Pendiente() const;
+    // Handles the events of the thread that asked until the read asked last
+    // has been delivered or dropped (for tests and benchmarks).
+    void Espera();
+
+private:
+    struct Estado;
+    std::shared_ptr<Estado> m_estado;
+};
+
+// Opens session `s` on another thread, so that the thread that asks goes on
+// meanwhile: `abre` runs there with `s` (it sets its properties and calls
+// Conectar, and may run statements on it); the connection is then handed to
+// the thread that asked, where `listo` runs through its event loop. Until
+// then the thread that asked must not touch `s`; Espera gives it back at
+// once when needed sooner.
+class AperturaAparte
+{
+public:
+    AperturaAparte(ClsBaseDatos &s, std::function<void(ClsBaseDatos &)> abre,
+        std::function<void()> listo);
+    // Waits for the thread; `listo` is not run then.
+    ~AperturaAparte();
+    AperturaAparte(const AperturaAparte &) = delete;
+    AperturaAparte &operator=(const AperturaAparte &) = delete;
+
+    // Waits for the opening to end and runs `listo` now, unless it has run.
+    void Espera();
+    bool Terminada() const;
+
+private:
+    struct Estado;
+    std::shared_ptr<Estado> m_estado;
+};
+
+} // namespace tarvisol::db

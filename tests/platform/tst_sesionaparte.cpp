@@ -1,0 +1,244 @@
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/SesionAparte.h"
+#include "support/BaseDePrueba.h"
+
+#include <QAtomicInt>
+#include <QThread>
+#include <QtTest>
+
+using namespace tarvisol::db;
+using prueba::BaseDePrueba;
+
+class TstSesionAparte : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lecturaNuevaDetieneLaAnterior_data() { prueba::motores_data(); }
+    void lecturaNuevaDetieneLaAnterior();
+    void cancelada_data() { prueba::motores_data(); }
+    void cancelada();
+    void otraBaseOtraSesion_data() { prueba::motores_data(); }
+    void otraBaseOtraSesion();
+    void aperturaEntregaLaConexion_data();
+    void aperturaEntregaLaConexion();
+};
+
+namespace {
+
+// A statement that only ends when it is stopped (on PostgreSQL, at the
+// session's command time-out, a message of its own).
+QString sinFin(const QString &motor)
+{
+    return motor == QLatin1String("sqlite")
+        ? QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C) "
+                         "SELECT MAX(X) FROM C")
+        : QStringLiteral("SELECT pg_sleep(600)");
+}
+
+// Waits, handling events, until `listo` holds (false when it never did).
+template<typename F>
+bool esperaQue(F listo)
+{
+    QDeadlineTimer limite(60000);
+    while (!listo()) {
+        if (limite.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Waits until the statement without end runs on the server: a cancellation
+// sent before it arrives would find nothing to stop. (SQLite's reader stops
+// a statement asked to stop whenever it starts.)
+bool esperaSinFinEnCurso(const QString &motor, ClsBaseDatos &otra)
+{
+    if (motor != QLatin1String("postgresql"))
+        return true;
+    return esperaQue([&] {
+        const Recordset rs = otra.AbrirRecordset(
+            "SELECT 1 FROM pg_stat_activity WHERE state = 'active' AND query = ?",
+            { sinFin(motor) });
+        return !rs.Eof();
+    });
+}
+
+} // namespace
+
+// A read asked while another runs stops it; only the newer one is delivered,
+// on the asking thread, and both ran on a session of their own.
+void TstSesionAparte::lecturaNuevaDetieneLaAnterior()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE T (ID INTEGER PRIMARY KEY, X INTEGER)"));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, X) VALUES (1, 41)"));
+
+    LectorAparte lector;
+    QAtomicInt empezada;
+    bool larga = false, corta = false;
+    QString errorLarga;
+    QString conexionLarga;
+    lector.Pide(
+        s,
+        [&](ClsBaseDatos &aparte) {
+            conexionLarga = aparte.nombreConexion();
+            empezada.storeRelease(1);
+            aparte.AbrirRecordset(sinFin(motor));
+            errorLarga = aparte.Errors().Count() > 0 ? aparte.Errors().Item(0).TextoMotor : QString();
+            empezada.storeRelease(2);
+        },
+        [&] { larga = true; });
+    QVERIFY(esperaQue([&] { return empezada.loadAcquire() >= 1; }));
+    QVERIFY(esperaSinFinEnCurso(motor, s));
+    int valor = 0;
+    QThread *hiloLectura = nullptr;
+    QString conexionCorta;
+    lector.Pide(
+        s,
+        [&](ClsBaseDatos &aparte) {
+            hiloLectura = QThread::currentThread();
+            conexionCorta = aparte.nombreConexion();
+            valor = aparte.AbrirRecordset("SELECT X + 1 FROM T WHERE ID = 1").Valor(0).toInt();
+        },
+        [&] {
+            QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
+            corta = true;
+        });
+    QVERIFY(lector.Pendiente());
+    lector.Espera();
+    QVERIFY(corta);
+    QVERIFY(!larga);
+    QCOMPARE(empezada.loadAcquire(), 2);
+    QVERIFY(!errorLarga.isEmpty());
+    if (motor == QLatin1String("postgresql"))
+        QVERIFY2(errorLarga.contains(QLatin1String("user request")), qPrintable(errorLarga));
+    QCOMPARE(valor, 42);
+    QVERIFY(hiloLectura && hiloLectura != QThread::currentThread());
+    // The session of the first read serves the next.
+    QCOMPARE(conexionCorta, conexionLarga);
+    QVERIFY(conexionCorta != s.nombreConexion());
+    QVERIFY(!lector.Pendiente());
+}
+
+// A cancelled read is never delivered, whether it waited or ran.
+void TstSesionAparte::cancelada()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    LectorAparte lector;
+    QAtomicInt empezada;
+    bool entregada = false;
+    lector.Pide(
+        b.sesion(),
+        [&](ClsBaseDatos &aparte) {
+            empezada.storeRelease(1);
+            aparte.AbrirRecordset(sinFin(motor));
+            empezada.storeRelease(2);
+        },
+        [&] { entregada = true; });
+    QVERIFY(esperaQue([&] { return empezada.loadAcquire() >= 1; }));
+    QVERIFY(esperaSinFinEnCurso(motor, b.sesion()));
+    lector.Cancela();
+    QVERIFY(!lector.Pendiente());
+    QVERIFY(esperaQue([&] { return empezada.loadAcquire() == 2; }));
+    QCoreApplication::processEvents();
+    QVERIFY(!entregada);
+}
+
+// The reader follows the session it is asked with: a read on another
+// database opens a session there; a missing SQLite file is not made.
+void TstSesionAparte::otraBaseOtraSesion()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba uno(motor);
+    REQUIERE_BASE(uno);
+    BaseDePrueba dos(motor);
+    REQUIERE_BASE(dos);
+    QVERIFY(uno.sesion().Ejecutar("CREATE TABLE T (X INTEGER)"));
+    QVERIFY(uno.sesion().Ejecutar("INSERT INTO T (X) VALUES (1)"));
+    QVERIFY(dos.sesion().Ejecutar("CREATE TABLE T (X INTEGER)"));
+    QVERIFY(dos.sesion().Ejecutar("INSERT INTO T (X) VALUES (2)"));
+
+    LectorAparte lector;
+    int leido = 0;
+    auto lee = [&leido](ClsBaseDatos &aparte) {
+        leido = aparte.AbrirRecordset("SELECT X FROM T").Valor(0).toInt();
+    };
+    lector.Pide(uno.sesion(), lee, [] {});
+    lector.Espera();
+    QCOMPARE(leido, 1);
+    lector.Pide(dos.sesion(), lee, [] {});
+    lector.Espera();
+    QCOMPARE(leido, 2);
+
+    if (motor != QLatin1String("sqlite"))
+        return;
+    ClsBaseDatos falta;
+    falta.Servidor = QStringLiteral("sqlite");
+    const QString ruta = QDir(uno.carpeta).absoluteFilePath(QStringLiteral("no-esta.db"));
+    falta.BaseDeDatos = ruta;
+    bool abierta = true;
+    bool entregada = false;
+    lector.Pide(
+        falta, [&](ClsBaseDatos &aparte) { abierta = aparte.Conectado(); },
+        [&] { entregada = true; });
+    lector.Espera();
+    QVERIFY(entregada);
+    QVERIFY(!abierta);
+    QVERIFY(!QFile::exists(ruta));
+}
+
+void TstSesionAparte::aperturaEntregaLaConexion_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("esperada");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QLatin1String(": entregada por el bucle"))) << m << false;
+        QTest::newRow(qPrintable(m + QLatin1String(": pedida antes"))) << m << true;
+    }
+}
+
+// A session opened on another thread works on the thread that asked, once
+// handed over through the event loop or taken at once.
+void TstSesionAparte::aperturaEntregaLaConexion()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, esperada);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(b.sesion().Ejecutar("CREATE TABLE T (X INTEGER)"));
+    QVERIFY(b.sesion().Ejecutar("INSERT INTO T (X) VALUES (7)"));
+
+    ClsBaseDatos s;
+    QThread *hiloApertura = nullptr;
+    bool lista = false;
+    AperturaAparte apertura(
+        s,
+        [&](ClsBaseDatos &x) {
+            hiloApertura = QThread::currentThread();
+            b.configura(x);
+            x.Conectar(false);
+            x.AbrirRecordset("SELECT X FROM T");
+        },
+        [&] { lista = true; });
+    if (esperada)
+        apertura.Espera();
+    else
+        QVERIFY(esperaQue([&] { return lista; }));
+    QVERIFY(lista);
+    QVERIFY(apertura.Terminada());
+    QVERIFY(hiloApertura && hiloApertura != QThread::currentThread());
+    QVERIFY(s.Conectado());
+    QCOMPARE(s.AbrirRecordset("SELECT X FROM T").Valor(0).toInt(), 7);
+    QVERIFY(s.Ejecutar("INSERT INTO T (X) VALUES (8)"));
+    QCOMPARE(s.Errors().Count(), 0);
+}
+
+QTEST_MAIN(TstSesionAparte)
+#include "tst_sesionaparte.moc"
