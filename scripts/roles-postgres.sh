@@ -218,7 +218,7 @@ instala)
     identificador "$propietario"
     shift 2
     existe_rol "$propietario" \
-        || falla "no existe el login $propietario: créelo antes (createuser --createdb --pwprompt $propietario)"
+        || falla "no existe el login $propietario: créelo antes (env PGOPTIONS='-c log_statement=none' createuser --createdb --pwprompt $propietario)"
     for base in "$@"; do
         [ -n "$base" ] || falla "falta el nombre de la base"
         [ "$(bytes "$base")" -le 63 ] \
