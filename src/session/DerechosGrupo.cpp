@@ -295,8 +295,9 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
                 + QStringLiteral(" ON public.ta_configuracion FOR ") + o + QStringLiteral(" TO %1 ")
                 + (o == QLatin1String("INSERT") ? QString()
                                                 : QStringLiteral("USING ") + kCondicionCuenta)
-                + (o == QLatin1String("DELETE") ? QString()
-                                                : QStringLiteral(" WITH CHECK ") + kCondicionCuenta);
+                + (o == QLatin1String("DELETE")
+                        ? QString()
+                        : QStringLiteral(" WITH CHECK ") + kCondicionCuenta);
     }
     if (compartidoEntra) {
         sentencias << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "

@@ -468,13 +468,14 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             // lay out the tables.
             bool sinPermiso = false;
             for (int i = 0; i < base.Conexion().Errors.Count(); ++i)
-                sinPermiso = sinPermiso || base.Conexion().Errors.Item(i).SqlState == QLatin1String("42501");
+                sinPermiso = sinPermiso
+                    || base.Conexion().Errors.Item(i).SqlState == QLatin1String("42501");
             if (sinPermiso && base.motor() == db::Motor::PostgreSQL)
-                g_motivoSinSesion += QStringLiteral(
-                    "\r\nEl login ") + base.Usuario + QStringLiteral(
-                    " no puede crear ni cambiar las tablas del programa en esta base: inicie el "
-                    "programa una vez con el login dueño de la base (el que la creó con "
-                    "createdb -O) y luego vuelva a iniciarlo con este.");
+                g_motivoSinSesion += QStringLiteral("\r\nEl login ") + base.Usuario
+                    + QStringLiteral(" no puede crear ni cambiar las tablas del programa en esta "
+                                     "base: inicie el programa una vez con el login dueño de la "
+                                     "base (el que la creó con createdb -O) y luego vuelva a "
+                                     "iniciarlo con este.");
             anotaSinSesion(base);
             base.Conexion().Errors.Agregar(
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });

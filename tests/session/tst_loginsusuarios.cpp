@@ -509,8 +509,8 @@ void TstLoginsUsuarios::scriptFallaCerrado()
     const std::unique_ptr<ClsBaseDatos> admin = administrador();
     const QString est = nombre("est");
     const QString login = caso == QLatin1String("user") ? QStringLiteral("user")
-        : caso == QLatin1String("largo")                ? nombre("ana") + QString(64, QLatin1Char('a'))
-                                                        : nombre("ana");
+        : caso == QLatin1String("largo") ? nombre("ana") + QString(64, QLatin1Char('a'))
+                                         : nombre("ana");
     const QByteArray clave = caso == QLatin1String("blancos") ? "  clave con blancos  " : "Clave-9931";
     m_roles << login;
     if (caso == QLatin1String("user"))
@@ -544,8 +544,8 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         REQUIERE_BASE(b);
         QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(b.base)));
         if (!otroAdministrador.isEmpty())
-            QVERIFY(admin->Ejecutar(
-                QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(b.base, otroAdministrador)));
+            QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                        .arg(b.base, otroAdministrador)));
         const QString antes = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
         s = script({ "instala", b.usuario }, QByteArray(), b.base, otroAdministrador);
@@ -556,15 +556,20 @@ void TstLoginsUsuarios::scriptFallaCerrado()
             // A new password, which reaches the log neither as it is nor
             // hashed.
             const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
-                s.texto.section(QStringLiteral("ClaveEstadistica="), 1).section(QLatin1Char('\n'), 0, 0).trimmed());
+                s.texto.section(QStringLiteral("ClaveEstadistica="), 1)
+                    .section(QLatin1Char('\n'), 0, 0)
+                    .trimmed());
             QCOMPARE(nueva.size(), 24);
             QVERIFY2(!registro(desde).contains(nueva.toUtf8()), "La clave nueva llegó al registro");
-            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"), "El hash de la clave llegó al registro");
+            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"),
+                "El hash de la clave llegó al registro");
         }
         if (codigo == 0 && caso != QLatin1String("sin log-in")) {
             // The new password opens it; the built-in one no longer does.
             const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
-                s.texto.section(QStringLiteral("ClaveEstadistica="), 1).section(QLatin1Char('\n'), 0, 0).trimmed());
+                s.texto.section(QStringLiteral("ClaveEstadistica="), 1)
+                    .section(QLatin1Char('\n'), 0, 0)
+                    .trimmed());
             ClsBaseDatos e;
             e.Servidor = admin->Servidor;
             e.Puerto = admin->Puerto;
@@ -593,7 +598,8 @@ void TstLoginsUsuarios::scriptFallaCerrado()
                 e.Clave = QString::fromUtf8(clave).trimmed();
                 QVERIFY(!e.Conectar(false));
             }
-            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"), "El hash de la clave llegó al registro");
+            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"),
+                "El hash de la clave llegó al registro");
         } else if (caso == QLatin1String("largo")) {
             QVERIFY(!ModGlobal::ExisteRol(*admin, login.left(63)));
         }
@@ -748,7 +754,8 @@ void TstLoginsUsuarios::filasAjenas_data()
                "UPDATE ta_configuracion SET clave = 'email_usuario' WHERE clave = 'THEME'" }
         << false;
     QTest::newRow("clave de correo de la empresa por su función") << "bea"
-        << QStringList { "SELECT public.tarvisol_graba_clave_correo_empresa('de bea', NULL, '', 0)" }
+        << QStringList {
+               "SELECT public.tarvisol_graba_clave_correo_empresa('de bea', NULL, '', 0)" }
         << false;
     QTest::newRow("con el rol del grupo") << "bea"
         << QStringList { "SET ROLE %GRUPO%",
@@ -799,14 +806,16 @@ void TstLoginsUsuarios::filasAjenas()
     for (QString sql : std::as_const(sentencias)) {
         sql.replace(QStringLiteral("%ANA%"), ana)
             .replace(QStringLiteral("%BEA%"), bea)
-            .replace(QStringLiteral("%GRUPO%"), ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base)));
+            .replace(QStringLiteral("%GRUPO%"),
+                ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base)));
         suya->Ejecutar(sql);
         suya->Conexion().Errors.Clear();
     }
     // What each function hands this login now.
     QString leido;
     for (const QString &n : { ana, bea, QStringLiteral("B_ANTES") }) {
-        leido += suya->AbrirRecordset(QStringLiteral("SELECT public.tarvisol_clave_correo(?)"), { n })
+        leido += suya->AbrirRecordset(
+                         QStringLiteral("SELECT public.tarvisol_clave_correo(?)"), { n })
                      .Texto(0)
             + QLatin1Char('|');
         suya->Conexion().Errors.Clear();
@@ -817,7 +826,8 @@ void TstLoginsUsuarios::filasAjenas()
     suya->Desconectar();
     // Ana has a mail password of her own; Bea sends with the company's.
     QVERIFY2(login == QLatin1String("ana") || !leido.contains(ClaveCorreoAna), qPrintable(leido));
-    QVERIFY2(login == QLatin1String("bea") || !leido.contains(ClaveCorreoEmpresa), qPrintable(leido));
+    QVERIFY2(login == QLatin1String("bea") || !leido.contains(ClaveCorreoEmpresa),
+        qPrintable(leido));
 
     const QString despues = foto();
     if (cambiaSuFila) {
@@ -827,7 +837,8 @@ void TstLoginsUsuarios::filasAjenas()
             QStringLiteral("bea.example"));
         // And nothing else.
         QVERIFY(duena->Ejecutar(
-            QStringLiteral("UPDATE ta_usuarios SET email_serverotro = NULL WHERE nombre = ?"), { suyo }));
+            QStringLiteral("UPDATE ta_usuarios SET email_serverotro = NULL WHERE nombre = ?"),
+            { suyo }));
         QCOMPARE(foto(), antes);
     } else {
         QCOMPARE(despues, antes);
@@ -881,7 +892,8 @@ void TstLoginsUsuarios::esquemaPublico()
         QVERIFY(admin->Ejecutar(abre));
         QVERIFY(administrador(estadistica)->Ejecutar(abre));
         // The fault the start mends: Bea plants her function.
-        const std::unique_ptr<ClsBaseDatos> suya = conecta(b, bea, QStringLiteral("clave-login-bea"));
+        const std::unique_ptr<ClsBaseDatos> suya
+            = conecta(b, bea, QStringLiteral("clave-login-bea"));
         QVERIFY(suya->Ejecutar(planta));
         QVERIFY(admin->Ejecutar(QStringLiteral("DROP FUNCTION public.upper(citext)")));
         QVERIFY(iniciaDuena(b));
@@ -974,7 +986,8 @@ void TstLoginsUsuarios::empresasDeNombreLargo()
     QVERIFY(iniciaComo(b, norte, ana, "clave-ana"));
     QVERIFY(iniciaComo(b, sur, bea, "clave-bea"));
     QVERIFY(ModGlobal::BaseDatos().Ejecutar(
-        QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES (?, 'x')"), { bea }));
+        QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES (?, 'x')"),
+        { bea }));
     QVERIFY(avisos.mostrados.isEmpty());
     // The other company's database refuses her, and she is told so.
     QVERIFY(!iniciaComo(b, sur, ana, "clave-ana"));
@@ -988,11 +1001,10 @@ void TstLoginsUsuarios::empresasDeNombreLargo()
     QVERIFY(politicas.Valor(0).toInt() >= 2);
 
     // A group of that name that already serves another company's database.
-    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(
-        ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(tercera)))));
+    const QString grupoTercera = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(tercera));
+    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(grupoTercera)));
     QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
-                                .arg(ModGlobal::CitaIdentificador(norte),
-                                    ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(tercera)))));
+                                .arg(ModGlobal::CitaIdentificador(norte), grupoTercera)));
     const Salida parada = script({ "instala", b.usuario, tercera });
     QCOMPARE(parada.codigo, 1);
     QVERIFY2(parada.error.contains(QStringLiteral("ya sirve a la base")), qPrintable(parada.error));
@@ -1021,12 +1033,14 @@ void TstLoginsUsuarios::comprobacionDeClaves()
     QVERIFY(tarvisol::claves::EsHash(guardada));
     const qint64 desde = largoRegistro();
 
-    const std::unique_ptr<ClsBaseDatos> suya = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
-    const std::unique_ptr<ClsBaseDatos> otra = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    const QString bea = nombre("bea");
+    const std::unique_ptr<ClsBaseDatos> suya = conecta(b, bea, QStringLiteral("clave-login-bea"));
+    const std::unique_ptr<ClsBaseDatos> otra = conecta(b, bea, QStringLiteral("clave-login-bea"));
     QVERIFY(suya->Conectado() && otra->Conectado());
     const auto reto = [&](ClsBaseDatos &s) {
         const tarvisol::db::Recordset r = s.AbrirRecordset(
-            QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"), { ana, sistema });
+            QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"),
+            { ana, sistema });
         return std::pair { r.Texto(0), r.Texto(1) };
     };
     const auto comprueba = [&](ClsBaseDatos &s, const QString &desafio, const QString &prueba) {
@@ -1070,7 +1084,8 @@ void TstLoginsUsuarios::comprobacionDeClaves()
     QVERIFY(!tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado));
     QVERIFY(bloqueado);
     const QString log = QString::fromUtf8(registro(desde));
-    QVERIFY2(log.count(QStringLiteral("clave incorrecta del usuario ") + ana, Qt::CaseInsensitive) >= 5,
+    QVERIFY2(log.count(QStringLiteral("clave incorrecta del usuario ") + ana, Qt::CaseInsensitive)
+            >= 5,
         qPrintable(log.right(2000)));
     QVERIFY(log.contains(QStringLiteral("rechazada"), Qt::CaseInsensitive));
     // What the log keeps of a check (the statement, with its answer) does
