@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # The program's roles on a PostgreSQL server, made once by an administrator
 # (the program itself never makes roles and needs no CREATEROLE right). Run it
-# as the server's administrator, e.g. `sudo -u postgres scripts/roles-postgres.sh ...`,
-# or with PGHOST, PGPORT, PGUSER and PGPASSWORD naming an administrator login.
+# as the server's administrator: `sudo -u postgres scripts/roles-postgres.sh ...`,
+# as root `runuser -u postgres -- scripts/roles-postgres.sh ...`, or from any
+# account with PGHOST, PGPORT, PGUSER and PGPASSWORD (or ~/.pgpass) naming a
+# server on another host or port and an administrator login there.
 #
 #   scripts/roles-postgres.sh instala PROPIETARIO [BASE...]
 #       Makes the statistics login (tarvisol_estadistica) with a password of
 #       its own and prints the line that keeps it, scrambled, in each
 #       workstation's RO286da.INI (the program's and the monitor's). An
-#       existing statistics login that still accepts the old built-in
-#       password gets a new one; one that refuses it keeps its own; when the
-#       test cannot tell (no way to log in from here), nothing is changed
-#       and the script stops. Each BASE (a company's database, made before
-#       with `createdb -O PROPIETARIO BASE`) gets the group role of its users
-#       (tarvisol_usuarios_BASE) and may then be reached only by the
-#       program's logins: CONNECT is taken from PUBLIC and given to its group
-#       and to PROPIETARIO, the program's login that owns the tables.
-#       Everything is checked before anything is changed.
+#       existing statistics login keeps its password unless it has none or
+#       still has the old built-in one (its stored hash tells, or else a
+#       log-in with the old one); when that cannot be told (no log-in from
+#       here, or one the server takes with any password), nothing is changed
+#       and the script stops. The statistics database (jxestadistica) is
+#       made for PROPIETARIO when missing. Each BASE (a company's database,
+#       made before with `createdb -O PROPIETARIO BASE`) gets the group role
+#       of its users (tarvisol_usuarios_BASE, a name of its own when that is
+#       longer than 63 bytes) and may then be reached only by the program's
+#       logins: CONNECT is taken from PUBLIC and given to its group and to
+#       PROPIETARIO, the program's login that owns the tables. In each BASE
+#       and in the statistics database only PROPIETARIO may create objects in
+#       the schema public. Everything is checked before anything is changed.
 #   scripts/roles-postgres.sh estadistica
 #       Gives the statistics login a new password and prints its INI line.
 #   scripts/roles-postgres.sh usuario NOMBRE [BASE]
@@ -25,24 +31,33 @@
 #       shared before each had its own, tarvisol_usuarios, where there is
 #       one); its password is read from the standard input (asked for on a
 #       terminal), blanks included, and reaches the server only hashed.
+#   scripts/roles-postgres.sh agrega NOMBRE BASE
+#       Makes the existing login NOMBRE a member of the group of BASE (a
+#       company moved to a group of its own keeps its users' logins).
 #
-# TARVISOL_GRUPO_USUARIOS names one group for every company and
-# TARVISOL_USUARIO_ESTADISTICA another statistics login, as they do for the
+# Names are at most 63 bytes. TARVISOL_GRUPO_USUARIOS names one group for
+# every company, TARVISOL_USUARIO_ESTADISTICA another statistics login and
+# TARVISOL_BASE_ESTADISTICA another statistics database, as they do for the
 # program.
 set -euo pipefail
 export LC_MESSAGES=C
 grupo_fijo="${TARVISOL_GRUPO_USUARIOS:-}"
 grupo_compartido="tarvisol_usuarios"
 estadistica="${TARVISOL_USUARIO_ESTADISTICA:-tarvisol_estadistica}"
+base_estadistica="${TARVISOL_BASE_ESTADISTICA:-jxestadistica}"
+base_estadistica="${base_estadistica,,}"
 clave_de_fabrica="RV_MOLINOSVERDE"
 
 falla() { echo "roles-postgres: $*" >&2; exit 1; }
 identificador() {
     [[ "$1" =~ ^[a-z_][a-z0-9_]*$ ]] || falla "\"$1\" no es un nombre válido (minúsculas, cifras y _)"
+    [ "${#1}" -le 63 ] || falla "\"$1\" tiene más de 63 letras: el servidor lo acortaría; elija uno más corto"
 }
+bytes() { printf '%s' "$1" | LC_ALL=C wc -c; }
 # Names and values reach the server as psql variables (:"x" an identifier,
 # :'x' a text, each quoted by psql), never pasted into the statement.
 sql() { psql -X -q -v ON_ERROR_STOP=1 -d "${PGDATABASE:-postgres}" "$@"; }
+sql_en() { local b="$1"; shift; psql -X -q -v ON_ERROR_STOP=1 -d "$b" "$@"; }
 # The roles this script makes carry no password, but stay out of the server's
 # log where the administrator may (a login without that right logs them).
 silencio="SELECT set_config('log_statement', 'none', false) WHERE EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_user AND rolsuper);"
@@ -52,18 +67,43 @@ existe_rol() {
 existe_base() {
     [ "$(sql -tA -v b="$1" <<<"SELECT 1 FROM pg_database WHERE datname = :'b'")" = 1 ]
 }
-# A name as the server keeps it: its first 63 bytes, never half a character.
-nombre_del_servidor() {
-    local n="$1"
-    while [ "$(printf '%s' "$n" | LC_ALL=C wc -c)" -gt 63 ]; do
+# A name cut to its first N bytes, never half a character.
+corta() {
+    local n="$1" max="$2"
+    while [ "$(bytes "$n")" -gt "$max" ]; do
         n=$(LC_ALL=C.UTF-8 bash -c 'n="$1"; printf "%s" "${n%?}"' _ "$n")
     done
     printf '%s' "$n"
 }
+# PREFIJO and NOMBRE as one name the server keeps whole (63 bytes) that no
+# other NOMBRE gives: as it stands when it fits, else its first 52 bytes, "_"
+# and 10 hexadecimal digits of the SHA-256 of NOMBRE, as the program names it.
+nombre_sin_choques() {
+    local entero="$1$2"
+    if [ "$(bytes "$entero")" -le 63 ]; then printf '%s' "$entero"; return; fi
+    printf '%s_%s' "$(corta "$entero" 52)" "$(printf '%s' "$2" | sha256sum | cut -c1-10)"
+}
 # The group of a company's users, as the program names it.
 grupo_de() {
     if [ -n "$grupo_fijo" ]; then printf '%s' "${grupo_fijo,,}"; return; fi
-    nombre_del_servidor "tarvisol_usuarios_$1"
+    nombre_sin_choques "tarvisol_usuarios_" "$1"
+}
+# Another database (not BASE, not the statistics one) whose CONNECT the group
+# GRUPO was given: a group that already serves another company.
+otra_base_del_grupo() {
+    sql -tA -v g="$1" -v b="$2" -v e="$base_estadistica" <<'SQL'
+SELECT d.datname FROM pg_database d, aclexplode(d.datacl) a, pg_roles r
+WHERE r.oid = a.grantee AND r.rolname = :'g' AND a.privilege_type = 'CONNECT'
+  AND d.datname NOT IN (:'b', :'e') ORDER BY 1 LIMIT 1;
+SQL
+}
+# Only PROPIETARIO creates objects in the schema public of database BASE
+# (servers before 15 let every login do it, and keep it in an upgraded one).
+cierra_esquema_publico() {
+    sql_en "$1" -v p="$2" <<'SQL'
+GRANT USAGE, CREATE ON SCHEMA public TO :"p";
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+SQL
 }
 
 # The program keeps the password XOR "Tarvisol", in base64.
@@ -78,12 +118,19 @@ enmascara() {
 }
 
 # Sets the password of an existing role. The client library hashes it (SCRAM,
-# as the program does): the password itself never reaches the server nor its
-# log. psql reads it from its standard input once it has no terminal.
+# as the program does): the password itself never reaches the server. The
+# statement that stores the hash is kept out of the server's log where the
+# administrator may (a server that logs DDL would keep the hash); psql reads
+# the password from its standard input once it has no terminal.
 pon_clave() {
     local rol="$1" clave="$2" salida
+    if [ "$(sql -tA <<<"SELECT rolsuper FROM pg_roles WHERE rolname = current_user")" != t ]; then
+        echo "Aviso: $(sql -tA <<<"SELECT current_user") no es superusuario y no puede apartar" \
+            "del registro del servidor la sentencia que guarda la clave cifrada de $rol" \
+            "(si el servidor registra las sentencias de definición, queda allí)." >&2
+    fi
     if ! salida=$(printf '%s\n%s\n' "$clave" "$clave" \
-        | setsid -w psql -X -q -d "${PGDATABASE:-postgres}" \
+        | setsid -w psql -X -q -d "${PGDATABASE:-postgres}" -c "$silencio" \
             -c "\\password \"${rol//\"/\"\"}\"" 2>&1 >/dev/null); then
         echo "$salida" | grep -v -i 'password' >&2 || true
         return 1
@@ -106,21 +153,61 @@ nueva_clave_estadistica() {
     echo "ClaveEstadistica=$(enmascara "$clave")"
 }
 
-# Whether the statistics login still takes the old built-in password: 0 yes,
-# 1 no (the server refused the password). Any other failure tells nothing
-# and stops the script. A refused CONNECT comes after the password was taken.
-clave_de_fabrica_vigente() {
-    local salida
+# Whether the stored SCRAM hash VERIFICADOR is that of password CLAVE
+# (openssl makes the key as the server does): 0 yes, 1 no, 2 cannot tell.
+scram_de() {
+    local verificador="$1" clave="$2" iter sal guardada hexsal clave_sal calculada
+    command -v openssl >/dev/null || return 2
+    [[ "$verificador" =~ ^SCRAM-SHA-256\$([0-9]+):([^$]+)\$([^:]+): ]] || return 2
+    iter="${BASH_REMATCH[1]}" sal="${BASH_REMATCH[2]}" guardada="${BASH_REMATCH[3]}"
+    hexsal=$(printf '%s' "$sal" | base64 -d | od -An -tx1 | tr -d ' \n') || return 2
+    clave_sal=$(openssl kdf -keylen 32 -kdfopt digest:SHA256 -kdfopt pass:"$clave" \
+        -kdfopt hexsalt:"$hexsal" -kdfopt iter:"$iter" PBKDF2 2>/dev/null | tr -d ':\n') || return 2
+    [ -n "$clave_sal" ] || return 2
+    calculada=$(printf 'Client Key' | openssl dgst -sha256 -mac HMAC -macopt hexkey:"$clave_sal" -binary \
+        | openssl dgst -sha256 -binary | base64) || return 2
+    [ "$calculada" = "$guardada" ]
+}
+
+# What the statistics login's password is: "ninguna" (it has none),
+# "fabrica" (the old built-in one), "propia", or "no se sabe". The stored
+# hash tells when the administrator may read it; else a log-in over TCP
+# with the built-in password, unless the server takes any password from
+# here (a `trust` line), which tells nothing.
+estado_clave_estadistica() {
+    local guardada salida r
+    if guardada=$(sql -tA -v r="$estadistica" \
+        <<<"$silencio"'SELECT COALESCE(rolpassword, '"'-'"') FROM pg_authid WHERE rolname = :'"'r'"';' 2>/dev/null); then
+        guardada=$(printf '%s' "$guardada" | tail -n 1)
+        case "$guardada" in
+        -) echo ninguna; return ;;
+        md5*)
+            if [ "$guardada" = "md5$(printf '%s%s' "$clave_de_fabrica" "$estadistica" | md5sum | cut -c1-32)" ]; then
+                echo fabrica
+            else
+                echo propia
+            fi
+            return ;;
+        SCRAM-SHA-256*)
+            r=0; scram_de "$guardada" "$clave_de_fabrica" || r=$?
+            case "$r" in 0) echo fabrica; return ;; 1) echo propia; return ;; esac ;;
+        esac
+    fi
+    # A password nobody has: a server that takes it asks for none.
+    if PGPASSWORD="otra-$RANDOM$RANDOM$RANDOM" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
+        -U "$estadistica" -d "${PGDATABASE:-postgres}" -tA -c "SELECT 1" >/dev/null 2>&1; then
+        echo "no se sabe: el servidor la deja entrar con cualquier clave desde aquí (línea trust)"; return
+    fi
     if salida=$(PGPASSWORD="$clave_de_fabrica" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
         -U "$estadistica" -d "${PGDATABASE:-postgres}" -tA -c "SELECT 1" 2>&1); then
-        return 0
+        echo fabrica; return
     fi
+    # A refused CONNECT comes after the password was taken.
     case "$salida" in
-    *"password authentication failed"*) return 1 ;;
-    *"permission denied for database"*) return 0 ;;
+    *"password authentication failed"*) echo propia ;;
+    *"permission denied for database"*) echo fabrica ;;
+    *) echo "no se sabe: ${salida//$'\n'/ }" ;;
     esac
-    falla "no se pudo comprobar si el login $estadistica conserva la clave de fábrica" \
-        "(${salida//$'\n'/ }). No se cambió nada; dele una clave nueva con \"$0 estadistica\"."
 }
 
 identificador "$estadistica"
@@ -131,17 +218,51 @@ instala)
     identificador "$propietario"
     shift 2
     existe_rol "$propietario" \
-        || falla "no existe el login $propietario: créelo antes (createuser --createdb --pwprompt $propietario)"
+        || falla "no existe el login $propietario: créelo antes (env PGOPTIONS='-c log_statement=none' createuser --createdb --pwprompt $propietario)"
     for base in "$@"; do
         [ -n "$base" ] || falla "falta el nombre de la base"
+        [ "$(bytes "$base")" -le 63 ] \
+            || falla "el nombre de la base \"$base\" tiene más de 63 bytes: el servidor no tiene bases de ese nombre"
         existe_base "$base" \
             || falla "no existe la base \"$base\": créela antes (createdb -O $propietario \"$base\")"
+        if [ -z "$grupo_fijo" ]; then
+            grupo=$(grupo_de "$base")
+            otra=""
+            existe_rol "$grupo" && otra=$(otra_base_del_grupo "$grupo" "$base")
+            [ -z "$otra" ] || falla "el grupo $grupo ya sirve a la base \"$otra\":" \
+                "no se cambió nada. Cada empresa necesita un grupo propio; consulte docs/postgresql.md"
+        fi
     done
-    if ! existe_rol "$estadistica" || clave_de_fabrica_vigente; then
+    if ! existe_rol "$estadistica"; then
         nueva_clave_estadistica
     else
-        echo "El login de estadísticas $estadistica ya tiene una clave propia: se conserva" \
-            "(\"$0 estadistica\" le da otra)."
+        estado=$(estado_clave_estadistica)
+        case "$estado" in
+        ninguna)
+            echo "El login de estadísticas $estadistica no tenía clave."
+            nueva_clave_estadistica ;;
+        fabrica)
+            echo "El login de estadísticas $estadistica tenía la clave de fábrica."
+            nueva_clave_estadistica ;;
+        propia)
+            echo "El login de estadísticas $estadistica ya tiene una clave propia: se conserva" \
+                "(\"$0 estadistica\" le da otra)." ;;
+        *)
+            falla "no se pudo comprobar si el login $estadistica conserva la clave de fábrica" \
+                "(${estado#no se sabe: }). No se cambió nada; dele una clave nueva con \"$0 estadistica\"." ;;
+        esac
+    fi
+    if existe_base "$base_estadistica"; then
+        cierra_esquema_publico "$base_estadistica" "$propietario"
+        echo "En la base de estadísticas \"$base_estadistica\" solo $propietario crea objetos del esquema public."
+    else
+        sql -v b="$base_estadistica" -v p="$propietario" <<'SQL'
+CREATE DATABASE :"b" OWNER :"p" TEMPLATE template0;
+REVOKE CONNECT, TEMPORARY ON DATABASE :"b" FROM PUBLIC;
+GRANT CONNECT, TEMPORARY ON DATABASE :"b" TO :"p";
+SQL
+        cierra_esquema_publico "$base_estadistica" "$propietario"
+        echo "Base de estadísticas \"$base_estadistica\" creada para $propietario (el programa pone sus tablas al iniciarse)."
     fi
     for base in "$@"; do
         grupo=$(grupo_de "$base")
@@ -155,7 +276,8 @@ instala)
 REVOKE CONNECT, TEMPORARY ON DATABASE :"b" FROM PUBLIC;
 GRANT CONNECT, TEMPORARY ON DATABASE :"b" TO :"g", :"p";
 SQL
-        echo "La base \"$base\" solo la conectan $propietario y el grupo $grupo."
+        cierra_esquema_publico "$base" "$propietario"
+        echo "La base \"$base\" solo la conectan $propietario y el grupo $grupo; solo $propietario crea objetos en su esquema public."
     done
     ;;
 estadistica)
@@ -189,8 +311,20 @@ usuario)
     fi
     echo "Login $nombre creado en el grupo $grupo."
     ;;
+agrega)
+    nombre="${2:-}"
+    base="${3:-}"
+    [ -n "$nombre" ] || falla "falta el nombre del login"
+    [ -n "$base" ] || falla "falta la base de la empresa: $0 agrega $nombre BASE"
+    identificador "$nombre"
+    grupo=$(grupo_de "$base")
+    existe_rol "$grupo" || falla "no existe el grupo $grupo: ejecute antes \"$0 instala PROPIETARIO $base\""
+    existe_rol "$nombre" || falla "no existe el login $nombre: créelo con \"$0 usuario $nombre $base\""
+    sql -v n="$nombre" -v g="$grupo" <<<"$silencio"'GRANT :"g" TO :"n";' >/dev/null
+    echo "Login $nombre agregado al grupo $grupo."
+    ;;
 *)
-    sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -156,6 +156,7 @@ void concedeDerechos(const QString &nombre, const QString &login)
     configura(propietario, nombre, principal.Usuario, principal.Clave);
     if (!propietario.Conectar(false, 3, QString(), true, false))
         return;
+    CierraEsquemaPublico(propietario);
     // Without its tables (a first start cut short) the rights wait for them.
     if (!esquemaCompleto(propietario)) {
         propietario.Desconectar();
@@ -163,7 +164,7 @@ void concedeDerechos(const QString &nombre, const QString &login)
     }
     // Asked first: a start that finds everything in place runs no statement.
     const QString politicaLogin = QStringLiteral("escribe_") + login.toLower();
-    const QString politicaGrupo = NombreDelServidor(QStringLiteral("escribe_") + grupo);
+    const QString politicaGrupo = NombreSinChoques(QStringLiteral("escribe_"), grupo);
     const db::Recordset publico = propietario.AbrirRecordset(
         QStringLiteral("SELECT CASE WHEN has_database_privilege('public', current_database(), "
                        "'CONNECT') THEN 1 ELSE 0 END"));

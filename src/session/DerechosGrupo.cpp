@@ -1,7 +1,9 @@
 #include "session/DerechosGrupo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 using namespace tarvisol;
@@ -15,6 +17,22 @@ namespace {
 const QString kGrupoCompartido = QStringLiteral("tarvisol_usuarios");
 // What keeps the company's mail password from the group's sight.
 const QString kPolitica = QStringLiteral("usuarios_sin_clave_correo");
+// What keeps the company's mail account (its server, port, address, name and
+// password) out of the group's writes.
+const QString kPoliticaAlta = QStringLiteral("usuarios_agregan_sin_cuenta_correo");
+const QString kPoliticaCambio = QStringLiteral("usuarios_cambian_sin_cuenta_correo");
+const QString kPoliticaBaja = QStringLiteral("usuarios_borran_sin_cuenta_correo");
+const QString kCondicionCuenta = QStringLiteral(
+    "(lower(btrim(clave::text)) NOT IN ('email_password', 'email_server', 'email_usuario', "
+    "'email_nombre', 'email_otroserver', 'email_puerto'))");
+// The users' table: everyone who may read it reads every row; a login of
+// the group changes only its own (the row that bears its name).
+const QString kPoliticaLeen = QStringLiteral("usuarios_leen");
+const QString kPoliticaSuFila = QStringLiteral("usuario_cambia_su_fila");
+// The tables behind the login check and the session's users, the owner's
+// alone.
+const QString kTablasPropias = QStringLiteral(
+    "public.tarvisol_sesiones_usuario, public.tarvisol_retos_clave, public.tarvisol_fallos_clave");
 
 } // namespace
 
@@ -28,9 +46,25 @@ QString NombreDelServidor(const QString &nombre)
     return n;
 }
 
+QString NombreSinChoques(const QString &prefijo, const QString &nombre)
+{
+    const QString entero = prefijo + nombre;
+    if (entero.toUtf8().size() <= 63)
+        return entero;
+    // 52 bytes of the name, "_" and 10 hexadecimal digits of the SHA-256 of
+    // the whole name (UTF-8): two long names that share their beginning
+    // still differ. The script names them the same way.
+    QString n = entero;
+    while (n.toUtf8().size() > 52)
+        n.chop(n.size() >= 2 && n.at(n.size() - 1).isLowSurrogate() ? 2 : 1);
+    return n + QLatin1Char('_')
+        + QString::fromLatin1(
+            QCryptographicHash::hash(nombre.toUtf8(), QCryptographicHash::Sha256).toHex().left(10));
+}
+
 QString GrupoDeLaBase(const QString &base)
 {
-    return NombreDelServidor(QStringLiteral("tarvisol_usuarios_") + base);
+    return NombreSinChoques(QStringLiteral("tarvisol_usuarios_"), base);
 }
 
 QString GrupoUsuarios(db::ClsBaseDatos &s)
@@ -88,6 +122,34 @@ bool ExisteRol(db::ClsBaseDatos &s, const QString &rol)
     return !rs.Eof();
 }
 
+void CierraEsquemaPublico(db::ClsBaseDatos &s)
+{
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
+        return;
+    const QString pregunta = QStringLiteral(
+        "SELECT CASE WHEN has_schema_privilege('public', n.oid, 'CREATE') THEN 1 ELSE 0 END "
+        "FROM pg_namespace n JOIN pg_database d ON d.datname = current_database() "
+        "WHERE n.nspname = 'public' AND pg_has_role(current_user, d.datdba, 'USAGE')");
+    db::Recordset rs = s.AbrirRecordset(pregunta);
+    s.Conexion().Errors.Clear();
+    if (rs.Eof() || rs.Valor(0).toInt() == 0)
+        return;
+    s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    s.Conexion().Errors.Clear();
+    rs = s.AbrirRecordset(pregunta);
+    s.Conexion().Errors.Clear();
+    if (!rs.Eof() && rs.Valor(0).toInt() != 0) {
+        // Servers before 15 give the schema to their administrator: only he
+        // (or the script, run by him) may take the right.
+        AnotaLog(QStringLiteral("CierraEsquemaPublico"),
+            QStringLiteral("Cualquier login del servidor puede crear objetos en el esquema public "
+                           "de la base \"%1\" y el login %2 no puede quitar ese permiso: ejecute "
+                           "scripts/roles-postgres.sh instala %2 %1 como administrador del "
+                           "servidor.")
+                .arg(s.BaseDeDatos, s.Usuario));
+    }
+}
+
 void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
 {
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
@@ -104,19 +166,32 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
             "CASE WHEN d.datdba = c.relowner THEN 1 ELSE 0 END, d.datname, "
             "CASE WHEN u.oid IS NULL OR NOT has_column_privilege(?, u.oid, 'password', 'SELECT') "
             "THEN 1 ELSE 0 END, "
-            "CASE WHEN EXISTS (SELECT 1 FROM pg_policies p WHERE p.schemaname = 'public' "
-            "AND p.tablename = 'ta_configuracion' AND p.policyname = ? "
-            "AND CAST(? AS name) = ANY (p.roles)) THEN 1 ELSE 0 END, "
+            "CASE WHEN (SELECT count(*) FROM pg_policies p WHERE p.schemaname = 'public' "
+            "AND ((p.tablename = 'ta_configuracion' AND ((p.policyname = ? AND p.cmd = 'SELECT') "
+            "OR p.policyname IN (?, ?, ?))) "
+            "OR (p.tablename = 'ta_usuarios' AND p.policyname = ?)) "
+            "AND CAST(? AS name) = ANY (p.roles)) = 5 "
+            "AND EXISTS (SELECT 1 FROM pg_policies p WHERE p.schemaname = 'public' "
+            "AND p.tablename = 'ta_usuarios' AND p.policyname = ?) THEN 1 ELSE 0 END, "
             "CASE WHEN EXISTS (SELECT 1 FROM pg_proc f WHERE f.pronamespace = n.oid "
             "AND f.proname LIKE 'tarvisol\\_%' AND pg_get_userbyid(f.proowner) = current_user "
             "AND NOT has_function_privilege(?, f.oid, 'EXECUTE')) "
-            "THEN 0 ELSE 1 END "
+            "THEN 0 ELSE 1 END, "
+            "CASE WHEN u.oid IS NULL OR (NOT has_any_column_privilege(?, u.oid, 'INSERT') "
+            "AND NOT has_table_privilege(?, u.oid, 'DELETE') "
+            "AND NOT has_column_privilege(?, u.oid, 'nombre', 'UPDATE') "
+            "AND NOT has_column_privilege(?, u.oid, 'id', 'UPDATE') "
+            "AND NOT EXISTS (SELECT 1 FROM pg_class t WHERE t.relnamespace = n.oid "
+            "AND t.relname IN ('tarvisol_sesiones_usuario', 'tarvisol_retos_clave', "
+            "'tarvisol_fallos_clave') AND has_table_privilege(?, t.oid, "
+            "'SELECT, INSERT, UPDATE, DELETE'))) THEN 1 ELSE 0 END "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_database d ON d.datname = current_database() "
             "LEFT JOIN pg_class u ON u.relnamespace = n.oid AND u.relname = 'ta_usuarios' "
             "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
             "AND pg_get_userbyid(c.relowner) = current_user"),
-        { grupo, grupo, kPolitica, grupo, grupo });
+        { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja, kPoliticaSuFila,
+            grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo });
     s.Conexion().Errors.Clear();
     if (rs.Eof())
         return;
@@ -133,7 +208,8 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         compartidoEntra = !c.Eof() && c.Valor(0).toInt() != 0;
     }
     const bool hecho = rs.Valor(0).toInt() != 0 && rs.Valor(3).toInt() != 0
-        && rs.Valor(4).toInt() != 0 && rs.Valor(5).toInt() != 0 && !compartidoEntra;
+        && rs.Valor(4).toInt() != 0 && rs.Valor(5).toInt() != 0 && rs.Valor(6).toInt() != 0
+        && !compartidoEntra;
     if (hecho)
         return;
     QStringList sentencias {
@@ -174,19 +250,55 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
          !c.Eof(); c.MoveNext())
         columnas << CitaIdentificador(c.Texto(0));
     s.Conexion().Errors.Clear();
-    sentencias << QStringLiteral("REVOKE SELECT, INSERT, UPDATE, REFERENCES ON public.ta_usuarios "
-                                 "FROM %1");
+    // The tables behind the login check are the owner's alone.
+    sentencias << QStringLiteral("REVOKE ALL ON ") + kTablasPropias + QStringLiteral(" FROM %1");
+    // The users' table without its passwords; a login changes only its own
+    // row, never its name nor its number, and adds or deletes none: which
+    // row is a login's stays as the tables' owner made it.
+    sentencias << QStringLiteral("REVOKE SELECT, INSERT, UPDATE, DELETE, REFERENCES "
+                                 "ON public.ta_usuarios FROM %1");
     if (!columnas.isEmpty()) {
-        const QString lista = QLatin1Char('(') + columnas.join(QStringLiteral(", ")) + QLatin1Char(')');
-        sentencias << QStringLiteral("GRANT SELECT ") + lista + QStringLiteral(", INSERT ") + lista
-                + QStringLiteral(", UPDATE ") + lista + QStringLiteral(" ON public.ta_usuarios TO %1");
+        QStringList cambian;
+        for (const QString &c : std::as_const(columnas)) {
+            if (c != QLatin1String("\"id\"") && c != QLatin1String("\"nombre\""))
+                cambian << c;
+        }
+        sentencias << QStringLiteral("GRANT SELECT (") + columnas.join(QStringLiteral(", "))
+                + QStringLiteral(") ON public.ta_usuarios TO %1");
+        if (!cambian.isEmpty())
+            sentencias << QStringLiteral("GRANT UPDATE (") + cambian.join(QStringLiteral(", "))
+                    + QStringLiteral(") ON public.ta_usuarios TO %1");
     }
-    // The configuration without the company's mail password.
+    sentencias << QStringLiteral("ALTER TABLE public.ta_usuarios ENABLE ROW LEVEL SECURITY")
+               << QStringLiteral("DROP POLICY IF EXISTS ") + kPoliticaLeen
+            + QStringLiteral(" ON public.ta_usuarios")
+               << QStringLiteral("CREATE POLICY ") + kPoliticaLeen
+            + QStringLiteral(" ON public.ta_usuarios FOR SELECT USING (true)")
+               << QStringLiteral("DROP POLICY IF EXISTS ") + kPoliticaSuFila
+            + QStringLiteral(" ON public.ta_usuarios")
+               << QStringLiteral("CREATE POLICY ") + kPoliticaSuFila
+            + QStringLiteral(" ON public.ta_usuarios FOR UPDATE TO %1 "
+                             "USING (lower(btrim(nombre::text)) = lower(session_user::text)) "
+                             "WITH CHECK (lower(btrim(nombre::text)) = lower(session_user::text))");
+    // The configuration without the company's mail password, and without
+    // writes to the company's mail account.
     sentencias << QStringLiteral("ALTER TABLE public.ta_configuracion ENABLE ROW LEVEL SECURITY")
                << QStringLiteral("DROP POLICY IF EXISTS %2 ON public.ta_configuracion")
-               << QStringLiteral("CREATE POLICY %2 ON public.ta_configuracion FOR ALL TO %1 "
-                                 "USING (lower(btrim(clave::text)) <> 'email_password') "
-                                 "WITH CHECK (lower(btrim(clave::text)) <> 'email_password')");
+               << QStringLiteral("CREATE POLICY %2 ON public.ta_configuracion FOR SELECT TO %1 "
+                                 "USING (lower(btrim(clave::text)) <> 'email_password')");
+    for (const auto &[politica, orden] : { std::pair { &kPoliticaAlta, "INSERT" },
+             std::pair { &kPoliticaCambio, "UPDATE" }, std::pair { &kPoliticaBaja, "DELETE" } }) {
+        const QString o = QLatin1String(orden);
+        sentencias << QStringLiteral("DROP POLICY IF EXISTS ") + *politica
+                + QStringLiteral(" ON public.ta_configuracion")
+                   << QStringLiteral("CREATE POLICY ") + *politica
+                + QStringLiteral(" ON public.ta_configuracion FOR ") + o + QStringLiteral(" TO %1 ")
+                + (o == QLatin1String("INSERT") ? QString()
+                                                : QStringLiteral("USING ") + kCondicionCuenta)
+                + (o == QLatin1String("DELETE")
+                        ? QString()
+                        : QStringLiteral(" WITH CHECK ") + kCondicionCuenta);
+    }
     if (compartidoEntra) {
         sentencias << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
                                      "REVOKE ALL ON TABLES FROM %3")

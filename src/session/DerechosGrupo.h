@@ -15,9 +15,15 @@ namespace ModGlobal {
 // `nombre` as the server keeps it: cut to its first 63 bytes.
 QString NombreDelServidor(const QString &nombre);
 
+// `prefijo` and `nombre` as one name of at most 63 bytes (what the server
+// keeps) that no other `nombre` gives: as it stands when it fits, else its
+// first 52 bytes (never half a character), "_" and the first 10 hexadecimal
+// digits of the SHA-256 of `nombre` in UTF-8.
+QString NombreSinChoques(const QString &prefijo, const QString &nombre);
+
 // The name of the group of the users of database `base`:
 // "tarvisol_usuarios_" and the database's name as it stands (letter case
-// kept), cut, as the server cuts names, to 63 bytes.
+// kept), made to fit as NombreSinChoques makes it.
 QString GrupoDeLaBase(const QString &base);
 
 // The group role of the program's users on the session's database: the one
@@ -51,5 +57,13 @@ bool ExisteRol(tarvisol::db::ClsBaseDatos &s, const QString &rol);
 // hand each login only its own. Does nothing on SQLite. Statements that fail
 // are not shown: a start goes on.
 void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
+
+// Takes from PUBLIC the right to create objects in the schema "public" of
+// the session's database, when the session's login owns the database
+// (PostgreSQL before 15 gave it to everyone, and an upgraded database keeps
+// it): no login may plant there a function that the program's statements
+// would run with another login's rights. When the server does not let the
+// login take it (the schema is the administrator's), the error log says so.
+void CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
 
 } // namespace ModGlobal

@@ -505,6 +505,19 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             const QString dano = db::CompruebaArchivo(base);
             if (!dano.isEmpty())
                 g_motivoSinSesion += QStringLiteral("\r\nEl archivo está dañado: ") + dano;
+            // A user's login that starts before the tables' owner ever did
+            // (or after an update the owner has not started yet) may not
+            // lay out the tables.
+            bool sinPermiso = false;
+            for (int i = 0; i < base.Conexion().Errors.Count(); ++i)
+                sinPermiso = sinPermiso
+                    || base.Conexion().Errors.Item(i).SqlState == QLatin1String("42501");
+            if (sinPermiso && base.motor() == db::Motor::PostgreSQL)
+                g_motivoSinSesion += QStringLiteral("\r\nEl login ") + base.Usuario
+                    + QStringLiteral(" no puede crear ni cambiar las tablas del programa en esta "
+                                     "base: inicie el programa una vez con el login dueño de la "
+                                     "base (el que la creó con createdb -O) y luego vuelva a "
+                                     "iniciarlo con este.");
             anotaSinSesion(base);
             base.Conexion().Errors.Agregar(
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
@@ -513,6 +526,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
 
         // Each program user may log in with a login of his own.
         ConcedeObjetosAlGrupo(base);
+        CierraEsquemaPublico(base);
 
         // A damaged file is named as soon as it is found, since its damaged
         // tables would otherwise only look empty. The check reads the whole

@@ -44,27 +44,23 @@ QString variable(const char *mayusculas, const char *minusculas)
 
 } // namespace
 
-QString RutaLogErrores()
+namespace {
+
+// The user's own log folder: his state folder (the runtime folder when
+// there is no home), readable by him only.
+QString carpetaPropiaLog()
 {
-    // TMP names the log's folder while TEMP is set, as the user asked; else
-    // the log is the user's own, in his state folder (the runtime folder
-    // when there is no home), never in the temporary folder all users share.
-    QString carpeta;
-    if (!variable("TEMP", "temp").isEmpty())
-        carpeta = variable("TMP", "tmp").trimmed();
-    if (carpeta.isEmpty()) {
-        carpeta = sistema::CarpetaDeEstado();
-        if (carpeta.isEmpty())
-            carpeta = ClsInfoSistema::CarpetaTemporalPrivada();
-        sistema::CreaCarpetaPrivada(carpeta);
-    }
-    carpeta = ClsUtilidades::AgregaBarra(carpeta);
-    return carpeta + QStringLiteral("JXERR.LOG");
+    QString carpeta = sistema::CarpetaDeEstado();
+    if (carpeta.isEmpty())
+        carpeta = ClsInfoSistema::CarpetaTemporalPrivada();
+    sistema::CreaCarpetaPrivada(carpeta);
+    return ClsUtilidades::AgregaBarra(carpeta) + QStringLiteral("JXERR.LOG");
 }
 
-bool AbreLogErrores(QFile &log)
+// Opens the log at `ruta` for appending, set aside first once full. False
+// when it cannot be opened, or when it is full and cannot be set aside.
+bool abreLogEn(QFile &log, const QString &ruta)
 {
-    const QString ruta = RutaLogErrores();
     // Bounded: a full log is kept once, as JXERR.LOG.1, and starts anew.
     // Renaming moves a name, never what a link points to.
     // Another user's file at that name is not this user's to set aside.
@@ -72,9 +68,38 @@ bool AbreLogErrores(QFile &log)
     if (actual.isFile() && !actual.isSymLink() && actual.ownerId() == ::geteuid()
         && actual.size() >= LimiteLogErrores) {
         const QString anterior = ruta + QStringLiteral(".1");
-        ::rename(QFile::encodeName(ruta).constData(), QFile::encodeName(anterior).constData());
+        if (::rename(QFile::encodeName(ruta).constData(), QFile::encodeName(anterior).constData())
+            != 0)
+            return false;
     }
     return sistema::AbrePrivadoParaAnadir(log, ruta);
+}
+
+} // namespace
+
+QString RutaLogErrores()
+{
+    // TMP names the log's folder while TEMP is set, as the user asked; else
+    // the log is the user's own, in his state folder, never in the
+    // temporary folder all users share.
+    QString carpeta;
+    if (!variable("TEMP", "temp").isEmpty())
+        carpeta = variable("TMP", "tmp").trimmed();
+    if (carpeta.isEmpty())
+        return carpetaPropiaLog();
+    return ClsUtilidades::AgregaBarra(carpeta) + QStringLiteral("JXERR.LOG");
+}
+
+bool AbreLogErrores(QFile &log)
+{
+    const QString ruta = RutaLogErrores();
+    if (abreLogEn(log, ruta))
+        return true;
+    // A folder TMP names may be shared: another user's file at the log's
+    // name, or at the name a full log is set aside as, leaves the lines in
+    // the user's own folder instead.
+    const QString propia = carpetaPropiaLog();
+    return propia != ruta && abreLogEn(log, propia);
 }
 
 QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QString &mensaje,

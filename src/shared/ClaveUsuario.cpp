@@ -3,6 +3,8 @@
 #include "platform/core/ClsUtilidades.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QStringList>
 
 #include <dlfcn.h>
@@ -132,22 +134,48 @@ bool ClaveCorrecta(const QString &tecleada, const QString &guardada)
     return IgualesEnTiempoConstante(hash.constData(), esperado.constData(), size_t(kLargoHash));
 }
 
-QString PruebaClave(const QString &tecleada, const QString &sal)
+QString RespuestaReto(
+    const QString &tecleada, const QString &sal, const QString &reto, QString *nueva)
 {
-    if (sal.isEmpty())
-        return ClsUtilidades::EncriptaTexto(tecleada);
-    const QStringList partes = sal.split(QLatin1Char('$'));
-    if (partes.size() != 3 || partes.at(0) != kPrefijo)
-        return {};
-    bool numero = false;
-    const int iteraciones = partes.at(1).toInt(&numero);
-    const QByteArray bytesSal = QByteArray::fromBase64(partes.at(2).toLatin1());
-    QByteArray hash;
-    if (!numero || iteraciones < 1 || bytesSal.isEmpty()
-        || !Deriva(tecleada, bytesSal, iteraciones, &hash))
-        return {};
-    // The salt as it was stored, so that the texts compare whole.
-    return sal + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+    if (nueva)
+        nueva->clear();
+    const QByteArray mensaje = reto.toUtf8();
+    QByteArray llave;
+    if (sal.isEmpty()) {
+        QString vieja = ClsUtilidades::EncriptaTexto(tecleada);
+        llave = vieja.toUtf8();
+        BorraTexto(vieja);
+    } else {
+        const QStringList partes = sal.split(QLatin1Char('$'));
+        if (partes.size() != 3 || partes.at(0) != kPrefijo)
+            return {};
+        bool numero = false;
+        const int iteraciones = partes.at(1).toInt(&numero);
+        const QByteArray bytesSal = QByteArray::fromBase64(partes.at(2).toLatin1());
+        if (!numero || iteraciones < 1 || bytesSal.isEmpty()
+            || !Deriva(tecleada, bytesSal, iteraciones, &llave))
+            return {};
+    }
+    const BytesSecretos secreta(std::move(llave));
+    const QString respuesta = QString::fromLatin1(
+        QMessageAuthenticationCode::hash(mensaje, secreta.bytes(), QCryptographicHash::Sha256)
+            .toBase64());
+    // An old password's hash travels masked under the old form's key.
+    if (nueva && sal.isEmpty()) {
+        const QString hash = HashClave(tecleada);
+        const QStringList partes = hash.split(QLatin1Char('$'));
+        if (partes.size() == 4) {
+            QByteArray clave = QByteArray::fromBase64(partes.at(3).toLatin1());
+            const QByteArray mascara = QMessageAuthenticationCode::hash(
+                QByteArrayLiteral("nueva:") + mensaje, secreta.bytes(), QCryptographicHash::Sha256);
+            for (int i = 0; i < clave.size(); ++i)
+                clave[i] = char(clave.at(i) ^ mascara.at(i % mascara.size()));
+            *nueva = QStringList { partes.at(0), partes.at(1), partes.at(2),
+                QString::fromLatin1(clave.toBase64()) }
+                         .join(QLatin1Char('$'));
+        }
+    }
+    return respuesta;
 }
 
 void BorraTexto(QString &texto)

@@ -22,11 +22,17 @@ bool EsHash(const QString &guardada);
 // comparing letter case and blanks exactly.
 bool ClaveCorrecta(const QString &tecleada, const QString &guardada);
 
-// What proves `tecleada` against a stored password whose salt and
-// iterations are `sal` ("pbkdf2-sha256$<iterations>$<salt>"): the whole hash
-// form as it would be stored; with an empty `sal` (the old form), the old
-// scrambled form. Empty when no hash can be made.
-QString PruebaClave(const QString &tecleada, const QString &sal);
+// The answer to the server's challenge `reto` for the password `tecleada`
+// against a stored password whose salt and iterations are `sal`
+// ("pbkdf2-sha256$<iterations>$<salt>"; empty for the old scrambled form):
+// HMAC-SHA-256 of the challenge keyed with what the typed password gives
+// (the hash's key, or the old scrambled form), in base64. Neither the
+// password nor what is stored travels, and an answer serves one challenge
+// only. For the old form `nueva` receives the new hash that takes its place,
+// its key masked with HMAC-SHA-256 of "nueva:" and the challenge under the
+// old form's key. Empty when no answer can be made.
+QString RespuestaReto(
+    const QString &tecleada, const QString &sal, const QString &reto, QString *nueva = nullptr);
 
 // Overwrites the characters of `texto` when no other copy shares them, then
 // empties it, so that a password does not linger in memory.

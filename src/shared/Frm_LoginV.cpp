@@ -78,17 +78,22 @@ void Frm_LoginV::Aceptar()
     }
     const tarvisol::login::UsuarioGuardado usuario = tarvisol::login::LeeUsuario(elegido->text());
     bool pasa = false;
+    bool bloqueado = false;
     if (usuario.existe) {
         Usuario = usuario.nombre;
         // The check also turns an old scrambled password into a hash.
-        pasa = NoPideContra || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada);
+        pasa = NoPideContra
+            || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &bloqueado);
         Cancelar = false;
     }
     tarvisol::claves::BorraTexto(tecleada);
     if (!pasa) {
         OK = false;
-        tarvisol::MsgBox(QStringLiteral("Clave Incorrecta"), tarvisol::vb::vbInformation,
-            QStringLiteral("Atenci\u00f3n"));
+        tarvisol::MsgBox(bloqueado
+                ? QStringLiteral("Demasiados intentos fallidos con este usuario: espere unos "
+                                 "minutos y vuelva a intentarlo.")
+                : QStringLiteral("Clave Incorrecta"),
+            tarvisol::vb::vbInformation, QStringLiteral("Atenci\u00f3n"));
         return;
     }
     OK = true;

@@ -39,26 +39,36 @@ UsuarioGuardado LeeUsuario(const QString &nombre)
     return u;
 }
 
-bool ClaveDeUsuario(const QString &nombre, const QString &tecleada)
+bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, bool *bloqueado)
 {
+    if (bloqueado)
+        *bloqueado = false;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (base.motor() == db::Motor::PostgreSQL) {
-        const db::Recordset sal = base.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_sal_clave(?, ?)"), { nombre, kSistema });
-        if (sal.Eof() || sal.Valor(0).isNull()) {
-            base.Errors().Clear();
+        // The challenge is committed before it is answered: the server
+        // counts it as a try whatever the check's transaction does.
+        const db::Recordset reto = base.AbrirRecordset(
+            QStringLiteral("SELECT sal, reto, bloqueado FROM public.tarvisol_reto_clave(?, ?)"),
+            { nombre, kSistema });
+        base.Errors().Clear();
+        if (reto.Eof())
+            return false;
+        if (reto.Valor(2).toBool()) {
+            if (bloqueado)
+                *bloqueado = true;
             return false;
         }
-        const QString deLaSal = sal.Texto(0);
-        // Bound as a text even when empty (an old blank password).
-        QString prueba = claves::PruebaClave(tecleada, deLaSal);
-        if (prueba.isNull())
-            prueba = QString(QLatin1String(""));
-        const QString nueva = deLaSal.isEmpty() ? claves::HashClave(tecleada) : QString();
+        const QString sal = reto.Texto(0);
+        const QString desafio = reto.Texto(1);
+        QString nueva;
+        // Bound as a text even when empty.
+        QString respuesta = claves::RespuestaReto(tecleada, sal, desafio, &nueva);
+        if (respuesta.isNull())
+            respuesta = QString(QLatin1String(""));
         const db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_comprueba_clave(?, ?, ?, ?)"),
-            { nombre, kSistema, prueba, nueva });
-        claves::BorraTexto(prueba);
+            QStringLiteral("SELECT public.tarvisol_comprueba_clave(?, ?, ?, ?, ?)"),
+            { nombre, kSistema, desafio, respuesta, nueva });
+        claves::BorraTexto(respuesta);
         base.Errors().Clear();
         return !rs.Eof() && rs.Valor(0).toBool();
     }

@@ -25,9 +25,12 @@ UsuarioGuardado LeeUsuario(const QString &nombre);
 
 // Whether `tecleada` is the stored password of that user (letter case and
 // blanks compared exactly). A password still in the old scrambled form that
-// matches is replaced by its hash. On a server the hash is not read: the
-// database's functions compare what the typed password gives with the
-// stored salt, so that no login reads another user's hash.
-bool ClaveDeUsuario(const QString &nombre, const QString &tecleada);
+// matches is replaced by its hash. On a server neither the hash nor the
+// password travels: the program answers a one-time challenge of the
+// database's functions with what the typed password gives, each check waits
+// a second there, and after a few failed tries the user is refused for a
+// while (`bloqueado` then true, and no check is made). A user proved there
+// becomes one of the session's, whose mail password the session may read.
+bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, bool *bloqueado = nullptr);
 
 } // namespace tarvisol::login

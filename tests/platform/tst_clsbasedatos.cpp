@@ -769,6 +769,14 @@ void TstClsBaseDatos::fallasComunes_data()
         { 1, "base inexistente", "", "connection to server at \"srv\", port 5432 failed: FATAL:  "
             "database \"erp\" does not exist", NativeError::FalloConexion,
             "El servidor no tiene la base de datos pedida " + servidor },
+        { 1, "base de otra empresa (CONNECT negado)", "", "connection to server at \"srv\", "
+            "port 5432 failed: FATAL:  permission denied for database \"erp\"\nDETAIL:  User does "
+            "not have CONNECT privilege.\nQPSQL: Unable to connect", NativeError::FalloConexion,
+            "El servidor no deja a este usuario conectarse a la base de datos " + servidor
+                + ": su login no es de los usuarios de esa base." },
+        { 1, "base de otra empresa, con su estado", "42501",
+            "permission denied for database \"erp\"", NativeError::FalloConexion,
+            "El servidor no deja a este usuario conectarse a la base de datos " + servidor },
         { 1, "disco lleno", "53100", "could not extend file \"base/16384/16390\": No space left "
             "on device", NativeError::DiscoLleno,
             "El disco del servidor de la base de datos está lleno " + servidor

@@ -57,10 +57,28 @@ private slots:
     void scriptFallaCerrado_data();
     void scriptFallaCerrado();
     void pasosDocumentados();
+    void filasAjenas_data();
+    void filasAjenas();
+    void esquemaPublico_data();
+    void esquemaPublico();
+    void nombresSinChoques_data();
+    void nombresSinChoques();
+    void empresasDeNombreLargo();
+    void comprobacionDeClaves();
+    void cambioDeUsuarioEnvia_data();
+    void cambioDeUsuarioEnvia();
+    void scriptConTrust();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
-        const QString &base = QString());
+        const QString &base = QString(), const QString &administrador = QString());
+    // A company whose database has its group, Ana's and Bea's logins (their
+    // passwords "clave-login-ana" and "clave-login-bea"), the owner's first
+    // start and the two users as the program keeps them.
+    bool montaEmpresa(prueba::BaseDePrueba &b);
+    // A session of `login` on `b`'s database, as psql would open it.
+    std::unique_ptr<ClsBaseDatos> conecta(
+        const prueba::BaseDePrueba &b, const QString &login, const QString &clave);
     std::unique_ptr<ClsBaseDatos> administrador(const QString &base = QStringLiteral("postgres"));
     // A session of `login` on `base`, as the program opens it at start.
     bool iniciaComo(const prueba::BaseDePrueba &b, const QString &base, const QString &login,
@@ -152,14 +170,15 @@ std::unique_ptr<ClsBaseDatos> TstLoginsUsuarios::administrador(const QString &ba
     return s;
 }
 
-Salida TstLoginsUsuarios::script(
-    const QStringList &argumentos, const QByteArray &entrada, const QString &base)
+Salida TstLoginsUsuarios::script(const QStringList &argumentos, const QByteArray &entrada,
+    const QString &base, const QString &administrador)
 {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("PGHOST", qEnvironmentVariable("TARVISOL_TEST_PGHOST"));
     e.insert("PGPORT", qEnvironmentVariable("TARVISOL_TEST_PGPORT"));
-    e.insert("PGUSER", qEnvironmentVariable("TARVISOL_TEST_PGADMIN"));
+    e.insert("PGUSER", administrador.isEmpty() ? qEnvironmentVariable("TARVISOL_TEST_PGADMIN")
+                                               : administrador);
     e.insert("PGPASSWORD", qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"));
     if (!base.isEmpty())
         e.insert("PGDATABASE", base);
@@ -360,7 +379,7 @@ void TstLoginsUsuarios::clavesAjenas()
         { "la clave de la empresa por la función, con una propia",
             "SELECT valor FROM public.tarvisol_clave_correo_empresa()" },
         { "el hash por la comprobación de claves",
-            QStringLiteral("SELECT public.tarvisol_sal_clave('%1', '%2')")
+            QStringLiteral("SELECT * FROM public.tarvisol_reto_clave('%1', '%2')")
                 .arg(ana.toUpper(), QLatin1String(ModGlobal::CodigoPrograma)) },
     };
     for (const Lectura &l : lecturas) {
@@ -466,8 +485,13 @@ void TstLoginsUsuarios::scriptFallaCerrado_data()
     QTest::addColumn<QString>("dice");
     QTest::newRow("instala, CONNECT quitado a PUBLIC: la clave de fábrica se cambia")
         << "sin CONNECT" << 0 << "ClaveEstadistica=";
-    QTest::newRow("instala, la prueba de la clave no puede entrar: se para")
-        << "sin log-in" << 1 << "No se cambió nada";
+    QTest::newRow("instala, login sin log-in con la clave de fábrica: la clave guardada lo dice")
+        << "sin log-in" << 0 << "ClaveEstadistica=";
+    QTest::newRow("instala, sin log-in ni clave guardada a la vista: se para")
+        << "sin log-in, sin superusuario" << 1 << "No se cambió nada";
+    QTest::newRow("instala, login de estadísticas sin clave: recibe una")
+        << "sin clave" << 0 << "no tenía clave";
+    QTest::newRow("usuario con un nombre de más de 63 letras") << "largo" << 1 << "más de 63";
     QTest::newRow("usuario que ya existe") << "dos veces" << 1 << "ya existe";
     QTest::newRow("usuario con un nombre reservado") << "user" << 0 << "creado";
     QTest::newRow("usuario con blancos al borde de la clave") << "blancos" << 0 << "creado";
@@ -484,7 +508,9 @@ void TstLoginsUsuarios::scriptFallaCerrado()
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     const std::unique_ptr<ClsBaseDatos> admin = administrador();
     const QString est = nombre("est");
-    const QString login = caso == QLatin1String("user") ? QStringLiteral("user") : nombre("ana");
+    const QString login = caso == QLatin1String("user") ? QStringLiteral("user")
+        : caso == QLatin1String("largo") ? nombre("ana") + QString(64, QLatin1Char('a'))
+                                         : nombre("ana");
     const QByteArray clave = caso == QLatin1String("blancos") ? "  clave con blancos  " : "Clave-9931";
     m_roles << login;
     if (caso == QLatin1String("user"))
@@ -495,28 +521,55 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         // An older installation's login, made out of the log (the other
         // tests share it).
         QVERIFY(admin->Ejecutar(QStringLiteral("SET log_statement = 'none'")));
-        QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 %2 PASSWORD '%3'")
-                                    .arg(est, caso == QLatin1String("sin CONNECT")
-                                            ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN"),
-                                        ClaveDeFabrica)));
+        QVERIFY(admin->Ejecutar(caso == QLatin1String("sin clave")
+                ? QStringLiteral("CREATE ROLE %1 LOGIN").arg(est)
+                : QStringLiteral("CREATE ROLE %1 %2 PASSWORD '%3'")
+                      .arg(est, caso == QLatin1String("sin CONNECT")
+                              ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN"),
+                          ClaveDeFabrica)));
+        // An administrator who may make roles but not read their hashes.
+        QString otroAdministrador;
+        if (caso.endsWith(QLatin1String("sin superusuario"))) {
+            otroAdministrador = nombre("adm");
+            m_roles << otroAdministrador;
+            QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD %2")
+                                        .arg(otroAdministrador,
+                                            admin->ValorSQL(qEnvironmentVariable(
+                                                "TARVISOL_TEST_PGPASSWORD")))));
+        }
         // The database the script works in, as `postgres` is on a server
         // where CONNECT was taken from PUBLIC (the server is the other
         // tests' too: theirs is left alone).
         prueba::BaseDePrueba b(QStringLiteral("postgresql"));
         REQUIERE_BASE(b);
         QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(b.base)));
+        if (!otroAdministrador.isEmpty())
+            QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                        .arg(b.base, otroAdministrador)));
         const QString antes = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
-        s = script({ "instala", b.usuario }, QByteArray(), b.base);
+        s = script({ "instala", b.usuario }, QByteArray(), b.base, otroAdministrador);
         const QString despues = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
         QCOMPARE(antes != despues, codigo == 0);
         if (codigo == 0) {
-            // The new password opens it; the built-in one no longer does.
+            // A new password, which reaches the log neither as it is nor
+            // hashed.
             const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
-                s.texto.section(QStringLiteral("ClaveEstadistica="), 1).trimmed());
+                s.texto.section(QStringLiteral("ClaveEstadistica="), 1)
+                    .section(QLatin1Char('\n'), 0, 0)
+                    .trimmed());
             QCOMPARE(nueva.size(), 24);
             QVERIFY2(!registro(desde).contains(nueva.toUtf8()), "La clave nueva llegó al registro");
+            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"),
+                "El hash de la clave llegó al registro");
+        }
+        if (codigo == 0 && caso != QLatin1String("sin log-in")) {
+            // The new password opens it; the built-in one no longer does.
+            const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
+                s.texto.section(QStringLiteral("ClaveEstadistica="), 1)
+                    .section(QLatin1Char('\n'), 0, 0)
+                    .trimmed());
             ClsBaseDatos e;
             e.Servidor = admin->Servidor;
             e.Puerto = admin->Puerto;
@@ -545,6 +598,10 @@ void TstLoginsUsuarios::scriptFallaCerrado()
                 e.Clave = QString::fromUtf8(clave).trimmed();
                 QVERIFY(!e.Conectar(false));
             }
+            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"),
+                "El hash de la clave llegó al registro");
+        } else if (caso == QLatin1String("largo")) {
+            QVERIFY(!ModGlobal::ExisteRol(*admin, login.left(63)));
         }
     }
     QVERIFY2(s.codigo == codigo, qPrintable(s.texto + s.error));
@@ -597,6 +654,14 @@ void TstLoginsUsuarios::pasosDocumentados()
     QCOMPARE(s.codigo, 0);
     QVERIFY(s.texto.contains(grupo));
 
+    // Ana before the owner's first start: told what to do.
+    {
+        prueba::AvisosGuionados antes;
+        QVERIFY(!iniciaComo(b, base, ana, "Clave de Ana"));
+        QVERIFY2(ModGlobal::MotivoSinSesion().contains(QStringLiteral("login dueño de la base")),
+            qPrintable(ModGlobal::MotivoSinSesion()));
+    }
+
     // The program's login starts first and grants the tables; then Ana.
     ModGlobal::ReiniciaProceso();
     qputenv("TARVISOL_PASSWORD", b.clave.toUtf8());
@@ -611,6 +676,511 @@ void TstLoginsUsuarios::pasosDocumentados()
     QVERIFY(ModGlobal::BaseDatos().Ejecutar(
         QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES (?, 'x')"), { ana }));
     ModGlobal::ReiniciaProceso();
+
+    // A login of the group every company shared before: `usuario` refuses
+    // it again, `agrega` moves it to the company's group.
+    const QString bea = nombre("bea");
+    m_roles << bea;
+    QCOMPARE(script({ "usuario", bea }, "Clave de Bea\n").codigo, 0);
+    QCOMPARE(script({ "usuario", bea, base }, "Clave de Bea\n").codigo, 1);
+    QVERIFY(!iniciaComo(b, base, bea, "Clave de Bea"));
+    s = script({ "agrega", bea, base });
+    QVERIFY2(s.codigo == 0 && s.texto.contains(grupo), qPrintable(s.texto + s.error));
+    QVERIFY(iniciaComo(b, base, bea, "Clave de Bea"));
+    ModGlobal::ReiniciaProceso();
+}
+
+bool TstLoginsUsuarios::montaEmpresa(prueba::BaseDePrueba &b)
+{
+    const QString ana = nombre("ana");
+    const QString bea = nombre("bea");
+    m_roles << ana << bea << ModGlobal::GrupoDeLaBase(b.base);
+    if (script({ "instala", b.usuario, b.base }).codigo != 0
+        || script({ "usuario", ana, b.base }, "clave-login-ana\n").codigo != 0
+        || script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo != 0 || !iniciaDuena(b)
+        || !siembraUsuarios(ModGlobal::BaseDatos()))
+        return false;
+    ModGlobal::ReiniciaProceso();
+    return true;
+}
+
+std::unique_ptr<ClsBaseDatos> TstLoginsUsuarios::conecta(
+    const prueba::BaseDePrueba &b, const QString &login, const QString &clave)
+{
+    auto s = std::make_unique<ClsBaseDatos>();
+    b.configura(*s);
+    s->Usuario = login;
+    s->Clave = clave;
+    s->Conectar(false);
+    return s;
+}
+
+void TstLoginsUsuarios::filasAjenas_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QStringList>("sentencias");
+    QTest::addColumn<bool>("cambiaSuFila");
+    const QString ana = QStringLiteral("%ANA%");
+    const QString bea = QStringLiteral("%BEA%");
+    QTest::newRow("renombrar su fila y tomar el nombre de otro") << "bea"
+        << QStringList { "UPDATE ta_usuarios SET nombre = 'B_ANTES' WHERE nombre = '%BEA%'",
+               "UPDATE ta_usuarios SET nombre = '%BEA%' WHERE nombre = '%ANA%'" }
+        << false;
+    QTest::newRow("cambiar el número de su fila") << "bea"
+        << QStringList { "UPDATE ta_usuarios SET id = -1 WHERE nombre = '%BEA%'" } << false;
+    QTest::newRow("fila nueva de número menor con el nombre de otro") << "bea"
+        << QStringList { "INSERT INTO ta_usuarios (id, nombre, sistema, esgrupo) "
+                         "VALUES (-1, '%ANA%', 'RO286DA', 0)" }
+        << false;
+    QTest::newRow("fila nueva con su nombre y sin clave de correo") << "ana"
+        << QStringList { "INSERT INTO ta_usuarios (id, nombre, sistema, esgrupo) "
+                         "VALUES (-1, '%ANA%', 'RO286DA', 0)" }
+        << false;
+    QTest::newRow("borrar su fila y ponerla de nuevo sin clave") << "ana"
+        << QStringList { "DELETE FROM ta_usuarios WHERE nombre = '%ANA%'",
+               "INSERT INTO ta_usuarios (nombre, sistema, esgrupo) VALUES ('%ANA%', 'RO286DA', 0)" }
+        << false;
+    QTest::newRow("borrar la fila de otro") << "bea"
+        << QStringList { "DELETE FROM ta_usuarios WHERE nombre = '%ANA%'" } << false;
+    QTest::newRow("servidor de correo de otro") << "bea"
+        << QStringList { "UPDATE ta_usuarios SET email_server = NULL, "
+                         "email_serverotro = 'bea.example' WHERE nombre = '%ANA%'" }
+        << false;
+    QTest::newRow("cuenta de correo de la empresa") << "bea"
+        << QStringList { "UPDATE ta_configuracion SET valor = 'bea.example' "
+                         "WHERE clave = 'eMail_OtroServer'",
+               "INSERT INTO ta_configuracion (clave, valor) VALUES ('email_puerto', '2525')",
+               "DELETE FROM ta_configuracion WHERE clave = 'email_server'",
+               "UPDATE ta_configuracion SET clave = 'email_usuario' WHERE clave = 'THEME'" }
+        << false;
+    QTest::newRow("clave de correo de la empresa por su función") << "bea"
+        << QStringList {
+               "SELECT public.tarvisol_graba_clave_correo_empresa('de bea', NULL, '', 0)" }
+        << false;
+    QTest::newRow("con el rol del grupo") << "bea"
+        << QStringList { "SET ROLE %GRUPO%",
+               "UPDATE ta_usuarios SET email_serverotro = 'bea.example' WHERE nombre = '%ANA%'",
+               "RESET ROLE" }
+        << false;
+    QTest::newRow("su propia fila") << "bea"
+        << QStringList { "UPDATE ta_usuarios SET email_serverotro = 'bea.example' "
+                         "WHERE nombre = '%BEA%'" }
+        << true;
+    Q_UNUSED(ana);
+    Q_UNUSED(bea);
+}
+
+// Another login of the group renames, numbers, inserts or deletes rows of
+// the users' table, or writes another user's or the company's mail account:
+// the server refuses it (a login changes only its own row, never its name
+// nor its number), and afterwards each function still hands it only its
+// own password, and the login check takes no password the owner did not
+// store.
+void TstLoginsUsuarios::filasAjenas()
+{
+    QFETCH(QString, login);
+    QFETCH(QStringList, sentencias);
+    QFETCH(bool, cambiaSuFila);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(montaEmpresa(b));
+    const QString ana = nombre("ana").toUpper();
+    const QString bea = nombre("bea").toUpper();
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    const auto foto = [&duena] {
+        const tarvisol::db::Recordset u = duena->AbrirRecordset(QStringLiteral(
+            "SELECT string_agg(concat_ws(':', id, nombre, sistema, email_server, email_serverotro, "
+            "email_usuario, email_password, password), '|' ORDER BY id) FROM ta_usuarios"));
+        const tarvisol::db::Recordset c = duena->AbrirRecordset(QStringLiteral(
+            "SELECT string_agg(concat_ws('=', clave, valor), '|' ORDER BY clave) "
+            "FROM ta_configuracion"));
+        return u.Texto(0) + QLatin1Char('#') + c.Texto(0);
+    };
+    const QString antes = foto();
+
+    const QString suyo = login == QLatin1String("ana") ? ana : bea;
+    const std::unique_ptr<ClsBaseDatos> suya
+        = conecta(b, nombre(qPrintable(login)), QStringLiteral("clave-login-") + login);
+    QVERIFY(suya->Conectado());
+    for (QString sql : std::as_const(sentencias)) {
+        sql.replace(QStringLiteral("%ANA%"), ana)
+            .replace(QStringLiteral("%BEA%"), bea)
+            .replace(QStringLiteral("%GRUPO%"),
+                ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base)));
+        suya->Ejecutar(sql);
+        suya->Conexion().Errors.Clear();
+    }
+    // What each function hands this login now.
+    QString leido;
+    for (const QString &n : { ana, bea, QStringLiteral("B_ANTES") }) {
+        leido += suya->AbrirRecordset(
+                         QStringLiteral("SELECT public.tarvisol_clave_correo(?)"), { n })
+                     .Texto(0)
+            + QLatin1Char('|');
+        suya->Conexion().Errors.Clear();
+    }
+    leido += suya->AbrirRecordset(
+        QStringLiteral("SELECT valor FROM public.tarvisol_clave_correo_empresa()")).Texto(0);
+    suya->Conexion().Errors.Clear();
+    suya->Desconectar();
+    // Ana has a mail password of her own; Bea sends with the company's.
+    QVERIFY2(login == QLatin1String("ana") || !leido.contains(ClaveCorreoAna), qPrintable(leido));
+    QVERIFY2(login == QLatin1String("bea") || !leido.contains(ClaveCorreoEmpresa),
+        qPrintable(leido));
+
+    const QString despues = foto();
+    if (cambiaSuFila) {
+        QCOMPARE(duena->AbrirRecordset(
+            QStringLiteral("SELECT email_serverotro FROM ta_usuarios WHERE nombre = ?"), { suyo })
+                     .Texto(0),
+            QStringLiteral("bea.example"));
+        // And nothing else.
+        QVERIFY(duena->Ejecutar(
+            QStringLiteral("UPDATE ta_usuarios SET email_serverotro = NULL WHERE nombre = ?"),
+            { suyo }));
+        QCOMPARE(foto(), antes);
+    } else {
+        QCOMPARE(despues, antes);
+    }
+
+    // The program's login check, from the same login, takes no empty
+    // password for Ana.
+    prueba::AvisosGuionados avisos;
+    QVERIFY(iniciaComo(b, b.base, nombre(qPrintable(login)),
+        QByteArray("clave-login-") + login.toUtf8()));
+    QVERIFY(!tarvisol::login::ClaveDeUsuario(ana, QString()));
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstLoginsUsuarios::esquemaPublico_data()
+{
+    QTest::addColumn<bool>("porElScript");
+    QTest::newRow("instala, en una base que daba CREATE a todos") << true;
+    QTest::newRow("arranque de la dueña, en bases que lo dan desde antes") << false;
+}
+
+// A login of the group cannot plant a function in the schema public that
+// the program's statements would pick in another login's session (as
+// upper(citext) would be for UPPER on a citext column): neither `instala`
+// nor the owner's start leaves CREATE there to PUBLIC, in the company's
+// database and in the statistics database alike.
+void TstLoginsUsuarios::esquemaPublico()
+{
+    QFETCH(bool, porElScript);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString bea = nombre("bea");
+    const QString estadistica = nombre("estbase");
+    m_roles << bea << ModGlobal::GrupoDeLaBase(b.base);
+    const std::unique_ptr<ClsBaseDatos> admin = administrador(b.base);
+    const QString abre = QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC");
+    const QString planta = QStringLiteral(
+        "CREATE FUNCTION public.upper(citext) RETURNS text LANGUAGE sql AS 'SELECT ''plantada'''");
+    const auto abierto = [this](const QString &base) {
+        const std::unique_ptr<ClsBaseDatos> a = administrador(base);
+        return a->AbrirRecordset(QStringLiteral(
+                    "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') "
+                    "THEN 1 ELSE 0 END")).Valor(0).toInt() != 0;
+    };
+    if (porElScript)
+        QVERIFY(admin->Ejecutar(abre));
+    QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
+    QCOMPARE(script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo, 0);
+    if (!porElScript) {
+        QVERIFY(admin->Ejecutar(abre));
+        QVERIFY(administrador(estadistica)->Ejecutar(abre));
+        // The fault the start mends: Bea plants her function.
+        const std::unique_ptr<ClsBaseDatos> suya
+            = conecta(b, bea, QStringLiteral("clave-login-bea"));
+        QVERIFY(suya->Ejecutar(planta));
+        QVERIFY(admin->Ejecutar(QStringLiteral("DROP FUNCTION public.upper(citext)")));
+        QVERIFY(iniciaDuena(b));
+        ModGlobal::ReiniciaProceso();
+    }
+    QVERIFY(!abierto(b.base));
+    QVERIFY(!abierto(estadistica));
+    const std::unique_ptr<ClsBaseDatos> suya = conecta(b, bea, QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Conectado());
+    QVERIFY(!suya->Ejecutar(planta));
+    // The owner still lays out and changes his tables.
+    QVERIFY(b.sesion().Ejecutar(QStringLiteral("CREATE TABLE public.tst_nueva (id integer)")));
+}
+
+void TstLoginsUsuarios::nombresSinChoques_data()
+{
+    QTest::addColumn<QString>("uno");
+    QTest::addColumn<QString>("otro");
+    const QString comun = QStringLiteral("empresa_de_servicios_tecnicos_del_litoral_sa_");
+    QTest::newRow("cortos: como están") << "ERP" << "ERP2";
+    QTest::newRow("45 bytes en común") << comun + "norte" << comun + "sur";
+    QTest::newRow("corte en una letra de dos bytes")
+        << QString(comun).replace(QLatin1Char('_'), QChar(0x00f1)) + "norte"
+        << QString(comun).replace(QLatin1Char('_'), QChar(0x00f1)) + "sur";
+}
+
+// Two database names give two group names, each of at most 63 bytes of
+// whole characters (what the server keeps), and a name that fits stays as
+// it is.
+void TstLoginsUsuarios::nombresSinChoques()
+{
+    QFETCH(QString, uno);
+    QFETCH(QString, otro);
+    const QString g1 = ModGlobal::GrupoDeLaBase(uno);
+    const QString g2 = ModGlobal::GrupoDeLaBase(otro);
+    QVERIFY(g1 != g2);
+    for (const auto &[base, grupo] : { std::pair { uno, g1 }, std::pair { otro, g2 } }) {
+        QVERIFY2(grupo.toUtf8().size() <= 63, qPrintable(grupo));
+        QVERIFY(!grupo.contains(QChar::ReplacementCharacter));
+        QCOMPARE(QString::fromUtf8(grupo.toUtf8()), grupo);
+        if ((QStringLiteral("tarvisol_usuarios_") + base).toUtf8().size() <= 63)
+            QCOMPARE(grupo, QStringLiteral("tarvisol_usuarios_") + base);
+        const QString politica = ModGlobal::NombreSinChoques(QStringLiteral("escribe_"), grupo);
+        QVERIFY(politica.toUtf8().size() <= 63);
+    }
+    QVERIFY(ModGlobal::NombreSinChoques(QStringLiteral("escribe_"), g1)
+        != ModGlobal::NombreSinChoques(QStringLiteral("escribe_"), g2));
+}
+
+// Two companies whose database names share their first 45 bytes get a
+// group each from the script, named as the program names them; each
+// user starts on his company's database (the statistics database's
+// policies do not collide) and not on the other's. A group that already
+// serves another database stops the script before it changes anything.
+void TstLoginsUsuarios::empresasDeNombreLargo()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString comun = QStringLiteral("%1_empresa_de_servicios_tecnicos_del_litoral_")
+                              .arg(nombre("b"));
+    const QString norte = comun + QStringLiteral("norte");
+    const QString sur = comun + QStringLiteral("sur");
+    const QString tercera = comun + QStringLiteral("este");
+    QVERIFY(norte.toUtf8().size() <= 63);
+    const QString ana = nombre("ana");
+    const QString bea = nombre("bea");
+    m_bases << norte << sur << tercera;
+    m_roles << ana << bea << ModGlobal::GrupoDeLaBase(norte) << ModGlobal::GrupoDeLaBase(sur)
+            << ModGlobal::GrupoDeLaBase(tercera);
+    QVERIFY(ModGlobal::GrupoDeLaBase(norte) != ModGlobal::GrupoDeLaBase(sur));
+    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    for (const QString &base : { norte, sur, tercera })
+        QVERIFY(admin->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
+                                    .arg(ModGlobal::CitaIdentificador(base), b.usuario,
+                                        qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))));
+    const Salida s = script({ "instala", b.usuario, norte, sur });
+    QVERIFY2(s.codigo == 0, qPrintable(s.texto + s.error));
+    for (const QString &base : { norte, sur })
+        QVERIFY2(s.texto.contains(QStringLiteral("Grupo ") + ModGlobal::GrupoDeLaBase(base)
+                     + QStringLiteral(" creado")),
+            qPrintable(s.texto));
+    QCOMPARE(script({ "usuario", ana, norte }, "clave-ana\n").codigo, 0);
+    QCOMPARE(script({ "usuario", bea, sur }, "clave-bea\n").codigo, 0);
+
+    // Each company's owner starts first, then its user.
+    QVERIFY(iniciaComo(b, norte, b.usuario, b.clave.toUtf8()));
+    QVERIFY(iniciaComo(b, sur, b.usuario, b.clave.toUtf8()));
+    prueba::AvisosGuionados avisos;
+    QVERIFY(iniciaComo(b, norte, ana, "clave-ana"));
+    QVERIFY(iniciaComo(b, sur, bea, "clave-bea"));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES (?, 'x')"),
+        { bea }));
+    QVERIFY(avisos.mostrados.isEmpty());
+    // The other company's database refuses her, and she is told so.
+    QVERIFY(!iniciaComo(b, sur, ana, "clave-ana"));
+    QVERIFY2(ModGlobal::MotivoSinSesion().contains(
+                 QStringLiteral("no deja a este usuario conectarse a la base de datos")),
+        qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    const tarvisol::db::Recordset politicas = administrador(nombre("estbase"))->AbrirRecordset(
+        QStringLiteral("SELECT count(DISTINCT policyname) FROM pg_policies "
+                       "WHERE tablename = 'ta_configuracion' AND policyname LIKE 'escribe\\_%'"));
+    QVERIFY(politicas.Valor(0).toInt() >= 2);
+
+    // A group of that name that already serves another company's database.
+    const QString grupoTercera = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(tercera));
+    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(grupoTercera)));
+    QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                .arg(ModGlobal::CitaIdentificador(norte), grupoTercera)));
+    const Salida parada = script({ "instala", b.usuario, tercera });
+    QCOMPARE(parada.codigo, 1);
+    QVERIFY2(parada.error.contains(QStringLiteral("ya sirve a la base")), qPrintable(parada.error));
+    QVERIFY(administrador(tercera)->Conectado() && admin->AbrirRecordset(
+        QStringLiteral("SELECT CASE WHEN has_database_privilege('public', ?, 'CONNECT') "
+                       "THEN 1 ELSE 0 END"), { tercera }).Valor(0).toInt() == 1);
+}
+
+// The login check as another login of the group uses it: an answer serves
+// one challenge, of one session, asked for in a transaction that was
+// committed; the stored hash is no answer; each wrong answer reaches the
+// server's log, and after five tries in a row the user is refused, the
+// right password included, until the count is over.
+void TstLoginsUsuarios::comprobacionDeClaves()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(montaEmpresa(b));
+    const QString ana = nombre("ana").toUpper();
+    const QString sistema = QString::fromLatin1(ModGlobal::CodigoPrograma);
+    const QString clave = QStringLiteral("clave de Ana");
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    const QString guardada = duena->AbrirRecordset(
+        QStringLiteral("SELECT password FROM ta_usuarios WHERE nombre = ?"), { ana }).Texto(0);
+    QVERIFY(tarvisol::claves::EsHash(guardada));
+    const qint64 desde = largoRegistro();
+
+    const QString bea = nombre("bea");
+    const std::unique_ptr<ClsBaseDatos> suya = conecta(b, bea, QStringLiteral("clave-login-bea"));
+    const std::unique_ptr<ClsBaseDatos> otra = conecta(b, bea, QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Conectado() && otra->Conectado());
+    const auto reto = [&](ClsBaseDatos &s) {
+        const tarvisol::db::Recordset r = s.AbrirRecordset(
+            QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"),
+            { ana, sistema });
+        return std::pair { r.Texto(0), r.Texto(1) };
+    };
+    const auto comprueba = [&](ClsBaseDatos &s, const QString &desafio, const QString &prueba) {
+        const tarvisol::db::Recordset r = s.AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_comprueba_clave(?, ?, ?, ?, NULL)"),
+            { ana, sistema, desafio, prueba });
+        s.Conexion().Errors.Clear();
+        return !r.Eof() && r.Valor(0).toBool();
+    };
+
+    // The right answer once; the same again (as a log would give it).
+    auto [sal, desafio] = reto(*suya);
+    QVERIFY(!desafio.isEmpty());
+    const QString respuesta = tarvisol::claves::RespuestaReto(clave, sal, desafio);
+    QVERIFY(comprueba(*suya, desafio, respuesta));
+    QVERIFY(!comprueba(*suya, desafio, respuesta));
+    // A challenge of the same transaction, undone with it.
+    QVERIFY(suya->IniciarTransaccion());
+    std::tie(sal, desafio) = reto(*suya);
+    QVERIFY(!comprueba(*suya, desafio, tarvisol::claves::RespuestaReto(clave, sal, desafio)));
+    suya->DeshacerTransaccion();
+    suya->Conexion().Errors.Clear();
+    // The stored hash as the answer.
+    std::tie(sal, desafio) = reto(*suya);
+    QVERIFY(!comprueba(*suya, desafio, guardada));
+    QVERIFY(!comprueba(*suya, desafio, guardada.section(QLatin1Char('$'), 3)));
+    // Another session's challenge.
+    std::tie(sal, desafio) = reto(*otra);
+    QVERIFY(!comprueba(*suya, desafio, tarvisol::claves::RespuestaReto(clave, sal, desafio)));
+    QVERIFY(duena->Ejecutar(QStringLiteral("DELETE FROM public.tarvisol_fallos_clave")));
+
+    // Through the program: five wrong tries, then the right one is refused.
+    const qint64 desdePrograma = largoRegistro();
+    prueba::AvisosGuionados avisos;
+    QVERIFY(iniciaComo(b, b.base, nombre("bea"), "clave-login-bea"));
+    bool bloqueado = false;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(!tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("mal %1").arg(i), &bloqueado));
+        QVERIFY(!bloqueado);
+    }
+    QVERIFY(!tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado));
+    QVERIFY(bloqueado);
+    const QString log = QString::fromUtf8(registro(desde));
+    QVERIFY2(log.count(QStringLiteral("clave incorrecta del usuario ") + ana, Qt::CaseInsensitive)
+            >= 5,
+        qPrintable(log.right(2000)));
+    QVERIFY(log.contains(QStringLiteral("rechazada"), Qt::CaseInsensitive));
+    // What the log keeps of a check (the statement, with its answer) does
+    // not log in again (above); neither the password nor the hash is there.
+    QVERIFY(!log.contains(clave));
+    QVERIFY(!registro(desdePrograma).contains(guardada.section(QLatin1Char('$'), 3).toUtf8()));
+    // Once the count is over (as a quarter of an hour later), it passes.
+    QVERIFY(duena->Ejecutar(QStringLiteral(
+        "UPDATE public.tarvisol_fallos_clave SET ultimo = ultimo - interval '16 minutes'")));
+    QVERIFY(tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado));
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstLoginsUsuarios::cambioDeUsuarioEnvia_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("nuevo");
+    QTest::addColumn<QString>("tecleada");
+    QTest::addColumn<QString>("claveCorreo"); // empty: the check refuses
+    QTest::newRow("de Bea a Ana, que tiene cuenta propia")
+        << "bea" << "ana" << "clave de Ana" << ClaveCorreoAna;
+    QTest::newRow("de Ana a Bea, que envía con la de la empresa")
+        << "ana" << "bea" << " clave de Bea " << ClaveCorreoEmpresa;
+    QTest::newRow("de Bea a Ana con otra clave") << "bea" << "ana" << "clave de ana" << QString();
+}
+
+// After a change of user the session sends with the new user's account:
+// the server hands the session the mail password of a user whose password
+// it just proved, and no other.
+void TstLoginsUsuarios::cambioDeUsuarioEnvia()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, nuevo);
+    QFETCH(QString, tecleada);
+    QFETCH(QString, claveCorreo);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(montaEmpresa(b));
+    prueba::AvisosGuionados avisos;
+    QVERIFY(iniciaComo(b, b.base, nombre(qPrintable(login)),
+        QByteArray("clave-login-") + login.toUtf8()));
+    const QString usuario = nombre(qPrintable(nuevo)).toUpper();
+    const bool pasa = tarvisol::login::ClaveDeUsuario(usuario, tecleada);
+    QCOMPARE(pasa, !claveCorreo.isEmpty());
+    if (!pasa) {
+        QCOMPARE(ModGlobal::ClaveCorreoDeUsuario(ModGlobal::BaseDatos(), usuario), QString());
+        ModGlobal::ReiniciaProceso();
+        return;
+    }
+    ModGlobal::UsuarioSesion = usuario;
+    const tarvisol::correo::LlaveroCorreo sinLlavero;
+    const auto cuenta = tarvisol::correo::CargarCuentaCorreo(usuario, nullptr, sinLlavero);
+    QCOMPARE(cuenta.claveCorreo, claveCorreo);
+    QVERIFY(envia(cuenta, claveCorreo));
+    ModGlobal::ReiniciaProceso();
+}
+
+// Under a `trust` line for the statistics login the server takes any
+// password from the script's machine: a run of `instala` that finds the
+// login with a password of its own keeps it, and says so.
+void TstLoginsUsuarios::scriptConTrust()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    const QString archivo = admin->AbrirRecordset(QStringLiteral("SHOW hba_file")).Texto(0);
+    QFile hba(archivo);
+    if (!hba.open(QIODevice::ReadWrite))
+        QSKIP("El archivo pg_hba.conf del servidor de prueba no se puede escribir desde aquí");
+    const QByteArray original = hba.readAll();
+    const QString est = nombre("est");
+    hba.resize(0);
+    hba.write("host all " + est.toUtf8() + " 127.0.0.1/32 trust\n" + original);
+    hba.close();
+    QVERIFY(admin->Ejecutar(QStringLiteral("SELECT pg_reload_conf()")));
+    const auto restaura = qScopeGuard([&] {
+        QFile f(archivo);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(original);
+        f.close();
+        administrador()->Ejecutar(QStringLiteral("SELECT pg_reload_conf()"));
+    });
+    QVERIFY(script({ "instala", b.usuario }, QByteArray(), b.base).codigo == 0);
+    const QString antes = admin->AbrirRecordset(
+        QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
+    QVERIFY(!antes.isEmpty());
+    const Salida s = script({ "instala", b.usuario }, QByteArray(), b.base);
+    QVERIFY2(s.codigo == 0 && s.texto.contains(QStringLiteral("se conserva"))
+            && !s.texto.contains(QStringLiteral("ClaveEstadistica=")),
+        qPrintable(s.texto + s.error));
+    QCOMPARE(admin->AbrirRecordset(
+        QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0),
+        antes);
 }
 
 QTEST_MAIN(TstLoginsUsuarios)

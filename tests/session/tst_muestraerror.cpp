@@ -2,6 +2,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -39,6 +40,8 @@ void TstMuestraError::init()
     m_dir = std::make_unique<QTemporaryDir>();
     qputenv("TEMP", "x");
     qputenv("TMP", m_dir->path().toUtf8());
+    // The user's own log folder, where the log goes when TMP's cannot take it.
+    qputenv("XDG_STATE_HOME", m_dir->filePath("estado").toUtf8());
 }
 
 QString TstMuestraError::leeLog() const
@@ -176,24 +179,29 @@ void TstMuestraError::logNoEscribibleNoImpideElDialogo()
 void TstMuestraError::logDelUsuario_data()
 {
     QTest::addColumn<QString>("antes"); // what is at the log's name beforehand
-    QTest::addColumn<bool>("escrito");
-    QTest::newRow("nuevo") << "nada" << true;
-    QTest::newRow("enlace plantado a un archivo ajeno") << "enlace" << false;
-    QTest::newRow("enlace plantado a un nombre libre") << "enlace a nada" << false;
-    QTest::newRow("lleno: se aparta y empieza de nuevo") << "lleno" << true;
-    QTest::newRow("archivo de otro usuario, abierto a todos") << "de otro" << false;
-    QTest::newRow("archivo lleno de otro usuario: no se aparta") << "de otro, lleno" << false;
+    QTest::addColumn<QString>("donde"); // where the lines go: TMP's log or the user's own
+    QTest::newRow("nuevo") << "nada" << "tmp";
+    QTest::newRow("enlace plantado a un archivo ajeno") << "enlace" << "propia";
+    QTest::newRow("enlace plantado a un nombre libre") << "enlace a nada" << "propia";
+    QTest::newRow("lleno: se aparta y empieza de nuevo") << "lleno" << "tmp";
+    QTest::newRow("lleno, su apartado ocupado: no se aparta") << "lleno, apartado ocupado"
+                                                             << "propia";
+    QTest::newRow("archivo de otro usuario, abierto a todos") << "de otro" << "propia";
+    QTest::newRow("archivo lleno de otro usuario: no se aparta") << "de otro, lleno" << "propia";
 }
 
 // The error log is its user's: made readable by him only, never written
 // through a link planted at its name nor into a file another user made
-// there first (whatever was there stays as it was, and the operator still
-// gets the dialog), and set aside once full.
+// there first (whatever was there stays as it was, the operator still gets
+// the dialog and the lines go to the user's own folder), and set aside once
+// full; one that cannot be set aside (the name it goes to is taken) is
+// left as it is, and the lines go to the user's own folder too.
 void TstMuestraError::logDelUsuario()
 {
     QFETCH(QString, antes);
-    QFETCH(bool, escrito);
+    QFETCH(QString, donde);
     const QString ruta = m_dir->filePath("JXERR.LOG");
+    const QString propia = m_dir->filePath("estado/tarvisol/JXERR.LOG");
     const QString ajeno = m_dir->filePath("ajeno.txt");
     if (antes == QLatin1String("enlace")) {
         QFile a(ajeno);
@@ -203,10 +211,14 @@ void TstMuestraError::logDelUsuario()
         QVERIFY(QFile::link(ajeno, ruta));
     } else if (antes == QLatin1String("enlace a nada")) {
         QVERIFY(QFile::link(ajeno, ruta));
-    } else if (antes == QLatin1String("lleno")) {
+    } else if (antes.startsWith(QLatin1String("lleno"))) {
         QFile l(ruta);
         QVERIFY(l.open(QIODevice::WriteOnly));
         l.write(QByteArray(ModGlobal::LimiteLogErrores, 'x'));
+        // A folder at the set-aside name stops the renaming as another
+        // user's file there does in a shared temporary folder.
+        if (antes.endsWith(QLatin1String("ocupado")))
+            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("JXERR.LOG.1/x")));
     }
     QByteArray plantado;
     if (antes.startsWith(QLatin1String("de otro"))) {
@@ -227,33 +239,42 @@ void TstMuestraError::logDelUsuario()
     prueba::AvisosGuionados avisos;
     QCOMPARE(ModGlobal::MuestraError(ErrObject { 7, "Sin memoria", "" }), int(tarvisol::vb::vbOK));
     QCOMPARE(avisos.mostrados.size(), 1);
-    QCOMPARE(ModGlobal::AnotaLog(QStringLiteral("Monitor"), QStringLiteral("Sin red")), escrito);
+    QVERIFY(ModGlobal::AnotaLog(QStringLiteral("Monitor"), QStringLiteral("Sin red")));
 
+    // Where the lines went, readable by the user only, and nothing else.
+    const QString escrito = donde == QLatin1String("tmp") ? ruta : propia;
+    QVERIFY(!QFileInfo(escrito).isSymLink());
+    QCOMPARE(QFileInfo(escrito).permissions() & 0x7777,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QFile log(escrito);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    QVERIFY(lineas.contains(QStringLiteral("Sin memoria")));
+    QVERIFY(lineas.contains(QStringLiteral("Sin red")));
+    QVERIFY(!lineas.contains(QLatin1Char('x')));
+    if (donde == QLatin1String("tmp")) {
+        QVERIFY(!QFileInfo::exists(propia));
+        QCOMPARE(QFileInfo(ruta + ".1").size(),
+            antes == QLatin1String("lleno") ? ModGlobal::LimiteLogErrores : 0);
+        return;
+    }
+    // What was at TMP's log stays as it was.
     if (!plantado.isEmpty()) {
         QCOMPARE(QFileInfo(ruta).ownerId(), 65534u);
         QFile l(ruta);
         QVERIFY(l.open(QIODevice::ReadOnly));
         QCOMPARE(l.readAll(), plantado);
         QVERIFY(!QFileInfo::exists(ruta + ".1"));
-        return;
-    }
-    if (!escrito) {
+    } else if (antes.startsWith(QLatin1String("lleno"))) {
+        QCOMPARE(QFileInfo(ruta).size(), ModGlobal::LimiteLogErrores);
+        QVERIFY(QFileInfo(ruta + ".1").isDir());
+    } else {
         QVERIFY(QFileInfo(ruta).isSymLink());
         QFile a(ajeno);
         QCOMPARE(a.exists(), antes == QLatin1String("enlace"));
         if (a.open(QIODevice::ReadOnly))
             QCOMPARE(a.readAll(), QByteArray("de otro"));
-        return;
     }
-    QVERIFY(!QFileInfo(ruta).isSymLink());
-    QCOMPARE(QFileInfo(ruta).permissions() & 0x7777,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    const QString log = leeLog();
-    QVERIFY(log.contains(QStringLiteral("Sin memoria")));
-    QVERIFY(log.contains(QStringLiteral("Sin red")));
-    QVERIFY(!log.contains(QLatin1Char('x')));
-    QCOMPARE(QFileInfo(ruta + ".1").size(),
-        antes == QLatin1String("lleno") ? ModGlobal::LimiteLogErrores : 0);
 }
 
 QTEST_MAIN(TstMuestraError)

@@ -161,6 +161,9 @@ FallaComun fallaPostgreSQL(const QString &sqlState, const QString &mensaje)
         return FallaComun::Autenticacion;
     if (m.contains(QLatin1String("database \"")) && m.contains(QLatin1String("does not exist")))
         return FallaComun::BaseInexistente;
+    // The server took the log-in and refused the database (no CONNECT).
+    if (m.contains(QLatin1String("permission denied for database")))
+        return FallaComun::SinPermisoBase;
     if (contieneAlguna(m, { "server closed the connection unexpectedly", "terminating connection",
                             "no connection to the server", "could not receive data from server",
                             "could not send data to server", "connection to server was lost",
@@ -214,6 +217,12 @@ QString TextoDeFalla(FallaComun falla, Motor motor, const QString &destino)
         return QStringLiteral("El servidor no tiene la base de datos pedida") + donde
             + QStringLiteral(". Revise el nombre de la base con que se inicia el programa o "
                              "consulte al administrador de la base de datos.");
+    case FallaComun::SinPermisoBase:
+        return QStringLiteral("El servidor no deja a este usuario conectarse a la base de datos")
+            + donde
+            + QStringLiteral(": su login no es de los usuarios de esa base. Revise el nombre de la "
+                             "base con que se inicia el programa o pida al administrador que le "
+                             "dé acceso a ella.");
     case FallaComun::DiscoLleno:
         return archivo
             ? QStringLiteral("El disco de la base de datos está lleno") + donde
@@ -256,6 +265,7 @@ ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QStr
     case FallaComun::ConexionPerdida:
     case FallaComun::Autenticacion:
     case FallaComun::BaseInexistente:
+    case FallaComun::SinPermisoBase:
         e.NativeError = NativeError::FalloConexion;
         break;
     case FallaComun::DiscoLleno: e.NativeError = NativeError::DiscoLleno; break;

@@ -96,6 +96,7 @@ enum class FallaComun {
     ConexionPerdida,    // the server ended a connection that was open
     Autenticacion,      // the server refused the user or the password
     BaseInexistente,    // the server has no database of that name
+    SinPermisoBase,     // the login may not connect to that database
     DiscoLleno,
     SoloLectura,
     EsperaBloqueo,      // another workstation holds the lock too long
