@@ -26,6 +26,12 @@ namespace {
 
 constexpr const char *NombrePorDefecto = "jxestadistica";
 constexpr const char *LoginEstadistica = "tarvisol_estadistica";
+// The statistics database's description once its owner has seen that no
+// login may create objects in its schema "public": a database's own schema
+// cannot be read from another database, its description can (a start that
+// finds the rest in place reads it on the main session instead of logging
+// in as the owner).
+constexpr const char *MarcaEsquemaCerrado = "Tarvisol: esquema public cerrado";
 // The password every installation's statistics login had before each got its
 // own: tried only to replace it, never kept.
 constexpr const char *ClaveDeFabrica = "RV_MOLINOSVERDE";
@@ -156,7 +162,7 @@ void concedeDerechos(const QString &nombre, const QString &login)
     configura(propietario, nombre, principal.Usuario, principal.Clave);
     if (!propietario.Conectar(false, 3, QString(), true, false))
         return;
-    CierraEsquemaPublico(propietario);
+    const bool esquemaCerrado = CierraEsquemaPublico(propietario);
     // Without its tables (a first start cut short) the rights wait for them.
     if (!esquemaCompleto(propietario)) {
         propietario.Desconectar();
@@ -219,6 +225,12 @@ void concedeDerechos(const QString &nombre, const QString &login)
                 CitaIdentificador(politicaGrupo), politicaLogin }));
             propietario.Conexion().Errors.Clear();
         }
+    }
+    if (esquemaCerrado) {
+        propietario.Ejecutar(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
+                                 .arg(nombre, propietario.ValorSQL(
+                                                  QString::fromLatin1(MarcaEsquemaCerrado))));
+        propietario.Conexion().Errors.Clear();
     }
     propietario.Desconectar();
 }
@@ -357,8 +369,9 @@ bool DerechosEstadisticaEnSuSitio(db::ClsBaseDatos &s, const QString &nombre,
         "WHERE p.dbid = d.oid AND p.classid = 'pg_policy'::regclass AND p.deptype = 'r' "
         "AND r.rolname = ?)");
     QString sql = QStringLiteral("SELECT 1 FROM pg_database d WHERE d.datname = ? "
-                                 "AND NOT has_database_privilege('public', d.oid, 'CONNECT')");
-    QVariantList valores { nombre.toLower() };
+                                 "AND NOT has_database_privilege('public', d.oid, 'CONNECT') "
+                                 "AND shobj_description(d.oid, 'pg_database') = ?");
+    QVariantList valores { nombre.toLower(), QLatin1String(MarcaEsquemaCerrado) };
     for (const QString &rol : { grupo, login }) {
         if (rol.isEmpty())
             continue;

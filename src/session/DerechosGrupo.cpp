@@ -122,18 +122,20 @@ bool ExisteRol(db::ClsBaseDatos &s, const QString &rol)
     return !rs.Eof();
 }
 
-void CierraEsquemaPublico(db::ClsBaseDatos &s)
+bool CierraEsquemaPublico(db::ClsBaseDatos &s)
 {
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
-        return;
+        return false;
     const QString pregunta = QStringLiteral(
         "SELECT CASE WHEN has_schema_privilege('public', n.oid, 'CREATE') THEN 1 ELSE 0 END "
         "FROM pg_namespace n JOIN pg_database d ON d.datname = current_database() "
         "WHERE n.nspname = 'public' AND pg_has_role(current_user, d.datdba, 'USAGE')");
     db::Recordset rs = s.AbrirRecordset(pregunta);
     s.Conexion().Errors.Clear();
-    if (rs.Eof() || rs.Valor(0).toInt() == 0)
-        return;
+    if (rs.Eof())
+        return false;
+    if (rs.Valor(0).toInt() == 0)
+        return true;
     s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
     s.Conexion().Errors.Clear();
     rs = s.AbrirRecordset(pregunta);
@@ -147,7 +149,9 @@ void CierraEsquemaPublico(db::ClsBaseDatos &s)
                            "scripts/roles-postgres.sh instala %2 %1 como administrador del "
                            "servidor.")
                 .arg(s.BaseDeDatos, s.Usuario));
+        return false;
     }
+    return !rs.Eof();
 }
 
 void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)

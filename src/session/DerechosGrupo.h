@@ -64,6 +64,7 @@ void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 // it): no login may plant there a function that the program's statements
 // would run with another login's rights. When the server does not let the
 // login take it (the schema is the administrator's), the error log says so.
-void CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
+// True when PUBLIC may no longer create there.
+bool CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
 
 } // namespace ModGlobal

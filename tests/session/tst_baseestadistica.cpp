@@ -679,6 +679,9 @@ void TstBaseEstadistica::derechosEnSuSitio_data()
     QTest::newRow("abierta a PUBLIC") << "GRANT CONNECT ON DATABASE %3 TO PUBLIC";
     QTest::newRow("el login sin su política") << "DROP POLICY escribe_%1 ON TA_CONFIGURACION";
     QTest::newRow("el grupo sin su política") << "DROP POLICY \"escribe_%2\" ON TA_CONFIGURACION";
+    // A database from an older server: anyone may create in its schema public.
+    QTest::newRow("el esquema public abierto")
+        << "GRANT CREATE ON SCHEMA public TO PUBLIC; COMMENT ON DATABASE %3 IS NULL";
 }
 
 // Whether the statistics database's rights are in place is read on the
@@ -720,8 +723,9 @@ void TstBaseEstadistica::derechosEnSuSitio()
     QString sql = rompe;
     sql.replace(QLatin1String("%1"), m_rol).replace(QLatin1String("%2"), grupo);
     sql.replace(QLatin1String("%3"), m_nombre);
-    QVERIFY2(duena.Ejecutar(sql),
-        qPrintable(duena.Errors().Count() ? duena.Errors().Item(0).Description : QString()));
+    for (const QString &sentencia : sql.split(QLatin1String("; ")))
+        QVERIFY2(duena.Ejecutar(sentencia),
+            qPrintable(duena.Errors().Count() ? duena.Errors().Item(0).Description : QString()));
     duena.Desconectar();
     QVERIFY(!enSuSitio());
 
@@ -732,6 +736,12 @@ void TstBaseEstadistica::derechosEnSuSitio()
     QVERIFY(ModGlobal::DerechosEstadisticaEnSuSitio(ModGlobal::BaseDatos(), m_nombre,
         ModGlobal::GrupoUsuarios(ModGlobal::BaseDatos()), m_rol));
     QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(duena.Conectar(false));
+    const auto abierto = duena.AbrirRecordset(
+        "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') THEN 1 ELSE 0 END");
+    QVERIFY(!abierto.Eof());
+    QCOMPARE(abierto.Valor(0).toInt(), 0);
+    duena.Desconectar();
     ModGlobal::ReiniciaProceso();
 }
 
