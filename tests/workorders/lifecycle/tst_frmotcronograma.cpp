@@ -197,7 +197,8 @@ void TstFrmOTCronograma::carga()
     const QString fmt = QStringLiteral("dd/MM/yyyy HH:mm:ss");
     QCOMPARE(filas,
         QStringList({ "000100000009X|" + m.fechas.at(0).toString(fmt) + "|1",
-            "0|" + m.fechas.at(1).toString(fmt) + "|2", "0|" + m.fechas.at(2).toString(fmt) + "|3" }));
+            "0|" + m.fechas.at(1).toString(fmt) + "|2",
+            "0|" + m.fechas.at(2).toString(fmt) + "|3" }));
     QVERIFY(avisos.mostrados.isEmpty());
 
     // Shown as a repetition of another schedule, the origin box is clear.
