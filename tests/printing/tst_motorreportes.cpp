@@ -271,6 +271,27 @@ int paginasVistas(const QString &carpeta, const QString &pdf)
     return int(png.size());
 }
 
+// A text that is an hours figure, "01:30" or "67:30".
+bool esHora(const QString &t)
+{
+    static const QRegularExpression hora(QStringLiteral("^\\d{2,}:\\d{2}$"));
+    return hora.match(t).hasMatch();
+}
+
+// Where a printout's hours stand: the lines of its task rows (a line that
+// starts with the task's code) and of its total of hours. The page footer's
+// time of printing is no hour of the order, and reads "00:00" at midnight.
+QString lugarDeLasHoras(const QString &texto)
+{
+    static const QRegularExpression fila(QStringLiteral("^\\s*\\d+\\s{2,}\\S"));
+    QStringList lineas;
+    for (const QString &l : texto.split(QLatin1Char('\n'))) {
+        if (fila.match(l).hasMatch() || l.contains(QLatin1String("Total de horas")))
+            lineas << l;
+    }
+    return lineas.join(QLatin1Char('\n'));
+}
+
 struct Caso
 {
     const char *nombre;
@@ -516,10 +537,15 @@ void TstMotorReportes::impresionesDeOrden()
     const ResultadoReporte r = reportes::Ejecuta(pedida);
     QVERIFY2(r.ok, qPrintable(r.descripcion));
     const QString texto = prueba::TextoDePdf(pedida.archivoSalida);
+    // Hours are looked for where the hours stand; the rest in the whole text.
+    const QString horas = lugarDeLasHoras(texto);
+    const auto donde = [&](const QString &t) -> const QString & {
+        return esHora(t) ? horas : texto;
+    };
     for (const QString &e : esperados)
-        QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
+        QVERIFY2(donde(e).contains(e), qPrintable("falta \"" + e + "\" en\n" + donde(e)));
     for (const QString &a : ausentes)
-        QVERIFY2(!texto.contains(a), qPrintable("sobra \"" + a + "\" en\n" + texto));
+        QVERIFY2(!donde(a).contains(a), qPrintable("sobra \"" + a + "\" en\n" + donde(a)));
     QVERIFY(paginasVistas(b.carpeta, pedida.archivoSalida) >= 1);
 }
 

@@ -108,12 +108,14 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
     CalendarioAgenda::GrabaRecordatoriosHabilitados(false);
-    // A work order for tomorrow without a time of day.
-    const QDate manana = QDate::currentDate().addDays(1);
+    // A work order without a time of day, on a Wednesday (a working day,
+    // shown by the work-week view) far ahead of any day the suite runs on:
+    // the import takes the orders from today on.
+    const QDate miercoles(2090, 3, 15);
     QVERIFY(s.Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHAESTINICIO, "
                        "NOMBRE, SUCURSALCUENTA, COMENTARIOS) "
                        "VALUES ('OT', '000100000009X', 0, ?, 'Gómez', '0', 'revisar')",
-        { QDateTime(manana, QTime(0, 0)) }));
+        { QDateTime(miercoles, QTime(0, 0)) }));
 
     {
         frmMain w;
@@ -136,7 +138,7 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
 
         // "Insertar Ordenes de Trabajo (Desde Fecha Actual)" puts the order in
         // the calendar and shows it.
-        calendario->ShowDay(manana);
+        calendario->ShowDay(miercoles);
         QAction *incluir = nullptr;
         for (QAction *a : w.menuBar()->actions()) {
             if (a->menu()) {

@@ -26,18 +26,46 @@ namespace {
 
 const QString OT = QStringLiteral("000100000001X");
 
-// The order, its start a month from now (so that nothing falls due), and
-// its monthly schedule of three repetitions, the first one with an order.
+// The order's start when a case names none: the 31st, so that every monthly
+// step after it is clipped at a shorter month's end. Starts lie far beyond
+// any day the suite runs on, so that no repetition falls due and none is
+// turned into an order while the window stores the schedule.
+const QDateTime InicioFijo(QDate(2091, 1, 31), QTime(8, 30));
+
+// One step of a schedule from the date before it ("M" months, "A" years):
+// the day of the month is kept and falls back to the last day of a shorter
+// month, and the next step starts from there.
+QDateTime Paso(const QDateTime &anterior, QChar unidad, int cada)
+{
+    return unidad.toUpper() == QLatin1Char('A') ? anterior.addYears(cada)
+                                                 : anterior.addMonths(cada);
+}
+
+// `n` repetitions after `inicio`, each one step after the one before it.
+QList<QDateTime> Pasos(const QDateTime &inicio, QChar unidad, int cada, int n)
+{
+    QList<QDateTime> r;
+    QDateTime f = inicio;
+    for (int k = 1; k <= n; ++k)
+        r << (f = Paso(f, unidad, cada));
+    return r;
+}
+
+// The order and its monthly schedule of three repetitions, the first one
+// with an order, dated as the schedule's rebuild writes them.
 struct Mundo
 {
     QDateTime inicio;
+    QList<QDateTime> fechas; // of the repetitions, by number
     bool ok = false;
 };
 
-Mundo Siembra(ClsBaseDatos &s, bool conCronograma, const QString &frecuencia = QStringLiteral("M"))
+Mundo Siembra(ClsBaseDatos &s, bool conCronograma, const QString &frecuencia = QStringLiteral("M"),
+    const QDateTime &inicio = InicioFijo)
 {
     Mundo m;
-    m.inicio = QDateTime(ModGlobal::ObtieneFechaServidor().date().addMonths(1), QTime(8, 30));
+    m.inicio = inicio;
+    m.fechas = Pasos(inicio, QLatin1Char('M'), 1, 3);
     prueba::Orden o;
     o.inicio = m.inicio;
     o.codigoMant = QStringLiteral("EQ1");
@@ -56,7 +84,7 @@ Mundo Siembra(ClsBaseDatos &s, bool conCronograma, const QString &frecuencia = Q
                                            "Total_Repeticiones, Fecha_Inicio, Cuenta) "
                                            "VALUES (?, ?, 'M', 1, 3, ?, ?, 'C0001')"),
                     { k == 1 ? QStringLiteral("000100000009X") : QStringLiteral("0"), OT, k,
-                        m.inicio.addMonths(k) }))
+                        m.fechas.at(k - 1) }))
                 return m;
         }
     }
@@ -104,11 +132,11 @@ private slots:
 
     void carga_data() { prueba::motores_data(); }
     void carga();
-    void primerCronograma_data() { prueba::motores_data(); }
+    void primerCronograma_data();
     void primerCronograma();
     void rechazos_data();
     void rechazos();
-    void edicionesSeGuardan_data() { prueba::motores_data(); }
+    void edicionesSeGuardan_data();
     void edicionesSeGuardan();
     void sinOrigenConservaElPaso_data() { prueba::motores_data(); }
     void sinOrigenConservaElPaso();
@@ -170,9 +198,9 @@ void TstFrmOTCronograma::carga()
                 + celda(g, f, 3);
     const QString fmt = QStringLiteral("dd/MM/yyyy HH:mm:ss");
     QCOMPARE(filas,
-        QStringList({ "000100000009X|" + m.inicio.addMonths(1).toString(fmt) + "|1",
-            "0|" + m.inicio.addMonths(2).toString(fmt) + "|2",
-            "0|" + m.inicio.addMonths(3).toString(fmt) + "|3" }));
+        QStringList({ "000100000009X|" + m.fechas.at(0).toString(fmt) + "|1",
+            "0|" + m.fechas.at(1).toString(fmt) + "|2",
+            "0|" + m.fechas.at(2).toString(fmt) + "|3" }));
     QVERIFY(avisos.mostrados.isEmpty());
 
     // Shown as a repetition of another schedule, the origin box is clear.
@@ -193,14 +221,46 @@ void TstFrmOTCronograma::carga()
 }
 
 // "Cargar >>>" on an order without a schedule: one principal row and twelve
-// repetitions a month apart from the order's start; the grid shows them.
+// repetitions, each one interval after the one before it with the day
+// clipped at a shorter month's end (and kept there); the grid shows them.
+void TstFrmOTCronograma::primerCronograma_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QDateTime>("inicio");
+    QTest::addColumn<QString>("frecuencia"); // as the list shows it
+    QTest::addColumn<QString>("letra");      // as it is stored
+    QTest::addColumn<QStringList>("primeras");
+    for (const QString &m : prueba::Motores()) {
+        auto fila = [&](const char *nombre) {
+            return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+        };
+        *fila("mensual desde un 31") << m << InicioFijo << "Mes/es"
+                                     << "M"
+                                     << QStringList { "28/02/2091 08:30", "28/03/2091 08:30",
+                                            "28/04/2091 08:30" };
+        *fila("mensual desde un 31 de diciembre")
+            << m << QDateTime(QDate(2091, 12, 31), QTime(8, 30)) << "Mes/es"
+            << "M" << QStringList { "31/01/2092 08:30", "29/02/2092 08:30", "29/03/2092 08:30" };
+        *fila("mensual desde el 29 de febrero")
+            << m << QDateTime(QDate(2092, 2, 29), QTime(8, 30)) << "Mes/es"
+            << "M" << QStringList { "29/03/2092 08:30", "29/04/2092 08:30", "29/05/2092 08:30" };
+        *fila("anual desde el 29 de febrero")
+            << m << QDateTime(QDate(2092, 2, 29), QTime(8, 30)) << "Año/s"
+            << "A" << QStringList { "28/02/2093 08:30", "28/02/2094 08:30", "28/02/2095 08:30" };
+    }
+}
+
 void TstFrmOTCronograma::primerCronograma()
 {
     QFETCH(QString, motor);
+    QFETCH(QDateTime, inicio);
+    QFETCH(QString, frecuencia);
+    QFETCH(QString, letra);
+    QFETCH(QStringList, primeras);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const Mundo m = Siembra(s, false);
+    const Mundo m = Siembra(s, false, letra, inicio);
     QVERIFY(m.ok);
     prueba::AvisosGuionados avisos;
     FrmOTCronograma v;
@@ -216,8 +276,7 @@ void TstFrmOTCronograma::primerCronograma()
     QVERIFY(v.isVisible());
 
     v.TxtFields(0)->setText(QStringLiteral("1"));
-    v.findChild<QComboBox *>(QStringLiteral("CmbFrecuencia"))
-        ->setCurrentText(QStringLiteral("Mes/es"));
+    v.findChild<QComboBox *>(QStringLiteral("CmbFrecuencia"))->setCurrentText(frecuencia);
     v.TxtFields(1)->setText(QStringLiteral("12"));
     v.findChild<QCheckBox *>(QStringLiteral("ChkOrigen"))->setChecked(true);
     QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("CmdCargar")), Qt::LeftButton);
@@ -234,15 +293,18 @@ void TstFrmOTCronograma::primerCronograma()
     QStringList principal;
     for (int i = 0; i < 8; ++i)
         principal << rs.Texto(i);
-    QCOMPARE(principal.join(QLatin1Char('|')), QStringLiteral("1|0|F|M|1|12|EQ1|C0001"));
+    QCOMPARE(principal.join(QLatin1Char('|')),
+        QStringLiteral("1|0|F|%1|1|12|EQ1|C0001").arg(letra));
     QCOMPARE(rs.Fecha(QStringLiteral("Fecha_Inicio")), m.inicio);
     QVERIFY(rs.Valor(QStringLiteral("IdComprobanteOrigen")).isNull());
 
     const QStringList reps = Repeticiones(s);
     QCOMPARE(reps.size(), 12);
+    for (int k = 1; k <= primeras.size(); ++k)
+        QCOMPARE(reps.at(k - 1), QStringLiteral("%1 %2 0").arg(k).arg(primeras.at(k - 1)));
+    const QList<QDateTime> fechas = Pasos(m.inicio, letra.at(0), 1, 12);
     for (int k = 1; k <= 12; ++k)
-        QCOMPARE(
-            reps.at(k - 1), QStringLiteral("%1 %2 0").arg(k).arg(texto(m.inicio.addMonths(k))));
+        QCOMPARE(reps.at(k - 1), QStringLiteral("%1 %2 0").arg(k).arg(texto(fechas.at(k - 1))));
     QCOMPARE(v.MSFlexGrid1()->rowCount(), 12);
 
     QTest::keyClick(v.TxtFields(0), Qt::Key_F2);
@@ -344,21 +406,37 @@ void TstFrmOTCronograma::rechazos()
 
 // Dates and numbers edited in the grid are stored, also those of pending
 // repetitions while the stepping stays as it was; the next rebuild steps
-// from them.
+// from them, each step from the repetition before it.
+void TstFrmOTCronograma::edicionesSeGuardan_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QDateTime>("inicio");
+    QTest::addColumn<QStringList>("rehechas"); // repetitions 2 and 3 every two months
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" desde un 31")))
+            << m << InicioFijo << QStringList { "28/04/2091 08:30", "28/06/2091 08:30" };
+        QTest::newRow(qPrintable(m + QStringLiteral(" desde el 29 de febrero")))
+            << m << QDateTime(QDate(2092, 2, 29), QTime(8, 30))
+            << QStringList { "29/05/2092 08:30", "29/07/2092 08:30" };
+    }
+}
+
 void TstFrmOTCronograma::edicionesSeGuardan()
 {
     QFETCH(QString, motor);
+    QFETCH(QDateTime, inicio);
+    QFETCH(QStringList, rehechas);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const Mundo m = Siembra(s, true);
+    const Mundo m = Siembra(s, true, QStringLiteral("M"), inicio);
     QVERIFY(m.ok);
     prueba::AvisosGuionados avisos;
     FrmOTCronograma v;
     v.NroOT = OT;
     muestra(v);
     QTableWidget *g = v.MSFlexGrid1();
-    const QDate movida = m.inicio.date().addMonths(2).addDays(5);
+    const QDate movida = m.fechas.at(1).date().addDays(5);
     g->setFocus();
     g->setCurrentCell(1, 2);
     // The first key opens the box; the box takes no more than a date.
@@ -373,9 +451,9 @@ void TstFrmOTCronograma::edicionesSeGuardan()
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
     QVERIFY(v.Aceptar);
     QCOMPARE(Repeticiones(s),
-        QStringList({ "1 " + texto(m.inicio.addMonths(1)) + " 000100000009X",
+        QStringList({ "1 " + texto(m.fechas.at(0)) + " 000100000009X",
             "2 " + texto(QDateTime(movida, QTime(0, 0))) + " 0",
-            "3 " + texto(m.inicio.addMonths(3)) + " 0" }));
+            "3 " + texto(m.fechas.at(2)) + " 0" }));
 
     // A new interval makes the pending repetitions anew from the ones that
     // have their order.
@@ -386,9 +464,8 @@ void TstFrmOTCronograma::edicionesSeGuardan()
     QTest::keyClick(w.TxtFields(0), Qt::Key_F2);
     QVERIFY(w.Aceptar);
     QCOMPARE(Repeticiones(s),
-        QStringList({ "1 " + texto(m.inicio.addMonths(1)) + " 000100000009X",
-            "2 " + texto(m.inicio.addMonths(3)) + " 0",
-            "3 " + texto(m.inicio.addMonths(5)) + " 0" }));
+        QStringList({ "1 " + texto(m.fechas.at(0)) + " 000100000009X", "2 " + rehechas.at(0) + " 0",
+            "3 " + rehechas.at(1) + " 0" }));
 }
 
 // Unticking the origin keeps the stored interval and repetitions.
