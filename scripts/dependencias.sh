@@ -14,7 +14,7 @@ paquetes=(
     xvfb xauth fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2 xdg-utils libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
-    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer openssl)
+    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer openssl faketime)
 fi
 faltan=()
 for p in "${paquetes[@]}"; do
