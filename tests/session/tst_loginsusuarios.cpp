@@ -561,7 +561,9 @@ void TstLoginsUsuarios::scriptFallaCerrado()
                     .trimmed());
             QCOMPARE(nueva.size(), 24);
             QVERIFY2(!registro(desde).contains(nueva.toUtf8()), "La clave nueva llegó al registro");
-            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"),
+            // This login's hash: the log is the other tests' too.
+            QVERIFY(despues.startsWith(QLatin1String("SCRAM-SHA-256$")));
+            QVERIFY2(!registro(desde).contains(despues.toUtf8()),
                 "El hash de la clave llegó al registro");
         }
         if (codigo == 0 && caso != QLatin1String("sin log-in")) {
@@ -598,7 +600,12 @@ void TstLoginsUsuarios::scriptFallaCerrado()
                 e.Clave = QString::fromUtf8(clave).trimmed();
                 QVERIFY(!e.Conectar(false));
             }
-            QVERIFY2(!registro(desde).contains("SCRAM-SHA-256$"),
+            const QString hash = admin->AbrirRecordset(
+                QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"),
+                { login.toLower() }).Texto(0);
+            QVERIFY(hash.startsWith(QLatin1String("SCRAM-SHA-256$")));
+            // This login's hash: the log is the other tests' too.
+            QVERIFY2(!registro(desde).contains(hash.toUtf8()),
                 "El hash de la clave llegó al registro");
         } else if (caso == QLatin1String("largo")) {
             QVERIFY(!ModGlobal::ExisteRol(*admin, login.left(63)));
