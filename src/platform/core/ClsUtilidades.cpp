@@ -12,10 +12,7 @@
 #include <QUrl>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvisol {
@@ -311,19 +308,9 @@ QString prefijoCarpetaPrivada()
 // is taken or the folder is gone.
 int tomaVivo(const QString &carpeta, bool crea)
 {
-    const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(QLatin1String(ArchivoVivo)));
-    const int fd = ::open(ruta.constData(),
-        O_RDWR | O_CLOEXEC | O_NOFOLLOW | (crea ? O_CREAT : 0), 0600);
-    if (fd < 0)
-        return -1;
-    struct stat abierto {}, nombrado {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &abierto) != 0
-        || ::lstat(ruta.constData(), &nombrado) != 0 || abierto.st_ino != nombrado.st_ino
-        || abierto.st_dev != nombrado.st_dev) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    const int fd
+        = sistema::TomaCerrojo(QDir(carpeta).filePath(QLatin1String(ArchivoVivo)), crea);
+    return fd >= 0 ? fd : -1;
 }
 
 } // namespace

@@ -37,7 +37,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -211,20 +210,10 @@ QString archivoMarca(const ClsBaseDatos &s, const QString &marca)
 // the opening and the lock is made again.
 int tomaArchivoMarca(const QString &ruta)
 {
-    const QByteArray nombre = QFile::encodeName(ruta);
     for (int intento = 0; intento < 5; ++intento) {
-        const int fd = ::open(nombre.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return -1;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        struct stat abierto {}, nombrado {};
-        if (::fstat(fd, &abierto) == 0 && ::lstat(nombre.constData(), &nombrado) == 0
-            && abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino)
+        const int fd = sistema::TomaCerrojo(ruta, true);
+        if (fd != -2)
             return fd;
-        ::close(fd);
     }
     return -1;
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,25 @@ bool IniciaSinSecretos(const QString &programa, const QStringList &argumentos)
     p.setArguments(argumentos);
     p.setProcessEnvironment(EntornoSinSecretos());
     return p.startDetached();
+}
+
+int TomaCerrojo(const QString &ruta, bool crea)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int fd = ::open(nombre.constData(),
+        O_RDWR | O_CLOEXEC | O_NOFOLLOW | (crea ? O_CREAT : 0), 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    struct stat abierto {}, nombrado {};
+    if (::fstat(fd, &abierto) == 0 && ::lstat(nombre.constData(), &nombrado) == 0
+        && abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino)
+        return fd;
+    ::close(fd);
+    return -2;
 }
 
 } // namespace tarvisol::sistema

@@ -25,6 +25,14 @@ QString CarpetaDeEstado();
 // followed. True when a regular file is there afterwards.
 bool CreaArchivoPrivado(const QString &ruta);
 
+// Opens the file (made readable by its owner only when `crea` and missing;
+// a link in its place is never followed) and takes its exclusive lock
+// without waiting: a lock its process holds while it lives. The descriptor
+// to keep; -1 when the file cannot be opened or another process holds the
+// lock; -2 when, once locked, the name no longer leads to that file
+// (another process removed it meanwhile).
+int TomaCerrojo(const QString &ruta, bool crea);
+
 // Opens the file for appending, making it readable by its owner only when
 // it is new. A link in its place, anything else than a regular file, or a
 // file another user owns is refused (the link is never followed). False
