@@ -158,6 +158,16 @@ void grabaErrorRegistro(long numero, const QString &texto)
     ModGlobal::GrabaErrorSQL(InsercionMovimiento, proceso, numero, texto);
 }
 
+// Notes gathered in a finishing go to the caller's list when it asked for
+// them; otherwise they are shown, unless a transaction is still open.
+void entregaAvisos(ClsBaseDatos &base, const QStringList &notas, QStringList *avisos)
+{
+    if (avisos)
+        *avisos << notas;
+    else if (!base.EnTransaccion())
+        ABM_Varios::MuestraAvisos(notas);
+}
+
 const QString TareaYaFinalizada
     = QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:");
 
@@ -561,10 +571,7 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         QStringList notas;
         for (const QString &f : yaFinalizadas)
             notas << TareaYaFinalizada + f;
-        if (avisos)
-            *avisos << notas;
-        else if (!base.EnTransaccion())
-            MuestraAvisos(notas);
+        entregaAvisos(base, notas, avisos);
     };
 
     motivo.clear();
@@ -751,10 +758,7 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
     // logged now, and the notes gathered in it may be shown.
     if (registro)
         GrabaErrorRegistroPendiente();
-    if (avisos)
-        *avisos << notas;
-    else if (!base.EnTransaccion())
-        MuestraAvisos(notas);
+    entregaAvisos(base, notas, avisos);
     return ok;
 }
 
