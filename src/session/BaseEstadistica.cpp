@@ -79,6 +79,17 @@ void configura(db::ClsBaseDatos &s, const QString &nombre, const QString &usuari
     s.Clave = clave;
 }
 
+// This workstation has found that the statistics login no longer takes the
+// built-in password, and does not try it again.
+bool claveDeFabricaRevisada()
+{
+    return !ArchivoIni()
+                .LeeValor(QLatin1String(ArchivoIniPrograma), QStringLiteral("BaseDeDatos"),
+                    QLatin1String(MarcaSinClaveDeFabrica))
+                .trimmed()
+                .isEmpty();
+}
+
 bool existeBase(const QString &nombre)
 {
     if (!esPostgres())
@@ -529,12 +540,7 @@ void ConectaBaseEstadistica()
             if (!clave.isEmpty()) {
                 configura(estadistica, nombre, login, clave);
                 estadistica.Conectar(false, 3, QString(), true, false);
-            } else if (ArchivoIni()
-                           .LeeValor(QLatin1String(ArchivoIniPrograma),
-                               QStringLiteral("BaseDeDatos"),
-                               QLatin1String(MarcaSinClaveDeFabrica))
-                           .trimmed()
-                           .isEmpty()) {
+            } else if (!claveDeFabricaRevisada()) {
                 // No password kept here: a login that still has the built-in
                 // one gets one of its own, or is not used.
                 configura(estadistica, nombre, login, QLatin1String(ClaveDeFabrica));
@@ -569,12 +575,7 @@ std::unique_ptr<db::AperturaAparte> ConectaBaseEstadisticaAparte(std::function<v
     const QString login = UsuarioEstadistica();
     const QString clave = ClaveEstadistica();
     const bool conLogin = esPostgres() && principal.Conectado() && existeRol(principal, login);
-    const bool claveDeFabrica = conLogin && clave.isEmpty()
-        && ArchivoIni()
-               .LeeValor(QLatin1String(ArchivoIniPrograma), QStringLiteral("BaseDeDatos"),
-                   QLatin1String(MarcaSinClaveDeFabrica))
-               .trimmed()
-               .isEmpty();
+    const bool claveDeFabrica = conLogin && clave.isEmpty() && !claveDeFabricaRevisada();
     if (!esPostgres() || !principal.Conectado() || claveDeFabrica || !existeBase(nombre)
         || !db::ClsBaseDatos::EsIdentificador(nombre) || !db::ClsBaseDatos::EsIdentificador(login)) {
         ConectaBaseEstadistica();
