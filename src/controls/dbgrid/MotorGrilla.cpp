@@ -20,7 +20,7 @@ using db::Recordset;
 
 namespace {
 
-const QString Escape = QStringLiteral(" ESCAPE '\\'");
+const QString &Escape = ClsBaseDatos::EscapeLike;
 
 // "%" and "_" typed by the user are literal; "\" escapes them.
 QString PatronLiteral(const QString &texto)
