@@ -17,14 +17,108 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace tarvisol;
 using tarvisol::db::ClsBaseDatos;
+
+namespace {
+
+// The weekdays from `antes` to `despues`: a backup run between the two
+// names its copies by the one it read.
+QStringList diasEntre(const QDateTime &antes, const QDateTime &despues)
+{
+    QStringList r;
+    for (QDate d = antes.date(); d <= despues.date(); d = d.addDays(1))
+        r << ModBackup::NombreDia(d);
+    return r;
+}
+
+// A moment as the clock on the wall reads it, whatever zone the date
+// carries.
+QString enPared(const QDateTime &f)
+{
+    return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The copy of `base` that a backup run between `antes` and now left in
+// `destino`: named by the weekday that run read. Empty when there is none.
+QString copiaHecha(const QString &destino, const ClsBaseDatos &base, const QDateTime &antes)
+{
+    QString r;
+    for (const QString &d : diasEntre(antes, ModGlobal::ObtieneFechaServidor())) {
+        const QString copia = ModBackup::NombreBase(base) + '_' + d + ".bak";
+        if (QFileInfo::exists(destino + '/' + copia))
+            r = copia;
+    }
+    return r;
+}
+
+// Puts the clock the program reads at a chosen time of day: a local time
+// zone of a fixed offset for this process (TZ, read by SQLite and Qt) and
+// for the session on PostgreSQL (its TimeZone). The process gets its zone
+// back at the end.
+class RelojLocal
+{
+public:
+    RelojLocal() : m_habia(qEnvironmentVariableIsSet("TZ")), m_antes(qgetenv("TZ")) { }
+    ~RelojLocal()
+    {
+        if (m_habia)
+            qputenv("TZ", m_antes);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+    // Now reads `hora` (and less than a minute more) on some day.
+    bool fija(ClsBaseDatos &s, const QTime &hora)
+    {
+        m_adelanto = 0;
+        if (!aplica(s))
+            return false;
+        const int dia = 24 * 3600;
+        const QDateTime utc = ModGlobal::ObtieneFechaServidor();
+        int adelanto = hora.msecsSinceStartOfDay() / 1000 - utc.time().msecsSinceStartOfDay() / 1000;
+        // Whole minutes (PostgreSQL takes no other offsets), rounded up.
+        adelanto = ((adelanto % dia + dia) % dia + 59) / 60 * 60;
+        m_adelanto = adelanto > dia / 2 ? adelanto - dia : adelanto;
+        return aplica(s);
+    }
+    // Moves the clock `segundos` ahead.
+    bool adelanta(ClsBaseDatos &s, int segundos)
+    {
+        m_adelanto += segundos;
+        return aplica(s);
+    }
+
+private:
+    bool aplica(ClsBaseDatos &s)
+    {
+        // POSIX counts the offset westwards.
+        const int a = std::abs(m_adelanto);
+        const QString zona = QStringLiteral("TVS%1%2:%3:%4")
+                                 .arg(m_adelanto > 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                 .arg(a / 3600, 2, 10, QLatin1Char('0'))
+                                 .arg(a / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(a % 60, 2, 10, QLatin1Char('0'));
+        qputenv("TZ", zona.toLatin1());
+        ::tzset();
+        return s.motor() != db::Motor::PostgreSQL
+            || s.Ejecutar(QStringLiteral("SELECT set_config('TimeZone', ?, false)"), { zona });
+    }
+
+    bool m_habia;
+    QByteArray m_antes;
+    int m_adelanto = 0; // seconds east of UTC
+};
+
+} // namespace
 
 // The backup: each engine's copy restored and counted, its state keys and
 // control rows per outcome, and the cloud copy.
@@ -37,7 +131,7 @@ private slots:
     void cleanup();
     void cleanupTestCase() { m_preparadas.clear(); }
 
-    void copiaRestauradaYContada_data() { prueba::motores_data(); }
+    void copiaRestauradaYContada_data();
     void copiaRestauradaYContada();
     void copiaDanada_data();
     void copiaDanada();
@@ -177,12 +271,27 @@ QStringList TstModBackup::filasControl(prueba::BaseDePrueba &remota)
     return r;
 }
 
+void TstModBackup::copiaRestauradaYContada_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("medianoche");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m)) << m << false;
+        QTest::newRow(qPrintable(m + ": medianoche entre las dos copias")) << m << true;
+    }
+}
+
 // Each engine's copy is restored into a scratch database and counted
 // before it replaces the weekday's file; the statistics database too with
 // "IncluirDbMaestras". Only then the state says "OK" and "ULTIMO_BCK" moves.
+// Each copy bears the weekday its backup read: the next backup replaces it
+// on the same weekday and leaves it alone on another one ("medianoche" puts
+// the clock at 23:00 for the first backup and at 01:00 of the next day for
+// the second one).
 void TstModBackup::copiaRestauradaYContada()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, medianoche);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     prueba::BaseDePrueba remota(motor);
@@ -195,31 +304,54 @@ void TstModBackup::copiaRestauradaYContada()
     ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
     configuraRemota(remota);
     const QString destino = b.carpeta + QStringLiteral("/copias");
+    RelojLocal reloj;
+    if (medianoche) {
+        QVERIFY(reloj.fija(s, QTime(23, 0)));
+        const QTime hora = ModGlobal::ObtieneFechaServidor().time();
+        QVERIFY2(hora >= QTime(23, 0) && hora < QTime(23, 30), qPrintable(hora.toString()));
+    }
 
     // The keys the backup writes exist already, so that the live counts
     // taken afterwards hold still.
     ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"), QStringLiteral(" "));
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
     QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
-    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
-    const QString principal = destino + '/' + ModBackup::NombreBase(s) + '_' + dia + ".bak";
-    const QString estadistica = destino + '/' + ModBackup::NombreBase(ModGlobal::BaseEstadistica())
-        + '_' + dia + ".bak";
+    const QDateTime despues = ModGlobal::ObtieneFechaServidor();
     // Each copy has its digest beside it; copies, digests and the folder
     // the backup made are their owner's only.
-    const QString p = QFileInfo(principal).fileName(), e = QFileInfo(estadistica).fileName();
-    QStringList esperados({ p, p + ".sha256", e, e + ".sha256" });
-    esperados.sort();
-    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot,
-                 QDir::Name),
-        esperados);
+    const QString nombreP = ModBackup::NombreBase(s);
+    const QString nombreE = ModBackup::NombreBase(ModGlobal::BaseEstadistica());
+    const auto copias = [&](const QString &dia) {
+        QStringList r;
+        for (const QString &n : { nombreP, nombreE })
+            r << n + '_' + dia + ".bak" << n + '_' + dia + ".bak.sha256";
+        r.sort();
+        return r;
+    };
+    const auto hay = [&] {
+        return QDir(destino).entryList(
+            QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    QString dia;
+    for (const QString &d : diasEntre(antes, despues))
+        if (hay() == copias(d))
+            dia = d;
+    QVERIFY2(!dia.isEmpty(), qPrintable(hay().join(", ")));
+    const QString principal = destino + '/' + nombreP + '_' + dia + ".bak";
+    const QString estadistica = destino + '/' + nombreE + '_' + dia + ".bak";
+    const QStringList esperados = copias(dia);
     QCOMPARE(QFileInfo(destino).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
     for (const QString &f : esperados)
         QCOMPARE(QFileInfo(destino + '/' + f).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
     QString aux = QStringLiteral("x");
     QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("OK"));
     QCOMPARE(aux, QString());
-    QCOMPARE(ModGlobal::LeeFechaTexto(leeClave(QStringLiteral("ULTIMO_BCK"))).date(),
-        ModGlobal::ObtieneFechaServidor().date());
+    // "ULTIMO_BCK" is the moment the backup ended.
+    const auto ultimoEntre = [&](const QDateTime &desde, const QDateTime &hasta) {
+        const QString ultimo = enPared(ModGlobal::LeeFechaTexto(leeClave(QStringLiteral("ULTIMO_BCK"))));
+        return ultimo >= enPared(desde) && ultimo <= enPared(hasta);
+    };
+    QVERIFY2(ultimoEntre(antes, despues), qPrintable(leeClave(QStringLiteral("ULTIMO_BCK"))));
     QCOMPARE(filasControl(remota), QStringList({ "A Inicia Backup", "F CORRECTO" }));
     QString salida;
     QVERIFY2(restaura(b, { "comprueba", principal }, &salida) == 0, qPrintable(salida));
@@ -277,18 +409,44 @@ void TstModBackup::copiaRestauradaYContada()
     QVERIFY2(distinta.motivo.contains(QStringLiteral("no son las de la base")), qPrintable(distinta.motivo));
 
     // A week later the weekday's file and its digest are replaced, nothing
-    // left beside them.
+    // left beside them; a backup on another weekday leaves them as they were.
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000009X')")));
     QFile suma(principal + ".sha256");
     QVERIFY(suma.open(QIODevice::ReadOnly));
     const QByteArray sumaAntes = suma.readAll();
     suma.close();
+    if (medianoche) {
+        QVERIFY(reloj.adelanta(s, 2 * 3600));
+        QCOMPARE(ModGlobal::ObtieneFechaServidor().date(), antes.date().addDays(1));
+    }
+    const QDateTime antes2 = ModGlobal::ObtieneFechaServidor();
     QVERIFY(ModBackup::RealizarBackup(destino));
-    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
-        esperados);
+    const QDateTime despues2 = ModGlobal::ObtieneFechaServidor();
+    // The day this backup read: the one whose digest it wrote.
+    QString dia2;
+    for (const QString &d : diasEntre(antes2, despues2)) {
+        QFile f(destino + '/' + nombreP + '_' + d + ".bak.sha256");
+        if (f.open(QIODevice::ReadOnly) && (d != dia || f.readAll() != sumaAntes))
+            dia2 = d;
+    }
+    QVERIFY2(!dia2.isEmpty(), qPrintable(hay().join(", ")));
+    if (medianoche)
+        QVERIFY(dia2 != dia);
+    QStringList todos = copias(dia);
+    if (dia2 != dia)
+        todos += copias(dia2);
+    todos.sort();
+    QCOMPARE(hay(), todos);
     QVERIFY(suma.open(QIODevice::ReadOnly));
-    QVERIFY(suma.readAll() != sumaAntes);
-    QVERIFY2(restaura(b, { "comprueba", principal }, &salida) == 0, qPrintable(salida));
+    if (dia2 == dia)
+        QVERIFY(suma.readAll() != sumaAntes);
+    else
+        QCOMPARE(suma.readAll(), sumaAntes);
+    QVERIFY2(ultimoEntre(antes2, despues2), qPrintable(leeClave(QStringLiteral("ULTIMO_BCK"))));
+    const QString principal2 = destino + '/' + nombreP + '_' + dia2 + ".bak";
+    QVERIFY2(restaura(b, { "comprueba", principal2 }, &salida) == 0, qPrintable(salida));
+    if (dia2 != dia)
+        QVERIFY2(restaura(b, { "comprueba", principal }, &salida) == 0, qPrintable(salida));
 }
 
 // A damaged copy is refused: at backup time by the check against the
@@ -330,10 +488,13 @@ TstModBackup::Preparada *TstModBackup::prepara(const QString &motor)
                     QStringLiteral("FILA-MARCADA-%1").arg(i, 4, 10, QLatin1Char('0')) }))
             return nullptr;
     const QString destino = nueva->dir.filePath(QStringLiteral("copias"));
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
     if (!ModBackup::RealizarBackup(destino))
         return nullptr;
-    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
-    nueva->copia = destino + '/' + ModBackup::NombreBase(s) + '_' + dia + ".bak";
+    const QString hecha = copiaHecha(destino, s, antes);
+    if (hecha.isEmpty())
+        return nullptr;
+    nueva->copia = destino + '/' + hecha;
     nueva->ajena = nueva->dir.filePath(QStringLiteral("ajena.bak"));
     nueva->recien = nueva->dir.filePath(QStringLiteral("recien.bak"));
     nueva->hecha = db::CopiaBaseDatos(s, nueva->recien);
@@ -546,8 +707,8 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     QVERIFY(QDir().mkpath(destino));
     QVERIFY(QDir().mkpath(nube));
     ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), nube);
-    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
-    const QString nombre = ModBackup::NombreBase(s) + '_' + dia + ".bak";
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    const QString nombre = ModBackup::NombreBase(s) + '_' + ModBackup::NombreDia(antes.date()) + ".bak";
     const auto escribe = [](const QString &ruta, qint64 bytes) {
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -588,17 +749,19 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     }
 
     QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
-    QStringList esperados({ nombre, nombre + ".sha256", ".oculto.tmp", "notas.txt" });
+    // Its copy bears the weekday it read, midnight may have passed since.
+    const QString hecha = copiaHecha(destino, s, antes);
+    QStringList esperados({ hecha, hecha + ".sha256", ".oculto.tmp", "notas.txt" });
     esperados.sort();
     QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                  QDir::Name),
         esperados);
     QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden),
-        QStringList(ModBackup::NombreArchivo(nombre) + ".zip"));
+        QStringList(ModBackup::NombreArchivo(hecha) + ".zip"));
     QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip", "tarvisol-nube-*" },
                  QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
         QStringList());
-    QCOMPARE(QFileInfo(nube + '/' + ModBackup::NombreArchivo(nombre) + ".zip").permissions() & 0x0777,
+    QCOMPARE(QFileInfo(nube + '/' + ModBackup::NombreArchivo(hecha) + ".zip").permissions() & 0x0777,
         QFileDevice::Permissions(0x0600));
     if (!huerfana.isEmpty()) {
         const auto existe = [&](const QString &base) {
@@ -676,10 +839,12 @@ void TstModBackup::copiaNube()
     ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), nube);
     ModGlobal::GrabaCfgJX(QStringLiteral("IncluirSistema"), QStringLiteral("SI"));
     const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
     QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
 
-    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
-    const QString base = ModBackup::NombreBase(ModGlobal::BaseDatos()) + '_' + dia;
+    const QString hecha = copiaHecha(destino, ModGlobal::BaseDatos(), antes);
+    QVERIFY(!hecha.isEmpty());
+    const QString base = hecha.chopped(4); // without ".bak"
     QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         QStringList({ "SISTEMA.zip", ModBackup::NombreArchivo(base + ".bak") + ".zip" }));
     QStringList dentro;
@@ -729,13 +894,18 @@ void TstModBackup::nubeIgnoraLoPlantado()
     QVERIFY(QDir().mkpath(nube));
     ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), nube);
     ModGlobal::GrabaCfgJX(QStringLiteral("IncluirSistema"), QStringLiteral("SI"));
-    const QString dia = ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date());
-    const QString zipBase =
-        ModBackup::NombreArchivo(ModBackup::NombreBase(ModGlobal::BaseDatos()) + '_' + dia + ".bak")
-        + ".zip";
+    // The archive's names of today and of tomorrow: midnight may pass
+    // before the backup reads its day.
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QStringList nombres;
+    for (int i = 0; i < 2; ++i)
+        nombres << ModBackup::NombreArchivo(ModBackup::NombreBase(ModGlobal::BaseDatos()) + '_'
+                       + ModBackup::NombreDia(antes.date().addDays(i)) + ".bak")
+                + ".zip";
+    nombres << QStringLiteral("SISTEMA.zip");
 
     QStringList plantados, victimas;
-    for (const QString &nombre : { zipBase, QStringLiteral("SISTEMA.zip") }) {
+    for (const QString &nombre : std::as_const(nombres)) {
         const QString plantado = m_temporal->filePath(nombre);
         const QString victima = b.carpeta + "/del-usuario-" + nombre + ".txt";
         QFile f(enlace ? victima : plantado);
@@ -755,6 +925,8 @@ void TstModBackup::nubeIgnoraLoPlantado()
     const QString destino = b.carpeta + QStringLiteral("/copias");
     QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
     QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
+    const QString zipBase =
+        ModBackup::NombreArchivo(copiaHecha(destino, ModGlobal::BaseDatos(), antes)) + ".zip";
     QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         QStringList({ "SISTEMA.zip", zipBase }));
     QStringList dentro;
