@@ -43,7 +43,8 @@ for i in "${!momentos[@]}"; do
     # only one that it reads back unchanged is taken.
     if ! [[ "$m" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] \
             || [ "$(date -d "$m" '+%Y-%m-%d %H:%M:%S' 2>/dev/null)" != "$m" ]; then
-        echo "Momento no válido: ${momentos[$i]} (se espera 'AAAA-MM-DD hh:mm:ss' o 'AAAA-MM-DD')" >&2
+        echo "Momento no válido: ${momentos[$i]}" \
+            "(se espera 'AAAA-MM-DD hh:mm:ss' o 'AAAA-MM-DD')" >&2
         malos=$((malos + 1))
     fi
     momentos[$i]="$m"
@@ -53,7 +54,8 @@ command -v faketime >/dev/null || { echo "faketime no está instalado" >&2; exit
 [ -d "$build" ] || { echo "No hay compilación en $build" >&2; exit 2; }
 
 # The filter must choose some test before hours are spent on nothing.
-elegidas=$(cd "$build" && ctest -N "$@" 2>&1 | sed -n 's/^Total Tests: *\([0-9][0-9]*\)$/\1/p') || true
+elegidas=$(cd "$build" && ctest -N "$@" 2>&1 \
+    | sed -n 's/^Total Tests: *\([0-9][0-9]*\)$/\1/p') || true
 if [ "${elegidas:-0}" -eq 0 ]; then
     echo "Los argumentos de ctest no eligen ninguna prueba en $build: ${*:-(ninguno)}" >&2
     exit 2
@@ -74,7 +76,8 @@ configuracion_fuentes() { # $1: the cache folder
             -e "s|</fontconfig>|    <cachedir>$1</cachedir>\n</fontconfig>|" "$sistema"
     else
         printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
-        printf '<fontconfig>\n    <dir>/usr/share/fonts</dir>\n    <dir>/usr/local/share/fonts</dir>\n'
+        printf '<fontconfig>\n    <dir>/usr/share/fonts</dir>\n'
+        printf '    <dir>/usr/local/share/fonts</dir>\n'
         printf '    <cachedir>%s</cachedir>\n</fontconfig>\n' "$1"
     fi
 }
@@ -102,7 +105,8 @@ for m in "${momentos[@]}"; do
             FAKETIME_SKIP_CMDS=ctest \
             faketime -m -f "@$m" ctest --output-on-failure --no-tests=error \
             --parallel "${TARVISOL_JOBS:-$(nproc)}" "$@") >"$log" 2>&1 || rc=$?
-    resumen=$(grep -m1 -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
+    resumen=$(grep -m1 -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" \
+        || true)
     total=$(echo "$resumen" | sed -n 's/.* out of \([0-9][0-9]*\).*/\1/p')
     if [ "$rc" -eq 0 ] && [ "${total:-0}" -gt 0 ]; then
         echo "$m ($(date -d "$m" +%A)): bien ($resumen)"

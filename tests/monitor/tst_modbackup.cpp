@@ -84,7 +84,8 @@ public:
             return false;
         const int dia = 24 * 3600;
         const QDateTime utc = ModGlobal::ObtieneFechaServidor();
-        int adelanto = hora.msecsSinceStartOfDay() / 1000 - utc.time().msecsSinceStartOfDay() / 1000;
+        int adelanto =
+            hora.msecsSinceStartOfDay() / 1000 - utc.time().msecsSinceStartOfDay() / 1000;
         // Whole minutes (PostgreSQL takes no other offsets), rounded up.
         adelanto = ((adelanto % dia + dia) % dia + 59) / 60 * 60;
         m_adelanto = adelanto > dia / 2 ? adelanto - dia : adelanto;
@@ -348,7 +349,8 @@ void TstModBackup::copiaRestauradaYContada()
     QCOMPARE(aux, QString());
     // "ULTIMO_BCK" is the moment the backup ended.
     const auto ultimoEntre = [&](const QDateTime &desde, const QDateTime &hasta) {
-        const QString ultimo = enPared(ModGlobal::LeeFechaTexto(leeClave(QStringLiteral("ULTIMO_BCK"))));
+        const QString ultimo =
+            enPared(ModGlobal::LeeFechaTexto(leeClave(QStringLiteral("ULTIMO_BCK"))));
         return ultimo >= enPared(desde) && ultimo <= enPared(hasta);
     };
     QVERIFY2(ultimoEntre(antes, despues), qPrintable(leeClave(QStringLiteral("ULTIMO_BCK"))));
@@ -708,7 +710,8 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     QVERIFY(QDir().mkpath(nube));
     ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), nube);
     const QDateTime antes = ModGlobal::ObtieneFechaServidor();
-    const QString nombre = ModBackup::NombreBase(s) + '_' + ModBackup::NombreDia(antes.date()) + ".bak";
+    const QString nombre =
+        ModBackup::NombreBase(s) + '_' + ModBackup::NombreDia(antes.date()) + ".bak";
     const auto escribe = [](const QString &ruta, qint64 bytes) {
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -761,7 +764,8 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip", "tarvisol-nube-*" },
                  QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
         QStringList());
-    QCOMPARE(QFileInfo(nube + '/' + ModBackup::NombreArchivo(hecha) + ".zip").permissions() & 0x0777,
+    QCOMPARE(QFileInfo(nube + '/' + ModBackup::NombreArchivo(hecha) + ".zip").permissions()
+            & 0x0777,
         QFileDevice::Permissions(0x0600));
     if (!huerfana.isEmpty()) {
         const auto existe = [&](const QString &base) {
