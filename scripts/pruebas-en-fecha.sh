@@ -14,9 +14,10 @@
 # test is refused: a run that ran no test is no pass. The programs under the
 # faked clock get a home, cache, configuration, data, state and temporary
 # folder and a font cache of their own in a temporary folder removed at the
-# end: a font cache written with a shifted clock looks stale to every later
-# program on the machine, which then scans every font again. ctest itself
-# keeps the real clock.
+# end (Qt makes its runtime folder in the temporary one): a font cache
+# written with a shifted clock looks stale to every later program on the
+# machine, which then scans every font again. ctest itself keeps the real
+# clock.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVISOL_BUILD:-$raiz/build}"
@@ -64,6 +65,9 @@ mkdir -p "$logs"
 
 temporal="$(mktemp -d "${TMPDIR:-/tmp}/tarvisol-fechas-tmp.XXXXXX")"
 trap 'rm -rf "$temporal"' EXIT
+# Open to every user like /tmp: a test starts the program as another user
+# inside its own temporary folder.
+chmod 755 "$temporal"
 
 # The machine's font configuration without its cache folders, with one of
 # its own: fontconfig writes its cache into the first of them it may write,
@@ -89,19 +93,18 @@ for m in "${momentos[@]}"; do
     log="$logs/$(echo "$m" | tr ' :' '_-').log"
     # Each moment its own folders: what one moment wrote bears its times.
     propio="$temporal/$n"
-    mkdir -p "$propio"/{home,cache/fontconfig,config,datos,estado,tmp,run}
-    chmod 700 "$propio/run"
+    mkdir -p "$propio"/{home,cache/fontconfig,config,datos,estado,tmp}
     configuracion_fuentes "$propio/cache/fontconfig" >"$propio/fonts.conf"
     # Without the servers' variables every PostgreSQL and MySQL row is
     # skipped instead of failing.
     rc=0
     (cd "$build" && env -u TARVISOL_TEST_PGHOST -u TARVISOL_TEST_REQUIERE_PG \
             -u TARVISOL_TEST_REQUIERE_PGLOG -u TARVISOL_TEST_MYHOST \
-            -u TARVISOL_TEST_REQUIERE_MYSQL \
+            -u TARVISOL_TEST_REQUIERE_MYSQL -u XDG_RUNTIME_DIR \
             HOME="$propio/home" XDG_CACHE_HOME="$propio/cache" \
             XDG_CONFIG_HOME="$propio/config" XDG_DATA_HOME="$propio/datos" \
-            XDG_STATE_HOME="$propio/estado" XDG_RUNTIME_DIR="$propio/run" \
-            TMPDIR="$propio/tmp" FONTCONFIG_FILE="$propio/fonts.conf" \
+            XDG_STATE_HOME="$propio/estado" TMPDIR="$propio/tmp" \
+            FONTCONFIG_FILE="$propio/fonts.conf" \
             FAKETIME_SKIP_CMDS=ctest \
             faketime -m -f "@$m" ctest --output-on-failure --no-tests=error \
             --parallel "${TARVISOL_JOBS:-$(nproc)}" "$@") >"$log" 2>&1 || rc=$?
