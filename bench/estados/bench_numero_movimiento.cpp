@@ -41,8 +41,8 @@ bool llena(ClsBaseDatos &s, int movimientos)
 {
     return s.IniciarTransaccion()
         && s.Ejecutar(
-            QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, IDTAREA, "
-                           "IDESTADO, FECHAHORA, SECUENCIA) "
+            QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, IDCOMPROBANTE, "
+                           "IDTAREA, IDESTADO, FECHAHORA, SECUENCIA) "
                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < ?) "
                            "SELECT CASE WHEN i % 10 = 0 THEN i / 10 ELSE i - i / 10 END, "

@@ -202,7 +202,7 @@ void TstEsquemaBase::movimientosDeOtroSistema()
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     if (!arranca) {
         QVERIFY(!prueba::AbreSesionGlobal(b));
-        const QString razon = s.Errors().PrimeraDescripcion();
+        const QString razon = s.Errors().PrimeraDescripcion().simplified();
         QVERIFY2(razon.contains(QLatin1String("V_MV_STATUS"))
                 && razon.contains(QLatin1String("vuelva a iniciar el programa")),
             qPrintable(razon));

@@ -5,6 +5,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/PlanDeConsulta.h"
 #include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -59,6 +60,8 @@ private slots:
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
     void numeroTomadoSeReintenta();
+    void numeroPorIndiceDeLaUnidad_data() { prueba::motores_data(); }
+    void numeroPorIndiceDeLaUnidad();
     void registroRechazado_data();
     void registroRechazado();
     void ventanaConRegistroRechazado_data();
@@ -491,6 +494,45 @@ void TstEstados::numeroTomadoSeReintenta()
     QCOMPARE(nro, 8.0);
     QVERIFY(avisos.mostrados.isEmpty());
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 2);
+}
+
+// A unit's next movement number, read while the unit's numbering is held,
+// goes straight to the unit's largest number through the index led by the
+// unit, not along the unique pair led by the number, past every movement of
+// the larger units. Two units of unequal size, the engine's statistics of
+// them as a working database has.
+void TstEstados::numeroPorIndiceDeLaUnidad()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.IniciarTransaccion());
+    for (int i = 1; i <= 2000; ++i) {
+        const bool pequena = i % 10 == 0;
+        QVERIFY(Movimiento(s, pequena ? i / 10 : i - i / 10, QString(), QStringLiteral("   1"),
+            QDateTime(QDate(2026, 1, 2), QTime(9, 0)), 1,
+            pequena ? QStringLiteral("   2") : QStringLiteral("   1")));
+    }
+    QVERIFY(s.ConfirmarTransaccion());
+    QVERIFY(s.Ejecutar(QStringLiteral("ANALYZE V_MV_STATUS")));
+    // The statement the numbering sends.
+    const QString sql
+        = QStringLiteral("SELECT MAX(NROMOV) AS NROMOV FROM V_MV_STATUS WHERE UNEGOCIO = ?");
+    for (const QString &unidad : { QStringLiteral("   2"), QStringLiteral("   1") }) {
+        const QString plan = prueba::PlanDeConsulta(s, sql, { unidad });
+        QVERIFY2(plan.contains(QLatin1String("IX_V_MV_STATUS_UNEGOCIO"), Qt::CaseInsensitive),
+            qPrintable(plan));
+    }
+    ModGlobal::UnidadNegocio = QStringLiteral("   2");
+    double nro = 0;
+    QString obs;
+    QString fecha;
+    QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QString(), QStringLiteral("1"),
+                 QStringLiteral("C0001"), obs, QStringLiteral("OT"), 0, fecha),
+        ABM_Varios::Registro::Registrado);
+    QCOMPARE(nro, 201.0);
 }
 
 // What is never recorded, and what the caller is told.
