@@ -53,6 +53,15 @@ bool llena(ClsBaseDatos &s, int movimientos)
         && s.ConfirmarTransaccion();
 }
 
+// "median / minimum" in milliseconds, to the microsecond: with the index a
+// read is well under one.
+QString tiempos(const std::vector<double> &v)
+{
+    return QStringLiteral("%1 / %2")
+        .arg(medida::mediana(v), 0, 'f', 3)
+        .arg(medida::minimo(v), 0, 'f', 3);
+}
+
 std::vector<double> lee(ClsBaseDatos &s, const QString &unidad, int vueltas, qlonglong *valor)
 {
     std::vector<double> t;
@@ -137,7 +146,7 @@ bool mide(const QString &motor, int movimientos, int vueltas, QTextStream &out)
             out << QStringLiteral("    unidad %1 (MAX %2): %3 ms\n")
                        .arg(QLatin1String(unidad).trimmed())
                        .arg(valor)
-                       .arg(medida::tiempos(t));
+                       .arg(tiempos(t));
         }
         const int nCambios = qMax(1, vueltas / 4);
         const std::vector<double> c = cambios(nCambios);
@@ -147,7 +156,7 @@ bool mide(const QString &motor, int movimientos, int vueltas, QTextStream &out)
         } else {
             out << QStringLiteral("    cambio de estado de la unidad 2 (%1 vueltas): %2 ms\n")
                        .arg(nCambios)
-                       .arg(medida::tiempos(c));
+                       .arg(tiempos(c));
         }
         out.flush();
     }
