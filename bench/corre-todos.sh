@@ -90,6 +90,8 @@ echo "## Backup copy check (SQLite)"
 "$b/bench_verifica_copia" "$ordenes" 5
 echo "## Voucher numbering"
 "$b/numeracion/bench_numeracion"
+echo "## A business unit's next status movement number"
+"$b/estados/bench_numero_movimiento"
 echo "## Accounting entry numbers and cheque conciliation"
 "$b/asientos/bench_asientos"
 echo "## Stock movements"

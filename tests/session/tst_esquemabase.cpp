@@ -1,5 +1,9 @@
+#include "SesionGlobal.h"
+#include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/BaseDePrueba.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/clsVerHistorialEstados.h"
 
 #include <QtTest>
 
@@ -18,6 +22,8 @@ private slots:
     void horasDeAvisosViejosPasanATexto();
     void columnaPresenteNoSeAgrega_data() { prueba::motores_data(); }
     void columnaPresenteNoSeAgrega();
+    void movimientosDeOtroSistema_data();
+    void movimientosDeOtroSistema();
 };
 
 // A new database gets every step once; running again changes nothing.
@@ -117,6 +123,140 @@ void TstEsquemaBase::columnaPresenteNoSeAgrega()
     QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE DROP COLUMN ColumnaDePrueba"));
     QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
     QVERIFY(s.ExisteCampo("V_MV_CPTE", "ColumnaDePrueba"));
+}
+
+// A movements table that another system made before the program's first
+// start, in each shape of its ID column. After the start every movement has
+// an ID that the database gave (the other system's rows without one
+// numbered past the largest, in the order of their moment and number), so
+// that of two movements of one minute, by units 1 and 2, the later one is the
+// current status and heads the history. A column that cannot become such a
+// number stops the start with the reason, in Spanish.
+void TstEsquemaBase::movimientosDeOtroSistema_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("columnaId"); // "" none
+    QTest::addColumn<bool>("conFilas"); // the other system's movements of order "otra"
+    QTest::addColumn<bool>("arranca");
+    const struct
+    {
+        const char *motor, *nombre, *columnaId;
+        bool conFilas, arranca;
+    } casos[] = {
+        { "postgresql", "sin ID", "", true, true },
+        { "postgresql", "ID simple con filas", "ID INTEGER", true, true },
+        { "postgresql", "ID con valor por defecto", "ID SERIAL", false, true },
+        { "postgresql", "ID de texto", "ID VARCHAR(10)", false, false },
+        { "sqlite", "sin ID", "", false, false },
+        { "sqlite", "ID simple con filas", "ID INTEGER", true, false },
+        { "sqlite", "ID numero de fila con filas", "ID INTEGER PRIMARY KEY", true, true },
+    };
+    for (const QString &m : prueba::motores()) {
+        for (const auto &c : casos) {
+            if (m != QLatin1String(c.motor))
+                continue;
+            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(c.nombre)))
+                << m << QString::fromLatin1(c.columnaId) << c.conFilas << c.arranca;
+        }
+    }
+}
+
+void TstEsquemaBase::movimientosDeOtroSistema()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, columnaId);
+    QFETCH(bool, conFilas);
+    QFETCH(bool, arranca);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    struct Cierra
+    {
+        ~Cierra() { ModGlobal::ReiniciaProceso(); }
+    } cierra;
+    db::ClsBaseDatos &otro = b.sesion();
+    QVERIFY(otro.Ejecutar(
+        QStringLiteral("CREATE TABLE V_MV_STATUS (%1NROMOV INTEGER NOT NULL, "
+                       "UNEGOCIO VARCHAR(4) NOT NULL, TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), "
+                       "IDTAREA VARCHAR(4), IDESTADO VARCHAR(4), FECHAHORA TIMESTAMP, "
+                       "USUARIO VARCHAR(50), CUENTA VARCHAR(15), OBSERVACIONES TEXT, "
+                       "SECUENCIA INTEGER DEFAULT 0, IdTecnico VARCHAR(4), "
+                       "UNIQUE (NROMOV, UNEGOCIO))")
+            .arg(columnaId.isEmpty() ? QString() : columnaId + QStringLiteral(", "))));
+    const QDateTime nueve(QDate(2026, 1, 2), QTime(9, 0));
+    if (conFilas) {
+        // Three of one minute, the first with an ID the other system gave.
+        const char *estados[] = { "   1", "   2", "   4" };
+        for (int n = 1; n <= 3; ++n) {
+            const bool conId = n == 1 && !columnaId.isEmpty();
+            QVERIFY(otro.Ejecutar(QStringLiteral("INSERT INTO V_MV_STATUS (%1NROMOV, UNEGOCIO, "
+                                                 "TC, IDCOMPROBANTE, IDTAREA, IDESTADO, "
+                                                 "FECHAHORA) VALUES (%2?, '   1', 'OT', "
+                                                 "'otra', '', ?, ?)")
+                                      .arg(conId ? QStringLiteral("ID, ") : QString(),
+                                          conId ? QStringLiteral("5, ") : QString()),
+                { n, QLatin1String(estados[n - 1]), nueve }));
+        }
+    }
+
+    // The start.
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    if (!arranca) {
+        QVERIFY(!prueba::AbreSesionGlobal(b));
+        const QString razon = s.Errors().PrimeraDescripcion().simplified();
+        QVERIFY2(razon.contains(QLatin1String("V_MV_STATUS"))
+                && razon.contains(QLatin1String("vuelva a iniciar el programa")),
+            qPrintable(razon));
+        QVERIFY(!esquema::PasosAplicados(s).contains(450));
+        return;
+    }
+    QVERIFY2(prueba::AbreSesionGlobal(b), qPrintable(s.Errors().PrimeraDescripcion()));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION) "
+                                      "VALUES ('   1', 'PENDIENTE'), ('   2', 'INICIADO'), "
+                                      "('   4', 'ANULADO')")));
+    if (conFilas) {
+        // The other system's rows kept their ID or got one in their order.
+        QList<qlonglong> ids;
+        db::Recordset rs = s.AbrirRecordset(
+            QStringLiteral("SELECT ID FROM V_MV_STATUS WHERE IDCOMPROBANTE = 'otra' "
+                           "ORDER BY NROMOV"));
+        for (; !rs.Eof(); rs.MoveNext())
+            ids << rs.Entero(QStringLiteral("ID"));
+        QCOMPARE(ids, columnaId.isEmpty() ? QList<qlonglong>({ 1, 2, 3 })
+                                          : QList<qlonglong>({ 5, 6, 7 }));
+        QCOMPARE(ABM_Varios::ObtenerEstadoActual(
+                     QStringLiteral("OT"), QStringLiteral("otra"), QString(), 0),
+            QStringLiteral("   4"));
+    }
+
+    ModGlobal::UsuarioSesion = QStringLiteral("ana");
+    const QString ot = QStringLiteral("000100000001X");
+    for (const char *cambio : { "1:1", "2:2" }) {
+        ModGlobal::UnidadNegocio = QStringLiteral("   ") + QLatin1Char(cambio[0]);
+        double nro = 0;
+        QString obs;
+        QString fecha;
+        QCOMPARE(ABM_Varios::RegistrarEstado(nro, ot, QString(), QLatin1String(cambio + 2),
+                     QStringLiteral("C0001"), obs, QStringLiteral("OT"), 0, fecha, nullptr, false),
+            ABM_Varios::Registro::Registrado);
+    }
+    // Both in one minute, as two workstations record them a moment apart.
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_STATUS SET FECHAHORA = ? WHERE "
+                                      "IDCOMPROBANTE = ?"),
+        { QDateTime(QDate(2026, 2, 3), QTime(10, 15)), ot }));
+    QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS SIN FROM V_MV_STATUS WHERE "
+                                             "ID IS NULL"))
+                 .Entero(QStringLiteral("SIN")),
+        0LL);
+    QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), ot, QString(), 0),
+        QStringLiteral("   2"));
+    QStringList filas;
+    for (const QString &linea : tarvisol::ciclo::clsVerHistorialEstados::LineasHTML(
+             QStringLiteral("t"), QStringLiteral("OT"), ot, QString())) {
+        if (linea.startsWith(QLatin1String("<TD CLASS=TableRow")))
+            filas << linea.section(QStringLiteral("</TD>"), 1, 1).section(QLatin1Char('>'), 1);
+    }
+    QCOMPARE(filas, QStringList({ QStringLiteral("   2 - INICIADO"),
+                        QStringLiteral("   1 - PENDIENTE") }));
 }
 
 QTEST_GUILESS_MAIN(TstEsquemaBase)

@@ -26,8 +26,9 @@ Marca leeMarca(const QString &nombre, const QString &resto)
 {
     Marca m;
     m.nombre = nombre.toLower();
+    // A name is an identifier: a row condition may name a column such as COLUMNA8.
     static const QRegularExpression re(
-        QStringLiteral("([A-Za-z_]+)\\s*=\\s*(\"([^\"]*)\"|(\\S+))|(\\S+)"));
+        QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*(\"([^\"]*)\"|(\\S+))|(\\S+)"));
     for (auto it = re.globalMatch(resto); it.hasNext();) {
         const auto x = it.next();
         if (!x.captured(5).isEmpty()) {

@@ -158,6 +158,20 @@ void grabaErrorRegistro(long numero, const QString &texto)
     ModGlobal::GrabaErrorSQL(InsercionMovimiento, proceso, numero, texto);
 }
 
+// A finishing's error-log row: whatever RegistrarEstado parked inside the
+// finishing is written once the finishing's own transaction has ended,
+// whichever way it ended. Declared before that transaction, so that it goes
+// after it; inside a caller's transaction the caller writes it after its
+// rollback. A row parked before the finishing is not this one's.
+class ErrorRegistroAlTerminar
+{
+public:
+    ErrorRegistroAlTerminar() { errorRegistroPendiente() = {}; }
+    ~ErrorRegistroAlTerminar() { GrabaErrorRegistroPendiente(); }
+    ErrorRegistroAlTerminar(const ErrorRegistroAlTerminar &) = delete;
+    ErrorRegistroAlTerminar &operator=(const ErrorRegistroAlTerminar &) = delete;
+};
+
 // Notes gathered in a finishing go to the caller's list when it asked for
 // them; otherwise they are shown, unless a transaction is still open.
 void entregaAvisos(ClsBaseDatos &base, const QStringList &notas, QStringList *avisos)
@@ -255,9 +269,10 @@ QString OrdenMovimientos(const QString &alias)
     // A movement without a date ranks last on both engines (PostgreSQL puts
     // nulls first in a descending order). Within one minute the later
     // recorded comes first: the database's ID grows across business units,
-    // where NROMOV is numbered within each.
+    // where NROMOV is numbered within each. A movement without an ID (written
+    // before the ID was given by the database) ranks after those with one.
     return QStringLiteral("CASE WHEN %1FECHAHORA IS NULL THEN 1 ELSE 0 END, %1FECHAHORA DESC, "
-                          "%1ID DESC")
+                          "CASE WHEN %1ID IS NULL THEN 1 ELSE 0 END, %1ID DESC")
         .arg(a);
 }
 
@@ -508,6 +523,7 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     const QVariantList valoresOrden = { numero, complemento, tipo };
     const bool conFila = !id.trimmed().isEmpty();
 
+    const ErrorRegistroAlTerminar registroDeErrores;
     tarvisol::ciclo::Transaccion t(base);
     if (!t.valida())
         return fallaBase();
@@ -714,8 +730,10 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     base.Errors().Clear();
     QStringList notas;
-    bool registro = false;
     const bool ok = [&] {
+        // The status refused in here, the line's or the order's final one,
+        // is logged as the transaction ends, before any note is shown.
+        const ErrorRegistroAlTerminar registroDeErrores;
         tarvisol::ciclo::Transaccion t(base);
         auto fallaBase = [&]() {
             motivo = tarvisol::ciclo::PrimerError(base);
@@ -742,7 +760,6 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
         double nroMov = 0;
         QString observaciones;
         QString dia = fechaEstado;
-        registro = true;
         const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
             tarvisol::ciclo::TareaDeMovimiento(idTarea), ModGlobal::ObtieneEstadoFinal(), QString(),
             observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia,
@@ -754,10 +771,7 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
         motivo.clear();
         return true;
     }();
-    // The transaction has ended: the line's status refused inside it is
-    // logged now, and the notes gathered in it may be shown.
-    if (registro)
-        GrabaErrorRegistroPendiente();
+    // The transaction has ended: the notes gathered in it may be shown.
     entregaAvisos(base, notas, avisos);
     return ok;
 }

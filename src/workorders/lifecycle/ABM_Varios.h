@@ -117,7 +117,10 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 // are added there for the caller to show (MuestraAvisos) after its
 // transaction has ended, which a caller that calls inside its own
 // transaction must do; without it they are shown once this call's own
-// transaction has ended.
+// transaction has ended. A final status the database refuses leaves its
+// error-log row once this call's own transaction has ended; called inside a
+// caller's transaction, the caller writes it (GrabaErrorRegistroPendiente)
+// after its rollback.
 bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString &idComplemento,
     QString &motivo, const QString &idTarea, const QString &id, QString &fecha,
     bool noMostrarAviso, bool registraEstadoFinal = true, QStringList *avisos = nullptr);
@@ -140,7 +143,8 @@ bool TomaOrden(tarvisol::db::ClsBaseDatos &base, const QString &tc, const QStrin
 // False with the reason in `motivo` (FinalizarOT's refusals, or the status
 // that could not be recorded); nothing is then stored. FinalizarOT's notes
 // (unless `noMostrarAviso`) go to `avisos` when given, else they are shown
-// once the transaction has ended.
+// once the transaction has ended; a refused status, the line's or the
+// order's, leaves its error-log row as that transaction ends.
 bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,
     const QString &id, QString &fechaFin, const QString &fechaEstado, bool noMostrarAviso,
     QString &motivo, QStringList *avisos = nullptr);

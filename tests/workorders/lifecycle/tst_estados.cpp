@@ -5,6 +5,8 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/PlanDeConsulta.h"
+#include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/EstadosOT.h"
@@ -58,10 +60,14 @@ private slots:
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
     void numeroTomadoSeReintenta();
+    void numeroPorIndiceDeLaUnidad_data() { prueba::motores_data(); }
+    void numeroPorIndiceDeLaUnidad();
     void registroRechazado_data();
     void registroRechazado();
     void ventanaConRegistroRechazado_data();
     void ventanaConRegistroRechazado();
+    void finalizacionConRegistroRechazado_data();
+    void finalizacionConRegistroRechazado();
     void estadoActual_data() { prueba::motores_data(); }
     void estadoActual();
     void proximaSecuencia_data() { prueba::motores_data(); }
@@ -490,6 +496,45 @@ void TstEstados::numeroTomadoSeReintenta()
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 2);
 }
 
+// A unit's next movement number, read while the unit's numbering is held,
+// goes straight to the unit's largest number through the index led by the
+// unit, not along the unique pair led by the number, past every movement of
+// the larger units. Two units of unequal size, the engine's statistics of
+// them as a working database has.
+void TstEstados::numeroPorIndiceDeLaUnidad()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.IniciarTransaccion());
+    for (int i = 1; i <= 2000; ++i) {
+        const bool pequena = i % 10 == 0;
+        QVERIFY(Movimiento(s, pequena ? i / 10 : i - i / 10, QString(), QStringLiteral("   1"),
+            QDateTime(QDate(2026, 1, 2), QTime(9, 0)), 1,
+            pequena ? QStringLiteral("   2") : QStringLiteral("   1")));
+    }
+    QVERIFY(s.ConfirmarTransaccion());
+    QVERIFY(s.Ejecutar(QStringLiteral("ANALYZE V_MV_STATUS")));
+    // The statement the numbering sends.
+    const QString sql
+        = QStringLiteral("SELECT MAX(NROMOV) AS NROMOV FROM V_MV_STATUS WHERE UNEGOCIO = ?");
+    for (const QString &unidad : { QStringLiteral("   2"), QStringLiteral("   1") }) {
+        const QString plan = prueba::PlanDeConsulta(s, sql, { unidad });
+        QVERIFY2(plan.contains(QLatin1String("IX_V_MV_STATUS_UNEGOCIO"), Qt::CaseInsensitive),
+            qPrintable(plan));
+    }
+    ModGlobal::UnidadNegocio = QStringLiteral("   2");
+    double nro = 0;
+    QString obs;
+    QString fecha;
+    QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QString(), QStringLiteral("1"),
+                 QStringLiteral("C0001"), obs, QStringLiteral("OT"), 0, fecha),
+        ABM_Varios::Registro::Registrado);
+    QCOMPARE(nro, 201.0);
+}
+
 // What is never recorded, and what the caller is told.
 void TstEstados::registroRechazado_data()
 {
@@ -636,6 +681,103 @@ void TstEstados::ventanaConRegistroRechazado()
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0LL);
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 0LL);
     QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS")), 0LL);
+}
+
+// The final status refused by the database on each path that records it:
+// the status window, "Finalizar Orden", and the task list's "Finalizar
+// Tarea" and "Finalizar Seleccionadas" on the order's last open line (the
+// order's status, inside the finishing) or with another line still open (the
+// line's own). Each leaves one error row, written after the rollback, and
+// the user is told the reason; nothing of the finishing stays.
+void TstEstados::finalizacionConRegistroRechazado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<bool>("otraAbierta"); // a second line of the order stays open
+    const struct
+    {
+        const char *nombre, *camino;
+        bool otraAbierta;
+    } casos[] = {
+        { "ventana, estado que finaliza", "ventana", false },
+        { "Finalizar Orden", "orden", false },
+        { "Finalizar Tarea, la ultima linea abierta", "tarea", false },
+        { "Finalizar Tarea, otra linea abierta", "tarea", true },
+        { "Finalizar Seleccionadas, la ultima linea abierta", "seleccionadas", false },
+        { "Finalizar Seleccionadas, otra linea abierta", "seleccionadas", true },
+    };
+    for (const QString &m : prueba::Motores()) {
+        for (const auto &c : casos) {
+            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(c.nombre)))
+                << m << QString::fromLatin1(c.camino) << c.otraAbierta;
+        }
+    }
+}
+
+void TstEstados::finalizacionConRegistroRechazado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, camino);
+    QFETCH(bool, otraAbierta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
+    const qlonglong linea = prueba::CreaTarea(s, OT, QStringLiteral("   5"));
+    QVERIFY(linea > 0);
+    if (otraAbierta)
+        QVERIFY(prueba::CreaTarea(s, OT, QStringLiteral("   6")) > 0);
+    QVERIFY(prueba::HaceFallar(s, QStringLiteral("INSERT"), QStringLiteral("V_MV_STATUS"),
+        QStringLiteral("falla_estado")));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << tarvisol::vb::vbYes; // "Finalizar Orden" asks first
+    QList<bool> enTransaccion;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        enTransaccion << s.EnTransaccion();
+    };
+
+    // What the user is told: the box, or the reason the task list shows.
+    QString dicho;
+    if (camino == QLatin1String("ventana")) {
+        QVERIFY(!tarvisol::ciclo::GrabarEstado(
+            OT, QString(), QStringLiteral("C0001"), QStringLiteral("3"), QString()));
+        QCOMPARE(avisos.mostrados.size(), 1);
+        dicho = avisos.mostrados.first().texto;
+    } else if (camino == QLatin1String("orden")) {
+        const ResultadoProceso r
+            = FinalizarOrdenes({ QStringLiteral("  OT") + OT + QStringLiteral(" 0") });
+        QCOMPARE(r.rechazadas, QStringList { OT });
+        QCOMPARE(avisos.mostrados.size(), 3); // the question, the refusal, the end
+        dicho = avisos.mostrados.at(1).texto;
+    } else {
+        // As the task list's command and its ticked rows call it.
+        const bool seleccionadas = camino == QLatin1String("seleccionadas");
+        QString fecha;
+        QString motivo;
+        QVERIFY(!ABM_Varios::FinalizarTarea(QStringLiteral("OT"), OT, QStringLiteral("   5"),
+            QString::number(linea), fecha, seleccionadas ? QStringLiteral("15/01/26") : QString(),
+            seleccionadas, motivo));
+        QVERIFY(avisos.mostrados.isEmpty());
+        dicho = motivo;
+    }
+    QVERIFY2(dicho.startsWith(QStringLiteral("No se pudo registrar el estado 3 de la Orden de "
+                                             "Trabajo ")
+                 + OT),
+        qPrintable(dicho));
+    QVERIFY(dicho.contains(QLatin1String("falla inyectada")));
+    QVERIFY(!enTransaccion.contains(true));
+
+    const Recordset errores = s.AbrirRecordset(QStringLiteral("SELECT Descripcion FROM AUX_ERR"));
+    QCOMPARE(errores.RecordCount(), 1);
+    QVERIFY2(dicho.startsWith(errores.Texto(0).trimmed()), qPrintable(errores.Texto(0)));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 0LL);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 0LL);
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS")), 0LL);
+    QCOMPARE(prueba::LeeEntero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE "
+                                "FECHAREALFIN IS NOT NULL")),
+        0LL);
 }
 
 // The current status of a task line: the newest movement of its task for

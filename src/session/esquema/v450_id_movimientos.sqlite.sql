@@ -1,0 +1,16 @@
+-- On this engine the program makes the table itself, its ID the row's own
+-- number (INTEGER PRIMARY KEY), which is never empty. A table that another
+-- system made here without it stops the start with the reason: it cannot
+-- get one without being made again.
+CREATE TABLE esquema_comprobacion (falta INTEGER);
+CREATE TRIGGER esquema_comprobacion_id BEFORE INSERT ON esquema_comprobacion
+BEGIN
+    SELECT RAISE(ABORT, 'La tabla V_MV_STATUS no tiene su columna ID como número de fila
+que da la base de datos (ID INTEGER PRIMARY KEY): sin ella no se sabe cuál de dos movimientos
+de estado del mismo minuto es el último. Haga la tabla de nuevo con esa columna y vuelva a
+iniciar el programa.');
+END;
+INSERT INTO esquema_comprobacion (falta)
+    SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM pragma_table_info('V_MV_STATUS')
+                               WHERE lower(name) = 'id' AND pk = 1 AND upper(type) = 'INTEGER');
+DROP TABLE esquema_comprobacion;
