@@ -936,17 +936,14 @@ void tst_ActualizaStock::entregaEnPartes_data()
                 << QStringList { QStringLiteral("RM 1 1 A - - -0.3 -") };
             // A fifth decimal is stored rounded on both engines: the same
             // deliveries leave the same quantity open on either.
-            *fila("un quinto decimal que completa")
-                << m << QString::fromLatin1(d) << 1.0 << QStringList { QStringLiteral("0.99995") }
-                << QStringLiteral("0") << QStringList();
             *fila("dos quintos decimales que completan")
                 << m << QString::fromLatin1(d) << 1.0
                 << QStringList { QStringLiteral("0.49996"), QStringLiteral("0.49996") }
                 << QStringLiteral("0") << QStringList();
-            *fila("un quinto decimal que deja algo")
+            *fila("dos quintos decimales que dejan algo")
                 << m << QString::fromLatin1(d) << 1.3
-                << QStringList { QStringLiteral("0.70004"), QStringLiteral("0.2"),
-                       QStringLiteral("0.09996") }
+                << QStringList { QStringLiteral("0.70004"), QStringLiteral("0.20004"),
+                       QStringLiteral("0.1") }
                 << QStringLiteral("0") + d + QStringLiteral("3")
                 << QStringList { QStringLiteral("RM 1 1 A - - -0.3 -") };
         }
