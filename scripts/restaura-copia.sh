@@ -130,12 +130,21 @@ else
             sed 's/^/    /' "$salida" >&2
         fi
     }
+    # The role a "does not exist" error of the server names.
+    rol_que_falta() {
+        sed -n 's/.*role "\([^"]*\)" does not exist.*/\1/p' "$salida" | head -n 1
+    }
     # Why a tool failed, from what it wrote.
     motivo() {
         if grep -Eq 'password authentication failed|no password supplied' "$salida"; then
             echo "el servidor rechazó el usuario o la clave (PGUSER, PGPASSWORD o ~/.pgpass)"
+        elif grep -Eq 'FATAL: +role "[^"]*" does not exist' "$salida"; then
+            # The login itself: the server refused the connection.
+            echo "el usuario $(rol_que_falta) no existe en el servidor"
         elif grep -Eq 'role "[^"]*" does not exist' "$salida"; then
-            echo "el usuario ${PGUSER:-de la sesión} no existe en el servidor"
+            # A role the copy names (the owner of a policy, a grant) that
+            # this server lacks; the login exists, it connected.
+            echo "la copia nombra el rol $(rol_que_falta), que no existe en el servidor"
         elif grep -Eq 'could not connect|Connection refused|could not translate host name' "$salida"; then
             echo "no se pudo conectar con $servidor (PGHOST, PGPORT)"
         elif [ "$1" = createdb ] && grep -q 'already exists' "$salida"; then

@@ -169,6 +169,12 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
         if (grilla.anchos.value(c) > AnchoMinimo)
             columnas << c;
     }
+    // The width of sheet column k (from 0), in characters.
+    const auto anchoDe = [&](int k) {
+        return grilla.ultimaSinAncho && k == columnas.size() - 1
+            ? LXW_DEF_COL_WIDTH
+            : grilla.anchos.at(columnas.at(k)) / 90.0;
+    };
     lxw_row_t fila = 0;
     if (!titulo1.isEmpty()) {
         worksheet_write_string(hoja, fila, 0, titulo1.toUtf8().constData(), titulo);
@@ -192,8 +198,7 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
         lxw_format *deColumna = grilla.columnasTexto.contains(k + 1)
             ? formato(EstiloCelda(), TextoFijo)
             : base;
-        worksheet_set_column(
-            hoja, lxw_col_t(k), lxw_col_t(k), grilla.anchos.at(c) / 90.0, deColumna);
+        worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), anchoDe(k), deColumna);
     }
     // The rest of the sheet in 8 points too, at the default width.
     if (columnas.size() < LXW_COL_MAX)
@@ -234,7 +239,7 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     }
     // A column of dates is at least as wide as a date and time.
     for (int k : std::as_const(conFechas)) {
-        if (grilla.anchos.at(columnas.at(k)) / 90.0 < 16)
+        if (anchoDe(k) < 16)
             worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), 16, base);
     }
     if (grilla.apaisado) {
@@ -346,6 +351,7 @@ QString ExportarGrilla(const QTableWidget *grilla, bool vistaPrevia, const QStri
         Grilla g = DeTabla(grilla);
         g.aspectoDeCeldas = true;
         g.vistaPrevia = vistaPrevia;
+        g.ultimaSinAncho = true;
         const QString ruta = EscribeLibroTemporal(QStringLiteral("PL"), g, titulo1, titulo2);
         if (!ruta.isEmpty())
             AbreArchivoExportado(ruta);
@@ -381,6 +387,7 @@ QString ExportarGrillaConFormato(const QTableWidget *grilla, bool vistaPrevia,
     Grilla g = DeTabla(grilla);
     g.vistaPrevia = vistaPrevia;
     g.avancePorFila = true;
+    g.ultimaSinAncho = true;
     for (int c : { colTexto1, colTexto2, colTexto3 }) {
         if (c > 0)
             g.columnasTexto << c;

@@ -45,6 +45,9 @@ struct Grilla
     bool apaisado = false; // the sheet prints on landscape pages
     bool vistaPrevia = false; // the sheet opens in its page layout view
     int filasEnBlanco = 0; // empty sheet rows between the caption row and the data
+    // The last column out keeps the sheet's default width (the grid exports,
+    // whose width list ends one short).
+    bool ultimaSinAncho = false;
     // The progress window counts rows ("3 de 10") instead of showing the
     // text of each cell written.
     bool avancePorFila = false;
@@ -58,7 +61,8 @@ Grilla DeTabla(const QTableWidget *tabla);
 // bold; the first with the server's date and time at the last column) when
 // not empty; the caption row (grey, bordered, blue letters); then one row
 // per grid row. Only columns wider than 50 twips go out, side by side, each
-// as wide as on screen. A cell is its text trimmed; texts that read as
+// as wide as on screen (the last one at the default width with
+// ultimaSinAncho). A cell is its text trimmed; texts that read as
 // numbers (amounts with thousands groups and a decimal comma included) or
 // dates go in as such, so that they can be summed and sorted. False, with the reason in `error`,
 // when the file cannot be written.

@@ -140,9 +140,14 @@ bool Iguales(const QString &a, const QString &b)
 
 double RedondeoGuardado(double valor)
 {
-    const double r = std::round(valor * 10000.0) / 10000.0;
+    if (!std::isfinite(valor))
+        return 0.0;
+    // Only the fraction is scaled: the whole number times 10,000 would pass
+    // 2^53 from about 10^12 on and come back with decimals of its own.
+    const double entero = std::trunc(valor);
+    const double r = entero + std::round((valor - entero) * 10000.0) / 10000.0;
     // Never a "-0": what rounds to nothing is nothing.
-    return r == 0 || !std::isfinite(r) ? 0.0 : r;
+    return r == 0 ? 0.0 : r;
 }
 
 QString TextoNumero(double valor)

@@ -637,6 +637,11 @@ void TstModBackup::restauracionRechazada_data()
         << "rechazada"
         << QStringList { "paso 2 de 2", "rechazó una sentencia de la copia", "t_cuenta",
                "la base nueva", "se quitó", "las demás bases del servidor quedaron como estaban" };
+    // "%1" is the role's name. The login exists: it is not the one named.
+    QTest::newRow("la copia nombra un rol que el servidor no tiene")
+        << "rol"
+        << QStringList { "paso 2 de 2", "la copia nombra el rol %1, que no existe en el servidor",
+               "se quitó", "las demás bases del servidor quedaron como estaban" };
 }
 
 // A PostgreSQL copy that passes the script's check but that the server does
@@ -647,11 +652,37 @@ void TstModBackup::restauracionRechazada()
     QFETCH(QString, caso);
     QFETCH(QStringList, dice);
     REQUIERE_POSTGRES();
+    if (caso == QLatin1String("rol"))
+        REQUIERE_ADMINISTRADOR();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos &s = b.sesion();
     QVERIFY(s.Ejecutar("CREATE TABLE t_cuenta (n INTEGER)"));
     QVERIFY(s.Ejecutar("INSERT INTO t_cuenta VALUES (1)"));
+    // A role of the server's administrator that the copy names (a policy of
+    // the table for it) and that is dropped before the restore.
+    const QString rol = QStringLiteral("tst_rol_copia_%1").arg(QCoreApplication::applicationPid());
+    ClsBaseDatos administrador;
+    struct QuitaRol
+    {
+        ClsBaseDatos &administrador;
+        const QString &rol;
+        ~QuitaRol()
+        {
+            if (administrador.Conectado())
+                administrador.Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + rol);
+        }
+    } quitaRol { administrador, rol };
+    if (caso == QLatin1String("rol")) {
+        administrador.Servidor = b.servidor;
+        administrador.Puerto = b.puerto;
+        administrador.BaseDeDatos = b.base;
+        administrador.Usuario = qEnvironmentVariable("TARVISOL_TEST_PGADMIN");
+        administrador.Clave = b.clave;
+        QVERIFY(administrador.Conectar(false));
+        QVERIFY(administrador.Ejecutar(QStringLiteral("CREATE ROLE ") + rol + " NOLOGIN"));
+        QVERIFY(s.Ejecutar("CREATE POLICY p_cuenta ON t_cuenta TO " + rol + " USING (n > 0)"));
+    }
     if (caso == QLatin1String("rechazada")) {
         // A check whose function names a table without its schema: it
         // holds here, and fails where the restore runs it with an empty
@@ -670,6 +701,10 @@ void TstModBackup::restauracionRechazada()
     suma.close();
     QString salida;
     QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 0, qPrintable(salida));
+    if (caso == QLatin1String("rol")) {
+        QVERIFY(s.Ejecutar("DROP POLICY p_cuenta ON t_cuenta"));
+        QVERIFY(administrador.Ejecutar(QStringLiteral("DROP ROLE ") + rol));
+    }
 
     // The database already there is the test's own, which keeps its rows.
     const QString destino = caso == QLatin1String("existe")
@@ -686,7 +721,9 @@ void TstModBackup::restauracionRechazada()
     QVERIFY2(ultima.startsWith(QStringLiteral("restaura-copia: falló el paso")),
         qPrintable(salida));
     for (const QString &d : dice)
-        QVERIFY2(ultima.contains(d), qPrintable(salida));
+        QVERIFY2(ultima.contains(d.contains(QLatin1String("%1")) ? d.arg(rol) : d),
+            qPrintable(salida));
+    QVERIFY2(!ultima.contains(QStringLiteral("el usuario")), qPrintable(salida));
     QCOMPARE(s.BuscaValor(QStringLiteral("pg_database"),
                  QStringLiteral("tst_rechazada_%1").arg(QCoreApplication::applicationPid()),
                  QStringLiteral("datname"), QStringLiteral("datname")),

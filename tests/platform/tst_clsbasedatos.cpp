@@ -347,6 +347,15 @@ void TstClsBaseDatos::valoresDificilesIdaYVuelta()
     QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE V = ?", { dificil }).RecordCount(), 3);
     QCOMPARE(s.ValorSQL("12.5", "@"), QStringLiteral("12.5"));
     QCOMPARE(s.ValorSQL("1; DROP TABLE T", "@"), QStringLiteral("0"));
+    // Without a delimiter the value goes bare, as the program's own numbers
+    // and expressions do.
+    QCOMPARE(s.ValorSQL(12.5, ""), QStringLiteral("12.5"));
+    QCOMPARE(s.ValorSQL("NULL", ""), QStringLiteral("NULL"));
+    QVERIFY(s.Ejecutar("INSERT INTO T (ID, V) VALUES (" + s.ValorSQL(4, "") + ", "
+        + s.ValorSQL("NULL", "") + ")"));
+    QVERIFY(s.ExisteRegistro("T", 4, "ID"));
+    QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM T WHERE ID = 4 AND V IS NULL").Valor(0).toInt(),
+        1);
 }
 
 // A transaction opened by one call stays open for the next, and a rollback

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -374,8 +375,9 @@ void TstModExportarExcel::exportaciones_data()
 
 // Each export writes under the progress window "Exportando a Excel", closed
 // at the end; every cell of the sheet is in 8 points but those of a grid
-// that keep the grid's look; every exported column, the last one too, gets
-// its width.
+// that keep the grid's look; every exported column of a list gets its
+// width, and so does every one of a grid but the last, which keeps the
+// sheet's default width.
 void TstModExportarExcel::exportaciones()
 {
     QFETCH(QString, origen);
@@ -451,25 +453,38 @@ void TstModExportarExcel::exportaciones()
         else
             QCOMPARE(datos.letra, letra);
     }
-    // The columns: both exported ones with their own widths, the rest of the
-    // sheet in 8 points.
+    // The columns: the exported ones with their own widths (a grid's last
+    // one at the default width), the rest of the sheet in 8 points.
     const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
     QXmlStreamReader x(hoja);
     QMap<int, double> anchos;
+    QSet<int> propios; // columns given a width of their own
     int estiloResto = -1;
+    double anchoResto = 0;
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement() || x.name() != QLatin1String("col"))
             continue;
         const auto a = x.attributes();
         const int min = a.value(QLatin1String("min")).toInt();
-        if (a.value(QLatin1String("max")).toInt() == 16384)
+        if (a.value(QLatin1String("max")).toInt() == 16384) {
             estiloResto = a.value(QLatin1String("style")).toInt();
-        else
-            anchos.insert(min, a.value(QLatin1String("width")).toDouble());
+            anchoResto = a.value(QLatin1String("width")).toDouble();
+            continue;
+        }
+        anchos.insert(min, a.value(QLatin1String("width")).toDouble());
+        if (a.value(QLatin1String("customWidth")) == QLatin1String("1"))
+            propios.insert(min);
     }
     QCOMPARE(anchos.keys(), QList<int>({ 1, 2 }));
-    QVERIFY2(anchos.value(2) > anchos.value(1) * 2, hoja.constData());
+    QVERIFY(propios.contains(1));
+    if (origen == QLatin1String("lista")) {
+        QVERIFY(propios.contains(2));
+        QVERIFY2(anchos.value(2) > anchos.value(1) * 2, hoja.constData());
+    } else {
+        QVERIFY2(!propios.contains(2), hoja.constData());
+        QCOMPARE(anchos.value(2), anchoResto);
+    }
     QVERIFY(estiloResto >= 0);
     QCOMPARE(f.value(estiloResto).puntos, 8.0);
 }

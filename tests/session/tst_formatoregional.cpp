@@ -247,6 +247,18 @@ private slots:
         QTest::newRow("suma que casi es 0,3") << "," << 1.3 - (0.7 + 0.2 + 0.1) << "0,3";
         QTest::newRow("más decimales de los que se guardan") << "." << 2.00016 << "2.0002";
         QTest::newRow("grande, sin exponente") << "," << 1e15 << "1000000000000000";
+        // Large values as they are: no decimals of their own from 10^13 on.
+        QTest::newRow("10^13") << "," << 1e13 << "10000000000000";
+        QTest::newRow("10^13 y medio") << "," << 10000000000001.5 << "10000000000001,5";
+        QTest::newRow("15 cifras") << "," << 123456789012345.0 << "123456789012345";
+        QTest::newRow("15 cifras, negativo") << "," << -123456789012345.0 << "-123456789012345";
+        QTest::newRow("10^14 y un cuarto") << "." << 1e14 + 0.25 << "100000000000000.25";
+        QTest::newRow("10^15 y medio, negativo") << "," << -1e15 - 0.5 << "-1000000000000000,5";
+        QTest::newRow("cuatro decimales, grande") << "," << 98765432109.8765 << "98765432109,8765";
+        QTest::newRow("cuatro decimales, negativo") << "," << -1.2345 << "-1,2345";
+        QTest::newRow("un diezmilésimo") << "," << 0.0001 << "0,0001";
+        QTest::newRow("medio diezmilésimo, negativo") << "," << -0.00005 << "-0,0001";
+        QTest::newRow("cero negativo") << "," << -0.0 << "0";
     }
     // A number written into a grid: at the precision it is kept, without
     // trailing zeros or an exponent, with the workstation's decimal symbol.

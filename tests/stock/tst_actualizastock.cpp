@@ -918,33 +918,48 @@ void tst_ActualizaStock::entregaEnPartes_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
     QTest::addColumn<double>("pedida");
+    QTest::addColumn<QStringList>("entregas"); // typed on each delivery note, "." as decimal
     QTest::addColumn<QString>("pendiente"); // column 7 of the loaded line
     QTest::addColumn<QStringList>("filas"); // what the update of the loaded grid stores
+    const QStringList enTres { QStringLiteral("0.7"), QStringLiteral("0.2"), QStringLiteral("0.1") };
     for (const QString &m : prueba::motores()) {
         for (const char *d : { ",", "." }) {
             const auto fila = [&](const char *caso) {
                 return &QTest::newRow(qPrintable(QStringLiteral("%1: %2 con «%3»")
                                                      .arg(m, QLatin1String(caso), QLatin1String(d))));
             };
-            *fila("entregado entero") << m << QString::fromLatin1(d) << 1.0 << QStringLiteral("0")
-                                      << QStringList();
+            *fila("entregado entero") << m << QString::fromLatin1(d) << 1.0 << enTres
+                                      << QStringLiteral("0") << QStringList();
             *fila("entregado en parte")
+                << m << QString::fromLatin1(d) << 1.3 << enTres
+                << QStringLiteral("0") + d + QStringLiteral("3")
+                << QStringList { QStringLiteral("RM 1 1 A - - -0.3 -") };
+            // A fifth decimal is stored rounded on both engines: the same
+            // deliveries leave the same quantity open on either.
+            *fila("dos quintos decimales que completan")
+                << m << QString::fromLatin1(d) << 1.0
+                << QStringList { QStringLiteral("0.49996"), QStringLiteral("0.49996") }
+                << QStringLiteral("0") << QStringList();
+            *fila("dos quintos decimales que dejan algo")
                 << m << QString::fromLatin1(d) << 1.3
+                << QStringList { QStringLiteral("0.70004"), QStringLiteral("0.20004"),
+                       QStringLiteral("0.1") }
                 << QStringLiteral("0") + d + QStringLiteral("3")
                 << QStringList { QStringLiteral("RM 1 1 A - - -0.3 -") };
         }
     }
 }
 
-// An order delivered as 0.7, 0.2 and 0.1 (stock rows of three delivery
-// notes, as the update writes them) is loaded again: what is left open is
-// written at the precision quantities are kept, without an exponent, and the
-// update of the loaded grid takes it.
+// An order delivered in parts (stock rows of delivery notes, as the update
+// writes them) is loaded again: what is left open is written at the
+// precision quantities are kept, without an exponent, and the update of the
+// loaded grid takes it.
 void tst_ActualizaStock::entregaEnPartes()
 {
     QFETCH(QString, motor);
     QFETCH(QString, decimal);
     QFETCH(double, pedida);
+    QFETCH(QStringList, entregas);
     QFETCH(QString, pendiente);
     QFETCH(QStringList, filas);
     prueba::BaseDePrueba b(motor);
@@ -968,8 +983,8 @@ void tst_ActualizaStock::entregaEnPartes()
                                       "VALUES ('NP', ?, 0, ?, 'Tornillo', ?, 'UN')"),
         { pedido, articulo, pedida }));
     int remito = 50;
-    for (const char *entrega : { "0.7", "0.2", "0.1" }) {
-        QString texto = QString::fromLatin1(entrega);
+    for (const QString &entrega : std::as_const(entregas)) {
+        QString texto = entrega;
         texto.replace(QLatin1Char('.'), decimal);
         ModeloGrilla g = grilla({ Plana + "0=A;6=1;5=UN;7=" + texto });
         ArgumentosStock a = argumentos(QStringLiteral("RM"));

@@ -83,8 +83,11 @@ void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)
     // The resources manager lives as long as the program; each run starts
     // from an empty one.
     auto recursos = std::make_shared<calendar::CalendarResourcesManager>();
-    a.AdministradorRecursos = [ventana, control, recursos, archivo = c.ArchivoRecursos] {
+    a.AdministradorRecursos = [ventana, control, recursos, agenda = c.Agenda,
+                                  archivo = c.ArchivoRecursos] {
         frmResourcesManager d(recursos.get(), ventana);
+        if (agenda)
+            d.TipoProveedorActivo = agenda->m_eActiveDataProvider;
         d.exec();
         if (frmResourcesManager::Cancelled)
             return false;

@@ -32,9 +32,9 @@ frmResourcesManager::frmResourcesManager(
 {
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    EligeProveedor = [](QWidget *owner) -> std::optional<QString> {
+    EligeProveedor = [this](QWidget *owner) -> std::optional<QString> {
         const CuentaDialogoModal cuenta;
-        calendar::frmCalendarDataChooser elector(calendar::frmCalendarDataChooser::SQLServer, owner);
+        calendar::frmCalendarDataChooser elector(TipoProveedorActivo, owner);
         elector.exec();
         if (elector.Cancelled)
             return std::nullopt;

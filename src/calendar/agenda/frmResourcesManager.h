@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/agenda/DialogoCalendario.h"
+#include "calendar/storage/frmCalendarDataChooser.h"
 
 #include <QDialog>
 #include <QString>
@@ -42,6 +43,10 @@ public:
     calendar::CalendarResourceDescription *GetSelRCDesc() const;
     QString CalcAutoRCName() const;
 
+    // The type of the store the calendar has open, on which the chooser of
+    // "Add..." opens (the program's database unless the caller says
+    // otherwise).
+    int TipoProveedorActivo = calendar::frmCalendarDataChooser::SQLServer;
     // The data-provider chooser the "Add..." button of the stores shows: the
     // chosen connection text, nothing when cancelled.
     std::function<std::optional<QString>(QWidget *owner)> EligeProveedor;

@@ -37,6 +37,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -151,7 +152,11 @@ void olvidaEstado(const ClsBaseDatos *sesion)
 // (high enough never to meet the program's own locks); on SQLite "sq:" and
 // the name of a lock file in the folder beside the database file or, where
 // that folder cannot be made, "su:", the user's number, "." and the name of a
-// lock file in a folder of that user's own kept for the same file.
+// lock file, followed by the folder of that user's own kept for the same
+// file where the lock file is: the folder is written down, not found again
+// from the environment, so that a run of the same user under another HOME or
+// XDG_STATE_HOME still finds it. (Marks written before the folder went into
+// them end at the name; their folder is the one the environment gives.)
 const QLatin1String MarcaPostgres("pg:");
 const QLatin1String MarcaSQLite("sq:");
 const QLatin1String MarcaSQLitePropia("su:");
@@ -181,28 +186,62 @@ QString carpetaMarcasPropia(const ClsBaseDatos &s)
     const QString estado = sistema::CarpetaDeEstado();
     if (estado.isEmpty())
         return QString();
-    return estado + QStringLiteral("/sesiones/")
+    return QDir::cleanPath(estado + QStringLiteral("/sesiones/")
         + QString::fromLatin1(QCryptographicHash::hash(
             QFile::encodeName(archivoCanonico(s)), QCryptographicHash::Sha1)
-                                  .toHex());
+                                  .toHex()));
 }
 
-// The lock file of a mark of this user's on the database of `s`; empty for
-// a mark of another user's own folder, or no mark at all.
-QString archivoMarca(const ClsBaseDatos &s, const QString &marca)
+// Whether `carpeta` is a folder itself, not a link to one nor anything else;
+// with `propia`, a folder of this user's. A link at the name of the marks'
+// folder is not that folder: what it points to is not looked into.
+bool esCarpetaReal(const QString &carpeta, bool propia)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(carpeta).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && (!propia || st.st_uid == ::geteuid());
+}
+
+// Where the lock file of a mark lies.
+struct LugarMarca
+{
+    QString carpeta; // empty: no mark of this user's on the database
+    QString archivo;
+    bool propia = false; // in a folder of the user's own ("su:")
+
+    QString ruta() const { return QDir(carpeta).filePath(archivo); }
+};
+
+// The lock file of a mark of this user's on the database of `s`; nothing
+// for a mark of another user's own folder, or no mark at all. A folder
+// written in a mark comes from the database: only one shaped as the
+// program makes them (absolute, ".../sesiones/" and a digest) is taken.
+LugarMarca lugarMarca(const ClsBaseDatos &s, const QString &marca)
 {
     static const QRegularExpression junto(QStringLiteral("^sq:([0-9a-f]{32})$"));
-    static const QRegularExpression propia(QStringLiteral("^su:(\\d+)\\.([0-9a-f]{24})$"));
+    static const QRegularExpression propia(
+        QStringLiteral("^su:(\\d+)\\.([0-9a-f]{24})(/.*)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression digesto(QStringLiteral("^[0-9a-f]{40}$"));
     if (s.RutaArchivo().isEmpty())
-        return QString();
+        return {};
     if (const auto m = junto.match(marca); m.hasMatch())
-        return QDir(carpetaMarcas(s)).filePath(m.captured(1) + QStringLiteral(".lock"));
+        return { carpetaMarcas(s), m.captured(1) + QStringLiteral(".lock"), false };
     const auto m = propia.match(marca);
     if (!m.hasMatch() || m.captured(1) != QString::number(::geteuid()))
-        return QString();
-    const QString carpeta = carpetaMarcasPropia(s);
-    return carpeta.isEmpty() ? QString()
-                             : QDir(carpeta).filePath(m.captured(2) + QStringLiteral(".lock"));
+        return {};
+    QString carpeta = m.captured(3);
+    if (carpeta.isEmpty()) {
+        carpeta = carpetaMarcasPropia(s);
+    } else {
+        const QFileInfo f(carpeta);
+        if (QDir::cleanPath(carpeta) != carpeta || !digesto.match(f.fileName()).hasMatch()
+            || QFileInfo(f.path()).fileName() != QLatin1String("sesiones"))
+            return {};
+    }
+    if (carpeta.isEmpty())
+        return {};
+    return { carpeta, m.captured(2) + QStringLiteral(".lock"), true };
 }
 
 // Makes the lock file and takes its lock: -1 when either cannot be done. A
@@ -254,9 +293,11 @@ bool sostieneMarca(ClsBaseDatos &s, EstadoSesion &e)
     // process ends, however it ends.
     if (e.fdMarca >= 0)
         return true;
-    const QString ruta = archivoMarca(s, e.marca);
-    if (ruta.isEmpty() || !sistema::CreaCarpetaPrivada(QFileInfo(ruta).path()))
+    const LugarMarca lugar = lugarMarca(s, e.marca);
+    if (lugar.carpeta.isEmpty() || !sistema::CreaCarpetaPrivada(lugar.carpeta)
+        || !esCarpetaReal(lugar.carpeta, lugar.propia))
         return false;
+    const QString ruta = lugar.ruta();
     const int fd = tomaArchivoMarca(ruta);
     if (fd < 0)
         return false;
@@ -833,14 +874,16 @@ QString MarcaDeVida(ClsBaseDatos &s)
         return e.marca;
     }
     // Beside the file, where every user's sessions find each other; where
-    // that cannot be (a file at the folder's name, a folder nobody may
-    // write), in the user's own folders, so that the rows of this session
-    // still go when it ends without closing.
+    // that cannot be (a file or a link at the folder's name, a folder nobody
+    // may write), in the user's own folders, so that the rows of this
+    // session still go when it ends without closing.
     const QString nombre = QUuid::createUuid().toString(QUuid::Id128);
-    const QStringList marcas { QString(MarcaSQLite) + nombre,
-        QString(MarcaSQLitePropia) + QString::number(::geteuid()) + QLatin1Char('.')
-            + nombre.left(24) };
-    for (const QString &marca : marcas) {
+    QStringList marcas { QString(MarcaSQLite) + nombre };
+    if (const QString propia = carpetaMarcasPropia(s); QDir::isAbsolutePath(propia)) {
+        marcas << QString(MarcaSQLitePropia) + QString::number(::geteuid()) + QLatin1Char('.')
+                + nombre.left(24) + propia;
+    }
+    for (const QString &marca : std::as_const(marcas)) {
         e.marca = marca;
         if (sostieneMarca(s, e))
             return e.marca;
@@ -877,13 +920,19 @@ bool MarcaViva(ClsBaseDatos &s, const QString &marca)
     // The name comes from the database: a file name of the form we write, or
     // no mark at all. Another user's own folder cannot be looked into: his
     // marks are left alive (his next session removes those of his dead ones).
-    static const QRegularExpression otroUsuario(QStringLiteral("^su:(\\d+)\\.[0-9a-f]{24}$"));
+    static const QRegularExpression otroUsuario(QStringLiteral("^su:(\\d+)\\.[0-9a-f]{24}"));
     if (const auto m = otroUsuario.match(marca);
         m.hasMatch() && m.captured(1) != QString::number(::geteuid()))
         return true;
-    const QString ruta = archivoMarca(s, marca);
+    const LugarMarca lugar = lugarMarca(s, marca);
+    if (lugar.carpeta.isEmpty())
+        return false;
+    // A folder that is gone, not this user's or a link at its name: the lock
+    // cannot be asked after, and the mark is left alive.
+    if (!esCarpetaReal(lugar.carpeta, lugar.propia))
+        return true;
     // Held: alive. Taken: its process is gone, and so goes its file.
-    return !ruta.isEmpty() && archivoMarcaTomado(ruta);
+    return archivoMarcaTomado(lugar.ruta());
 }
 
 void BorraMarcasMuertas(ClsBaseDatos &s)
@@ -892,9 +941,11 @@ void BorraMarcasMuertas(ClsBaseDatos &s)
         return;
     static const QRegularExpression nombre(QStringLiteral("^[0-9a-f]{24}([0-9a-f]{8})?\\.lock$"));
     const EstadoSesion &propia = estadoDe(&s);
-    const QStringList carpetas { carpetaMarcas(s), carpetaMarcasPropia(s) };
-    for (const QString &carpeta : carpetas) {
-        if (carpeta.isEmpty())
+    const std::pair<QString, bool> carpetas[] { { carpetaMarcas(s), false },
+        { carpetaMarcasPropia(s), true } };
+    for (const auto &[carpeta, deUsuario] : carpetas) {
+        // A link at the folder's name leads elsewhere: nothing there is a mark.
+        if (carpeta.isEmpty() || !esCarpetaReal(carpeta, deUsuario))
             continue;
         const QDir d(carpeta);
         const QStringList archivos = d.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
@@ -1186,9 +1237,13 @@ QString ClsBaseDatos::ValorSQL(const QVariant &valor, const QString &delimitador
         return f.isValid() ? LiteralFecha(f) : QStringLiteral("NULL");
     }
     QString t = Recordset::ATexto(valor);
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
     // A NUL byte would end the text early on both engines.
     t.remove(QChar(0));
+    // No delimiter: the value bare, for what the program writes itself (a
+    // number, NULL, an expression), never for a text from outside.
+    if (delimitador.isEmpty())
+        return t;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 

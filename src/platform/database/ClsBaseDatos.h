@@ -139,7 +139,8 @@ public:
                        const QString &valorDefecto = QString());
 
     // An SQL literal: delimiter "'" quotes the text (apostrophes doubled),
-    // "@" gives a number (0 when the text is not one), "#" a date literal.
+    // "@" gives a number (0 when the text is not one), "#" a date literal,
+    // an empty one the value bare (only for what the program writes itself).
     QString ValorSQL(const QVariant &valor, const QString &delimitador = QStringLiteral("'")) const;
 
     // Transactions.

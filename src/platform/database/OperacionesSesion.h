@@ -21,18 +21,20 @@ bool EjecutarSinEspera(ClsBaseDatos &s, const QString &sql, const QVariantList &
 // advisory lock of the connection, taken again when the connection is opened
 // again; SQLite: a locked file in a folder beside the database file, named
 // after the file's canonical path so that a link to it finds the same
-// folder, or in a folder of the user's own when that one cannot be made).
-// The same text for the session's whole life; empty when no mark can be had.
+// folder, or, when that one cannot be made or a link stands at its name, in
+// a folder of the user's own that the mark names, so that a run under
+// another HOME or XDG_STATE_HOME finds it). The same text for the session's
+// whole life; empty when no mark can be had.
 QString MarcaDeVida(ClsBaseDatos &s);
 // Whether the process that took `marca` (with MarcaDeVida, on the database
 // of `s`) still lives; the session's own mark lives. A text that is no such
 // mark is taken as dead; a mark that cannot be asked after (another user's
-// own folder among them), as alive.
+// own folder, a folder that is gone, a link at the folder's name), as alive.
 bool MarcaViva(ClsBaseDatos &s, const QString &marca);
 // On SQLite, removes the lock files of the marks on the database of `s`
 // whose processes are gone, also those of processes that ended before they
-// wrote anything under their mark. Nothing on PostgreSQL, whose marks go
-// with their connections.
+// wrote anything under their mark; a link at a marks folder's name is not
+// followed. Nothing on PostgreSQL, whose marks go with their connections.
 void BorraMarcasMuertas(ClsBaseDatos &s);
 
 // Checks the SQLite file of `s` for damage with a quick check of its pages

@@ -79,7 +79,16 @@ struct FilaStock
     QString serie;
     double cantidad = 0;
 
-    void agrega(const QString &nombre, const QVariant &valor) { columnas.append({ nombre, valor }); }
+    // Every number column of the table keeps ten-thousandths: a number goes
+    // in at that precision on both engines (SQLite would keep a typed fifth
+    // decimal that the server rounds away).
+    void agrega(const QString &nombre, const QVariant &valor)
+    {
+        columnas.append({ nombre,
+            valor.typeId() == QMetaType::Double
+                ? QVariant(ModGlobal::RedondeoGuardado(valor.toDouble()))
+                : valor });
+    }
 
     SentenciaAsiento sentencia() const
     {
@@ -834,7 +843,7 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
     r.deposito = deposito;
     r.lote = lote.trimmed().isEmpty() ? QString() : lote;
     r.serie = serie.trimmed().isEmpty() ? QString() : serie;
-    r.cantidad = q;
+    r.cantidad = ModGlobal::RedondeoGuardado(q);
     m_filas.append(r);
     return std::nullopt;
 }
@@ -1007,7 +1016,7 @@ std::optional<Falla> Actualizacion::filaDescarga(int f, bool propia, const QStri
     r.articulo = codigoFila;
     r.deposito = deposito;
     r.lote = propia || lote.trimmed().isEmpty() ? QString() : codigo(lote, 25);
-    r.cantidad = cantidadFila;
+    r.cantidad = ModGlobal::RedondeoGuardado(cantidadFila);
     m_filas.append(r);
     return std::nullopt;
 }

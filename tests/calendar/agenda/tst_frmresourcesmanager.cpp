@@ -1,4 +1,5 @@
 #include "calendar/agenda/frmResourcesManager.h"
+#include "calendar/storage/frmCalendarDataChooser.h"
 #include "platform/calendar/CalendarResources.h"
 #include "support/ControlesDePrueba.h"
 
@@ -8,7 +9,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tarvisol::agenda;
@@ -56,6 +59,8 @@ class TstFrmResourcesManager : public QObject
 private slots:
     void vacio();
     void proveedores();
+    void elegidorEnElTipoAbierto_data();
+    void elegidorEnElTipoAbierto();
     void recursosConAceptarYCancelar();
     void nombreAutomatico();
     void configuracionGuardada();
@@ -100,6 +105,41 @@ void TstFrmResourcesManager::proveedores()
     v.boton("btnDPRemove")->click();
     QCOMPARE(m.DataProvidersCount(), 2);
     QCOMPARE(filas(v.lista("lstDataProviders")).last(), QStringLiteral("1: Provider=Custom;DSN=c"));
+}
+
+void TstFrmResourcesManager::elegidorEnElTipoAbierto_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::newRow("la base del programa") << int(frmCalendarDataChooser::SQLServer);
+    QTest::newRow("un archivo") << int(frmCalendarDataChooser::Memoria);
+    QTest::newRow("MySQL") << int(frmCalendarDataChooser::MySQL);
+}
+
+// "Add..." opens the chooser on the type of the store the calendar has
+// open; cancelled, it adds nothing.
+void TstFrmResourcesManager::elegidorEnElTipoAbierto()
+{
+    QFETCH(int, tipo);
+    CalendarResourcesManager m;
+    frmResourcesManager d(&m);
+    d.TipoProveedorActivo = tipo;
+    int marcado = 0;
+    QTimer espera;
+    connect(&espera, &QTimer::timeout, &espera, [&] {
+        auto *elector = qobject_cast<frmCalendarDataChooser *>(QApplication::activeModalWidget());
+        if (!elector)
+            return;
+        espera.stop();
+        for (int t = 1; t <= 5; ++t) {
+            if (elector->Opcion(t)->isChecked())
+                marcado = t;
+        }
+        hijo<QPushButton>(*elector, "btnCancel")->click();
+    });
+    espera.start(10);
+    hijo<QPushButton>(d, "btnDPAdd")->click();
+    QCOMPARE(marcado, tipo);
+    QCOMPARE(m.DataProvidersCount(), 0);
 }
 
 // Resources added, renamed and removed reach the manager at once, with OK

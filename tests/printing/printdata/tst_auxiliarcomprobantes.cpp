@@ -145,6 +145,8 @@ private slots:
     void sesionMuerta();
     void marcasDelArchivo_data();
     void marcasDelArchivo();
+    void marcaEnOtraCasa_data();
+    void marcaEnOtraCasa();
 };
 
 // The golden rows of a work order, in ID order, with its words and header on
@@ -526,6 +528,9 @@ void tst_AuxiliarComprobantes::marcasDelArchivo_data()
     QTest::newRow("un archivo en lugar de la carpeta, la viva por un enlace")
         << "viva" << "archivo";
     QTest::newRow("la carpeta de marcas sin escritura") << "" << "solo lectura";
+    QTest::newRow("un enlace en lugar de la carpeta de marcas") << "" << "enlace";
+    QTest::newRow("un enlace en lugar de la carpeta, la muerta por un enlace")
+        << "muerta" << "enlace";
 }
 
 // Program sessions on one SQLite file, one of them reaching it through a
@@ -559,6 +564,19 @@ void tst_AuxiliarComprobantes::marcasDelArchivo()
     } else if (estorbo == QLatin1String("solo lectura")) {
         QVERIFY(QDir().mkdir(carpetaMarcas));
         QVERIFY(QFile::setPermissions(carpetaMarcas, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    // A link at the folder's name, to a folder holding files named as lock
+    // files that nobody holds: not the marks' folder, and nothing of it goes.
+    const QString ajena = b.carpeta + QStringLiteral("/ajena");
+    const QStringList plantados { QStringLiteral("0123456789abcdef01234567.lock"),
+        QStringLiteral("0123456789abcdef0123456789abcdef.lock") };
+    if (estorbo == QLatin1String("enlace")) {
+        QVERIFY(QDir().mkdir(ajena));
+        for (const QString &p : plantados) {
+            QFile f(ajena + QLatin1Char('/') + p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(ajena, carpetaMarcas));
     }
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &g = ModGlobal::BaseDatos();
@@ -605,10 +623,18 @@ void tst_AuxiliarComprobantes::marcasDelArchivo()
     // The marks left are those of the two sessions alive, where they went.
     QStringList marcas;
     for (const QString &carpeta : { carpetaMarcas, estado }) {
+        if (QFileInfo(carpeta).isSymLink())
+            continue;
         QDirIterator it(carpeta, { QStringLiteral("*.lock") }, QDir::Files | QDir::Hidden,
             QDirIterator::Subdirectories);
         while (it.hasNext())
             marcas << it.next();
+    }
+    if (estorbo == QLatin1String("enlace")) {
+        QStringList quedan = QDir(ajena).entryList(QDir::Files | QDir::Hidden);
+        quedan.sort();
+        QCOMPARE(quedan, plantados);
+        QVERIFY(QFileInfo(carpetaMarcas).isSymLink());
     }
     QCOMPARE(marcas.size(), 2);
     for (const QString &m : std::as_const(marcas))
@@ -618,6 +644,108 @@ void tst_AuxiliarComprobantes::marcasDelArchivo()
     QCOMPARE(sesiones[0].state(), QProcess::Running);
     sesiones[0].kill();
     QVERIFY(sesiones[0].waitForFinished(30000));
+}
+
+void tst_AuxiliarComprobantes::marcaEnOtraCasa_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(": otro XDG_STATE_HOME")))
+            << m << "estado";
+        QTest::newRow(qPrintable(m + QStringLiteral(": otro HOME"))) << m << "casa";
+    }
+    QTest::newRow("sqlite: la carpeta de la marca se movió") << "sqlite" << "movida";
+}
+
+// A program session whose mark lives in the user's own folders (on SQLite
+// where the folder beside the file cannot be made) keeps its rows while it
+// lives through the run of the same user under another HOME or
+// XDG_STATE_HOME; a mark whose folder is gone cannot be asked after and is
+// alive too. Once the session is killed, the next run removes its rows.
+void tst_AuxiliarComprobantes::marcaEnOtraCasa()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    prueba::BaseDePrueba b(motor);
+    struct Restituye
+    {
+        QByteArray casa = qgetenv("HOME");
+        QByteArray estado = qgetenv("XDG_STATE_HOME");
+        ~Restituye()
+        {
+            qputenv("HOME", casa);
+            qputenv("XDG_STATE_HOME", estado);
+        }
+    } restituye;
+    // The session's folders and this run's.
+    const QString suya = b.carpeta + QStringLiteral("/suya");
+    const QString nuestra = b.carpeta + QStringLiteral("/nuestra");
+    QVERIFY(QDir().mkpath(suya) && QDir().mkpath(nuestra));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    QString estadoSuyo = suya + QStringLiteral("/tarvisol");
+    if (caso == QLatin1String("casa")) {
+        entorno.insert(QStringLiteral("HOME"), suya);
+        entorno.remove(QStringLiteral("XDG_STATE_HOME"));
+        estadoSuyo = suya + QStringLiteral("/.local/state/tarvisol");
+        qputenv("HOME", QFile::encodeName(nuestra));
+        qunsetenv("XDG_STATE_HOME");
+    } else {
+        entorno.insert(QStringLiteral("XDG_STATE_HOME"), suya);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(nuestra));
+    }
+    if (motor == QLatin1String("sqlite")) {
+        // A file at the name of the folder beside the database.
+        QFile f(QFileInfo(b.base).canonicalFilePath() + QStringLiteral("-sesiones"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(llenaOrdenDeTrabajo(g));
+
+    const QString clave = QStringLiteral("SUYA|ANA");
+    QProcess sesion;
+    sesion.setProcessEnvironment(entorno);
+    sesion.start(QStringLiteral(AYUDANTE_IMPRESION),
+        { b.servidor, QString::number(b.puerto), b.base, b.usuario, QStringLiteral("0"), clave,
+            QStringLiteral("000100000010A"), QStringLiteral("0"), QStringLiteral("-") });
+    while (!sesion.canReadLine() && sesion.state() != QProcess::NotRunning)
+        sesion.waitForReadyRead(1000);
+    const QByteArray linea = sesion.readLine().trimmed();
+    QVERIFY2(linea == "lleno", (linea + sesion.readAllStandardError()).constData());
+    const qlonglong filas = filasDe(g, clave);
+    QVERIFY(filas > 10);
+    const QString marca = g.AbrirRecordset(QStringLiteral("SELECT DISTINCT SESION FROM "
+                                                         "AUX_MV_CPTE WHERE USUARIO = ?"),
+                               { clave })
+                              .Valor(0)
+                              .toString();
+    if (motor == QLatin1String("sqlite")) {
+        QVERIFY2(marca.startsWith(QStringLiteral("su:")), qPrintable(marca));
+        QCOMPARE(QDir(estadoSuyo + QStringLiteral("/sesiones"))
+                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                     .size(),
+            1);
+    }
+    const QString movida = estadoSuyo + QStringLiteral("-movida");
+    if (caso == QLatin1String("movida"))
+        QVERIFY(QDir().rename(estadoSuyo, movida));
+
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0", 3));
+    QCOMPARE(filasDe(g, clave), filas);
+    QCOMPARE(filasDe(g, Puesto), filas);
+    QVERIFY(tarvisol::db::MarcaViva(g, marca));
+
+    sesion.kill();
+    QVERIFY(sesion.waitForFinished(30000));
+    if (caso == QLatin1String("movida"))
+        QVERIFY(QDir().rename(movida, estadoSuyo));
+    // The server ends the killed session's connection on its own time.
+    QTRY_VERIFY_WITH_TIMEOUT(!tarvisol::db::MarcaViva(g, marca), 30000);
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000010", "A", "0", 3));
+    QCOMPARE(filasDe(g, clave), 0);
+    QCOMPARE(filasDe(g, Puesto), filas);
 }
 
 QTEST_MAIN(tst_AuxiliarComprobantes)
