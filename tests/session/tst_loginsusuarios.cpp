@@ -61,12 +61,10 @@ private slots:
     void filasAjenas();
     void esquemaPublico_data();
     void esquemaPublico();
-    void objetosPlantados_data();
     void objetosPlantados();
     void estadisticaCerrada_data();
     void estadisticaCerrada();
     void grupoDeOtraEmpresa();
-    void usuarioAntesQueLaDuena();
     void nombresSinChoques_data();
     void nombresSinChoques();
     void empresasDeNombreLargo();
@@ -921,28 +919,19 @@ void TstLoginsUsuarios::esquemaPublico()
     QVERIFY(b.sesion().Ejecutar(QStringLiteral("CREATE TABLE public.tst_nueva (id integer)")));
 }
 
-void TstLoginsUsuarios::objetosPlantados_data()
-{
-    QTest::addColumn<bool>("enEstadistica");
-    QTest::addColumn<QString>("funcion");
-    QTest::newRow("base de la empresa: upper(citext) y una tabla") << false << "upper(citext)";
-    QTest::newRow("base de estadísticas: upper(text) y una tabla") << true << "upper(text)";
-}
-
 // What a login of the group made in the schema public while it was open (a
 // server before 15, or a database upgraded from one) stays once it is
 // closed: `instala` stops and names it, and no session of the program runs
-// where it is. The company's database refuses every start; the statistics
-// database is left unused, and the user is told what is there.
+// where it is. The company's database refuses every start; once its objects
+// are gone, the statistics database's leave that one unused, and each user
+// is told what is there.
 void TstLoginsUsuarios::objetosPlantados()
 {
-    QFETCH(bool, enEstadistica);
-    QFETCH(QString, funcion);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     const QString bea = nombre("bea");
-    const QString base = enEstadistica ? nombre("estbase") : b.base;
+    const QString estadistica = nombre("estbase");
     m_roles << bea << ModGlobal::GrupoDeLaBase(b.base);
     QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
     QCOMPARE(script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo, 0);
@@ -950,55 +939,68 @@ void TstLoginsUsuarios::objetosPlantados()
     QVERIFY(iniciaDuena(b));
     ModGlobal::ReiniciaProceso();
 
-    // The schema opened again, as an older server had it, and Bea plants
-    // (what she made goes before her login does).
-    const auto quita = qScopeGuard([&] {
-        administrador(base)->Ejecutar(
-            QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea)));
-    });
-    QVERIFY(administrador(base)->Ejecutar(
-        QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC")));
+    // Both schemas opened again, as an older server had them, and Bea plants
+    // in each (what she made goes before her login does).
+    struct Plantado
     {
+        QString base;
+        QString funcion;
+    };
+    const Plantado plantados[] = { { b.base, QStringLiteral("upper(citext)") },
+        { estadistica, QStringLiteral("upper(text)") } };
+    const auto quita = qScopeGuard([&] {
+        for (const Plantado &p : plantados)
+            administrador(p.base)->Ejecutar(
+                QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea)));
+    });
+    for (const Plantado &p : plantados) {
+        QVERIFY(administrador(p.base)->Ejecutar(
+            QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC")));
         ClsBaseDatos suya;
         b.configura(suya);
-        suya.BaseDeDatos = base;
+        suya.BaseDeDatos = p.base;
         suya.Usuario = bea;
         suya.Clave = QStringLiteral("clave-login-bea");
         QVERIFY(suya.Conectar(false));
         QVERIFY(suya.Ejecutar(QStringLiteral("CREATE FUNCTION public.%1 RETURNS text "
                                              "LANGUAGE sql AS 'SELECT ''plantada'''")
-                                  .arg(funcion)));
+                                  .arg(p.funcion)));
         QVERIFY(suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_plantada (x integer)")));
     }
-    const auto nombra = [&](const QString &texto) {
-        return texto.contains(QStringLiteral("public.") + funcion)
+    const auto nombra = [&](const QString &texto, const Plantado &p) {
+        return texto.contains(QStringLiteral("public.") + p.funcion)
             && texto.contains(QStringLiteral("public.tst_plantada")) && texto.contains(bea);
     };
 
     const Salida s = script({ "instala", b.usuario, b.base });
-    QVERIFY2(s.codigo == 1 && nombra(s.error) && s.error.contains(QStringLiteral("No se cambió")),
+    QVERIFY2(s.codigo == 1 && nombra(s.error, plantados[0]) && nombra(s.error, plantados[1])
+            && s.error.contains(QStringLiteral("No se cambió")),
         qPrintable(s.texto + s.error));
-    // It changed nothing: the schema is still open.
-    QCOMPARE(administrador(base)->AbrirRecordset(QStringLiteral(
-        "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') THEN 1 ELSE 0 END"))
-                 .Valor(0).toInt(), 1);
+    // It changed nothing: the schemas are still open.
+    for (const Plantado &p : plantados)
+        QCOMPARE(administrador(p.base)->AbrirRecordset(QStringLiteral(
+            "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') "
+            "THEN 1 ELSE 0 END")).Valor(0).toInt(), 1);
 
-    for (const auto &[login, clave] : { std::pair { b.usuario, b.clave.toUtf8() },
-             std::pair { bea, QByteArray("clave-login-bea") } }) {
-        prueba::AvisosGuionados avisos;
-        const bool entro = iniciaComo(b, b.base, login, clave);
-        if (enEstadistica) {
-            QVERIFY2(entro, qPrintable(ModGlobal::MotivoSinSesion()));
-            QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
-            QCOMPARE(avisos.mostrados.size(), 1);
-            QVERIFY2(nombra(avisos.mostrados.first().texto),
-                qPrintable(avisos.mostrados.first().texto));
-        } else {
-            QVERIFY(!entro);
-            QVERIFY2(nombra(ModGlobal::MotivoSinSesion()), qPrintable(ModGlobal::MotivoSinSesion()));
-        }
-        ModGlobal::ReiniciaProceso();
+    const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
+        { bea, QByteArray("clave-login-bea") } };
+    prueba::AvisosGuionados avisos;
+    for (const auto &[login, clave] : logins) {
+        QVERIFY(!iniciaComo(b, b.base, login, clave));
+        QVERIFY2(nombra(ModGlobal::MotivoSinSesion(), plantados[0]),
+            qPrintable(ModGlobal::MotivoSinSesion()));
     }
+    QVERIFY(administrador(b.base)->Ejecutar(
+        QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea))));
+    for (const auto &[login, clave] : logins) {
+        avisos.mostrados.clear();
+        QVERIFY2(iniciaComo(b, b.base, login, clave), qPrintable(ModGlobal::MotivoSinSesion()));
+        QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY2(nombra(avisos.mostrados.first().texto, plantados[1]),
+            qPrintable(avisos.mostrados.first().texto));
+    }
+    ModGlobal::ReiniciaProceso();
 }
 
 void TstLoginsUsuarios::estadisticaCerrada_data()
@@ -1067,7 +1069,8 @@ void TstLoginsUsuarios::estadisticaCerrada()
 // A database named as another company's cut group name (its first bytes
 // and the hash) gets that company's group from the name alone: `instala`
 // stops there, and so does a start, the owner's (which would grant it the
-// tables) and the other company's user's; that company keeps its own.
+// tables) and the other company's user's; that company keeps its own. And
+// its user, starting before its owner ever did, is told what to do.
 void TstLoginsUsuarios::grupoDeOtraEmpresa()
 {
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
@@ -1089,12 +1092,30 @@ void TstLoginsUsuarios::grupoDeOtraEmpresa()
                                         qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))));
     QCOMPARE(script({ "instala", b.usuario, suya }).codigo, 0);
     QCOMPARE(script({ "usuario", ana, suya }, "clave-ana\n").codigo, 0);
+    prueba::AvisosGuionados avisos;
+
+    // Ana before the owner's first start is told in Spanish alone what to
+    // do; the server's words go to the error log.
+    const QString ruta = ModGlobal::RutaLogErrores();
+    const qint64 desde = QFileInfo(ruta).size();
+    QVERIFY(!iniciaComo(b, suya, ana, "clave-ana"));
+    const QString motivo = ModGlobal::MotivoSinSesion();
+    QVERIFY2(motivo.contains(QStringLiteral("login dueño de la base"))
+            && !motivo.contains(QStringLiteral("permission"), Qt::CaseInsensitive)
+            && !motivo.contains(QStringLiteral("42501")),
+        qPrintable(motivo));
+    QFile log(ruta);
+    QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(desde));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    QVERIFY2(lineas.contains(QStringLiteral("permission denied"), Qt::CaseInsensitive)
+            && lineas.contains(QStringLiteral("login dueño de la base")),
+        qPrintable(lineas));
+
     QVERIFY(iniciaComo(b, suya, b.usuario, b.clave.toUtf8()));
     const Salida s = script({ "instala", b.usuario, otra });
     QVERIFY2(s.codigo == 1 && s.error.contains(QStringLiteral("ya sirve a la base")),
         qPrintable(s.error));
 
-    prueba::AvisosGuionados avisos;
     for (const auto &[login, clave] : { std::pair { b.usuario, b.clave.toUtf8() },
              std::pair { ana, QByteArray("clave-ana") } }) {
         QVERIFY(!iniciaComo(b, otra, login, clave));
@@ -1109,36 +1130,6 @@ void TstLoginsUsuarios::grupoDeOtraEmpresa()
                        "AND has_table_privilege(?, c.oid, 'SELECT')"),
         { grupo }).Valor(0).toInt(), 0);
     QVERIFY(iniciaComo(b, suya, ana, "clave-ana"));
-    QVERIFY(avisos.mostrados.isEmpty());
-    ModGlobal::ReiniciaProceso();
-}
-
-// A user's login that starts before the owner's first start is told in
-// Spanish alone what to do; the server's words go to the error log.
-void TstLoginsUsuarios::usuarioAntesQueLaDuena()
-{
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
-    REQUIERE_BASE(b);
-    const QString ana = nombre("ana");
-    m_roles << ana << ModGlobal::GrupoDeLaBase(b.base);
-    QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
-    QCOMPARE(script({ "usuario", ana, b.base }, "clave-ana\n").codigo, 0);
-    const QString ruta = ModGlobal::RutaLogErrores();
-    const qint64 desde = QFileInfo(ruta).size();
-    prueba::AvisosGuionados avisos;
-    QVERIFY(!iniciaComo(b, b.base, ana, "clave-ana"));
-    const QString motivo = ModGlobal::MotivoSinSesion();
-    QVERIFY2(motivo.contains(QStringLiteral("login dueño de la base"))
-            && !motivo.contains(QStringLiteral("permission"), Qt::CaseInsensitive)
-            && !motivo.contains(QStringLiteral("42501")),
-        qPrintable(motivo));
-    QFile log(ruta);
-    QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(desde));
-    const QString lineas = QString::fromUtf8(log.readAll());
-    QVERIFY2(lineas.contains(QStringLiteral("permission denied"), Qt::CaseInsensitive)
-            && lineas.contains(QStringLiteral("login dueño de la base")),
-        qPrintable(lineas));
     QVERIFY(avisos.mostrados.isEmpty());
     ModGlobal::ReiniciaProceso();
 }
