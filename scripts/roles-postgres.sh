@@ -22,7 +22,9 @@
 #       logins: CONNECT is taken from PUBLIC and given to its group and to
 #       PROPIETARIO, the program's login that owns the tables. In each BASE
 #       and in the statistics database only PROPIETARIO may create objects in
-#       the schema public. Everything is checked before anything is changed.
+#       the schema public; the script stops, naming them, where a database
+#       already holds there objects that neither PROPIETARIO nor an extension
+#       owns. Everything is checked before anything is changed.
 #   scripts/roles-postgres.sh estadistica
 #       Gives the statistics login a new password and prints its INI line.
 #   scripts/roles-postgres.sh usuario NOMBRE [BASE]
@@ -95,6 +97,65 @@ otra_base_del_grupo() {
 SELECT d.datname FROM pg_database d, aclexplode(d.datacl) a, pg_roles r
 WHERE r.oid = a.grantee AND r.rolname = :'g' AND a.privilege_type = 'CONNECT'
   AND d.datname NOT IN (:'b', :'e') ORDER BY 1 LIMIT 1;
+SQL
+}
+# What database BASE holds, where the program's statements look for their
+# functions, operators, types and tables (the schema public, the search path
+# and the schemas named after a role, the "$user" of its sessions), that
+# neither PROPIETARIO, the database's owner, nor an extension owns: a login
+# may have made it while public was open to every login, and it would run
+# with the rights of whoever's session picks it. One line each, as the
+# program names them when it refuses to start.
+objetos_ajenos() {
+    sql_en "$1" -tA -v p="$2" <<'SQL'
+WITH d AS (SELECT b.datdba AS base, COALESCE((SELECT c.relowner FROM pg_class c
+      JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'
+      AND c.relname = 'ta_configuracion'), b.datdba) AS tablas
+    FROM pg_database b WHERE b.datname = current_database()),
+e AS (SELECT n.oid, n.nspname, n.nspowner FROM pg_namespace n
+    WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%'
+      AND (n.nspname = 'public' OR n.nspname = ANY (current_schemas(false))
+        OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = n.nspname))),
+o AS (SELECT 'pg_namespace'::regclass AS clase, e.oid, 'esquema' AS tipo,
+      quote_ident(e.nspname) AS nombre, e.nspowner AS dueno, e.nspname AS esquema
+    FROM e WHERE e.nspname <> 'public'
+  UNION ALL SELECT 'pg_class'::regclass, c.oid, CASE c.relkind WHEN 'v' THEN 'vista'
+      WHEN 'm' THEN 'vista materializada' WHEN 'S' THEN 'secuencia'
+      WHEN 'f' THEN 'tabla foránea' ELSE 'tabla' END,
+      quote_ident(e.nspname) || '.' || quote_ident(c.relname), c.relowner, e.nspname
+    FROM pg_class c JOIN e ON e.oid = c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')
+  UNION ALL SELECT 'pg_proc'::regclass, p.oid, CASE p.prokind WHEN 'p' THEN 'procedimiento'
+      WHEN 'a' THEN 'función de agregado' ELSE 'función' END,
+      quote_ident(e.nspname) || '.' || quote_ident(p.proname) || '('
+        || pg_get_function_identity_arguments(p.oid) || ')', p.proowner, e.nspname
+    FROM pg_proc p JOIN e ON e.oid = p.pronamespace
+  UNION ALL SELECT 'pg_operator'::regclass, p.oid, 'operador',
+      quote_ident(e.nspname) || '.' || p.oprname || '(' || CASE WHEN p.oprleft = 0
+        THEN 'NONE' ELSE format_type(p.oprleft, NULL) END || ', '
+        || format_type(p.oprright, NULL) || ')', p.oprowner, e.nspname
+    FROM pg_operator p JOIN e ON e.oid = p.oprnamespace
+  UNION ALL SELECT 'pg_type'::regclass, t.oid, 'tipo',
+      quote_ident(e.nspname) || '.' || quote_ident(t.typname), t.typowner, e.nspname
+    FROM pg_type t JOIN e ON e.oid = t.typnamespace WHERE NOT EXISTS (SELECT 1 FROM pg_depend i
+      WHERE i.classid = 'pg_type'::regclass AND i.objid = t.oid AND i.deptype = 'i')
+  UNION ALL SELECT 'pg_conversion'::regclass, v.oid, 'conversión',
+      quote_ident(e.nspname) || '.' || quote_ident(v.conname), v.conowner, e.nspname
+    FROM pg_conversion v JOIN e ON e.oid = v.connamespace
+  UNION ALL SELECT 'pg_collation'::regclass, l.oid, 'intercalación',
+      quote_ident(e.nspname) || '.' || quote_ident(l.collname), l.collowner, e.nspname
+    FROM pg_collation l JOIN e ON e.oid = l.collnamespace
+  UNION ALL SELECT 'pg_ts_config'::regclass, f.oid, 'configuración de búsqueda de texto',
+      quote_ident(e.nspname) || '.' || quote_ident(f.cfgname), f.cfgowner, e.nspname
+    FROM pg_ts_config f JOIN e ON e.oid = f.cfgnamespace
+  UNION ALL SELECT 'pg_ts_dict'::regclass, y.oid, 'diccionario de búsqueda de texto',
+      quote_ident(e.nspname) || '.' || quote_ident(y.dictname), y.dictowner, e.nspname
+    FROM pg_ts_dict y JOIN e ON e.oid = y.dictnamespace)
+SELECT o.tipo || ' ' || o.nombre || ' (de ' || pg_get_userbyid(o.dueno) || ')'
+FROM o, d WHERE o.dueno NOT IN (d.base, d.tablas) AND pg_get_userbyid(o.dueno) <> :'p'
+  AND NOT (o.esquema <> 'public' AND o.esquema = pg_get_userbyid(o.dueno))
+  AND NOT EXISTS (SELECT 1 FROM pg_depend x WHERE x.classid = o.clase AND x.objid = o.oid
+    AND x.deptype = 'e')
+ORDER BY 1;
 SQL
 }
 # Only PROPIETARIO creates objects in the schema public of database BASE
@@ -233,6 +294,18 @@ instala)
                 "no se cambió nada. Cada empresa necesita un grupo propio; consulte docs/postgresql.md"
         fi
     done
+    # Closing the schema public leaves what was made there while it was
+    # open: the administrator looks at it first (docs/postgresql.md).
+    ajenos=""
+    for base in "$@" "$base_estadistica"; do
+        [ "$base" != "$base_estadistica" ] || existe_base "$base" || continue
+        lista=$(objetos_ajenos "$base" "$propietario") \
+            || falla "no se pudo revisar el esquema public de la base \"$base\"; no se cambió nada"
+        [ -z "$lista" ] || ajenos+="La base \"$base\":"$'\n'"$(sed 's/^/  /' <<<"$lista")"$'\n'
+    done
+    [ -z "$ajenos" ] || falla "hay objetos que no son de $propietario ni de una extensión donde" \
+        "el programa busca los suyos (un login pudo crearlos mientras el esquema public estaba" \
+        "abierto a todos, y el programa los ejecutaría con los derechos de quien lo usa):"$'\n'"$ajenos""No se cambió nada: revíselos y bórrelos (docs/postgresql.md) y vuelva a ejecutar instala."
     if ! existe_rol "$estadistica"; then
         nueva_clave_estadistica
     else
@@ -324,7 +397,7 @@ agrega)
     echo "Login $nombre agregado al grupo $grupo."
     ;;
 *)
-    sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,43p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -145,12 +145,24 @@ bool hayPolitica(db::ClsBaseDatos &s, const QString &politica)
     return !rs.Eof();
 }
 
+// True when the group reads and writes the statistics configuration, as a
+// session of the statistics database reads it.
+bool grupoTieneSuTabla(db::ClsBaseDatos &s, const QString &grupo)
+{
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT 1 WHERE has_table_privilege(?, 'public.ta_configuracion', "
+                       "'SELECT, INSERT, UPDATE, DELETE')"),
+        { grupo });
+    s.Conexion().Errors.Clear();
+    return !rs.Eof();
+}
+
 // The rights in the statistics database, given by its owner (the program's
 // login that made it) once: nobody but the owner, the program's users (the
 // group role) and the statistics login may connect; the program's users
 // read and write it all; the statistics login reads the configuration and
 // writes only its own keys (row security), never the backup's settings.
-void concedeDerechos(const QString &nombre, const QString &login)
+void concedeDerechos(const QString &nombre, const QString &login, bool revisar = false)
 {
     db::ClsBaseDatos &principal = BaseDatos();
     const db::Recordset duena = principal.AbrirRecordset(
@@ -164,8 +176,11 @@ void concedeDerechos(const QString &nombre, const QString &login)
     const bool hayGrupo = !grupo.isEmpty();
     const bool hayLogin = existeRol(principal, login);
     // Rights found in place spare the owner's log-in (a second log-in on
-    // every start).
-    if (DerechosEstadisticaEnSuSitio(principal, nombre, hayGrupo ? grupo : QString(),
+    // every start); what only the database itself shows (its schema's
+    // rights, the group's table) the statistics session reads once open,
+    // and asks again (`revisar`) when it is not in place.
+    if (!revisar
+        && DerechosEstadisticaEnSuSitio(principal, nombre, hayGrupo ? grupo : QString(),
             hayLogin ? login.toLower() : QString()))
         return;
 
@@ -187,6 +202,7 @@ void concedeDerechos(const QString &nombre, const QString &login)
                        "'CONNECT') THEN 1 ELSE 0 END"));
     propietario.Conexion().Errors.Clear();
     const bool completo = !publico.Eof() && publico.Valor(0).toInt() == 0
+        && (!hayGrupo || grupoTieneSuTabla(propietario, grupo))
         && hayPolitica(propietario, QStringLiteral("lee_todos"))
         && (!hayLogin || hayPolitica(propietario, politicaLogin))
         && (!hayGrupo || hayPolitica(propietario, politicaGrupo));
@@ -201,8 +217,8 @@ void concedeDerechos(const QString &nombre, const QString &login)
         if (hayGrupo) {
             sentencias << QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2")
                        << QStringLiteral("GRANT USAGE ON SCHEMA public TO %2")
-                       << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES "
-                                         "IN SCHEMA public TO %2")
+                       << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE "
+                                         "ON TA_CONFIGURACION TO %2")
                        << QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES "
                                          "IN SCHEMA public TO %2")
                        << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
@@ -324,6 +340,46 @@ bool leeTiempoEspera(const QString &valor, qint16 &segundos)
     return true;
 }
 
+// What the open statistics session finds in its database: what another
+// login left where its statements look (then the session is not used, and
+// the user is told what it is), and at the owner's start whether the schema
+// is still closed and the group still has its table (else the owner's pass
+// runs again).
+void revisaEstadistica(const QString &nombre, const QString &login)
+{
+    db::ClsBaseDatos &estadistica = BaseEstadistica();
+    const QStringList ajenos = ObjetosAjenos(estadistica);
+    if (!ajenos.isEmpty()) {
+        estadistica.Desconectar();
+        const QString texto = QStringLiteral("La base de estadísticas \"") + nombre
+            + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni de una "
+                             "extensión donde las sentencias del programa buscan los suyos: ")
+            + ajenos.join(QStringLiteral("; "))
+            + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public estaba "
+                             "abierto a todos, y el programa los ejecutaría con los derechos de "
+                             "quien lo usa: sigue sin estadísticas. Pida al administrador del "
+                             "servidor que los revise y los borre (docs/postgresql.md).");
+        AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
+        MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+        return;
+    }
+    db::ClsBaseDatos &principal = BaseDatos();
+    const db::Recordset duena = principal.AbrirRecordset(
+        QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? "
+                       "AND pg_get_userbyid(datdba) = current_user"),
+        { nombre.toLower() });
+    principal.Conexion().Errors.Clear();
+    if (duena.Eof())
+        return;
+    const db::Recordset abierto = estadistica.AbrirRecordset(
+        QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = 'public' "
+                       "AND has_schema_privilege('public', oid, 'CREATE')"));
+    estadistica.Conexion().Errors.Clear();
+    const QString grupo = GrupoUsuarios(principal);
+    if (!abierto.Eof() || (!grupo.isEmpty() && !grupoTieneSuTabla(estadistica, grupo)))
+        concedeDerechos(nombre, login, true);
+}
+
 // What follows the statistics session's log-in, on the thread that uses
 // it: a database left without its tables (a first start cut short) is
 // finished, and TiempoEspera is read from its key.
@@ -339,6 +395,9 @@ void terminaEstadistica(const QString &nombre, const QString &login)
             aplicaEsquema(estadistica, rutaEsquema());
         }
     }
+
+    if (estadistica.Conectado() && esPostgres())
+        revisaEstadistica(nombre, login);
 
     if (estadistica.Conectado()) {
         estadistica.Conexion().setDefaultDatabase(nombre);

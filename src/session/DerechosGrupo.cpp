@@ -1,6 +1,7 @@
 #include "session/DerechosGrupo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/BaseEstadistica.h"
 #include "session/ModGlobal.h"
 
 #include <QCryptographicHash>
@@ -33,6 +34,62 @@ const QString kPoliticaSuFila = QStringLiteral("usuario_cambia_su_fila");
 // alone.
 const QString kTablasPropias = QStringLiteral(
     "public.tarvisol_sesiones_usuario, public.tarvisol_retos_clave, public.tarvisol_fallos_clave");
+
+// What the schemas a session looks in hold (the schema public, the
+// session's search path, and any schema named after a role, which is the
+// "$user" of that role's sessions) that neither the tables' owner (or the
+// database's) nor an extension owns; a schema named after a role may hold
+// what that role itself owns, which runs only in its own sessions. The
+// administrator's script asks the same (scripts/roles-postgres.sh).
+const QString kObjetosAjenos = QStringLiteral(
+    "WITH d AS (SELECT b.datdba AS base, COALESCE((SELECT c.relowner FROM pg_class c "
+    "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
+    "AND c.relname = 'ta_configuracion'), b.datdba) AS tablas "
+    "FROM pg_database b WHERE b.datname = current_database()), "
+    "e AS (SELECT n.oid, n.nspname, n.nspowner FROM pg_namespace n "
+    "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' "
+    "AND (n.nspname = 'public' OR n.nspname = ANY (current_schemas(false)) "
+    "OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = n.nspname))), "
+    "o AS (SELECT 'pg_namespace'::regclass AS clase, e.oid, 'esquema' AS tipo, "
+    "quote_ident(e.nspname) AS nombre, e.nspowner AS dueno, e.nspname AS esquema "
+    "FROM e WHERE e.nspname <> 'public' "
+    "UNION ALL SELECT 'pg_class'::regclass, c.oid, CASE c.relkind WHEN 'v' THEN 'vista' "
+    "WHEN 'm' THEN 'vista materializada' WHEN 'S' THEN 'secuencia' "
+    "WHEN 'f' THEN 'tabla foránea' ELSE 'tabla' END, "
+    "quote_ident(e.nspname) || '.' || quote_ident(c.relname), c.relowner, e.nspname "
+    "FROM pg_class c JOIN e ON e.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') "
+    "UNION ALL SELECT 'pg_proc'::regclass, p.oid, CASE p.prokind WHEN 'p' THEN 'procedimiento' "
+    "WHEN 'a' THEN 'función de agregado' ELSE 'función' END, "
+    "quote_ident(e.nspname) || '.' || quote_ident(p.proname) || '(' "
+    "|| pg_get_function_identity_arguments(p.oid) || ')', p.proowner, e.nspname "
+    "FROM pg_proc p JOIN e ON e.oid = p.pronamespace "
+    "UNION ALL SELECT 'pg_operator'::regclass, p.oid, 'operador', "
+    "quote_ident(e.nspname) || '.' || p.oprname || '(' || CASE WHEN p.oprleft = 0 "
+    "THEN 'NONE' ELSE format_type(p.oprleft, NULL) END || ', ' "
+    "|| format_type(p.oprright, NULL) || ')', p.oprowner, e.nspname "
+    "FROM pg_operator p JOIN e ON e.oid = p.oprnamespace "
+    "UNION ALL SELECT 'pg_type'::regclass, t.oid, 'tipo', "
+    "quote_ident(e.nspname) || '.' || quote_ident(t.typname), t.typowner, e.nspname "
+    "FROM pg_type t JOIN e ON e.oid = t.typnamespace WHERE NOT EXISTS (SELECT 1 FROM pg_depend i "
+    "WHERE i.classid = 'pg_type'::regclass AND i.objid = t.oid AND i.deptype = 'i') "
+    "UNION ALL SELECT 'pg_conversion'::regclass, v.oid, 'conversión', "
+    "quote_ident(e.nspname) || '.' || quote_ident(v.conname), v.conowner, e.nspname "
+    "FROM pg_conversion v JOIN e ON e.oid = v.connamespace "
+    "UNION ALL SELECT 'pg_collation'::regclass, l.oid, 'intercalación', "
+    "quote_ident(e.nspname) || '.' || quote_ident(l.collname), l.collowner, e.nspname "
+    "FROM pg_collation l JOIN e ON e.oid = l.collnamespace "
+    "UNION ALL SELECT 'pg_ts_config'::regclass, f.oid, 'configuración de búsqueda de texto', "
+    "quote_ident(e.nspname) || '.' || quote_ident(f.cfgname), f.cfgowner, e.nspname "
+    "FROM pg_ts_config f JOIN e ON e.oid = f.cfgnamespace "
+    "UNION ALL SELECT 'pg_ts_dict'::regclass, y.oid, 'diccionario de búsqueda de texto', "
+    "quote_ident(e.nspname) || '.' || quote_ident(y.dictname), y.dictowner, e.nspname "
+    "FROM pg_ts_dict y JOIN e ON e.oid = y.dictnamespace) "
+    "SELECT o.tipo || ' ' || o.nombre || ' (de ' || pg_get_userbyid(o.dueno) || ')' "
+    "FROM o, d WHERE o.dueno NOT IN (d.base, d.tablas) "
+    "AND NOT (o.esquema <> 'public' AND o.esquema = pg_get_userbyid(o.dueno)) "
+    "AND NOT EXISTS (SELECT 1 FROM pg_depend x WHERE x.classid = o.clase AND x.objid = o.oid "
+    "AND x.deptype = 'e') ORDER BY 1");
 
 } // namespace
 
@@ -152,6 +209,31 @@ bool CierraEsquemaPublico(db::ClsBaseDatos &s)
         return false;
     }
     return !rs.Eof();
+}
+
+QStringList ObjetosAjenos(db::ClsBaseDatos &s)
+{
+    QStringList r;
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
+        return r;
+    for (db::Recordset rs = s.AbrirRecordset(kObjetosAjenos); !rs.Eof(); rs.MoveNext())
+        r << rs.Texto(0);
+    s.Conexion().Errors.Clear();
+    return r;
+}
+
+QString OtraBaseDelGrupo(db::ClsBaseDatos &s)
+{
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado()
+        || !qEnvironmentVariable("TARVISOL_GRUPO_USUARIOS").trimmed().isEmpty())
+        return QString();
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT d.datname FROM pg_database d, aclexplode(d.datacl) a, pg_roles r "
+                       "WHERE r.oid = a.grantee AND r.rolname = ? AND a.privilege_type = 'CONNECT' "
+                       "AND d.datname <> current_database() AND d.datname <> ? ORDER BY 1 LIMIT 1"),
+        { GrupoDeLaBase(s.BaseDeDatos), NombreBaseEstadistica().toLower() });
+    s.Conexion().Errors.Clear();
+    return rs.Eof() ? QString() : rs.Texto(0);
 }
 
 void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)

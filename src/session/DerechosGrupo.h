@@ -67,4 +67,21 @@ void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 // True when PUBLIC may no longer create there.
 bool CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
 
+// What another login may have left where the program's statements look for
+// their functions, operators, types and tables (the schema public, which
+// PostgreSQL before 15 let every login write, the session's search path and
+// the schemas named after a role): each object there that neither the
+// tables' owner (nor the database's) nor an extension owns, as "tipo
+// esquema.nombre (de login)". Such an object would run with the rights of
+// whoever's session picks it. Empty on SQLite.
+QStringList ObjetosAjenos(tarvisol::db::ClsBaseDatos &s);
+
+// The other database (neither the session's nor the statistics database)
+// that the session's database's own group may connect to: a group that
+// already serves another company, as a database whose name is another
+// company's cut group name gets. The administrator's script stops there; a
+// start does too. Empty when there is none, when
+// TARVISOL_GRUPO_USUARIOS names one group for every company, and on SQLite.
+QString OtraBaseDelGrupo(tarvisol::db::ClsBaseDatos &s);
+
 } // namespace ModGlobal

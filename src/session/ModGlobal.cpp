@@ -495,29 +495,63 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             return false;
         }
 
+        // Before any of the program's statements runs: what another login
+        // left where they look for their functions and tables would run in
+        // this session with its rights, and a group that already serves
+        // another company's database must not be given this one.
+        const QStringList ajenos = ObjetosAjenos(base);
+        const QString otraBase = ajenos.isEmpty() ? OtraBaseDelGrupo(base) : QString();
+        if (!ajenos.isEmpty() || !otraBase.isEmpty()) {
+            g_motivoSinSesion = !ajenos.isEmpty()
+                ? QStringLiteral("La base de datos \"") + base.BaseDeDatos
+                    + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni de una "
+                                     "extensión donde las sentencias del programa buscan los "
+                                     "suyos: ")
+                    + ajenos.join(QStringLiteral("; "))
+                    + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public "
+                                     "estaba abierto a todos, y el programa los ejecutaría con los "
+                                     "derechos de quien lo usa: no se inicia. Pida al "
+                                     "administrador del servidor que los revise y los borre "
+                                     "(docs/postgresql.md).")
+                : QStringLiteral("El grupo ") + GrupoDeLaBase(base.BaseDeDatos)
+                    + QStringLiteral(" de los usuarios de la base \"") + base.BaseDeDatos
+                    + QStringLiteral("\" ya sirve a la base \"") + otraBase
+                    + QStringLiteral("\": el programa no se inicia en esta base, que sería de los "
+                                     "usuarios de aquella. Cada empresa necesita un grupo propio: "
+                                     "pida al administrador del servidor que la instale con otro "
+                                     "nombre (docs/postgresql.md).");
+            anotaSinSesion(base);
+            base.Conexion().Errors.Agregar(
+                { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
+            return false;
+        }
+
         // The tables the program works on, created or brought up to date.
         QString paso;
         if (!esquema::ActualizaEsquema(base, &paso)) {
             g_motivoSinSesion = QStringLiteral("No se pudo actualizar el esquema de la base de "
                                                "datos (")
-                + base.Destino() + QStringLiteral(", paso ") + paso
-                + QStringLiteral(").\r\nMotivo: ") + motivos(base);
-            const QString dano = db::CompruebaArchivo(base);
-            if (!dano.isEmpty())
-                g_motivoSinSesion += QStringLiteral("\r\nEl archivo está dañado: ") + dano;
+                + base.Destino() + QStringLiteral(", paso ") + paso + QStringLiteral(").");
             // A user's login that starts before the tables' owner ever did
             // (or after an update the owner has not started yet) may not
-            // lay out the tables.
+            // lay out the tables: the advice alone, the server's words go to
+            // the error log.
             bool sinPermiso = false;
             for (int i = 0; i < base.Conexion().Errors.Count(); ++i)
                 sinPermiso = sinPermiso
                     || base.Conexion().Errors.Item(i).SqlState == QLatin1String("42501");
-            if (sinPermiso && base.motor() == db::Motor::PostgreSQL)
+            if (sinPermiso && base.motor() == db::Motor::PostgreSQL) {
                 g_motivoSinSesion += QStringLiteral("\r\nEl login ") + base.Usuario
                     + QStringLiteral(" no puede crear ni cambiar las tablas del programa en esta "
                                      "base: inicie el programa una vez con el login dueño de la "
                                      "base (el que la creó con createdb -O) y luego vuelva a "
                                      "iniciarlo con este.");
+            } else {
+                g_motivoSinSesion += QStringLiteral("\r\nMotivo: ") + motivos(base);
+                const QString dano = db::CompruebaArchivo(base);
+                if (!dano.isEmpty())
+                    g_motivoSinSesion += QStringLiteral("\r\nEl archivo está dañado: ") + dano;
+            }
             anotaSinSesion(base);
             base.Conexion().Errors.Agregar(
                 { db::NativeError::Desconocido, g_motivoSinSesion, QString() });

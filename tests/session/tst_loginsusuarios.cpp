@@ -61,6 +61,10 @@ private slots:
     void filasAjenas();
     void esquemaPublico_data();
     void esquemaPublico();
+    void objetosPlantados();
+    void estadisticaCerrada_data();
+    void estadisticaCerrada();
+    void grupoDeOtraEmpresa();
     void nombresSinChoques_data();
     void nombresSinChoques();
     void empresasDeNombreLargo();
@@ -913,6 +917,221 @@ void TstLoginsUsuarios::esquemaPublico()
     QVERIFY(!suya->Ejecutar(planta));
     // The owner still lays out and changes his tables.
     QVERIFY(b.sesion().Ejecutar(QStringLiteral("CREATE TABLE public.tst_nueva (id integer)")));
+}
+
+// What a login of the group made in the schema public while it was open (a
+// server before 15, or a database upgraded from one) stays once it is
+// closed: `instala` stops and names it, and no session of the program runs
+// where it is. The company's database refuses every start; once its objects
+// are gone, the statistics database's leave that one unused, and each user
+// is told what is there.
+void TstLoginsUsuarios::objetosPlantados()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString bea = nombre("bea");
+    const QString estadistica = nombre("estbase");
+    m_roles << bea << ModGlobal::GrupoDeLaBase(b.base);
+    QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
+    QCOMPARE(script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo, 0);
+    // The owner's start lets the group into the statistics database.
+    QVERIFY(iniciaDuena(b));
+    ModGlobal::ReiniciaProceso();
+
+    // Both schemas opened again, as an older server had them, and Bea plants
+    // in each (what she made goes before her login does).
+    struct Plantado
+    {
+        QString base;
+        QString funcion;
+    };
+    const Plantado plantados[] = { { b.base, QStringLiteral("upper(citext)") },
+        { estadistica, QStringLiteral("upper(text)") } };
+    const auto quita = qScopeGuard([&] {
+        for (const Plantado &p : plantados)
+            administrador(p.base)->Ejecutar(
+                QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea)));
+    });
+    for (const Plantado &p : plantados) {
+        QVERIFY(administrador(p.base)->Ejecutar(
+            QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC")));
+        ClsBaseDatos suya;
+        b.configura(suya);
+        suya.BaseDeDatos = p.base;
+        suya.Usuario = bea;
+        suya.Clave = QStringLiteral("clave-login-bea");
+        QVERIFY(suya.Conectar(false));
+        QVERIFY(suya.Ejecutar(QStringLiteral("CREATE FUNCTION public.%1 RETURNS text "
+                                             "LANGUAGE sql AS 'SELECT ''plantada'''")
+                                  .arg(p.funcion)));
+        QVERIFY(suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_plantada (x integer)")));
+    }
+    const auto nombra = [&](const QString &texto, const Plantado &p) {
+        return texto.contains(QStringLiteral("public.") + p.funcion)
+            && texto.contains(QStringLiteral("public.tst_plantada")) && texto.contains(bea);
+    };
+
+    const Salida s = script({ "instala", b.usuario, b.base });
+    QVERIFY2(s.codigo == 1 && nombra(s.error, plantados[0]) && nombra(s.error, plantados[1])
+            && s.error.contains(QStringLiteral("No se cambió")),
+        qPrintable(s.texto + s.error));
+    // It changed nothing: the schemas are still open.
+    for (const Plantado &p : plantados)
+        QCOMPARE(administrador(p.base)->AbrirRecordset(QStringLiteral(
+            "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') "
+            "THEN 1 ELSE 0 END")).Valor(0).toInt(), 1);
+
+    const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
+        { bea, QByteArray("clave-login-bea") } };
+    prueba::AvisosGuionados avisos;
+    for (const auto &[login, clave] : logins) {
+        QVERIFY(!iniciaComo(b, b.base, login, clave));
+        QVERIFY2(nombra(ModGlobal::MotivoSinSesion(), plantados[0]),
+            qPrintable(ModGlobal::MotivoSinSesion()));
+    }
+    QVERIFY(administrador(b.base)->Ejecutar(
+        QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea))));
+    for (const auto &[login, clave] : logins) {
+        avisos.mostrados.clear();
+        QVERIFY2(iniciaComo(b, b.base, login, clave), qPrintable(ModGlobal::MotivoSinSesion()));
+        QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY2(nombra(avisos.mostrados.first().texto, plantados[1]),
+            qPrintable(avisos.mostrados.first().texto));
+    }
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstLoginsUsuarios::estadisticaCerrada_data()
+{
+    QTest::addColumn<QStringList>("antes"); // before the owner's first start
+    QTest::addColumn<QStringList>("despues"); // before the next
+    QTest::newRow("tabla del administrador, borrada después, y vista de una extensión")
+        << QStringList { "CREATE EXTENSION pg_buffercache",
+               "CREATE TABLE public.tst_ajena (id integer)" }
+        << QStringList { "DROP TABLE public.tst_ajena" };
+    QTest::newRow("CREATE dado otra vez a PUBLIC en la base ya marcada")
+        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" };
+}
+
+// The statistics database as the owner's start leaves it, whatever the
+// administrator or an older server did there: its schema public closed
+// (read in the database itself, not from the mark the first start left),
+// and its configuration table granted to the company's group by name, which
+// a table the owner may not grant does not stop.
+void TstLoginsUsuarios::estadisticaCerrada()
+{
+    QFETCH(QStringList, antes);
+    QFETCH(QStringList, despues);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString ana = nombre("ana");
+    const QString estadistica = nombre("estbase");
+    m_roles << ana << ModGlobal::GrupoDeLaBase(b.base);
+    QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
+    QCOMPARE(script({ "usuario", ana, b.base }, "clave-login-ana\n").codigo, 0);
+    const auto ejecuta = [&](const QStringList &sentencias) {
+        const std::unique_ptr<ClsBaseDatos> admin = administrador(estadistica);
+        bool hecho = true;
+        for (const QString &sql : sentencias)
+            hecho = admin->Ejecutar(sql) && hecho;
+        return hecho;
+    };
+    QVERIFY(ejecuta(antes));
+    prueba::AvisosGuionados avisos;
+    QVERIFY(iniciaDuena(b));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(ejecuta(despues));
+    QVERIFY(iniciaDuena(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    ModGlobal::ReiniciaProceso();
+
+    QCOMPARE(administrador(estadistica)->AbrirRecordset(QStringLiteral(
+        "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') THEN 1 ELSE 0 END"))
+                 .Valor(0).toInt(), 0);
+    // The company's user reads the statistics configuration.
+    avisos.mostrados.clear();
+    QVERIFY(iniciaComo(b, b.base, ana, "clave-login-ana"));
+    ClsBaseDatos &s = ModGlobal::BaseEstadistica();
+    QVERIFY(s.Conectado());
+    s.Conexion().Errors.Clear();
+    const tarvisol::db::Recordset rs
+        = s.AbrirRecordset(QStringLiteral("SELECT count(*) FROM ta_configuracion"));
+    QVERIFY2(s.Conexion().Errors.Count() == 0 && !rs.Eof(),
+        qPrintable(s.Conexion().Errors.Count() ? s.Conexion().Errors.Item(0).Description
+                                               : QString()));
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
+}
+
+// A database named as another company's cut group name (its first bytes
+// and the hash) gets that company's group from the name alone: `instala`
+// stops there, and so does a start, the owner's (which would grant it the
+// tables) and the other company's user's; that company keeps its own. And
+// its user, starting before its owner ever did, is told what to do.
+void TstLoginsUsuarios::grupoDeOtraEmpresa()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString suya = QStringLiteral("%1_empresa_de_servicios_tecnicos_del_litoral_norte")
+                             .arg(nombre("b"));
+    const QString grupo = ModGlobal::GrupoDeLaBase(suya);
+    const QString otra = grupo.mid(QStringLiteral("tarvisol_usuarios_").size());
+    QCOMPARE(ModGlobal::GrupoDeLaBase(otra), grupo);
+    QVERIFY(otra != suya);
+    const QString ana = nombre("ana");
+    m_bases << suya << otra;
+    m_roles << ana << grupo;
+    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    for (const QString &base : { suya, otra })
+        QVERIFY(admin->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
+                                    .arg(ModGlobal::CitaIdentificador(base), b.usuario,
+                                        qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))));
+    QCOMPARE(script({ "instala", b.usuario, suya }).codigo, 0);
+    QCOMPARE(script({ "usuario", ana, suya }, "clave-ana\n").codigo, 0);
+    prueba::AvisosGuionados avisos;
+
+    // Ana before the owner's first start is told in Spanish alone what to
+    // do; the server's words go to the error log.
+    const QString ruta = ModGlobal::RutaLogErrores();
+    const qint64 desde = QFileInfo(ruta).size();
+    QVERIFY(!iniciaComo(b, suya, ana, "clave-ana"));
+    const QString motivo = ModGlobal::MotivoSinSesion();
+    QVERIFY2(motivo.contains(QStringLiteral("login dueño de la base"))
+            && !motivo.contains(QStringLiteral("permission"), Qt::CaseInsensitive)
+            && !motivo.contains(QStringLiteral("42501")),
+        qPrintable(motivo));
+    QFile log(ruta);
+    QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(desde));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    QVERIFY2(lineas.contains(QStringLiteral("permission denied"), Qt::CaseInsensitive)
+            && lineas.contains(QStringLiteral("login dueño de la base")),
+        qPrintable(lineas));
+
+    QVERIFY(iniciaComo(b, suya, b.usuario, b.clave.toUtf8()));
+    const Salida s = script({ "instala", b.usuario, otra });
+    QVERIFY2(s.codigo == 1 && s.error.contains(QStringLiteral("ya sirve a la base")),
+        qPrintable(s.error));
+
+    for (const auto &[login, clave] : { std::pair { b.usuario, b.clave.toUtf8() },
+             std::pair { ana, QByteArray("clave-ana") } }) {
+        QVERIFY(!iniciaComo(b, otra, login, clave));
+        QVERIFY2(ModGlobal::MotivoSinSesion().contains(QStringLiteral("ya sirve a la base \"")
+                     + suya + QLatin1Char('"')),
+            qPrintable(ModGlobal::MotivoSinSesion()));
+    }
+    // Nothing of it was given to the group.
+    QCOMPARE(administrador(otra)->AbrirRecordset(
+        QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n "
+                       "ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
+                       "AND has_table_privilege(?, c.oid, 'SELECT')"),
+        { grupo }).Valor(0).toInt(), 0);
+    QVERIFY(iniciaComo(b, suya, ana, "clave-ana"));
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
 }
 
 void TstLoginsUsuarios::nombresSinChoques_data()
