@@ -1074,10 +1074,12 @@ void TstLoginsUsuarios::empresasDeNombreLargo()
             << ModGlobal::GrupoDeLaBase(tercera);
     QVERIFY(ModGlobal::GrupoDeLaBase(norte) != ModGlobal::GrupoDeLaBase(sur));
     const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    // With the schema laid, as each test's database has it: the owner's
+    // start below grants it to the company's group.
     for (const QString &base : { norte, sur, tercera })
         QVERIFY(admin->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
                                     .arg(ModGlobal::CitaIdentificador(base), b.usuario,
-                                        qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))));
+                                        prueba::plantillaConEsquema())));
     const Salida s = script({ "instala", b.usuario, norte, sur });
     QVERIFY2(s.codigo == 0, qPrintable(s.texto + s.error));
     for (const QString &base : { norte, sur })
