@@ -49,6 +49,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     void programaLeeSusClaves_data() { prueba::motores_data(); }
     void programaLeeSusClaves();
     void clavesAjenas();
@@ -80,6 +81,19 @@ private:
     // passwords "clave-login-ana" and "clave-login-bea"), the owner's first
     // start and the two users as the program keeps them.
     bool montaEmpresa(prueba::BaseDePrueba &b);
+    // A company as montaEmpresa makes it, shared by the rows of one test
+    // function that leave it as they found it (the script and the owner's
+    // first start take most of a row's time): made for the first row that
+    // asks for it, made anew after a row that failed or changed it, and
+    // dropped with its logins before the next test function. Each row gets
+    // it without failed password checks. `b` is set always; false when it
+    // could not be made.
+    bool empresaCompartida(prueba::BaseDePrueba *&b);
+    void sueltaCompartida();
+    // What a row must leave as it found it: the users' and the
+    // configuration's rows, the rights on the tables and the schema, and
+    // the policies.
+    static QString fotoEmpresa(ClsBaseDatos &duena);
     // A session of `login` on `b`'s database, as psql would open it.
     std::unique_ptr<ClsBaseDatos> conecta(
         const prueba::BaseDePrueba &b, const QString &login, const QString &clave);
@@ -101,6 +115,12 @@ private:
     QString m_clavePrivada;
     QStringList m_roles; // made by the test, dropped after
     QStringList m_bases; // made by the test, dropped after
+    std::unique_ptr<prueba::BaseDePrueba> m_compartida; // see empresaCompartida
+    bool m_compartidaMontada = false;
+    QString m_funcionCompartida;
+    QString m_fotoCompartida;
+    QStringList m_rolesCompartidos; // dropped with the shared company
+    QStringList m_basesCompartidas;
 };
 
 // The administrator, and the server's log the tests look into.
@@ -123,6 +143,8 @@ void TstLoginsUsuarios::initTestCase()
 
 void TstLoginsUsuarios::init()
 {
+    if (m_compartida && m_funcionCompartida != QLatin1String(QTest::currentTestFunction()))
+        sueltaCompartida();
     ModGlobal::ReiniciaProceso();
     ClsBaseDatos::setCarpetaDatos(m_dir.path());
     tarvisol::ClsArchivoIni::setCarpeta(m_dir.path());
@@ -137,6 +159,13 @@ void TstLoginsUsuarios::init()
 void TstLoginsUsuarios::cleanup()
 {
     ModGlobal::ReiniciaProceso();
+    // The next row gets the shared company only as this one found it.
+    if (m_compartida
+        && (QTest::currentTestFailed() || !m_compartidaMontada
+            || fotoEmpresa(m_compartida->sesion()) != m_fotoCompartida))
+        sueltaCompartida();
+    m_roles.removeIf([this](const QString &r) { return m_rolesCompartidos.contains(r); });
+    m_bases.removeIf([this](const QString &b) { return m_basesCompartidas.contains(b); });
     if (prueba::hayPostgres() && !qEnvironmentVariable("TARVISOL_TEST_PGADMIN").isEmpty()) {
         const std::unique_ptr<ClsBaseDatos> admin = administrador();
         for (const QString &base : std::as_const(m_bases))
@@ -155,6 +184,11 @@ void TstLoginsUsuarios::cleanup()
     qunsetenv("TARVISOL_USUARIO_ESTADISTICA");
     qunsetenv("TARVISOL_BASE_ESTADISTICA");
     qunsetenv("TARVISOL_PASSWORD");
+}
+
+void TstLoginsUsuarios::cleanupTestCase()
+{
+    sueltaCompartida();
 }
 
 QString TstLoginsUsuarios::nombre(const char *que) const
@@ -715,6 +749,71 @@ bool TstLoginsUsuarios::montaEmpresa(prueba::BaseDePrueba &b)
     return true;
 }
 
+bool TstLoginsUsuarios::empresaCompartida(prueba::BaseDePrueba *&b)
+{
+    if (!m_compartida) {
+        m_funcionCompartida = QLatin1String(QTest::currentTestFunction());
+        m_compartida = std::make_unique<prueba::BaseDePrueba>(QStringLiteral("postgresql"));
+        m_compartidaMontada = m_compartida->valida() && montaEmpresa(*m_compartida);
+        // What the script made (the statistics login and database
+        // included) stays until the company goes.
+        m_rolesCompartidos = m_roles;
+        m_basesCompartidas = m_bases;
+        m_basesCompartidas << m_compartida->base;
+        if (m_compartidaMontada)
+            m_fotoCompartida = fotoEmpresa(m_compartida->sesion());
+    }
+    b = m_compartida.get();
+    if (!m_compartidaMontada)
+        return false;
+    // Each row's failed checks count on their own.
+    ClsBaseDatos &duena = m_compartida->sesion();
+    return duena.Ejecutar(QStringLiteral("DELETE FROM public.tarvisol_fallos_clave"))
+        && duena.Ejecutar(QStringLiteral("DELETE FROM public.tarvisol_retos_clave"));
+}
+
+void TstLoginsUsuarios::sueltaCompartida()
+{
+    if (!m_compartida)
+        return;
+    ModGlobal::ReiniciaProceso();
+    m_compartida.reset();
+    m_compartidaMontada = false;
+    m_fotoCompartida.clear();
+    // Dropped as a case's own are.
+    const QStringList roles = std::exchange(m_roles, std::exchange(m_rolesCompartidos, {}));
+    const QStringList bases = std::exchange(m_bases, std::exchange(m_basesCompartidas, {}));
+    cleanup();
+    m_roles = roles;
+    m_bases = bases;
+}
+
+QString TstLoginsUsuarios::fotoEmpresa(ClsBaseDatos &duena)
+{
+    const QString consultas[] = {
+        QStringLiteral("SELECT string_agg(concat_ws(':', id, nombre, sistema, esgrupo, "
+                       "email_server, email_serverotro, email_usuario, email_password, "
+                       "password), '|' ORDER BY id) FROM ta_usuarios"),
+        QStringLiteral("SELECT string_agg(concat_ws('=', clave, valor), '|' ORDER BY clave) "
+                       "FROM ta_configuracion"),
+        QStringLiteral("SELECT string_agg(c.relname || ':' || COALESCE(c.relacl::text, ''), "
+                       "'|' ORDER BY c.relname) FROM pg_class c "
+                       "WHERE c.relnamespace = 'public'::regnamespace"),
+        QStringLiteral("SELECT nspacl::text FROM pg_namespace WHERE nspname = 'public'"),
+        QStringLiteral("SELECT string_agg(concat_ws(':', tablename, policyname, cmd, "
+                       "roles::text, qual, with_check), '|' ORDER BY tablename, policyname) "
+                       "FROM pg_policies"),
+    };
+    QString foto;
+    for (const QString &sql : consultas)
+        foto += duena.AbrirRecordset(sql).Texto(0) + QLatin1Char('#');
+    if (duena.Conexion().Errors.Count()) {
+        duena.Conexion().Errors.Clear();
+        return QString(); // never the one kept
+    }
+    return foto;
+}
+
 std::unique_ptr<ClsBaseDatos> TstLoginsUsuarios::conecta(
     const prueba::BaseDePrueba &b, const QString &login, const QString &clave)
 {
@@ -793,9 +892,11 @@ void TstLoginsUsuarios::filasAjenas()
     QFETCH(QStringList, sentencias);
     QFETCH(bool, cambiaSuFila);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
     REQUIERE_BASE(b);
-    QVERIFY(montaEmpresa(b));
+    QVERIFY(montada);
     const QString ana = nombre("ana").toUpper();
     const QString bea = nombre("bea").toUpper();
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
@@ -1192,10 +1293,12 @@ void TstLoginsUsuarios::empresasDeNombreLargo()
             << ModGlobal::GrupoDeLaBase(tercera);
     QVERIFY(ModGlobal::GrupoDeLaBase(norte) != ModGlobal::GrupoDeLaBase(sur));
     const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    // With the schema laid, as each test's database has it: the owner's
+    // start below grants it to the company's group.
     for (const QString &base : { norte, sur, tercera })
         QVERIFY(admin->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
                                     .arg(ModGlobal::CitaIdentificador(base), b.usuario,
-                                        qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))));
+                                        prueba::plantillaConEsquema())));
     const Salida s = script({ "instala", b.usuario, norte, sur });
     QVERIFY2(s.codigo == 0, qPrintable(s.texto + s.error));
     for (const QString &base : { norte, sur })
@@ -1333,9 +1436,11 @@ void TstLoginsUsuarios::cambioDeUsuarioEnvia_data()
     QTest::addColumn<QString>("claveCorreo"); // empty: the check refuses
     QTest::newRow("de Bea a Ana, que tiene cuenta propia")
         << "bea" << "ana" << "clave de Ana" << ClaveCorreoAna;
+    QTest::newRow("de Bea a Ana con otra clave") << "bea" << "ana" << "clave de ana" << QString();
+    // Last: Bea's old password becomes a hash, a company the rows before
+    // share (empresaCompartida) no longer has.
     QTest::newRow("de Ana a Bea, que envía con la de la empresa")
         << "ana" << "bea" << " clave de Bea " << ClaveCorreoEmpresa;
-    QTest::newRow("de Bea a Ana con otra clave") << "bea" << "ana" << "clave de ana" << QString();
 }
 
 // After a change of user the session sends with the new user's account:
@@ -1348,9 +1453,11 @@ void TstLoginsUsuarios::cambioDeUsuarioEnvia()
     QFETCH(QString, tecleada);
     QFETCH(QString, claveCorreo);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
     REQUIERE_BASE(b);
-    QVERIFY(montaEmpresa(b));
+    QVERIFY(montada);
     prueba::AvisosGuionados avisos;
     QVERIFY(iniciaComo(b, b.base, nombre(qPrintable(login)),
         QByteArray("clave-login-") + login.toUtf8()));

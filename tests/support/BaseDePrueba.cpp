@@ -443,6 +443,14 @@ QString faltaBase(const QString &motor)
     return m;
 }
 
+QString plantillaConEsquema()
+{
+    const QString laida = qEnvironmentVariableIsEmpty("TARVISOL_TEST_ESQUEMA_PASO_A_PASO")
+        ? plantillaPostgres()
+        : QString();
+    return laida.isEmpty() ? qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE") : laida;
+}
+
 BaseDePrueba::BaseDePrueba(const QString &m) : motor(m)
 {
     carpeta = m_dir.path();

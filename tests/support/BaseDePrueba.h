@@ -25,6 +25,12 @@ bool requierePostgres();
 QString razonParaOmitir(const QString &motor);
 // The failure message when no database on `motor` could be had.
 QString faltaBase(const QString &motor);
+// A PostgreSQL database with the program's schema laid, for a test that
+// makes databases of its own with CREATE DATABASE ... TEMPLATE: the
+// program's start then finds its tables as in every test database. The
+// server's empty template when the schema is laid step by step
+// (TARVISOL_TEST_ESQUEMA_PASO_A_PASO) or could not be laid.
+QString plantillaConEsquema();
 
 // A new, empty database on one engine, dropped when the object goes.
 class BaseDePrueba
