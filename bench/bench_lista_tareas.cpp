@@ -22,7 +22,20 @@
 // time it is chosen. The window is drawn on the display of the environment
 // (DISPLAY; offscreen when there is none, or as QT_QPA_PLATFORM says).
 //
-//     bench_lista_tareas [ordenes[,ordenes...]] [vueltas]     (default 10000,100000 7)
+// Third table, what the user waits for at the click: each round a new
+// process (this program again, with --clic) opens the session and the main
+// window as the program does (the program's own style, the window maximised
+// on the screen), waits until the start is idle, then clicks the tasks tab
+// on its tab bar (a mouse press and release, through xdotool on an X
+// display, else QTest's events to the tab bar) while the event loop is
+// pinged every few milliseconds: the longest lateness of a ping from the
+// click until the summary has been painted is the first click's longest
+// wait; the tab is then left and clicked again (a later click), timed the
+// same way until its page has been painted and a short quiet spell passed.
+//
+//     bench_lista_tareas [ordenes[,ordenes...]] [vueltas] [procesos]
+//         (default 10000,100000 7 5; with TARVISOL_BENCH_SOLO_CLIC=1 only
+//         the third table)
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
@@ -36,6 +49,7 @@
 #include "platform/core/ZonaHoraria.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/widgets/IconosDiferidos.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -45,6 +59,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -224,7 +243,7 @@ public:
         reloj.start();
         m_midiendo = true;
     }
-    // The tab's choice has returned: its list is filled.
+    // The tab's choice has returned (its list is read in a later event).
     void listaLlena()
     {
         eleccion = reloj.nsecsElapsed() / 1e6;
@@ -242,7 +261,7 @@ public:
     bool terminado() const { return primerPintado >= 0 && resumenPintado >= 0; }
 
     QElapsedTimer reloj;
-    double eleccion = -1; // ms until the tab's choice returned, its list filled
+    double eleccion = -1; // ms until the tab's choice returned
     double primerPintado = -1; // ms from the tab's choice
     double resumenPintado = -1;
     bool listaAntesQueResumen = false; // the list was painted before the summary was read
@@ -252,7 +271,9 @@ protected:
     {
         if (evento->type() != QEvent::Paint || !m_midiendo || !m_listaLlena)
             return false;
-        if (objeto == m_lista.viewport() && !m_pintadaLista) {
+        // The tab's page is painted before its list is read: the list's
+        // first paint is the first once it has been read.
+        if (objeto == m_lista.viewport() && !m_pintadaLista && !m_ventana.ListaPendiente()) {
             m_pintadaLista = true;
             listaAntesQueResumen = m_ventana.ResumenPendiente();
         } else if (objeto == m_resumen.viewport() && !m_ventana.ResumenPendiente()) {
@@ -523,6 +544,198 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
     return completas && primera.filas > 0;
 }
 
+// ---- The first click of a fresh process ----------------------------------
+
+// Runs the event loop for `ms`, idle when nothing comes (the threads the
+// window released keep the cores to themselves).
+void reposa(int ms)
+{
+    QEventLoop bucle;
+    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+// A click on the tab `indice` of the window's tabs: a mouse press and a
+// release at the tab's middle, through the X server when it can be.
+void clicEnPestana(frmMain &w, int indice)
+{
+    QTabBar *barra = w.SSTabInforme()->tabBar();
+    const QPoint centro = barra->tabRect(indice).center();
+    static const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !xdotool.isEmpty()) {
+        const QPoint global = barra->mapToGlobal(centro);
+        QProcess::startDetached(xdotool,
+            { QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                QStringLiteral("click"), QStringLiteral("1") });
+        return;
+    }
+    // From the event loop, as an event the window receives.
+    QTimer::singleShot(0, barra, [barra, centro] {
+        QTest::mousePress(barra, Qt::LeftButton, {}, centro);
+        QTest::mouseRelease(barra, Qt::LeftButton, {}, centro);
+    });
+}
+
+// Notes when the tab bar receives the mouse's press.
+class Pulsacion : public QObject
+{
+public:
+    Pulsacion(QObject *barra, const QElapsedTimer &reloj)
+        : m_reloj(reloj)
+    {
+        barra->installEventFilter(this);
+    }
+    double ms = -1; // on the clock given, when the press came
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::MouseButtonPress && ms < 0)
+            ms = m_reloj.nsecsElapsed() / 1e6;
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_reloj;
+};
+
+// The process of one round (--clic): the program's start, its first click on
+// the tasks tab and a later one; prints one line "clic" with the figures.
+int correClic(const QString &parametro, const QString &carpeta)
+{
+    tarvisol::InstalaIconosDiferidos();
+    prueba::ReiniciaProcesoVentana(carpeta);
+    if (!prueba::IniciaSesion(parametro)) {
+        std::printf("error no se pudo abrir la sesión: %s\n", qPrintable(ModGlobal::MotivoSinSesion()));
+        return 2;
+    }
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = vb::vbYes;
+    VentanaMedida w;
+    w.show();
+    QElapsedTimer espera;
+    espera.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && espera.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The window asks to be maximised; the virtual display has no window
+    // manager to do it: done as one would.
+    if (QScreen *pantalla = w.screen())
+        w.setGeometry(pantalla->availableGeometry());
+    // The start idle: its loading after the first paint, the work it
+    // releases, the toolbars' icons read, as before a user's first click.
+    reposa(3000);
+    auto *arbol = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+    auto *grilla = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
+    if (!arbol || !grilla) {
+        std::printf("error sin lista\n");
+        return 2;
+    }
+    QTabBar *barra = w.SSTabInforme()->tabBar();
+
+    // The first click, until the summary has been painted.
+    Marcas m(w, *arbol, *grilla);
+    w.marcas = &m;
+    Pulso pulso;
+    pulso.empieza();
+    m.arranca();
+    m.listaLlena();
+    Pulsacion pulsada(barra, m.reloj);
+    clicEnPestana(w, frmMain::TabTareas);
+    while (!m.terminado() && m.reloj.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const double primera = pulso.termina();
+    w.marcas = nullptr;
+    if (!m.terminado() || pulsada.ms < 0 || w.SSTabInforme()->currentIndex() != frmMain::TabTareas) {
+        std::printf("error el clic no abrió la pestaña\n");
+        return 2;
+    }
+    const int filas = arbol->topLevelItemCount();
+    const int filasResumen = grilla->rowCount();
+    reposa(500);
+
+    // A later click: away to the work orders, then back to the tasks; the
+    // page painted and a quiet spell after it.
+    clicEnPestana(w, frmMain::TabOrdenes);
+    espera.restart();
+    while (w.SSTabInforme()->currentIndex() != frmMain::TabOrdenes && espera.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    reposa(800);
+    QElapsedTimer reloj;
+    reloj.start();
+    Pulsacion otra(barra, reloj);
+    pulso.empieza();
+    clicEnPestana(w, frmMain::TabTareas);
+    while ((otra.ms < 0 || w.SSTabInforme()->currentIndex() != frmMain::TabTareas)
+        && reloj.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    reposa(300);
+    const double despues = pulso.termina();
+    std::printf("clic %.1f %.1f %.1f %d %d %.1f\n", primera, m.primerPintado - pulsada.ms,
+        m.resumenPintado - pulsada.ms, filas, filasResumen, despues);
+    std::fflush(stdout);
+    w.close();
+    return 0;
+}
+
+// Runs `procesos` rounds of correClic on a generated company.
+bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
+{
+    std::vector<double> primera, lista, resumen, despues;
+    int filas = 0, filasResumen = 0, fallidos = 0;
+    QString error;
+    for (int i = 0; i < procesos; ++i) {
+        QTemporaryDir carpeta;
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--clic"), e.base.parametroTexto(), carpeta.path() });
+        if (!p.waitForFinished(240000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        bool leida = false;
+        for (const QString &l : lineas) {
+            const QStringList c = l.split(QLatin1Char(' '));
+            if (c.value(0) == QLatin1String("clic") && c.size() == 7) {
+                primera.push_back(c.at(1).toDouble());
+                lista.push_back(c.at(2).toDouble());
+                resumen.push_back(c.at(3).toDouble());
+                filas = c.at(4).toInt();
+                filasResumen = c.at(5).toInt();
+                despues.push_back(c.at(6).toDouble());
+                leida = true;
+            } else if (c.value(0) == QLatin1String("error")) {
+                error = l;
+            }
+        }
+        if (!leida) {
+            ++fallidos;
+            if (error.isEmpty())
+                error = QString::fromUtf8(p.readAllStandardError()).left(300);
+        }
+    }
+    auto maximo = [](const std::vector<double> &v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    out << QStringLiteral("| %1 | %2 | %3 | **%4** / %5 ms | %6 ms | %7 ms | %8 / %9 ms | %10 | %11 |")
+               .arg(nombreMotor(e.base.motor))
+               .arg(cuantas)
+               .arg(primera.size())
+               .arg(medida::mediana(primera), 0, 'f', 1)
+               .arg(maximo(primera), 0, 'f', 1)
+               .arg(medida::tiempos(lista))
+               .arg(medida::tiempos(resumen))
+               .arg(medida::mediana(despues), 0, 'f', 1)
+               .arg(maximo(despues), 0, 'f', 1)
+               .arg(filas)
+               .arg(filasResumen);
+    if (fallidos > 0)
+        out << QStringLiteral(" (%1 rounds failed: %2)").arg(fallidos).arg(error.simplified());
+    out << "\n";
+    out.flush();
+    return fallidos == 0 && !primera.empty();
+}
+
 // The offscreen platform's warning for every window shown says nothing
 // about the figures.
 QtMessageHandler g_avisos = nullptr;
@@ -551,6 +764,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     g_avisos = qInstallMessageHandler(sinAvisoDePlataforma);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--clic"))
+        return correClic(args.at(2), args.at(3));
+    const bool soloClic = qEnvironmentVariableIntValue("TARVISOL_BENCH_SOLO_CLIC") == 1;
+    const int procesos = args.size() > 3 ? args.at(3).toInt() : 5;
     QList<int> tamanos;
     for (const QString &t : (args.size() > 1 ? args.at(1) : QStringLiteral("10000,100000"))
                                 .split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -562,8 +779,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariable("TARVISOL_TEST_PGHOST").isEmpty())
         motores << QStringLiteral("postgresql");
     // Both tables are printed at the end, each size's company generated once.
-    QString logica, pestana, planas;
-    QTextStream outLogica(&logica), outPestana(&pestana), outPlanas(&planas);
+    QString logica, pestana, planas, clics;
+    QTextStream outLogica(&logica), outPestana(&pestana), outPlanas(&planas), outClics(&clics);
     QTextStream err(stderr);
     bool bien = true;
     for (const QString &motor : std::as_const(motores)) {
@@ -577,8 +794,11 @@ int main(int argc, char **argv)
             err << nombreMotor(motor) << ", " << cuantas << " orders generated in "
                 << QString::number(e->generacion, 'f', 1) << " s\n";
             err.flush();
-            bien = mideLogica(*e, cuantas, vueltas, outLogica) && bien;
-            bien = midePestana(*e, cuantas, vueltas, outPestana, filas) && bien;
+            if (!soloClic) {
+                bien = mideLogica(*e, cuantas, vueltas, outLogica) && bien;
+                bien = midePestana(*e, cuantas, vueltas, outPestana, filas) && bien;
+            }
+            bien = mideClics(*e, cuantas, procesos, outClics) && bien;
             ModGlobal::ReiniciaProceso();
         }
         // The target: the tab's first paint as flat as its list's statements.
@@ -607,6 +827,15 @@ int main(int argc, char **argv)
            "usable: longest wait from the choice to the summary painted (median / largest) |\n"
            "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
         << pestana << "\n"
-        << planas;
+        << planas << "\n"
+        << "The first click on the tasks tab of a fresh process (each round a new process, the "
+           "window maximised, drawn on "
+        << QGuiApplication::platformName()
+        << "), and a later click after leaving the tab; times from the tab bar's mouse press:\n\n"
+           "| engine | orders | processes | first click: longest wait from the click to the "
+           "summary painted (median / largest) | list's rows painted | summary painted | later "
+           "click: longest wait (median / largest) | rows listed | summary rows |\n"
+           "|---|---|---|---|---|---|---|---|---|\n"
+        << clics;
     return bien ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/comandos/AcopleTareas.h"
+#include "mainwindow/comandos/ComandosMain.h"
 #include "ui_frmMain.h"
 
 #include "calendar/storage/FrmEtiquetas.h"
@@ -14,6 +15,7 @@
 #include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/IconosDiferidos.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/SesionAparte.h"
@@ -258,9 +260,17 @@ void frmMain::CargaDiferida()
     // Once the repaints of what was just loaded have been handled, the work
     // held back until then is released (the file check, the statistics
     // session); a measured start has settled once it has been.
-    QTimer::singleShot(0, this, [] {
+    QTimer::singleShot(0, this, [this] {
         ModGlobal::SueltaComprobacionArchivo();
         tarvisol::VentanaAsentada();
+        // The pictures of the toolbars' icons, read the first time they are
+        // drawn, are read now, a few at a time, so that a tab first shown
+        // finds them ready.
+        tarvisol::AnunciaTrabajoDiferido();
+        QList<QPair<QIcon, QSize>> iconos = tarvisol::IconosDeVentana(this);
+        if (m_comandos)
+            iconos += m_comandos->IconosPorCargar();
+        tarvisol::LeeIconosEnReposo(this, iconos, [] { tarvisol::TrabajoDiferidoHecho(); });
     });
 }
 
@@ -404,6 +414,11 @@ void frmMain::Unload()
 {
     if (m_descargado || !m_cargado)
         return;
+    // The layouts a tab change asked to save and not yet saved.
+    if (m_columnasPorGrabar) {
+        m_columnasPorGrabar = false;
+        GrabaColumnas();
+    }
     m_descargado = true;
     // A summary still being read is stopped.
     m_lectorResumen.reset();

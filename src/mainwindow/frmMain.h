@@ -108,6 +108,11 @@ public:
     void InicializaListV();
     void CargarListV(bool PrimeraVez);
     void GrabaColumnas();
+    // The same save, in an event of its own once the events now queued
+    // have been handled (a tab change's repaint among them): several asked
+    // meanwhile are one save; one still pending is done when the window
+    // closes.
+    void GrabaColumnasPronto();
     // The 1-based index of a list column by its caption (trimmed, any case); 0 when none.
     int IndiceColumnaOT(const QString &Caption) const;
     int IndiceColumnaNP(const QString &Caption) const;
@@ -134,6 +139,11 @@ public:
     // filters.
     void InicializaListTareas();
     void CargarListTareas(bool Restaurar);
+    // The task list read when its tab is first chosen: in a later event,
+    // once the tab's page has been painted, so that the click is answered
+    // at once; ListaPendiente holds until then.
+    void CargarListTareasTrasLaPintura();
+    bool ListaPendiente() const { return m_listaPendiente; }
     // The 1-based number of a task-list column by its caption; 0 when none.
     int IndiceColumnaTareas(const QString &Caption) const;
     // The option chosen among "Pendientes", "Finalizadas", "Tareas
@@ -280,6 +290,8 @@ private:
     bool m_diferidaPendiente = false;
     bool m_descargado = false;
     bool m_resumenPendiente = false;
+    bool m_listaPendiente = false;
+    bool m_columnasPorGrabar = false;
     int m_resumenSerie = 0; // the load whose summary is to be filled
     // Reads the task summary away from the window's thread (after ui: it
     // goes first, and an answer not yet delivered goes with it).

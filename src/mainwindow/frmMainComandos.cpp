@@ -37,10 +37,12 @@ void frmMain::InstalaComandos()
     a.CargarDia = [this] { CargarDia(); };
     a.InicializaFiltroNovedades = [this] { InicializaFiltroNovedades(); };
     a.CargarAgendas = [this] { CargarAgendas(); };
-    a.GrabaColumnas = [this] { GrabaColumnas(); };
+    // A tab change answers its click first: the layouts are saved and the
+    // task list read in later events.
+    a.GrabaColumnas = [this] { GrabaColumnasPronto(); };
     a.CargarVendedores = [this] { CargarVendedores(ui->LstVen); };
     a.CargarNP = [this] { CargarNP(); };
-    a.CargarListTareas = [this] { CargarListTareas(false); };
+    a.CargarListTareas = [this] { CargarListTareasTrasLaPintura(); };
     a.InsertarOrdenes = [this] { InsertarOrdenesEnCalendario(); };
     a.MostrarConfig = [this] {
         // Modeless: the user goes on working while it is open.

@@ -156,15 +156,27 @@ namespace {
 // Runs `f` once the events already queued have been handled, the window's
 // pending repaint among them. A repaint is posted at low priority, so a
 // zero-time timer would run before it and the window would wait for `f`.
+// The events posted while the queue is handled wait for its next turn, when
+// the timers and input that came meanwhile are handled too: with `turnos`
+// above 1, `f` waits that many turns (after the turn that paints, not in it).
 class LlamadaTrasLaPintura : public QObject
 {
 public:
-    LlamadaTrasLaPintura(QObject *dueno, std::function<void()> f) : QObject(dueno), m_f(std::move(f)) { }
+    LlamadaTrasLaPintura(QObject *dueno, std::function<void()> f, int turnos)
+        : QObject(dueno)
+        , m_f(std::move(f))
+        , m_turnos(turnos)
+    {
+    }
 
     bool event(QEvent *e) override
     {
         if (e->type() != QEvent::User)
             return QObject::event(e);
+        if (--m_turnos > 0) {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+            return true;
+        }
         std::function<void()> f = std::move(m_f);
         deleteLater();
         if (f)
@@ -174,11 +186,12 @@ public:
 
 private:
     std::function<void()> m_f;
+    int m_turnos;
 };
 
-void TrasLaPintura(QObject *dueno, std::function<void()> f)
+void TrasLaPintura(QObject *dueno, std::function<void()> f, int turnos = 1)
 {
-    QCoreApplication::postEvent(new LlamadaTrasLaPintura(dueno, std::move(f)),
+    QCoreApplication::postEvent(new LlamadaTrasLaPintura(dueno, std::move(f), turnos),
         new QEvent(QEvent::User), Qt::LowEventPriority);
 }
 
@@ -377,10 +390,42 @@ tareas::FiltroTareas frmMain::FiltroDeTareas()
     return f;
 }
 
+void frmMain::CargarListTareasTrasLaPintura()
+{
+    if (m_listaPendiente)
+        return;
+    m_listaPendiente = true;
+    // The turn after the one that paints the tab's page: the click, the
+    // paint and the read are each answered on their own.
+    TrasLaPintura(
+        this,
+        [this] {
+            if (!m_listaPendiente || m_descargado)
+                return;
+            CargarListTareas(false);
+        },
+        2);
+}
+
+void frmMain::GrabaColumnasPronto()
+{
+    if (m_columnasPorGrabar)
+        return;
+    m_columnasPorGrabar = true;
+    TrasLaPintura(this, [this] {
+        if (!m_columnasPorGrabar || m_descargado)
+            return;
+        m_columnasPorGrabar = false;
+        GrabaColumnas();
+    });
+}
+
 void frmMain::CargarListTareas(bool Restaurar)
 {
     Q_UNUSED(Restaurar)
-    GrabaColumnas();
+    // A load asked for meanwhile (an option chosen) is the one waiting.
+    m_listaPendiente = false;
+    GrabaColumnasPronto();
     if (NoRecargarTareas)
         return;
     // The reload a save asks for runs without the progress window.

@@ -117,6 +117,7 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.Cargado());
         w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+        QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
         auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
         auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
         auto *panel = w.findChild<FrmCargaTareas *>();
@@ -218,6 +219,7 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+        QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
         auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
         QTRY_COMPARE(ids(lista), antesDeCerrar);
         captura(w, QStringLiteral("6-reinicio"));

@@ -135,6 +135,7 @@ void TstEditorVentana::teclasYAcople()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
     FrmCargaTareas *panel = w.PanelTareas();
     QVERIFY(panel->isVisible());
 
@@ -259,6 +260,7 @@ void TstEditorVentana::botonesDeLaPestana()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
     FrmCargaTareas *panel = w.PanelTareas();
     auto *banda = w.findChild<QWidget *>("PnlListaTareas");
     auto *resumen = w.findChild<QTableWidget *>("MsfgTarea");

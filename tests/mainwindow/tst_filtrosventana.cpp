@@ -173,6 +173,7 @@ void TstFiltrosVentana::consultaPropia()
     };
     // The editor's task box had the focus last.
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
     QLineEdit *tareaEditor = panel->Caja(QStringLiteral("IdTarea"));
     tareaEditor->setFocus();
     QTRY_VERIFY(tareaEditor->hasFocus());
@@ -223,6 +224,7 @@ void TstFiltrosVentana::ventanaDeConsulta()
     frmMain w;
     QVERIFY(muestra(w));
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
     QLineEdit *tarea = caja(w, QStringLiteral("TxtFields_41"));
     tarea->setFocus();
     QTRY_VERIFY(tarea->hasFocus());
@@ -262,6 +264,7 @@ void TstFiltrosVentana::cajaSinConsulta()
     frmMain w;
     QVERIFY(muestra(w));
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
     tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
     QLineEdit *tareaEditor = panel->Caja(QStringLiteral("IdTarea"));
     tareaEditor->setFocus();
@@ -331,6 +334,7 @@ void TstFiltrosVentana::limpiaFiltros()
     const QStringList guardadas { "TxtFields_13", "TxtFields_43", "TxtFields_44" };
     // (The tasks tab writes the list's range into its hidden boxes.)
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
     for (const QString &n : vaciadas + guardadas) {
         QVERIFY2(caja(w, n), qPrintable(n));
         caja(w, n)->setText(QStringLiteral("x1"));
@@ -361,6 +365,7 @@ void TstFiltrosVentana::exportaTareas()
     frmMain w;
     QVERIFY(muestra(w));
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
     auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
     QTRY_COMPARE(lista->topLevelItemCount(), 2);
     for (int i = 0; i < lista->topLevelItemCount(); ++i)

@@ -142,6 +142,7 @@ void TstFrmMainComandos::comandosDeLaVentana()
                 [&pulsados, k] { pulsados << k; });
         accion(w, "TBarTareas", "Guardar")->setEnabled(false);
         tabs->setCurrentIndex(frmMain::TabTareas);
+        QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
         // "Borrar" starts disabled; enabled, F10 reaches it.
         QVERIFY(!accion(w, "TBarTareas", "Borrar")->isEnabled());
         QTest::keyClick(&w, Qt::Key_F3);

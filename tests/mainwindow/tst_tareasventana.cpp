@@ -4,6 +4,7 @@
 // editor's id. Each screen is saved as a picture to look at.
 
 #include "mainwindow/frmMain.h"
+#include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
 #include "session/ModGlobal.h"
@@ -18,6 +19,7 @@
 #include "tasks/lists/ResumenTareas.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,8 @@ private slots:
     void pestanaDeTareas();
     void menuImprimir_data() { prueba::motores_data(); }
     void menuImprimir();
+    void disposicionGrabada_data();
+    void disposicionGrabada();
 
 private:
     QTemporaryDir m_datos;
@@ -93,8 +97,9 @@ QTreeWidget *muestraTareas(frmMain &w)
     return w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
 }
 
-// Whether the summary was still unread when the list was first painted
-// after it was set up.
+// Whether the list was still to be read when it was first painted after it
+// was set up, and whether the summary was still unread when the list was
+// first painted once read.
 class PrimeraPintura : public QObject
 {
 public:
@@ -104,13 +109,19 @@ public:
     }
     ~PrimeraPintura() override { m_lista->removeEventFilter(this); }
 
+    bool alguna = false;
+    bool conListaPendiente = false;
     bool pintada = false;
     bool conResumenPendiente = false;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && !pintada) {
+        if (e->type() == QEvent::Paint && !alguna) {
+            alguna = true;
+            conListaPendiente = m_w.ListaPendiente();
+        }
+        if (e->type() == QEvent::Paint && !pintada && !m_w.ListaPendiente()) {
             pintada = true;
             conResumenPendiente = m_w.ResumenPendiente();
         }
@@ -139,7 +150,13 @@ void TstTareasVentana::pestanaDeTareas()
     QVERIFY(lista && resumen);
     auto primera = std::make_unique<PrimeraPintura>(w, lista->viewport());
     QCOMPARE(muestraTareas(w), lista);
+    // The click is answered first: the tab's page is painted, then its list
+    // is read in a later event.
+    QVERIFY(w.ListaPendiente());
     QTRY_COMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
+    QVERIFY(!w.ListaPendiente());
+    QVERIFY(primera->alguna);
+    QVERIFY(primera->conListaPendiente);
     // The summary follows the list once the list has been painted.
     QTRY_VERIFY(!w.ResumenPendiente());
     QVERIFY(primera->pintada);
@@ -243,6 +260,55 @@ void TstTareasVentana::pestanaDeTareas()
     actualizar->trigger();
     QVERIFY(!w.NoRecargarTareas);
     QCOMPARE(descripciones(lista), (QStringList { "t2", "t5" }));
+}
+
+void TstTareasVentana::disposicionGrabada_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("cerradaEnseguida");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QLatin1String(": la ventana sigue"))) << m << false;
+        QTest::newRow(qPrintable(m + QLatin1String(": cerrada enseguida"))) << m << true;
+    }
+}
+
+// A change of tab saves the layouts (here a check box of the work-order
+// list) after its click has been answered: in the file once the window
+// has handled its events, or when it closes before that.
+void TstTareasVentana::disposicionGrabada()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, cerradaEnseguida);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+    auto grabado = [] {
+        return ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+            ModGlobal::ClaveMaquina, QStringLiteral("MostrarOrdenesDeTrabajoUsuario"));
+    };
+
+    frmMain w;
+    auto *casilla = w.findChild<QCheckBox *>(QStringLiteral("ChkMostrar"));
+    QVERIFY(casilla);
+    w.resize(1400, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.Cargado());
+    casilla->setChecked(!casilla->isChecked());
+    const QString esperado = casilla->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    QVERIFY(grabado() != esperado);
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    if (cerradaEnseguida) {
+        w.close();
+        QCOMPARE(grabado(), esperado);
+        return;
+    }
+    QTRY_COMPARE(grabado(), esperado);
+    QTRY_VERIFY(!w.ListaPendiente());
+    QTRY_VERIFY(!w.ResumenPendiente());
+    w.close();
+    QCOMPARE(grabado(), esperado);
 }
 
 // The task toolbar's "Imprimir " and its menu; the custom printout writes

@@ -165,6 +165,7 @@ void tst_VentanaUsuario::anchosTrasReinicios()
             QCOMPARE(lista->columnWidth(columna) * 15, twips);
         }
         w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+        QTRY_VERIFY(!w.ListaPendiente()); // the list is read after the paint
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (const auto &[columna, twips] : anchos)
             QCOMPARE(lista->columnWidth(columna) * 15, twips);

@@ -1,7 +1,10 @@
 #include "platform/widgets/IconosDiferidos.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
+#include <QToolBar>
 #include <QStyleOption>
 #include <QToolButton>
 #include <QtTest>
@@ -21,6 +24,8 @@ private slots:
     void igualQueElEstilo();
     void widgetQueYaNoEsta();
     void enUnBoton();
+    void leidosEnReposo_data();
+    void leidosEnReposo();
 };
 
 void TstIconosDiferidos::igualQueElEstilo_data()
@@ -108,6 +113,92 @@ void TstIconosDiferidos::enUnBoton()
     diferido.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QCOMPARE(diferido.sizeHint(), antes);
     QCOMPARE(diferido.grab().toImage(), directo.grab().toImage());
+}
+
+namespace {
+
+// An icon that notes each picture asked of it: its size and mode.
+class MotorContado : public QIconEngine
+{
+public:
+    explicit MotorContado(QStringList *pedidos) : m_pedidos(pedidos) { }
+    QIconEngine *clone() const override { return new MotorContado(m_pedidos); }
+    void paint(QPainter *, const QRect &, QIcon::Mode, QIcon::State) override { }
+    QPixmap pixmap(const QSize &tam, QIcon::Mode modo, QIcon::State) override
+    {
+        *m_pedidos << QStringLiteral("%1x%2 %3")
+                          .arg(tam.width())
+                          .arg(tam.height())
+                          .arg(modo == QIcon::Disabled ? QStringLiteral("inactivo")
+                                                       : QStringLiteral("normal"));
+        QPixmap p(tam);
+        p.fill(Qt::red);
+        return p;
+    }
+    QPixmap scaledPixmap(
+        const QSize &tam, QIcon::Mode modo, QIcon::State estado, qreal) override
+    {
+        return pixmap(tam, modo, estado);
+    }
+
+private:
+    QStringList *m_pedidos;
+};
+
+} // namespace
+
+void TstIconosDiferidos::leidosEnReposo_data()
+{
+    QTest::addColumn<bool>("duenoSeVa");
+    QTest::newRow("hasta el final") << false;
+    QTest::newRow("el dueño se va antes") << true;
+}
+
+// The icons of a window's tool bars and buttons are read at the size each
+// shows them, as enabled and as disabled, in later turns of the event loop
+// and each once; the reading ends with its owner, and says so either way.
+void TstIconosDiferidos::leidosEnReposo()
+{
+    QFETCH(bool, duenoSeVa);
+    QStringList a, b, c;
+    const QIcon iconoA(new MotorContado(&a));
+    const QIcon iconoB(new MotorContado(&b));
+    const QIcon iconoC(new MotorContado(&c));
+    QWidget ventana;
+    auto *barra = new QToolBar(&ventana);
+    barra->setIconSize(QSize(20, 20));
+    barra->addAction(iconoA, QStringLiteral("uno"));
+    barra->addAction(iconoA, QStringLiteral("dos"));
+    barra->addAction(iconoB, QStringLiteral("tres"));
+    barra->addAction(QStringLiteral("sin imagen"));
+    auto *boton = new QToolButton(&ventana);
+    boton->setIcon(iconoC);
+    boton->setIconSize(QSize(16, 16));
+    a.clear();
+    b.clear();
+    c.clear();
+
+    const QList<QPair<QIcon, QSize>> iconos = tarvisol::IconosDeVentana(&ventana);
+    auto *dueno = new QObject;
+    bool hecho = false;
+    tarvisol::LeeIconosEnReposo(dueno, iconos, [&] { hecho = true; });
+    // Nothing is read before the event loop turns.
+    QVERIFY(a.isEmpty() && b.isEmpty() && c.isEmpty());
+    if (duenoSeVa) {
+        delete dueno;
+        QVERIFY(hecho);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(a.isEmpty() && b.isEmpty() && c.isEmpty());
+        return;
+    }
+    QPointer<QObject> vigilado(dueno);
+    QTRY_VERIFY(hecho);
+    QVERIFY(vigilado); // the owner stays; the reader goes
+    QCOMPARE(a, (QStringList { "20x20 normal", "20x20 inactivo" }));
+    QCOMPARE(b, (QStringList { "20x20 normal", "20x20 inactivo" }));
+    QCOMPARE(c, (QStringList { "16x16 normal", "16x16 inactivo" }));
+    delete dueno;
 }
 
 QTEST_MAIN(TstIconosDiferidos)

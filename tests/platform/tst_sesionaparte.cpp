@@ -3,8 +3,13 @@
 #include "support/BaseDePrueba.h"
 
 #include <QAtomicInt>
+#include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace tarvisol::db;
 using prueba::BaseDePrueba;
@@ -18,6 +23,8 @@ private slots:
     void lecturaNuevaDetieneLaAnterior();
     void cancelada_data() { prueba::motores_data(); }
     void cancelada();
+    void pedirNoEsperaAlServidor_data() { prueba::motores_data(); }
+    void pedirNoEsperaAlServidor();
     void otraBaseOtraSesion_data() { prueba::motores_data(); }
     void otraBaseOtraSesion();
     void aperturaEntregaLaConexion_data();
@@ -65,7 +72,121 @@ bool esperaSinFinEnCurso(const QString &motor, ClsBaseDatos &otra)
     });
 }
 
+// A process's state letter and its parent, from /proc (none when it is not
+// on this machine).
+struct EstadoProceso
+{
+    char estado = 0;
+    qint64 padre = 0;
+};
+
+EstadoProceso estadoProceso(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // "pid (name) S ppid ...": the name may hold spaces and parentheses.
+    const QByteArray linea = f.readAll();
+    const QList<QByteArray> campos = linea.mid(linea.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 2 || campos.at(0).isEmpty())
+        return {};
+    return { campos.at(0).at(0), campos.at(1).toLongLong() };
+}
+
+// Stops a process (SIGSTOP) until the object goes; a process of its own
+// lets it go on after a while should this one die meanwhile.
+class ProcesoDetenido
+{
+public:
+    explicit ProcesoDetenido(qint64 pid)
+        : m_pid(pid)
+    {
+        QProcess guardia;
+        guardia.setProgram(QStringLiteral("sh"));
+        guardia.setArguments(
+            { QStringLiteral("-c"), QStringLiteral("sleep 20; kill -CONT %1").arg(pid) });
+        guardia.setStandardInputFile(QProcess::nullDevice());
+        guardia.setStandardOutputFile(QProcess::nullDevice());
+        guardia.setStandardErrorFile(QProcess::nullDevice());
+        guardia.startDetached(&m_guardia);
+        m_detenido = ::kill(pid_t(pid), SIGSTOP) == 0;
+    }
+    ~ProcesoDetenido() { sigue(); }
+    bool detenido() const { return m_detenido; }
+    void sigue()
+    {
+        if (m_detenido)
+            ::kill(pid_t(m_pid), SIGCONT);
+        m_detenido = false;
+        // The guard is no longer needed.
+        if (m_guardia > 0)
+            ::kill(pid_t(m_guardia), SIGTERM);
+        m_guardia = 0;
+    }
+
+private:
+    qint64 m_pid;
+    qint64 m_guardia = 0;
+    bool m_detenido = false;
+};
+
 } // namespace
+
+// Asking for a read while another runs returns without waiting for the
+// server: the older read's cancellation is sent from the reader's side. On
+// PostgreSQL a cancellation is a connection to the server's postmaster, which
+// is stopped meanwhile: the new request returns while the postmaster still
+// cannot answer, and the older read stops once it goes on.
+void TstSesionAparte::pedirNoEsperaAlServidor()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    const bool postgres = motor == QLatin1String("postgresql");
+    qint64 postmaster = 0;
+    if (postgres) {
+        const qint64 proceso = s.AbrirRecordset("SELECT pg_backend_pid()").Valor(0).toLongLong();
+        postmaster = estadoProceso(proceso).padre;
+        if (postmaster <= 1)
+            QSKIP("El servidor de prueba no corre en esta máquina");
+    }
+
+    LectorAparte lector;
+    QAtomicInt empezada;
+    bool larga = false, corta = false;
+    QString errorLarga;
+    lector.Pide(
+        s,
+        [&](ClsBaseDatos &aparte) {
+            empezada.storeRelease(1);
+            aparte.AbrirRecordset(sinFin(motor));
+            errorLarga = aparte.Errors().Count() > 0 ? aparte.Errors().Item(0).TextoMotor : QString();
+            empezada.storeRelease(2);
+        },
+        [&] { larga = true; });
+    QVERIFY(esperaQue([&] { return empezada.loadAcquire() >= 1; }));
+    QVERIFY(esperaSinFinEnCurso(motor, s));
+
+    std::unique_ptr<ProcesoDetenido> detenido;
+    if (postgres) {
+        detenido = std::make_unique<ProcesoDetenido>(postmaster);
+        if (!detenido->detenido())
+            QSKIP("El proceso del servidor de prueba no se puede detener");
+        QVERIFY(esperaQue([&] { return estadoProceso(postmaster).estado == 'T'; }));
+    }
+    lector.Pide(s, [](ClsBaseDatos &) {}, [&] { corta = true; });
+    if (postgres) {
+        QCOMPARE(estadoProceso(postmaster).estado, 'T');
+        detenido->sigue();
+    }
+    lector.Espera();
+    QVERIFY(corta);
+    QVERIFY(!larga);
+    QVERIFY(esperaQue([&] { return empezada.loadAcquire() == 2; }));
+    if (postgres)
+        QVERIFY2(errorLarga.contains(QLatin1String("user request")), qPrintable(errorLarga));
+}
 
 // A read asked while another runs stops it; only the newer one is delivered,
 // on the asking thread, and both ran on a session of their own.

@@ -455,15 +455,43 @@ void ComandosMain::MostrarLogin()
         m_acciones.Login();
 }
 
-void ComandosMain::CargaIconos()
+void ComandosMain::preparaListas()
 {
     QStyle *estilo = m_ventana->style();
-    const QList<QIcon> iml = listaDeEstilo(estilo, 28);
+    if (estilo == m_estiloListas && !m_iml.isEmpty())
+        return;
+    m_estiloListas = estilo;
+    m_iml = listaDeEstilo(estilo, 28);
     // The calendar toolbar's images are the calendar's own, each meaning its
     // command.
-    QList<QIcon> barraAgenda;
+    m_barraAgenda.clear();
     for (int i = 1; i <= 13; ++i)
-        barraAgenda << tarvisol::agenda::ImagenBarra(i);
+        m_barraAgenda << tarvisol::agenda::ImagenBarra(i);
+}
+
+QList<QPair<QIcon, QSize>> ComandosMain::IconosPorCargar()
+{
+    preparaListas();
+    QList<QPair<QIcon, QSize>> r;
+    auto de = [&](const char *barra, const QList<QIcon> &lista) {
+        const auto *b = m_ventana->findChild<QToolBar *>(QLatin1String(barra));
+        if (!b)
+            return;
+        for (const QIcon &i : lista)
+            r.append({ i, b->iconSize() });
+    };
+    de("tbToolBar", m_iml);
+    de("TBarTareas", m_iml);
+    de("Toolbar3", m_iml);
+    de("Toolbar4", m_barraAgenda);
+    return r;
+}
+
+void ComandosMain::CargaIconos()
+{
+    preparaListas();
+    const QList<QIcon> &iml = m_iml;
+    const QList<QIcon> &barraAgenda = m_barraAgenda;
 
     ponImagenesPorPosicion(
         m_ventana->findChild<QToolBar *>(QStringLiteral("tbToolBar")), iml, ImagenesTbToolBar);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QIcon>
 #include <QKeySequence>
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -10,6 +14,7 @@ class QAction;
 class QEvent;
 class QMainWindow;
 class QMenu;
+class QStyle;
 class QTabWidget;
 class QToolBar;
 
@@ -109,6 +114,9 @@ public:
     void CambioPestana(int pestana);
     // Gives the toolbars and priority pictures their images.
     void CargaIconos();
+    // The images CargaIconos gives, each with the size its toolbar shows it
+    // at: read beforehand, they are drawn at once when the tab first shows.
+    QList<QPair<QIcon, QSize>> IconosPorCargar();
 
     void MostrarCorreo();
     void MostrarLogin();
@@ -119,11 +127,17 @@ protected:
 private:
     void creaMenu();
     QToolBar *barraTareas() const;
+    // The image lists of the toolbars, made once (the same icons every tab
+    // change, so that their pictures are read once).
+    void preparaListas();
 
     QMainWindow *m_ventana;
     QTabWidget *m_pestanas;
     AccionesVentana m_acciones;
     QMenu *m_menu = nullptr;
+    QStyle *m_estiloListas = nullptr;
+    QList<QIcon> m_iml;
+    QList<QIcon> m_barraAgenda;
     bool m_solicitudesCargadas = false;
     bool m_tareasCargadas = false;
     bool m_novedadesCargadas = false;

@@ -71,6 +71,14 @@ struct LectorAparte::Estado
     void *postgres = nullptr;
     QThread *hilo = nullptr;
     std::unique_ptr<QObject> receptor;
+    // The cancellation of a PostgreSQL read is a connection of its own to the
+    // server, sent and waited for: a thread of the reader's sends it, so that
+    // the thread that asks never waits for the server. `porCancelar` asks it
+    // to; `cancelando` holds the read's cancellation handle while it is sent.
+    QThread *cancelador = nullptr;
+    QWaitCondition cambioCancelacion;
+    bool porCancelar = false;
+    bool cancelando = false;
 
     // Stops the read running when it is not the one asked last (the lock held).
     void detieneSiSobra()
@@ -78,8 +86,44 @@ struct LectorAparte::Estado
         if (enCurso == 0 || enCurso == pedida)
             return;
         parar.storeRelaxed(1);
-        if (postgres)
-            CancelaPostgres(postgres);
+        if (postgres && !porCancelar && !cancelando) {
+            porCancelar = true;
+            cambioCancelacion.wakeAll();
+        }
+    }
+
+    // The canceller's loop: sends each cancellation asked for while its read
+    // runs, until the reader ends.
+    void cancela()
+    {
+        QMutexLocker l(&cerrojo);
+        for (;;) {
+            while (!porCancelar && !fin)
+                cambioCancelacion.wait(&cerrojo);
+            if (!porCancelar)
+                break;
+            porCancelar = false;
+            void *handle = postgres;
+            if (!handle)
+                continue;
+            cancelando = true;
+            l.unlock();
+            CancelaPostgres(handle);
+            l.relock();
+            cancelando = false;
+            cambioCancelacion.wakeAll();
+        }
+    }
+
+    // The read has ended (the lock held): a cancellation not yet sent is not
+    // sent, one being sent is waited for, so that its handle may be freed.
+    void terminaLectura()
+    {
+        enCurso = 0;
+        porCancelar = false;
+        while (cancelando)
+            cambioCancelacion.wait(&cerrojo);
+        postgres = nullptr;
     }
 };
 
@@ -154,8 +198,7 @@ LectorAparte::LectorAparte()
                 sqlite3_progress_handler(sqlite, 0, nullptr, nullptr);
             {
                 QMutexLocker l(&e->cerrojo);
-                e->enCurso = 0;
-                e->postgres = nullptr;
+                e->terminaLectura();
                 if (e->fin)
                     break;
                 if (serie == e->pedida) {
@@ -180,6 +223,8 @@ LectorAparte::LectorAparte()
         sesion.reset();
     });
     e->hilo->start();
+    e->cancelador = QThread::create([e] { e->cancela(); });
+    e->cancelador->start();
 }
 
 LectorAparte::~LectorAparte()
@@ -191,9 +236,12 @@ LectorAparte::~LectorAparte()
         ++e->pedida;
         e->detieneSiSobra();
         e->hayTrabajo.wakeAll();
+        e->cambioCancelacion.wakeAll();
     }
     e->hilo->wait();
     delete e->hilo;
+    e->cancelador->wait();
+    delete e->cancelador;
     // Answers posted and not yet handled go with their receiver.
     e->receptor.reset();
 }

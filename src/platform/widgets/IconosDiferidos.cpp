@@ -1,10 +1,15 @@
 #include "platform/widgets/IconosDiferidos.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QStyleOption>
+#include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <memory>
@@ -102,6 +107,89 @@ QIcon EstiloIconosDiferidos::standardIcon(
     if (!opcionSimple || icono >= SP_CustomBase)
         return QProxyStyle::standardIcon(icono, opcion, widget);
     return QIcon(new MotorIconoEstandar(baseStyle(), icono, opcion, widget));
+}
+
+QList<QPair<QIcon, QSize>> IconosDeVentana(const QWidget *raiz)
+{
+    QList<QPair<QIcon, QSize>> r;
+    if (!raiz)
+        return r;
+    const QList<QToolBar *> barras = raiz->findChildren<QToolBar *>();
+    for (const QToolBar *b : barras) {
+        const QList<QAction *> acciones = b->actions();
+        for (const QAction *a : acciones)
+            if (a->icon().cacheKey() != 0)
+                r.append({ a->icon(), b->iconSize() });
+    }
+    const QList<QAbstractButton *> botones = raiz->findChildren<QAbstractButton *>();
+    for (const QAbstractButton *b : botones)
+        if (b->icon().cacheKey() != 0)
+            r.append({ b->icon(), b->iconSize() });
+    return r;
+}
+
+namespace {
+
+// The reading of LeeIconosEnReposo: a few icons a turn, until none is left.
+class LectorIconos : public QObject
+{
+public:
+    LectorIconos(QObject *dueno, const QList<QPair<QIcon, QSize>> &iconos,
+        std::function<void()> hecho)
+        : QObject(dueno)
+        , m_hecho(std::move(hecho))
+    {
+        // Each icon and size once (the same image may serve several bars).
+        QSet<QPair<qint64, qint64>> vistos;
+        for (const auto &[icono, tam] : iconos) {
+            if (!tam.isValid() || tam.isEmpty())
+                continue;
+            const QPair<qint64, qint64> clave { icono.cacheKey(),
+                (qint64(tam.width()) << 32) | qint64(tam.height()) };
+            if (vistos.contains(clave))
+                continue;
+            vistos.insert(clave);
+            m_iconos.append({ icono, tam });
+        }
+        m_temporizador.setSingleShot(false);
+        connect(&m_temporizador, &QTimer::timeout, this, &LectorIconos::lee);
+        m_temporizador.start(0);
+    }
+
+    ~LectorIconos() override
+    {
+        if (m_hecho)
+            m_hecho();
+    }
+
+private:
+    void lee()
+    {
+        const qreal escala = qApp->devicePixelRatio();
+        for (int n = 0; n < PorVuelta && m_siguiente < m_iconos.size(); ++n, ++m_siguiente) {
+            const auto &[icono, tam] = m_iconos.at(m_siguiente);
+            icono.pixmap(tam, escala, QIcon::Normal);
+            icono.pixmap(tam, escala, QIcon::Disabled);
+        }
+        if (m_siguiente >= m_iconos.size()) {
+            m_temporizador.stop();
+            deleteLater();
+        }
+    }
+
+    static constexpr int PorVuelta = 2;
+    std::function<void()> m_hecho;
+    QList<QPair<QIcon, QSize>> m_iconos;
+    int m_siguiente = 0;
+    QTimer m_temporizador;
+};
+
+} // namespace
+
+void LeeIconosEnReposo(
+    QObject *dueno, const QList<QPair<QIcon, QSize>> &iconos, std::function<void()> hecho)
+{
+    new LectorIconos(dueno, iconos, std::move(hecho));
 }
 
 void InstalaIconosDiferidos()

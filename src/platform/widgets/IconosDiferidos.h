@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
+#include <QPair>
 #include <QProxyStyle>
+#include <QSize>
+
+#include <functional>
 
 namespace tarvisol {
 
@@ -22,5 +28,16 @@ public:
 
 // Puts the style on the application (its current style beneath it).
 void InstalaIconosDiferidos();
+
+// Every icon of the tool bars and buttons under `raiz`, with the size each
+// is drawn at.
+QList<QPair<QIcon, QSize>> IconosDeVentana(const QWidget *raiz);
+
+// Reads the pictures of `iconos` at their sizes (as enabled and as disabled)
+// a few at a time, in turns of the event loop of the calling thread, so that
+// their first paint finds them read while the window goes on answering. The
+// reading stops if `dueno` goes; `hecho` runs when it ends either way.
+void LeeIconosEnReposo(QObject *dueno, const QList<QPair<QIcon, QSize>> &iconos,
+    std::function<void()> hecho = {});
 
 } // namespace tarvisol

@@ -7,6 +7,7 @@
 #include "tasks/lists/ListaTareas.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -257,26 +258,39 @@ void LlenaResumen(QTableWidget *msfgTarea, const QVector<FilaResumen> &filas)
     const QBrush blanco(Qt::white);
     const QBrush negro(Qt::black);
     msfgTarea->setRowCount(int(filas.size()));
-    for (int i = 0; i < filas.size(); ++i) {
-        const FilaResumen &f = filas.at(i);
-        const bool esTitulo = f.tipo == FilaTitulo;
-        const QString textos[] = { f.texto, f.cantidad, f.codigo };
-        for (int c = 0; c < 3; ++c) {
-            auto *celda = new QTableWidgetItem(textos[c]);
-            celda->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            celda->setBackground(esTitulo ? fondoTitulo : blanco);
-            celda->setForeground(esTitulo ? blanco : negro);
-            if (esTitulo)
-                celda->setFont(negrita);
-            celda->setTextAlignment(
-                Qt::AlignLeft | (esTitulo || c == 0 ? Qt::AlignTop : Qt::AlignVCenter));
-            msfgTarea->setItem(i, c, celda);
+    // Each cell is whole before it goes in, and the grid's model says once
+    // that its cells changed instead of once a cell (thousands of rows on a
+    // large company). A sorted grid moves its rows as they come in, and
+    // keeps the model's signals.
+    QAbstractItemModel *modelo = msfgTarea->model();
+    const bool callado = !msfgTarea->isSortingEnabled();
+    {
+        const QSignalBlocker bloqueo(callado ? modelo : nullptr);
+        for (int i = 0; i < filas.size(); ++i) {
+            const FilaResumen &f = filas.at(i);
+            const bool esTitulo = f.tipo == FilaTitulo;
+            const QString textos[] = { f.texto, f.cantidad, f.codigo };
+            for (int c = 0; c < 3; ++c) {
+                auto *celda = new QTableWidgetItem(textos[c]);
+                celda->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                celda->setBackground(esTitulo ? fondoTitulo : blanco);
+                celda->setForeground(esTitulo ? blanco : negro);
+                if (esTitulo)
+                    celda->setFont(negrita);
+                celda->setTextAlignment(
+                    Qt::AlignLeft | (esTitulo || c == 0 ? Qt::AlignTop : Qt::AlignVCenter));
+                if (c == 0) {
+                    celda->setData(RolTipo, f.tipo);
+                    celda->setData(RolClave, f.clave);
+                    celda->setData(RolPendiente, f.pendiente);
+                }
+                msfgTarea->setItem(i, c, celda);
+            }
         }
-        QTableWidgetItem *primera = msfgTarea->item(i, 0);
-        primera->setData(RolTipo, f.tipo);
-        primera->setData(RolClave, f.clave);
-        primera->setData(RolPendiente, f.pendiente);
     }
+    if (callado && !filas.isEmpty())
+        emit modelo->dataChanged(
+            modelo->index(0, 0), modelo->index(int(filas.size()) - 1, modelo->columnCount() - 1));
     msfgTarea->setUpdatesEnabled(true);
 }
 

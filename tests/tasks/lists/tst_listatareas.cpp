@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -513,6 +514,9 @@ void TestListaTareas::resumen()
 
     QTableWidget grilla;
     grilla.resize(236, 300);
+    // Filled twice, as a reload does: the second fill replaces the first.
+    LlenaResumen(&grilla, filas);
+    QSignalSpy cambios(grilla.model(), &QAbstractItemModel::dataChanged);
     LlenaResumen(&grilla, filas);
     QCOMPARE(grilla.rowCount(), int(filas.size()));
     QCOMPARE(grilla.columnCount(), 3);
@@ -520,6 +524,35 @@ void TestListaTareas::resumen()
     QCOMPARE(grilla.item(0, 2)->text(), QStringLiteral("CODIGO"));
     QCOMPARE(grilla.item(1, 2)->text(), QString());
     QVERIFY(!grilla.item(1, 0)->font().bold());
+    // One change of the whole grid, not one per cell.
+    QCOMPARE(cambios.count(), 1);
+    QCOMPARE(cambios.at(0).at(0).toModelIndex(), grilla.model()->index(0, 0));
+    QCOMPARE(cambios.at(0).at(1).toModelIndex(), grilla.model()->index(int(filas.size()) - 1, 2));
+    // Every cell as its row says, the titles white on black and bold.
+    for (int i = 0; i < filas.size(); ++i) {
+        const FilaResumen &f = filas.at(i);
+        const bool titulo = f.tipo == FilaTitulo;
+        const QString esperados[] = { f.texto, f.cantidad, f.codigo };
+        for (int c = 0; c < 3; ++c) {
+            const QTableWidgetItem *celda = grilla.item(i, c);
+            QVERIFY(celda);
+            QCOMPARE(celda->text(), esperados[c]);
+            QCOMPARE(celda->font().bold(), titulo);
+            QCOMPARE(celda->foreground().color(), titulo ? QColor(Qt::white) : QColor(Qt::black));
+            QCOMPARE(celda->flags(), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        }
+        // What the row stands for, as a double click reads it from the grid.
+        const Desglose deGrilla = DesgloseDeGrilla(&grilla, i);
+        const Desglose deFila = DesgloseDeFila(f);
+        QCOMPARE(deGrilla.opcion, deFila.opcion);
+        QCOMPARE(deGrilla.ponMatricula, deFila.ponMatricula);
+        QCOMPARE(deGrilla.matricula, deFila.matricula);
+        QCOMPARE(deGrilla.ponTecnico, deFila.ponTecnico);
+        QCOMPARE(deGrilla.tecnico, deFila.tecnico);
+    }
+    // An empty summary leaves an empty grid.
+    LlenaResumen(&grilla, {});
+    QCOMPARE(grilla.rowCount(), 0);
 }
 
 void TestListaTareas::resumenComoPorSentencias_data()
