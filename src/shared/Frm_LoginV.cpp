@@ -78,22 +78,19 @@ void Frm_LoginV::Aceptar()
     }
     const tarvisol::login::UsuarioGuardado usuario = tarvisol::login::LeeUsuario(elegido->text());
     bool pasa = false;
-    bool bloqueado = false;
+    tarvisol::login::Rechazo motivo = tarvisol::login::Rechazo::ClaveIncorrecta;
     if (usuario.existe) {
         Usuario = usuario.nombre;
         // The check also turns an old scrambled password into a hash.
         pasa = NoPideContra
-            || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &bloqueado);
+            || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &motivo);
         Cancelar = false;
     }
     tarvisol::claves::BorraTexto(tecleada);
     if (!pasa) {
         OK = false;
-        tarvisol::MsgBox(bloqueado
-                ? QStringLiteral("Demasiados intentos fallidos con este usuario: espere unos "
-                                 "minutos y vuelva a intentarlo.")
-                : QStringLiteral("Clave Incorrecta"),
-            tarvisol::vb::vbInformation, QStringLiteral("Atenci\u00f3n"));
+        tarvisol::MsgBox(tarvisol::login::TextoDeRechazo(motivo), tarvisol::vb::vbInformation,
+            QStringLiteral("Atenci\u00f3n"));
         return;
     }
     OK = true;

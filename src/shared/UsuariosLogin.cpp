@@ -1,8 +1,11 @@
 #include "shared/UsuariosLogin.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/SesionAparte.h"
 #include "session/ModGlobal.h"
 #include "shared/ClaveUsuario.h"
+
+#include <memory>
 
 namespace tarvisol::login {
 
@@ -39,23 +42,67 @@ UsuarioGuardado LeeUsuario(const QString &nombre)
     return u;
 }
 
+QString TextoDeRechazo(Rechazo motivo)
+{
+    switch (motivo) {
+    case Rechazo::Bloqueado:
+        return QStringLiteral("Demasiados intentos fallidos con este usuario: espere unos "
+                              "minutos y vuelva a intentarlo.");
+    case Rechazo::Ocupado:
+        return QStringLiteral("Otra sesi\u00f3n est\u00e1 comprobando la clave de este usuario; "
+                              "pruebe de nuevo en unos momentos.");
+    case Rechazo::ClaveIncorrecta:
+        break;
+    }
+    return QStringLiteral("Clave Incorrecta");
+}
+
 bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, bool *bloqueado)
 {
+    Rechazo motivo = Rechazo::ClaveIncorrecta;
+    const bool pasa = ClaveDeUsuario(nombre, tecleada, &motivo);
     if (bloqueado)
-        *bloqueado = false;
+        *bloqueado = !pasa && motivo == Rechazo::Bloqueado;
+    return pasa;
+}
+
+bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *motivo)
+{
+    if (motivo)
+        *motivo = Rechazo::ClaveIncorrecta;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (base.motor() == db::Motor::PostgreSQL) {
-        // The challenge is committed before it is answered: the server
-        // counts it as a try whatever the check's transaction does.
-        const db::Recordset reto = base.AbrirRecordset(
+        // A statement that waited in vain for the user's turn, which another
+        // session holds; the errors are cleared either way.
+        const auto ocupado = [motivo](db::ClsBaseDatos &s) {
+            const bool espera = s.Errors().PrimerNumero() == db::NativeError::EsperaBloqueo;
+            s.Errors().Clear();
+            if (espera && motivo)
+                *motivo = Rechazo::Ocupado;
+            return espera;
+        };
+        // The challenge and the answer are each committed before the next
+        // step, whatever the caller's transaction does: inside one, they go
+        // through a session of their own of the same login.
+        std::unique_ptr<db::ClsBaseDatos> aparte;
+        db::ClsBaseDatos *pasos = &base;
+        if (base.EnTransaccion()) {
+            aparte = std::make_unique<db::ClsBaseDatos>();
+            db::DatosConexion::De(base).Aplica(*aparte);
+            aparte->Conexion().setLockTimeout(base.Conexion().LockTimeout());
+            if (!aparte->Conectar(false))
+                return false;
+            pasos = aparte.get();
+        }
+        // The challenge counts as a failed try until the password is proved.
+        const db::Recordset reto = pasos->AbrirRecordset(
             QStringLiteral("SELECT sal, reto, bloqueado FROM public.tarvisol_reto_clave(?, ?)"),
             { nombre, kSistema });
-        base.Errors().Clear();
-        if (reto.Eof())
+        if (ocupado(*pasos) || reto.Eof())
             return false;
         if (reto.Valor(2).toBool()) {
-            if (bloqueado)
-                *bloqueado = true;
+            if (motivo)
+                *motivo = Rechazo::Bloqueado;
             return false;
         }
         const QString sal = reto.Texto(0);
@@ -65,11 +112,34 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, bool *bloque
         QString respuesta = claves::RespuestaReto(tecleada, sal, desafio, &nueva);
         if (respuesta.isNull())
             respuesta = QString(QLatin1String(""));
-        const db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_comprueba_clave(?, ?, ?, ?, ?)"),
+        // Handing the answer in spends the challenge.
+        pasos->AbrirRecordset(QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
             { nombre, kSistema, desafio, respuesta, nueva });
         claves::BorraTexto(respuesta);
-        base.Errors().Clear();
+        pasos->Errors().Clear();
+        aparte.reset();
+        // Judged on this session, which the user then is one of; inside a
+        // transaction of the program a failure of the judgement leaves it
+        // as it was.
+        const bool enTransaccion = base.EnTransaccion();
+        if (enTransaccion)
+            base.Ejecutar(QStringLiteral("SAVEPOINT tarvisol_juicio_clave"));
+        const db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
+            { nombre, kSistema, desafio });
+        const bool juzgada = base.Errors().isEmpty();
+        if (ocupado(base) || !juzgada) {
+            if (enTransaccion) {
+                base.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT tarvisol_juicio_clave"));
+                base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT tarvisol_juicio_clave"));
+                base.Errors().Clear();
+            }
+            return false;
+        }
+        if (enTransaccion) {
+            base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT tarvisol_juicio_clave"));
+            base.Errors().Clear();
+        }
         return !rs.Eof() && rs.Valor(0).toBool();
     }
     const db::Recordset rs = base.AbrirRecordset(

@@ -70,6 +70,11 @@ private slots:
     void nombresSinChoques();
     void empresasDeNombreLargo();
     void comprobacionDeClaves();
+    void respuestaDeshecha_data();
+    void respuestaDeshecha();
+    void retosEnElRegistro();
+    void turnoYTransaccion_data();
+    void turnoYTransaccion();
     void cambioDeUsuarioEnvia_data();
     void cambioDeUsuarioEnvia();
     void scriptConTrust();
@@ -1373,9 +1378,11 @@ void TstLoginsUsuarios::comprobacionDeClaves()
         return std::pair { r.Texto(0), r.Texto(1) };
     };
     const auto comprueba = [&](ClsBaseDatos &s, const QString &desafio, const QString &prueba) {
-        const tarvisol::db::Recordset r = s.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_comprueba_clave(?, ?, ?, ?, NULL)"),
+        s.AbrirRecordset(QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, NULL)"),
             { ana, sistema, desafio, prueba });
+        s.Conexion().Errors.Clear();
+        const tarvisol::db::Recordset r = s.AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"), { ana, sistema, desafio });
         s.Conexion().Errors.Clear();
         return !r.Eof() && r.Valor(0).toBool();
     };
@@ -1425,6 +1432,194 @@ void TstLoginsUsuarios::comprobacionDeClaves()
     QVERIFY(duena->Ejecutar(QStringLiteral(
         "UPDATE public.tarvisol_fallos_clave SET ultimo = ultimo - interval '16 minutes'")));
     QVERIFY(tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado));
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstLoginsUsuarios::respuestaDeshecha_data()
+{
+    QTest::addColumn<bool>("buena"); // the answer tried is the right one
+    QTest::addColumn<int>("veces");
+    QTest::addColumn<bool>("juntas"); // handed in and judged in one transaction
+    QTest::addColumn<bool>("laBuenaPasa"); // then, on the same challenge
+    QTest::addColumn<bool>("bloquea");
+    QTest::newRow("una equivocada con su juicio deshecho") << false << 1 << false << false << false;
+    QTest::newRow("seis equivocadas con sus juicios deshechos")
+        << false << 6 << false << false << true;
+    QTest::newRow("la buena juzgada en la transacción que la entrega, deshecha")
+        << true << 1 << true << true << false;
+}
+
+// Another login of the group answers a challenge and rolls back what the
+// server did: an answer is judged only once its hand-in was committed, which
+// spent the challenge, and every answer to a spent challenge is a failed
+// try, so that a rolled-back judgement gives back neither the challenge nor
+// the count (a check that judged in the caller's transaction gave both
+// back). What was rolled back before any judgement gave nothing away.
+void TstLoginsUsuarios::respuestaDeshecha()
+{
+    QFETCH(bool, buena);
+    QFETCH(int, veces);
+    QFETCH(bool, juntas);
+    QFETCH(bool, laBuenaPasa);
+    QFETCH(bool, bloquea);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(montaEmpresa(b));
+    const QString ana = nombre("ana").toUpper();
+    const QString sistema = QString::fromLatin1(ModGlobal::CodigoPrograma);
+    const QString clave = QStringLiteral("clave de Ana");
+    const std::unique_ptr<ClsBaseDatos> suya
+        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Conectado());
+    const tarvisol::db::Recordset r = suya->AbrirRecordset(
+        QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"), { ana, sistema });
+    const QString sal = r.Texto(0);
+    const QString desafio = r.Texto(1);
+    QVERIFY(!desafio.isEmpty());
+    const auto entrega = [&](const QString &tecleada) {
+        suya->AbrirRecordset(QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, NULL)"),
+            { ana, sistema, desafio, tarvisol::claves::RespuestaReto(tecleada, sal, desafio) });
+        suya->Conexion().Errors.Clear();
+    };
+    const auto juzga = [&] {
+        const tarvisol::db::Recordset j = suya->AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"), { ana, sistema, desafio });
+        suya->Conexion().Errors.Clear();
+        return !j.Eof() && j.Valor(0).toBool();
+    };
+    for (int i = 0; i < veces; ++i) {
+        const QString tecleada = buena ? clave : QStringLiteral("mal %1").arg(i);
+        if (!juntas)
+            entrega(tecleada);
+        QVERIFY(suya->IniciarTransaccion());
+        if (juntas)
+            entrega(tecleada);
+        QVERIFY2(!juzga(), "juzgada");
+        suya->DeshacerTransaccion();
+        suya->Conexion().Errors.Clear();
+    }
+    entrega(clave);
+    QCOMPARE(juzga(), laBuenaPasa);
+    suya->Desconectar();
+
+    // The program's check, with the right password, from Bea's login.
+    prueba::AvisosGuionados avisos;
+    QVERIFY(iniciaComo(b, b.base, nombre("bea"), "clave-login-bea"));
+    bool bloqueado = false;
+    QCOMPARE(tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado), !bloquea);
+    QCOMPARE(bloqueado, bloquea);
+    ModGlobal::ReiniciaProceso();
+}
+
+// A challenge asked for and never answered counts as a failed try: each
+// goes to the server's log with the login that asked for it, and so does
+// the refusal after five.
+void TstLoginsUsuarios::retosEnElRegistro()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(montaEmpresa(b));
+    const QString ana = nombre("ana").toUpper();
+    const QString bea = nombre("bea");
+    const std::unique_ptr<ClsBaseDatos> suya = conecta(b, bea, QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Conectado());
+    const qint64 desde = largoRegistro();
+    for (int i = 0; i < 6; ++i) {
+        suya->AbrirRecordset(QStringLiteral("SELECT * FROM public.tarvisol_reto_clave(?, ?)"),
+            { ana, QString::fromLatin1(ModGlobal::CodigoPrograma) });
+        suya->Conexion().Errors.Clear();
+    }
+    // The server writes its log on its own time.
+    QString log;
+    const QRegularExpression reto(QStringLiteral("reto de la clave del usuario %1 \\(login %2\\)")
+                                      .arg(QRegularExpression::escape(ana), bea),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression rechazo(
+        QStringLiteral("clave del usuario %1 rechazada \\(login %2\\)")
+            .arg(QRegularExpression::escape(ana), bea),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool escrito = QTest::qWaitFor([&] {
+        log = QString::fromUtf8(registro(desde));
+        return log.count(reto) >= 5 && log.contains(rechazo);
+    }, 10000);
+    QVERIFY2(escrito && log.count(reto) == 5, qPrintable(log.right(3000)));
+}
+
+void TstLoginsUsuarios::turnoYTransaccion_data()
+{
+    QTest::addColumn<bool>("retenido"); // another session holds the user's turn
+    QTest::addColumn<bool>("enTransaccion"); // the program's session is inside one
+    QTest::newRow("turno retenido por otra sesión") << true << false;
+    QTest::newRow("dentro de una transacción del programa") << false << true;
+    QTest::newRow("turno retenido, dentro de una transacción") << true << true;
+}
+
+// The change of user while another session holds the user's turn (any
+// login may take the lock the check waits on): the user is told so, not
+// "Clave Incorrecta", and the server's log names the session that holds it.
+// Inside a transaction of the program the check works all the same, and
+// leaves the transaction as it was.
+void TstLoginsUsuarios::turnoYTransaccion()
+{
+    QFETCH(bool, retenido);
+    QFETCH(bool, enTransaccion);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(montaEmpresa(b));
+    const QString ana = nombre("ana").toUpper();
+    const QString bea = nombre("bea");
+    std::unique_ptr<ClsBaseDatos> retiene;
+    if (retenido) {
+        retiene = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
+        QVERIFY(retiene->Ejecutar(QStringLiteral("SELECT pg_advisory_lock(7420515, id) "
+                                                 "FROM ta_usuarios WHERE nombre = ?"), { ana }));
+    }
+    const qint64 desde = largoRegistro();
+    prueba::AvisosGuionados avisos;
+    QVERIFY(iniciaComo(b, b.base, bea, "clave-login-bea"));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    // Not the quarter of a minute of a workstation: the wait is the same.
+    s.Conexion().setLockTimeout(1);
+    if (enTransaccion) {
+        QVERIFY(s.IniciarTransaccion());
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) "
+                                          "VALUES (?, 'antes')"), { bea }));
+    }
+    tarvisol::login::Rechazo motivo = tarvisol::login::Rechazo::ClaveIncorrecta;
+    const bool pasa = tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana"), &motivo);
+    QCOMPARE(pasa, !retenido);
+    if (retenido) {
+        QVERIFY(motivo == tarvisol::login::Rechazo::Ocupado);
+        const QString texto = tarvisol::login::TextoDeRechazo(motivo);
+        QVERIFY2(texto.startsWith(QStringLiteral("Otra sesi\u00f3n est\u00e1 comprobando")),
+            qPrintable(texto));
+        QString log;
+        const QRegularExpression quien(
+            QStringLiteral("clave del usuario %1 sin hacer \\(login %2\\): la retiene la sesi\u00f3n "
+                           "\\d+ \\(login %3\\)")
+                .arg(QRegularExpression::escape(ana), bea, nombre("ana")),
+            QRegularExpression::CaseInsensitiveOption);
+        const bool escrito = QTest::qWaitFor([&] {
+            log = QString::fromUtf8(registro(desde));
+            return log.contains(quien);
+        }, 10000);
+        QVERIFY2(escrito, qPrintable(log.right(3000)));
+    } else {
+        QCOMPARE(ModGlobal::ClaveCorreoDeUsuario(s, ana), ClaveCorreoAna);
+    }
+    if (enTransaccion) {
+        QVERIFY(s.EnTransaccion());
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) "
+                                          "VALUES (?, 'despues')"), { bea }));
+        QVERIFY(s.ConfirmarTransaccion());
+        QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT count(*) FROM MV_AGENDA "
+                                                 "WHERE NOMBREAGENDA = ?"), { bea }).Valor(0).toInt(),
+            2);
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
     ModGlobal::ReiniciaProceso();
 }
 
