@@ -54,6 +54,12 @@ private:
     bool entra(const QString &login, const QString &clave);
     bool abre(prueba::BaseDePrueba &b);
     bool existeEstadistica(prueba::BaseDePrueba &b);
+    // A session of the test's login for what it asks of the server as a
+    // whole (databases, sessions, rights), on its maintenance database: the
+    // program's first start then finds the test's database free and gets
+    // the schema copied, as in every test database (a session left in it
+    // makes the start lay the schema step by step, several seconds a case).
+    static std::unique_ptr<ClsBaseDatos> limpieza(const prueba::BaseDePrueba &b);
     QTemporaryDir m_dir;
     std::unique_ptr<QTemporaryDir> m_temporal;
     // Each test's own statistics database (the server is shared), dropped after.
@@ -118,9 +124,18 @@ void TstBaseEstadistica::cleanup()
 bool TstBaseEstadistica::abre(prueba::BaseDePrueba &b)
 {
     if (b.motor == QLatin1String("postgresql") && !m_limpieza)
-        m_limpieza = b.otraConexion();
+        m_limpieza = limpieza(b);
     QString conexion;
     return ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+}
+
+std::unique_ptr<ClsBaseDatos> TstBaseEstadistica::limpieza(const prueba::BaseDePrueba &b)
+{
+    auto s = std::make_unique<ClsBaseDatos>();
+    b.configura(*s);
+    s->BaseDeDatos = QStringLiteral("postgres");
+    s->Conectar(false);
+    return s;
 }
 
 bool TstBaseEstadistica::existeEstadistica(prueba::BaseDePrueba &b)
@@ -401,7 +416,7 @@ void TstBaseEstadistica::baseVaciaSeCompleta()
         QFile vacia(QFileInfo(b.base).absolutePath() + '/' + m_nombre + ".db");
         QVERIFY(vacia.open(QIODevice::WriteOnly));
     } else {
-        m_limpieza = b.otraConexion();
+        m_limpieza = limpieza(b);
         QVERIFY(m_limpieza->Ejecutar(QStringLiteral("CREATE DATABASE %1").arg(m_nombre)));
     }
     QVERIFY(existeEstadistica(b));
@@ -455,7 +470,7 @@ void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor()
     qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
-    m_limpieza = b.otraConexion();
+    m_limpieza = limpieza(b);
     QString clave;
     if (conLogin) {
         QString salida;
@@ -507,7 +522,7 @@ void TstBaseEstadistica::loginDeEstadistica()
     qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
-    m_limpieza = b.otraConexion();
+    m_limpieza = limpieza(b);
     const mode_t umaskAntes = ::umask(022);
     const auto restaura = qScopeGuard([umaskAntes] { ::umask(umaskAntes); });
     const QString ini = tarvisol::ClsArchivoIni::RutaDe(ModGlobal::ArchivoIniPrograma);
@@ -623,7 +638,7 @@ void TstBaseEstadistica::usuarioConLoginPropio()
     REQUIERE_ADMINISTRADOR();
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
-    m_limpieza = b.otraConexion();
+    m_limpieza = limpieza(b);
     // The owner's first start lays out the tables.
     prueba::AvisosGuionados avisos;
     QVERIFY(abre(b));
@@ -696,7 +711,7 @@ void TstBaseEstadistica::derechosEnSuSitio()
     qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
-    m_limpieza = b.otraConexion();
+    m_limpieza = limpieza(b);
     QString salida;
     QVERIFY(scriptAdministrador({ "estadistica" }, &salida));
     ModGlobal::ArchivoIni().GrabaValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos",
