@@ -123,7 +123,8 @@ o AS (SELECT 'pg_namespace'::regclass AS clase, e.oid, 'esquema' AS tipo,
       WHEN 'm' THEN 'vista materializada' WHEN 'S' THEN 'secuencia'
       WHEN 'f' THEN 'tabla foránea' ELSE 'tabla' END,
       quote_ident(e.nspname) || '.' || quote_ident(c.relname), c.relowner, e.nspname
-    FROM pg_class c JOIN e ON e.oid = c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')
+    FROM pg_class c JOIN e ON e.oid = c.relnamespace
+    WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')
   UNION ALL SELECT 'pg_proc'::regclass, p.oid, CASE p.prokind WHEN 'p' THEN 'procedimiento'
       WHEN 'a' THEN 'función de agregado' ELSE 'función' END,
       quote_ident(e.nspname) || '.' || quote_ident(p.proname) || '('
@@ -305,7 +306,9 @@ instala)
     done
     [ -z "$ajenos" ] || falla "hay objetos que no son de $propietario ni de una extensión donde" \
         "el programa busca los suyos (un login pudo crearlos mientras el esquema public estaba" \
-        "abierto a todos, y el programa los ejecutaría con los derechos de quien lo usa):"$'\n'"$ajenos""No se cambió nada: revíselos y bórrelos (docs/postgresql.md) y vuelva a ejecutar instala."
+        "abierto a todos, y el programa los ejecutaría con los derechos de quien lo usa):" \
+        $'\n'"$ajenos""No se cambió nada: revíselos y bórrelos (docs/postgresql.md)" \
+        "y vuelva a ejecutar instala."
     if ! existe_rol "$estadistica"; then
         nueva_clave_estadistica
     else

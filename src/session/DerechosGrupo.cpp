@@ -229,8 +229,9 @@ QString OtraBaseDelGrupo(db::ClsBaseDatos &s)
         return QString();
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT d.datname FROM pg_database d, aclexplode(d.datacl) a, pg_roles r "
-                       "WHERE r.oid = a.grantee AND r.rolname = ? AND a.privilege_type = 'CONNECT' "
-                       "AND d.datname <> current_database() AND d.datname <> ? ORDER BY 1 LIMIT 1"),
+                       "WHERE r.oid = a.grantee AND r.rolname = ? "
+                       "AND a.privilege_type = 'CONNECT' AND d.datname <> current_database() "
+                       "AND d.datname <> ? ORDER BY 1 LIMIT 1"),
         { GrupoDeLaBase(s.BaseDeDatos), NombreBaseEstadistica().toLower() });
     s.Conexion().Errors.Clear();
     return rs.Eof() ? QString() : rs.Texto(0);

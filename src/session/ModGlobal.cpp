@@ -504,13 +504,13 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         if (!ajenos.isEmpty() || !otraBase.isEmpty()) {
             g_motivoSinSesion = !ajenos.isEmpty()
                 ? QStringLiteral("La base de datos \"") + base.BaseDeDatos
-                    + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni de una "
-                                     "extensión donde las sentencias del programa buscan los "
-                                     "suyos: ")
+                    + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni "
+                                     "de una extensión donde las sentencias del programa buscan "
+                                     "los suyos: ")
                     + ajenos.join(QStringLiteral("; "))
                     + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public "
-                                     "estaba abierto a todos, y el programa los ejecutaría con los "
-                                     "derechos de quien lo usa: no se inicia. Pida al "
+                                     "estaba abierto a todos, y el programa los ejecutaría con "
+                                     "los derechos de quien lo usa: no se inicia. Pida al "
                                      "administrador del servidor que los revise y los borre "
                                      "(docs/postgresql.md).")
                 : QStringLiteral("El grupo ") + GrupoDeLaBase(base.BaseDeDatos)
