@@ -1060,7 +1060,8 @@ void TstLoginsUsuarios::comprobacionDeClaves()
             { ana, sistema, desafio, prueba });
         s.Conexion().Errors.Clear();
         const tarvisol::db::Recordset r = s.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"), { ana, sistema, desafio });
+            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
+            { ana, sistema, desafio });
         s.Conexion().Errors.Clear();
         return !r.Eof() && r.Valor(0).toBool();
     };
@@ -1120,7 +1121,8 @@ void TstLoginsUsuarios::respuestaDeshecha_data()
     QTest::addColumn<bool>("juntas"); // handed in and judged in one transaction
     QTest::addColumn<bool>("laBuenaPasa"); // then, on the same challenge
     QTest::addColumn<bool>("bloquea");
-    QTest::newRow("una equivocada con su juicio deshecho") << false << 1 << false << false << false;
+    QTest::newRow("una equivocada con su juicio deshecho")
+        << false << 1 << false << false << false;
     QTest::newRow("seis equivocadas con sus juicios deshechos")
         << false << 6 << false << false << true;
     QTest::newRow("la buena juzgada en la transacción que la entrega, deshecha")
@@ -1151,18 +1153,22 @@ void TstLoginsUsuarios::respuestaDeshecha()
         = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
     QVERIFY(suya->Conectado());
     const tarvisol::db::Recordset r = suya->AbrirRecordset(
-        QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"), { ana, sistema });
+        QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"),
+        { ana, sistema });
     const QString sal = r.Texto(0);
     const QString desafio = r.Texto(1);
     QVERIFY(!desafio.isEmpty());
     const auto entrega = [&](const QString &tecleada) {
-        suya->AbrirRecordset(QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, NULL)"),
+        suya->AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, NULL)"),
             { ana, sistema, desafio, tarvisol::claves::RespuestaReto(tecleada, sal, desafio) });
         suya->Conexion().Errors.Clear();
     };
+    const qint64 desde = largoRegistro();
     const auto juzga = [&] {
         const tarvisol::db::Recordset j = suya->AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"), { ana, sistema, desafio });
+            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
+            { ana, sistema, desafio });
         suya->Conexion().Errors.Clear();
         return !j.Eof() && j.Valor(0).toBool();
     };
@@ -1180,6 +1186,19 @@ void TstLoginsUsuarios::respuestaDeshecha()
     entrega(clave);
     QCOMPARE(juzga(), laBuenaPasa);
     suya->Desconectar();
+    // An answer to the spent challenge is a failed try of its own, logged.
+    if (!laBuenaPasa) {
+        const QRegularExpression sinReto(
+            QStringLiteral("respuesta sin reto v\u00e1lido para el usuario %1 \\(login %2\\)")
+                .arg(QRegularExpression::escape(ana), nombre("bea")),
+            QRegularExpression::CaseInsensitiveOption);
+        QString log;
+        const bool escrito = QTest::qWaitFor([&] {
+            log = QString::fromUtf8(registro(desde));
+            return log.count(sinReto) >= veces;
+        }, 10000);
+        QVERIFY2(escrito, qPrintable(log.right(3000)));
+    }
 
     // The program's check, with the right password, from Bea's login.
     prueba::AvisosGuionados avisos;
@@ -1267,7 +1286,8 @@ void TstLoginsUsuarios::turnoYTransaccion()
                                           "VALUES (?, 'antes')"), { bea }));
     }
     tarvisol::login::Rechazo motivo = tarvisol::login::Rechazo::ClaveIncorrecta;
-    const bool pasa = tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana"), &motivo);
+    const bool pasa
+        = tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana"), &motivo);
     QCOMPARE(pasa, !retenido);
     if (retenido) {
         QVERIFY(motivo == tarvisol::login::Rechazo::Ocupado);
@@ -1276,8 +1296,8 @@ void TstLoginsUsuarios::turnoYTransaccion()
             qPrintable(texto));
         QString log;
         const QRegularExpression quien(
-            QStringLiteral("clave del usuario %1 sin hacer \\(login %2\\): la retiene la sesi\u00f3n "
-                           "\\d+ \\(login %3\\)")
+            QStringLiteral("clave del usuario %1 sin hacer \\(login %2\\): "
+                           "la retiene la sesi\u00f3n \\d+ \\(login %3\\)")
                 .arg(QRegularExpression::escape(ana), bea, nombre("ana")),
             QRegularExpression::CaseInsensitiveOption);
         const bool escrito = QTest::qWaitFor([&] {
@@ -1293,9 +1313,9 @@ void TstLoginsUsuarios::turnoYTransaccion()
         QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) "
                                           "VALUES (?, 'despues')"), { bea }));
         QVERIFY(s.ConfirmarTransaccion());
-        QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT count(*) FROM MV_AGENDA "
-                                                 "WHERE NOMBREAGENDA = ?"), { bea }).Valor(0).toInt(),
-            2);
+        const tarvisol::db::Recordset n = s.AbrirRecordset(
+            QStringLiteral("SELECT count(*) FROM MV_AGENDA WHERE NOMBREAGENDA = ?"), { bea });
+        QCOMPARE(n.Valor(0).toInt(), 2);
     }
     QVERIFY(avisos.mostrados.isEmpty());
     ModGlobal::ReiniciaProceso();
