@@ -113,7 +113,8 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         if (respuesta.isNull())
             respuesta = QString(QLatin1String(""));
         // Handing the answer in spends the challenge.
-        pasos->AbrirRecordset(QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
+        pasos->AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
             { nombre, kSistema, desafio, respuesta, nueva });
         claves::BorraTexto(respuesta);
         pasos->Errors().Clear();
@@ -121,6 +122,7 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         // Judged on this session, which the user then is one of; inside a
         // transaction of the program a failure of the judgement leaves it
         // as it was.
+        base.Errors().Clear();
         const bool enTransaccion = base.EnTransaccion();
         if (enTransaccion)
             base.Ejecutar(QStringLiteral("SAVEPOINT tarvisol_juicio_clave"));

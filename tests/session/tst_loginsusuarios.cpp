@@ -70,10 +70,8 @@ private slots:
     void nombresSinChoques();
     void empresasDeNombreLargo();
     void comprobacionDeClaves();
-    void respuestaDeshecha_data();
     void respuestaDeshecha();
     void retosEnElRegistro();
-    void turnoYTransaccion_data();
     void turnoYTransaccion();
     void cambioDeUsuarioEnvia_data();
     void cambioDeUsuarioEnvia();
@@ -1382,7 +1380,8 @@ void TstLoginsUsuarios::comprobacionDeClaves()
             { ana, sistema, desafio, prueba });
         s.Conexion().Errors.Clear();
         const tarvisol::db::Recordset r = s.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"), { ana, sistema, desafio });
+            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
+            { ana, sistema, desafio });
         s.Conexion().Errors.Clear();
         return !r.Eof() && r.Valor(0).toBool();
     };
@@ -1435,33 +1434,15 @@ void TstLoginsUsuarios::comprobacionDeClaves()
     ModGlobal::ReiniciaProceso();
 }
 
-void TstLoginsUsuarios::respuestaDeshecha_data()
-{
-    QTest::addColumn<bool>("buena"); // the answer tried is the right one
-    QTest::addColumn<int>("veces");
-    QTest::addColumn<bool>("juntas"); // handed in and judged in one transaction
-    QTest::addColumn<bool>("laBuenaPasa"); // then, on the same challenge
-    QTest::addColumn<bool>("bloquea");
-    QTest::newRow("una equivocada con su juicio deshecho") << false << 1 << false << false << false;
-    QTest::newRow("seis equivocadas con sus juicios deshechos")
-        << false << 6 << false << false << true;
-    QTest::newRow("la buena juzgada en la transacción que la entrega, deshecha")
-        << true << 1 << true << true << false;
-}
-
 // Another login of the group answers a challenge and rolls back what the
 // server did: an answer is judged only once its hand-in was committed, which
 // spent the challenge, and every answer to a spent challenge is a failed
 // try, so that a rolled-back judgement gives back neither the challenge nor
 // the count (a check that judged in the caller's transaction gave both
-// back). What was rolled back before any judgement gave nothing away.
+// back). What was rolled back before any judgement gave nothing away. One
+// company serves every case; the owner ends the count between them.
 void TstLoginsUsuarios::respuestaDeshecha()
 {
-    QFETCH(bool, buena);
-    QFETCH(int, veces);
-    QFETCH(bool, juntas);
-    QFETCH(bool, laBuenaPasa);
-    QFETCH(bool, bloquea);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
@@ -1469,47 +1450,84 @@ void TstLoginsUsuarios::respuestaDeshecha()
     const QString ana = nombre("ana").toUpper();
     const QString sistema = QString::fromLatin1(ModGlobal::CodigoPrograma);
     const QString clave = QStringLiteral("clave de Ana");
-    const std::unique_ptr<ClsBaseDatos> suya
-        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
-    QVERIFY(suya->Conectado());
-    const tarvisol::db::Recordset r = suya->AbrirRecordset(
-        QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"), { ana, sistema });
-    const QString sal = r.Texto(0);
-    const QString desafio = r.Texto(1);
-    QVERIFY(!desafio.isEmpty());
-    const auto entrega = [&](const QString &tecleada) {
-        suya->AbrirRecordset(QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, NULL)"),
-            { ana, sistema, desafio, tarvisol::claves::RespuestaReto(tecleada, sal, desafio) });
-        suya->Conexion().Errors.Clear();
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    struct Caso
+    {
+        const char *que;
+        bool buena; // the answer tried is the right one
+        int veces;
+        bool juntas; // handed in and judged in one transaction
+        bool laBuenaPasa; // then, on the same challenge
+        bool bloquea;
     };
-    const auto juzga = [&] {
-        const tarvisol::db::Recordset j = suya->AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"), { ana, sistema, desafio });
-        suya->Conexion().Errors.Clear();
-        return !j.Eof() && j.Valor(0).toBool();
+    const Caso casos[] = {
+        { "una equivocada con su juicio deshecho", false, 1, false, false, false },
+        { "seis equivocadas con sus juicios deshechos", false, 6, false, false, true },
+        { "la buena juzgada en la transacción que la entrega, deshecha", true, 1, true, true,
+            false },
     };
-    for (int i = 0; i < veces; ++i) {
-        const QString tecleada = buena ? clave : QStringLiteral("mal %1").arg(i);
-        if (!juntas)
-            entrega(tecleada);
-        QVERIFY(suya->IniciarTransaccion());
-        if (juntas)
-            entrega(tecleada);
-        QVERIFY2(!juzga(), "juzgada");
-        suya->DeshacerTransaccion();
-        suya->Conexion().Errors.Clear();
-    }
-    entrega(clave);
-    QCOMPARE(juzga(), laBuenaPasa);
-    suya->Desconectar();
+    for (const Caso &c : casos) {
+        QVERIFY(duena->Ejecutar(QStringLiteral("DELETE FROM public.tarvisol_fallos_clave")));
+        const std::unique_ptr<ClsBaseDatos> suya
+            = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+        QVERIFY2(suya->Conectado(), c.que);
+        const tarvisol::db::Recordset r = suya->AbrirRecordset(
+            QStringLiteral("SELECT sal, reto FROM public.tarvisol_reto_clave(?, ?)"),
+            { ana, sistema });
+        const QString sal = r.Texto(0);
+        const QString desafio = r.Texto(1);
+        QVERIFY2(!desafio.isEmpty(), c.que);
+        const auto entrega = [&](const QString &tecleada) {
+            suya->AbrirRecordset(
+                QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, NULL)"),
+                { ana, sistema, desafio,
+                    tarvisol::claves::RespuestaReto(tecleada, sal, desafio) });
+            suya->Conexion().Errors.Clear();
+        };
+        const qint64 desde = largoRegistro();
+        const auto juzga = [&] {
+            const tarvisol::db::Recordset j = suya->AbrirRecordset(
+                QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
+                { ana, sistema, desafio });
+            suya->Conexion().Errors.Clear();
+            return !j.Eof() && j.Valor(0).toBool();
+        };
+        for (int i = 0; i < c.veces; ++i) {
+            const QString tecleada = c.buena ? clave : QStringLiteral("mal %1").arg(i);
+            if (!c.juntas)
+                entrega(tecleada);
+            QVERIFY2(suya->IniciarTransaccion(), c.que);
+            if (c.juntas)
+                entrega(tecleada);
+            QVERIFY2(!juzga(), c.que);
+            suya->DeshacerTransaccion();
+            suya->Conexion().Errors.Clear();
+        }
+        entrega(clave);
+        QVERIFY2(juzga() == c.laBuenaPasa, c.que);
+        suya->Desconectar();
+        // An answer to the spent challenge is a failed try of its own, logged.
+        if (!c.laBuenaPasa) {
+            const QRegularExpression sinReto(
+                QStringLiteral("respuesta sin reto v\u00e1lido para el usuario %1 \\(login %2\\)")
+                    .arg(QRegularExpression::escape(ana), nombre("bea")),
+                QRegularExpression::CaseInsensitiveOption);
+            QString log;
+            const bool escrito = QTest::qWaitFor([&] {
+                log = QString::fromUtf8(registro(desde));
+                return log.count(sinReto) >= c.veces;
+            }, 10000);
+            QVERIFY2(escrito, qPrintable(QString::fromUtf8(c.que) + log.right(3000)));
+        }
 
-    // The program's check, with the right password, from Bea's login.
-    prueba::AvisosGuionados avisos;
-    QVERIFY(iniciaComo(b, b.base, nombre("bea"), "clave-login-bea"));
-    bool bloqueado = false;
-    QCOMPARE(tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado), !bloquea);
-    QCOMPARE(bloqueado, bloquea);
-    ModGlobal::ReiniciaProceso();
+        // The program's check, with the right password, from Bea's login.
+        prueba::AvisosGuionados avisos;
+        QVERIFY2(iniciaComo(b, b.base, nombre("bea"), "clave-login-bea"), c.que);
+        bool bloqueado = false;
+        QVERIFY2(tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado) == !c.bloquea, c.que);
+        QVERIFY2(bloqueado == c.bloquea, c.que);
+        ModGlobal::ReiniciaProceso();
+    }
 }
 
 // A challenge asked for and never answered counts as a failed try: each
@@ -1547,80 +1565,89 @@ void TstLoginsUsuarios::retosEnElRegistro()
     QVERIFY2(escrito && log.count(reto) == 5, qPrintable(log.right(3000)));
 }
 
-void TstLoginsUsuarios::turnoYTransaccion_data()
-{
-    QTest::addColumn<bool>("retenido"); // another session holds the user's turn
-    QTest::addColumn<bool>("enTransaccion"); // the program's session is inside one
-    QTest::newRow("turno retenido por otra sesión") << true << false;
-    QTest::newRow("dentro de una transacción del programa") << false << true;
-    QTest::newRow("turno retenido, dentro de una transacción") << true << true;
-}
-
 // The change of user while another session holds the user's turn (any
 // login may take the lock the check waits on): the user is told so, not
 // "Clave Incorrecta", and the server's log names the session that holds it.
 // Inside a transaction of the program the check works all the same, and
-// leaves the transaction as it was.
+// leaves the transaction as it was. One company serves every case.
 void TstLoginsUsuarios::turnoYTransaccion()
 {
-    QFETCH(bool, retenido);
-    QFETCH(bool, enTransaccion);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     QVERIFY(montaEmpresa(b));
     const QString ana = nombre("ana").toUpper();
     const QString bea = nombre("bea");
-    std::unique_ptr<ClsBaseDatos> retiene;
-    if (retenido) {
-        retiene = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
-        QVERIFY(retiene->Ejecutar(QStringLiteral("SELECT pg_advisory_lock(7420515, id) "
-                                                 "FROM ta_usuarios WHERE nombre = ?"), { ana }));
+    struct Caso
+    {
+        const char *que;
+        bool retenido; // another session holds the user's turn
+        bool enTransaccion; // the program's session is inside one
+    };
+    const Caso casos[] = {
+        { "turno retenido por otra sesión", true, false },
+        { "dentro de una transacción del programa", false, true },
+        { "turno retenido, dentro de una transacción", true, true },
+    };
+    for (const Caso &c : casos) {
+        std::unique_ptr<ClsBaseDatos> retiene;
+        if (c.retenido) {
+            retiene = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
+            QVERIFY2(retiene->Ejecutar(QStringLiteral("SELECT pg_advisory_lock(7420515, id) "
+                                                      "FROM ta_usuarios WHERE nombre = ?"),
+                         { ana }),
+                c.que);
+        }
+        const qint64 desde = largoRegistro();
+        prueba::AvisosGuionados avisos;
+        QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"), c.que);
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        // Not the quarter of a minute of a workstation: the wait is the same.
+        s.Conexion().setLockTimeout(1);
+        const QString agenda = bea + QString::fromUtf8(c.que).left(8);
+        if (c.enTransaccion) {
+            QVERIFY2(s.IniciarTransaccion(), c.que);
+            QVERIFY2(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) "
+                                               "VALUES (?, 'antes')"), { agenda }),
+                c.que);
+        }
+        tarvisol::login::Rechazo motivo = tarvisol::login::Rechazo::ClaveIncorrecta;
+        const bool pasa
+            = tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana"), &motivo);
+        QVERIFY2(pasa == !c.retenido, c.que);
+        if (c.retenido) {
+            QVERIFY2(motivo == tarvisol::login::Rechazo::Ocupado, c.que);
+            const QString texto = tarvisol::login::TextoDeRechazo(motivo);
+            QVERIFY2(texto.startsWith(QStringLiteral("Otra sesi\u00f3n est\u00e1 comprobando")),
+                qPrintable(texto));
+            QString log;
+            const QRegularExpression quien(
+                QStringLiteral("clave del usuario %1 sin hacer \\(login %2\\): "
+                               "la retiene la sesi\u00f3n \\d+ \\(login %3\\)")
+                    .arg(QRegularExpression::escape(ana), bea, nombre("ana")),
+                QRegularExpression::CaseInsensitiveOption);
+            const bool escrito = QTest::qWaitFor([&] {
+                log = QString::fromUtf8(registro(desde));
+                return log.contains(quien);
+            }, 10000);
+            QVERIFY2(escrito, qPrintable(QString::fromUtf8(c.que) + log.right(3000)));
+        } else {
+            QCOMPARE(ModGlobal::ClaveCorreoDeUsuario(s, ana), ClaveCorreoAna);
+        }
+        if (c.enTransaccion) {
+            QVERIFY2(s.EnTransaccion(), c.que);
+            QVERIFY2(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) "
+                                               "VALUES (?, 'despues')"), { agenda }),
+                c.que);
+            QVERIFY2(s.ConfirmarTransaccion(), c.que);
+            const tarvisol::db::Recordset n = s.AbrirRecordset(
+                QStringLiteral("SELECT count(*) FROM MV_AGENDA WHERE NOMBREAGENDA = ?"),
+                { agenda });
+            QVERIFY2(n.Valor(0).toInt() == 2, c.que);
+        }
+        QVERIFY2(avisos.mostrados.isEmpty(), c.que);
+        ModGlobal::ReiniciaProceso();
     }
-    const qint64 desde = largoRegistro();
-    prueba::AvisosGuionados avisos;
-    QVERIFY(iniciaComo(b, b.base, bea, "clave-login-bea"));
-    ClsBaseDatos &s = ModGlobal::BaseDatos();
-    // Not the quarter of a minute of a workstation: the wait is the same.
-    s.Conexion().setLockTimeout(1);
-    if (enTransaccion) {
-        QVERIFY(s.IniciarTransaccion());
-        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) "
-                                          "VALUES (?, 'antes')"), { bea }));
-    }
-    tarvisol::login::Rechazo motivo = tarvisol::login::Rechazo::ClaveIncorrecta;
-    const bool pasa = tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana"), &motivo);
-    QCOMPARE(pasa, !retenido);
-    if (retenido) {
-        QVERIFY(motivo == tarvisol::login::Rechazo::Ocupado);
-        const QString texto = tarvisol::login::TextoDeRechazo(motivo);
-        QVERIFY2(texto.startsWith(QStringLiteral("Otra sesi\u00f3n est\u00e1 comprobando")),
-            qPrintable(texto));
-        QString log;
-        const QRegularExpression quien(
-            QStringLiteral("clave del usuario %1 sin hacer \\(login %2\\): la retiene la sesi\u00f3n "
-                           "\\d+ \\(login %3\\)")
-                .arg(QRegularExpression::escape(ana), bea, nombre("ana")),
-            QRegularExpression::CaseInsensitiveOption);
-        const bool escrito = QTest::qWaitFor([&] {
-            log = QString::fromUtf8(registro(desde));
-            return log.contains(quien);
-        }, 10000);
-        QVERIFY2(escrito, qPrintable(log.right(3000)));
-    } else {
-        QCOMPARE(ModGlobal::ClaveCorreoDeUsuario(s, ana), ClaveCorreoAna);
-    }
-    if (enTransaccion) {
-        QVERIFY(s.EnTransaccion());
-        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) "
-                                          "VALUES (?, 'despues')"), { bea }));
-        QVERIFY(s.ConfirmarTransaccion());
-        QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT count(*) FROM MV_AGENDA "
-                                                 "WHERE NOMBREAGENDA = ?"), { bea }).Valor(0).toInt(),
-            2);
-    }
-    QVERIFY(avisos.mostrados.isEmpty());
-    ModGlobal::ReiniciaProceso();
 }
 
 void TstLoginsUsuarios::cambioDeUsuarioEnvia_data()
