@@ -276,7 +276,8 @@ protected:
         if (objeto == m_lista.viewport() && !m_pintadaLista && !m_ventana.ListaPendiente()) {
             m_pintadaLista = true;
             listaAntesQueResumen = m_ventana.ResumenPendiente();
-        } else if (objeto == m_resumen.viewport() && !m_ventana.ResumenPendiente()) {
+        } else if (objeto == m_resumen.viewport() && m_pintadaLista
+            && !m_ventana.ResumenPendiente()) {
             m_pintadoResumen = true;
         }
         return false;
@@ -546,6 +547,43 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
 
 // ---- The first click of a fresh process ----------------------------------
 
+// With TARVISOL_BENCH_EVENTOS, the application notes the events that took
+// longer than a few milliseconds while a click is measured (on stderr):
+// where the window's waits go.
+class AplicacionMedida : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool midiendo = false;
+    QElapsedTimer reloj; // from the start of the measurement
+
+    bool notify(QObject *receptor, QEvent *evento) override
+    {
+        if (!midiendo || m_profundidad > 0)
+            return QApplication::notify(receptor, evento);
+        ++m_profundidad;
+        QElapsedTimer t;
+        t.start();
+        const int tipo = evento->type();
+        const bool r = QApplication::notify(receptor, evento);
+        const double ms = t.nsecsElapsed() / 1e6;
+        --m_profundidad;
+        if (ms > 3)
+            std::fprintf(stderr, "evento %d %s %s %.1f ms (a los %.1f ms)\n", tipo,
+                receptor->metaObject()->className(), qPrintable(receptor->objectName()), ms,
+                (t.msecsSinceReference() - reloj.msecsSinceReference()) * 1.0);
+        return r;
+    }
+
+private:
+    int m_profundidad = 0;
+};
+
+AplicacionMedida *aplicacion()
+{
+    return static_cast<AplicacionMedida *>(QCoreApplication::instance());
+}
+
 // Runs the event loop for `ms`, idle when nothing comes (the threads the
 // window released keep the cores to themselves).
 void reposa(int ms)
@@ -640,11 +678,22 @@ int correClic(const QString &parametro, const QString &carpeta)
     m.arranca();
     m.listaLlena();
     Pulsacion pulsada(barra, m.reloj);
+    const bool eventos = qEnvironmentVariableIsSet("TARVISOL_BENCH_EVENTOS");
+    aplicacion()->midiendo = eventos;
+    aplicacion()->reloj.start();
     clicEnPestana(w, frmMain::TabTareas);
     while (!m.terminado() && m.reloj.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double primera = pulso.termina();
+    aplicacion()->midiendo = false;
+    if (eventos)
+        std::fprintf(stderr, "-- primer clic: lista %.1f, resumen %.1f ms tras la pulsación\n",
+            m.primerPintado - pulsada.ms, m.resumenPintado - pulsada.ms);
     w.marcas = nullptr;
+    // With TARVISOL_BENCH_CAPTURA (a PNG file's path), the display's picture.
+    const QString captura = qEnvironmentVariable("TARVISOL_BENCH_CAPTURA");
+    if (!captura.isEmpty() && w.screen())
+        w.screen()->grabWindow(0).save(captura);
     if (!m.terminado() || pulsada.ms < 0 || w.SSTabInforme()->currentIndex() != frmMain::TabTareas) {
         std::printf("error el clic no abrió la pestaña\n");
         return 2;
@@ -664,12 +713,14 @@ int correClic(const QString &parametro, const QString &carpeta)
     reloj.start();
     Pulsacion otra(barra, reloj);
     pulso.empieza();
+    aplicacion()->midiendo = eventos;
     clicEnPestana(w, frmMain::TabTareas);
     while ((otra.ms < 0 || w.SSTabInforme()->currentIndex() != frmMain::TabTareas)
         && reloj.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     reposa(300);
     const double despues = pulso.termina();
+    aplicacion()->midiendo = false;
     std::printf("clic %.1f %.1f %.1f %d %d %.1f\n", primera, m.primerPintado - pulsada.ms,
         m.resumenPintado - pulsada.ms, filas, filasResumen, despues);
     std::fflush(stdout);
@@ -692,6 +743,11 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
             p.kill();
             p.waitForFinished();
         }
+        const QByteArray errores = p.readAllStandardError();
+        if (qEnvironmentVariableIsSet("TARVISOL_BENCH_EVENTOS"))
+            for (const QByteArray &l : errores.split('\n'))
+                if (l.startsWith("evento") || l.startsWith("--"))
+                    std::fprintf(stderr, "%s\n", l.constData());
         const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
         bool leida = false;
         for (const QString &l : lineas) {
@@ -711,7 +767,7 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
         if (!leida) {
             ++fallidos;
             if (error.isEmpty())
-                error = QString::fromUtf8(p.readAllStandardError()).left(300);
+                error = QString::fromUtf8(errores).left(300);
         }
     }
     auto maximo = [](const std::vector<double> &v) {
@@ -761,7 +817,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", configuracion.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    AplicacionMedida app(argc, argv);
     g_avisos = qInstallMessageHandler(sinAvisoDePlataforma);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--clic"))

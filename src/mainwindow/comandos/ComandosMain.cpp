@@ -136,6 +136,14 @@ QList<QPixmap> imagenesPrioridad()
     return r;
 }
 
+// The image of a button, unless it has it already (a button given its image
+// again is laid out and drawn again).
+void ponIcono(QAction *a, const QIcon &icono)
+{
+    if (a->icon().cacheKey() != icono.cacheKey())
+        a->setIcon(icono);
+}
+
 template <size_t N>
 void ponImagenesPorPosicion(QToolBar *barra, const QList<QIcon> &lista, const Imagen (&tabla)[N])
 {
@@ -145,7 +153,7 @@ void ponImagenesPorPosicion(QToolBar *barra, const QList<QIcon> &lista, const Im
     for (const Imagen &i : tabla) {
         if (i.boton - 1 < acciones.size() && i.imagen - 1 < lista.size()
             && !acciones.at(i.boton - 1)->isSeparator())
-            acciones.at(i.boton - 1)->setIcon(lista.at(i.imagen - 1));
+            ponIcono(acciones.at(i.boton - 1), lista.at(i.imagen - 1));
     }
 }
 
@@ -500,7 +508,7 @@ void ComandosMain::CargaIconos()
         for (QAction *a : acciones) {
             for (const ImagenClave &i : ImagenesTBarTareas) {
                 if (a->objectName() == QLatin1String(i.clave))
-                    a->setIcon(iml.at(i.imagen - 1));
+                    ponIcono(a, iml.at(i.imagen - 1));
             }
         }
     }
