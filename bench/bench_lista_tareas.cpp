@@ -35,7 +35,10 @@
 //
 //     bench_lista_tareas [ordenes[,ordenes...]] [vueltas] [procesos]
 //         (default 10000,100000 7 5; with TARVISOL_BENCH_SOLO_CLIC=1 only
-//         the third table)
+//         the third table; with TARVISOL_BENCH_EVENTOS=1 each round's events
+//         over a few milliseconds while a click is timed, with their
+//         thread's CPU time, on standard error; with TARVISOL_BENCH_CAPTURA
+//         a PNG path, the display's picture after the first click)
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
@@ -75,6 +78,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -559,19 +563,37 @@ public:
 
     bool notify(QObject *receptor, QEvent *evento) override
     {
-        if (!midiendo || m_profundidad > 0)
-            return QApplication::notify(receptor, evento);
+        if (!midiendo || m_profundidad > 0) {
+            if (!midiendo || m_profundidad > 3)
+                return QApplication::notify(receptor, evento);
+            ++m_profundidad;
+            QElapsedTimer t;
+            t.start();
+            const int tipo = evento->type();
+            const bool r = QApplication::notify(receptor, evento);
+            const double ms = t.nsecsElapsed() / 1e6;
+            --m_profundidad;
+            if (ms > 4)
+                std::fprintf(stderr, "evento %*s%d %s %s %.1f ms\n", m_profundidad * 2, "", tipo,
+                    receptor->metaObject()->className(), qPrintable(receptor->objectName()), ms);
+            return r;
+        }
         ++m_profundidad;
         QElapsedTimer t;
         t.start();
+        timespec cpu0 {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
         const int tipo = evento->type();
         const bool r = QApplication::notify(receptor, evento);
         const double ms = t.nsecsElapsed() / 1e6;
+        timespec cpu1 {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+        const double cpu = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
         --m_profundidad;
         if (ms > 3)
-            std::fprintf(stderr, "evento %d %s %s %.1f ms (a los %.1f ms)\n", tipo,
+            std::fprintf(stderr, "evento %d %s %s %.1f ms, CPU %.1f ms (a los %.1f ms)\n", tipo,
                 receptor->metaObject()->className(), qPrintable(receptor->objectName()), ms,
-                (t.msecsSinceReference() - reloj.msecsSinceReference()) * 1.0);
+                cpu, (t.msecsSinceReference() - reloj.msecsSinceReference()) * 1.0);
         return r;
     }
 
@@ -603,8 +625,8 @@ void clicEnPestana(frmMain &w, int indice)
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !xdotool.isEmpty()) {
         const QPoint global = barra->mapToGlobal(centro);
         QProcess::startDetached(xdotool,
-            { QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                QStringLiteral("click"), QStringLiteral("1") });
+            { QStringLiteral("mousemove"), QString::number(global.x()),
+                QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1") });
         return;
     }
     // From the event loop, as an event the window receives.
@@ -644,7 +666,8 @@ int correClic(const QString &parametro, const QString &carpeta)
     tarvisol::InstalaIconosDiferidos();
     prueba::ReiniciaProcesoVentana(carpeta);
     if (!prueba::IniciaSesion(parametro)) {
-        std::printf("error no se pudo abrir la sesión: %s\n", qPrintable(ModGlobal::MotivoSinSesion()));
+        std::printf("error no se pudo abrir la sesión: %s\n",
+            qPrintable(ModGlobal::MotivoSinSesion()));
         return 2;
     }
     prueba::AvisosGuionados avisos;
@@ -694,7 +717,8 @@ int correClic(const QString &parametro, const QString &carpeta)
     const QString captura = qEnvironmentVariable("TARVISOL_BENCH_CAPTURA");
     if (!captura.isEmpty() && w.screen())
         w.screen()->grabWindow(0).save(captura);
-    if (!m.terminado() || pulsada.ms < 0 || w.SSTabInforme()->currentIndex() != frmMain::TabTareas) {
+    if (!m.terminado() || pulsada.ms < 0
+        || w.SSTabInforme()->currentIndex() != frmMain::TabTareas) {
         std::printf("error el clic no abrió la pestaña\n");
         return 2;
     }
@@ -748,7 +772,8 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
             for (const QByteArray &l : errores.split('\n'))
                 if (l.startsWith("evento") || l.startsWith("--"))
                     std::fprintf(stderr, "%s\n", l.constData());
-        const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList lineas
+            = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
         bool leida = false;
         for (const QString &l : lineas) {
             const QStringList c = l.split(QLatin1Char(' '));
@@ -767,13 +792,14 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
         if (!leida) {
             ++fallidos;
             if (error.isEmpty())
-                error = QString::fromUtf8(errores).left(300);
+                error = QString::fromUtf8(errores).right(300);
         }
     }
     auto maximo = [](const std::vector<double> &v) {
         return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
-    out << QStringLiteral("| %1 | %2 | %3 | **%4** / %5 ms | %6 ms | %7 ms | %8 / %9 ms | %10 | %11 |")
+    out << QStringLiteral(
+        "| %1 | %2 | %3 | **%4** / %5 ms | %6 ms | %7 ms | %8 / %9 ms | %10 | %11 |")
                .arg(nombreMotor(e.base.motor))
                .arg(cuantas)
                .arg(primera.size())
