@@ -570,20 +570,27 @@ public:
             QElapsedTimer t;
             t.start();
             const int tipo = evento->type();
+            // Read before: the event may delete its receiver.
+            const QByteArray nombre = receptor->metaObject()->className() + QByteArray(" ")
+                + receptor->objectName().toUtf8();
             const bool r = QApplication::notify(receptor, evento);
             const double ms = t.nsecsElapsed() / 1e6;
             --m_profundidad;
             if (ms > 4)
-                std::fprintf(stderr, "evento %*s%d %s %s %.1f ms\n", m_profundidad * 2, "", tipo,
-                    receptor->metaObject()->className(), qPrintable(receptor->objectName()), ms);
+                std::fprintf(stderr, "evento %*s%d %s %.1f ms\n", m_profundidad * 2, "", tipo,
+                    nombre.constData(), ms);
             return r;
         }
         ++m_profundidad;
         QElapsedTimer t;
         t.start();
+        timespec inicio {};
+        clock_gettime(CLOCK_MONOTONIC, &inicio);
         timespec cpu0 {};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
         const int tipo = evento->type();
+        const QByteArray nombre = receptor->metaObject()->className() + QByteArray(" ")
+            + receptor->objectName().toUtf8();
         const bool r = QApplication::notify(receptor, evento);
         const double ms = t.nsecsElapsed() / 1e6;
         timespec cpu1 {};
@@ -591,9 +598,9 @@ public:
         const double cpu = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
         --m_profundidad;
         if (ms > 3)
-            std::fprintf(stderr, "evento %d %s %s %.1f ms, CPU %.1f ms (a los %.1f ms)\n", tipo,
-                receptor->metaObject()->className(), qPrintable(receptor->objectName()), ms,
-                cpu, (t.msecsSinceReference() - reloj.msecsSinceReference()) * 1.0);
+            std::fprintf(stderr, "evento %d %s %.1f ms, CPU %.1f ms (a los %.1f ms, %ld.%06ld)\n",
+                tipo, nombre.constData(), ms, cpu, (t.msecsSinceReference() - reloj.msecsSinceReference()) * 1.0,
+                long(inicio.tv_sec), long(inicio.tv_nsec / 1000));
         return r;
     }
 
@@ -733,6 +740,9 @@ int correClic(const QString &parametro, const QString &carpeta)
     while (w.SSTabInforme()->currentIndex() != frmMain::TabOrdenes && espera.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     reposa(800);
+    if (!captura.isEmpty() && w.screen())
+        w.screen()->grabWindow(0).save(
+            QString(captura).replace(QLatin1String(".png"), QLatin1String("-ordenes.png")));
     QElapsedTimer reloj;
     reloj.start();
     Pulsacion otra(barra, reloj);
@@ -745,6 +755,9 @@ int correClic(const QString &parametro, const QString &carpeta)
     reposa(300);
     const double despues = pulso.termina();
     aplicacion()->midiendo = false;
+    if (!captura.isEmpty() && w.screen())
+        w.screen()->grabWindow(0).save(
+            QString(captura).replace(QLatin1String(".png"), QLatin1String("-despues.png")));
     std::printf("clic %.1f %.1f %.1f %d %d %.1f\n", primera, m.primerPintado - pulsada.ms,
         m.resumenPintado - pulsada.ms, filas, filasResumen, despues);
     std::fflush(stdout);
@@ -761,8 +774,13 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
     for (int i = 0; i < procesos; ++i) {
         QTemporaryDir carpeta;
         QProcess p;
-        p.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--clic"), e.base.parametroTexto(), carpeta.path() });
+        // TARVISOL_BENCH_ENVOLTORIO: a command the round's process runs under
+        // (a profiler), its arguments split at blanks.
+        QStringList orden = qEnvironmentVariable("TARVISOL_BENCH_ENVOLTORIO")
+                                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        orden << QCoreApplication::applicationFilePath() << QStringLiteral("--clic")
+              << e.base.parametroTexto() << carpeta.path();
+        p.start(orden.takeFirst(), orden);
         if (!p.waitForFinished(240000)) {
             p.kill();
             p.waitForFinished();
@@ -792,7 +810,10 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
         if (!leida) {
             ++fallidos;
             if (error.isEmpty())
-                error = QString::fromUtf8(errores).right(300);
+                error = QStringLiteral("exit %1 (%2): ")
+                            .arg(p.exitCode())
+                            .arg(p.exitStatus() == QProcess::CrashExit ? "crash" : "normal")
+                    + QString::fromUtf8(errores).right(300);
         }
     }
     auto maximo = [](const std::vector<double> &v) {

@@ -269,8 +269,10 @@ void frmMain::CargaDiferida()
         // The images a tab change gives the toolbars are given now (the
         // toolbars are on other tabs): the first change finds them in place.
         tarvisol::AnunciaTrabajoDiferido();
-        if (m_comandos)
+        if (m_comandos) {
             m_comandos->CargaIconos();
+            m_comandos->RetienePaginasOcultas();
+        }
         QList<QPair<QIcon, QSize>> iconos = tarvisol::IconosDeVentana(this);
         if (m_comandos)
             iconos += m_comandos->IconosPorCargar();

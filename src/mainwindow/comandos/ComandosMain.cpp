@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 namespace tarvisol::mainwindow {
@@ -27,6 +28,9 @@ namespace tarvisol::mainwindow {
 namespace {
 
 const QString SistemaMenu = QString::fromLatin1(ModGlobal::CodigoPrograma);
+
+// How long after a change of tab the page it left is held again.
+constexpr int RetencionPaginaMs = 300;
 
 // Image of a button by its position in the toolbar (from 1, separators
 // counted) and the position of the image in its list (from 1).
@@ -528,8 +532,32 @@ void ComandosMain::CargaIconos()
     }
 }
 
+void ComandosMain::RetienePaginasOcultas()
+{
+    if (!m_pestanas)
+        return;
+    m_paginasRetenidas = true;
+    m_paginaVisible = m_pestanas->currentIndex();
+    for (int i = 0; i < m_pestanas->count(); ++i)
+        if (i != m_paginaVisible)
+            m_pestanas->widget(i)->setUpdatesEnabled(false);
+}
+
 void ComandosMain::CambioPestana(int pestana)
 {
+    if (m_paginasRetenidas && m_pestanas) {
+        if (QWidget *pagina = m_pestanas->widget(pestana))
+            pagina->setUpdatesEnabled(true);
+        const int anterior = m_paginaVisible;
+        m_paginaVisible = pestana;
+        // The page left is held again once the click has been answered.
+        if (anterior != pestana)
+            QTimer::singleShot(RetencionPaginaMs, this, [this, anterior] {
+                if (anterior != m_pestanas->currentIndex())
+                    if (QWidget *pagina = m_pestanas->widget(anterior))
+                        pagina->setUpdatesEnabled(false);
+            });
+    }
     const PlanPestana p
         = PlanificaPestana(pestana, m_solicitudesCargadas, m_tareasCargadas, m_novedadesCargadas);
     CargaIconos();
