@@ -35,7 +35,10 @@
 //
 //     bench_lista_tareas [ordenes[,ordenes...]] [vueltas] [procesos]
 //         (default 10000,100000 7 5; with TARVISOL_BENCH_SOLO_CLIC=1 only
-//         the third table)
+//         the third table; with TARVISOL_BENCH_EVENTOS=1 each round's events
+//         over a few milliseconds while a click is timed, with their
+//         thread's CPU time, on standard error; with TARVISOL_BENCH_CAPTURA
+//         a PNG path, the display's picture after the first click)
 //
 // SQLite always; PostgreSQL when TARVISOL_TEST_PGHOST (and the other
 // TARVISOL_TEST_PG* variables of the tests) name a server.
@@ -75,6 +78,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -276,7 +280,8 @@ protected:
         if (objeto == m_lista.viewport() && !m_pintadaLista && !m_ventana.ListaPendiente()) {
             m_pintadaLista = true;
             listaAntesQueResumen = m_ventana.ResumenPendiente();
-        } else if (objeto == m_resumen.viewport() && !m_ventana.ResumenPendiente()) {
+        } else if (objeto == m_resumen.viewport() && m_pintadaLista
+            && !m_ventana.ResumenPendiente()) {
             m_pintadoResumen = true;
         }
         return false;
@@ -546,6 +551,68 @@ bool midePestana(const Empresa &e, int cuantas, int vueltas, QTextStream &out,
 
 // ---- The first click of a fresh process ----------------------------------
 
+// With TARVISOL_BENCH_EVENTOS, the application notes the events that took
+// longer than a few milliseconds while a click is measured (on stderr):
+// where the window's waits go.
+class AplicacionMedida : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool midiendo = false;
+    QElapsedTimer reloj; // from the start of the measurement
+
+    bool notify(QObject *receptor, QEvent *evento) override
+    {
+        if (!midiendo || m_profundidad > 0) {
+            if (!midiendo || m_profundidad > 3)
+                return QApplication::notify(receptor, evento);
+            ++m_profundidad;
+            QElapsedTimer t;
+            t.start();
+            const int tipo = evento->type();
+            // Read before: the event may delete its receiver.
+            const QByteArray nombre = receptor->metaObject()->className() + QByteArray(" ")
+                + receptor->objectName().toUtf8();
+            const bool r = QApplication::notify(receptor, evento);
+            const double ms = t.nsecsElapsed() / 1e6;
+            --m_profundidad;
+            if (ms > 4)
+                std::fprintf(stderr, "evento %*s%d %s %.1f ms\n", m_profundidad * 2, "", tipo,
+                    nombre.constData(), ms);
+            return r;
+        }
+        ++m_profundidad;
+        QElapsedTimer t;
+        t.start();
+        timespec inicio {};
+        clock_gettime(CLOCK_MONOTONIC, &inicio);
+        timespec cpu0 {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+        const int tipo = evento->type();
+        const QByteArray nombre = receptor->metaObject()->className() + QByteArray(" ")
+            + receptor->objectName().toUtf8();
+        const bool r = QApplication::notify(receptor, evento);
+        const double ms = t.nsecsElapsed() / 1e6;
+        timespec cpu1 {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+        const double cpu = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+        --m_profundidad;
+        if (ms > 3)
+            std::fprintf(stderr, "evento %d %s %.1f ms, CPU %.1f ms (a los %.1f ms, %ld.%06ld)\n",
+                tipo, nombre.constData(), ms, cpu, (t.msecsSinceReference() - reloj.msecsSinceReference()) * 1.0,
+                long(inicio.tv_sec), long(inicio.tv_nsec / 1000));
+        return r;
+    }
+
+private:
+    int m_profundidad = 0;
+};
+
+AplicacionMedida *aplicacion()
+{
+    return static_cast<AplicacionMedida *>(QCoreApplication::instance());
+}
+
 // Runs the event loop for `ms`, idle when nothing comes (the threads the
 // window released keep the cores to themselves).
 void reposa(int ms)
@@ -565,8 +632,8 @@ void clicEnPestana(frmMain &w, int indice)
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !xdotool.isEmpty()) {
         const QPoint global = barra->mapToGlobal(centro);
         QProcess::startDetached(xdotool,
-            { QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                QStringLiteral("click"), QStringLiteral("1") });
+            { QStringLiteral("mousemove"), QString::number(global.x()),
+                QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1") });
         return;
     }
     // From the event loop, as an event the window receives.
@@ -606,7 +673,8 @@ int correClic(const QString &parametro, const QString &carpeta)
     tarvisol::InstalaIconosDiferidos();
     prueba::ReiniciaProcesoVentana(carpeta);
     if (!prueba::IniciaSesion(parametro)) {
-        std::printf("error no se pudo abrir la sesión: %s\n", qPrintable(ModGlobal::MotivoSinSesion()));
+        std::printf("error no se pudo abrir la sesión: %s\n",
+            qPrintable(ModGlobal::MotivoSinSesion()));
         return 2;
     }
     prueba::AvisosGuionados avisos;
@@ -640,12 +708,24 @@ int correClic(const QString &parametro, const QString &carpeta)
     m.arranca();
     m.listaLlena();
     Pulsacion pulsada(barra, m.reloj);
+    const bool eventos = qEnvironmentVariableIsSet("TARVISOL_BENCH_EVENTOS");
+    aplicacion()->midiendo = eventos;
+    aplicacion()->reloj.start();
     clicEnPestana(w, frmMain::TabTareas);
     while (!m.terminado() && m.reloj.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double primera = pulso.termina();
+    aplicacion()->midiendo = false;
+    if (eventos)
+        std::fprintf(stderr, "-- primer clic: lista %.1f, resumen %.1f ms tras la pulsación\n",
+            m.primerPintado - pulsada.ms, m.resumenPintado - pulsada.ms);
     w.marcas = nullptr;
-    if (!m.terminado() || pulsada.ms < 0 || w.SSTabInforme()->currentIndex() != frmMain::TabTareas) {
+    // With TARVISOL_BENCH_CAPTURA (a PNG file's path), the display's picture.
+    const QString captura = qEnvironmentVariable("TARVISOL_BENCH_CAPTURA");
+    if (!captura.isEmpty() && w.screen())
+        w.screen()->grabWindow(0).save(captura);
+    if (!m.terminado() || pulsada.ms < 0
+        || w.SSTabInforme()->currentIndex() != frmMain::TabTareas) {
         std::printf("error el clic no abrió la pestaña\n");
         return 2;
     }
@@ -660,16 +740,24 @@ int correClic(const QString &parametro, const QString &carpeta)
     while (w.SSTabInforme()->currentIndex() != frmMain::TabOrdenes && espera.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     reposa(800);
+    if (!captura.isEmpty() && w.screen())
+        w.screen()->grabWindow(0).save(
+            QString(captura).replace(QLatin1String(".png"), QLatin1String("-ordenes.png")));
     QElapsedTimer reloj;
     reloj.start();
     Pulsacion otra(barra, reloj);
     pulso.empieza();
+    aplicacion()->midiendo = eventos;
     clicEnPestana(w, frmMain::TabTareas);
     while ((otra.ms < 0 || w.SSTabInforme()->currentIndex() != frmMain::TabTareas)
         && reloj.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     reposa(300);
     const double despues = pulso.termina();
+    aplicacion()->midiendo = false;
+    if (!captura.isEmpty() && w.screen())
+        w.screen()->grabWindow(0).save(
+            QString(captura).replace(QLatin1String(".png"), QLatin1String("-despues.png")));
     std::printf("clic %.1f %.1f %.1f %d %d %.1f\n", primera, m.primerPintado - pulsada.ms,
         m.resumenPintado - pulsada.ms, filas, filasResumen, despues);
     std::fflush(stdout);
@@ -686,13 +774,24 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
     for (int i = 0; i < procesos; ++i) {
         QTemporaryDir carpeta;
         QProcess p;
-        p.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--clic"), e.base.parametroTexto(), carpeta.path() });
+        // TARVISOL_BENCH_ENVOLTORIO: a command the round's process runs under
+        // (a profiler), its arguments split at blanks.
+        QStringList orden = qEnvironmentVariable("TARVISOL_BENCH_ENVOLTORIO")
+                                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        orden << QCoreApplication::applicationFilePath() << QStringLiteral("--clic")
+              << e.base.parametroTexto() << carpeta.path();
+        p.start(orden.takeFirst(), orden);
         if (!p.waitForFinished(240000)) {
             p.kill();
             p.waitForFinished();
         }
-        const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QByteArray errores = p.readAllStandardError();
+        if (qEnvironmentVariableIsSet("TARVISOL_BENCH_EVENTOS"))
+            for (const QByteArray &l : errores.split('\n'))
+                if (l.startsWith("evento") || l.startsWith("--"))
+                    std::fprintf(stderr, "%s\n", l.constData());
+        const QStringList lineas
+            = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
         bool leida = false;
         for (const QString &l : lineas) {
             const QStringList c = l.split(QLatin1Char(' '));
@@ -711,13 +810,17 @@ bool mideClics(const Empresa &e, int cuantas, int procesos, QTextStream &out)
         if (!leida) {
             ++fallidos;
             if (error.isEmpty())
-                error = QString::fromUtf8(p.readAllStandardError()).left(300);
+                error = QStringLiteral("exit %1 (%2): ")
+                            .arg(p.exitCode())
+                            .arg(p.exitStatus() == QProcess::CrashExit ? "crash" : "normal")
+                    + QString::fromUtf8(errores).right(300);
         }
     }
     auto maximo = [](const std::vector<double> &v) {
         return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
-    out << QStringLiteral("| %1 | %2 | %3 | **%4** / %5 ms | %6 ms | %7 ms | %8 / %9 ms | %10 | %11 |")
+    out << QStringLiteral(
+        "| %1 | %2 | %3 | **%4** / %5 ms | %6 ms | %7 ms | %8 / %9 ms | %10 | %11 |")
                .arg(nombreMotor(e.base.motor))
                .arg(cuantas)
                .arg(primera.size())
@@ -761,7 +864,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", configuracion.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    AplicacionMedida app(argc, argv);
     g_avisos = qInstallMessageHandler(sinAvisoDePlataforma);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--clic"))

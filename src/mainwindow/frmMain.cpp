@@ -266,7 +266,13 @@ void frmMain::CargaDiferida()
         // The pictures of the toolbars' icons, read the first time they are
         // drawn, are read now, a few at a time, so that a tab first shown
         // finds them ready.
+        // The images a tab change gives the toolbars are given now (the
+        // toolbars are on other tabs): the first change finds them in place.
         tarvisol::AnunciaTrabajoDiferido();
+        if (m_comandos) {
+            m_comandos->CargaIconos();
+            m_comandos->RetienePaginasOcultas();
+        }
         QList<QPair<QIcon, QSize>> iconos = tarvisol::IconosDeVentana(this);
         if (m_comandos)
             iconos += m_comandos->IconosPorCargar();

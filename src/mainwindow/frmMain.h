@@ -108,11 +108,12 @@ public:
     void InicializaListV();
     void CargarListV(bool PrimeraVez);
     void GrabaColumnas();
-    // The same save, in an event of its own once the events now queued
-    // have been handled (a tab change's repaint among them): several asked
+    // The same save, in an event of its own shortly after (once a tab
+    // change's click, paint and list have been answered): several asked
     // meanwhile are one save; one still pending is done when the window
     // closes.
     void GrabaColumnasPronto();
+    static constexpr int EsperaGrabaColumnasMs = 500;
     // The 1-based index of a list column by its caption (trimmed, any case); 0 when none.
     int IndiceColumnaOT(const QString &Caption) const;
     int IndiceColumnaNP(const QString &Caption) const;

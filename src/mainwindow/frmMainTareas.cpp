@@ -44,6 +44,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -412,7 +413,9 @@ void frmMain::GrabaColumnasPronto()
     if (m_columnasPorGrabar)
         return;
     m_columnasPorGrabar = true;
-    TrasLaPintura(this, [this] {
+    // Half a second later: after the click, the tab's paint and its list's
+    // read have each been answered.
+    QTimer::singleShot(EsperaGrabaColumnasMs, this, [this] {
         if (!m_columnasPorGrabar || m_descargado)
             return;
         m_columnasPorGrabar = false;

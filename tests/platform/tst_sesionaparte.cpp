@@ -161,7 +161,8 @@ void TstSesionAparte::pedirNoEsperaAlServidor()
         [&](ClsBaseDatos &aparte) {
             empezada.storeRelease(1);
             aparte.AbrirRecordset(sinFin(motor));
-            errorLarga = aparte.Errors().Count() > 0 ? aparte.Errors().Item(0).TextoMotor : QString();
+            if (aparte.Errors().Count() > 0)
+                errorLarga = aparte.Errors().Item(0).TextoMotor;
             empezada.storeRelease(2);
         },
         [&] { larga = true; });

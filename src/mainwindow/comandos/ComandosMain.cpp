@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 namespace tarvisol::mainwindow {
@@ -27,6 +28,9 @@ namespace tarvisol::mainwindow {
 namespace {
 
 const QString SistemaMenu = QString::fromLatin1(ModGlobal::CodigoPrograma);
+
+// How long after a change of tab the page it left is held again.
+constexpr int RetencionPaginaMs = 300;
 
 // Image of a button by its position in the toolbar (from 1, separators
 // counted) and the position of the image in its list (from 1).
@@ -136,6 +140,14 @@ QList<QPixmap> imagenesPrioridad()
     return r;
 }
 
+// The image of a button, unless it has it already (a button given its image
+// again is laid out and drawn again).
+void ponIcono(QAction *a, const QIcon &icono)
+{
+    if (a->icon().cacheKey() != icono.cacheKey())
+        a->setIcon(icono);
+}
+
 template <size_t N>
 void ponImagenesPorPosicion(QToolBar *barra, const QList<QIcon> &lista, const Imagen (&tabla)[N])
 {
@@ -145,7 +157,7 @@ void ponImagenesPorPosicion(QToolBar *barra, const QList<QIcon> &lista, const Im
     for (const Imagen &i : tabla) {
         if (i.boton - 1 < acciones.size() && i.imagen - 1 < lista.size()
             && !acciones.at(i.boton - 1)->isSeparator())
-            acciones.at(i.boton - 1)->setIcon(lista.at(i.imagen - 1));
+            ponIcono(acciones.at(i.boton - 1), lista.at(i.imagen - 1));
     }
 }
 
@@ -500,7 +512,7 @@ void ComandosMain::CargaIconos()
         for (QAction *a : acciones) {
             for (const ImagenClave &i : ImagenesTBarTareas) {
                 if (a->objectName() == QLatin1String(i.clave))
-                    a->setIcon(iml.at(i.imagen - 1));
+                    ponIcono(a, iml.at(i.imagen - 1));
             }
         }
     }
@@ -520,8 +532,32 @@ void ComandosMain::CargaIconos()
     }
 }
 
+void ComandosMain::RetienePaginasOcultas()
+{
+    if (!m_pestanas)
+        return;
+    m_paginasRetenidas = true;
+    m_paginaVisible = m_pestanas->currentIndex();
+    for (int i = 0; i < m_pestanas->count(); ++i)
+        if (i != m_paginaVisible)
+            m_pestanas->widget(i)->setUpdatesEnabled(false);
+}
+
 void ComandosMain::CambioPestana(int pestana)
 {
+    if (m_paginasRetenidas && m_pestanas) {
+        if (QWidget *pagina = m_pestanas->widget(pestana))
+            pagina->setUpdatesEnabled(true);
+        const int anterior = m_paginaVisible;
+        m_paginaVisible = pestana;
+        // The page left is held again once the click has been answered.
+        if (anterior != pestana)
+            QTimer::singleShot(RetencionPaginaMs, this, [this, anterior] {
+                if (anterior != m_pestanas->currentIndex())
+                    if (QWidget *pagina = m_pestanas->widget(anterior))
+                        pagina->setUpdatesEnabled(false);
+            });
+    }
     const PlanPestana p
         = PlanificaPestana(pestana, m_solicitudesCargadas, m_tareasCargadas, m_novedadesCargadas);
     CargaIconos();

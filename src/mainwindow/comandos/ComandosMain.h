@@ -114,6 +114,12 @@ public:
     void CambioPestana(int pestana);
     // Gives the toolbars and priority pictures their images.
     void CargaIconos();
+    // From now on the tabs' pages not on show keep their updates disabled,
+    // and a change of tab enables the page it shows (the one it leaves is
+    // disabled again shortly after). Qt's stack of pages disables and
+    // enables the updates of every widget of every page at each change, a
+    // walk of the whole window; it stops at a page whose updates are off.
+    void RetienePaginasOcultas();
     // The images CargaIconos gives, each with the size its toolbar shows it
     // at: read beforehand, they are drawn at once when the tab first shows.
     QList<QPair<QIcon, QSize>> IconosPorCargar();
@@ -135,6 +141,8 @@ private:
     QTabWidget *m_pestanas;
     AccionesVentana m_acciones;
     QMenu *m_menu = nullptr;
+    bool m_paginasRetenidas = false;
+    int m_paginaVisible = -1;
     QStyle *m_estiloListas = nullptr;
     QList<QIcon> m_iml;
     QList<QIcon> m_barraAgenda;
