@@ -31,10 +31,13 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/moc-ligero.sh.in ${CMAKE_BINARY_DIR}/mo
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
     WORLD_EXECUTE)
 
-# tarvisol_add_test(name SOURCES tst_x.cpp [DEPENDS ...])
+# tarvisol_add_test(name SOURCES tst_x.cpp [DEPENDS ...] [TIMEOUT s] [PARTES n])
 # One QtTest executable and one ctest each; windows run on the offscreen platform.
+# PARTES n registers the program as n ctests, name_1den .. name_nden, each running
+# a share of its test functions (the program's main is TARVISOL_QTEST_MAIN_EN_PARTES,
+# tests/support/PartesDePrueba.h), each within TIMEOUT.
 function(tarvisol_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;PARTES" "SOURCES;DEPENDS" ${ARGN})
     # Each test program keeps its temporary files in a folder of its own
     # (an object compiled once for all of them).
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:tarvisol_carpeta_prueba>)
@@ -45,7 +48,18 @@ function(tarvisol_add_test name)
     # for (the libraries under test keep the build's optimisation).
     target_compile_options(${name} PRIVATE -O0)
     set_target_properties(${name} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc-ligero.sh)
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_PARTES)
+        set(pruebas)
+        foreach(k RANGE 1 ${ARG_PARTES})
+            add_test(NAME ${name}_${k}de${ARG_PARTES} COMMAND ${name})
+            set_property(TEST ${name}_${k}de${ARG_PARTES}
+                PROPERTY ENVIRONMENT "TARVISOL_TEST_PARTE=${k}/${ARG_PARTES}")
+            list(APPEND pruebas ${name}_${k}de${ARG_PARTES})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set(pruebas ${name})
+    endif()
     # A session opened as the program opens it creates the statistics
     # database from the schema script in the program's folder: tests start
     # sessions too, so the script sits beside each test as well.
@@ -56,7 +70,6 @@ function(tarvisol_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        TIMEOUT ${ARG_TIMEOUT})
+    set_property(TEST ${pruebas} APPEND PROPERTY ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${pruebas} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

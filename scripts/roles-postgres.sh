@@ -70,12 +70,9 @@ existe_base() {
     [ "$(sql -tA -v b="$1" <<<"SELECT 1 FROM pg_database WHERE datname = :'b'")" = 1 ]
 }
 # A name cut to its first N bytes, never half a character.
+# (iconv -c drops the piece of a character that the cut left at the end.)
 corta() {
-    local n="$1" max="$2"
-    while [ "$(bytes "$n")" -gt "$max" ]; do
-        n=$(LC_ALL=C.UTF-8 bash -c 'n="$1"; printf "%s" "${n%?}"' _ "$n")
-    done
-    printf '%s' "$n"
+    printf '%s' "$1" | head -c "$2" | { iconv -f UTF-8 -t UTF-8 -c 2>/dev/null || true; }
 }
 # PREFIJO and NOMBRE as one name the server keeps whole (63 bytes) that no
 # other NOMBRE gives: as it stands when it fits, else its first 52 bytes, "_"

@@ -15,6 +15,7 @@
 #include "shared/UsuariosLogin.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/PartesDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QProcess>
@@ -1738,5 +1739,5 @@ void TstLoginsUsuarios::scriptConTrust()
         antes);
 }
 
-QTEST_MAIN(TstLoginsUsuarios)
+TARVISOL_QTEST_MAIN_EN_PARTES(TstLoginsUsuarios)
 #include "tst_loginsusuarios.moc"
