@@ -766,6 +766,7 @@ bool TstLoginsUsuarios::empresaCompartida(prueba::BaseDePrueba *&b)
         m_basesCompartidas << m_compartida->base;
         if (m_compartidaMontada)
             m_fotoCompartida = fotoEmpresa(m_compartida->sesion());
+        m_compartidaMontada = !m_fotoCompartida.isEmpty();
     }
     b = m_compartida.get();
     if (!m_compartidaMontada)
@@ -813,7 +814,7 @@ QString TstLoginsUsuarios::fotoEmpresa(ClsBaseDatos &duena)
         foto += duena.AbrirRecordset(sql).Texto(0) + QLatin1Char('#');
     if (duena.Conexion().Errors.Count()) {
         duena.Conexion().Errors.Clear();
-        return QString(); // never the one kept
+        return QString(); // no company is shared without its picture
     }
     return foto;
 }
