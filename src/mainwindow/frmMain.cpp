@@ -425,6 +425,8 @@ void frmMain::Unload()
         m_columnasPorGrabar = false;
         GrabaColumnas();
     }
+    // Layouts saved earlier are on disk before the program goes on to end.
+    tarvisol::ClsArchivoIni::EsperaEscrituras();
     m_descargado = true;
     // A summary still being read is stopped.
     m_lectorResumen.reset();

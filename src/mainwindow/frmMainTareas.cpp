@@ -5,6 +5,7 @@
 
 #include "calendar/agenda/ComandosCalendario.h"
 #include "mainwindow/comandos/AcopleTareas.h"
+#include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ErrObject.h"
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -414,11 +415,14 @@ void frmMain::GrabaColumnasPronto()
         return;
     m_columnasPorGrabar = true;
     // Half a second later: after the click, the tab's paint and its list's
-    // read have each been answered.
+    // read have each been answered. The widths are taken here; the file is
+    // written on a thread of its own, so a disk that is slow to confirm the
+    // write keeps no click waiting.
     QTimer::singleShot(EsperaGrabaColumnasMs, this, [this] {
         if (!m_columnasPorGrabar || m_descargado)
             return;
         m_columnasPorGrabar = false;
+        const tarvisol::ClsArchivoIni::EscrituraEnSegundoPlano detras;
         GrabaColumnas();
     });
 }

@@ -26,6 +26,7 @@ private slots:
     void variasClavesDeUnaVez();
     void soloDelUsuario_data();
     void soloDelUsuario();
+    void escrituraEnSegundoPlano();
 
 private:
     void escribe(const QByteArray &contenido);
@@ -295,6 +296,48 @@ void TstClsArchivoIni::soloDelUsuario()
     QCOMPARE(modo(ruta), modoCarpetaDespues);
     if (carpeta.contains(QLatin1Char('/')))
         QCOMPARE(modo(QFileInfo(ruta).absolutePath()), 0700);
+}
+
+// Writes queued for the writer's thread land in the order they were asked
+// for, among the writes done at once, before any later reading; they leave
+// the file and a new folder of the program as a direct write does; one that
+// cannot be written is reported.
+void TstClsArchivoIni::escrituraEnSegundoPlano()
+{
+    const QString carpeta = m_dir->filePath(QStringLiteral("nueva/tarvisol"));
+    ClsArchivoIni::setCarpeta(carpeta);
+    ClsArchivoIni ini;
+    {
+        const ClsArchivoIni::EscrituraEnSegundoPlano detras;
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(ini.GrabaValores(m_archivo, "PC|YO",
+                { { "Vuelta", QString::number(i) }, { QString("K%1").arg(i), "x" } }));
+        QVERIFY(ini.BorraValor(m_archivo, "PC|YO", "K7"));
+        QVERIFY(ini.GrabaValor(m_archivo, "Otra", "Orden", "cola"));
+    }
+    QVERIFY(ini.GrabaValor(m_archivo, "Otra", "Orden", "directa"));
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "Vuelta"), QStringLiteral("49"));
+    QCOMPARE(ini.Claves(m_archivo, "PC|YO").size(), 1 + 49);
+    QCOMPARE(ini.LeeValor(m_archivo, "PC|YO", "K7", "borrada"), QStringLiteral("borrada"));
+    QCOMPARE(ini.LeeValor(m_archivo, "Otra", "Orden"), QStringLiteral("directa"));
+    const auto modo = [](const QString &r) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(r).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modo(ClsArchivoIni::RutaDe(m_archivo)), 0600);
+    QCOMPARE(modo(carpeta), 0700);
+
+    // A file where a folder should be: the queued write returns, and fails
+    // where it runs.
+    const QString bloqueo = m_dir->filePath(QStringLiteral("archivo"));
+    escribe({});
+    QVERIFY(QFile::copy(ClsArchivoIni::RutaDe(m_archivo), bloqueo));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No se pudo grabar el archivo .*archivo/X.INI"));
+    {
+        const ClsArchivoIni::EscrituraEnSegundoPlano detras;
+        QVERIFY(ini.GrabaValor(bloqueo + QStringLiteral("/X.INI"), "A", "B", "C"));
+    }
+    ClsArchivoIni::EsperaEscrituras();
 }
 
 QTEST_GUILESS_MAIN(TstClsArchivoIni)

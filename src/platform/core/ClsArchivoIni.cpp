@@ -12,6 +12,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace tarvisol {
 
@@ -100,13 +105,15 @@ QByteArray codifica(const QString &texto, bool latin1)
     return latin1 && cabe ? texto.toLatin1() : texto.toUtf8();
 }
 
-bool graba(const QString &ruta, Contenido &c)
+// carpetaPrograma is ClsArchivoIni::Carpeta() as the caller saw it (a write
+// may run on the writer's thread).
+bool graba(const QString &ruta, Contenido &c, const QString &carpetaPrograma)
 {
     // The program's INI files hold a password: they are their user's alone,
     // in a folder only he enters (one made before is closed when it is his).
     const QString carpeta = QFileInfo(ruta).absolutePath();
     sistema::CreaCarpetaPrivada(carpeta);
-    if (QFileInfo(carpeta) == QFileInfo(ClsArchivoIni::Carpeta()))
+    if (QFileInfo(carpeta) == QFileInfo(carpetaPrograma))
         sistema::CierraAlDueno(carpeta);
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
@@ -217,7 +224,96 @@ bool iguales(const QString &a, const QString &b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// The writes queued by EscrituraEnSegundoPlano, done in order on a thread of
+// their own. Every other reading or writing of the files takes its turn
+// after them, so it finds them in place, and no two run at once.
+class Escritor
+{
+public:
+    using Trabajo = std::function<void()>;
+
+    ~Escritor()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_fin = true;
+        }
+        m_cambio.notify_all();
+        if (m_hilo.joinable())
+            m_hilo.join();
+    }
+
+    void Encola(Trabajo t)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_cola.push_back(std::move(t));
+            if (!m_hilo.joinable())
+                m_hilo = std::thread([this] { Atiende(); });
+        }
+        m_cambio.notify_all();
+    }
+
+    // The files are the caller's while he holds the lock returned.
+    std::unique_lock<std::mutex> Turno()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        m_cambio.wait(l, [this] { return m_cola.empty() && !m_ocupado; });
+        return l;
+    }
+
+private:
+    void Atiende()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        for (;;) {
+            m_cambio.wait(l, [this] { return !m_cola.empty() || m_fin; });
+            // What is queued is written before the program ends.
+            if (m_cola.empty())
+                return;
+            Trabajo t = std::move(m_cola.front());
+            m_cola.pop_front();
+            m_ocupado = true;
+            l.unlock();
+            t();
+            l.lock();
+            m_ocupado = false;
+            m_cambio.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cambio;
+    std::deque<Trabajo> m_cola;
+    bool m_ocupado = false;
+    bool m_fin = false;
+    std::thread m_hilo;
+};
+
+Escritor &escritor()
+{
+    static Escritor e;
+    return e;
+}
+
+thread_local int t_enSegundoPlano = 0;
+
 } // namespace
+
+ClsArchivoIni::EscrituraEnSegundoPlano::EscrituraEnSegundoPlano()
+{
+    ++t_enSegundoPlano;
+}
+
+ClsArchivoIni::EscrituraEnSegundoPlano::~EscrituraEnSegundoPlano()
+{
+    --t_enSegundoPlano;
+}
+
+void ClsArchivoIni::EsperaEscrituras()
+{
+    escritor().Turno();
+}
 
 QString ClsArchivoIni::Carpeta()
 {
@@ -244,7 +340,9 @@ QString ClsArchivoIni::RutaDe(const QString &archivo)
 QString ClsArchivoIni::LeeValor(const QString &archivo, const QString &seccion,
                                 const QString &clave, const QVariant &defecto) const
 {
-    const Contenido c = lee(RutaDe(archivo));
+    const QString ruta = RutaDe(archivo);
+    const auto turno = escritor().Turno();
+    const Contenido c = lee(ruta);
     bool enSeccion = false;
     for (const Linea &l : c.lineas) {
         QString nombre, k, v;
@@ -262,7 +360,9 @@ QStringList ClsArchivoIni::Claves(const QString &archivo, const QString &seccion
 {
     QStringList r;
     bool enSeccion = false;
-    for (const Linea &l : lee(RutaDe(archivo)).lineas) {
+    const QString ruta = RutaDe(archivo);
+    const auto turno = escritor().Turno();
+    for (const Linea &l : lee(ruta).lineas) {
         QString nombre, k, v;
         if (esSeccion(l.texto, &nombre))
             enSeccion = iguales(nombre, seccion);
@@ -332,7 +432,9 @@ QHash<QString, QString> ClsArchivoIni::LeeSeccion(
     // section it comes.
     QHash<QString, QString> r;
     bool enSeccion = false;
-    for (const Linea &l : lee(RutaDe(archivo)).lineas) {
+    const QString ruta = RutaDe(archivo);
+    const auto turno = escritor().Turno();
+    for (const Linea &l : lee(ruta).lineas) {
         QString nombre, k, v;
         if (esSeccion(l.texto, &nombre))
             enSeccion = iguales(nombre, seccion);
@@ -363,23 +465,22 @@ bool ClsArchivoIni::GrabaValores(const QString &archivo, const QString &seccion,
     return GrabaValores(archivo, enSeccion);
 }
 
-bool ClsArchivoIni::GrabaValores(const QString &archivo, const QList<ValorIni> &valores) const
+namespace {
+
+bool grabaValores(const QString &ruta, const QList<ClsArchivoIni::ValorIni> &valores,
+                  const QString &carpetaPrograma)
 {
-    if (valores.isEmpty())
-        return true;
-    const QString ruta = RutaDe(archivo);
     Contenido c = lee(ruta);
     bool cambio = false;
-    for (const ValorIni &v : valores)
+    for (const ClsArchivoIni::ValorIni &v : valores)
         cambio = asigna(c, v.seccion, v.clave, v.valor) || cambio;
     // A file that would come out the same is not written again.
-    return !cambio || graba(ruta, c);
+    return !cambio || graba(ruta, c, carpetaPrograma);
 }
 
-bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,
-                               const QString &clave) const
+bool borraValor(const QString &ruta, const QString &seccion, const QString &clave,
+                const QString &carpetaPrograma)
 {
-    const QString ruta = RutaDe(archivo);
     Contenido c = lee(ruta);
     QList<Linea> salida;
     bool enSeccion = false;
@@ -402,7 +503,44 @@ bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,
     if (!cambio)
         return true;
     c.lineas = salida;
-    return graba(ruta, c);
+    return graba(ruta, c, carpetaPrograma);
+}
+
+// Runs a write now, in its turn, or queues it for the writer's thread when
+// the caller asked for that; a queued write that fails is reported there.
+bool escribe(const QString &ruta, std::function<bool(const QString &)> escritura)
+{
+    const QString carpetaPrograma = ClsArchivoIni::Carpeta();
+    if (t_enSegundoPlano > 0) {
+        escritor().Encola([ruta, carpetaPrograma, escritura = std::move(escritura)] {
+            if (!escritura(carpetaPrograma))
+                qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
+        });
+        return true;
+    }
+    const auto turno = escritor().Turno();
+    return escritura(carpetaPrograma);
+}
+
+} // namespace
+
+bool ClsArchivoIni::GrabaValores(const QString &archivo, const QList<ValorIni> &valores) const
+{
+    if (valores.isEmpty())
+        return true;
+    const QString ruta = RutaDe(archivo);
+    return escribe(ruta, [ruta, valores](const QString &carpetaPrograma) {
+        return grabaValores(ruta, valores, carpetaPrograma);
+    });
+}
+
+bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,
+                               const QString &clave) const
+{
+    const QString ruta = RutaDe(archivo);
+    return escribe(ruta, [ruta, seccion, clave](const QString &carpetaPrograma) {
+        return borraValor(ruta, seccion, clave, carpetaPrograma);
+    });
 }
 
 } // namespace tarvisol

@@ -54,6 +54,22 @@ public:
     // Removes a key (or, with an empty key, the whole section).
     bool BorraValor(const QString &archivo, const QString &seccion, const QString &clave) const;
     QStringList Claves(const QString &archivo, const QString &seccion) const;
+
+    // While one lives, this thread's writes (GrabaValor, GrabaValores,
+    // BorraValor) are queued, in order, for a thread of their own and return
+    // true at once: the wait for the disk is not the window's. Every other
+    // reading or writing of the files waits until they are done. A queued
+    // write that fails is reported as a warning of the program.
+    class EscrituraEnSegundoPlano
+    {
+    public:
+        EscrituraEnSegundoPlano();
+        ~EscrituraEnSegundoPlano();
+        EscrituraEnSegundoPlano(const EscrituraEnSegundoPlano &) = delete;
+        EscrituraEnSegundoPlano &operator=(const EscrituraEnSegundoPlano &) = delete;
+    };
+    // Returns when the writes queued are written.
+    static void EsperaEscrituras();
 };
 
 } // namespace tarvisol
