@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -313,6 +314,57 @@ private slots:
         for (const char *biblioteca :
             { "libcurl", "libQt6Multimedia", "libpulse", "libsndfile", "librtmp", "libssh2" })
             QVERIFY2(!prueba::BibliotecaCargada(biblioteca), biblioteca);
+        w.close();
+    }
+
+    void columnasTrasCambioDePestana_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("cierraEnSeguida");
+        for (const QString &motor : prueba::motores()) {
+            QTest::addRow("%s, guardadas al rato", qPrintable(motor)) << motor << false;
+            QTest::addRow("%s, cerrada antes", qPrintable(motor)) << motor << true;
+        }
+    }
+    // A width the user gave a column of the work orders' list reaches the
+    // settings file after a change of tab, whether the window stays open or
+    // is closed before the save's turn comes.
+    void columnasTrasCambioDePestana()
+    {
+        QFETCH(QString, motor);
+        QFETCH(bool, cierraEnSeguida);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+        CreaMaestros(ModGlobal::BaseDatos(), ModGlobal::UsuarioSesion);
+        if (QTest::currentTestFailed())
+            return;
+        prueba::AvisosGuionados avisos;
+        avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+        const QString archivo = QLatin1String(ModGlobal::ArchivoIniPrograma);
+        const auto ancho = [&] {
+            return ModGlobal::ArchivoIni().LeeValor(
+                archivo, QStringLiteral("LongDiario"), QStringLiteral("Asunto"));
+        };
+        frmMain w;
+        w.show();
+        QVERIFY(w.Cargado());
+        auto *lvwDB = w.findChild<QTreeWidget *>("lvwDB");
+        QVERIFY(lvwDB);
+        int columna = -1;
+        for (int i = 0; i < lvwDB->columnCount(); ++i)
+            if (lvwDB->headerItem()->text(i) == QLatin1String("Asunto"))
+                columna = i;
+        QVERIFY(columna >= 0);
+        lvwDB->setColumnWidth(columna, 123);
+        const QString esperado = QString::number(123 * 15);
+        QVERIFY(ancho() != esperado);
+        w.SSTabInforme()->setCurrentIndex(2);
+        if (cierraEnSeguida)
+            w.close();
+        else
+            QTRY_COMPARE(ancho(), esperado);
+        QCOMPARE(ancho(), esperado);
         w.close();
     }
 
