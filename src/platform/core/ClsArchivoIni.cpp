@@ -298,6 +298,14 @@ Escritor &escritor()
 
 thread_local int t_enSegundoPlano = 0;
 
+// A file as it stands once the writes queued before are written.
+Contenido leeEnSuTurno(const QString &archivo)
+{
+    const QString ruta = ClsArchivoIni::RutaDe(archivo);
+    const auto turno = escritor().Turno();
+    return lee(ruta);
+}
+
 } // namespace
 
 ClsArchivoIni::EscrituraEnSegundoPlano::EscrituraEnSegundoPlano()
@@ -340,9 +348,7 @@ QString ClsArchivoIni::RutaDe(const QString &archivo)
 QString ClsArchivoIni::LeeValor(const QString &archivo, const QString &seccion,
                                 const QString &clave, const QVariant &defecto) const
 {
-    const QString ruta = RutaDe(archivo);
-    const auto turno = escritor().Turno();
-    const Contenido c = lee(ruta);
+    const Contenido c = leeEnSuTurno(archivo);
     bool enSeccion = false;
     for (const Linea &l : c.lineas) {
         QString nombre, k, v;
@@ -360,9 +366,7 @@ QStringList ClsArchivoIni::Claves(const QString &archivo, const QString &seccion
 {
     QStringList r;
     bool enSeccion = false;
-    const QString ruta = RutaDe(archivo);
-    const auto turno = escritor().Turno();
-    for (const Linea &l : lee(ruta).lineas) {
+    for (const Linea &l : leeEnSuTurno(archivo).lineas) {
         QString nombre, k, v;
         if (esSeccion(l.texto, &nombre))
             enSeccion = iguales(nombre, seccion);
@@ -432,9 +436,7 @@ QHash<QString, QString> ClsArchivoIni::LeeSeccion(
     // section it comes.
     QHash<QString, QString> r;
     bool enSeccion = false;
-    const QString ruta = RutaDe(archivo);
-    const auto turno = escritor().Turno();
-    for (const Linea &l : lee(ruta).lineas) {
+    for (const Linea &l : leeEnSuTurno(archivo).lineas) {
         QString nombre, k, v;
         if (esSeccion(l.texto, &nombre))
             enSeccion = iguales(nombre, seccion);
