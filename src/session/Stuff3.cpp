@@ -334,8 +334,8 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
                         const QString texto = asteriscos() + Crlf
                             + ModGlobal::TextoFechaLista(QDateTime(ahora.date(), QTime(0, 0)))
                             + QStringLiteral(" - ")
-                            + ahora.time().toString(ModGlobal::Regional().FormatoHora)
-                            + Crlf + QStringLiteral("  Error ") + QString::number(e.NativeError)
+                            + ahora.time().toString(ModGlobal::Regional().FormatoHora) + Crlf
+                            + QStringLiteral("  Error ") + QString::number(e.NativeError)
                             + QLatin1Char(' ') + e.Description + Crlf + asteriscos() + Crlf + lote
                             + Crlf + asteriscos() + Crlf;
                         resultado.write(texto.toUtf8());

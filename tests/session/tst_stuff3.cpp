@@ -249,8 +249,10 @@ void TstStuff3::loteFallidoQuedaEnElResultado()
     ModGlobal::FormatoFechaSistema = fechaCorta;
     const auto dia = [&fechaCorta](const QDate &d) {
         return fechaCorta == QLatin1String("d/M/yy")
-            ? QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year() % 100, 2, 10,
-                QLatin1Char('0'))
+            ? QStringLiteral("%1/%2/%3")
+                  .arg(d.day())
+                  .arg(d.month())
+                  .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
             : d.toString(QStringLiteral("dd/MM/yyyy"));
     };
     const QDate antes = QDate::currentDate();
@@ -272,8 +274,8 @@ void TstStuff3::loteFallidoQuedaEnElResultado()
     const QString asteriscos(112, QLatin1Char('*'));
     const QString linea = texto.section(QStringLiteral("\r\n"), 1, 1);
     const QRegularExpression hora(QStringLiteral(" - \\d{2}:\\d{2}:\\d{2}$"));
-    QVERIFY2(texto.startsWith(asteriscos + "\r\n") && hora.match(linea).hasMatch(),
-        qPrintable(linea));
+    QVERIFY2(
+        texto.startsWith(asteriscos + "\r\n") && hora.match(linea).hasMatch(), qPrintable(linea));
     const QString escrito = linea.left(linea.indexOf(QStringLiteral(" - ")));
     QVERIFY2(escrito == dia(antes) || escrito == dia(QDate::currentDate()), qPrintable(linea));
     QVERIFY(avisos.mostrados.isEmpty()); // "Automatica"

@@ -399,16 +399,22 @@ void tst_ConsultaComprobantes::textosDeCeldas_data()
     QTest::addColumn<QString>("textoFecha");
     QTest::addColumn<QString>("textoImporte");
     QTest::newRow("segundos y decimales, dd/MM/yyyy")
-        << "dd/MM/yyyy" << "," << QVariant("2024-05-12 08:05:30") << QVariant(1500.5)
-        << "12/05/2024 08:05:30" << "1500,5";
+        << "dd/MM/yyyy"
+        << "," << QVariant("2024-05-12 08:05:30") << QVariant(1500.5) << "12/05/2024 08:05:30"
+        << "1500,5";
     QTest::newRow("medianoche e importe entero, d/M/yy")
-        << "d/M/yy" << "." << QVariant("2024-05-10 00:00:00") << QVariant(250) << "10/5/24"
+        << "d/M/yy"
+        << "." << QVariant("2024-05-10 00:00:00") << QVariant(250) << "10/5/24"
         << "250";
     QTest::newRow("importe en texto, cuatro decimales")
-        << "d/M/yy" << "." << QVariant(QDateTime(QDate(2024, 1, 3), QTime(17, 0, 1)))
-        << QVariant("12.3400") << "3/1/24 17:00:01" << "12.34";
-    QTest::newRow("importe negativo") << "dd/MM/yyyy" << "," << QVariant("2024-05-10 00:00:00")
-                                      << QVariant(-0.75) << "10/05/2024" << "-0,75";
+        << "d/M/yy"
+        << "." << QVariant(QDateTime(QDate(2024, 1, 3), QTime(17, 0, 1))) << QVariant("12.3400")
+        << "3/1/24 17:00:01"
+        << "12.34";
+    QTest::newRow("importe negativo")
+        << "dd/MM/yyyy"
+        << "," << QVariant("2024-05-10 00:00:00") << QVariant(-0.75) << "10/05/2024"
+        << "-0,75";
 }
 
 // A date cell is the value's own text form under the workstation's short

@@ -383,10 +383,12 @@ void tst_Cuentas::chequesEnCartera_data()
     QTest::addColumn<QString>("vencimiento");
     for (const QString &motor : prueba::motores()) {
         QTest::addRow("%s, dd/MM/yyyy y coma", qPrintable(motor))
-            << motor << "dd/MM/yyyy" << "," << QStringList { "1500,5", "200", "75,25" }
-            << "01/06/2024" << "14/06/2024 18:30:00";
+            << motor << "dd/MM/yyyy"
+            << "," << QStringList { "1500,5", "200", "75,25" } << "01/06/2024"
+            << "14/06/2024 18:30:00";
         QTest::addRow("%s, d/M/yy y punto", qPrintable(motor))
-            << motor << "d/M/yy" << "." << QStringList { "1500.5", "200", "75.25" } << "1/6/24"
+            << motor << "d/M/yy"
+            << "." << QStringList { "1500.5", "200", "75.25" } << "1/6/24"
             << "14/6/24 18:30:00";
     }
 }
