@@ -714,7 +714,9 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         const QString prVenta = campo(k_PRVENTA);
         if (f.muestraImportes) {
             o.importe = numero(k_IMPORTE);
-            t[ColImporte] = textoImporte(o.importe);
+            // An order without a stored amount shows none.
+            t[ColImporte] = valor(k_IMPORTE).isNull() ? QString(15, QLatin1Char(' '))
+                                                      : textoImporte(o.importe);
             t[ColPRCosto] = prCosto;
             t[ColImportePRC] = prCosto.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))

@@ -239,6 +239,21 @@ void TstFrmStatusChange::grilla()
     QCOMPARE(
         avisos.mostrados.first().texto, QStringLiteral("El estado informado es inexistente!!!"));
     QCOMPARE(codigo->text(), QStringLiteral("9"));
+
+    // An empty catalogue leaves the grid without rows; a click on it empties
+    // the code and the description.
+    QVERIFY(s.Ejecutar("DELETE FROM V_TA_STATUS"));
+    FrmStatusChange vacia;
+    vacia.pOT = A;
+    vacia.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vacia));
+    auto *grillaVacia = hijo<QTableWidget>(vacia, "MSFlexGrid1");
+    QCOMPARE(grillaVacia->rowCount(), 0);
+    hijo<QLineEdit>(vacia, "txtIdStatus")->setText(QStringLiteral("2"));
+    hijo<QLineEdit>(vacia, "txtDesc")->setText(QStringLiteral("INICIADO"));
+    QTest::mouseClick(grillaVacia->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(hijo<QLineEdit>(vacia, "txtIdStatus")->text().isEmpty());
+    QVERIFY(hijo<QLineEdit>(vacia, "txtDesc")->text().isEmpty());
 }
 
 // The history is a page with its style sheet in a folder of the window's

@@ -252,11 +252,16 @@ private slots:
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
+        // An order without a stored amount: its "Importe" is blank.
+        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+            "UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE IDCOMPROBANTE = '000100000003X'"));
         FiltroOrdenes f;
         f.estado = 2;
         f.ordenColumna = QStringLiteral("V_MV_CPTE.FECHAESTINICIO");
         ResultadoOrdenes r = LeeOrdenes(f);
         QCOMPARE(r.filas.size(), 5);
+        QCOMPARE(r.filas.at(2).clave, clave("000100000003X"));
+        QCOMPARE(r.filas.at(2).textos.at(ColImporte), QString(15, QLatin1Char(' ')));
         const FilaOrden &o = r.filas.at(0); // the earliest start: order 1
         QCOMPARE(o.clave, clave("000100000001X"));
         QCOMPARE(o.textos.at(ColOrden), QStringLiteral("000100000001X 0"));
