@@ -112,7 +112,8 @@ QList<bool> MarcasDe(const QStringList &entradas, const QString &codigoActivador
     for (const QString &e : entradas) {
         const QString codigo = CodigoDeEntrada(e);
         if (partes.size() == 1)
-            r << (!codigoActivador.isEmpty() && codigo == codigoActivador);
+            r << (!codigoActivador.isEmpty()
+                && codigo.compare(codigoActivador, Qt::CaseInsensitive) == 0);
         else
             r << codigos.contains(codigo.trimmed(), Qt::CaseInsensitive);
     }

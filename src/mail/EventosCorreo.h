@@ -34,7 +34,8 @@ QString CodigoDeEntrada(const QString &entrada);
 // The CodigoActivador of the marked entries, in list order.
 QString EActivador(const QStringList &entradas, const QList<bool> &marcadas);
 // The entries a stored CodigoActivador marks: one code equal to an entry's
-// last four characters as they stand, or several codes compared trimmed.
+// last four characters with their blanks (letter case aside), or several
+// codes compared trimmed.
 QList<bool> MarcasDe(const QStringList &entradas, const QString &codigoActivador);
 // The codes of a CodigoActivador, trimmed.
 QStringList CodigosActivadores(const QString &codigoActivador);

@@ -234,7 +234,9 @@ void FrmEnviar::cmdSend_Click()
     Carga();
     leeCampos();
     m_enviar->setEnabled(false);
-    m_estado->clear();
+    // A blank "Para" is refused before the status list is touched.
+    if (!m_form.Para.trimmed().isEmpty())
+        m_estado->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FormularioEnvio::Resultado r = m_form.Envia(ImagenesDePagina(m_form.ArchivoWeb));
     QApplication::restoreOverrideCursor();

@@ -230,12 +230,11 @@ void frmeMail::Inicializa()
 
 void frmeMail::DetalleOn(bool activo)
 {
+    // The text fields only: the check boxes and the voucher-type list stay
+    // open, so that they may be set before the name is entered.
     for (int i = 1; i < m_campos.size(); ++i)
         m_campos.at(i)->setEnabled(activo);
     m_campos.at(Nombre)->setEnabled(true);
-    m_checks[0]->setEnabled(activo);
-    m_checks[1]->setEnabled(activo);
-    m_lista->setEnabled(activo);
     for (const char *b : { "GRABAR", "BORRAR", "CANCELAR" })
         habilitaBoton(b, activo);
     for (const char *b : { "NUEVO", "PLANILLA" })

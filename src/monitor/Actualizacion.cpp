@@ -4,6 +4,7 @@
 #include "platform/firma/Firma.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QCryptographicHash>
@@ -260,13 +261,13 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
     return r;
 }
 
-Resultado ProcesoUpdate()
+Resultado ProcesoUpdate(const QByteArray &clave)
 {
     const Resultado r = Actualiza(ModGlobal::Cfg(QStringLiteral("SERVIDOR_DE_ACTUALIZACION")),
-        ModGlobal::CarpetaPrograma, ClavePublica());
+        ModGlobal::CarpetaPrograma, clave);
     if (r.ok)
         ModGlobal::GrabaDfg(QStringLiteral("UPDATE_") + ClsInfoSistema::NombreMaquina(),
-            QDate::currentDate().toString(ModGlobal::ObtieneFormatoFecha()));
+            ModGlobal::TextoFechaLista(QDate::currentDate(), false));
     else
         ModGlobal::AnotaLog(QStringLiteral("ProcesoUpdate"), r.mensaje);
     return r;

@@ -48,8 +48,8 @@ struct Resultado
 Resultado Actualiza(const QString &origen, const QString &destino, const QByteArray &clave);
 
 // ProcesoUpdate of the tray menu: the configured folder into the program
-// folder with the built-in key; stamps "UPDATE_" + machine only when every
-// file was copied.
-Resultado ProcesoUpdate();
+// folder with the built-in key; stamps "UPDATE_" + machine with today's
+// short date only when every file was copied.
+Resultado ProcesoUpdate(const QByteArray &clave = ClavePublica());
 
 } // namespace FrmAutoUpdate

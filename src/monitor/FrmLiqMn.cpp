@@ -11,6 +11,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/FormatoRegional.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "shared/FrmMenus.h"
@@ -136,6 +137,10 @@ bool FrmLiqMn::Carga()
         AnalizaSQL(ModGlobal::ParametroAdicional);
     if (!cerrojoInstancia()->tryLock(0))
         return false;
+    // The workstation's short date as the planner's regional check kept it:
+    // the monitor's activity lines and stamps show dates in it.
+    ModGlobal::LeeRegional();
+    ModGlobal::FormatoFechaSistema = ModGlobal::Regional().FechaCorta;
     m_monitor->Inicia();
     TmrLqdcn::EstadoMonitor &e = TmrLqdcn::Estado();
     m_timer1->setInterval(TmrLqdcn::IntervaloTimerMs(e.IntervaloChequeo));

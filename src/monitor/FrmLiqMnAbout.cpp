@@ -1,7 +1,9 @@
 #include "monitor/FrmLiqMnAbout.h"
 
 #include "monitor/Opciones.h"
+#include "platform/core/ErrObject.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ModGlobal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,13 +85,17 @@ void FrmLiqMnAbout::CmdAceptar_Click()
     o.Update = m_chkUpdate->isChecked();
     o.Sincro = m_chkSincro->checkState() != Qt::Unchecked;
     QString error;
-    if (!MonitorOpciones::Graba(o, &error)) {
-        if (error.startsWith(QStringLiteral("Error en la integridad"))) {
-            MsgBox(error, vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
-            emit integridadRota();
-            return;
-        }
-        MsgBox(error, vb::vbExclamation, QStringLiteral("Aviso al operador"));
+    // A start-up entry that cannot be written goes to the error dialog:
+    // Reintentar writes it again, Ignorar goes on, Abortar leaves the rest.
+    const auto alFallar = [](const QString &motivo) {
+        return ModGlobal::MuestraError({ 75, motivo, QStringLiteral("Monitor") }, 18,
+            QStringLiteral("Aviso al operador"));
+    };
+    if (!MonitorOpciones::Graba(o, &error, alFallar)
+        && error.startsWith(QStringLiteral("Error en la integridad"))) {
+        MsgBox(error, vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        emit integridadRota();
+        return;
     }
     hide();
 }

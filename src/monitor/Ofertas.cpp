@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QCoreApplication>
@@ -379,8 +380,8 @@ bool AplicarOferta(const db::Recordset &a, bool entra, QString *error)
         valores << precio(i);
     valores << a.Valor(QStringLiteral("Moneda")) << QStringLiteral("Monitor Sistema")
             << (entra ? QStringLiteral("Costo Entra en Oferta ") : QStringLiteral("Costo Sale de Oferta "))
-                   + a.Texto(QStringLiteral("FhDtoDesde")) + QLatin1Char(' ')
-                   + a.Texto(QStringLiteral("FhDtoHasta"));
+                   + ModGlobal::TextoFechaLista(a.Valor(QStringLiteral("FhDtoDesde")))
+                   + QLatin1Char(' ') + ModGlobal::TextoFechaLista(a.Valor(QStringLiteral("FhDtoHasta")));
     ok = ok
         && base.Ejecutar(QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, "
                                         "IDUNIDAD, COSTO, IMPUESTOS, PRECIO1, PRECIO2, PRECIO3, "

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
@@ -98,7 +99,7 @@ Opciones Lee()
     return o;
 }
 
-bool Graba(const Opciones &o, QString *error)
+bool Graba(const Opciones &o, QString *error, const std::function<int(const QString &)> &alFallar)
 {
     ModGlobal::ConectaBaseEstadistica();
     ModGlobal::GrabaCfgJX(claveSincro(), o.Sincro ? QStringLiteral("SI") : QStringLiteral("NO"));
@@ -110,18 +111,30 @@ bool Graba(const Opciones &o, QString *error)
                                     "comuniquese con  soporte tecnico!!!");
         return false;
     }
-    QDir().mkpath(QFileInfo(RutaInicio()).absolutePath());
-    QSaveFile entrada(RutaInicio());
-    bool ok = entrada.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (ok) {
-        entrada.write(EntradaInicio(ejecutable, ModGlobal::LineaComando(), o.Inicio).toUtf8());
-        ok = entrada.commit();
+    bool ok = false;
+    for (;;) {
+        QDir().mkpath(QFileInfo(RutaInicio()).absolutePath());
+        QSaveFile entrada(RutaInicio());
+        ok = entrada.open(QIODevice::WriteOnly | QIODevice::Text);
+        if (ok) {
+            entrada.write(EntradaInicio(ejecutable, ModGlobal::LineaComando(), o.Inicio).toUtf8());
+            ok = entrada.commit();
+        }
+        if (ok)
+            break;
+        const QString motivo = QStringLiteral("No se pudo escribir el inicio automático (")
+            + RutaInicio() + QLatin1Char(')');
+        if (error)
+            *error = motivo;
+        const int respuesta = alFallar ? alFallar(motivo) : tarvisol::AccionError::Continuar;
+        if (respuesta == tarvisol::AccionError::Reintentar)
+            continue;
+        if (respuesta != tarvisol::AccionError::Continuar)
+            return false; // the update option is not stored either
+        break;
     }
     ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma), seccion(),
         QStringLiteral("QuillonUpdate"), o.Update ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!ok && error)
-        *error = QStringLiteral("No se pudo escribir el inicio automático (") + RutaInicio()
-            + QLatin1Char(')');
     return ok;
 }
 

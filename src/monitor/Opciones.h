@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The monitor's three options on this machine: starting at log-in (an XDG
 // autostart entry of the user), the update download (key "QuillonUpdate" of
 // the INI file, in the workstation's section) and the synchronisation (key
@@ -32,7 +34,12 @@ QString SinClave(const QString &parametros);
 Opciones Lee();
 // Stores the synchronisation option, then the start-up and update options.
 // False (storing only the synchronisation) when the monitor's executable is
-// not in the program folder; `error` says so.
-bool Graba(const Opciones &o, QString *error = nullptr);
+// not in the program folder; `error` says so. A start-up entry that cannot
+// be written is put to `alFallar` with the reason, whose answer acts as the
+// error dialog's: Reintentar (4) writes it again, Ignorar (5) goes on with the
+// update option, anything else leaves it unstored too; without `alFallar` the
+// store goes on. False then, with the reason in `error`.
+bool Graba(const Opciones &o, QString *error = nullptr,
+    const std::function<int(const QString &motivo)> &alFallar = {});
 
 } // namespace MonitorOpciones

@@ -5,6 +5,7 @@
 #include "platform/sonido/ClsSonido.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 
@@ -41,8 +42,9 @@ void ReproducirAviso()
 
 QString TextoBandeja(const QString &baseDeDatos)
 {
-    // The tip field held 64 characters with its closing NUL.
-    return (QStringLiteral("Monitor Kovoplex (") + baseDeDatos + QLatin1Char(')')).left(63);
+    // The tip field holds 64 characters: a long name loses the closing NUL
+    // first, then the bracket.
+    return (QStringLiteral("Monitor Kovoplex (") + baseDeDatos + QLatin1Char(')')).left(64);
 }
 
 QString SufijoDia(const QDate &dia)
@@ -164,8 +166,13 @@ void Monitor::MostrarActividad(const QString &texto, bool enLinea)
         return;
     const QString linea = enLinea
         ? GlifoActividad(indice) + QLatin1Char(' ') + texto
-        : Reloj().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" | ") + texto;
+        : HoraActual() + QStringLiteral(" | ") + texto;
     emit actividad(GlifoActividad(indice), ColorActividad(indice), linea, enLinea);
+}
+
+QString Monitor::HoraActual() const
+{
+    return Reloj().time().toString(ModGlobal::Regional().FormatoHora);
 }
 
 bool Monitor::esServidor() const
@@ -183,9 +190,8 @@ void Monitor::anota(const QString &rutina, const QString &mensaje, bool error)
 void Monitor::ChequeoMonitor()
 {
     EstadoMonitor &e = Estado();
-    const auto hora = [this] { return Reloj().time().toString(QStringLiteral("HH:mm:ss")); };
     if (e.VerActividad)
-        MostrarActividad(hora(), true);
+        MostrarActividad(HoraActual(), true);
     if (e.EnChequeo)
         return;
     e.EnChequeo = true;
@@ -202,10 +208,9 @@ void Monitor::ChequeoMonitor()
         || FronterasMinuto(e.UltimoChequeo, ahora) >= ClsUtilidades::Val(e.IntervaloChequeo)) {
         e.ServidorSQL = ObtenerServidorSQL();
         e.PrimerChequeoHecho = true;
-        const QString formato = QLatin1String(ModGlobal::FormatoFechaHoraLarga);
         MostrarActividad(QStringLiteral("Intervalo Chequeo ") + e.IntervaloChequeo
-                + QStringLiteral(" Inicio: ") + e.UltimoChequeo.toString(formato)
-                + QStringLiteral(" Actual ") + ahora.toString(formato),
+                + QStringLiteral(" Inicio: ") + ModGlobal::TextoFechaLista(e.UltimoChequeo)
+                + QStringLiteral(" Actual ") + ModGlobal::TextoFechaLista(ahora),
             false);
         if (esServidor()) {
             // A failing step is logged and skipped; the monitor goes on with
@@ -219,16 +224,16 @@ void Monitor::ChequeoMonitor()
                 MostrarActividad(QStringLiteral("VerificaOfertas"), false);
                 ControlOfertas();
             }
-            if (e.ConciliacionAutomatica && ConciliarCheques
-                && AsientosAlDia(e.UltimoAsiento, ahora.date())) {
+            if (e.ConciliacionAutomatica && ConciliarCheques) {
                 MostrarActividad(QStringLiteral("ProcesoConciliacionCheques"), false);
-                ConciliarCheques();
+                if (AsientosAlDia(e.UltimoAsiento, ahora.date()))
+                    ConciliarCheques();
             }
         }
         e.UltimoChequeo = Reloj();
     }
     if (e.VerActividad)
-        MostrarActividad(hora() + QStringLiteral(" Chequeando actividad"), true);
+        MostrarActividad(HoraActual() + QStringLiteral(" Chequeando actividad"), true);
     e.EnChequeo = false;
 }
 
@@ -263,9 +268,11 @@ bool Monitor::PasoBackup(const QDateTime &ahora)
 {
     const QString hora = ModGlobal::Cfg(NombreMaquina().toUpper() + QLatin1Char('_')
         + SufijoDia(ahora.date()));
-    const QString ultimo = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK"));
-    MostrarActividad(QStringLiteral("Ultimo Backup ") + ultimo.trimmed()
-            + QStringLiteral(" Proximo ") + hora.trimmed(),
+    // The last backup is read, and shown, only on a day with a backup time.
+    QString ultimo;
+    if (HoraBackup(hora).isValid())
+        ultimo = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK"));
+    MostrarActividad(QStringLiteral("Ultimo Backup ") + ultimo + QStringLiteral(" Proximo ") + hora,
         false);
     if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup)
         return false;

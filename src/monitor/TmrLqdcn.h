@@ -41,7 +41,7 @@ int IntervaloTimerMs(const QString &intervaloChequeo);
 // device, nothing is heard and nothing fails.
 void ReproducirAviso();
 // The tray icon's tip for the main database's name: "Monitor Kovoplex (name)",
-// cut to the 63 characters the tip field holds before its NUL.
+// cut to the 64 characters of the tip field.
 QString TextoBandeja(const QString &baseDeDatos);
 // The suffix of the weekday's backup-time key ("HORALUNES" ... "HORADOMINGO").
 QString SufijoDia(const QDate &dia);
@@ -109,6 +109,8 @@ signals:
     void sonido();
 
 private:
+    // The clock's time in the workstation's time format.
+    QString HoraActual() const;
     bool esServidor() const;
     void anota(const QString &rutina, const QString &mensaje, bool error);
 };

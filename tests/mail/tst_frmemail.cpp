@@ -167,13 +167,15 @@ void TstFrmeMail::cleanup()
     ModGlobal::ReiniciaProceso();
 }
 
-// One stored code marks the entry whose last four characters are exactly
-// it; several are compared trimmed; the marks give the same list back.
+// One stored code marks the entry whose last four characters are it, blanks
+// kept and letter case aside; several are compared trimmed; the marks give
+// the same list back.
 void TstFrmeMail::marcas_data()
 {
     QTest::addColumn<QString>("codigos");
     QTest::addColumn<QList<bool>>("esperadas");
     QTest::newRow("uno con sus blancos") << "  FC" << QList<bool> { true, false, false, false };
+    QTest::newRow("uno en minúsculas") << "  fc" << QList<bool> { true, false, false, false };
     QTest::newRow("uno sin blancos: no es la entrada") << "FC"
                                                        << QList<bool> { false, false, false, false };
     QTest::newRow("tres, la caja incluida") << "  FC, FCC,@CJA"
@@ -189,7 +191,7 @@ void TstFrmeMail::marcas()
         "Nota de credito /    NC", EntradaCierreCaja() };
     QCOMPARE(MarcasDe(entradas, codigos), esperadas);
     if (codigos != QLatin1String("FC"))
-        QCOMPARE(EActivador(entradas, esperadas), codigos);
+        QCOMPARE(EActivador(entradas, esperadas), codigos.toUpper());
 }
 
 // A new name keeps the defaults and inserts; entered again it loads the
@@ -208,6 +210,12 @@ void TstFrmeMail::altaYCarga()
     QCOMPARE(v.LstCpte()->item(2)->text(), QStringLiteral("Nota de credito /    NC"));
     QVERIFY(!v.Campo(1)->isEnabled());
     QVERIFY(!boton(v, "GRABAR"));
+    // Only the text fields wait for the name: the list and the boxes may be
+    // set first, and a new name keeps them.
+    QVERIFY(v.LstCpte()->isEnabled());
+    QVERIFY(v.ChkFields(1)->isEnabled());
+    QTest::mouseClick(v.ChkFields(1), Qt::LeftButton);
+    marca(v, QStringLiteral("@CJA"));
 
     nombre(v, QStringLiteral("Factura de O'Brien"));
     QVERIFY(v.EsAlta());
@@ -216,9 +224,8 @@ void TstFrmeMail::altaYCarga()
     QCOMPARE(v.Texto(1), QStringLiteral("ventas@example.com"));
     QCOMPARE(v.Texto(3), QStringLiteral("Su comprobante"));
     v.PonTexto(4, QStringLiteral("Adjunto su factura, d'Artagnan"));
-    v.ChkFields(1)->setChecked(true);
+    QVERIFY(v.ChkFields(1)->isChecked());
     marca(v, QStringLiteral("FC"));
-    marca(v, QStringLiteral("@CJA"));
     const QString capturas = qEnvironmentVariable("TARVISOL_CAPTURAS");
     if (!capturas.isEmpty())
         v.grab().save(capturas + QStringLiteral("/frmemail-") + motor + QStringLiteral(".png"));

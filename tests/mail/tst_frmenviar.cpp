@@ -435,7 +435,8 @@ void TstFrmEnviar::adjuntos()
     QVERIFY(avisos.mostrados.isEmpty());
 }
 
-// F2 sends (a blank "Para" is refused first), F5 looks up, Esc leaves.
+// F2 sends (a blank "Para" is refused first, the status of the last send
+// left as it was), F5 looks up, Esc leaves.
 void TstFrmEnviar::teclas()
 {
     prueba::AvisosGuionados avisos;
@@ -443,12 +444,15 @@ void TstFrmEnviar::teclas()
     w.v.Formulario().EnvioManual = true;
     w.v.Carga();
     QVERIFY(w.activa());
+    auto *estado = w.v.findChild<QListWidget *>("lstStatus");
+    estado->addItem(QStringLiteral("Mensaje enviado!"));
     w.v.PonTexto(1, QStringLiteral("   "));
     QTest::keyClick(w.v.findChild<QLineEdit *>("TxtFields_2"), Qt::Key_F2);
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Debe informar la cuenta del destinatario"));
     QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador"));
     QVERIFY(w.v.findChild<QPushButton *>("cmdSend")->isEnabled());
+    QCOMPARE(estado->count(), 1);
     QTest::keyClick(w.v.findChild<QLineEdit *>("TxtFields_0"), Qt::Key_F5);
     QCOMPARE(w.consultas, 1);
     QTest::keyClick(w.v.findChild<QLineEdit *>("TxtFields_0"), Qt::Key_Escape);

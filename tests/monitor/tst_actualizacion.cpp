@@ -1,9 +1,16 @@
 #include "monitor/Actualizacion.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/firma/Firma.h"
+#include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/SesionGlobal.h"
+#include "support/BaseDePrueba.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +28,8 @@ private slots:
     void casos();
     void rechazos_data();
     void rechazos();
+    void sello_data();
+    void sello();
 
 private:
     void escribe(const QString &ruta, const QByteArray &datos, const QDateTime &fecha = {});
@@ -205,6 +214,60 @@ void TstActualizacion::rechazos()
         qPrintable(r.mensaje));
     QCOMPARE(lee(m_destino->filePath("tarvisol")), QByteArray("programa viejo"));
     QCOMPARE(QDir(m_destino->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The update from the tray stamps "UPDATE_" + machine with today in the
+// workstation's short date, and only when it was applied.
+void TstActualizacion::sello_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("firmada"); // with the key the manifest is signed with
+    QTest::addColumn<QString>("fechaCorta");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s firmada, d/M/yy", qPrintable(m)) << m << true << "d/M/yy";
+        QTest::addRow("%s firmada, dd/MM/yyyy", qPrintable(m)) << m << true << "dd/MM/yyyy";
+        QTest::addRow("%s clave ajena", qPrintable(m)) << m << false << "d/M/yy";
+    }
+}
+
+void TstActualizacion::sello()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, firmada);
+    QFETCH(QString, fechaCorta);
+    const QString formatoAntes = ModGlobal::FormatoFechaSistema;
+    const QString carpetaAntes = ModGlobal::CarpetaPrograma;
+    const QByteArray tempAntes = qgetenv("TEMP"), tmpAntes = qgetenv("TMP");
+    const auto restaura = qScopeGuard([&] {
+        ModGlobal::FormatoFechaSistema = formatoAntes;
+        ModGlobal::CarpetaPrograma = carpetaAntes;
+        qputenv("TEMP", tempAntes);
+        qputenv("TMP", tmpAntes);
+    });
+    ModGlobal::FormatoFechaSistema = fechaCorta;
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    // A refused update goes to the error log: this test's own.
+    qputenv("TEMP", b.carpeta.toUtf8());
+    qputenv("TMP", b.carpeta.toUtf8());
+    ModGlobal::GrabaDfg(QStringLiteral("SERVIDOR_DE_ACTUALIZACION"), m_origen->path());
+    ModGlobal::CarpetaPrograma = m_destino->path() + QLatin1Char('/');
+    QByteArray clave = m_publica;
+    if (!firmada) {
+        QByteArray otraPrivada;
+        QVERIFY(Firma::NuevoParEd25519(otraPrivada, clave));
+    }
+    const QDate antes = QDate::currentDate();
+    const FrmAutoUpdate::Resultado r = FrmAutoUpdate::ProcesoUpdate(clave);
+    const QDate despues = QDate::currentDate();
+    QCOMPARE(r.ok, firmada);
+    const QString sello = ModGlobal::Cfg(QStringLiteral("UPDATE_") + ClsInfoSistema::NombreMaquina())
+                              .trimmed();
+    if (firmada)
+        QVERIFY2(sello == antes.toString(fechaCorta) || sello == despues.toString(fechaCorta),
+            qPrintable(sello));
+    else
+        QCOMPARE(sello, QString());
 }
 
 QTEST_MAIN(TstActualizacion)

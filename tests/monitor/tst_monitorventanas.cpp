@@ -13,7 +13,9 @@
 #include "support/VentanaModal.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -255,22 +257,36 @@ void TstMonitorVentanas::cierreOpciones_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("cierre");
+    // Answers to the error dialog of a start-up entry that cannot be written;
+    // none: it can. Reintentar finds it writable again.
+    QTest::addColumn<QList<int>>("respuestas");
     QTest::addColumn<bool>("abierto"); // the dialog still shows
     QTest::addColumn<bool>("grabado"); // the unchecked update option is stored
+    const QList<int> ninguna;
     for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, Escape", qPrintable(m)) << m << "escape" << true << false;
-        QTest::addRow("%s, cierre de ventana", qPrintable(m)) << m << "cierre" << false << true;
-        QTest::addRow("%s, Aceptar", qPrintable(m)) << m << "aceptar" << false << true;
+        QTest::addRow("%s, Escape", qPrintable(m)) << m << "escape" << ninguna << true << false;
+        QTest::addRow("%s, cierre de ventana", qPrintable(m))
+            << m << "cierre" << ninguna << false << true;
+        QTest::addRow("%s, Aceptar", qPrintable(m)) << m << "aceptar" << ninguna << false << true;
+        QTest::addRow("%s, inicio sin escribir, Abortar", qPrintable(m))
+            << m << "aceptar" << QList<int> { vb::vbAbort } << false << false;
+        QTest::addRow("%s, inicio sin escribir, Ignorar", qPrintable(m))
+            << m << "aceptar" << QList<int> { vb::vbIgnore } << false << true;
+        QTest::addRow("%s, inicio sin escribir, Reintentar", qPrintable(m))
+            << m << "aceptar" << QList<int> { vb::vbRetry } << false << true;
     }
 }
 
 // "Aceptar" is the only way out of the options dialog, and closing always
 // stores: Escape leaves it open with nothing stored, a close of the window
-// system stores as "Aceptar" does.
+// system stores as "Aceptar" does. A start-up entry that cannot be written
+// goes to the error dialog, each answer doing its own: Abortar leaves the
+// update option unstored, Ignorar stores it, Reintentar writes the entry.
 void TstMonitorVentanas::cierreOpciones()
 {
     QFETCH(QString, motor);
     QFETCH(QString, cierre);
+    QFETCH(QList<int>, respuestas);
     QFETCH(bool, abierto);
     QFETCH(bool, grabado);
     prueba::BaseDePrueba b(motor);
@@ -281,7 +297,18 @@ void TstMonitorVentanas::cierreOpciones()
     QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
     QVERIFY(exe.open(QIODevice::WriteOnly));
     exe.close();
+    // A file where the autostart folder goes: no entry can be written there.
+    const QString bloqueo = QFileInfo(MonitorOpciones::RutaInicio()).absolutePath();
+    if (!respuestas.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(bloqueo).absolutePath()));
+        QFile archivo(bloqueo);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+    }
     prueba::AvisosGuionados avisos;
+    for (int r : respuestas)
+        avisos.respuestas << r;
+    if (respuestas.value(0) == vb::vbRetry)
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) { QFile::remove(bloqueo); };
     FrmLiqMnAbout dialogo;
     dialogo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
@@ -296,7 +323,14 @@ void TstMonitorVentanas::cierreOpciones()
             dialogo.findChild<QPushButton *>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
     QCOMPARE(dialogo.isVisible(), abierto);
     QCOMPARE(!MonitorOpciones::Lee().Update, grabado);
-    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), respuestas.size());
+    if (!respuestas.isEmpty()) {
+        QVERIFY(avisos.mostrados.first().texto.contains(
+            QStringLiteral("No se pudo escribir el inicio automático")));
+        QCOMPARE(avisos.mostrados.first().botones & 0xF, int(vb::vbAbortRetryIgnore));
+    }
+    QCOMPARE(QFileInfo(MonitorOpciones::RutaInicio()).isFile(),
+        respuestas.isEmpty() ? cierre != QLatin1String("escape") : respuestas.first() == vb::vbRetry);
     // What the dialog shows is what is stored, or the user's tick still
     // waiting for "Aceptar" in the open dialog.
     QVERIFY(!dialogo.ChkUpdate()->isChecked());

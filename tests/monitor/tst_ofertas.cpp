@@ -3,10 +3,12 @@
 #include "platform/database/Recordset.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace tarvisol;
@@ -47,7 +49,7 @@ private slots:
     void costo();
     void vigencia_data();
     void vigencia();
-    void controlOfertas_data() { prueba::motores_data(); }
+    void controlOfertas_data();
     void controlOfertas();
 };
 
@@ -173,12 +175,27 @@ void TstOfertas::vigencia()
     QCOMPARE(TmrLqdcn::OfertaVigente(desde, hasta, QDate(2026, 3, 5)), vigente);
 }
 
+void TstOfertas::controlOfertas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("fechaCorta"); // the workstation's short date
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s dd/MM/yyyy", qPrintable(m)) << m << "dd/MM/yyyy";
+        QTest::addRow("%s d/M/yy", qPrintable(m)) << m << "d/M/yy";
+    }
+}
+
 // Articles enter their offer within their period by date and leave after
 // their last day, suspended or not; each change writes the article and its
-// history row together; the stamp follows.
+// history row together, whose note gives the period in the workstation's
+// short date; the stamp follows.
 void TstOfertas::controlOfertas()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, fechaCorta);
+    const QString formatoAntes = ModGlobal::FormatoFechaSistema;
+    const auto restaura = qScopeGuard([&] { ModGlobal::FormatoFechaSistema = formatoAntes; });
+    ModGlobal::FormatoFechaSistema = fechaCorta;
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -223,7 +240,9 @@ void TstOfertas::controlOfertas()
     QCOMPARE(h.RecordCount(), 4);
     QCOMPARE(h.Texto("IDARTICULO"), QStringLiteral("DENTRO"));
     QCOMPARE(h.Texto("USUARIO"), QStringLiteral("Monitor Sistema"));
-    QVERIFY(h.Texto("OBSERVACIONES").startsWith(QStringLiteral("Costo Entra en Oferta ")));
+    QCOMPARE(h.Texto("OBSERVACIONES"),
+        QStringLiteral("Costo Entra en Oferta ") + hoy.addDays(-3).toString(fechaCorta)
+            + QLatin1Char(' ') + hoy.addDays(10).toString(fechaCorta));
     QVERIFY(!ModGlobal::Cfg(QStringLiteral("FH_Control_Oferta")).trimmed().isEmpty());
 
     // A history row that cannot be written leaves the article as it was.

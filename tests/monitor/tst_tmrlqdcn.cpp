@@ -2,11 +2,13 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "support/FechasDePrueba.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,13 +45,25 @@ private slots:
         QCOMPARE(TmrLqdcn::IntervaloTimerMs(TmrLqdcn::IntervaloLeido(valor)), ms);
     }
 
-    // The tip is cut to the 63 characters of its field.
+    // The tip is cut to the 64 characters of its field: from a name of 46
+    // characters on the closing bracket falls away.
+    void textoBandeja_data()
+    {
+        QTest::addColumn<int>("largo"); // of the database name
+        QTest::addColumn<QString>("fin");
+        QTest::newRow("corto") << 3 << "xxx)";
+        QTest::newRow("45, cabe el paréntesis") << 45 << "xxx)";
+        QTest::newRow("46, sin paréntesis") << 46 << "xxxx";
+        QTest::newRow("60") << 60 << "xxxx";
+    }
     void textoBandeja()
     {
-        QCOMPARE(TmrLqdcn::TextoBandeja(QStringLiteral("ERP")), QStringLiteral("Monitor Kovoplex (ERP)"));
-        const QString largo = TmrLqdcn::TextoBandeja(QString(45, QLatin1Char('x')));
-        QCOMPARE(largo.size(), 63);
-        QVERIFY(!largo.endsWith(QLatin1Char(')')));
+        QFETCH(int, largo);
+        QFETCH(QString, fin);
+        const QString tip = TmrLqdcn::TextoBandeja(QString(largo, QLatin1Char('x')));
+        QVERIFY(tip.startsWith(QStringLiteral("Monitor Kovoplex (xxx")));
+        QCOMPARE(tip.size(), qMin(64, 19 + largo));
+        QVERIFY2(tip.endsWith(fin), qPrintable(tip));
     }
 
     // A backup is due each day once its hour and minute pass, until one succeeds.
@@ -235,19 +249,45 @@ private slots:
     }
 
     // The cheque conciliation runs only while the books are current: the
-    // latest accounting entry at most 3 days old.
+    // latest accounting entry at most 3 days old. A full check lists its
+    // steps all the same, each after the time in the workstation's time
+    // format, its dates in the general form (short date, then the time when
+    // not midnight); the last backup is read and shown only on a day with a
+    // backup time.
     void conciliacionAlDia_data()
     {
         QTest::addColumn<QString>("motor");
         QTest::addColumn<int>("dias"); // age of the latest entry; -1: none
         QTest::addColumn<bool>("concilia");
+        QTest::addColumn<QString>("fechaCorta");
+        QTest::addColumn<QString>("formatoHora");
+        QTest::addColumn<QTime>("hora"); // of the check, on 2026-03-20
+        QTest::addColumn<QString>("horaBackup"); // of that Friday; "" none
+        QTest::addColumn<QStringList>("lineas");
+        const auto lineas = [](const QString &hora, const QString &fecha, const QString &backup) {
+            return QStringList { hora + " | Intervalo Chequeo 5 Inicio: " + fecha + " Actual " + fecha,
+                hora + " | ChequeaBackup", hora + " | Ultimo Backup " + backup,
+                hora + " | VerificaOfertas", hora + " | ProcesoConciliacionCheques" };
+        };
+        const QStringList corriente
+            = lineas("10:00:00", "20/03/2026 10:00:00", " Proximo  ");
+        const QString dmy = QStringLiteral("dd/MM/yyyy"), hms = QStringLiteral("HH:mm:ss");
+        const QTime diez(10, 0);
         for (const QString &motor : prueba::motores()) {
             const QByteArray m = motor.toUtf8() + ": ";
-            QTest::newRow(m + "2 días") << motor << 2 << true;
-            QTest::newRow(m + "3 días") << motor << 3 << true;
-            QTest::newRow(m + "4 días") << motor << 4 << false;
-            QTest::newRow(m + "10 días") << motor << 10 << false;
-            QTest::newRow(m + "ningún asiento") << motor << -1 << false;
+            QTest::newRow(m + "2 días") << motor << 2 << true << dmy << hms << diez << "" << corriente;
+            QTest::newRow(m + "3 días") << motor << 3 << true << dmy << hms << diez << "" << corriente;
+            QTest::newRow(m + "4 días") << motor << 4 << false << dmy << hms << diez << "" << corriente;
+            QTest::newRow(m + "10 días") << motor << 10 << false << dmy << hms << diez << ""
+                                         << corriente;
+            QTest::newRow(m + "ningún asiento") << motor << -1 << false << dmy << hms << diez << ""
+                                                << corriente;
+            QTest::newRow(m + "d/M/yy, con hora de backup")
+                << motor << 2 << true << "d/M/yy" << hms << diez << "23:30"
+                << lineas("10:00:00", "20/3/26 10:00:00", "19/03/2026 22:31:00 Proximo 23:30");
+            QTest::newRow(m + "d/M/yy a medianoche, hora con puntos")
+                << motor << 10 << false << "d/M/yy" << "HH.mm.ss" << QTime(0, 0) << ""
+                << lineas("00.00.00", "20/3/26", " Proximo  ");
         }
     }
     void conciliacionAlDia()
@@ -255,10 +295,26 @@ private slots:
         QFETCH(QString, motor);
         QFETCH(int, dias);
         QFETCH(bool, concilia);
+        QFETCH(QString, fechaCorta);
+        QFETCH(QString, formatoHora);
+        QFETCH(QTime, hora);
+        QFETCH(QString, horaBackup);
+        QFETCH(QStringList, lineas);
+        const QString fechaAntes = ModGlobal::FormatoFechaSistema;
+        const ModGlobal::ConfiguracionRegional regionalAntes = ModGlobal::Regional();
+        const auto restaura = qScopeGuard([&] {
+            ModGlobal::FormatoFechaSistema = fechaAntes;
+            ModGlobal::Regional() = regionalAntes;
+        });
+        ModGlobal::FormatoFechaSistema = fechaCorta;
+        ModGlobal::Regional().FormatoHora = formatoHora;
         prueba::BaseDePrueba b(motor);
         REQUIERE_SESION_GLOBAL(b);
         db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-        const QDateTime ahora = dt("2026-03-20 10:00");
+        const QDateTime ahora(QDate(2026, 3, 20), hora);
+        ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"), QStringLiteral("19/03/2026 22:31:00"));
+        if (!horaBackup.isEmpty())
+            ModGlobal::GrabaDfg(QStringLiteral("YO_") + TmrLqdcn::SufijoDia(ahora.date()), horaBackup);
         if (dias >= 0)
             QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, "
                                               "SECUENCIA, CUENTA, FECHA) VALUES ('AS', '0001', "
@@ -275,9 +331,19 @@ private slots:
         m.ConciliarCheques = [&] { ++conciliaciones; };
         m.Inicia();
         QVERIFY(TmrLqdcn::Estado().ConciliacionAutomatica);
+        TmrLqdcn::Estado().VerActividad = true;
+        QSignalSpy actividad(&m, &TmrLqdcn::Monitor::actividad);
         m.ChequeoMonitor();
         QCOMPARE(conciliaciones, concilia ? 1 : 0);
         QCOMPARE(TmrLqdcn::AsientosAlDia(TmrLqdcn::Estado().UltimoAsiento, ahora.date()), concilia);
+        QStringList vistas;
+        for (const QList<QVariant> &a : std::as_const(actividad))
+            if (!a.at(3).toBool())
+                vistas << a.at(2).toString();
+        QCOMPARE(vistas, lineas);
+        const QString hms = lineas.first().section(QLatin1Char(' '), 0, 0);
+        QVERIFY(actividad.last().at(3).toBool());
+        QVERIFY(actividad.last().at(2).toString().endsWith(hms + " Chequeando actividad"));
     }
 
     // A database error skips the approval with a notice and the log; the

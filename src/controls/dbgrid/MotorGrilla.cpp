@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesPostgres.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -539,6 +540,9 @@ Pagina MotorGrilla::LeePagina(int pagina)
                 const bool hora = cols.at(i).conHora && !estiloConHora && f.time() != QTime(0, 0);
                 textos << (f.isValid() ? f.toString(hora ? formatoConHora : formato)
                                        : Recordset::ATexto(valor));
+            } else if (valor.typeId() == QMetaType::Double && !valor.isNull()) {
+                // An amount as the workstation writes a number.
+                textos << ModGlobal::TextoNumero(valor.toDouble());
             } else {
                 textos << Recordset::ATexto(valor);
             }

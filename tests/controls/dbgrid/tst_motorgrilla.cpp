@@ -4,8 +4,10 @@
 #include "Fixture.h"
 
 #include "controls/dbgrid/MotorGrilla.h"
+#include "session/FormatoRegional.h"
 #include "support/BaseDePrueba.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -65,17 +67,24 @@ void TstMotorGrilla::columnas()
 
 // A date-and-time column (as the schema declares every date) shows its time
 // after the date, except at midnight; a style holding the time shows it as
-// the style says.
+// the style says. An amount shows with the workstation's decimal symbol.
 void TstMotorGrilla::fechaConHora_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<int>("estilo");
     QTest::addColumn<QStringList>("textos");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QStringList>("importes");
+    const QStringList conPunto { "1234.5", "3" };
     for (const QString &m : prueba::motores()) {
         QTest::addRow("%s dd/mm/yyyy", qPrintable(m))
-            << m << 103 << QStringList { "05/03/2026 14:07:09", "06/03/2026" };
+            << m << 103 << QStringList { "05/03/2026 14:07:09", "06/03/2026" } << "." << conPunto;
         QTest::addRow("%s estilo 120", qPrintable(m))
-            << m << 120 << QStringList { "2026-03-05 14:07:09", "2026-03-06 00:00:00" };
+            << m << 120 << QStringList { "2026-03-05 14:07:09", "2026-03-06 00:00:00" } << "."
+            << conPunto;
+        QTest::addRow("%s coma decimal", qPrintable(m))
+            << m << 103 << QStringList { "05/03/2026 14:07:09", "06/03/2026" } << ","
+            << QStringList { "1234,5", "3" };
     }
 }
 
@@ -84,24 +93,33 @@ void TstMotorGrilla::fechaConHora()
     QFETCH(QString, motor);
     QFETCH(int, estilo);
     QFETCH(QStringList, textos);
+    QFETCH(QString, decimal);
+    QFETCH(QStringList, importes);
+    const ModGlobal::ConfiguracionRegional antes = ModGlobal::Regional();
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional() = antes; });
+    ModGlobal::Regional().SimboloDecimal = decimal;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ClsBaseDatos &s = b.sesion();
-    QVERIFY(s.Ejecutar(s.AdaptarDDL(
-        QStringLiteral("CREATE TABLE V_MA_EMAILMOV (ID {ID}, Para {TEXTO(50)}, FechaHora {FECHA})"))));
-    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (Para, FechaHora) VALUES (?, ?), "
-                                      "(?, ?)"),
-        { QStringLiteral("a"), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)), QStringLiteral("b"),
-            QDateTime(QDate(2026, 3, 6), QTime(0, 0)) }));
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+        "CREATE TABLE V_MA_EMAILMOV (ID {ID}, Para {TEXTO(50)}, FechaHora {FECHA}, Importe {MONEDA})"))));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (Para, FechaHora, Importe) "
+                                      "VALUES (?, ?, ?), (?, ?, ?)"),
+        { QStringLiteral("a"), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)), 1234.5,
+            QStringLiteral("b"), QDateTime(QDate(2026, 3, 6), QTime(0, 0)), 3 }));
     MotorGrilla m(s);
     m.formatoFecha = estilo;
-    QCOMPARE(m.Cargar("SELECT Para, FechaHora FROM V_MA_EMAILMOV ORDER BY ID", "ID"), QString());
+    QCOMPARE(m.Cargar("SELECT Para, FechaHora, Importe FROM V_MA_EMAILMOV ORDER BY ID", "ID"),
+        QString());
     const Pagina p = m.LeePagina(1);
     QVERIFY2(p.ok, qPrintable(p.error));
-    QStringList r;
-    for (const QStringList &f : p.filas)
+    QStringList r, montos;
+    for (const QStringList &f : p.filas) {
         r << f.at(1);
+        montos << f.at(2);
+    }
     QCOMPARE(r, textos);
+    QCOMPARE(montos, importes);
 }
 
 void TstMotorGrilla::paginas_data()
