@@ -114,7 +114,7 @@ SQL
 # that its script made (a superuser's). One line each, as the program names
 # them when it refuses to start. It runs, as every statement of the script,
 # with its functions and operators resolved in pg_catalog alone (PGOPTIONS
-# below): it never calls what it looks for.
+# above): it never calls what it looks for.
 objetos_ajenos() {
     sql_en "$1" -tA -v p="$2" <<'SQL'
 WITH d AS (SELECT b.datdba AS base FROM pg_database b WHERE b.datname = current_database()),

@@ -1053,9 +1053,11 @@ void TstLoginsUsuarios::objetosPlantados()
     {
         QString base;
         QString funcion;
+        QString nombrada; // as the lists name it, each type by its schema
     };
-    const Plantado plantados[] = { { b.base, QStringLiteral("upper(citext)") },
-        { estadistica, QStringLiteral("upper(text)") } };
+    const Plantado plantados[] = {
+        { b.base, QStringLiteral("upper(citext)"), QStringLiteral("upper(public.citext)") },
+        { estadistica, QStringLiteral("upper(text)"), QStringLiteral("upper(text)") } };
     const auto quita = qScopeGuard([&] {
         for (const Plantado &p : plantados)
             administrador(p.base)->Ejecutar(
@@ -1076,7 +1078,7 @@ void TstLoginsUsuarios::objetosPlantados()
         QVERIFY(suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_plantada (x integer)")));
     }
     const auto nombra = [&](const QString &texto, const Plantado &p) {
-        return texto.contains(QStringLiteral("public.") + p.funcion)
+        return texto.contains(QStringLiteral("public.") + p.nombrada)
             && texto.contains(QStringLiteral("public.tst_plantada")) && texto.contains(bea);
     };
 
@@ -1810,8 +1812,9 @@ void TstLoginsUsuarios::scriptConTrust()
 
 void TstLoginsUsuarios::plantadosNoSeEjecutan_data()
 {
-    QTest::addColumn<bool>("enEstadistica"); // else in the company's database
-    QTest::addColumn<bool>("antesDelPrimerArranque"); // else after the owner's first start
+    // In the statistics database (after the owner's first start, which lets
+    // the group in), else in the company's before its owner ever started.
+    QTest::addColumn<bool>("enEstadistica");
     QTest::addColumn<QStringList>("siembra"); // run by Bea after the common part
     QTest::addColumn<QStringList>("nombrados");
     const QStringList funcionYOperador {
@@ -1823,16 +1826,16 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan_data()
     };
     const QStringList ambos { "función public.quote_ident(name)", "operador public.=(oid, regclass)" };
     QTest::newRow("función y operador en la base de la empresa")
-        << false << false << funcionYOperador << ambos;
+        << false << funcionYOperador << ambos;
     QTest::newRow("función y operador en la de estadísticas, instala de otra empresa")
-        << true << false << funcionYOperador << ambos;
-    QTest::newRow("función y tabla en una extensión de un usuario") << false << false
+        << true << funcionYOperador << ambos;
+    QTest::newRow("función y tabla en una extensión de un usuario") << false
         << QStringList { "CREATE EXTENSION hstore",
                "ALTER EXTENSION hstore ADD FUNCTION public.quote_ident(name)",
                "ALTER EXTENSION hstore ADD TABLE public.tst_botin" }
         << QStringList { "extensión hstore", "función public.quote_ident(name)",
                "tabla public.tst_botin" };
-    QTest::newRow("ta_configuracion de un usuario antes del primer arranque") << false << true
+    QTest::newRow("ta_configuracion de un usuario antes del primer arranque") << false
         << QStringList { "CREATE TABLE public.ta_configuracion (clave text PRIMARY KEY, valor text)" }
         << QStringList { "tabla public.ta_configuracion" };
 }
@@ -1848,23 +1851,18 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan_data()
 void TstLoginsUsuarios::plantadosNoSeEjecutan()
 {
     QFETCH(bool, enEstadistica);
-    QFETCH(bool, antesDelPrimerArranque);
     QFETCH(QStringList, siembra);
     QFETCH(QStringList, nombrados);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
-    const QString ana = nombre("ana");
     const QString bea = nombre("bea");
     const QString donde = enEstadistica ? nombre("estbase") : b.base;
-    m_roles << ana << bea << ModGlobal::GrupoDeLaBase(b.base);
+    m_roles << bea << ModGlobal::GrupoDeLaBase(b.base);
     QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
-    QCOMPARE(script({ "usuario", ana, b.base }, "clave-login-ana\n").codigo, 0);
     QCOMPARE(script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo, 0);
-    if (!antesDelPrimerArranque) {
-        // The owner's start also lets the group into the statistics database.
+    if (enEstadistica) {
         QVERIFY(iniciaDuena(b));
-        QVERIFY(siembraUsuarios(ModGlobal::BaseDatos()));
         ModGlobal::ReiniciaProceso();
     }
     const auto quita = qScopeGuard([&] {
@@ -1926,8 +1924,10 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan()
         qPrintable(s.texto + s.error));
     QCOMPARE(botin(), QString());
 
+    // The owner's start and a user's (hers: what she planted would run with
+    // her rights there, and with the owner's in his).
     const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
-        { ana, QByteArray("clave-login-ana") } };
+        { bea, QByteArray("clave-login-bea") } };
     prueba::AvisosGuionados avisos;
     for (const auto &[login, clave] : logins) {
         avisos.mostrados.clear();
