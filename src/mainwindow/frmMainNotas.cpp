@@ -125,6 +125,10 @@ void frmMain::InstalaNotas()
     }
     m_filtroNov = new tarvisol::notas::CajasFiltroNovedades(cajas, lblCuenta, lbltarea);
     for (int i = 0; i < 4; ++i) {
+        // The priority's picture stands in front of its box.
+        auto *imagen = new QLabel(ui->TabNovedades);
+        imagen->setObjectName(QStringLiteral("Image%1").arg(i + 2));
+        filtro->insertWidget(pos++, imagen);
         auto *chk = new QCheckBox(QLatin1String(Prioridades[i]), ui->TabNovedades);
         chk->setObjectName(QStringLiteral("chkPri%1").arg(i + 1));
         filtro->insertWidget(pos++, chk);

@@ -5,13 +5,13 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QWidget>
@@ -142,13 +142,12 @@ bool EsLineaDestructiva(const QString &linea)
 
 QString ReemplazaMarcas(const QString &lote, const QDateTime &ahora, const QString &baseDeDatos)
 {
-    const QLocale local = QLocale::system();
     const QDate hoy = ahora.date();
     QString r = lote;
-    r.replace(QLatin1String("<DATE>"), local.toString(hoy, QLocale::ShortFormat));
-    r.replace(QLatin1String("<NOW>"), local.toString(ahora, QLocale::ShortFormat));
-    r.replace(QLatin1String("<DATE+YEAR>"), local.toString(hoy.addYears(1), QLocale::ShortFormat));
-    r.replace(QLatin1String("<DATE-YEAR>"), local.toString(hoy.addYears(-1), QLocale::ShortFormat));
+    r.replace(QLatin1String("<DATE>"), ModGlobal::FechaSQL(hoy));
+    r.replace(QLatin1String("<NOW>"), ModGlobal::FechaSQL(ahora));
+    r.replace(QLatin1String("<DATE+YEAR>"), ModGlobal::FechaSQL(hoy.addYears(1)));
+    r.replace(QLatin1String("<DATE-YEAR>"), ModGlobal::FechaSQL(hoy.addYears(-1)));
     r.replace(QLatin1String("<DATABASE>"), baseDeDatos.toUpper());
     return r;
 }
@@ -331,11 +330,12 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
                 const db::ErrorConexion &e = errores.Item(0);
                 if (!esErrorSinRegistro(e.NativeError)) {
                     if (resultado.isOpen()) {
+                        const QDateTime ahora = QDateTime::currentDateTime();
                         const QString texto = asteriscos() + Crlf
-                            + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+                            + ModGlobal::TextoFechaLista(QDateTime(ahora.date(), QTime(0, 0)))
                             + QStringLiteral(" - ")
-                            + QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)
-                            + Crlf + QStringLiteral("  Error ") + QString::number(e.NativeError)
+                            + ahora.time().toString(ModGlobal::Regional().FormatoHora) + Crlf
+                            + QStringLiteral("  Error ") + QString::number(e.NativeError)
                             + QLatin1Char(' ') + e.Description + Crlf + asteriscos() + Crlf + lote
                             + Crlf + asteriscos() + Crlf;
                         resultado.write(texto.toUtf8());

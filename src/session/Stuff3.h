@@ -43,6 +43,8 @@ void MuestraEstado(const QString &texto, QWidget *ventana);
 
 // The placeholders of a batch replaced: <DATE>, <NOW>, <DATE+YEAR>,
 // <DATE-YEAR> and <DATABASE> (the session's database name in capitals).
+// The dates go into SQL, so they take the form both engines read
+// (FechaSQL), whatever the workstation's formats.
 QString ReemplazaMarcas(const QString &lote, const QDateTime &ahora, const QString &baseDeDatos);
 
 } // namespace stuff3

@@ -14,9 +14,11 @@
 #include "support/BibliotecasCargadas.h"
 #include "support/ProcesoDePrueba.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
@@ -51,6 +53,39 @@ int Contar(ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})
 {
     auto rs = s.AbrirRecordset(sql, v);
     return rs.Eof() ? -1 : int(rs.Numero(QStringLiteral("N")));
+}
+
+// The pictures of the four priorities and the choices they stand in front
+// of: the task filter's, the task editor's and the notices filter's.
+struct ImagenPrioridad
+{
+    int prioridad;
+    const char *imagen;
+    const char *eleccion;
+};
+const ImagenPrioridad ImagenesPrioridad[] = {
+    { 1, "Image9", "chkPri_Alta" },
+    { 1, "Image10", "OptAlta" },
+    { 1, "Image2", "chkPri1" },
+    { 2, "Image8", "chkPri_Intermedia" },
+    { 2, "Image11", "optIntermedia" },
+    { 2, "Image3", "chkPri2" },
+    { 3, "Image7", "chkPri_Baja" },
+    { 3, "Image12", "OptBaja" },
+    { 3, "Image4", "chkPri3" },
+    { 4, "Image6", "chkPri_Finalizada" },
+    { 4, "Image13", "OptFinalizada" },
+    { 4, "Image5", "chkPri4" },
+};
+
+// The layout that holds a widget, searched from the window down.
+QLayout *LayoutDe(QWidget *ventana, QWidget *w)
+{
+    QList<QLayout *> pendientes = ventana->findChildren<QLayout *>();
+    for (QLayout *l : pendientes)
+        if (l->indexOf(w) >= 0)
+            return l;
+    return nullptr;
 }
 
 QStringList Marcados(const QListWidget *l)
@@ -365,6 +400,57 @@ private slots:
         else
             QTRY_COMPARE(ancho(), esperado);
         QCOMPARE(ancho(), esperado);
+        w.close();
+    }
+
+    void imagenesDePrioridad_data()
+    {
+        QTest::addColumn<int>("prioridad");
+        QTest::newRow("alta") << 1;
+        QTest::newRow("intermedia") << 2;
+        QTest::newRow("baja") << 3;
+        QTest::newRow("otras") << 4;
+    }
+    // Each priority choice of the task filter, the task editor and the
+    // notices filter shows its priority's picture just in front of it, the
+    // same in the three places and unlike the other priorities' pictures.
+    void imagenesDePrioridad()
+    {
+        QFETCH(int, prioridad);
+        prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+        REQUIERE_BASE(b);
+        QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+        CreaMaestros(ModGlobal::BaseDatos(), ModGlobal::UsuarioSesion);
+        if (QTest::currentTestFailed())
+            return;
+        prueba::AvisosGuionados avisos;
+        avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+        frmMain w;
+        w.show();
+        QVERIFY(w.Cargado());
+        const auto imagen = [&w](const char *nombre) {
+            auto *l = w.findChild<QLabel *>(QLatin1String(nombre));
+            return l ? l->pixmap().toImage() : QImage();
+        };
+        QImage propia;
+        for (const ImagenPrioridad &i : ImagenesPrioridad) {
+            if (i.prioridad != prioridad)
+                continue;
+            auto *etiqueta = w.findChild<QLabel *>(QLatin1String(i.imagen));
+            auto *eleccion = w.findChild<QAbstractButton *>(QLatin1String(i.eleccion));
+            QVERIFY2(etiqueta && eleccion, i.imagen);
+            QTRY_VERIFY2(!etiqueta->pixmap().isNull(), i.imagen);
+            QVERIFY(!etiqueta->hasScaledContents());
+            QLayout *fila = LayoutDe(&w, eleccion);
+            QVERIFY2(fila, i.eleccion);
+            QCOMPARE(fila->indexOf(etiqueta), fila->indexOf(eleccion) - 1);
+            if (propia.isNull())
+                propia = imagen(i.imagen);
+            QCOMPARE(imagen(i.imagen), propia);
+        }
+        for (const ImagenPrioridad &i : ImagenesPrioridad)
+            if (i.prioridad != prioridad)
+                QVERIFY2(imagen(i.imagen) != propia, i.imagen);
         w.close();
     }
 

@@ -1,6 +1,7 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
@@ -19,13 +20,14 @@ private slots:
     void cleanup();
     void lineaDestructiva_data();
     void lineaDestructiva();
+    void marcas_data() { prueba::motores_data(); }
     void marcas();
     void rutaVaciaNoHaceNada();
     void separadoresYComentarios_data() { prueba::motores_data(); }
     void separadoresYComentarios();
     void reintentaMientrasFaltaUnObjeto_data() { prueba::motores_data(); }
     void reintentaMientrasFaltaUnObjeto();
-    void loteFallidoQuedaEnElResultado_data() { prueba::motores_data(); }
+    void loteFallidoQuedaEnElResultado_data();
     void loteFallidoQuedaEnElResultado();
     void objetoQueSiempreFaltaNoSeRegistra_data() { prueba::motores_data(); }
     void objetoQueSiempreFaltaNoSeRegistra();
@@ -59,6 +61,8 @@ void TstStuff3::init()
 void TstStuff3::cleanup()
 {
     ModGlobal::ReiniciaProceso();
+    ModGlobal::FormatoFechaSistema.clear();
+    ModGlobal::ReiniciaRegional();
 }
 
 ClsBaseDatos &TstStuff3::abre(prueba::BaseDePrueba &b)
@@ -111,18 +115,34 @@ void TstStuff3::lineaDestructiva()
     QCOMPARE(stuff3::EsLineaDestructiva(linea), destructiva);
 }
 
+// The placeholders' dates go into SQL: each engine reads them as the dates
+// they stand for, whatever the workstation's short date.
 void TstStuff3::marcas()
 {
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    ModGlobal::FormatoFechaSistema = QStringLiteral("M/d/yy");
+    ModGlobal::Regional().FechaCorta = QStringLiteral("M/d/yy");
     const QDateTime ahora(QDate(2024, 2, 29), QTime(9, 5, 7));
-    const QString r = stuff3::ReemplazaMarcas("<DATABASE>|<DATE>|<DATE+YEAR>|<DATE-YEAR>|<date>",
-                                              ahora, "erp");
+    const QString r = stuff3::ReemplazaMarcas(
+        "<DATABASE>|<DATE>|<NOW>|<DATE+YEAR>|<DATE-YEAR>|<date>", ahora, "erp");
     const QStringList partes = r.split('|');
     QCOMPARE(partes.at(0), QStringLiteral("ERP"));
-    const QLocale l = QLocale::system();
-    QCOMPARE(partes.at(1), l.toString(QDate(2024, 2, 29), QLocale::ShortFormat));
-    QCOMPARE(partes.at(2), l.toString(QDate(2025, 2, 28), QLocale::ShortFormat));
-    QCOMPARE(partes.at(3), l.toString(QDate(2023, 2, 28), QLocale::ShortFormat));
-    QCOMPARE(partes.at(4), QStringLiteral("<date>")); // letter case significant
+    QCOMPARE(partes.at(5), QStringLiteral("<date>")); // letter case significant
+    QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE MARCAS (N {ENTERO}, F {FECHA})")));
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY2(s.Ejecutar("INSERT INTO MARCAS (N, F) VALUES (?, '" + partes.at(i) + "')", { i }),
+            qPrintable(partes.at(i)));
+    const QDateTime esperadas[] = { QDateTime(QDate(2024, 2, 29), QTime(0, 0)), ahora,
+        QDateTime(QDate(2025, 2, 28), QTime(0, 0)), QDateTime(QDate(2023, 2, 28), QTime(0, 0)) };
+    auto rs = s.AbrirRecordset("SELECT F FROM MARCAS ORDER BY N");
+    for (const QDateTime &esperada : esperadas) {
+        QVERIFY(!rs.Eof());
+        QCOMPARE(rs.Fecha("F"), esperada);
+        rs.MoveNext();
+    }
 }
 
 void TstStuff3::rutaVaciaNoHaceNada()
@@ -206,12 +226,36 @@ void TstStuff3::reintentaMientrasFaltaUnObjeto()
 
 // A batch failing with another error is logged once per cycle it is sent,
 // the run goes on, and the operator is told unless the run is automatic.
+void TstStuff3::loteFallidoQuedaEnElResultado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("fechaCorta");
+    for (const QString &motor : prueba::motores()) {
+        QTest::addRow("%s, dd/MM/yyyy", qPrintable(motor)) << motor << "dd/MM/yyyy";
+        QTest::addRow("%s, d/M/yy", qPrintable(motor)) << motor << "d/M/yy";
+    }
+}
+
+// A batch failing with another error is logged once per cycle it is sent,
+// under the day written in the workstation's short date, the run goes on,
+// and the operator is told unless the run is automatic.
 void TstStuff3::loteFallidoQuedaEnElResultado()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, fechaCorta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ClsBaseDatos &s = abre(b);
+    ModGlobal::FormatoFechaSistema = fechaCorta;
+    const auto dia = [&fechaCorta](const QDate &d) {
+        return fechaCorta == QLatin1String("d/M/yy")
+            ? QStringLiteral("%1/%2/%3")
+                  .arg(d.day())
+                  .arg(d.month())
+                  .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+            : d.toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    const QDate antes = QDate::currentDate();
     const QString ruta = escribe("CREATE TABLE T1 (A {ENTERO})\nGO\n"
                                  "INSERT INTO T1 (A) SELECT A FROM T2\nGO\n"
                                  "SELEC nada\nGO\n"
@@ -226,6 +270,14 @@ void TstStuff3::loteFallidoQuedaEnElResultado()
     const QString texto = QString::fromUtf8(f.readAll());
     QVERIFY2(texto.count("  Error 102 ") == 2, qPrintable(texto));
     QCOMPARE(texto.count("SELEC nada\r\n\r\n"), 2);
+    // Each error's second line: the day, " - " and the time.
+    const QString asteriscos(112, QLatin1Char('*'));
+    const QString linea = texto.section(QStringLiteral("\r\n"), 1, 1);
+    const QRegularExpression hora(QStringLiteral(" - \\d{2}:\\d{2}:\\d{2}$"));
+    QVERIFY2(
+        texto.startsWith(asteriscos + "\r\n") && hora.match(linea).hasMatch(), qPrintable(linea));
+    const QString escrito = linea.left(linea.indexOf(QStringLiteral(" - ")));
+    QVERIFY2(escrito == dia(antes) || escrito == dia(QDate::currentDate()), qPrintable(linea));
     QVERIFY(avisos.mostrados.isEmpty()); // "Automatica"
 
     ModGlobal::ParametroAdicional = QStringLiteral("automatica");

@@ -253,6 +253,20 @@ const QList<Caso> &casos()
         { "talles que no suman la línea", QStringLiteral("IR"),
             { "0=A;7=5;6=1;21=|M-Rojo|L-Azul|;22=|2|2|" }, nullptr, {},
             QStringLiteral("Las cantidades de los lotes de la línea 1 (A) no suman su cantidad, 5") },
+        { "tipo sin tipo de registro para su asiento", QStringLiteral("IR"),
+            { Plana + "0=A;7=3;6=1;38=10" },
+            [](ArgumentosStock &a) { a.IdMotivoStock = QStringLiteral("2"); }, {},
+            QStringLiteral("No se ha informado El Tipo de Registro"), true,
+            [](ClsBaseDatos &s) {
+                prueba::PoneClaves({ QStringLiteral("AsientosXStock=SI") });
+                return s.Ejecutar(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, "
+                                                 "Descripcion, CUENTACONTABLE) VALUES "
+                                                 "('   2', 'Compra', '5.1.01')"))
+                    && s.Ejecutar(QStringLiteral("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = "
+                                                 "'1.1.10'"))
+                    && s.Ejecutar(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, "
+                                                 "Subdiario) VALUES ('IR', NULL)"));
+            } },
         { "lote sin stock suficiente", QStringLiteral("RM"),
             { Plana + "0=B;7=1;6=1", "61=0;0=A;7=11;6=1;21=|L1(FF)|;22=|11|" }, nullptr, {},
             QStringLiteral("No hay stock suficiente de A, lote L1"), false },
@@ -322,6 +336,13 @@ void tst_ActualizaStock::escenarios()
     if (c.extra)
         QVERIFY2(c.extra(s), prueba::PrimerError(s).constData());
     prueba::AvisosGuionados avisos;
+    // A box waits for the operator: never while a transaction holds its locks.
+    bool enTransaccion = false;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &m) {
+        if (s.EnTransaccion())
+            qWarning("en transacción: %s", qPrintable(m.texto));
+        enTransaccion = enTransaccion || s.EnTransaccion();
+    };
 
     for (const bool sentencias : { true, false }) {
         if (sentencias && !c.ambosModos)
@@ -353,10 +374,13 @@ void tst_ActualizaStock::escenarios()
         }
         QVERIFY(!ModGlobal::Progreso().Abierta());
         QVERIFY2(a.HayError == !c.error.isEmpty(), qPrintable(modo + QStringLiteral(": ") + a.Mensaje));
+        QVERIFY2(!enTransaccion, qPrintable(modo));
         if (a.HayError) {
             QVERIFY2(a.Mensaje.contains(c.error), qPrintable(a.Mensaje));
-            QCOMPARE(avisos.mostrados.size(), 1);
-            QVERIFY(avisos.mostrados.first().texto.contains(c.error));
+            // In the caller's transaction the caller rolls back and tells.
+            QCOMPARE(avisos.mostrados.size(), sentencias ? 0 : 1);
+            if (!sentencias)
+                QVERIFY(avisos.mostrados.first().texto.contains(c.error));
         } else {
             QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
         }

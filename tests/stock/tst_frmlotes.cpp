@@ -11,10 +11,12 @@
 #include "support/BaseDePrueba.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace tarvisol;
@@ -82,6 +84,8 @@ private slots:
     void cancelarDevuelveLoAnterior();
     void teclasRehusadas_data();
     void teclasRehusadas();
+    void botonesDePosiciones_data();
+    void botonesDePosiciones();
 };
 
 // Entry of 3 units of a lot article: the first lot typed and confirmed
@@ -312,6 +316,76 @@ void tst_FrmLotes::teclasRehusadas()
         PidePosicionLote(s, 6, true, true, QStringLiteral("UN"), QStringLiteral("A"), deposito, QString(),
             QString(), series, lotes);
     }
+    QVERIFY(ok);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+}
+
+void tst_FrmLotes::botonesDePosiciones_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("boton"); // 0 fill down, 1 blank down, 2 propose
+    QTest::addColumn<int>("fila"); // the current cell when it is pressed
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("cantidades"); // column 4 afterwards
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) {
+            return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)));
+        };
+        *fila("proponer desde la cantidad") << m << 2 << 1 << 4 << "3 4 1 0";
+        *fila("proponer desde lo disponible") << m << 2 << 1 << 3 << "3 4 1 0";
+        *fila("proponer desde la unidad") << m << 2 << 2 << 2 << "3 4 1 0";
+        *fila("llenar desde la cantidad") << m << 0 << 0 << 4 << "3 3 3 3";
+        *fila("llenar fuera de la cantidad: nada") << m << 0 << 0 << 3 << "3 0 0 0";
+        *fila("blanquear fuera de la cantidad: nada") << m << 1 << 0 << 2 << "3 0 0 0";
+    }
+}
+
+// The positions dialog's toolbar on the real window, after the rows below
+// the first were blanked: filling and blanking act on the quantity column
+// only; the proposal starts afresh from whatever cell is current and leaves
+// the last row's quantity current.
+void tst_FrmLotes::botonesDePosiciones()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, boton);
+    QFETCH(int, fila);
+    QFETCH(int, columna);
+    QFETCH(QString, cantidades);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::posicionesDeA(s));
+    prueba::AvisosGuionados avisos;
+    bool ok = false;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        const QList<QAction *> acciones = d.Toolbar1->actions();
+        QCOMPARE(acciones.size(), 3);
+        QCOMPARE(acciones.at(2)->toolTip(), QStringLiteral("Proponer Automaticamente"));
+        const auto columna4 = [&d]() {
+            QStringList r;
+            for (int f = 0; f < d.MSFlexGrid1->rowCount(); ++f)
+                r << celda(d, f, 4);
+            return r.join(QLatin1Char(' '));
+        };
+        QCOMPARE(columna4(), QStringLiteral("3 4 1 0"));
+        d.MSFlexGrid1->setCurrentCell(0, 4);
+        acciones.at(1)->trigger();
+        QCOMPARE(columna4(), QStringLiteral("3 0 0 0"));
+        d.MSFlexGrid1->setCurrentCell(fila, columna);
+        acciones.at(boton)->trigger();
+        QCOMPARE(columna4(), cantidades);
+        if (boton == 2) {
+            QCOMPARE(d.MSFlexGrid1->currentRow(), d.MSFlexGrid1->rowCount() - 1);
+            QCOMPARE(d.MSFlexGrid1->currentColumn(), 4);
+        }
+        d.CmdCancelar->click();
+        ok = true;
+    });
+    QString pos, lotes;
+    PidePosicionLote(s, 8, true, true, QStringLiteral("UN"), QStringLiteral("A"), QStringLiteral("1"), QString(),
+        QString(), pos, lotes);
     QVERIFY(ok);
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
 }

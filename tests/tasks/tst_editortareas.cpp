@@ -508,7 +508,7 @@ void TstEditorTareas::estadoFinal()
     if (gemelaFinalizada) {
         QCOMPARE(avisos.mostrados.last().texto,
             QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:")
-                + tarvisol::ciclo::TextoFechaSistema(antes));
+                + ModGlobal::TextoFechaLista(antes));
         QCOMPARE(enTransaccion.last(), false);
     }
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDTAREA = '   5' AND "

@@ -25,7 +25,8 @@ QDate BuscaEnAgendaDesde(
     QWidget *ventana, db::ClsBaseDatos *base, const QDate &desde, const QString &agenda)
 {
     calendar::FrmBuscarAg d(ventana, base);
-    d.FechaDesde = ModGlobal::FormateaFechaCorta(desde, QStringLiteral("dd/MM/yyyy"));
+    // The workstation's short date, as the lists show a day.
+    d.FechaDesde = ModGlobal::TextoFechaLista(QVariant(desde), false);
     d.NombreAgenda = agenda;
     d.setLblDesde(QStringLiteral("Desde el ") + d.FechaDesde + QStringLiteral(" en agenda ")
         + agenda);

@@ -127,8 +127,14 @@ bool CompartirAgenda(db::ClsBaseDatos &s, const QString &usuario, const EligeUsu
 {
     if (!elegir)
         return false;
-    const std::optional<QStringList> elegidos
-        = elegir(UsuariosElegibles(s, usuario), UsuariosCompartidos(s, usuario));
+    // Users or permissions that cannot be read end the command: a window
+    // offering nobody, or nobody ticked, would erase the permissions on OK.
+    s.Errors().Clear();
+    const QStringList candidatos = UsuariosElegibles(s, usuario);
+    const QStringList actuales = UsuariosCompartidos(s, usuario);
+    if (s.Errors().Count() > 0)
+        return false;
+    const std::optional<QStringList> elegidos = elegir(candidatos, actuales);
     if (!elegidos)
         return false;
     return GrabaAgendasCompartidas(s, usuario, *elegidos);

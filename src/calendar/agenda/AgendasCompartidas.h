@@ -63,7 +63,8 @@ using EligeUsuarios = std::function<std::optional<QStringList>(
 
 // The "Compartir" command: offers the other users with the current
 // permissions ticked and stores the choice. A cancelled choice changes
-// nothing. Returns true when the permissions were rewritten.
+// nothing, and so do users or permissions that cannot be read (the window
+// is not shown). Returns true when the permissions were rewritten.
 bool CompartirAgenda(db::ClsBaseDatos &s, const QString &usuario, const EligeUsuarios &elegir);
 
 } // namespace tarvisol::agenda

@@ -2,6 +2,7 @@
 
 #include "calendar/agenda/ReglasCalendario.h"
 #include "platform/calendar/CalendarTheme.h"
+#include "session/FormatoRegional.h"
 
 #include <cmath>
 
@@ -89,7 +90,8 @@ QString TextoItem(const calendar::ItemTextArgs &a, const QLocale &idioma)
     case 16:
     case 8:
     case 4:
-        return QStringLiteral("Date:") + idioma.toString(a.Day, QLocale::ShortFormat);
+        // A day in the workstation's short date, as every list shows it.
+        return QStringLiteral("Date:") + ModGlobal::TextoFechaLista(QVariant(a.Day), false);
     case 8388608:
     case 1048576:
     case 131072:

@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 
 #include <QCoreApplication>
 
@@ -76,8 +77,9 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
                                                  ordenes.Texto(QStringLiteral("SUCURSALCUENTA")),
                                                  ordenes.Texto(QStringLiteral("COMENTARIOS"))),
                     ordenes.Texto(QStringLiteral("COMENTARIOS")),
-                    inicio.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)), agenda, tc,
-                    id, ordenes.Texto(QStringLiteral("CODIGOMANT")),
+                    // The moment in the form read alike whatever the short date.
+                    ModGlobal::FechaSQL(inicio), agenda, tc, id,
+                    ordenes.Texto(QStringLiteral("CODIGOMANT")),
                     ordenes.Texto(QStringLiteral("CUENTA")), false, sinUso, &s)) {
                 ++r.insertados;
                 s.Errors().Clear();
@@ -117,16 +119,26 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
 ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
 {
     ResultadoImportacion r;
-    s.Errors().Clear();
-    // The old day agenda keeps a row for every slot of a day, written or not:
-    // only the slots with text are notes.
-    db::Recordset notas
-        = s.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOT (MENSAJE IS NULL) "
-                                          "AND TRIM(MENSAJE) <> '' "
-                                          "AND (NOTASDELDIA IS NULL) ORDER BY ID"));
-    if (MuestraError(s)) {
+    db::Recordset notas;
+    for (;;) {
+        s.Errors().Clear();
+        // The old day agenda keeps a row for every slot of a day, written or
+        // not: only the slots with text are notes.
+        notas = s.AbrirRecordset(QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOT (MENSAJE IS "
+                                                "NULL) AND TRIM(MENSAJE) <> '' "
+                                                "AND (NOTASDELDIA IS NULL) ORDER BY ID"));
+        if (s.Errors().Count() == 0)
+            break;
+        // Retry reads again, Ignore goes on without notes, Abort leaves.
         ++r.errores;
-        return r;
+        const int respuesta
+            = ModGlobal::MuestraErrorDeBase(s, 18, QStringLiteral("MnuMigrar_Click"));
+        if (respuesta == vb::vbRetry)
+            continue;
+        if (respuesta != vb::vbIgnore)
+            return r;
+        notas = db::Recordset();
+        break;
     }
     if (notas.Eof()) {
         tarvisol::MsgBox(QStringLiteral("No hay datos para importar"), vb::vbOKOnly);

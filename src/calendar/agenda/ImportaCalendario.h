@@ -37,6 +37,8 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
 // its agenda at its time, unless that agenda already has an event starting
 // then. Says "No hay datos para importar" when there is nothing, else
 // "Proceso finalizado" at the end. Run twice, it adds nothing the second time.
+// An old day agenda that cannot be read shows the error dialog: Retry reads
+// it again, Ignore goes on as without notes, Abort leaves at once.
 ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s);
 
 } // namespace tarvisol::agenda

@@ -1,11 +1,11 @@
 #include "calendar/agenda/frmReminders.h"
 #include "ui_frmReminders.h"
 
-#include "calendar/agenda/EditorEvento.h"
 #include "calendar/agenda/Utils.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
+#include "session/FormatoRegional.h"
 
 #include <limits>
 
@@ -127,9 +127,10 @@ void frmReminders::UpdateReminderButtons()
     } else {
         const calendar::CalendarReminder &r = m_control->Reminders()->Item(fila);
         ui->txtDescription1->setText(r.Event.Subject);
+        // The start as the lists show a moment: the short date, and its
+        // time unless it is midnight.
         ui->txtDescription2->setText(QStringLiteral("Start time:  ")
-            + TextoFecha(r.Event.StartDateTime.date()) + QLatin1Char(' ')
-            + TextoHora(r.Event.StartDateTime.time()));
+            + ModGlobal::TextoFechaLista(QVariant(r.Event.StartDateTime)));
         ui->cmbSnooze->setEditText(r.MinutesBeforeStart > 4
                 ? Utils::FormatDuration(r.MinutesBeforeStart, false)
                 : QStringLiteral("5 minutes"));

@@ -69,6 +69,9 @@ frmResourcesManager::frmResourcesManager(
         &frmResourcesManager::chkSchedulesShowAll_Click);
     connect(ui->cmbResDP, &QComboBox::currentIndexChanged, this,
         &frmResourcesManager::cmbResDP_Click);
+    // Choosing the row the box already shows (a new resource shows the one
+    // of the resource shown before) gives that store to the resource too.
+    connect(ui->cmbResDP, &QComboBox::activated, this, &frmResourcesManager::cmbResDP_Click);
 
     m_nAutoNameMemory = -1;
     m_bFilling = false;
@@ -287,7 +290,15 @@ void frmResourcesManager::RefreshSchedulesList()
     FillSchedulesList();
     ui->chkSchedulesShowAll->setEnabled(todasHabilitado);
     if (fila >= 0 && fila < ui->lstSchedules->count()) {
-        ui->lstSchedules->setCurrentRow(fila);
+        // The row is made current again and its Click runs, also when the
+        // refill left it current: the resource's schedule numbers follow
+        // the ticks of the list as it now stands (a removed schedule's
+        // number goes).
+        {
+            const QSignalBlocker bloqueo(ui->lstSchedules);
+            ui->lstSchedules->setCurrentRow(fila);
+        }
+        lstSchedules_Click();
         ui->txtScheduleName->setText(ui->lstSchedules->item(fila)->text());
     }
 }

@@ -11,8 +11,8 @@ bool GrabaAvisoAgenda(db::ClsBaseDatos &b, bool esAgenda, const QDateTime &momen
     const QString columna = esAgenda ? QStringLiteral("MENSAJE") : QStringLiteral("NOTASDELDIA");
     const db::Recordset hay = b.AbrirRecordset(
         QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA WHERE FECHAALARMA = ? "
-                       "AND NOMBREAGENDA = ? AND COALESCE(")
-            + columna + QStringLiteral(", '') <> ''"),
+                       "AND NOMBREAGENDA = ? AND ")
+            + columna + QStringLiteral(" IS NOT NULL"),
         { momento, agenda });
     if (!hay.Eof() && hay.Numero(QStringLiteral("N")) > 0)
         return true; // the agenda already has one at that moment

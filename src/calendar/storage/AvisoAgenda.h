@@ -12,7 +12,8 @@ namespace tarvisol::calendar {
 // Writes an alarm into MV_AGENDA: `texto` at `momento` (date and alarm
 // moment alike) in agenda `agenda`, in column MENSAJE for an agenda note
 // (`esAgenda`), NOTASDELDIA for a day note. Nothing is written when that
-// agenda already has a text in that column alarmed at that moment. False
+// agenda already has a row with that column filled (an empty text counts)
+// alarmed at that moment. False
 // only when the database refused the row; `error` then says why.
 bool GrabaAvisoAgenda(db::ClsBaseDatos &b, bool esAgenda, const QDateTime &momento,
     const QString &agenda, const QString &texto, QString *error);

@@ -163,10 +163,7 @@ QString NumeroRegional(double valor)
 
 QString FechaRegional(const QVariant &valor)
 {
-    const QDateTime f = db::Recordset::AFecha(valor);
-    if (!f.isValid())
-        return QString();
-    return ModGlobal::FormateaFechaCorta(f.date(), ModGlobal::Regional().FechaCorta);
+    return ModGlobal::TextoFechaLista(valor);
 }
 
 } // namespace tarvisol::impresion

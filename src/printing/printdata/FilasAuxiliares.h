@@ -93,7 +93,8 @@ QString Marcadores(int n);
 // A stored number as the regional settings write it (no grouping, as many
 // decimals as it has).
 QString NumeroRegional(double valor);
-// A stored date in the regional short form; empty for none.
+// A stored date as its text: the workstation's short date, and the time when
+// it is not midnight (ModGlobal::TextoFechaLista); empty for none.
 QString FechaRegional(const QVariant &valor);
 
 } // namespace tarvisol::impresion

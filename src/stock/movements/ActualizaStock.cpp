@@ -9,6 +9,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "voucherbase/PipeSeriesLotes.h"
+#include "voucherbase/SignoComprobante.h"
 #include "vouchers/numbering/Numeracion.h"
 #include "vouchers/numbering/NumerosStock.h"
 
@@ -111,6 +112,7 @@ struct Falla
 {
     QString mensaje;
     QString titulo = QStringLiteral("Aviso al operador");
+    int icono = vb::vbCritical;
     bool mostrada = false; // already shown by the routine that failed
 };
 
@@ -204,7 +206,9 @@ void Actualizacion::corre()
         m_a.HayError = true;
         m_a.Mensaje = QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\n"
                                      "Verifique si el usuario tiene asignado una unidad de negocio");
-        MsgBox(m_a.Mensaje, vb::vbCritical, QStringLiteral("Atencion!"));
+        // Inside the caller's transaction the caller tells, after its rollback.
+        if (!m_s.EnTransaccion())
+            MsgBox(m_a.Mensaje, vb::vbCritical, QStringLiteral("Atencion!"));
         return;
     }
 
@@ -270,8 +274,10 @@ void Actualizacion::corre()
     }
     if (m_a.MuestraCartel || falla)
         progreso.Cierra();
-    if (falla && !falla->mostrada)
-        MsgBox(falla->mensaje, vb::vbCritical, falla->titulo);
+    // Told after the rollback; inside the caller's transaction the caller
+    // rolls back and shows Mensaje.
+    if (falla && !falla->mostrada && !m_s.EnTransaccion())
+        MsgBox(falla->mensaje, falla->icono, falla->titulo);
 }
 
 std::optional<Falla> Actualizacion::prepara()
@@ -307,12 +313,15 @@ std::optional<Falla> Actualizacion::prepara()
             { m_a.Fecha, m_tcOrigen, m_cpteOrigen } });
     }
 
-    // The sign; an unknown type (already told to the operator) moves nothing.
-    m_signo = m_a.SignoRemota != 0 ? m_a.SignoRemota : m_cmn.ObtieneSignoComprobante(m_a.TC, false);
+    // The sign; an unknown type moves nothing. It is told once the
+    // transaction has ended, not while the transaction holds its locks.
+    m_signo = m_a.SignoRemota != 0
+        ? m_a.SignoRemota
+        : stock::SignoComprobante(m_s, m_a.TC, false, m_cmn.DebitoProveedor);
     if (m_signo == 0) {
         Falla f { QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de "
                                  "comprobantes") };
-        f.mostrada = true;
+        f.titulo = QStringLiteral("Aviso al operador!!!");
         return f;
     }
     if (igual(ModGlobal::Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")), "SI")
@@ -1109,7 +1118,9 @@ std::optional<Falla> Actualizacion::asiento(
         m_g, motivoEntrada, tc, suc, nro, letra, m_fecha, esDebito, tipoMov, soloRegistro, secuencia);
     if (a.estado == AsientoStock::Error) {
         Falla f { a.Mensaje };
-        f.mostrada = true; // the entry told the operator
+        f.titulo = QStringLiteral("Aviso al Operador");
+        f.icono = vb::vbInformation;
+        f.mostrada = a.Mostrado;
         return f;
     }
     if (a.estado == AsientoStock::NoAplica && !a.Mensaje.isEmpty() && !m_sinMotivoAnotado) {

@@ -1,6 +1,7 @@
 #include "tasks/analysis/AnalisisTareas.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
 #include <QHash>
@@ -72,12 +73,11 @@ bool mismoGrupo(const Conteo &x, const Conteo &y)
     return comparaTexto(x.grupo, y.grupo) == 0 && x.nombre == y.nombre;
 }
 
-// Amounts as the program writes them: the share with two decimals and the
-// decimal sign of currency amounts, no thousands separator.
+// The share as the program writes amounts: two decimals, the regional
+// decimal symbol, no thousands separator.
 QString textoPorcentaje(double p)
 {
-    QString t = QString::number(p, 'f', 2);
-    return t.replace(QLatin1Char('.'), ModGlobal::Regional().SimboloDecimalMoneda);
+    return ModGlobal::FmtMoneda(QString::number(p, 'f', 4), 2, false);
 }
 
 QString textoCantidad(double c)

@@ -153,7 +153,13 @@ void FrmCargaTareas::construye()
     auto *hp = new QHBoxLayout(prioridad);
     const char *nombres[] = { "OptAlta", "optIntermedia", "OptBaja", "OptFinalizada" };
     const char *textos[] = { "Alta", "Intermedia", "Baja", "Otras" };
+    // Each choice has its priority's picture in front, which the main window
+    // gives.
+    const char *imagenes[] = { "Image10", "Image11", "Image12", "Image13" };
     for (int i = 0; i < 4; ++i) {
+        auto *imagen = new QLabel(prioridad);
+        imagen->setObjectName(QLatin1String(imagenes[i]));
+        hp->addWidget(imagen);
         m_prioridad[i] = new QRadioButton(QString::fromUtf8(textos[i]), prioridad);
         m_prioridad[i]->setObjectName(QLatin1String(nombres[i]));
         hp->addWidget(m_prioridad[i]);

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/Duraciones.h"
 #include "tasks/lists/ListaTareas.h"
@@ -121,8 +122,13 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     pon("PARTE", texto("PARTE"));
     pon("SERIE", texto("SERIE"));
     d.noOficial = ModGlobal::ConvierteBooleano(texto("NOOFICIAL"), false);
+    // The hourly value as the conversion writes a stored number (the
+    // regional decimal symbol); the box is empty when none is stored.
+    const QVariant valorHora = rs.Valor(QStringLiteral("VALORHORA_S_IVA"));
     pon("VALORHORA_S_IVA",
-        diarios ? QStringLiteral("0") : texto("VALORHORA_S_IVA"));
+        diarios                 ? QStringLiteral("0")
+            : valorHora.isNull() ? QString()
+                                 : ModGlobal::TextoNumero(valorHora.toDouble()));
     d.prioridad = texto("PRIORIDAD");
     pon("CodigoEstado",
         ABM_Varios::ObtenerEstadoActual(texto("TC"), cpte, texto("IDTAREA"),

@@ -42,13 +42,18 @@ AsientoStock sinMotivo(const QString &mensaje)
     return r;
 }
 
-AsientoStock rechazo(const QString &mensaje, bool mostrar = true)
+// A refusal is told at once only outside a transaction: a box that waits for
+// the operator must not hold the caller's locks, so inside one the caller
+// shows Mensaje once it has rolled back.
+AsientoStock rechazo(const QString &mensaje)
 {
-    if (mostrar)
-        MsgBox(mensaje, vb::vbInformation, TituloAviso);
     AsientoStock r;
     r.estado = AsientoStock::Error;
     r.Mensaje = mensaje;
+    if (!ModGlobal::BaseDatos().EnTransaccion()) {
+        MsgBox(mensaje, vb::vbInformation, TituloAviso);
+        r.Mostrado = true;
+    }
     return r;
 }
 

@@ -73,20 +73,16 @@ QString importeDe(const db::Recordset &rs, const QString &campo, const EstadoCar
     return ModGlobal::FmtMoneda(QString::number(MonedaADoble(m), 'f', 4), -1, false);
 }
 
-// A stored date as the workstation writes dates: the short date, and the time
-// when it is not midnight. A value that is no date is written as it stands.
+// A stored date as every list writes a moment: the workstation's short date,
+// and the time when it is not midnight. A value that is no date is written as
+// it stands.
 QString textoFecha(const db::Recordset &rs, const QString &campo)
 {
     const QVariant v = rs.Valor(campo);
     if (v.isNull())
         return QString();
-    const QDateTime f = db::Recordset::AFecha(v);
-    if (!f.isValid())
-        return db::Recordset::ATexto(v);
-    QString t = ModGlobal::FormateaFechaCorta(f.date(), ModGlobal::Regional().FechaCorta);
-    if (f.time() != QTime(0, 0))
-        t += QLatin1Char(' ') + f.time().toString(ModGlobal::Regional().FormatoHora);
-    return t;
+    const QString t = ModGlobal::TextoFechaLista(v);
+    return t.isEmpty() ? db::Recordset::ATexto(v) : t;
 }
 
 bool esNumeroDeMinutos(const QString &texto)

@@ -39,6 +39,9 @@ struct AsientoStock
     Estado estado = NoAplica;
     QList<SentenciaAsiento> Sentencias;
     QString Mensaje;
+    // The operator was shown Mensaje. A refusal is shown only when no
+    // transaction is open: inside one the caller shows it after its rollback.
+    bool Mostrado = false;
     qint64 NumeroAsiento = 0; // the entry number written into the rows
 };
 
@@ -278,7 +281,9 @@ public:
     // to run in the transaction it has open on the main session (the entry
     // number and, for the cost of goods sold, the "CMV" voucher number are
     // taken in it). `SoloRegistro` 0 takes every data row of the grid, n only
-    // row n (added to the voucher's entry when it has one).
+    // row n (added to the voucher's entry when it has one). A refusal made
+    // inside that transaction is not shown: the caller rolls back and shows
+    // its Mensaje.
     AsientoStock GeneraAsientoStock(ModeloGrilla &Grid, QString &eMotivoStock, QString &TC,
         QString &Suc, QString &Nro, QString &Letra, const QDate &Fecha, bool &EsDebito,
         int TipoMov, int SoloRegistro, int &Secuencia);

@@ -2,10 +2,9 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/entry/Redondeo.h"
-
-#include <QLocale>
 
 #include <cmath>
 
@@ -116,8 +115,10 @@ void ClsCmnCptes::MuestraDetalleArticulos(
         StatB, Columna);
     for (int p = 1; p <= StatB.Count(); ++p) {
         if (StatB.Panels.at(p - 1).Key.compare(QLatin1String("Stock"), Qt::CaseInsensitive) == 0) {
+            // A plain number, as the grid cells hold one: the workstation's
+            // decimal symbol, no thousands separator, no fixed decimals.
             const double stock = ClsUtilidades::ConvierteAMoneda(MSFlexGrid2.TextMatrix(f, 31));
-            StatB.setTexto(p, QStringLiteral("Stock: ") + QLocale().toString(stock, 'g', 15));
+            StatB.setTexto(p, QStringLiteral("Stock: ") + ModGlobal::TextoNumero(stock));
             break;
         }
     }

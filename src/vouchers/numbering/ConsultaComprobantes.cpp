@@ -1,7 +1,6 @@
 #include "vouchers/numbering/ConsultaComprobantes.h"
 
 #include "platform/database/ClsBaseDatos.h"
-#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
 #include <QRegularExpression>
@@ -55,8 +54,8 @@ bool verdadero(const Recordset &rs, const char *columna)
     return !v.isNull() && v.isValid() && Recordset::ATexto(v).toDouble() != 0;
 }
 
-// A cell of a date column: the program's short date, with the time when the
-// value has one; sorted by its ISO text.
+// A cell of a date column: the value's own text form (the workstation's
+// short date, and its time when it has one); sorted by its ISO text.
 void celdaFecha(FilaConsulta &f, const Recordset &rs, const char *columna)
 {
     const QDateTime d = rs.Fecha(QLatin1String(columna));
@@ -66,17 +65,19 @@ void celdaFecha(FilaConsulta &f, const Recordset &rs, const char *columna)
         f.ordenes << t;
         return;
     }
-    QString texto = ModGlobal::FormateaFechaCorta(d.date(), ModGlobal::Regional().FechaCorta);
-    if (d.time() != QTime(0, 0))
-        texto += d.time().toString(QStringLiteral(" HH:mm"));
-    f.celdas << texto;
+    f.celdas << ModGlobal::TextoFechaLista(QVariant(d));
     f.ordenes << d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A cell of an amount: the number's own text form (as kept, without
+// trailing zeros, the workstation's decimal symbol); a text that is no
+// number stays as it is.
 void celdaImporte(FilaConsulta &f, const Recordset &rs, const char *columna)
 {
     const QString t = rs.Texto(QLatin1String(columna));
-    f.celdas << (t.isEmpty() ? t : ModGlobal::FmtMoneda(t, -1, false));
+    bool numero = false;
+    const double valor = t.trimmed().toDouble(&numero);
+    f.celdas << (numero ? ModGlobal::TextoNumero(valor) : t);
     f.ordenes << t;
 }
 

@@ -17,12 +17,24 @@ QString derecha(const QString &texto, int ancho)
     return texto.rightJustified(ancho, QLatin1Char(' '), true);
 }
 
-QString fechaCorta(const Recordset &rs, const char *columna)
+// A date column as the value's own text form: the workstation's short date,
+// with the time when it has one.
+QString textoFecha(const Recordset &rs, const char *columna)
 {
     const QDateTime d = rs.Fecha(QLatin1String(columna));
     if (!d.isValid())
         return rs.Texto(QLatin1String(columna)).trimmed();
-    return ModGlobal::FormateaFechaCorta(d.date(), ModGlobal::Regional().FechaCorta);
+    return ModGlobal::TextoFechaLista(QVariant(d));
+}
+
+// A number column as the number's own text form (as kept, no trailing zeros,
+// the workstation's decimal symbol); a text that is no number as it stands.
+QString textoNumero(const Recordset &rs, const char *columna)
+{
+    const QString t = rs.Texto(QLatin1String(columna)).trimmed();
+    bool numero = false;
+    const double valor = t.toDouble(&numero);
+    return numero ? ModGlobal::TextoNumero(valor) : t;
 }
 
 double importe(const Recordset &rs, const char *columna)
@@ -38,7 +50,7 @@ ItemSaldo item(const Recordset &rs)
     i.numero = rs.Texto(QStringLiteral("NUMERO"));
     i.letra = rs.Texto(QStringLiteral("LETRA"));
     i.clave = ClaveItem(i.tc, i.sucursal, i.numero, i.letra);
-    i.fecha = fechaCorta(rs, "FECHA");
+    i.fecha = textoFecha(rs, "FECHA");
     return i;
 }
 
@@ -81,7 +93,7 @@ bool LeePendientes(ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Sal
         }
         nuevo.saldo = abierto;
         nuevo.moneda = rs.Texto(QStringLiteral("MONEDA")).trimmed();
-        nuevo.vencimiento = fechaCorta(rs, "VENCIMIENTO");
+        nuevo.vencimiento = textoFecha(rs, "VENCIMIENTO");
         porClave.insert(clave, r.items.size());
         r.items << nuevo;
         r.totales[nuevo.moneda] += abierto;
@@ -152,14 +164,14 @@ bool LeeChequesEnCartera(
         return false;
     for (; !rs.Eof(); rs.MoveNext()) {
         Cheque c;
-        c.fecha = fechaCorta(rs, "Fecha");
+        c.fecha = textoFecha(rs, "Fecha");
         c.banco = rs.Texto(QStringLiteral("IdBanco")).trimmed() + QStringLiteral(" - ")
             + rs.Texto(QStringLiteral("DESCRIPCIONBANCO"));
         c.numero = rs.Texto(QStringLiteral("NroComprobanteBancario")).trimmed();
         const QDateTime vence = rs.Fecha(QStringLiteral("Vencimiento"));
-        c.vencimiento = fechaCorta(rs, "Vencimiento");
+        c.vencimiento = textoFecha(rs, "Vencimiento");
         c.vencido = vence.isValid() && vence.date() < hoy;
-        c.importe = rs.Texto(QStringLiteral("Importe")).trimmed();
+        c.importe = textoNumero(rs, "Importe");
         cheques << c;
     }
     return true;

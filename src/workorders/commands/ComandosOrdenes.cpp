@@ -1,6 +1,8 @@
 #include "workorders/commands/ComandosOrdenes.h"
 
 #include "calendar/storage/Rt_Agenda.h"
+#include "calendar/storage/SQLDataHelper.h"
+#include "platform/calendar/CalendarControl.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace tarvisol::ordenes {
 
@@ -366,26 +370,65 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
         return falla();
     // The order's visits move with it, in every agenda, keeping their texts
     // (place, notes), agenda and length; without a time entered they keep
-    // their own time of day. Series are left as they are.
+    // their own time of day. A series tied to the order moves whole: its
+    // pattern starts on the new date (its end date, when it has one, moves
+    // as many days) keeping its recurrence, and its master spans the moved
+    // series; the occurrences changed or deleted one by one belonged to the
+    // old dates and go, as when a series' pattern is changed in the calendar.
     const Recordset eventos = s.AbrirRecordset(
-        QStringLiteral("SELECT EventID, StartDateTime, EndDateTime FROM CalendarEvents "
+        QStringLiteral("SELECT EventID, StartDateTime, EndDateTime, RecurrenceState, "
+                       "RecurrencePatternID FROM CalendarEvents "
                        "WHERE TC = 'OT' AND IDCOMPROBANTE = ? "
-                       "AND COALESCE(RecurrenceState, 0) = 0"),
+                       "AND COALESCE(RecurrenceState, 0) IN (0, 1)"),
         { c.idComprobante });
     if (!eventos.Abierto())
         return falla();
+    const bool sinHora = hora.trimmed().isEmpty();
     int movidos = 0;
     for (Recordset e = eventos; !e.Eof(); e.MoveNext()) {
+        const QVariant id = e.Valor(QStringLiteral("EventID"));
+        std::optional<calendar::CalendarRecurrencePattern> patron;
+        if (e.Entero(QStringLiteral("RecurrenceState"))
+            == int(calendar::EventRecurrence::Master)) {
+            const Recordset fila = s.AbrirRecordset(
+                QStringLiteral("SELECT * FROM CalendarRecurrencePatterns "
+                               "WHERE RecurrencePatternID = ?"),
+                { e.Valor(QStringLiteral("RecurrencePatternID")) });
+            if (!fila.Abierto())
+                return falla();
+            patron = calendar::SQLDataHelper::PatronDesdeFila(fila);
+        }
+        if (patron && patron->PatternStartDate.isValid()) {
+            const qint64 dias = patron->PatternStartDate.daysTo(dia.date());
+            patron->PatternStartDate = dia.date();
+            if (!sinHora)
+                patron->EventStartTime = momento.time();
+            if (patron->endMethod() == calendar::PatternEnd::ByDate
+                && patron->PatternEndDate.isValid())
+                patron->PatternEndDate = patron->PatternEndDate.addDays(dias);
+            const auto lapso = calendar::SeriesSpan(*patron);
+            if (!calendar::SQLDataHelper::PutRPatternToRS(s, *patron)
+                || !s.Ejecutar(QStringLiteral("DELETE FROM CalendarEvents "
+                                              "WHERE RecurrenceState = ? "
+                                              "AND RecurrencePatternID = ?"),
+                    { int(calendar::EventRecurrence::Exception), patron->RecurrencePatternID })
+                || !s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET StartDateTime = ?, "
+                                              "EndDateTime = ? WHERE EventID = ?"),
+                    { lapso.first, lapso.second, id }))
+                return falla();
+            ++movidos;
+            continue;
+        }
         const QDateTime desde = e.Fecha(QStringLiteral("StartDateTime"));
         const QDateTime hasta = e.Fecha(QStringLiteral("EndDateTime"));
-        const QDateTime nuevoInicio = hora.trimmed().isEmpty() && desde.isValid()
+        const QDateTime nuevoInicio = sinHora && desde.isValid()
             ? QDateTime(dia.date(), desde.time())
             : momento;
         const qint64 largo
             = desde.isValid() && hasta.isValid() ? qMax<qint64>(0, desde.secsTo(hasta)) : 0;
         if (!s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET StartDateTime = ?, "
                                        "EndDateTime = ? WHERE EventID = ?"),
-                { nuevoInicio, nuevoInicio.addSecs(largo), e.Valor(QStringLiteral("EventID")) }))
+                { nuevoInicio, nuevoInicio.addSecs(largo), id }))
             return falla();
         ++movidos;
     }

@@ -84,8 +84,11 @@ VentanaFechas VentanaFechasModal(QWidget *padre);
 // date, its estimated start and end (keeping its planned length), its
 // schedule's start, and its calendar events in every agenda, moved with
 // their texts, agenda and length (without a time entered, at their own time
-// of day); an order without an event gets a new one when "OTAgendar" is
-// "SI". All in one transaction. True when the change was stored.
+// of day); a recurring series of the order moves whole, its pattern starting
+// on the new date with its recurrence kept and its single changed or deleted
+// occurrences dropped. An order without an event gets a new one when
+// "OTAgendar" is "SI". All in one transaction. True when the change was
+// stored.
 bool CambiarFechas(const QString &clave, const VentanaFechas &ventana);
 
 // The hand-over to the sibling programs: the programs and their additional

@@ -6,6 +6,7 @@
 #include "session/Ayudantes.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -595,7 +596,7 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     for (; !tareas.Eof(); tareas.MoveNext()) {
         const QDateTime finalizada = tareas.Fecha(QStringLiteral("FECHAREALFIN"));
         if (finalizada.isValid()) {
-            yaFinalizadas << tarvisol::ciclo::TextoFechaSistema(finalizada);
+            yaFinalizadas << ModGlobal::TextoFechaLista(finalizada);
             continue;
         }
         motivo = requisitosTarea(base, tareas);

@@ -71,16 +71,6 @@ QDateTime LeeFecha(const QString &texto)
     return ModGlobal::LeeFechaTexto(texto);
 }
 
-QString TextoFechaSistema(const QDateTime &fecha)
-{
-    if (!fecha.isValid())
-        return QString();
-    QString t = ModGlobal::FormateaFechaCorta(fecha.date(), ModGlobal::Regional().FechaCorta);
-    if (fecha.time() != QTime(0, 0))
-        t += QLatin1Char(' ') + fecha.time().toString(QStringLiteral("HH:mm:ss"));
-    return t;
-}
-
 QDate SumaFrecuencia(const QDate &base, const QString &frecuencia, int cada)
 {
     const QString f = frecuencia.trimmed().toUpper();

@@ -52,9 +52,6 @@ QString TextoMonto(double valor);
 // A day-first date text ("dd/MM/yy", "dd/MM/yyyy", with or without a time)
 // as the program's date fields hold it; invalid when it is no date.
 QDateTime LeeFecha(const QString &texto);
-// A date as the system writes it in lists: the regional short date, followed
-// by the time when it is not midnight.
-QString TextoFechaSistema(const QDateTime &fecha);
 
 // Adds `cada` units of the frequency letter ("D" days, "S" weeks, "M"
 // months, "A" years, in any case) to `base`; a month or year step that lands

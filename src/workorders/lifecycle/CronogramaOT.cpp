@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
@@ -97,7 +98,7 @@ OrdenCronograma LeeOrdenCronograma(const QString &nroOT)
     if (rs.Eof())
         return o;
     o.existe = true;
-    o.fecha = TextoFechaSistema(rs.Fecha(QStringLiteral("FECHA")));
+    o.fecha = ModGlobal::TextoFechaLista(rs.Fecha(QStringLiteral("FECHA")));
     o.cuenta = rs.Texto(QStringLiteral("CUENTA"));
     o.sucursalCuenta = rs.Texto(QStringLiteral("SUCURSALCUENTA"));
     o.nombre = rs.Texto(QStringLiteral("NOMBRE"));
@@ -131,7 +132,7 @@ QList<FilaCronograma> LeeRepeticiones(const QString &nroOT)
         { nroOT });
     for (; !rs.Eof(); rs.MoveNext()) {
         filas.append({ rs.Texto(QStringLiteral("ID")), rs.Texto(QStringLiteral("IdComprobante")),
-            TextoFechaSistema(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
+            ModGlobal::TextoFechaLista(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
             rs.Texto(QStringLiteral("Total_Repeticiones")) });
     }
     return filas;
@@ -298,7 +299,7 @@ bool LeeCronogramasPrincipales(QList<CronogramaPrincipal> *filas, QString *error
     }
     for (; !rs.Eof(); rs.MoveNext()) {
         filas->append({ rs.Texto(QStringLiteral("ID")), rs.Texto(QStringLiteral("IdComprobante")),
-            TextoFechaSistema(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
+            ModGlobal::TextoFechaLista(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
             rs.Texto(QStringLiteral("Repeticiones")), rs.Texto(QStringLiteral("Frecuencia")),
             rs.Texto(QStringLiteral("CUENTA")), rs.Texto(QStringLiteral("SUCURSALCUENTA")),
             rs.Texto(QStringLiteral("NOMBRE")), rs.Texto(QStringLiteral("DOMICILIO")) });

@@ -10,6 +10,7 @@
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 
 namespace tarvisol::ciclo {
@@ -28,6 +29,7 @@ FrmStatusChange::FrmStatusChange(QWidget *parent)
     ui->cmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     ui->txtIdStatus->installEventFilter(this);
     ui->MSFlexGrid1->installEventFilter(this);
+    ui->MSFlexGrid1->viewport()->installEventFilter(this);
 
     AbrirHistorial = [this](const QString &ot, const QString &tarea) {
         FrmVerHistorialEstados historial(this);
@@ -129,6 +131,12 @@ void FrmStatusChange::cmdGuardar_Click()
 
 bool FrmStatusChange::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // A click where the grid has no row (an empty catalogue, below the last
+    // row) picks the current row, as a click on a row does: on an empty
+    // grid it empties the code and the description.
+    if (evento->type() == QEvent::MouseButtonRelease && objeto == ui->MSFlexGrid1->viewport()
+        && !ui->MSFlexGrid1->itemAt(static_cast<QMouseEvent *>(evento)->position().toPoint()))
+        EligeFila(ui->MSFlexGrid1->currentRow());
     if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;

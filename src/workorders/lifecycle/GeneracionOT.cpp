@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -176,7 +177,7 @@ Hecho GenerarOTDesdeCronograma(const QString &idComprobanteOrigen, qlonglong idC
     if (!Rt_Agenda::InsertAgendaEvent(origen.Texto(QStringLiteral("NOMBRE")) + QStringLiteral(" (")
                 + origen.Texto(QStringLiteral("COMENTARIOS")).trimmed() + QStringLiteral(")"),
             origen.Texto(QStringLiteral("COMENTARIOS")),
-            agenda.toString(QString::fromLatin1(ModGlobal::FormatoFechaHoraLarga)),
+            ModGlobal::FechaSQL(agenda),
             ModGlobal::AgendaActual, QStringLiteral("OT"), nuevo,
             origen.Texto(QStringLiteral("CODIGOMANT")), origen.Texto(QStringLiteral("CUENTA")),
             true, sqlAgenda, &base)
@@ -236,7 +237,7 @@ ResultadoGeneracion GenerarOTsCronograma(
         if (!h.error.isEmpty()) {
             r.errores << QStringLiteral("repetición %1 del %2: %3")
                              .arg(rs.Texto(QStringLiteral("Total_Repeticiones")),
-                                 tarvisol::ciclo::TextoFechaSistema(
+                                 ModGlobal::TextoFechaLista(
                                      rs.Fecha(QStringLiteral("Fecha_Inicio"))),
                                  h.error);
         }

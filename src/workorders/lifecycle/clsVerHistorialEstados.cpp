@@ -1,6 +1,7 @@
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -168,13 +169,12 @@ QStringList clsVerHistorialEstados::LineasHTML(const QString &titulo, const QStr
     if (rs.Eof())
         return l;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QDateTime cuando = rs.Fecha(QStringLiteral("FECHAHORA"));
         QString tecnico = rs.Texto(QStringLiteral("IDTECNICO"));
         if (!tecnico.trimmed().isEmpty())
             tecnico += QLatin1Char('-') + rs.Texto(QStringLiteral("NOMBRETECNICO"));
         l << QStringLiteral("<TR>");
-        l << celda(cuando.isValid() ? cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                                    : QString())
+        // The moment as the lists show a stored date.
+        l << celda(ModGlobal::TextoFechaLista(rs.Valor(QStringLiteral("FECHAHORA"))))
                 + celda(rs.Texto(QStringLiteral("IDESTADO")) + QStringLiteral(" - ")
                     + rs.Texto(QStringLiteral("DESCESTADO")))
                 + celda(rs.Texto(QStringLiteral("OBSERVACIONES")))

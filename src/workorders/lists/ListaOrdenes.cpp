@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -20,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -89,16 +89,20 @@ QString escapaLike(const QString &texto)
     return r;
 }
 
-// `l`: the default locale with its default number options, made once per load.
-QString textoImporte(const QLocale &l, double v)
+// An amount with thousands separators and two decimals, in the program's
+// regional symbols.
+QString textoImporte(double v)
 {
-    return l.toString(v, 'f', 2).rightJustified(15, QLatin1Char(' '));
+    return ModGlobal::FmtMoneda(QString::number(v, 'f', 4), 2, true)
+        .rightJustified(15, QLatin1Char(' '));
 }
 
-// A budget's amount as stored, without a numeric mask.
+// A budget's amount as the conversion writes a stored number: no mask, the
+// regional decimal symbol; nothing for none.
 QString textoNumero(const QVariant &v)
 {
-    return db::Recordset::ATexto(v).rightJustified(15, QLatin1Char(' '));
+    const QString t = v.isNull() || !v.isValid() ? QString() : ModGlobal::TextoNumero(v.toDouble());
+    return t.rightJustified(15, QLatin1Char(' '));
 }
 
 QString unidadFrecuencia(const QString &f)
@@ -590,26 +594,21 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     auto valor = [&](int i) { return i >= 0 ? rs.Valor(i) : QVariant(); };
     auto campo = [&](int i) { return i >= 0 ? rs.Texto(i) : QString(); };
     auto numero = [&](int i) { return valor(i).toDouble(); };
-    // The day as every list shows it (stored texts are cut, not parsed).
-    // Rows share their days: a stored text "yyyy-mm-dd..." shows only its
-    // first ten characters, so each day's text is made once a load.
-    QHash<QString, QString> dias;
+    // A date as every list shows it: the short date, with the time when it
+    // is not midnight (stored texts are cut, not parsed). Rows share their
+    // dates, so each stored text is turned into its cell's text once a load.
+    QHash<QString, QString> fechas;
     auto fecha = [&](int i) {
         const QVariant v = valor(i);
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString();
-            if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
-                const QString dia = s.left(10);
-                auto d = dias.constFind(dia);
-                if (d == dias.cend())
-                    d = dias.insert(dia, ModGlobal::TextoFechaLista(QVariant(dia), false));
-                return *d;
-            }
+            auto d = fechas.constFind(s);
+            if (d == fechas.cend())
+                d = fechas.insert(s, ModGlobal::TextoFechaLista(v));
+            return *d;
         }
-        return ModGlobal::TextoFechaLista(v, false);
+        return ModGlobal::TextoFechaLista(v);
     };
-    QLocale numeros;
-    numeros.setNumberOptions(QLocale::DefaultNumberOptions);
     // Rows share a few statuses: each stored status text is looked up in the
     // catalogue once a load.
     struct EstadoDeFila
@@ -715,7 +714,9 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         const QString prVenta = campo(k_PRVENTA);
         if (f.muestraImportes) {
             o.importe = numero(k_IMPORTE);
-            t[ColImporte] = textoImporte(numeros, o.importe);
+            // An order without a stored amount shows none.
+            t[ColImporte] = valor(k_IMPORTE).isNull() ? QString(15, QLatin1Char(' '))
+                                                      : textoImporte(o.importe);
             t[ColPRCosto] = prCosto;
             t[ColImportePRC] = prCosto.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))
@@ -758,11 +759,9 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
 
 QString TextoTotal(double total)
 {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString s = l.toString(total, 'f', 2);
+    QString s = ModGlobal::FmtMoneda(QString::number(total, 'f', 4), 2, false);
     // No digit before the decimal separator when the whole part is 0.
-    const QString cero = QLatin1Char('0') + l.decimalPoint();
+    const QString cero = QLatin1Char('0') + ModGlobal::Regional().SimboloDecimal;
     if (s.startsWith(cero))
         s.remove(0, 1);
     else if (s.startsWith(QLatin1Char('-') + cero))

@@ -193,7 +193,8 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         { idComprobante, complemento });
     if (!tareas.Abierto())
         return falla();
-    // The claim: the row count decides. On the server a second workstation
+    // The claim: the row count decides (an empty finished flag is a pending
+    // request, as the list shows it). On the server a second workstation
     // waits here for the first one's commit and then finds the request
     // finished; on SQLite the write transaction already keeps them apart.
     // Empty when the request is this run's; otherwise the run's end.
@@ -201,7 +202,7 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
         int reclamadas = 0;
         if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE TC = 'NP' "
                                        "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? "
-                                       "AND FINALIZADA = 0 AND ANULADA = 0"),
+                                       "AND COALESCE(FINALIZADA, 0) = 0 AND ANULADA = 0"),
                 { idComprobante, complemento }, &reclamadas))
             return falla();
         if (reclamadas == 0)

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Tecnicos.h"
@@ -22,12 +23,10 @@ namespace {
 const QStringList OrdenesDeFecha = { QStringLiteral("V_MV_CPTE.FECHA"),
     QStringLiteral("V_MV_CPTE.FECHAESTINICIO"), QStringLiteral("V_MV_CPTE.FECHAESTFIN") };
 
+// A stored date as the work-order and task lists show theirs.
 QString textoFecha(const db::Recordset &rs, const char *campo)
 {
-    const QDateTime f = rs.Fecha(QLatin1String(campo));
-    if (!f.isValid())
-        return {};
-    return f.toString(QStringLiteral("dd/MM/yyyy"));
+    return ModGlobal::TextoFechaLista(rs.Valor(QLatin1String(campo)));
 }
 
 // Whether the list sorts itself, and by which column: kept on the list until

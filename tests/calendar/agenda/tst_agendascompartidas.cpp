@@ -79,6 +79,8 @@ private slots:
     void calendarioMuestraLasAgendasElegidas();
     void compartir_data() { prueba::motores_data(); }
     void compartir();
+    void usuariosIlegibles_data() { prueba::motores_data(); }
+    void usuariosIlegibles();
     void errorDeshaceYAvisa_data() { prueba::motores_data(); }
     void errorDeshaceYAvisa();
     void permisosIlegibles_data() { prueba::motores_data(); }
@@ -261,6 +263,31 @@ void tst_AgendasCompartidas::compartir()
     QCOMPARE(Filas(s), Permisos({ { "USR4", "USR1" } }));
     agenda::CalendarioAgenda::CargarAgendas(&cbo, QStringLiteral("USR2"));
     QCOMPARE(cbo.count(), 3);
+}
+
+// Users that cannot be read end the command before its window: an OK on a
+// window offering nobody would erase the permissions.
+void tst_AgendasCompartidas::usuariosIlegibles()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(AbreSesion(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Comparte(s, { { "USR1", "USR3" }, { "USR4", "USR1" } }));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_FUERA")));
+
+    prueba::AvisosGuionados avisos;
+    bool mostrada = false;
+    const agenda::EligeUsuarios elige = [&](const QStringList &, const QStringList &) {
+        mostrada = true;
+        return std::optional<QStringList>(QStringList());
+    };
+    QVERIFY(!agenda::CompartirAgenda(s, QStringLiteral("USR1"), elige));
+    QVERIFY(!mostrada);
+    QCOMPARE(Filas(s), Permisos({ { "USR1", "USR3" }, { "USR4", "USR1" } }));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!s.EnTransaccion());
 }
 
 // A failing statement leaves the old permissions and tells why.

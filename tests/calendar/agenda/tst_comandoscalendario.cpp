@@ -12,7 +12,9 @@
 #include "platform/calendar/CalendarDayView.h"
 #include "platform/calendar/CalendarMonthView.h"
 #include "platform/calendar/ProveedorFalso.h"
+#include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
@@ -148,6 +150,8 @@ private slots:
     void administradorDeRecursos();
     void barraDeHerramientas();
     void busquedaYTitulo();
+    void leyendaDeBusqueda_data();
+    void leyendaDeBusqueda();
     void vetosYAlmuerzoEnElControl();
     void etiquetaDeFechas();
     void temasCambianLaPaleta();
@@ -491,16 +495,39 @@ void TstComandosCalendario::busquedaYTitulo()
     QTest::mouseClick(&titulo, Qt::LeftButton);
     QVERIFY(e.control->DaysShown().contains(QDate::currentDate().addDays(1)));
     QCOMPARE(e.control->ViewType(), int(WeekView));
+}
 
-    // The search window says from when and in which agenda it searches.
-    QString leyenda;
+void TstComandosCalendario::leyendaDeBusqueda_data()
+{
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("leyenda");
+    QTest::newRow("before the regional check") << QString() << "Desde el 14/12/2026 en agenda USR1";
+    QTest::newRow("day, month, two-digit year") << "d/M/yy" << "Desde el 14/12/26 en agenda USR1";
+    QTest::newRow("year first") << "yyyy-MM-dd" << "Desde el 2026-12-14 en agenda USR1";
+}
+
+// The search window says from when (the workstation's short date) and in
+// which agenda it searches, and reads that day back for its query.
+void TstComandosCalendario::leyendaDeBusqueda()
+{
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, leyenda);
+    const QString antes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::FormatoFechaSistema = fechaCorta;
+    QWidget ventana;
+    QString mostrada;
+    QDate leida;
     prueba::alAparecer<calendar::FrmBuscarAg>([&](calendar::FrmBuscarAg *w) {
-        leyenda = w->LblDesde();
+        mostrada = w->LblDesde();
+        leida = ModGlobal::LeeFechaTexto(w->FechaDesde).date();
         w->reject();
     });
-    QVERIFY(!BuscaEnAgendaDesde(&e.ventana, nullptr, QDate(2026, 12, 14), QStringLiteral("USR1"))
-            .isValid());
-    QCOMPARE(leyenda, QStringLiteral("Desde el 14/12/2026 en agenda USR1"));
+    const QDate elegida
+        = BuscaEnAgendaDesde(&ventana, nullptr, QDate(2026, 12, 14), QStringLiteral("USR1"));
+    ModGlobal::FormatoFechaSistema = antes;
+    QVERIFY(!elegida.isValid());
+    QCOMPARE(mostrada, leyenda);
+    QCOMPARE(leida, QDate(2026, 12, 14));
 }
 
 // The control asks the commands: the weekend switch vetoes creating on a
@@ -675,22 +702,27 @@ void TstComandosCalendario::textosDeItems_data()
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QString>("fechaCorta"); // the workstation's short date
     QTest::newRow("asunto") << 1 << "Visita"
-                            << "*Custom subject* Visita";
+                            << "*Custom subject* Visita" << QString();
     QTest::newRow("agenda") << 2 << "x"
-                            << "ScheduleID = 7";
+                            << "ScheduleID = 7" << QString();
     QTest::newRow("cuerpo") << 65536 << "x"
-                            << "custom BODY text.";
+                            << "custom BODY text." << QString();
     QTest::newRow("cuenta") << 32 << "3"
-                            << "3 - 5";
+                            << "3 - 5" << QString();
     QTest::newRow("dia del mes") << 8388608 << "x"
-                                 << "16";
+                                 << "16" << QString();
     QTest::newRow("anio") << 524288 << "x"
-                          << "2026";
+                          << "2026" << QString();
     QTest::newRow("sin cambio") << 128 << "igual"
-                                << "igual";
+                                << "igual" << QString();
     QTest::newRow("tool tip") << 64 << "x"
-                              << "ID = [42]  \r\nA\r\n\r\nB";
+                              << "ID = [42]  \r\nA\r\n\r\nB" << QString();
+    QTest::newRow("dia, antes del control regional") << 16 << "x"
+                                                     << "Date:16/12/2026" << QString();
+    QTest::newRow("dia, fecha corta d/M/yy") << 8 << "x"
+                                             << "Date:16/12/26" << "d/M/yy";
 }
 
 void TstComandosCalendario::textosDeItems()
@@ -698,6 +730,9 @@ void TstComandosCalendario::textosDeItems()
     QFETCH(int, tipo);
     QFETCH(QString, actual);
     QFETCH(QString, esperado);
+    QFETCH(QString, fechaCorta);
+    const QString antes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::FormatoFechaSistema = fechaCorta;
     ItemTextArgs a;
     a.Kind = tipo;
     a.Text = actual;
@@ -709,7 +744,9 @@ void TstComandosCalendario::textosDeItems()
     e.Subject = QStringLiteral("A");
     e.Body = QStringLiteral("B");
     a.ViewEvent = ViewEvent { e, a.Day };
-    QCOMPARE(dibujo::TextoItem(a, QLocale(QLocale::Spanish, QLocale::Argentina)), esperado);
+    const QString texto = dibujo::TextoItem(a, QLocale(QLocale::Spanish, QLocale::Argentina));
+    ModGlobal::FormatoFechaSistema = antes;
+    QCOMPARE(texto, esperado);
 }
 
 // The dynamic-customization example writes its fixed values into the theme.

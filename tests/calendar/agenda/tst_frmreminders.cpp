@@ -3,6 +3,7 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
 #include "platform/calendar/ProveedorFalso.h"
+#include "session/FormatoRegional.h"
 #include "support/ProcesoDePrueba.h"
 #include "support/FechasDePrueba.h"
 
@@ -116,29 +117,46 @@ void TstFrmReminders::filasConElTiempoQueFalta()
 
 // The snooze box offers the reminder's own lead time, exactly, and at least
 // five minutes.
+// The start reads as the lists show a moment: the workstation's short date,
+// with the time unless it is midnight.
 void TstFrmReminders::posponerSugerido_data()
 {
     QTest::addColumn<int>("antes");
     QTest::addColumn<QString>("sugerido");
-    QTest::newRow("15") << 15 << "15 minutes";
-    QTest::newRow("4") << 4 << "5 minutes";
-    QTest::newRow("120") << 120 << "2 hours";
-    QTest::newRow("90") << 90 << "90 minutes";
-    QTest::newRow("1440") << 1440 << "1 day";
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fechaCorta"); // none: before the regional check
+    QTest::addColumn<QString>("etiqueta");
+    const QString comienzo = QStringLiteral("2026-12-16 10:02");
+    const QString mostrado = QStringLiteral("Start time:  16/12/2026 10:02:00");
+    QTest::newRow("15") << 15 << "15 minutes" << comienzo << QString() << mostrado;
+    QTest::newRow("4") << 4 << "5 minutes" << comienzo << QString() << mostrado;
+    QTest::newRow("120") << 120 << "2 hours" << comienzo << QString() << mostrado;
+    QTest::newRow("90") << 90 << "90 minutes" << comienzo << QString() << mostrado;
+    QTest::newRow("1440") << 1440 << "1 day" << comienzo << QString() << mostrado;
+    QTest::newRow("1440, start at midnight")
+        << 1440 << "1 day" << QStringLiteral("2026-12-17 00:00") << QString()
+        << QStringLiteral("Start time:  17/12/2026");
+    QTest::newRow("15, short date d/M/yy") << 15 << "15 minutes" << comienzo << "d/M/yy"
+                                           << QStringLiteral("Start time:  16/12/26 10:02:00");
 }
 
 void TstFrmReminders::posponerSugerido()
 {
     QFETCH(int, antes);
     QFETCH(QString, sugerido);
+    QFETCH(QString, inicio);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, etiqueta);
+    const QString formatoAntes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::FormatoFechaSistema = fechaCorta;
     Escena e;
-    e.proveedor.agrega(evento(QStringLiteral("visita"), dt("2026-12-16 10:02"), antes));
+    e.proveedor.agrega(evento(QStringLiteral("visita"), dt(qPrintable(inicio)), antes));
     e.abre();
+    const QString mostrado = CTRL(e.ventana.data(), QLabel, txtDescription2)->text();
+    ModGlobal::FormatoFechaSistema = formatoAntes;
     QCOMPARE(e.ventana->windowTitle(), QStringLiteral("1 Recuerde "));
     QCOMPARE(CTRL(e.ventana.data(), QLabel, txtDescription1)->text(), QStringLiteral("visita"));
-    QVERIFY(CTRL(e.ventana.data(), QLabel, txtDescription2)
-                ->text()
-                .startsWith(QLatin1String("Start time:  ")));
+    QCOMPARE(mostrado, etiqueta);
     QCOMPARE(CTRL(e.ventana.data(), QComboBox, cmbSnooze)->currentText(), sugerido);
     // The list of snooze times leaves the short ones out.
     QCOMPARE(

@@ -247,6 +247,26 @@ void TstFrmResourcesManager::nombreAutomatico()
     v.d.show();
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(v.d.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/recursos.png")));
+
+    // A ticked schedule removed takes its number out of the resource: the
+    // list's Click runs on the row made current again.
+    v.texto("txtScheduleName")->setText(QStringLiteral("Sala 3"));
+    v.boton("btnScheduleAdd")->click();
+    QCOMPARE(m.Resource(0)->Resource->ScheduleIDs(), QList<int> { 2 });
+    agendas->setCurrentRow(0);
+    v.boton("btnScheduleRemove")->click();
+    QCOMPARE(filas(agendas), QStringList { QStringLiteral("Sala 3") });
+    QCOMPARE(m.Resource(0)->Resource->ScheduleIDs(), QList<int>());
+
+    // A new resource has no store, while the box still shows the one of the
+    // resource shown before: choosing that row gives it to the new one.
+    v.boton("btnResAdd")->click();
+    QCOMPARE(combo->currentIndex(), 0);
+    QVERIFY(!m.Resource(1)->Resource->DataProvider());
+    QVERIFY(!agendas->isEnabled());
+    emit combo->activated(0);
+    QCOMPARE(m.Resource(1)->Resource->DataProvider(), m.DataProvider(0));
+    QVERIFY(agendas->isEnabled());
 }
 
 // The configuration comes back from its file as it was saved.

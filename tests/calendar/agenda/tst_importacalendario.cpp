@@ -1,4 +1,5 @@
 #include "calendar/agenda/ImportaCalendario.h"
+#include "session/FormatoRegional.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -58,12 +59,14 @@ class TstImportaCalendario : public QObject
 private slots:
     void asunto_data();
     void asunto();
-    void ordenes_data() { prueba::motores_data(); }
+    void ordenes_data();
     void ordenes();
     void notas_data() { prueba::motores_data(); }
     void notas();
     void sinNotas_data() { prueba::motores_data(); }
     void sinNotas();
+    void notasIlegibles_data();
+    void notasIlegibles();
 };
 
 // The subject names the customer, the branch unless it is "0" and the
@@ -92,6 +95,18 @@ void TstImportaCalendario::asunto()
     QCOMPARE(AsuntoOrden(QStringLiteral("Gómez"), sucursal, comentarios), esperado);
 }
 
+void TstImportaCalendario::ordenes_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("fechaCorta");
+    for (const QString &motor : prueba::motores()) {
+        QTest::addRow("%s dia primero", qPrintable(motor)) << motor << "dd/MM/yyyy";
+        // A month-first short date, which the regional check keeps on the
+        // first twelve days of a month: the events stay on the orders' days.
+        QTest::addRow("%s mes primero", qPrintable(motor)) << motor << "M/d/yy";
+    }
+}
+
 // Orders from today on get one event each, under the login user rather than
 // the agenda on show, at 10:00 when planned without a time of day, as long as
 // the order plans (an hour when it plans no end); an order that has events
@@ -100,8 +115,12 @@ void TstImportaCalendario::asunto()
 void TstImportaCalendario::ordenes()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, fechaCorta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
+    const QString fechaCortaAntes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = fechaCortaAntes; });
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     s.Usuario = QStringLiteral("ana");
@@ -215,6 +234,55 @@ void TstImportaCalendario::sinNotas()
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("No hay datos para importar"));
     QVERIFY(eventos(s).isEmpty());
+}
+
+void TstImportaCalendario::notasIlegibles_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<int>("insertados");
+    QTest::addColumn<QString>("ultimoMensaje"); // after the error dialog
+    for (const QString &motor : prueba::motores()) {
+        QTest::addRow("%s abortar", qPrintable(motor)) << motor << int(vb::vbAbort) << 0 << "";
+        QTest::addRow("%s reintentar", qPrintable(motor))
+            << motor << int(vb::vbRetry) << 1 << "Proceso finalizado";
+        QTest::addRow("%s ignorar", qPrintable(motor))
+            << motor << int(vb::vbIgnore) << 0 << "No hay datos para importar";
+    }
+}
+
+// An old day agenda that cannot be read brings the error dialog: Retry reads
+// it again (here once it is back), Ignore goes on as without notes, Abort
+// leaves without another word.
+void TstImportaCalendario::notasIlegibles()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(int, insertados);
+    QFETCH(QString, ultimoMensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE) "
+                                      "VALUES (?, 'USR1', 'llamar')"),
+        { QDateTime(QDate(2025, 6, 2), QTime(9, 0)) }));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE MV_AGENDA RENAME TO MV_AGENDA_FUERA")));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(respuesta);
+    avisos.alMostrar = [&s, &avisos](const prueba::AvisosGuionados::Mostrado &) {
+        if (avisos.mostrados.size() == 1)
+            QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE MV_AGENDA_FUERA RENAME TO MV_AGENDA")));
+    };
+    const ResultadoImportacion r = ImportaNotasAnteriores(s);
+    QCOMPARE(r.insertados, insertados);
+    QCOMPARE(avisos.mostrados.size(), ultimoMensaje.isEmpty() ? 1 : 2);
+    QCOMPARE(avisos.mostrados.first().botones, int(vb::vbAbortRetryIgnore | vb::vbCritical));
+    QVERIFY(avisos.mostrados.first().titulo.contains(QLatin1String("MnuMigrar_Click")));
+    if (!ultimoMensaje.isEmpty())
+        QCOMPARE(avisos.mostrados.last().texto, ultimoMensaje);
+    QCOMPARE(eventos(s).size(), insertados);
 }
 
 QTEST_GUILESS_MAIN(TstImportaCalendario)

@@ -147,9 +147,19 @@ void TstAvisoYEtiquetas::modoEscritura()
     QCOMPARE(filasAgenda(s), antes + 1);
     QVERIFY(acepta(QStringLiteral("05/03/2026"), QStringLiteral("09:30"), true));
     QCOMPARE(filasAgenda(s), antes + 2);
+    // A message already there with an empty text counts as one; a Null one
+    // (a note of the day's row) does not.
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (MENSAJE, NOTASDELDIA, FECHA, "
+                                      "FECHAALARMA, NOMBREAGENDA) VALUES ('', NULL, ?, ?, 'ANA')"),
+        { QDateTime(QDate(2026, 3, 6), QTime(10, 0)),
+            QDateTime(QDate(2026, 3, 6), QTime(10, 0)) }));
+    QVERIFY(acepta(QStringLiteral("06/03/2026"), QStringLiteral("10:00"), true));
+    QCOMPARE(filasAgenda(s), antes + 3);
+    QVERIFY(acepta(QStringLiteral("06/03/2026"), QStringLiteral("10:00"), false));
+    QCOMPARE(filasAgenda(s), antes + 4);
 
     db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOTASDELDIA IS NOT NULL"));
+        QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOTASDELDIA IS NOT NULL ORDER BY FECHA"));
     QVERIFY(!rs.Eof());
     QCOMPARE(rs.Texto(QStringLiteral("NOTASDELDIA")), QStringLiteral("Vence la póliza de O'Brien"));
     QCOMPARE(rs.Fecha(QStringLiteral("FECHA")), QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
@@ -160,7 +170,7 @@ void TstAvisoYEtiquetas::modoEscritura()
     prueba::AvisosGuionados avisos;
     QVERIFY(!acepta(QStringLiteral("31/02/2026"), QStringLiteral("09:30"), false));
     QCOMPARE(avisos.mostrados.size(), 1);
-    QCOMPARE(filasAgenda(s), antes + 2);
+    QCOMPARE(filasAgenda(s), antes + 4);
 }
 
 // The label editor: Enter on the add row appends its text with the colour

@@ -122,6 +122,8 @@ private slots:
     void cuentasEspeciales();
     void mediosDePago_data() { prueba::motores_data(); }
     void mediosDePago();
+    void fechasComoTexto_data();
+    void fechasComoTexto();
 };
 
 // A receipt applying two invoices and a credit note, paid in cash, by an own
@@ -399,6 +401,59 @@ void tst_AuxiliarRecibos::mediosDePago()
     d = QStringLiteral("antes");
     QVERIFY(!ast::EsCuentaDebito(QString(), codigo, QString(), d));
     QCOMPARE((QStringList { codigo, d }), (QStringList { "NOEXISTE", "antes" }));
+}
+
+void tst_AuxiliarRecibos::fechasComoTexto_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("fechaCorta"); // none: before the regional check
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("vencimiento");
+    QTest::addColumn<QStringList>("textos");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s days", qPrintable(m))
+            << m << QString() << "2026-01-10 00:00:00" << "2026-04-15 00:00:00"
+            << QStringList { "10/01/2026", "15/04/2026" };
+        QTest::addRow("%s days with their time", qPrintable(m))
+            << m << QString() << "2026-01-10 09:30:00" << "2026-04-15 18:05:00"
+            << QStringList { "10/01/2026 09:30:00", "15/04/2026 18:05:00" };
+        QTest::addRow("%s short date d/M/yy", qPrintable(m))
+            << m << "d/M/yy" << "2026-01-10 00:00:00" << "2026-04-15 00:00:00"
+            << QStringList { "10/1/26", "15/4/26" };
+    }
+}
+
+// The applied voucher's date and the cheque's due date are the stored values
+// as text: the workstation's short date, with the time when it is not
+// midnight.
+void tst_AuxiliarRecibos::fechasComoTexto()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, fecha);
+    QFETCH(QString, vencimiento);
+    QFETCH(QStringList, textos);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(plan(g));
+    QVERIFY(factura(g, "FC", "000100000100A", qPrintable(fecha), 100));
+    QVERIFY(aplicacion(g, "CB", "000100000007X", "FC", "000100000100A", 100));
+    const QVariantList cheque { false, QStringLiteral("1"), QString(), QStringLiteral("007"),
+        vencimiento };
+    QVERIFY(asiento(g, { "VALORES", 100, QString(), cheque }));
+    const QString antes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::FormatoFechaSistema = fechaCorta;
+    QStringList formulas { QString() };
+    const bool hecho = IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
+        "CB", "0001", "00000007", "X", QString(), formulas, 1, -1);
+    ModGlobal::FormatoFechaSistema = antes;
+    QVERIFY(hecho);
+    const auto rs = g.AbrirRecordset(
+        QStringLiteral("SELECT COLUMNA1, COLUMNA7 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID"),
+        { Puesto });
+    QVERIFY(!rs.Eof());
+    QCOMPARE((QStringList { rs.Texto(0), rs.Texto(1) }), textos);
 }
 
 QTEST_MAIN(tst_AuxiliarRecibos)

@@ -281,6 +281,7 @@ void TstAnalisisTareas::grafico()
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(siembra(s));
+    ModGlobal::Regional().SimboloDecimal = decimal;
     ModGlobal::Regional().SimboloDecimalMoneda = decimal;
     QVector<EntradaGrafico> entradas
         = EntradasGrafico(LeeTareasFinalizadas(s, marzo()), Agrupacion(agrupacion));

@@ -858,6 +858,23 @@ void TestListaTareas::cargaTarea()
             QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
     }
     QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("01:30"));
+    // The hourly value as the conversion writes a stored number, in the
+    // workstation's decimal symbol; none stored leaves the box empty.
+    {
+        const QString antes = ModGlobal::Regional().SimboloDecimal;
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET VALORHORA_S_IVA = 1500.5 "
+                                          "WHERE DESCRIPCION = 't1'")));
+        QStringList valores;
+        for (const char *decimal : { ",", "." }) {
+            ModGlobal::Regional().SimboloDecimal = QLatin1String(decimal);
+            valores << LeeTarea(idDe("t1"), false).Campo(QStringLiteral("VALORHORA_S_IVA"));
+        }
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET VALORHORA_S_IVA = NULL "
+                                          "WHERE DESCRIPCION = 't1'")));
+        valores << LeeTarea(idDe("t1"), false).Campo(QStringLiteral("VALORHORA_S_IVA"));
+        ModGlobal::Regional().SimboloDecimal = antes;
+        QCOMPARE(valores, QStringList({ "1500,5", "1500.5", "" }));
+    }
     QCOMPARE(d.Campo(QStringLiteral("IdTarea")), QStringLiteral("5"));
     QCOMPARE(d.Campo(QStringLiteral("Descripcion")), QStringLiteral("t1"));
     QCOMPARE(d.Campo(QStringLiteral("CodigoEstado")), QStringLiteral("   2"));

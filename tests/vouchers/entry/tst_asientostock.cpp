@@ -236,7 +236,10 @@ void tst_AsientoStock::porTipoDeMovimiento()
     // A reason that matches no row refuses nothing: no entry, and why for the log.
     QCOMPARE(a.Mensaje.isEmpty(), mensaje.isEmpty());
     QVERIFY2(a.Mensaje.contains(mensaje), qPrintable(a.Mensaje));
-    QCOMPARE(avisos.mostrados.isEmpty(), estado != AsientoStock::Error);
+    // Inside the caller's transaction a refusal is not shown: the caller
+    // rolls back and tells.
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!a.Mostrado);
     QVERIFY(!motivo.contains(QLatin1Char('\'')));
     if (estado != AsientoStock::Hecho) {
         QVERIFY(a.Sentencias.isEmpty());
@@ -304,14 +307,27 @@ void tst_AsientoStock::costoDeMercaderia()
     }
     QCOMPARE(prueba::Ultimo(s, QStringLiteral("CMV"), 1), qlonglong(8));
 
-    // A sale reason without a cost account is told, and nothing is made.
+    // A sale reason without a cost account is told, and nothing is made:
+    // at once outside a transaction, by the caller after its rollback inside
+    // one.
+    const QString sinCuentaTexto = QStringLiteral(
+        "No se puede generar el asiento de Costo de mercaderia!.. no esta configurada la cuenta");
     Comprobante sinCuenta = { "FC", "0003", "00001235", "A" };
+    avisos.mostrados.clear();
+    const AsientoStock fuera = genera(c, sinCuenta, QStringLiteral("4"), 99, 0, fecha);
+    QCOMPARE(int(fuera.estado), int(AsientoStock::Error));
+    QVERIFY(fuera.Mostrado);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.last().texto, sinCuentaTexto);
+    QCOMPARE(avisos.mostrados.last().titulo, QStringLiteral("Aviso al Operador"));
+    QCOMPARE(avisos.mostrados.last().botones, int(vb::vbInformation));
+    avisos.mostrados.clear();
     numeracion::TransaccionNumeracion t(s);
     const AsientoStock a = genera(c, sinCuenta, QStringLiteral("4"), 99, 0, fecha);
     QCOMPARE(int(a.estado), int(AsientoStock::Error));
-    QCOMPARE(avisos.mostrados.last().texto,
-        QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta "
-                       "configurada la cuenta"));
+    QCOMPARE(a.Mensaje, sinCuentaTexto);
+    QVERIFY(!a.Mostrado);
+    QVERIFY(avisos.mostrados.isEmpty());
     QCOMPARE(sinCuenta.tc, QStringLiteral("FC"));
 }
 

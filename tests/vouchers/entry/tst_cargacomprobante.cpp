@@ -180,6 +180,7 @@ private slots:
     {
         ModGlobal::CantidadDecimales = QStringLiteral("2");
         ModGlobal::Rol = ModGlobal::RolPrograma::Otro;
+        ModGlobal::FormatoFechaSistema.clear();
     }
     void cleanupTestCase() { m_base.cierra(); }
     void cantidades_data();
@@ -643,18 +644,30 @@ void tst_CargaComprobante::tareas_data()
     QTest::addColumn<QString>("separador");
     QTest::addColumn<QString>("horas");
     QTest::addColumn<QString>("importe");
+    QTest::addColumn<QString>("fechaCorta"); // the short date the regional check settled
+    QTest::addColumn<QString>("inicio"); // column 8 of a start at 8:15
+    QTest::addColumn<QString>("entrega"); // column 20 of a delivery at midnight
     for (const QString &m : prueba::motores()) {
         const auto fila = [&m](const char *caso) {
             return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
         };
         *fila("ventas") << m << false << false << ":"
-                        << "01:30" << decimales("10");
+                        << "01:30" << decimales("10") << ""
+                        << "02/03/2026 08:15:00" << "09/03/2026";
         *fila("horas con punto") << m << false << false << "."
-                                 << "1.50" << decimales("10");
+                                 << "1.50" << decimales("10") << ""
+                                 << "02/03/2026 08:15:00" << "09/03/2026";
         *fila("a la cotización") << m << false << true << ":"
-                                 << "01:30" << decimales("35");
+                                 << "01:30" << decimales("35") << ""
+                                 << "02/03/2026 08:15:00" << "09/03/2026";
         *fila("compras") << m << true << false << ":"
-                         << "01:30" << decimales("10");
+                         << "01:30" << decimales("10") << "" << "" << "";
+        *fila("fecha corta d/M/yy") << m << false << false << ":"
+                                    << "01:30" << decimales("10") << "d/M/yy"
+                                    << "2/3/26 08:15:00" << "9/3/26";
+        *fila("fecha corta con el año primero") << m << false << false << ":"
+                                                << "01:30" << decimales("10") << "yyyy-MM-dd"
+                                                << "2026-03-02 08:15:00" << "2026-03-09";
     }
 }
 
@@ -669,7 +682,11 @@ void tst_CargaComprobante::tareas()
     QFETCH(QString, separador);
     QFETCH(QString, horas);
     QFETCH(QString, importe);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, inicio);
+    QFETCH(QString, entrega);
     REQUIERE_SEMBRADA(abre(motor), m_base);
+    ModGlobal::FormatoFechaSistema = fechaCorta;
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     claves(s, { QStringLiteral("SeparadorHora=") + separador });
     Guardado g;
@@ -690,12 +707,11 @@ void tst_CargaComprobante::tareas()
                          "DESCRIPCIONADICIONAL, IDTECNICO, PRIORIDAD, USUARIO, FECHAESTINICIO, "
                          "FHENTREGA) VALUES (")
         + QStringLiteral("?, ").repeated(v.size() + 11) + QStringLiteral("?)");
-    const QDateTime inicio(QDate(2026, 3, 2), QTime(8, 15));
-    const QDateTime entrega(QDate(2026, 3, 9), QTime(0, 0));
     QVERIFY(s.Ejecutar(tarea,
         QVariantList(v) << " T1 "
                         << " Cambio de aceite " << 90 << 10 << 8 << 15 << " más "
-                        << "TE1" << 2 << "Juan " << inicio << entrega));
+                        << "TE1" << 2 << "Juan " << QDateTime(QDate(2026, 3, 2), QTime(8, 15))
+                        << QDateTime(QDate(2026, 3, 9), QTime(0, 0))));
     QVERIFY(s.Ejecutar(tarea,
         QVariantList(v) << "T2"
                         << "Revisión" << 30 << 0 << 0 << 0 << ""
@@ -737,14 +753,13 @@ void tst_CargaComprobante::tareas()
         return;
     }
     QCOMPARE(t.TextMatrix(2, 7), QStringLiteral("más"));
-    QCOMPARE(t.TextMatrix(2, 8),
-        ModGlobal::FormateaFechaCorta(inicio.date(), ModGlobal::Regional().FechaCorta)
-            + QLatin1Char(' ') + QTime(8, 15).toString(ModGlobal::Regional().FormatoHora));
+    // Dates as the lists show a moment: the workstation's short date, the
+    // time only when it is not midnight.
+    QCOMPARE(t.TextMatrix(2, 8), inicio);
     QCOMPARE(t.TextMatrix(2, 10), QStringLiteral("TE1"));
     QCOMPARE(t.TextMatrix(2, 15), QStringLiteral("2"));
     QCOMPARE(t.TextMatrix(2, 16), QStringLiteral("Juan "));
-    QCOMPARE(t.TextMatrix(2, 20),
-        ModGlobal::FormateaFechaCorta(entrega.date(), ModGlobal::Regional().FechaCorta));
+    QCOMPARE(t.TextMatrix(2, 20), entrega);
     QCOMPARE(t.TextMatrix(3, 15), QStringLiteral("0"));
     QCOMPARE(t.TextMatrix(3, 20), QString());
 }

@@ -1,5 +1,6 @@
 #include "vouchers/entry/ClsCmnCptes.h"
 
+#include "session/FormatoRegional.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/entry/FixtureMotor.h"
 
@@ -28,7 +29,11 @@ class tst_Controles : public QObject
 
 private slots:
     void init() { ModGlobal::ReiniciaProceso(); }
-    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void cleanup()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::ReiniciaRegional();
+    }
     void lineasPorHoja_data();
     void lineasPorHoja();
     void cuentaItems_data();
@@ -38,6 +43,7 @@ private slots:
     void fraccion_data();
     void fraccion();
     void pintar();
+    void detalleEnLaBarra_data();
     void detalleEnLaBarra();
     void horasAMinutos_data();
     void horasAMinutos();
@@ -223,11 +229,30 @@ void tst_Controles::pintar()
         QCOMPARE(g.CellBackColor(3, col), 0xC0FFFFLL);
 }
 
+void tst_Controles::detalleEnLaBarra_data()
+{
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("disponible"); // column 31
+    QTest::addColumn<QString>("stock"); // the "Stock" panel
+    QTest::newRow("con decimales") << "." << "12.5" << "Stock: 12.5";
+    QTest::newRow("coma decimal") << "," << "12.5" << "Stock: 12,5";
+    QTest::newRow("miles sin separador") << "," << "12500" << "Stock: 12500";
+    QTest::newRow("entero grande") << "." << "1234567.25" << "Stock: 1234567.25";
+    QTest::newRow("sin stock") << "." << "" << "Stock: 0";
+}
+
 // The current line's code and description go into the status bar; the
-// article's stock into the panel keyed "Stock", when there is one.
+// article's stock into the panel keyed "Stock", when there is one, as a
+// plain number in the workstation's form.
 void tst_Controles::detalleEnLaBarra()
 {
-    ModeloGrilla g = grilla(97, { 0, 1, 31 }, { { " A1 ", " Tornillo ", "12.5" } });
+    QFETCH(QString, decimal);
+    QFETCH(QString, disponible);
+    QFETCH(QString, stock);
+    ModGlobal::Regional().SimboloDecimal = decimal;
+    ModGlobal::Regional().SimboloMiles = decimal == QLatin1String(",") ? QStringLiteral(".")
+                                                                       : QStringLiteral(",");
+    ModeloGrilla g = grilla(97, { 0, 1, 31 }, { { " A1 ", " Tornillo ", disponible } });
     g.Row = 1;
     const ClsCmnCptes c;
     BarraEstadoGrilla barra;
@@ -235,7 +260,7 @@ void tst_Controles::detalleEnLaBarra()
         barra.Panels.append({ QLatin1String(clave), QString() });
     c.MuestraDetalleArticulos(g, barra, 2);
     QCOMPARE(barra.Panels.at(1).Text, QStringLiteral("A1 - Tornillo"));
-    QCOMPARE(barra.Panels.at(4).Text, QStringLiteral("Stock: ") + QLocale().toString(12.5));
+    QCOMPARE(barra.Panels.at(4).Text, stock);
     c.MuestraDetalleTareas(g, barra);
     QCOMPARE(barra.Panels.at(3).Text, QStringLiteral("A1 - Tornillo"));
     c.MuestraDetalleOtrosConceptos(g, barra);

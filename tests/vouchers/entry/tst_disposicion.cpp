@@ -223,7 +223,8 @@ void tst_Disposicion::grillasAusentesYCreacion()
         const char *asientos;
         bool activo;
     } casos[] = { { "80", 80, "si", true }, { "79.5", 80, " SI", false }, { "78.5", 78, "NO", false },
-        { "abc", 100, "Si", true }, { "0", 100, "", false } };
+        { "abc", 100, "Si", true }, { "0", 100, "", false }, { "-5", 100, "SI", true },
+        { "40000", 40000, "no", false } };
     for (const auto &caso : casos) {
         prueba::PoneClaves({ QStringLiteral("LenDescripcion=") + QLatin1String(caso.largo),
             QStringLiteral("AsientosXStock=") + QLatin1String(caso.asientos),
@@ -250,6 +251,14 @@ void tst_Disposicion::grillasAusentesYCreacion()
         QStringLiteral("FC"), nullptr);
     QCOMPARE(g2.Rows(), 2);
     QVERIFY(g2.TextMatrix(1, 1).isEmpty());
+    // Grids given without their cell editors are still laid out whole.
+    ModeloGrilla g1, g3;
+    c.InicializaGrids(&g1, nullptr, &g3, nullptr, nullptr, nullptr, prueba::MedidorFijo(),
+        QStringLiteral("FC"), nullptr);
+    QCOMPARE(g1.Cols(), 24);
+    QCOMPARE(g1.TextMatrix(0, 23), QStringLiteral("AuxTasaIVA"));
+    QCOMPARE(g3.Cols(), 7);
+    QCOMPARE(g3.TextMatrix(0, 3), QStringLiteral("Cuenta"));
 }
 
 void tst_Disposicion::editores_data()

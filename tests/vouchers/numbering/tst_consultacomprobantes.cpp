@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/numbering/FixtureComprobantes.h"
@@ -167,7 +168,13 @@ private slots:
         ModGlobal::ReiniciaProceso();
         ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
     }
-    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void cleanup()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::FormatoFechaSistema.clear();
+        ModGlobal::ReiniciaRegional();
+        ModGlobal::CantidadDecimales = QStringLiteral(" ");
+    }
 
     void selectores_data();
     void selectores();
@@ -177,6 +184,8 @@ private slots:
     void iconos_data();
     void iconos();
     void celdas();
+    void textosDeCeldas_data();
+    void textosDeCeldas();
     void eleccion_data();
     void eleccion();
     void paginas_data() { prueba::motores_data(); }
@@ -341,8 +350,8 @@ void tst_ConsultaComprobantes::iconos()
     QCOMPARE(ArmaFila(tc, pendientes, fila(campos, valores), {}).imagen, imagen);
 }
 
-// The cells of the families: dates in the program's format, amounts
-// formatted, the supplier's name looked up.
+// The cells of the families: dates and amounts in their own text forms, the
+// supplier's name looked up.
 void tst_ConsultaComprobantes::celdas()
 {
     const Recordset ot = fila(
@@ -350,7 +359,7 @@ void tst_ConsultaComprobantes::celdas()
         { "2024-05-10 00:00:00", "2024-05-12 08:05:00", "000100000001X", 0, "Cliente", 1500.5 });
     const FilaConsulta f = ArmaFila(QStringLiteral("OT"), false, ot, {});
     QCOMPARE(f.celdas.mid(0, 5),
-        QStringList({ "12/05/2024 08:05", "000100000001X", "0", "Cliente", "" }));
+        QStringList({ "12/05/2024 08:05:00", "000100000001X", "0", "Cliente", "" }));
     QCOMPARE(f.ordenes.at(0), QStringLiteral("2024-05-12 08:05:00"));
     QVERIFY2(f.celdas.at(5).startsWith(QLatin1String("1500")), qPrintable(f.celdas.at(5)));
 
@@ -379,6 +388,58 @@ void tst_ConsultaComprobantes::celdas()
     QCOMPARE(o.celdas.at(1), QStringLiteral("P1 Proveedor"));
     QCOMPARE(o.celdas.at(2), QStringLiteral("000100000090X"));
     QCOMPARE(o.celdas.at(5), QStringLiteral("000100000005X"));
+}
+
+void tst_ConsultaComprobantes::textosDeCeldas_data()
+{
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QVariant>("fecha");
+    QTest::addColumn<QVariant>("importe");
+    QTest::addColumn<QString>("textoFecha");
+    QTest::addColumn<QString>("textoImporte");
+    QTest::newRow("segundos y decimales, dd/MM/yyyy")
+        << "dd/MM/yyyy"
+        << "," << QVariant("2024-05-12 08:05:30") << QVariant(1500.5) << "12/05/2024 08:05:30"
+        << "1500,5";
+    QTest::newRow("medianoche e importe entero, d/M/yy")
+        << "d/M/yy"
+        << "." << QVariant("2024-05-10 00:00:00") << QVariant(250) << "10/5/24"
+        << "250";
+    QTest::newRow("importe en texto, cuatro decimales")
+        << "d/M/yy"
+        << "." << QVariant(QDateTime(QDate(2024, 1, 3), QTime(17, 0, 1))) << QVariant("12.3400")
+        << "3/1/24 17:00:01"
+        << "12.34";
+    QTest::newRow("importe negativo")
+        << "dd/MM/yyyy"
+        << "," << QVariant("2024-05-10 00:00:00") << QVariant(-0.75) << "10/05/2024"
+        << "-0,75";
+}
+
+// A date cell is the value's own text form under the workstation's short
+// date, seconds included; an amount is the number as kept, without padding
+// to the configured decimals.
+void tst_ConsultaComprobantes::textosDeCeldas()
+{
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, decimal);
+    QFETCH(QVariant, fecha);
+    QFETCH(QVariant, importe);
+    QFETCH(QString, textoFecha);
+    QFETCH(QString, textoImporte);
+    ModGlobal::FormatoFechaSistema = fechaCorta;
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    ModGlobal::Regional().SimboloDecimal = decimal;
+    ModGlobal::CantidadDecimales = QStringLiteral("2");
+    for (const char *tc : { "OT", "PR", "FCC", "OC" }) {
+        const FilaConsulta f = ArmaFila(QLatin1String(tc), false,
+            fila({ "FECHA", "IDCOMPROBANTE", "CUENTA", "NOMBRE", "Importe" },
+                { fecha, "000100000001X", "C1", "Cliente", importe }),
+            {});
+        QCOMPARE(f.celdas.at(0), textoFecha);
+        QCOMPARE(f.celdas.at(QLatin1String(tc) == QLatin1String("OC") ? 3 : 5), textoImporte);
+    }
 }
 
 void tst_ConsultaComprobantes::eleccion_data()

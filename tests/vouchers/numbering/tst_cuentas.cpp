@@ -117,6 +117,7 @@ private slots:
         FrmMenus::EstableceFuncionEmergente({});
         FrmDetalleSaldoAnterior::EstableceImpresion({});
         ModGlobal::ReiniciaProceso();
+        ModGlobal::FormatoFechaSistema.clear();
     }
 
     void pendientesPorComprobanteYMoneda_data() { prueba::motores_data(); }
@@ -130,7 +131,7 @@ private slots:
     void errorAlCargarSeMuestra();
     void reimpresion_data();
     void reimpresion();
-    void chequesEnCartera_data() { prueba::motores_data(); }
+    void chequesEnCartera_data();
     void chequesEnCartera();
 };
 
@@ -372,11 +373,41 @@ void tst_Cuentas::reimpresion()
     }
 }
 
+void tst_Cuentas::chequesEnCartera_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QStringList>("importes");
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("vencimiento");
+    for (const QString &motor : prueba::motores()) {
+        QTest::addRow("%s, dd/MM/yyyy y coma", qPrintable(motor))
+            << motor << "dd/MM/yyyy"
+            << "," << QStringList { "1500,5", "200", "75,25" } << "01/06/2024"
+            << "14/06/2024 18:30:00";
+        QTest::addRow("%s, d/M/yy y punto", qPrintable(motor))
+            << motor << "d/M/yy"
+            << "." << QStringList { "1500.5", "200", "75.25" } << "1/6/24"
+            << "14/6/24 18:30:00";
+    }
+}
+
 // Cheques in portfolio of one account: overdue ones red (not those due
-// today), a bank without a name shows its code, amounts as stored.
+// today), a bank without a name shows its code, dates and amounts in their
+// own text forms (the workstation's short date, the time when there is one,
+// its decimal symbol, no padding).
 void tst_Cuentas::chequesEnCartera()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, decimal);
+    QFETCH(QStringList, importes);
+    QFETCH(QString, fecha);
+    QFETCH(QString, vencimiento);
+    ModGlobal::FormatoFechaSistema = fechaCorta;
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    ModGlobal::Regional().SimboloDecimal = decimal;
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
@@ -388,7 +419,7 @@ void tst_Cuentas::chequesEnCartera()
                                          "IdBanco, NroComprobanteBancario, Vencimiento, Importe) "
                                          "VALUES (?, ?, ?, ?, ?, ?)"),
             { QLatin1String(cuenta), QDate(2024, 6, 1).startOfDay(), QLatin1String(banco),
-                QLatin1String(numero), vence.startOfDay(), importe });
+                QLatin1String(numero), QDateTime(vence, QTime(18, 30)), importe });
     };
     QVERIFY(g.Ejecutar(QStringLiteral("INSERT INTO V_TA_BANCOS (IdBanco, Descripcion) VALUES "
                                       "('7', 'Banco Siete')")));
@@ -407,8 +438,9 @@ void tst_Cuentas::chequesEnCartera()
     QCOMPARE(l->headerItem()->text(3), QStringLiteral("Vencimiento"));
     QCOMPARE(columna(l, 1), QStringList({ "7 - Banco Siete", "7 - Banco Siete", "99 - " }));
     QCOMPARE(columna(l, 2), QStringList({ "12345", "12346", "555" }));
-    QCOMPARE(columna(l, 4), QStringList({ "1500.5", "200", "75.25" }));
-    QCOMPARE(columna(l, 0).at(0), QStringLiteral("01/06/2024"));
+    QCOMPARE(columna(l, 4), importes);
+    QCOMPARE(columna(l, 0).at(0), fecha);
+    QCOMPARE(columna(l, 3).at(0), vencimiento);
     QCOMPARE(l->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
     QVERIFY(l->topLevelItem(1)->foreground(0).color() != QColor(Qt::red));
     captura(*v, "FrmConsultaChequesEnCartera");

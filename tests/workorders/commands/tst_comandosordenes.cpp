@@ -1,6 +1,8 @@
 #include "workorders/lifecycle/FixtureCiclo.h"
 #include "workorders/requests/FixtureSolicitudes.h"
 
+#include "calendar/storage/SQLDataHelper.h"
+#include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/MenuExes.h"
@@ -256,22 +258,29 @@ void TstComandosOrdenes::cambiarFechas_data()
     QTest::addColumn<bool>("conEventos"); // two visits of the order beforehand
     QTest::addColumn<QDateTime>("inicio");
     QTest::addColumn<QDateTime>("evento"); // invalid: the order has none after
+    QTest::addColumn<bool>("serie"); // the order's visit is a weekly series instead
     const QDate dia(2026, 4, 20);
     const QDateTime a1430(dia, QTime(14, 30));
     for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *nombre) -> QTestData & {
             return QTest::newRow(qPrintable(m + QLatin1Char(':') + QLatin1String(nombre))) << m;
         };
-        fila("agendar si: se mueven") << "si" << "14:30" << true << a1430 << a1430;
-        fila("agendar NO: se mueven igual") << "NO" << "14:30" << true << a1430 << a1430;
-        fila("sin clave: se mueven igual") << "(falta)" << "14:30" << true << a1430 << a1430;
+        fila("agendar si: se mueven") << "si" << "14:30" << true << a1430 << a1430 << false;
+        fila("agendar NO: se mueven igual") << "NO" << "14:30" << true << a1430 << a1430 << false;
+        fila("sin clave: se mueven igual") << "(falta)" << "14:30" << true << a1430 << a1430
+                                           << false;
         fila("hora vacia: conservan su hora") << "SI" << "" << true << dia.startOfDay()
-                                              << QDateTime(dia, QTime(8, 30));
-        fila("sin eventos, agendar: uno nuevo") << "SI" << "14:30" << false << a1430 << a1430;
+                                              << QDateTime(dia, QTime(8, 30)) << false;
+        fila("sin eventos, agendar: uno nuevo") << "SI" << "14:30" << false << a1430 << a1430
+                                                << false;
         fila("sin eventos, hora vacia: a las 10") << "SI" << "" << false << dia.startOfDay()
-                                                  << QDateTime(dia, QTime(10, 0));
+                                                  << QDateTime(dia, QTime(10, 0)) << false;
         fila("sin eventos ni agendar: ninguno") << "NO" << "14:30" << false << a1430
-                                                << QDateTime();
+                                                << QDateTime() << false;
+        fila("serie, agendar: se mueve entera, ninguna nueva")
+            << "SI" << "14:30" << false << a1430 << a1430 << true;
+        fila("serie, hora vacia: conserva su hora")
+            << "SI" << "" << false << dia.startOfDay() << QDateTime(dia, QTime(8, 30)) << true;
     }
 }
 
@@ -283,6 +292,7 @@ void TstComandosOrdenes::cambiarFechas()
     QFETCH(bool, conEventos);
     QFETCH(QDateTime, inicio);
     QFETCH(QDateTime, evento);
+    QFETCH(bool, serie);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -301,6 +311,36 @@ void TstComandosOrdenes::cambiarFechas()
                            "IdComprobante, StartDateTime, EndDateTime) "
                            "VALUES ('viejo', 'Planta 2', 'Llevar filtros', ?, 'OT', ?, ?, ?)",
             { QString::fromLatin1(agenda), numero, antes, antes.addSecs(90 * 60) }));
+    }
+    // A weekly series of the order, on Thursdays at 08:30 for 90 minutes until
+    // 12/03, stored as the calendar stores one, with one occurrence moved.
+    int patronId = 0;
+    if (serie) {
+        tarvisol::calendar::CalendarRecurrencePattern p;
+        p.EventStartTime = QTime(8, 30);
+        p.EventDuration = 90;
+        p.PatternStartDate = antes.date();
+        p.Options.Type = tarvisol::calendar::RecurrenceType::Weekly;
+        p.Options.weekly.WeekInterval = 1;
+        p.Options.weekly.DayOfWeekMask = tarvisol::calendar::DayMask::ofDate(antes.date());
+        p.setEndMethod(tarvisol::calendar::PatternEnd::ByDate);
+        p.PatternEndDate = QDate(2026, 3, 12);
+        const auto lapso = tarvisol::calendar::SeriesSpan(p);
+        QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, NombreAgenda, TC, IdComprobante, "
+                           "StartDateTime, EndDateTime, RecurrenceState) "
+                           "VALUES ('visita semanal', 'ana', 'OT', ?, ?, ?, 1)",
+            { A, lapso.first, lapso.second }));
+        p.MasterEventID = int(prueba::Numero(s, "SELECT MAX(EventID) FROM CalendarEvents"));
+        QVERIFY(tarvisol::calendar::SQLDataHelper::PutRPatternToRS(s, p, &patronId));
+        QVERIFY(s.Ejecutar("UPDATE CalendarEvents SET RecurrencePatternID = ? WHERE EventID = ?",
+            { patronId, p.MasterEventID }));
+        const QDateTime movida(QDate(2026, 1, 22), QTime(8, 30));
+        QVERIFY(s.Ejecutar("INSERT INTO CalendarEvents (Subject, NombreAgenda, TC, IdComprobante, "
+                           "StartDateTime, EndDateTime, RecurrenceState, RecurrencePatternID, "
+                           "RExceptionStartTimeOrig, RExceptionEndTimeOrig) "
+                           "VALUES ('visita semanal', 'ana', 'OT', ?, ?, ?, 3, ?, ?, ?)",
+            { A, movida.addDays(1), movida.addDays(1).addSecs(90 * 60), patronId, movida,
+                movida.addSecs(90 * 60) }));
     }
 
     prueba::AvisosGuionados avisos;
@@ -332,7 +372,29 @@ void TstComandosOrdenes::cambiarFechas()
         QCOMPARE(e.Fecha("StartDateTime"), evento);
         QVERIFY(e.Fecha("EndDateTime") >= evento);
         QCOMPARE(e.Texto("TC"), QStringLiteral("OT"));
-        if (conEventos) {
+        if (serie) {
+            // The series starts on the new day, still weekly on Thursdays for
+            // 90 minutes, ending as many days later; its single occurrences
+            // belonged to the old dates.
+            QCOMPARE(e.Entero("RecurrenceState"), 1LL);
+            QCOMPARE(e.Entero("RecurrencePatternID"), qlonglong(patronId));
+            const auto p = tarvisol::calendar::SQLDataHelper::PatronDesdeFila(s.AbrirRecordset(
+                "SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?",
+                { patronId }));
+            QVERIFY(p);
+            QCOMPARE(p->PatternStartDate, evento.date());
+            QCOMPARE(p->EventStartTime, evento.time());
+            QCOMPARE(p->EventDuration, 90);
+            QCOMPARE(p->PatternEndDate, QDate(2026, 6, 15)); // 95 days later, as the start
+            QVERIFY(p->Options.Type == tarvisol::calendar::RecurrenceType::Weekly);
+            QCOMPARE(p->Options.weekly.DayOfWeekMask, int(tarvisol::calendar::DayMask::Thursday));
+            QCOMPARE(e.Fecha("EndDateTime"), tarvisol::calendar::SeriesSpan(*p).second);
+            QCOMPARE(e.Texto("Subject"), QStringLiteral("visita semanal"));
+            QCOMPARE(prueba::Numero(s,
+                         "SELECT COUNT(*) FROM CalendarEvents WHERE RecurrencePatternID = ?",
+                         { patronId }),
+                1LL);
+        } else if (conEventos) {
             QCOMPARE(e.Fecha("EndDateTime"), evento.addSecs(90 * 60));
             QCOMPARE(e.Texto("Subject"), QStringLiteral("viejo"));
             QCOMPARE(e.Texto("Location"), QStringLiteral("Planta 2"));

@@ -1,6 +1,7 @@
 #include "workorders/lifecycle/FixtureCiclo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -8,6 +9,7 @@
 #include "workorders/lifecycle/EstadosOT.h"
 #include "workorders/lifecycle/FrmStatusChange.h"
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
+#include "workorders/lifecycle/clsVerHistorialEstados.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,8 @@ private slots:
     void grilla();
     void historial_data() { prueba::motores_data(); }
     void historial();
+    void fechasDelHistorial_data();
+    void fechasDelHistorial();
 };
 
 void TstFrmStatusChange::init()
@@ -235,6 +239,21 @@ void TstFrmStatusChange::grilla()
     QCOMPARE(
         avisos.mostrados.first().texto, QStringLiteral("El estado informado es inexistente!!!"));
     QCOMPARE(codigo->text(), QStringLiteral("9"));
+
+    // An empty catalogue leaves the grid without rows; a click on it empties
+    // the code and the description.
+    QVERIFY(s.Ejecutar("DELETE FROM V_TA_STATUS"));
+    FrmStatusChange vacia;
+    vacia.pOT = A;
+    vacia.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vacia));
+    auto *grillaVacia = hijo<QTableWidget>(vacia, "MSFlexGrid1");
+    QCOMPARE(grillaVacia->rowCount(), 0);
+    hijo<QLineEdit>(vacia, "txtIdStatus")->setText(QStringLiteral("2"));
+    hijo<QLineEdit>(vacia, "txtDesc")->setText(QStringLiteral("INICIADO"));
+    QTest::mouseClick(grillaVacia->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(hijo<QLineEdit>(vacia, "txtIdStatus")->text().isEmpty());
+    QVERIFY(hijo<QLineEdit>(vacia, "txtDesc")->text().isEmpty());
 }
 
 // The history is a page with its style sheet in a folder of the window's
@@ -313,6 +332,52 @@ void TstFrmStatusChange::historial()
         QVERIFY(!vacia.contains("</TABLE>\r\n"));
     }
     QVERIFY(!QFileInfo::exists(carpeta));
+}
+
+// Each movement's moment as the lists show a stored date: the workstation's
+// short date, then its time unless it is midnight.
+void TstFrmStatusChange::fechasDelHistorial_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("formato"); // the short date the regional check settled
+    QTest::addColumn<QStringList>("celdas"); // newest first
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s dd/MM/yyyy", qPrintable(m))
+            << m << QStringLiteral("dd/MM/yyyy")
+            << QStringList { "<TD CLASS=TableRow2>03/03/2026</TD>",
+                   "<TD CLASS=TableRow2>02/03/2026 09:00:00</TD>" };
+        QTest::addRow("%s d/M/yy", qPrintable(m))
+            << m << QStringLiteral("d/M/yy")
+            << QStringList { "<TD CLASS=TableRow2>3/3/26</TD>",
+                   "<TD CLASS=TableRow2>2/3/26 09:00:00</TD>" };
+    }
+}
+
+void TstFrmStatusChange::fechasDelHistorial()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, formato);
+    QFETCH(QStringList, celdas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    QVERIFY(movimiento(s, 2, QString(), "   1", "alta", QString()));
+    QVERIFY(movimiento(s, 3, QString(), "   2", "a medianoche", QString()));
+    QVERIFY(s.Ejecutar("UPDATE V_MV_STATUS SET FECHAHORA = ? WHERE NROMOV = 3",
+        { QDateTime(QDate(2026, 3, 3), QTime(0, 0)) }));
+
+    const QString antes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::FormatoFechaSistema = formato;
+    const QStringList lineas = clsVerHistorialEstados::LineasHTML(
+        QStringLiteral("t"), QStringLiteral("OT"), A, QString());
+    ModGlobal::FormatoFechaSistema = antes;
+    QStringList fechas;
+    for (const QString &l : lineas) {
+        if (l.startsWith(QLatin1String("<TD CLASS=TableRow2>")))
+            fechas << l.left(l.indexOf(QLatin1String("</TD>")) + 5);
+    }
+    QCOMPARE(fechas, celdas);
 }
 
 QTEST_MAIN(TstFrmStatusChange)

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -11,6 +12,7 @@
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -107,7 +109,7 @@ private slots:
     void unaVencida();
     void fallaNoDejaNada_data() { prueba::motores_data(); }
     void fallaNoDejaNada();
-    void origenSinHoraAgendaALas10_data() { prueba::motores_data(); }
+    void origenSinHoraAgendaALas10_data();
     void origenSinHoraAgendaALas10();
     void dosPuestosALaVez_data() { prueba::motores_data(); }
     void dosPuestosALaVez();
@@ -349,9 +351,25 @@ void TstGeneracion::fallaNoDejaNada()
 }
 
 // An origin order without a time of day puts the calendar row at 10:00.
+void TstGeneracion::origenSinHoraAgendaALas10_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("fechaCorta");
+    for (const QString &motor : prueba::motores()) {
+        QTest::addRow("%s dia primero", qPrintable(motor)) << motor << "dd/MM/yyyy";
+        // A month-first short date, which the regional check keeps on the
+        // first twelve days of a month: the row stays on the repetition's day.
+        QTest::addRow("%s mes primero", qPrintable(motor)) << motor << "M/d/yy";
+    }
+}
+
 void TstGeneracion::origenSinHoraAgendaALas10()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, fechaCorta);
+    const QString fechaCortaAntes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = fechaCortaAntes; });
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     prueba::CierraSesionGlobal cierre;

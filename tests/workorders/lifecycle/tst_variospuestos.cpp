@@ -1,6 +1,7 @@
 #include "FixtureCiclo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -389,7 +390,7 @@ void TstVariosPuestos::notaSinEspera()
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().texto,
         QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:")
-            + tarvisol::ciclo::TextoFechaSistema(QDateTime(QDate(2026, 1, 20), QTime(0, 0))));
+            + ModGlobal::TextoFechaLista(QDateTime(QDate(2026, 1, 20), QTime(0, 0))));
     QCOMPARE(otroPuesto, QList<QStringList>({ { QStringLiteral("ok ") + otra } }));
     QCOMPARE(enTransaccion, QList<bool>({ false }));
     QCOMPARE(ABM_Varios::ObtenerEstadoActual(QStringLiteral("OT"), otra, QString(), 0),

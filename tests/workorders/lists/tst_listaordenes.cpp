@@ -7,6 +7,7 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -250,16 +252,21 @@ private slots:
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
+        // An order without a stored amount: its "Importe" is blank.
+        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+            "UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE IDCOMPROBANTE = '000100000003X'"));
         FiltroOrdenes f;
         f.estado = 2;
         f.ordenColumna = QStringLiteral("V_MV_CPTE.FECHAESTINICIO");
         ResultadoOrdenes r = LeeOrdenes(f);
         QCOMPARE(r.filas.size(), 5);
+        QCOMPARE(r.filas.at(2).clave, clave("000100000003X"));
+        QCOMPARE(r.filas.at(2).textos.at(ColImporte), QString(15, QLatin1Char(' ')));
         const FilaOrden &o = r.filas.at(0); // the earliest start: order 1
         QCOMPARE(o.clave, clave("000100000001X"));
         QCOMPARE(o.textos.at(ColOrden), QStringLiteral("000100000001X 0"));
         QCOMPARE(o.textos.at(ColDescMaquina), QStringLiteral("Compresor"));
-        QCOMPARE(o.textos.at(ColFechaInicio), QStringLiteral("10/03/2026"));
+        QCOMPARE(o.textos.at(ColFechaInicio), QStringLiteral("10/03/2026 08:00:00"));
         QCOMPARE(o.textos.at(ColResponsable), QStringLiteral("Ana"));
         QCOMPARE(o.textos.at(ColEstado), QStringLiteral("Pendiente"));
         QCOMPARE(o.textos.at(ColCodigoEstado), QStringLiteral("2 INICIADO"));
@@ -307,6 +314,66 @@ private slots:
         QVERIFY(fila.bold()); // branch 0001
         QVERIFY(serif.contains(QFontInfo(fila).family()));
         QCOMPARE(fila.pointSizeF(), 8.25);
+    }
+
+    void textosRegionales_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("formato"); // the short date the regional check settled
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("miles");
+        // "Fh.Carga", "Fh.Inicio", "Importe", "Importe PRC", the total, a total below 1
+        QTest::addColumn<QStringList>("esperados");
+        for (const QString &m : prueba::motores()) {
+            QTest::addRow("%s dd/MM/yyyy, coma decimal", qPrintable(m))
+                << m << QStringLiteral("dd/MM/yyyy") << QStringLiteral(",")
+                << QStringLiteral(".")
+                << QStringList { "09/03/2026", "10/03/2026 08:00:00", "1.234,50", "75,5",
+                       "2634,50", ",50" };
+            QTest::addRow("%s d/M/yy, punto decimal", qPrintable(m))
+                << m << QStringLiteral("d/M/yy") << QStringLiteral(".") << QStringLiteral(",")
+                << QStringList { "9/3/26", "10/3/26 08:00:00", "1,234.50", "75.5", "2634.50",
+                       ".50" };
+        }
+    }
+    // Dates and amounts in the workstation's own forms, as the other lists
+    // show theirs: the short date with the time when it is not midnight, the
+    // amounts with its symbols, a budget's amount as a plain number.
+    void textosRegionales()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, formato);
+        QFETCH(QString, decimal);
+        QFETCH(QString, miles);
+        QFETCH(QStringList, esperados);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET FECHA = '2026-03-09 00:00:00', IMPORTE = 1234.5 "
+                           "WHERE IDCOMPROBANTE = '000100000001X'"));
+        const ModGlobal::ConfiguracionRegional regional = ModGlobal::Regional();
+        const QString formatoAntes = ModGlobal::FormatoFechaSistema;
+        const auto vuelve = qScopeGuard([&] {
+            ModGlobal::Regional() = regional;
+            ModGlobal::FormatoFechaSistema = formatoAntes;
+        });
+        ModGlobal::FormatoFechaSistema = formato;
+        ModGlobal::Regional().SimboloDecimal = decimal;
+        ModGlobal::Regional().SimboloMiles = miles;
+        FiltroOrdenes f;
+        f.estado = 2;
+        f.ordenColumna = QStringLiteral("V_MV_CPTE.FECHAESTINICIO");
+        const ResultadoOrdenes r = LeeOrdenes(f);
+        QVERIFY(!r.error);
+        const FilaOrden &o = r.filas.at(0); // order 1, the earliest start
+        QCOMPARE(o.clave, clave("000100000001X"));
+        const QStringList textos { o.textos.at(ColFechaCarga), o.textos.at(ColFechaInicio),
+            o.textos.at(ColImporte).trimmed(), o.textos.at(ColImportePRC).trimmed(),
+            TextoTotal(r.total).mid(6).trimmed(), TextoTotal(0.5).mid(6).trimmed() };
+        QCOMPARE(textos, esperados);
+        QCOMPARE(o.textos.at(ColFechaFin), QString()); // none stored
+        QCOMPARE(TextoTotal(r.total).size(), 6 + 15);
     }
 
     void agrupadas_data() { prueba::motores_data(); }

@@ -97,6 +97,10 @@ void TstGeneracionSolicitud::escenarios_data()
         fila("sin tareas: finalizada sin orden")
             << QVariantList {} << "" << Generacion::SinOrdenes << "" << 0
             << "Se han generado 0 Ordenes de Trabajo.";
+        // An empty finished flag is a pending request.
+        fila("sin marca de finalizada: generada")
+            << QVariantList { 0 } << "finalizada nula" << Generacion::Generada << "000100000001X"
+            << 1 << exito + "000100000001X\n";
         fila("finalizada: rechazada") << QVariantList { 0 } << "finalizada"
                                       << Generacion::Rechazada << "" << 0
                                       << QString::fromLatin1(MensajeFinalizada);
@@ -123,7 +127,9 @@ void TstGeneracionSolicitud::escenarios()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
 
     prueba::Solicitud n;
-    n.finalizada = preparacion == QLatin1String("finalizada") ? 1 : 0;
+    n.finalizada = preparacion == QLatin1String("finalizada") ? QVariant(1)
+        : preparacion == QLatin1String("finalizada nula")      ? QVariant()
+                                                               : QVariant(0);
     n.anulada = preparacion == QLatin1String("anulada") ? 1 : 0;
     QVERIFY(prueba::CreaSolicitud(s, n));
     QVERIFY(prueba::CreaRenglones(s, NP));

@@ -1,6 +1,7 @@
 #include "FixtureSolicitudes.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "workorders/requests/ListaSolicitudes.h"
@@ -82,6 +83,8 @@ private slots:
     void filtros();
     void filas_data() { prueba::motores_data(); }
     void filas();
+    void fechas_data();
+    void fechas();
     void cargaFallida_data();
     void cargaFallida();
     void estado_data();
@@ -187,7 +190,7 @@ void TstListaSolicitudes::filas()
     QCOMPARE(facturada->text(6), QStringLiteral("Rosa"));
     QCOMPARE(facturada->text(1), QStringLiteral("Cambio de filtros"));
     QCOMPARE(facturada->text(2), QStringLiteral("Talleres Sur"));
-    QCOMPARE(facturada->text(4), QStringLiteral("11/03/2026"));
+    QCOMPARE(facturada->text(4), QStringLiteral("11/03/2026 08:00:00"));
     QCOMPARE(facturada->text(8), QStringLiteral("EF 789"));
     QCOMPARE(lista.topLevelItem(0)->text(7), QStringLiteral("Finalizada"));
     QCOMPARE(lista.topLevelItem(3)->text(7), QStringLiteral("Pendiente"));
@@ -202,6 +205,52 @@ void TstListaSolicitudes::filas()
     const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
     QDir().mkpath(dir);
     QVERIFY(formulario.grab().save(dir + QStringLiteral("/LvwNP-") + motor + QStringLiteral(".png")));
+}
+
+// The three date columns show a stored date as the work-order and task lists
+// do: the workstation's short date, with the time when it is not midnight.
+void TstListaSolicitudes::fechas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("formato"); // the short date the regional check settled
+    QTest::addColumn<QStringList>("esperadas"); // "Fh.Carga", "Fh.Inicio", "Fh. Fin"
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s dd/MM/yyyy", qPrintable(m))
+            << m << QStringLiteral("dd/MM/yyyy")
+            << QStringList { "09/03/2026", "12/03/2026 08:05:30", "" };
+        QTest::addRow("%s d/M/yy", qPrintable(m))
+            << m << QStringLiteral("d/M/yy") << QStringList { "9/3/26", "12/3/26 08:05:30", "" };
+    }
+}
+
+void TstListaSolicitudes::fechas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, formato);
+    QFETCH(QStringList, esperadas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::Solicitud n;
+    n.numero = QStringLiteral("000100000001X");
+    n.inicio = QDateTime(QDate(2026, 3, 12), QTime(8, 5, 30));
+    QVERIFY(prueba::CreaSolicitud(s, n));
+    // Loaded at midnight, no end.
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET FECHA = ?, FECHAESTFIN = NULL",
+        { QDateTime(QDate(2026, 3, 9), QTime(0, 0)) }));
+
+    const QString antes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::FormatoFechaSistema = formato;
+    QWidget formulario;
+    formulario.setObjectName(QStringLiteral("frmMain"));
+    QTreeWidget lista(&formulario);
+    FiltroSolicitudes f;
+    f.estado = 3;
+    const int n1 = CargarNP(&formulario, &lista, f, s);
+    ModGlobal::FormatoFechaSistema = antes;
+    QCOMPARE(n1, 1);
+    const QTreeWidgetItem *item = lista.topLevelItem(0);
+    QCOMPARE((QStringList { item->text(3), item->text(4), item->text(5) }), esperadas);
 }
 
 // The state of a request: invoiced wins over finished.

@@ -235,8 +235,6 @@ void LoteyPosicion::BlanquearCeldas()
 
 void LoteyPosicion::ProponerAutomaticamente()
 {
-    if (MSFlexGrid1.Col != 4)
-        return;
     for (int f = 1; f < MSFlexGrid1.Rows(); ++f)
         MSFlexGrid1.setTextMatrix(f, 4, QStringLiteral("0"));
     proponeCantidades();

@@ -53,7 +53,9 @@ public:
     // Where Enter leaves the current cell; true when the focus goes on to OK.
     bool MueveTrasEnter();
 
-    // The toolbar's three buttons (only on the quantity column).
+    // The toolbar's three buttons: the first two act on the quantity column
+    // only; the proposal, from any cell, replaces every quantity and leaves
+    // the last row's quantity current.
     void LlenarDemasCeldas();
     void BlanquearCeldas();
     void ProponerAutomaticamente();
