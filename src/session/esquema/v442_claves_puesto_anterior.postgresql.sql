@@ -13,13 +13,14 @@ BEGIN
 EXCEPTION WHEN lock_not_available THEN
     SELECT string_agg(CASE WHEN l.pid IS NOT NULL
                            THEN format(''la sesión %s (login %s)'', l.pid, a.usename)
-                           ELSE format(''la transacción preparada %s (login %s)'',
-                               quote_literal(regexp_replace(p.gid, ''[[:cntrl:]]'', ''?'', ''g'')),
-                               p.owner) END, '', '') INTO v_quien
+                           ELSE COALESCE((SELECT format(''la transacción preparada %s (login %s)'',
+                                   quote_literal(regexp_replace(p.gid, ''[[:cntrl:]]'', ''?'', ''g'')),
+                                   p.owner)
+                               FROM pg_locks t JOIN pg_prepared_xacts p ON p.transaction = t.transactionid
+                               WHERE t.pid IS NULL AND t.locktype = ''transactionid''
+                                 AND t.virtualtransaction = l.virtualtransaction LIMIT 1),
+                               ''una transacción preparada'') END, '', '') INTO v_quien
     FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid
-    LEFT JOIN pg_locks t ON l.pid IS NULL AND t.pid IS NULL AND t.locktype = ''transactionid''
-        AND t.virtualtransaction = l.virtualtransaction
-    LEFT JOIN pg_prepared_xacts p ON p.transaction = t.transactionid
     WHERE l.locktype = ''advisory'' AND l.granted AND l.classid = 7420515
       AND l.objid = p_id AND l.objsubid = 2
       AND l.database = (SELECT d.oid FROM pg_database d WHERE d.datname = current_database());
