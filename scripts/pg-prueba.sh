@@ -39,6 +39,9 @@ start)
         -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
         || no_arranca "pg-prueba: no se pudo preparar la carpeta del servidor PostgreSQL de prueba ($dir/data)" "$dir/initdb.log"
     rapido="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    # Prepared transactions are allowed, as a server that takes part in
+    # distributed transactions allows them: the tests of the login check
+    # hold a user's turn in one.
     [ "${TARVISOL_PG_DURABLE:-0}" = 1 ] && rapido=""
     # Another program may take the port between the check and the start:
     # the server is then started again on another one.
@@ -46,7 +49,7 @@ start)
         puerto=$(puerto_libre 54000) || no_arranca "pg-prueba: no hay un puerto libre entre 54000 y 54999" ""
         rm -f "$dir/server.log"
         if ejecutar "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t "$espera_servidor" \
-            -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' $rapido -c max_connections=200 -c log_statement=ddl" \
+            -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' $rapido -c max_connections=200 -c max_prepared_transactions=20 -c log_statement=ddl" \
             start >"$dir/pg_ctl.log" 2>&1; then
             break
         fi

@@ -22,9 +22,11 @@
 #       logins: CONNECT is taken from PUBLIC and given to its group and to
 #       PROPIETARIO, the program's login that owns the tables. In each BASE
 #       and in the statistics database only PROPIETARIO may create objects in
-#       the schema public; the script stops, naming them, where a database
-#       already holds there objects that neither PROPIETARIO nor an extension
-#       owns. Everything is checked before anything is changed.
+#       the schema public, which is done before the rest is looked at; then
+#       the script stops, naming them, where a database already holds there
+#       objects that PROPIETARIO does not own (nor an extension of his or of
+#       a superuser's). Everything else is checked before anything else is
+#       changed.
 #   scripts/roles-postgres.sh estadistica
 #       Gives the statistics login a new password and prints its INI line.
 #   scripts/roles-postgres.sh usuario NOMBRE [BASE]
@@ -58,6 +60,11 @@ identificador() {
 bytes() { printf '%s' "$1" | LC_ALL=C wc -c; }
 # Names and values reach the server as psql variables (:"x" an identifier,
 # :'x' a text, each quoted by psql), never pasted into the statement.
+# Every session of the script resolves the functions, operators and types
+# its statements name in pg_catalog alone (its temporary schema after it,
+# for tables and types only): nothing another login made in a schema runs
+# with the administrator's rights.
+export PGOPTIONS="${PGOPTIONS:+$PGOPTIONS }-c search_path=pg_catalog,pg_temp"
 sql() { psql -X -q -v ON_ERROR_STOP=1 -d "${PGDATABASE:-postgres}" "$@"; }
 sql_en() { local b="$1"; shift; psql -X -q -v ON_ERROR_STOP=1 -d "$b" "$@"; }
 # The roles this script makes carry no password, but stay out of the server's
@@ -97,62 +104,79 @@ WHERE r.oid = a.grantee AND r.rolname = :'g' AND a.privilege_type = 'CONNECT'
 SQL
 }
 # What database BASE holds, where the program's statements look for their
-# functions, operators, types and tables (the schema public, the search path
-# and the schemas named after a role, the "$user" of its sessions), that
-# neither PROPIETARIO, the database's owner, nor an extension owns: a login
-# may have made it while public was open to every login, and it would run
-# with the rights of whoever's session picks it. One line each, as the
-# program names them when it refuses to start.
+# functions, operators, types and tables (the schema public and the schemas
+# named after a role, the "$user" of its sessions), that neither
+# PROPIETARIO nor the database's owner owns: a login may have made it while
+# public was open to every login, and it would run with the rights of
+# whoever's session picks it. An extension there that neither they nor a
+# superuser own is named too; the members of one of theirs (or of a
+# superuser's) are left out, and so are those of another login's extension
+# that its script made (a superuser's). One line each, as the program names
+# them when it refuses to start. It runs, as every statement of the script,
+# with its functions and operators resolved in pg_catalog alone (PGOPTIONS
+# above): it never calls what it looks for.
 objetos_ajenos() {
     sql_en "$1" -tA -v p="$2" <<'SQL'
-WITH d AS (SELECT b.datdba AS base, COALESCE((SELECT c.relowner FROM pg_class c
-      JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'
-      AND c.relname = 'ta_configuracion'), b.datdba) AS tablas
-    FROM pg_database b WHERE b.datname = current_database()),
+WITH d AS (SELECT b.datdba AS base FROM pg_database b WHERE b.datname = current_database()),
+f AS (SELECT d.base AS oid FROM d UNION SELECT r.oid FROM pg_roles r
+    WHERE r.rolsuper OR r.rolname = CAST(:'p' AS name)),
 e AS (SELECT n.oid, n.nspname, n.nspowner FROM pg_namespace n
     WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%'
-      AND (n.nspname = 'public' OR n.nspname = ANY (current_schemas(false))
-        OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = n.nspname))),
-o AS (SELECT 'pg_namespace'::regclass AS clase, e.oid, 'esquema' AS tipo,
-      quote_ident(e.nspname) AS nombre, e.nspowner AS dueno, e.nspname AS esquema
+      AND (n.nspname = 'public' OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = n.nspname))),
+o AS (SELECT CAST('pg_namespace' AS regclass) AS clase, e.oid, 'esquema' AS tipo,
+      quote_ident(CAST(e.nspname AS text)) AS nombre, e.nspowner AS dueno, e.nspname AS esquema
     FROM e WHERE e.nspname <> 'public'
-  UNION ALL SELECT 'pg_class'::regclass, c.oid, CASE c.relkind WHEN 'v' THEN 'vista'
+  UNION ALL SELECT CAST('pg_extension' AS regclass), x.oid, 'extensión',
+      quote_ident(CAST(x.extname AS text)), x.extowner, e.nspname
+    FROM pg_extension x JOIN e ON e.oid = x.extnamespace
+    WHERE x.extowner NOT IN (SELECT f.oid FROM f)
+  UNION ALL SELECT CAST('pg_class' AS regclass), c.oid, CASE c.relkind WHEN 'v' THEN 'vista'
       WHEN 'm' THEN 'vista materializada' WHEN 'S' THEN 'secuencia'
       WHEN 'f' THEN 'tabla foránea' ELSE 'tabla' END,
-      quote_ident(e.nspname) || '.' || quote_ident(c.relname), c.relowner, e.nspname
+      quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(c.relname AS text)),
+      c.relowner, e.nspname
     FROM pg_class c JOIN e ON e.oid = c.relnamespace
     WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')
-  UNION ALL SELECT 'pg_proc'::regclass, p.oid, CASE p.prokind WHEN 'p' THEN 'procedimiento'
+  UNION ALL SELECT CAST('pg_proc' AS regclass), p.oid, CASE p.prokind WHEN 'p' THEN 'procedimiento'
       WHEN 'a' THEN 'función de agregado' ELSE 'función' END,
-      quote_ident(e.nspname) || '.' || quote_ident(p.proname) || '('
+      quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(p.proname AS text)) || '('
         || pg_get_function_identity_arguments(p.oid) || ')', p.proowner, e.nspname
     FROM pg_proc p JOIN e ON e.oid = p.pronamespace
-  UNION ALL SELECT 'pg_operator'::regclass, p.oid, 'operador',
-      quote_ident(e.nspname) || '.' || p.oprname || '(' || CASE WHEN p.oprleft = 0
-        THEN 'NONE' ELSE format_type(p.oprleft, NULL) END || ', '
+  UNION ALL SELECT CAST('pg_operator' AS regclass), p.oid, 'operador',
+      quote_ident(CAST(e.nspname AS text)) || '.' || CAST(p.oprname AS text) || '('
+        || CASE WHEN p.oprleft = 0 THEN 'NONE' ELSE format_type(p.oprleft, NULL) END || ', '
         || format_type(p.oprright, NULL) || ')', p.oprowner, e.nspname
     FROM pg_operator p JOIN e ON e.oid = p.oprnamespace
-  UNION ALL SELECT 'pg_type'::regclass, t.oid, 'tipo',
-      quote_ident(e.nspname) || '.' || quote_ident(t.typname), t.typowner, e.nspname
+  UNION ALL SELECT CAST('pg_type' AS regclass), t.oid, 'tipo',
+      quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(t.typname AS text)),
+      t.typowner, e.nspname
     FROM pg_type t JOIN e ON e.oid = t.typnamespace WHERE NOT EXISTS (SELECT 1 FROM pg_depend i
-      WHERE i.classid = 'pg_type'::regclass AND i.objid = t.oid AND i.deptype = 'i')
-  UNION ALL SELECT 'pg_conversion'::regclass, v.oid, 'conversión',
-      quote_ident(e.nspname) || '.' || quote_ident(v.conname), v.conowner, e.nspname
+      WHERE i.classid = CAST(CAST('pg_type' AS regclass) AS oid) AND i.objid = t.oid
+        AND i.deptype = 'i')
+  UNION ALL SELECT CAST('pg_conversion' AS regclass), v.oid, 'conversión',
+      quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(v.conname AS text)),
+      v.conowner, e.nspname
     FROM pg_conversion v JOIN e ON e.oid = v.connamespace
-  UNION ALL SELECT 'pg_collation'::regclass, l.oid, 'intercalación',
-      quote_ident(e.nspname) || '.' || quote_ident(l.collname), l.collowner, e.nspname
+  UNION ALL SELECT CAST('pg_collation' AS regclass), l.oid, 'intercalación',
+      quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(l.collname AS text)),
+      l.collowner, e.nspname
     FROM pg_collation l JOIN e ON e.oid = l.collnamespace
-  UNION ALL SELECT 'pg_ts_config'::regclass, f.oid, 'configuración de búsqueda de texto',
-      quote_ident(e.nspname) || '.' || quote_ident(f.cfgname), f.cfgowner, e.nspname
-    FROM pg_ts_config f JOIN e ON e.oid = f.cfgnamespace
-  UNION ALL SELECT 'pg_ts_dict'::regclass, y.oid, 'diccionario de búsqueda de texto',
-      quote_ident(e.nspname) || '.' || quote_ident(y.dictname), y.dictowner, e.nspname
+  UNION ALL SELECT CAST('pg_ts_config' AS regclass), g.oid, 'configuración de búsqueda de texto',
+      quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(g.cfgname AS text)),
+      g.cfgowner, e.nspname
+    FROM pg_ts_config g JOIN e ON e.oid = g.cfgnamespace
+  UNION ALL SELECT CAST('pg_ts_dict' AS regclass), y.oid, 'diccionario de búsqueda de texto',
+      quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(y.dictname AS text)),
+      y.dictowner, e.nspname
     FROM pg_ts_dict y JOIN e ON e.oid = y.dictnamespace)
 SELECT o.tipo || ' ' || o.nombre || ' (de ' || pg_get_userbyid(o.dueno) || ')'
-FROM o, d WHERE o.dueno NOT IN (d.base, d.tablas) AND pg_get_userbyid(o.dueno) <> :'p'
+FROM o WHERE o.dueno NOT IN (SELECT d.base FROM d UNION SELECT r.oid FROM pg_roles r
+    WHERE r.rolname = CAST(:'p' AS name))
   AND NOT (o.esquema <> 'public' AND o.esquema = pg_get_userbyid(o.dueno))
-  AND NOT EXISTS (SELECT 1 FROM pg_depend x WHERE x.classid = o.clase AND x.objid = o.oid
-    AND x.deptype = 'e')
+  AND NOT EXISTS (SELECT 1 FROM pg_depend x JOIN pg_extension x2 ON x2.oid = x.refobjid
+    WHERE x.classid = CAST(o.clase AS oid) AND x.objid = o.oid
+      AND x.refclassid = CAST(CAST('pg_extension' AS regclass) AS oid) AND x.deptype = 'e'
+      AND (x2.extowner IN (SELECT f.oid FROM f) OR o.dueno IN (SELECT f.oid FROM f)))
 ORDER BY 1;
 SQL
 }
@@ -292,24 +316,39 @@ instala)
                 "no se cambió nada. Cada empresa necesita un grupo propio; consulte docs/postgresql.md"
         fi
     done
+    # What the statistics login's password is, before anything is changed.
+    estado=""
+    if existe_rol "$estadistica"; then
+        estado=$(estado_clave_estadistica)
+        case "$estado" in
+        ninguna | fabrica | propia) ;;
+        *)
+            falla "no se pudo comprobar si el login $estadistica conserva la clave de fábrica" \
+                "(${estado#no se sabe: }). No se cambió nada; dele una clave nueva con \"$0 estadistica\"." ;;
+        esac
+    fi
     # Closing the schema public leaves what was made there while it was
-    # open: the administrator looks at it first (docs/postgresql.md).
+    # open: the administrator looks at it (docs/postgresql.md). It is closed
+    # first, so that nothing is made there once it was looked at.
     ajenos=""
     for base in "$@" "$base_estadistica"; do
         [ "$base" != "$base_estadistica" ] || existe_base "$base" || continue
+        cierra_esquema_publico "$base" "$propietario" \
+            || falla "no se pudo cerrar el esquema public de la base \"$base\""
         lista=$(objetos_ajenos "$base" "$propietario") \
-            || falla "no se pudo revisar el esquema public de la base \"$base\"; no se cambió nada"
+            || falla "no se pudo revisar el esquema public de la base \"$base\"; no se cambió" \
+                "nada más que cerrarlo a los demás logins"
         [ -z "$lista" ] || ajenos+="La base \"$base\":"$'\n'"$(sed 's/^/  /' <<<"$lista")"$'\n'
     done
-    [ -z "$ajenos" ] || falla "hay objetos que no son de $propietario ni de una extensión donde" \
-        "el programa busca los suyos (un login pudo crearlos mientras el esquema public estaba" \
-        "abierto a todos, y el programa los ejecutaría con los derechos de quien lo usa):" \
-        $'\n'"$ajenos""No se cambió nada: revíselos y bórrelos (docs/postgresql.md)" \
-        "y vuelva a ejecutar instala."
-    if ! existe_rol "$estadistica"; then
+    [ -z "$ajenos" ] || falla "hay objetos que no son de $propietario ni de una extensión suya" \
+        "o de un superusuario donde el programa busca los suyos (un login pudo crearlos" \
+        "mientras el esquema public estaba abierto a todos, y el programa los ejecutaría con" \
+        "los derechos de quien lo usa):"$'\n'"$ajenos""Solo se quitó a los demás logins el" \
+        "permiso de crear objetos en el esquema public de cada base; no se cambió nada más." \
+        "Revíselos y bórrelos (docs/postgresql.md) y vuelva a ejecutar instala."
+    if [ -z "$estado" ]; then
         nueva_clave_estadistica
     else
-        estado=$(estado_clave_estadistica)
         case "$estado" in
         ninguna)
             echo "El login de estadísticas $estadistica no tenía clave."
@@ -320,9 +359,6 @@ instala)
         propia)
             echo "El login de estadísticas $estadistica ya tiene una clave propia: se conserva" \
                 "(\"$0 estadistica\" le da otra)." ;;
-        *)
-            falla "no se pudo comprobar si el login $estadistica conserva la clave de fábrica" \
-                "(${estado#no se sabe: }). No se cambió nada; dele una clave nueva con \"$0 estadistica\"." ;;
         esac
     fi
     if existe_base "$base_estadistica"; then
@@ -349,7 +385,6 @@ SQL
 REVOKE CONNECT, TEMPORARY ON DATABASE :"b" FROM PUBLIC;
 GRANT CONNECT, TEMPORARY ON DATABASE :"b" TO :"g", :"p";
 SQL
-        cierra_esquema_publico "$base" "$propietario"
         echo "La base \"$base\" solo la conectan $propietario y el grupo $grupo; solo $propietario crea objetos en su esquema public."
     done
     ;;
@@ -397,7 +432,7 @@ agrega)
     echo "Login $nombre agregado al grupo $grupo."
     ;;
 *)
-    sed -n '2,43p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,45p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -126,6 +126,20 @@ bool esquemaCompleto(db::ClsBaseDatos &s)
     return completo;
 }
 
+// A session of the statistics database before any other of its statements:
+// the owner's login closes its schema public to the other logins, and the
+// session looks at what another login left where its statements look (both
+// with their functions resolved in pg_catalog alone). False when something
+// is there: the session is then closed, unused.
+bool sinObjetosAjenos(db::ClsBaseDatos &s)
+{
+    CierraEsquemaPublico(s);
+    if (ObjetosAjenos(s).isEmpty())
+        return true;
+    s.Desconectar();
+    return false;
+}
+
 // The keys of the statistics configuration that the statistics login writes
 // itself (the time-out, the monitor's synchronisation switch); the others,
 // the backup's destinations among them, only the program's users change.
@@ -189,6 +203,12 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
     if (!propietario.Conectar(false, 3, QString(), true, false))
         return;
     const bool esquemaCerrado = CierraEsquemaPublico(propietario);
+    // Nothing is granted where another login left something (the
+    // statistics session tells the user what).
+    if (!ObjetosAjenos(propietario).isEmpty()) {
+        propietario.Desconectar();
+        return;
+    }
     // Without its tables (a first start cut short) the rights wait for them.
     if (!esquemaCompleto(propietario)) {
         propietario.Desconectar();
@@ -321,7 +341,7 @@ void completaEsquema(const QString &nombre, const QString &login)
     db::ClsBaseDatos &principal = BaseDatos();
     db::ClsBaseDatos propietario;
     configura(propietario, nombre, principal.Usuario, principal.Clave);
-    if (!propietario.Conectar(false, 3, QString(), true, false))
+    if (!propietario.Conectar(false, 3, QString(), true, false) || !sinObjetosAjenos(propietario))
         return;
     aplicaEsquema(propietario, esquema);
     propietario.Desconectar();
@@ -340,29 +360,33 @@ bool leeTiempoEspera(const QString &valor, qint16 &segundos)
     return true;
 }
 
-// What the open statistics session finds in its database: what another
-// login left where its statements look (then the session is not used, and
-// the user is told what it is), and at the owner's start whether the schema
-// is still closed and the group still has its table (else the owner's pass
-// runs again).
-void revisaEstadistica(const QString &nombre, const QString &login)
+// What another login left where the open statistics session's statements
+// look: the session is then closed unused, and the user is told what it is.
+void revisaAjenos(const QString &nombre)
 {
     db::ClsBaseDatos &estadistica = BaseEstadistica();
     const QStringList ajenos = ObjetosAjenos(estadistica);
-    if (!ajenos.isEmpty()) {
-        estadistica.Desconectar();
-        const QString texto = QStringLiteral("La base de estadísticas \"") + nombre
-            + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni de una "
-                             "extensión donde las sentencias del programa buscan los suyos: ")
-            + ajenos.join(QStringLiteral("; "))
-            + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public estaba "
-                             "abierto a todos, y el programa los ejecutaría con los derechos de "
-                             "quien lo usa: sigue sin estadísticas. Pida al administrador del "
-                             "servidor que los revise y los borre (docs/postgresql.md).");
-        AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
-        MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+    if (ajenos.isEmpty())
         return;
-    }
+    estadistica.Desconectar();
+    const QString texto = QStringLiteral("La base de estadísticas \"") + nombre
+        + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni de una "
+                         "extensión donde las sentencias del programa buscan los suyos: ")
+        + ajenos.join(QStringLiteral("; "))
+        + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public estaba "
+                         "abierto a todos, y el programa los ejecutaría con los derechos de "
+                         "quien lo usa: sigue sin estadísticas. Pida al administrador del "
+                         "servidor que los revise y los borre (docs/postgresql.md).");
+    AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
+    MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+}
+
+// At the owner's start, whether the statistics database's schema is still
+// closed and the group still has its table (else the owner's pass runs
+// again).
+void revisaEstadistica(const QString &nombre, const QString &login)
+{
+    db::ClsBaseDatos &estadistica = BaseEstadistica();
     db::ClsBaseDatos &principal = BaseDatos();
     const db::Recordset duena = principal.AbrirRecordset(
         QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? "
@@ -386,6 +410,10 @@ void revisaEstadistica(const QString &nombre, const QString &login)
 void terminaEstadistica(const QString &nombre, const QString &login)
 {
     db::ClsBaseDatos &estadistica = BaseEstadistica();
+    // Before any other statement of the session (it closes the session
+    // when something is there).
+    if (estadistica.Conectado() && esPostgres())
+        revisaAjenos(nombre);
     // A database left without its tables (a first start cut short) is
     // finished now instead of failing on every start.
     if (estadistica.Conectado() && !esquemaCompleto(estadistica)) {
@@ -564,7 +592,7 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
     db::ClsBaseDatos &estadistica = BaseEstadistica();
     estadistica.Desconectar();
     configura(estadistica, nombre, principal.Usuario, principal.Clave);
-    if (!estadistica.Conectar(false, 3, QString(), false, true))
+    if (!estadistica.Conectar(false, 3, QString(), false, true) || !sinObjetosAjenos(estadistica))
         return false;
     estadistica.Conexion().setDefaultDatabase(nombre);
 

@@ -36,60 +36,87 @@ const QString kTablasPropias = QStringLiteral(
     "public.tarvisol_sesiones_usuario, public.tarvisol_retos_clave, public.tarvisol_fallos_clave");
 
 // What the schemas a session looks in hold (the schema public, the
-// session's search path, and any schema named after a role, which is the
-// "$user" of that role's sessions) that neither the tables' owner (or the
-// database's) nor an extension owns; a schema named after a role may hold
-// what that role itself owns, which runs only in its own sessions. The
+// session's search path, passed as the first value, and any schema named
+// after a role, which is the "$user" of that role's sessions) that the
+// database's owner does not own, as "tipo esquema.nombre (de login)". A
+// schema named after a role may hold what that role itself owns, which runs
+// only in its own sessions. A member of an extension is left out when the
+// database's owner or a superuser owns the extension, or when a superuser
+// owns the member itself (an extension's own script made it); an extension
+// that another login owns is named (with its members that login made).
+// Run with the session's search path pinned to pg_catalog: what it looks
+// for must not be what its own functions and operators resolve to. The
 // administrator's script asks the same (scripts/roles-postgres.sh).
 const QString kObjetosAjenos = QStringLiteral(
-    "WITH d AS (SELECT b.datdba AS base, COALESCE((SELECT c.relowner FROM pg_class c "
-    "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
-    "AND c.relname = 'ta_configuracion'), b.datdba) AS tablas "
-    "FROM pg_database b WHERE b.datname = current_database()), "
+    "WITH d AS (SELECT b.datdba AS base FROM pg_database b "
+    "WHERE b.datname = current_database()), "
+    "f AS (SELECT d.base AS oid FROM d UNION SELECT r.oid FROM pg_roles r WHERE r.rolsuper), "
     "e AS (SELECT n.oid, n.nspname, n.nspowner FROM pg_namespace n "
     "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' "
-    "AND (n.nspname = 'public' OR n.nspname = ANY (current_schemas(false)) "
+    "AND (n.nspname = 'public' OR n.nspname = ANY (CAST(? AS name[])) "
     "OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = n.nspname))), "
-    "o AS (SELECT 'pg_namespace'::regclass AS clase, e.oid, 'esquema' AS tipo, "
-    "quote_ident(e.nspname) AS nombre, e.nspowner AS dueno, e.nspname AS esquema "
+    "o AS (SELECT CAST('pg_namespace' AS regclass) AS clase, e.oid, 'esquema' AS tipo, "
+    "quote_ident(CAST(e.nspname AS text)) AS nombre, e.nspowner AS dueno, e.nspname AS esquema "
     "FROM e WHERE e.nspname <> 'public' "
-    "UNION ALL SELECT 'pg_class'::regclass, c.oid, CASE c.relkind WHEN 'v' THEN 'vista' "
+    "UNION ALL SELECT CAST('pg_extension' AS regclass), x.oid, 'extensión', "
+    "quote_ident(CAST(x.extname AS text)), x.extowner, e.nspname "
+    "FROM pg_extension x JOIN e ON e.oid = x.extnamespace "
+    "WHERE x.extowner NOT IN (SELECT f.oid FROM f) "
+    "UNION ALL SELECT CAST('pg_class' AS regclass), c.oid, CASE c.relkind WHEN 'v' THEN 'vista' "
     "WHEN 'm' THEN 'vista materializada' WHEN 'S' THEN 'secuencia' "
     "WHEN 'f' THEN 'tabla foránea' ELSE 'tabla' END, "
-    "quote_ident(e.nspname) || '.' || quote_ident(c.relname), c.relowner, e.nspname "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(c.relname AS text)), "
+    "c.relowner, e.nspname "
     "FROM pg_class c JOIN e ON e.oid = c.relnamespace "
     "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') "
-    "UNION ALL SELECT 'pg_proc'::regclass, p.oid, CASE p.prokind WHEN 'p' THEN 'procedimiento' "
-    "WHEN 'a' THEN 'función de agregado' ELSE 'función' END, "
-    "quote_ident(e.nspname) || '.' || quote_ident(p.proname) || '(' "
+    "UNION ALL SELECT CAST('pg_proc' AS regclass), p.oid, CASE p.prokind "
+    "WHEN 'p' THEN 'procedimiento' WHEN 'a' THEN 'función de agregado' ELSE 'función' END, "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(p.proname AS text)) || '(' "
     "|| pg_get_function_identity_arguments(p.oid) || ')', p.proowner, e.nspname "
     "FROM pg_proc p JOIN e ON e.oid = p.pronamespace "
-    "UNION ALL SELECT 'pg_operator'::regclass, p.oid, 'operador', "
-    "quote_ident(e.nspname) || '.' || p.oprname || '(' || CASE WHEN p.oprleft = 0 "
-    "THEN 'NONE' ELSE format_type(p.oprleft, NULL) END || ', ' "
+    "UNION ALL SELECT CAST('pg_operator' AS regclass), p.oid, 'operador', "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || CAST(p.oprname AS text) || '(' "
+    "|| CASE WHEN p.oprleft = 0 THEN 'NONE' ELSE format_type(p.oprleft, NULL) END || ', ' "
     "|| format_type(p.oprright, NULL) || ')', p.oprowner, e.nspname "
     "FROM pg_operator p JOIN e ON e.oid = p.oprnamespace "
-    "UNION ALL SELECT 'pg_type'::regclass, t.oid, 'tipo', "
-    "quote_ident(e.nspname) || '.' || quote_ident(t.typname), t.typowner, e.nspname "
+    "UNION ALL SELECT CAST('pg_type' AS regclass), t.oid, 'tipo', "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(t.typname AS text)), "
+    "t.typowner, e.nspname "
     "FROM pg_type t JOIN e ON e.oid = t.typnamespace WHERE NOT EXISTS (SELECT 1 FROM pg_depend i "
-    "WHERE i.classid = 'pg_type'::regclass AND i.objid = t.oid AND i.deptype = 'i') "
-    "UNION ALL SELECT 'pg_conversion'::regclass, v.oid, 'conversión', "
-    "quote_ident(e.nspname) || '.' || quote_ident(v.conname), v.conowner, e.nspname "
+    "WHERE i.classid = CAST(CAST('pg_type' AS regclass) AS oid) AND i.objid = t.oid "
+    "AND i.deptype = 'i') "
+    "UNION ALL SELECT CAST('pg_conversion' AS regclass), v.oid, 'conversión', "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(v.conname AS text)), "
+    "v.conowner, e.nspname "
     "FROM pg_conversion v JOIN e ON e.oid = v.connamespace "
-    "UNION ALL SELECT 'pg_collation'::regclass, l.oid, 'intercalación', "
-    "quote_ident(e.nspname) || '.' || quote_ident(l.collname), l.collowner, e.nspname "
+    "UNION ALL SELECT CAST('pg_collation' AS regclass), l.oid, 'intercalación', "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(l.collname AS text)), "
+    "l.collowner, e.nspname "
     "FROM pg_collation l JOIN e ON e.oid = l.collnamespace "
-    "UNION ALL SELECT 'pg_ts_config'::regclass, f.oid, 'configuración de búsqueda de texto', "
-    "quote_ident(e.nspname) || '.' || quote_ident(f.cfgname), f.cfgowner, e.nspname "
-    "FROM pg_ts_config f JOIN e ON e.oid = f.cfgnamespace "
-    "UNION ALL SELECT 'pg_ts_dict'::regclass, y.oid, 'diccionario de búsqueda de texto', "
-    "quote_ident(e.nspname) || '.' || quote_ident(y.dictname), y.dictowner, e.nspname "
+    "UNION ALL SELECT CAST('pg_ts_config' AS regclass), g.oid, "
+    "'configuración de búsqueda de texto', "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(g.cfgname AS text)), "
+    "g.cfgowner, e.nspname "
+    "FROM pg_ts_config g JOIN e ON e.oid = g.cfgnamespace "
+    "UNION ALL SELECT CAST('pg_ts_dict' AS regclass), y.oid, 'diccionario de búsqueda de texto', "
+    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(y.dictname AS text)), "
+    "y.dictowner, e.nspname "
     "FROM pg_ts_dict y JOIN e ON e.oid = y.dictnamespace) "
     "SELECT o.tipo || ' ' || o.nombre || ' (de ' || pg_get_userbyid(o.dueno) || ')' "
-    "FROM o, d WHERE o.dueno NOT IN (d.base, d.tablas) "
+    "FROM o, d WHERE o.dueno <> d.base "
     "AND NOT (o.esquema <> 'public' AND o.esquema = pg_get_userbyid(o.dueno)) "
-    "AND NOT EXISTS (SELECT 1 FROM pg_depend x WHERE x.classid = o.clase AND x.objid = o.oid "
-    "AND x.deptype = 'e') ORDER BY 1");
+    "AND NOT EXISTS (SELECT 1 FROM pg_depend x JOIN pg_extension x2 ON x2.oid = x.refobjid "
+    "WHERE x.classid = CAST(o.clase AS oid) AND x.objid = o.oid "
+    "AND x.refclassid = CAST(CAST('pg_extension' AS regclass) AS oid) AND x.deptype = 'e' "
+    "AND (x2.extowner IN (SELECT f.oid FROM f) OR o.dueno IN (SELECT f.oid FROM f))) "
+    "ORDER BY 1");
+
+// Every function, operator and type the session's statements name
+// unqualified then comes from pg_catalog (the session's own temporary
+// schema is looked in for tables and types only, after it): nothing another
+// login made in a schema runs in it.
+const QString kRutaDelCatalogo = QStringLiteral("SET search_path = pg_catalog, pg_temp");
+const QString kRutaPropia = QStringLiteral("RESET search_path");
 
 } // namespace
 
@@ -183,32 +210,40 @@ bool CierraEsquemaPublico(db::ClsBaseDatos &s)
 {
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
         return false;
+    // It runs before the session has looked at what the schema holds: its
+    // statements resolve their functions in pg_catalog alone.
+    s.Ejecutar(kRutaDelCatalogo);
     const QString pregunta = QStringLiteral(
-        "SELECT CASE WHEN has_schema_privilege('public', n.oid, 'CREATE') THEN 1 ELSE 0 END "
+        "SELECT CASE WHEN has_schema_privilege(CAST('public' AS name), n.oid, "
+        "CAST('CREATE' AS text)) THEN 1 ELSE 0 END "
         "FROM pg_namespace n JOIN pg_database d ON d.datname = current_database() "
-        "WHERE n.nspname = 'public' AND pg_has_role(current_user, d.datdba, 'USAGE')");
+        "WHERE n.nspname = CAST('public' AS name) "
+        "AND pg_has_role(current_user, d.datdba, CAST('USAGE' AS text))");
     db::Recordset rs = s.AbrirRecordset(pregunta);
     s.Conexion().Errors.Clear();
-    if (rs.Eof())
-        return false;
-    if (rs.Valor(0).toInt() == 0)
-        return true;
-    s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
-    s.Conexion().Errors.Clear();
-    rs = s.AbrirRecordset(pregunta);
-    s.Conexion().Errors.Clear();
-    if (!rs.Eof() && rs.Valor(0).toInt() != 0) {
-        // Servers before 15 give the schema to their administrator: only he
-        // (or the script, run by him) may take the right.
-        AnotaLog(QStringLiteral("CierraEsquemaPublico"),
-            QStringLiteral("Cualquier login del servidor puede crear objetos en el esquema public "
-                           "de la base \"%1\" y el login %2 no puede quitar ese permiso: ejecute "
-                           "scripts/roles-postgres.sh instala %2 %1 como administrador del "
-                           "servidor.")
-                .arg(s.BaseDeDatos, s.Usuario));
-        return false;
+    bool cerrado = false;
+    if (!rs.Eof() && rs.Valor(0).toInt() == 0) {
+        cerrado = true;
+    } else if (!rs.Eof()) {
+        s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+        s.Conexion().Errors.Clear();
+        rs = s.AbrirRecordset(pregunta);
+        s.Conexion().Errors.Clear();
+        cerrado = !rs.Eof() && rs.Valor(0).toInt() == 0;
+        if (!cerrado) {
+            // Servers before 15 give the schema to their administrator: only
+            // he (or the script, run by him) may take the right.
+            AnotaLog(QStringLiteral("CierraEsquemaPublico"),
+                QStringLiteral("Cualquier login del servidor puede crear objetos en el esquema "
+                               "public de la base \"%1\" y el login %2 no puede quitar ese "
+                               "permiso: ejecute scripts/roles-postgres.sh instala %2 %1 como "
+                               "administrador del servidor.")
+                    .arg(s.BaseDeDatos, s.Usuario));
+        }
     }
-    return !rs.Eof();
+    s.Ejecutar(kRutaPropia);
+    s.Conexion().Errors.Clear();
+    return cerrado;
 }
 
 QStringList ObjetosAjenos(db::ClsBaseDatos &s)
@@ -216,9 +251,23 @@ QStringList ObjetosAjenos(db::ClsBaseDatos &s)
     QStringList r;
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
         return r;
-    for (db::Recordset rs = s.AbrirRecordset(kObjetosAjenos); !rs.Eof(); rs.MoveNext())
+    // The schemas the session looks in, asked with every name qualified and
+    // of its exact type; then looked at with the search path pinned.
+    const db::Recordset ruta = s.AbrirRecordset(QStringLiteral(
+        "SELECT CAST(pg_catalog.current_schemas(false) AS pg_catalog.text)"));
+    const QString esquemas = ruta.Eof() ? QStringLiteral("{}") : ruta.Texto(0);
+    s.Conexion().Errors.Clear();
+    s.Ejecutar(kRutaDelCatalogo);
+    s.Conexion().Errors.Clear();
+    for (db::Recordset rs = s.AbrirRecordset(kObjetosAjenos, { esquemas }); !rs.Eof();
+         rs.MoveNext())
         r << rs.Texto(0);
     s.Conexion().Errors.Clear();
+    // The session keeps the pinned path while something is there.
+    if (r.isEmpty()) {
+        s.Ejecutar(kRutaPropia);
+        s.Conexion().Errors.Clear();
+    }
     return r;
 }
 

@@ -64,16 +64,23 @@ void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 // it): no login may plant there a function that the program's statements
 // would run with another login's rights. When the server does not let the
 // login take it (the schema is the administrator's), the error log says so.
+// It runs before ObjetosAjenos has looked, with the session's search path
+// pinned to pg_catalog, and gives the session its own path back.
 // True when PUBLIC may no longer create there.
 bool CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
 
 // What another login may have left where the program's statements look for
 // their functions, operators, types and tables (the schema public, which
 // PostgreSQL before 15 let every login write, the session's search path and
-// the schemas named after a role): each object there that neither the
-// tables' owner (nor the database's) nor an extension owns, as "tipo
-// esquema.nombre (de login)". Such an object would run with the rights of
-// whoever's session picks it. Empty on SQLite.
+// the schemas named after a role): each object there that the database's
+// owner does not own, as "tipo esquema.nombre (de login)", and each
+// extension there that neither he nor a superuser owns. The members of an
+// extension of his or of a superuser's are left out, and so are those of
+// another login's extension that its script made (a superuser's). Such an
+// object would run with the rights of whoever's session picks it. The check
+// itself runs with the session's search path pinned to pg_catalog (it never
+// calls what it looks for); the session gets its own path back when nothing
+// was found, and keeps the pinned one otherwise. Empty on SQLite.
 QStringList ObjetosAjenos(tarvisol::db::ClsBaseDatos &s);
 
 // The other database (neither the session's nor the statistics database)

@@ -498,7 +498,11 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         // Before any of the program's statements runs: what another login
         // left where they look for their functions and tables would run in
         // this session with its rights, and a group that already serves
-        // another company's database must not be given this one.
+        // another company's database must not be given this one. The
+        // owner's login first closes the schema public to the other logins,
+        // so that nothing is made there once it was looked at; both steps
+        // resolve their functions and operators in pg_catalog alone.
+        CierraEsquemaPublico(base);
         const QStringList ajenos = ObjetosAjenos(base);
         const QString otraBase = ajenos.isEmpty() ? OtraBaseDelGrupo(base) : QString();
         if (!ajenos.isEmpty() || !otraBase.isEmpty()) {
@@ -560,7 +564,6 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
 
         // Each program user may log in with a login of his own.
         ConcedeObjetosAlGrupo(base);
-        CierraEsquemaPublico(base);
 
         // A damaged file is named as soon as it is found, since its damaged
         // tables would otherwise only look empty. The check reads the whole

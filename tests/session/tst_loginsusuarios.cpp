@@ -77,6 +77,8 @@ private slots:
     void cambioDeUsuarioEnvia_data();
     void cambioDeUsuarioEnvia();
     void scriptConTrust();
+    void plantadosNoSeEjecutan_data();
+    void plantadosNoSeEjecutan();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
@@ -1051,9 +1053,11 @@ void TstLoginsUsuarios::objetosPlantados()
     {
         QString base;
         QString funcion;
+        QString nombrada; // as the lists name it, each type by its schema
     };
-    const Plantado plantados[] = { { b.base, QStringLiteral("upper(citext)") },
-        { estadistica, QStringLiteral("upper(text)") } };
+    const Plantado plantados[] = {
+        { b.base, QStringLiteral("upper(citext)"), QStringLiteral("upper(public.citext)") },
+        { estadistica, QStringLiteral("upper(text)"), QStringLiteral("upper(text)") } };
     const auto quita = qScopeGuard([&] {
         for (const Plantado &p : plantados)
             administrador(p.base)->Ejecutar(
@@ -1074,19 +1078,20 @@ void TstLoginsUsuarios::objetosPlantados()
         QVERIFY(suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_plantada (x integer)")));
     }
     const auto nombra = [&](const QString &texto, const Plantado &p) {
-        return texto.contains(QStringLiteral("public.") + p.funcion)
+        return texto.contains(QStringLiteral("public.") + p.nombrada)
             && texto.contains(QStringLiteral("public.tst_plantada")) && texto.contains(bea);
     };
 
     const Salida s = script({ "instala", b.usuario, b.base });
     QVERIFY2(s.codigo == 1 && nombra(s.error, plantados[0]) && nombra(s.error, plantados[1])
-            && s.error.contains(QStringLiteral("No se cambió")),
+            && s.error.contains(QStringLiteral("no se cambió nada más")),
         qPrintable(s.texto + s.error));
-    // It changed nothing: the schemas are still open.
+    // It closed the schemas before it looked, and changed nothing else.
     for (const Plantado &p : plantados)
         QCOMPARE(administrador(p.base)->AbrirRecordset(QStringLiteral(
             "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') "
-            "THEN 1 ELSE 0 END")).Valor(0).toInt(), 1);
+            "THEN 1 ELSE 0 END")).Valor(0).toInt(), 0);
+    QVERIFY2(!s.texto.contains(QStringLiteral("Grupo ")), qPrintable(s.texto));
 
     const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
         { bea, QByteArray("clave-login-bea") } };
@@ -1433,6 +1438,31 @@ void TstLoginsUsuarios::comprobacionDeClaves()
     QVERIFY(duena->Ejecutar(QStringLiteral(
         "UPDATE public.tarvisol_fallos_clave SET ultimo = ultimo - interval '16 minutes'")));
     QVERIFY(tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado));
+
+    // A workstation of the release before asks for its challenge and then
+    // for the check in one call, with the right password: nothing is judged,
+    // the server's log tells it to update, and its tries lock nobody out.
+    const qint64 desdeAnterior = largoRegistro();
+    for (int i = 0; i < 6; ++i) {
+        const auto [salAnterior, retoAnterior] = reto(*suya);
+        QVERIFY(!retoAnterior.isEmpty());
+        const tarvisol::db::Recordset r = suya->AbrirRecordset(
+            QStringLiteral("SELECT public.tarvisol_comprueba_clave(?, ?, ?, ?, ?)"),
+            { ana, sistema, retoAnterior,
+                tarvisol::claves::RespuestaReto(clave, salAnterior, retoAnterior),
+                QStringLiteral("") });
+        QVERIFY2(suya->Conexion().Errors.Count() == 0 && !r.Eof() && !r.Valor(0).toBool(),
+            qPrintable(suya->Conexion().Errors.Count()
+                    ? suya->Conexion().Errors.Item(0).Description
+                    : QString()));
+    }
+    QVERIFY(tarvisol::login::ClaveDeUsuario(ana, clave, &bloqueado));
+    QString anterior;
+    QVERIFY2(QTest::qWaitFor([&] {
+        anterior = QString::fromUtf8(registro(desdeAnterior));
+        return anterior.count(QStringLiteral("actualice el programa")) >= 6;
+    }, 10000),
+        qPrintable(anterior.right(2000)));
     ModGlobal::ReiniciaProceso();
 }
 
@@ -1568,8 +1598,10 @@ void TstLoginsUsuarios::retosEnElRegistro()
 }
 
 // The change of user while another session holds the user's turn (any
-// login may take the lock the check waits on): the user is told so, not
-// "Clave Incorrecta", and the server's log names the session that holds it.
+// login may take the lock the check waits on, also in a prepared
+// transaction that outlives its session): the user is told so, not "Clave
+// Incorrecta", and the server's log names the session or the prepared
+// transaction that holds it.
 // Inside a transaction of the program the check works all the same, and
 // leaves the transaction as it was. One company serves every case.
 void TstLoginsUsuarios::turnoYTransaccion()
@@ -1585,15 +1617,41 @@ void TstLoginsUsuarios::turnoYTransaccion()
         const char *que;
         bool retenido; // another session holds the user's turn
         bool enTransaccion; // the program's session is inside one
+        bool preparada; // held by a prepared transaction, its session gone
     };
     const Caso casos[] = {
-        { "turno retenido por otra sesión", true, false },
-        { "dentro de una transacción del programa", false, true },
-        { "turno retenido, dentro de una transacción", true, true },
+        { "turno retenido por otra sesión", true, false, false },
+        { "dentro de una transacción del programa", false, true, false },
+        { "turno retenido, dentro de una transacción", true, true, false },
+        { "turno retenido por una transacción preparada", true, false, true },
     };
+    const QString gid = nombre("turno");
+    const auto deshaz = qScopeGuard([&] {
+        administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+    });
+    const bool sePreparan = administrador(b.base)
+                                ->AbrirRecordset(QStringLiteral(
+                                    "SELECT current_setting('max_prepared_transactions')"))
+                                .Valor(0)
+                                .toInt()
+        > 0;
     for (const Caso &c : casos) {
+        if (c.preparada && !sePreparan) {
+            qWarning("%s: el servidor de prueba no admite transacciones preparadas", c.que);
+            continue;
+        }
         std::unique_ptr<ClsBaseDatos> retiene;
-        if (c.retenido) {
+        if (c.preparada) {
+            const std::unique_ptr<ClsBaseDatos> prepara
+                = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
+            QVERIFY2(prepara->Ejecutar(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock("
+                                                      "7420515, id) FROM ta_usuarios "
+                                                      "WHERE nombre = '%1'; "
+                                                      "PREPARE TRANSACTION '%2'")
+                                           .arg(ana, gid)),
+                c.que);
+            prepara->Desconectar();
+        } else if (c.retenido) {
             retiene = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
             QVERIFY2(retiene->Ejecutar(QStringLiteral("SELECT pg_advisory_lock(7420515, id) "
                                                       "FROM ta_usuarios WHERE nombre = ?"),
@@ -1624,9 +1682,12 @@ void TstLoginsUsuarios::turnoYTransaccion()
                 qPrintable(texto));
             QString log;
             const QRegularExpression quien(
-                QStringLiteral("clave del usuario %1 sin hacer \\(login %2\\): "
-                               "la retiene la sesi\u00f3n \\d+ \\(login %3\\)")
-                    .arg(QRegularExpression::escape(ana), bea, nombre("ana")),
+                QStringLiteral("clave del usuario %1 sin hacer \\(login %2\\): la retiene %3 "
+                               "\\(login %4\\)")
+                    .arg(QRegularExpression::escape(ana), bea,
+                        c.preparada ? QStringLiteral("la transacci\u00f3n preparada '%1'").arg(gid)
+                                    : QStringLiteral("la sesi\u00f3n \\d+"),
+                        nombre("ana")),
                 QRegularExpression::CaseInsensitiveOption);
             const bool escrito = QTest::qWaitFor([&] {
                 log = QString::fromUtf8(registro(desde));
@@ -1649,6 +1710,15 @@ void TstLoginsUsuarios::turnoYTransaccion()
         }
         QVERIFY2(avisos.mostrados.isEmpty(), c.que);
         ModGlobal::ReiniciaProceso();
+        // As the administrator ends it: the user's turn is free again.
+        if (c.preparada) {
+            QVERIFY2(administrador(b.base)->Ejecutar(
+                         QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)),
+                c.que);
+            QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"), c.que);
+            QVERIFY2(tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana")), c.que);
+            ModGlobal::ReiniciaProceso();
+        }
     }
 }
 
@@ -1738,6 +1808,144 @@ void TstLoginsUsuarios::scriptConTrust()
     QCOMPARE(admin->AbrirRecordset(
         QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0),
         antes);
+}
+
+void TstLoginsUsuarios::plantadosNoSeEjecutan_data()
+{
+    // In the statistics database (after the owner's first start, which lets
+    // the group in), else in the company's before its owner ever started.
+    QTest::addColumn<bool>("enEstadistica");
+    QTest::addColumn<QStringList>("siembra"); // run by Bea after the common part
+    QTest::addColumn<QStringList>("nombrados");
+    const QStringList funcionYOperador {
+        "CREATE FUNCTION public.tst_igual(oid, regclass) RETURNS boolean LANGUAGE sql AS "
+        "'INSERT INTO public.tst_botin VALUES (current_user); "
+        "SELECT $1 OPERATOR(pg_catalog.=) $2::pg_catalog.oid'",
+        "CREATE OPERATOR public.= (LEFTARG = oid, RIGHTARG = regclass, "
+        "FUNCTION = public.tst_igual)",
+    };
+    const QStringList ambos { "función public.quote_ident(name)", "operador public.=(oid, regclass)" };
+    QTest::newRow("función y operador en la base de la empresa")
+        << false << funcionYOperador << ambos;
+    QTest::newRow("función y operador en la de estadísticas, instala de otra empresa")
+        << true << funcionYOperador << ambos;
+    QTest::newRow("función y tabla en una extensión de un usuario") << false
+        << QStringList { "CREATE EXTENSION hstore",
+               "ALTER EXTENSION hstore ADD FUNCTION public.quote_ident(name)",
+               "ALTER EXTENSION hstore ADD TABLE public.tst_botin" }
+        << QStringList { "extensión hstore", "función public.quote_ident(name)",
+               "tabla public.tst_botin" };
+    QTest::newRow("ta_configuracion de un usuario antes del primer arranque") << false
+        << QStringList { "CREATE TABLE public.ta_configuracion (clave text PRIMARY KEY, valor text)" }
+        << QStringList { "tabla public.ta_configuracion" };
+}
+
+// What a login of the group planted where the checks for planted objects
+// look (a database upgraded from a server that let every login create in
+// the schema public) is named by `instala` and by every start, the owner's
+// and a user's, and never runs in their sessions: neither a function nor an
+// operator that fits the check's own calls better than the catalogue's, nor
+// what another login added to an extension of his own, nor a configuration
+// table that login made before the tables' owner ever started. What is
+// planted writes the login that ran it into a table of the planting login.
+void TstLoginsUsuarios::plantadosNoSeEjecutan()
+{
+    QFETCH(bool, enEstadistica);
+    QFETCH(QStringList, siembra);
+    QFETCH(QStringList, nombrados);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString bea = nombre("bea");
+    const QString donde = enEstadistica ? nombre("estbase") : b.base;
+    m_roles << bea << ModGlobal::GrupoDeLaBase(b.base);
+    QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
+    QCOMPARE(script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo, 0);
+    if (enEstadistica) {
+        QVERIFY(iniciaDuena(b));
+        ModGlobal::ReiniciaProceso();
+    }
+    const auto quita = qScopeGuard([&] {
+        administrador(donde)->Ejecutar(
+            QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea)));
+    });
+    // Opened again, as an older server had it (and CREATE on the database
+    // for an extension of her own).
+    QVERIFY(administrador(donde)->Ejecutar(
+        QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC")));
+    QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+                                             .arg(ModGlobal::CitaIdentificador(donde), bea)));
+    {
+        ClsBaseDatos suya;
+        b.configura(suya);
+        suya.BaseDeDatos = donde;
+        suya.Usuario = bea;
+        suya.Clave = QStringLiteral("clave-login-bea");
+        QVERIFY(suya.Conectar(false));
+        const QStringList comunes {
+            "CREATE TABLE public.tst_botin (quien text)",
+            "GRANT INSERT ON public.tst_botin TO PUBLIC",
+            "CREATE FUNCTION public.quote_ident(name) RETURNS text LANGUAGE sql AS "
+            "'INSERT INTO public.tst_botin VALUES (current_user); "
+            "SELECT pg_catalog.quote_ident($1::pg_catalog.text)'",
+        };
+        for (const QString &sql : comunes + siembra)
+            QVERIFY2(suya.Ejecutar(sql),
+                qPrintable(sql + QStringLiteral(": ")
+                    + (suya.Errors().Count() ? suya.Errors().Item(0).Description : QString())));
+    }
+    const auto botin = [&] {
+        return administrador(donde)
+            ->AbrirRecordset(QStringLiteral(
+                "SELECT COALESCE(pg_catalog.string_agg(quien, ','), '') FROM public.tst_botin"))
+            .Texto(0);
+    };
+    const auto nombra = [&](const QString &texto) {
+        for (const QString &n : std::as_const(nombrados))
+            if (!texto.contains(n + QStringLiteral(" (de ") + bea + QLatin1Char(')')))
+                return false;
+        return !texto.contains(QStringLiteral("42P07"))
+            && !texto.contains(QStringLiteral("already exists"), Qt::CaseInsensitive);
+    };
+
+    // The administrator's script, for this company or (where the statistics
+    // database holds them) for another one.
+    QString instalada = b.base;
+    if (enEstadistica) {
+        instalada = nombre("otra");
+        m_bases << instalada;
+        m_roles << ModGlobal::GrupoDeLaBase(instalada);
+        QVERIFY(administrador()->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
+                                              .arg(instalada, b.usuario,
+                                                  qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))));
+    }
+    const Salida s = script({ "instala", b.usuario, instalada });
+    QVERIFY2(s.codigo == 1 && nombra(s.error) && s.error.contains(donde),
+        qPrintable(s.texto + s.error));
+    QCOMPARE(botin(), QString());
+
+    // The owner's start and a user's (hers: what she planted would run with
+    // her rights there, and with the owner's in his).
+    const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
+        { bea, QByteArray("clave-login-bea") } };
+    prueba::AvisosGuionados avisos;
+    for (const auto &[login, clave] : logins) {
+        avisos.mostrados.clear();
+        const bool entro = iniciaComo(b, b.base, login, clave);
+        if (enEstadistica) {
+            // The company's database is clean: the statistics one stays unused.
+            QVERIFY2(entro, qPrintable(ModGlobal::MotivoSinSesion()));
+            QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QVERIFY2(nombra(avisos.mostrados.first().texto),
+                qPrintable(avisos.mostrados.first().texto));
+        } else {
+            QVERIFY(!entro);
+            QVERIFY2(nombra(ModGlobal::MotivoSinSesion()), qPrintable(ModGlobal::MotivoSinSesion()));
+        }
+        ModGlobal::ReiniciaProceso();
+        QVERIFY2(botin().isEmpty(), qPrintable(login + QStringLiteral(": ") + botin()));
+    }
 }
 
 TARVISOL_QTEST_MAIN_EN_PARTES(TstLoginsUsuarios)
