@@ -14,6 +14,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "printing/ImpresoraTwips.h"
@@ -206,8 +207,9 @@ void frmMain::InicializaFiltroNovedades()
     const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), hoy);
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0")))
         c->setText(desde.toString(QStringLiteral("dd/MM/yyyy")));
+    // Up to today, as a date is written: the workstation's short date.
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1")))
-        c->setText(hoy.toString(QStringLiteral("dd/MM/yyyy")));
+        c->setText(ModGlobal::TextoFechaLista(hoy.startOfDay(), false));
     EjecutarNovedades();
 }
 
@@ -244,6 +246,8 @@ void frmMain::CargarDia()
     pedido.resumido = ui->ChkResumido->isChecked();
     tarvisol::notas::CargarDia(ui->MSFGAgenda, pedido, ModGlobal::BaseDatos(),
         tarvisol::notas::HorarioAgenda::Configurado());
+    // The checklist's caption goes grey with its list while "Todos" is on show.
+    ui->Label1->setEnabled(!tarvisol::notas::EsAgendaTodos(ModGlobal::AgendaActual));
     if (m_listaNotas)
         m_listaNotas->CargarNotasPendientes();
 }

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/Tooltip.h"
 #include "workorders/lifecycle/EntradaCampos.h"
@@ -78,7 +79,7 @@ ValidacionNovedad ValidaFiltroNovedades(db::ClsBaseDatos &base, const QString &c
         ValidacionNovedad v;
         v.texto = texto;
         if (t.isEmpty()) {
-            v.texto = hoy.toString(QStringLiteral("dd/MM/yyyy"));
+            v.texto = ModGlobal::TextoFechaLista(hoy.startOfDay(), false);
             return v;
         }
         const QDate fecha = LeeFechaNovedad(t);
@@ -94,10 +95,7 @@ ValidacionNovedad ValidaFiltroNovedades(db::ClsBaseDatos &base, const QString &c
         }
         return v;
     }
-    ValidacionNovedad v = ValidaCampoNovedad(base, campo, texto, QString(), QString(), false);
-    if (t.isEmpty())
-        v.etiqueta.clear();
-    return v;
+    return ValidaCampoNovedad(base, campo, texto, QString(), QString(), false);
 }
 
 CajasFiltroNovedades::CajasFiltroNovedades(const QList<QLineEdit *> &cajas, QLabel *lblCuenta,
@@ -140,6 +138,15 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
     QLineEdit *desde = caja("FechaDesde");
     const ValidacionNovedad v = ValidaFiltroNovedades(
         base(), campo, c->text(), desde ? desde->text() : QString(), QDate::currentDate());
+    // The account's or the task's name, "..." while there is none (a
+    // refused code included).
+    QLabel *nombre = nullptr;
+    if (campo.compare(QLatin1String("Cuenta"), Qt::CaseInsensitive) == 0)
+        nombre = m_lblCuenta;
+    else if (campo.compare(QLatin1String("IdTarea"), Qt::CaseInsensitive) == 0)
+        nombre = m_lbltarea;
+    if (nombre)
+        nombre->setText(v.etiqueta);
     if (!v.ok) {
         m_hayError = true;
         MsgBox(v.mensaje, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
@@ -147,13 +154,8 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
         return false;
     }
     c->setText(v.texto);
-    if (campo.compare(QLatin1String("Cuenta"), Qt::CaseInsensitive) == 0) {
-        if (m_lblCuenta)
-            m_lblCuenta->setText(v.etiqueta);
+    if (campo.compare(QLatin1String("Cuenta"), Qt::CaseInsensitive) == 0)
         Tooltip::MuestraAlertaCuenta(v.texto.trimmed());
-    } else if (campo.compare(QLatin1String("IdTarea"), Qt::CaseInsensitive) == 0 && m_lbltarea) {
-        m_lbltarea->setText(v.etiqueta);
-    }
     return true;
 }
 

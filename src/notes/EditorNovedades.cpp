@@ -4,6 +4,8 @@
 #include "notes/Novedades.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -32,6 +34,12 @@ QString TextoFecha(const QDate &d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// A day as the equipment's fields show it: the workstation's short date.
+QString DiaCorto(const QDate &d)
+{
+    return d.isValid() ? ModGlobal::TextoFechaLista(d.startOfDay(), false) : QString();
+}
+
 // A figure as the equipment row stores it: a number, or Null when blank.
 QVariant Numero(const QString &texto)
 {
@@ -58,15 +66,16 @@ QVariant Fecha(const QString &texto)
 QString DiaDe(const QVariant &v)
 {
     const QDateTime d = v.toDateTime();
-    return d.isValid() ? TextoFecha(d.date()) : QString();
+    return d.isValid() ? DiaCorto(d.date()) : QString();
 }
 
-// A stored figure without trailing zeros ("250", "12.5").
+// A stored figure as a number is written: no trailing zeros, the regional
+// decimal symbol ("250", "12,5").
 QString FiguraDe(const QVariant &v)
 {
     if (v.isNull() || v.toString().trimmed().isEmpty())
         return QString();
-    return QString::number(v.toDouble(), 'g', 15);
+    return ModGlobal::TextoNumero(v.toDouble());
 }
 
 struct Fila
@@ -197,10 +206,10 @@ bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima)
     const QDate ultima = LeeFechaNovedad(m.FhUltimoMantenimiento);
     sinUltima = !ultima.isValid();
     if (ultima.isValid())
-        m.FhProximoMantenimiento = TextoFecha(ultima.addDays(dias));
+        m.FhProximoMantenimiento = DiaCorto(ultima.addDays(dias));
     const QDate ultimaEsp = LeeFechaNovedad(m.FhUltimoMantenimientoEsp);
     if (ultimaEsp.isValid() && DiasEntreVisitas(m.HsMantenimientoEsp, m.HsSemanales, dias))
-        m.FhProximoMantenimientoEsp = TextoFecha(ultimaEsp.addDays(dias));
+        m.FhProximoMantenimientoEsp = DiaCorto(ultimaEsp.addDays(dias));
     return true;
 }
 

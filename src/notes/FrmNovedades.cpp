@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/Tooltip.h"
 
@@ -387,7 +388,8 @@ void FrmNovedades::LimpiarNovedad()
     m_lblEstado->setText(QStringLiteral("..."));
     m_optPri[1]->setChecked(true);
     const QDateTime ahora = QDateTime::currentDateTime();
-    PonTexto(QStringLiteral("Fecha"), ahora.date().toString(QStringLiteral("dd/MM/yyyy")));
+    // Today as a date is written: the workstation's short date.
+    PonTexto(QStringLiteral("Fecha"), ModGlobal::TextoFechaLista(ahora.date().startOfDay(), false));
     PonTexto(QStringLiteral("Hora"), ahora.time().toString(QStringLiteral("HH:mm:ss")));
     if (QWidget *f = Campo(QStringLiteral("Fecha")))
         f->setFocus();

@@ -5,6 +5,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QCheckBox>
@@ -29,11 +30,11 @@ QDateTime marcador(const QString &texto)
     return QDateTime(ModGlobal::LeeFechaTexto(texto).date(), QTime(0, 0));
 }
 
+// The alarm as a date is written: the workstation's short date, with the
+// time when it is not midnight.
 QString textoAlarma(const QDateTime &alarma)
 {
-    return alarma.isValid()
-        ? alarma.toString(QLatin1String(ModGlobal::FormatoFechaLarga) + QStringLiteral(" HH:mm"))
-        : QString();
+    return ModGlobal::TextoFechaLista(alarma);
 }
 
 } // namespace
@@ -244,8 +245,9 @@ void ListaNotas::TeclaNota(int caracter)
     item->setText(ColNota, nota);
     const QDateTime nueva
         = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaTexto(aviso);
+    // The line shows the alarm as it was typed until the next load.
     if (nueva.isValid() || aviso.isEmpty()) {
-        item->setText(ColAviso, textoAlarma(nueva));
+        item->setText(ColAviso, aviso);
         item->setData(ColNota, RolAlarma, nueva);
     }
 }

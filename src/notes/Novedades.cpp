@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/FrmMenus.h"
@@ -223,7 +224,9 @@ bool LeeNovedadParaTarea(db::ClsBaseDatos &base, const QString &id, TareaDeNoved
         return false;
     }
     const QDateTime cuando = rs.Fecha(QStringLiteral("FECHAHORA"));
-    tarea.fecha = cuando.date().toString(QLatin1String(ModGlobal::FormatoFechaLarga));
+    // The day as a date is written (the workstation's short date), its time apart.
+    tarea.fecha = cuando.isValid() ? ModGlobal::TextoFechaLista(cuando.date().startOfDay(), false)
+                                   : QString();
     tarea.horaInicio = cuando.isValid() ? cuando.time().toString(QStringLiteral("HH:mm")) : QString();
     tarea.cuenta = rs.Texto(QStringLiteral("CUENTA")).trimmed();
     tarea.idTarea = rs.Texto(QStringLiteral("IDTAREA"));

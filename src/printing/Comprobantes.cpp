@@ -41,8 +41,10 @@ bool unoDe(const QString &valor, std::initializer_list<const char *> lista)
 }
 
 // Opens a read of the main session; a failure goes to the error dialog under
-// `rutina`, whose Retry reads again. Any other answer gives a closed set.
-Recordset lee(const QString &sql, const QVariantList &valores, const char *rutina)
+// `rutina`, whose Retry reads again. Any other answer gives a closed set;
+// Abort also sets `abandona`, for a caller that then leaves with what it has.
+Recordset lee(const QString &sql, const QVariantList &valores, const char *rutina,
+    bool *abandona = nullptr)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     for (;;) {
@@ -56,8 +58,12 @@ Recordset lee(const QString &sql, const QVariantList &valores, const char *rutin
         base.Errors().Clear();
         if (e.Number == 0)
             e.Number = 1;
-        if (ModGlobal::MuestraError(e, 18, QLatin1String(rutina)) != tarvisol::AccionError::Reintentar)
-            return Recordset();
+        const int respuesta = ModGlobal::MuestraError(e, 18, QLatin1String(rutina));
+        if (respuesta == tarvisol::AccionError::Reintentar)
+            continue;
+        if (abandona)
+            *abandona = respuesta == tarvisol::AccionError::Salir;
+        return Recordset();
     }
 }
 
@@ -192,11 +198,17 @@ QString NombreReporte(const QString &Nombre, const QString &Usuario, ArchivosCop
         : Nombre;
     static const QString consulta = QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = ? ORDER BY ID");
     QString resultado;
-    Recordset rs = lee(consulta, { clave.trimmed() }, "NombreReporte$");
+    // Abort in the error dialog leaves with the forms found so far.
+    bool abandona = false;
+    Recordset rs = lee(consulta, { clave.trimmed() }, "NombreReporte$", &abandona);
+    if (abandona)
+        return resultado;
     if (!rs.Eof()) {
         filaReportes(rs, Nombre, resultado, Archivos, false);
     } else {
-        rs = lee(consulta, { Nombre.trimmed() }, "NombreReporte$");
+        rs = lee(consulta, { Nombre.trimmed() }, "NombreReporte$", &abandona);
+        if (abandona)
+            return resultado;
         if (!rs.Eof()) {
             filaReportes(rs, Nombre, resultado, Archivos, true);
         } else {
@@ -204,7 +216,9 @@ QString NombreReporte(const QString &Nombre, const QString &Usuario, ArchivosCop
             if (igual(Nombre, "LiqOpg")) {
                 rs = lee(QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = 'OPG-X' OR NOMBRE = "
                                         "'PG-X' ORDER BY ID"),
-                    {}, "NombreReporte$");
+                    {}, "NombreReporte$", &abandona);
+                if (abandona)
+                    return resultado;
                 if (!rs.Eof()) {
                     filaReportes(rs, Nombre, resultado, Archivos, false);
                     hallado = true;
@@ -224,7 +238,9 @@ QString NombreReporte(const QString &Nombre, const QString &Usuario, ArchivosCop
         const QString numero = IdComprobante.trimmed();
         if (!numero.isEmpty()) {
             const Recordset pdv = lee(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV) = ?"),
-                { numero.left(4).trimmed() }, "NombreReporte$");
+                { numero.left(4).trimmed() }, "NombreReporte$", &abandona);
+            if (abandona)
+                return resultado;
             if (!pdv.Eof()) {
                 const QString usa = pdv.Texto(QStringLiteral("usaefc")).trimmed();
                 const QString r = pdv.Texto(QStringLiteral("ruta_reporte")).trimmed();
@@ -254,13 +270,19 @@ void ObtieneImpresoraComprobante(const QString &TC, const QString &Letra, QStrin
     int &CantCopias, int &CantLineas, QString &DestinoDefault, const QString &Usuario)
 {
     const QString puesto = Usuario.trimmed().isEmpty() ? TextoPuesto() : Usuario;
+    // Abort in the error dialog leaves the outputs as they stand.
+    bool abandona = false;
     Recordset rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? AND "
                                       "USUARIO = ? ORDER BY ID"),
-        { TC, Letra, puesto }, "ObtieneImpresoraComprobante");
+        { TC, Letra, puesto }, "ObtieneImpresoraComprobante", &abandona);
+    if (abandona)
+        return;
     if (rs.Eof()) {
         rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? AND "
                                 "USUARIO IS NULL ORDER BY ID"),
-            { TC, Letra }, "ObtieneImpresoraComprobante");
+            { TC, Letra }, "ObtieneImpresoraComprobante", &abandona);
+        if (abandona)
+            return;
     }
     if (rs.Eof()) {
         Impresora = QStringLiteral(" ").trimmed();

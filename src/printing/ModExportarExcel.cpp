@@ -124,7 +124,9 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     format_set_font_size(tituloFecha, 16);
     format_set_bold(tituloFecha);
     format_set_font_color(tituloFecha, Rojo);
-    format_set_num_format(tituloFecha, "dd/mm/yyyy hh:mm");
+    // A date value with the spreadsheet's own date and time format (built-in
+    // 22), which the reading program shows in its regional form.
+    format_set_num_format_index(tituloFecha, 22);
     lxw_format *encabezado = workbook_add_format(libro);
     format_set_font_size(encabezado, 8);
     format_set_border(encabezado, LXW_BORDER_THIN);

@@ -7,6 +7,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -14,6 +15,7 @@
 #include "notes/Novedades.h"
 #include "tasks/editor/frmDescAdicional.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -43,7 +45,11 @@ class TstNotasVentana : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { prueba::ReiniciaProcesoVentana(m_datos.path()); }
-    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void cleanup()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::FormatoFechaSistema.clear();
+    }
     void agendaYContactos_data() { prueba::motores_data(); }
     void agendaYContactos();
     void convertirEnTarea_data();
@@ -130,6 +136,21 @@ void TstNotasVentana::agendaYContactos()
                  .Texto(QStringLiteral("MENSAJE")),
         QStringLiteral("Pasar por el banco"));
 
+    // "Todos" greys the checklist (its caption, its list and its check box):
+    // a note there would not know whose agenda it is in.
+    auto *agendas = w.findChild<QComboBox *>(QStringLiteral("cboAgendas"));
+    const QList<QWidget *> lista { w.findChild<QWidget *>(QStringLiteral("Label1")),
+        w.findChild<QWidget *>(QStringLiteral("Lstv")),
+        w.findChild<QWidget *>(QStringLiteral("Chkfinalizada")) };
+    const int agendaPrevia = agendas->currentIndex();
+    agendas->setCurrentIndex(2);
+    QCOMPARE(ModGlobal::AgendaActual, QStringLiteral("Todos"));
+    for (QWidget *c : lista)
+        QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+    agendas->setCurrentIndex(agendaPrevia);
+    for (QWidget *c : lista)
+        QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+
     // The contacts: a letter tab, then a search over every letter.
     tabs->setCurrentIndex(frmMain::TabContactos);
     auto *pestanas = w.findChild<QTabBar *>(QStringLiteral("SSTab1"));
@@ -171,8 +192,15 @@ void TstNotasVentana::agendaYContactos()
     pestanas->setCurrentIndex(0);
     captura(w, QStringLiteral("contactos"), motor);
 
-    // The notices filter: the account's name beside its code after Enter.
+    // The notices filter starts up to today in the workstation's short date.
+    ModGlobal::FormatoFechaSistema = QStringLiteral("d/M/yy");
+    const QDate antes = QDate::currentDate();
     tabs->setCurrentIndex(frmMain::TabNovedades);
+    const QString hasta = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1"))->text();
+    QVERIFY2(hasta == antes.toString(QStringLiteral("d/M/yy"))
+            || hasta == QDate::currentDate().toString(QStringLiteral("d/M/yy")),
+        qPrintable(hasta));
+    // The account's name beside its code after Enter.
     auto *cuenta = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_2"));
     cuenta->setText(QStringLiteral("C1"));
     QTest::keyClick(cuenta, Qt::Key_Return);

@@ -421,7 +421,8 @@ void TstAgendaDiaria::notasFallidasYAlarma()
     lay->addWidget(fin);
     notas::ListaNotas control(lista, fin, &s);
     control.CargarNotasPendientes();
-    QCOMPARE(lista->topLevelItem(0)->text(2), QStringLiteral("05/03/2026 09:30"));
+    // The stored alarm as a date is written: the short date and its time.
+    QCOMPARE(lista->topLevelItem(0)->text(2), QStringLiteral("05/03/2026 09:30:00"));
 
     QString ofrecido;
     control.MuestraAviso = [&](calendar::FrmMemo_Aviso &d) {

@@ -6,6 +6,7 @@
 #include "notes/EditorNovedades.h"
 #include "notes/FrmNovedades.h"
 #include "notes/Novedades.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
@@ -78,6 +79,7 @@ class TstEditorNovedades : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() { ModGlobal::FormatoFechaSistema.clear(); }
     void visitas_data();
     void visitas();
     void cronometro();
@@ -90,7 +92,7 @@ private slots:
     void falloNoDejaNada();
     void teclas_data();
     void teclas();
-    void ventana_data() { prueba::motores_data(); }
+    void ventana_data();
     void ventana();
 };
 
@@ -105,18 +107,22 @@ void TstEditorNovedades::visitas_data()
     QTest::addColumn<QString>("proxima");
     QTest::addColumn<QString>("proximaEsp");
     QTest::addColumn<bool>("sinUltima");
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
     QTest::newRow("43,75 días") << "40" << "250" << "01/03/2014" << "" << "" << true
-                                << "14/04/2014" << "" << false;
+                                << "14/04/2014" << "" << false << QString();
     QTest::newRow("12,5 días: al par") << "14" << "25" << "01/03/2014" << "" << "" << true
-                                       << "13/03/2014" << "" << false;
+                                       << "13/03/2014" << "" << false << QString();
     QTest::newRow("13,5 días: al par") << "14" << "27" << "01/03/2014" << "" << "" << true
-                                       << "15/03/2014" << "" << false;
-    QTest::newRow("sin última, con la completa")
-        << "14" << "25" << "" << "70" << "01/01/2015" << true << "" << "05/02/2015" << true;
+                                       << "15/03/2014" << "" << false << QString();
+    QTest::newRow("sin última, con la completa") << "14" << "25" << "" << "70" << "01/01/2015"
+                                                 << true << "" << "05/02/2015" << true << QString();
     QTest::newRow("sin la última completa") << "14" << "25" << "1/3/14" << "70" << "" << true
-                                            << "13/03/2014" << "" << false;
+                                            << "13/03/2014" << "" << false << QString();
     QTest::newRow("sin horas semanales") << "0" << "25" << "01/03/2014" << "" << "" << false
-                                         << "" << "" << false;
+                                         << "" << "" << false << QString();
+    // The next visits are written as dates are: in the workstation's short date.
+    QTest::newRow("fecha corta d/M/yy") << "40" << "250" << "01/03/2014" << "70" << "1/1/15"
+                                        << true << "14/4/14" << "13/1/15" << false << "d/M/yy";
 }
 
 void TstEditorNovedades::visitas()
@@ -130,6 +136,8 @@ void TstEditorNovedades::visitas()
     QFETCH(QString, proxima);
     QFETCH(QString, proximaEsp);
     QFETCH(bool, sinUltima);
+    QFETCH(QString, corta);
+    ModGlobal::FormatoFechaSistema = corta;
     MantenimientoNovedad m;
     m.HsSemanales = semanales;
     m.HsMantenimiento = entre;
@@ -435,12 +443,25 @@ void TstEditorNovedades::teclas()
     QCOMPARE(w.Texto(campo), queda);
 }
 
+void TstEditorNovedades::ventana_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m)) << m << QString();
+        QTest::newRow(qPrintable(m + ", fecha corta d/M/yy")) << m << QStringLiteral("d/M/yy");
+    }
+}
+
 // The window on a stored notice, then saved with F2: cleared for the next.
 void TstEditorNovedades::ventana()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    const QString formato = corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
+    ModGlobal::FormatoFechaSistema = corta;
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     llena(s);
@@ -474,7 +495,7 @@ void TstEditorNovedades::ventana()
     w.PonTexto(QStringLiteral("HsMantenimiento"), QStringLiteral("250"));
     w.PonTexto(QStringLiteral("FhUltimoMantenimiento"), QStringLiteral("01/03/2014"));
     w.CalcularVisita();
-    QCOMPARE(w.Texto(QStringLiteral("FhProximoMantenimiento")), QStringLiteral("14/04/2014"));
+    QCOMPARE(w.Texto(QStringLiteral("FhProximoMantenimiento")), QDate(2014, 4, 14).toString(formato));
     w.ClickCronometro(QStringLiteral("Play"));
     w.TicReloj();
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
@@ -489,17 +510,22 @@ void TstEditorNovedades::ventana()
     QVERIFY(w.HayError());
     cuenta->setText(QStringLiteral("C1"));
 
+    const QDate antes = QDate::currentDate();
     QTest::keyClick(&w, Qt::Key_F2);
     QVERIFY(!w.HayError());
     QCOMPARE(w.id, QStringLiteral("0"));
     QCOMPARE(w.Texto(QStringLiteral("Detalle")), QString());
     QCOMPARE(w.Texto(QStringLiteral("Numero")), QStringLiteral("2"));
+    // Cleared on today's date, in the workstation's short date.
+    const QString fecha = w.Texto(QStringLiteral("Fecha"));
+    QVERIFY2(fecha == antes.toString(formato) || fecha == QDate::currentDate().toString(formato),
+        qPrintable(fecha));
     QCOMPARE(filas(s, QStringLiteral("SELECT Numero, CodigoEstado, PRIORIDAD, FIN FROM MV_AGENDANOVEDADES")),
         QStringList { "1|9|4|..." });
     // The save worked out the equipment's next service date and stored it.
     MantenimientoNovedad m;
     QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), m));
-    QCOMPARE(m.FhProximoMantenimiento, QStringLiteral("14/04/2014"));
+    QCOMPARE(m.FhProximoMantenimiento, QDate(2014, 4, 14).toString(formato));
 }
 
 QTEST_MAIN(TstEditorNovedades)

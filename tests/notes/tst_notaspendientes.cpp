@@ -1,4 +1,5 @@
 #include "calendar/storage/FrmMemo_Aviso.h"
+#include "session/FormatoRegional.h"
 #include "notes/NotasPendientes.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
@@ -78,10 +79,11 @@ private slots:
         ModGlobal::UsuarioSesion = QStringLiteral("ANA");
     }
     void init() { ModGlobal::AgendaActual = QStringLiteral("ANA"); }
+    void cleanup() { ModGlobal::FormatoFechaSistema.clear(); }
 
     void grabaYTilda_data() { prueba::motores_data(); }
     void grabaYTilda();
-    void avisoDesdeLaLista_data() { prueba::motores_data(); }
+    void avisoDesdeLaLista_data();
     void avisoDesdeLaLista();
 };
 
@@ -135,6 +137,16 @@ void TstNotasPendientes::grabaYTilda()
     QVERIFY(!p.lista->isEnabled());
 }
 
+void TstNotasPendientes::avisoDesdeLaLista_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m)) << m << QString();
+        QTest::newRow(qPrintable(m + ", fecha corta d/M/yy")) << m << QStringLiteral("d/M/yy");
+    }
+}
+
 // A letter typed on the empty item opens the reminder dialog with it; the
 // accepted note is stored with its alarm and gets its own item. Enter on a
 // note opens it with its text and alarm; Cancel stores nothing and leaves
@@ -142,8 +154,10 @@ void TstNotasPendientes::grabaYTilda()
 void TstNotasPendientes::avisoDesdeLaLista()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
+    ModGlobal::FormatoFechaSistema = corta;
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     Pantalla p(s);
@@ -171,7 +185,10 @@ void TstNotasPendientes::avisoDesdeLaLista()
     QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
     QCOMPARE(textos(*p.lista),
         (QStringList { QStringLiteral("Llamar al 50% de clientes"), QString() }));
-    QCOMPARE(p.lista->topLevelItem(0)->text(2), QStringLiteral("05/03/2026 09:30"));
+    // A stored alarm shows as a date is written: the short date and the time.
+    QCOMPARE(p.lista->topLevelItem(0)->text(2),
+        QDate(2026, 3, 5).toString(corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta)
+            + QStringLiteral(" 09:30:00"));
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(p.ventana.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/lista-notas.png")));
 
@@ -197,6 +214,8 @@ void TstNotasPendientes::avisoDesdeLaLista()
     QCOMPARE(guardadasEn(s).at(0).texto, QStringLiteral("Llamar a O'Brien"));
     QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(QDate(2026, 3, 5), QTime(11, 0)));
     QCOMPARE(p.lista->topLevelItem(0)->text(0), QStringLiteral("Llamar a O'Brien"));
+    // Until the next load the line shows the alarm as typed in the dialog.
+    QCOMPARE(p.lista->topLevelItem(0)->text(2), QStringLiteral("05/03/2026 11:00"));
 
     // Cancel: nothing stored, the item unchanged.
     p.control->MuestraAviso = [&](FrmMemo_Aviso &d) {

@@ -1,5 +1,6 @@
 #include "notes/CamposNovedad.h"
 #include "notes/Novedades.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "shared/FrmMenus.h"
@@ -97,7 +98,11 @@ class TstNovedades : public QObject
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina)); }
-    void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
+    void cleanup()
+    {
+        ModGlobal::BaseDatos().Desconectar();
+        ModGlobal::FormatoFechaSistema.clear();
+    }
     void filtro_data();
     void filtro();
     void listaYOrden_data() { prueba::motores_data(); }
@@ -106,7 +111,7 @@ private slots:
     void cajasFiltro();
     void consultaFiltro_data() { prueba::motores_data(); }
     void consultaFiltro();
-    void convertir_data() { prueba::motores_data(); }
+    void convertir_data();
     void convertir();
 };
 
@@ -230,39 +235,47 @@ void TstNovedades::cajasFiltro_data()
     QTest::addColumn<QString>("mensaje"); // empty: accepted
     QTest::addColumn<QString>("queda"); // the box's text afterwards
     QTest::addColumn<QString>("etiqueta"); // the name label's text afterwards
-    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
+    // Today in the row's short date, as the box reads after Enter.
+    const QString hoy = QStringLiteral("%HOY%");
     const QString formato = QStringLiteral("Debe Ingresar un formato de fecha válido");
     for (const QString &motor : prueba::motores()) {
         const QByteArray m = motor.toUtf8() + ": ";
         QTest::newRow(m + "desde vacía: hoy") << motor << 0 << QString() << QString() << QString()
-                                              << hoy << "-";
+                                              << hoy << "-" << QString();
+        QTest::newRow(m + "desde vacía: hoy en la fecha corta")
+            << motor << 0 << QString() << QString() << QString() << hoy << "-" << "d/M/yy";
+        QTest::newRow(m + "hasta vacía: hoy en la fecha corta")
+            << motor << 1 << "1/1/26" << QString() << QString() << hoy << "-" << "d/M/yy";
         QTest::newRow(m + "desde que no es fecha") << motor << 0 << QString() << "31/02/2026"
-                                                   << formato << "31/02/2026" << "-";
+                                                   << formato << "31/02/2026" << "-" << QString();
         QTest::newRow(m + "hasta vacía: hoy") << motor << 1 << "01/01/2026" << "  " << QString()
-                                              << hoy << "-";
+                                              << hoy << "-" << QString();
         QTest::newRow(m + "hasta antes de desde")
             << motor << 1 << "10/03/2026" << "09/03/2026"
-            << "La fecha hasta no puede ser anterior a la fecha desde." << "09/03/2026" << "-";
+            << "La fecha hasta no puede ser anterior a la fecha desde." << "09/03/2026" << "-"
+            << QString();
         QTest::newRow(m + "hasta igual a desde") << motor << 1 << "10/03/2026" << "10/3/26"
-                                                 << QString() << "10/3/26" << "-";
+                                                 << QString() << "10/3/26" << "-" << QString();
         QTest::newRow(m + "hasta con desde que no es fecha")
-            << motor << 1 << "xx" << "09/03/2026" << QString() << "09/03/2026" << "-";
+            << motor << 1 << "xx" << "09/03/2026" << QString() << "09/03/2026" << "-" << QString();
+        // An empty or refused code leaves its name label at "...".
         QTest::newRow(m + "cuenta vacía") << motor << 2 << QString() << QString() << QString()
-                                          << QString() << QString();
+                                          << QString() << "..." << QString();
         QTest::newRow(m + "cuenta por su código") << motor << 2 << QString() << "C1" << QString()
-                                                  << "C1" << "O'Higgins SA";
-        QTest::newRow(m + "cuenta por su código opcional") << motor << 2 << QString() << "OPC"
-                                                           << QString() << "C1" << "O'Higgins SA";
+                                                  << "C1" << "O'Higgins SA" << QString();
+        QTest::newRow(m + "cuenta por su código opcional")
+            << motor << 2 << QString() << "OPC" << QString() << "C1" << "O'Higgins SA" << QString();
         QTest::newRow(m + "cuenta inexistente")
             << motor << 2 << QString() << "C9" << "La cuenta ingresada es inexistente." << "C9"
-            << "anterior";
+            << "..." << QString();
         QTest::newRow(m + "tarea habilitada para novedades")
-            << motor << 3 << QString() << "1" << QString() << "1" << "Visita";
+            << motor << 3 << QString() << "1" << QString() << "1" << "Visita" << QString();
         QTest::newRow(m + "tarea no habilitada para novedades")
             << motor << 3 << QString() << "2" << "La tarea ingresada es inexistente." << "2"
-            << "anterior";
+            << "..." << QString();
         QTest::newRow(m + "tarea vacía") << motor << 3 << QString() << QString() << QString()
-                                         << QString() << QString();
+                                         << QString() << "..." << QString();
     }
 }
 
@@ -278,8 +291,10 @@ void TstNovedades::cajasFiltro()
     QFETCH(QString, mensaje);
     QFETCH(QString, queda);
     QFETCH(QString, etiqueta);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
+    ModGlobal::FormatoFechaSistema = corta;
     auto &s = ModGlobal::BaseDatos();
     llena(s);
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET CodigoOpcional = 'OPC'")));
@@ -305,6 +320,7 @@ void TstNovedades::cajasFiltro()
     cajas[caja]->setFocus();
 
     prueba::AvisosGuionados avisos;
+    const QDate antes = QDate::currentDate();
     QTest::keyClick(cajas[caja], Qt::Key_Return);
     QCOMPARE(filtro.HayError(), !mensaje.isEmpty());
     if (mensaje.isEmpty()) {
@@ -314,7 +330,14 @@ void TstNovedades::cajasFiltro()
         QCOMPARE(avisos.mostrados.at(0).texto, mensaje);
         QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Aviso al operador!!!"));
     }
-    QCOMPARE(cajas[caja]->text(), queda);
+    if (queda == QLatin1String("%HOY%")) {
+        const QString formato = corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta;
+        const QString real = cajas[caja]->text();
+        QVERIFY2(real == antes.toString(formato) || real == QDate::currentDate().toString(formato),
+            qPrintable(real));
+    } else {
+        QCOMPARE(cajas[caja]->text(), queda);
+    }
     if (caja >= 2)
         QCOMPARE((caja == 2 ? lblCuenta : lbltarea)->text(), etiqueta);
     if (ventana.isActiveWindow()) {
@@ -362,6 +385,16 @@ void TstNovedades::consultaFiltro()
     QCOMPARE(avisos.mostrados.size(), 1);
 }
 
+void TstNovedades::convertir_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m)) << m << QString();
+        QTest::newRow(qPrintable(m + ", fecha corta d/M/yy")) << m << QStringLiteral("d/M/yy");
+    }
+}
+
 // Turning a notice into a task: one without addressee, or whose addressee
 // has no technician, is refused with its message before the task editor is
 // touched; a good one reaches the editor with its date and time apart and
@@ -369,8 +402,10 @@ void TstNovedades::consultaFiltro()
 void TstNovedades::convertir()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
+    ModGlobal::FormatoFechaSistema = corta;
     auto &s = ModGlobal::BaseDatos();
     llena(s);
     QTreeWidget lista;
@@ -419,7 +454,9 @@ void TstNovedades::convertir()
     comandos.Comando(FrmMenus::Instancia().Emergente(QStringLiteral("mnu_EmergenteXXXIIV")));
     FrmMenus::EstableceFuncionEmergente({});
     QCOMPARE(llamadas, 1);
-    QCOMPARE(recibida.fecha, QStringLiteral("10/03/2026"));
+    // The notice's day as a date is written: the workstation's short date.
+    QCOMPARE(recibida.fecha,
+        QDate(2026, 3, 10).toString(corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta));
     QCOMPARE(recibida.horaInicio, QStringLiteral("10:15"));
     QCOMPARE(recibida.idTecnico, QStringLiteral("   7"));
     QCOMPARE(recibida.descripcion, QStringLiteral("Visita"));

@@ -81,7 +81,9 @@ struct FormatoLibro
 // The cell styles of a workbook, by the index a cell's "s" names.
 inline QList<FormatoLibro> LeeFormatos(const QString &archivo)
 {
+    // The built-in formats the workbooks use, under their standard codes.
     QMap<QString, QString> numeros { { QStringLiteral("0"), QStringLiteral("General") },
+        { QStringLiteral("22"), QStringLiteral("m/d/yy h:mm") },
         { QStringLiteral("49"), QStringLiteral("@") } };
     struct Letra
     {

@@ -104,6 +104,7 @@ void TstComprobantes::nombreReporte_data()
     QTest::addColumn<QString>("resultado");
     QTest::addColumn<QStringList>("copias");
     QTest::addColumn<int>("avisos");
+    QTest::addColumn<QList<int>>("respuestas"); // the answers to the error dialog, in order
 
     struct Caso
     {
@@ -112,7 +113,14 @@ void TstComprobantes::nombreReporte_data()
         QString nombre, usuario, numero, resultado;
         QStringList copias;
         int avisos;
+        QList<int> respuestas = {};
     };
+    const QString sinTabla = QStringLiteral("DROP TABLE TA_REPORTES");
+    const QString sinPuntos = QStringLiteral("DROP TABLE V_TA_UNIDADNEGOCIO");
+    const QString electronico = QStringLiteral("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE) "
+                                               "VALUES ('FC', '000200000055A')");
+    const QString carpetaE = QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
+                                            "('RUTA_FORMULARIOS_EFACTURA', '$PROGRAMA/efc')");
     const QString fila = QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, Archivo, Archivo2, Archivo3, "
                                         "Archivo4) VALUES ");
     const QList<Caso> casos {
@@ -151,11 +159,29 @@ void TstComprobantes::nombreReporte_data()
                 "'$PROGRAMA\\efc')" },
             "FC-A", "", "000200000055A", "efc/eFC-A.RPT",
             { "efc/eFC-A.RPT", "efc/eFC-A.RPT", "efc/eFC-A.RPT", "efc/eFC-A.RPT" }, 0 },
+        { "forms unreadable, Abort: one box, nothing found, the copies untouched", { sinTabla },
+            "FC-A", "", "", "", { "", "", "", "" }, 1, { vb::vbAbort } },
+        { "forms unreadable, Retry reads again, then Abort", { sinTabla }, "FC-A", "", "", "",
+            { "", "", "", "" }, 2, { vb::vbRetry, vb::vbAbort } },
+        { "forms unreadable, Ignore then Abort at the general row", { sinTabla }, "FC-A", "", "", "",
+            { "", "", "", "" }, 2, { vb::vbIgnore, vb::vbAbort } },
+        { "forms unreadable, Ignore twice: taken as no row, the type form", { sinTabla }, "FC-A", "",
+            "", "FC.RPT", { "FC.RPT", "FC.RPT", "FC.RPT", "FC.RPT" }, 2, { vb::vbIgnore, vb::vbIgnore } },
+        { "LiqOpg, its fallback row unreadable after Ignore twice, Abort: nothing found", { sinTabla },
+            "LiqOpg", "", "", "", { "", "", "", "" }, 3, { vb::vbIgnore, vb::vbIgnore, vb::vbAbort } },
+        { "points of sale unreadable, Abort: the forms of the row stand",
+            { fila + "('FC-A', 'G1', 'G2', '', '')", electronico, carpetaE, sinPuntos }, "FC-A", "",
+            "000200000055A", "G1.rpt", { "G1.rpt", "G2.rpt", "G2.rpt", "G2.rpt" }, 1, { vb::vbAbort } },
+        { "points of sale unreadable, Ignore: the configured folder",
+            { fila + "('FC-A', 'G1', 'G2', '', '')", electronico, carpetaE, sinPuntos }, "FC-A", "",
+            "000200000055A", "efc/eFC-A.RPT",
+            { "efc/eFC-A.RPT", "efc/eFC-A.RPT", "efc/eFC-A.RPT", "efc/eFC-A.RPT" }, 1, { vb::vbIgnore } },
     };
     for (const QString &m : prueba::motores()) {
         for (const Caso &c : casos) {
-            QTest::newRow(qPrintable(m + ": " + c.que))
-                << m << c.sql << c.nombre << c.usuario << c.numero << c.resultado << c.copias << c.avisos;
+            QTest::newRow(qPrintable(m + ": " + c.que)) << m << c.sql << c.nombre << c.usuario
+                                                        << c.numero << c.resultado << c.copias
+                                                        << c.avisos << c.respuestas;
         }
     }
 }
@@ -170,6 +196,7 @@ void TstComprobantes::nombreReporte()
     QFETCH(QString, resultado);
     QFETCH(QStringList, copias);
     QFETCH(int, avisos);
+    QFETCH(QList<int>, respuestas);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     for (QString &q : sql)
@@ -181,15 +208,21 @@ void TstComprobantes::nombreReporte()
     e.close();
 
     prueba::AvisosGuionados mensajes;
+    for (int r : respuestas)
+        mensajes.respuestas.enqueue(r);
     ModGlobal::ArchivosCopias archivos;
     const QString r = ModGlobal::NombreReporte(nombre, usuario, &archivos, numero);
     const QString carpeta = m_programa.path() + QLatin1Char('/');
-    QCOMPARE(r, carpeta + resultado);
+    const auto forma = [&](const QString &f) { return f.isEmpty() ? QString() : carpeta + f; };
+    QCOMPARE(r, forma(resultado));
     for (int k = 1; k <= 4; ++k)
-        QCOMPARE(archivos[k], carpeta + copias[k - 1]);
+        QCOMPARE(archivos[k], forma(copias[k - 1]));
     QCOMPARE(mensajes.mostrados.size(), avisos);
-    if (avisos)
-        QVERIFY(mensajes.mostrados.first().texto.contains(" (" + nombre + ")"));
+    // The error dialog comes first, once per failed read, with its three answers.
+    for (int i = 0; i < respuestas.size(); ++i)
+        QCOMPARE(mensajes.mostrados.at(i).botones, vb::vbAbortRetryIgnore | vb::vbCritical);
+    if (avisos > respuestas.size())
+        QVERIFY(mensajes.mostrados.at(respuestas.size()).texto.contains(" (" + nombre + ")"));
 }
 
 void TstComprobantes::impresora_data()
@@ -200,6 +233,7 @@ void TstComprobantes::impresora_data()
     QTest::addColumn<int>("copias");
     QTest::addColumn<int>("lineas");
     QTest::addColumn<QString>("destino");
+    QTest::addColumn<QList<int>>("respuestas"); // the answers to the error dialog, in order
 
     const QString fila = QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, "
                                         "CantCopias, CantLineas, DestinoDefault) VALUES ");
@@ -210,7 +244,9 @@ void TstComprobantes::impresora_data()
         QString impresora;
         int copias, lineas;
         QString destino;
+        QList<int> respuestas = {};
     };
+    const QString sinTabla = QStringLiteral("DROP TABLE TA_CONFIG_IMP_CPTE");
     const QList<Caso> casos {
         { "no row: blank printer, no copies, the rest untouched", {}, "", 0, 77, "antes" },
         { "the workstation row hides the general one",
@@ -221,11 +257,19 @@ void TstComprobantes::impresora_data()
             "HP|LPT1", 3, 30, "Comandera : Barra" },
         { "another letter has no row", { fila + "('FC', 'B', NULL, 'HP|LPT1', 3, 30, 'Impresora')" }, "",
             0, 77, "antes" },
+        { "settings unreadable, Abort: one box, the outputs untouched", { sinTabla }, "x", 9, 77,
+            "antes", { vb::vbAbort } },
+        { "settings unreadable, Retry reads again, then Abort", { sinTabla }, "x", 9, 77, "antes",
+            { vb::vbRetry, vb::vbAbort } },
+        { "settings unreadable, Ignore then Abort at the general row", { sinTabla }, "x", 9, 77,
+            "antes", { vb::vbIgnore, vb::vbAbort } },
+        { "settings unreadable, Ignore twice: taken as no row", { sinTabla }, "", 0, 77, "antes",
+            { vb::vbIgnore, vb::vbIgnore } },
     };
     for (const QString &m : prueba::motores()) {
         for (const Caso &c : casos) {
-            QTest::newRow(qPrintable(m + ": " + c.que))
-                << m << c.sql << c.impresora << c.copias << c.lineas << c.destino;
+            QTest::newRow(qPrintable(m + ": " + c.que)) << m << c.sql << c.impresora << c.copias
+                                                        << c.lineas << c.destino << c.respuestas;
         }
     }
 }
@@ -238,9 +282,13 @@ void TstComprobantes::impresora()
     QFETCH(int, copias);
     QFETCH(int, lineas);
     QFETCH(QString, destino);
+    QFETCH(QList<int>, respuestas);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prepara(b, sql));
+    prueba::AvisosGuionados mensajes;
+    for (int r : respuestas)
+        mensajes.respuestas.enqueue(r);
     QString i = QStringLiteral("x");
     int c = 9;
     int l = 77;
@@ -250,6 +298,10 @@ void TstComprobantes::impresora()
     QCOMPARE(c, copias);
     QCOMPARE(l, lineas);
     QCOMPARE(d, destino);
+    // One error dialog per failed read, with its three answers; nothing else is shown.
+    QCOMPARE(mensajes.mostrados.size(), respuestas.size());
+    for (const auto &m : mensajes.mostrados)
+        QCOMPARE(m.botones, vb::vbAbortRetryIgnore | vb::vbCritical);
 }
 
 void TstComprobantes::destinatarios_data()

@@ -92,6 +92,10 @@ void TstModExportarExcel::conTitulos()
     const auto c = prueba::LeeHoja(ruta);
     QCOMPARE(c.value("A1").valor, QStringLiteral("Cronogramas"));
     QVERIFY(EsFecha(c.value("D1"), fecha));
+    // The server's date in the spreadsheet's own date and time format, which
+    // the reading program shows in its regional form, not a fixed one.
+    QCOMPARE(prueba::LeeFormatos(ruta).value(c.value("D1").estilo.toInt()).numero,
+        QStringLiteral("m/d/yy h:mm"));
     QCOMPARE(c.value("A2").valor, QStringLiteral("Segundo"));
     QStringList encabezado;
     for (const char *r : { "A3", "B3", "C3", "D3" })

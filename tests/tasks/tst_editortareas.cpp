@@ -89,6 +89,7 @@ void TstEditorTareas::init()
 {
     ModGlobal::ReiniciaProceso();
     ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::FormatoFechaSistema.clear();
     ModGlobal::UsuarioSesion = QStringLiteral("ana");
     ModGlobal::UnidadNegocio = QStringLiteral("   1");
 }
@@ -105,49 +106,54 @@ bool TstEditorTareas::abre(prueba::BaseDePrueba &b)
 void TstEditorTareas::validacion_data()
 {
     QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" as the check left it
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("orden"); // the order in the boxes, "" none
     QTest::addColumn<QString>("queda"); // "campo=texto;..." or "lblX=texto"
     QTest::addColumn<QString>("mensaje"); // "" when it passes
-    const QString hoy = QDate::currentDate().toString("dd/MM/yy");
     for (const QString &m : prueba::motores()) {
-        auto fila = [&](const char *nombre) {
-            return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+        auto fila = [&](const char *nombre, const QString &corta = QString()) {
+            QTestData &r = QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
+            r << m << corta;
+            return &r;
         };
-        *fila("sucursal de una cifra") << m << "SUCURSAL" << "1" << "" << "SUCURSAL=0001" << "";
-        *fila("número de dos cifras") << m << "NUMERO" << "12" << "" << "NUMERO=00000012" << "";
-        *fila("complemento vacío") << m << "IDCOMPLEMENTO" << "" << "" << "IDCOMPLEMENTO=0" << "";
-        *fila("fecha vacía") << m << "FECHA" << "" << "" << "FECHA=" + hoy << "";
-        *fila("fecha imposible") << m << "FECHA" << "31/02/26" << "" << "FECHA=31/02/26"
+        *fila("sucursal de una cifra") << "SUCURSAL" << "1" << "" << "SUCURSAL=0001" << "";
+        *fila("número de dos cifras") << "NUMERO" << "12" << "" << "NUMERO=00000012" << "";
+        *fila("complemento vacío") << "IDCOMPLEMENTO" << "" << "" << "IDCOMPLEMENTO=0" << "";
+        // Today in the short date, as a loaded task's date stands in the box.
+        *fila("fecha vacía", "dd/MM/yyyy") << "FECHA" << "" << "" << "FECHA=%HOY%" << "";
+        *fila("fecha vacía, fecha corta d/M/yy", "d/M/yy")
+            << "FECHA" << "" << "" << "FECHA=%HOY%" << "";
+        *fila("fecha imposible") << "FECHA" << "31/02/26" << "" << "FECHA=31/02/26"
                                  << "El formato de fecha informado es incorrecto!!!";
-        *fila("cliente") << m << "CUENTA" << "C0001" << "" << "lblCliente=Cliente Uno" << "";
-        *fila("cliente inexistente") << m << "CUENTA" << "ZZ" << "" << "lblCliente=..."
+        *fila("cliente") << "CUENTA" << "C0001" << "" << "lblCliente=Cliente Uno" << "";
+        *fila("cliente inexistente") << "CUENTA" << "ZZ" << "" << "lblCliente=..."
                                      << "El cliente informado es inexistente!!!";
-        *fila("un proveedor no es cliente") << m << "CUENTA" << "P0001" << "" << "lblCliente=..."
+        *fila("un proveedor no es cliente") << "CUENTA" << "P0001" << "" << "lblCliente=..."
                                             << "El cliente informado es inexistente!!!";
-        *fila("técnico sin sus blancos") << m << "IDTecnico" << "7" << "" << "lblTecnico=Juan"
+        *fila("técnico sin sus blancos") << "IDTecnico" << "7" << "" << "lblTecnico=Juan"
                                          << "";
-        *fila("técnico inexistente") << m << "IDTecnico" << "99" << "" << "lblTecnico=..."
+        *fila("técnico inexistente") << "IDTecnico" << "99" << "" << "lblTecnico=..."
                                      << "El técnico informado es inexistente!!!";
-        *fila("tarea vacía") << m << "IdTarea" << "" << "" << "Descripcion="
+        *fila("tarea vacía") << "IdTarea" << "" << "" << "Descripcion="
                              << "Debe informar un código de tarea!!!";
-        *fila("tarea sin sus blancos") << m << "IdTarea" << "5" << ""
+        *fila("tarea sin sus blancos") << "IdTarea" << "5" << ""
                                        << "Descripcion=Revisión general;TiempoEstimado=01:30;"
                                           "VALORHORA_S_IVA=$100"
                                        << "";
-        *fila("tarea con la clase del cliente") << m << "IdTarea" << "5" << "C0002"
+        *fila("tarea con la clase del cliente") << "IdTarea" << "5" << "C0002"
                                                 << "VALORHORA_S_IVA=$130" << "";
-        *fila("tarea inexistente") << m << "IdTarea" << "77" << "" << "Descripcion="
+        *fila("tarea inexistente") << "IdTarea" << "77" << "" << "Descripcion="
                                    << "El código de tarea informado es inexistente!!!";
-        *fila("tiempo con coma") << m << "TiempoEstimado" << "1,5" << "" << "TiempoEstimado=01:30"
+        *fila("tiempo con coma") << "TiempoEstimado" << "1,5" << "" << "TiempoEstimado=01:30"
                                  << "";
-        *fila("orden inexistente") << m << "LETRA" << "X" << "000100000099X"
+        *fila("orden inexistente") << "LETRA" << "X" << "000100000099X"
                                    << "CUENTA=;lblCliente=..."
                                    << "La Orden de Trabajo informada no existe!!!";
-        *fila("orden anulada") << m << "LETRA" << "X" << "000100000002X" << "CUENTA="
+        *fila("orden anulada") << "LETRA" << "X" << "000100000002X" << "CUENTA="
                                << "La Orden de Trabajo informada fue anulada previamente!!!";
-        *fila("orden tomada") << m << "LETRA" << "X" << Real
+        *fila("orden tomada") << "LETRA" << "X" << Real
                               << "CUENTA=C0001;MATRICULA=AB 123;IDTecnico=7;"
                                  "lblCliente=Cliente de C0001;lblTecnico=Juan;IdTarea="
                               << "";
@@ -162,10 +168,15 @@ void TstEditorTareas::validacion()
     QFETCH(QString, orden);
     QFETCH(QString, queda);
     QFETCH(QString, mensaje);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
+    if (!corta.isEmpty()) {
+        ModGlobal::Regional().FechaCorta = corta;
+        ModGlobal::FormatoFechaSistema = corta;
+    }
 
     QVERIFY(ModGlobal::BaseDatos().Ejecutar(QStringLiteral(
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES "
@@ -181,6 +192,7 @@ void TstEditorTareas::validacion()
         e.PonTexto("CUENTA", orden);
     }
     e.PonTexto(campo, valor);
+    const QDate antes = QDate::currentDate();
     e.Campo_Valida(campo);
 
     QCOMPARE(e.HayError, !mensaje.isEmpty());
@@ -196,6 +208,11 @@ void TstEditorTareas::validacion()
         const QString real = clave == "lblCliente" ? e.lblCliente
             : clave == "lblTecnico"                ? e.lblTecnico
                                                    : e.Texto(clave);
+        // Today in the row's short date, the day the check ran (midnight may pass).
+        if (esperado == "%HOY%" && real != antes.toString(corta))
+            esperado = QDate::currentDate().toString(corta);
+        else if (esperado == "%HOY%")
+            esperado = real;
         QCOMPARE(real, esperado);
     }
     if (campo == "LETRA" && mensaje.isEmpty())

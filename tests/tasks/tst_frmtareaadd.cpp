@@ -59,6 +59,7 @@ void TstFrmTareaAdd::init()
 {
     ModGlobal::ReiniciaProceso();
     ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::FormatoFechaSistema.clear();
     ModGlobal::UsuarioSesion = QStringLiteral("ana");
 }
 
@@ -75,15 +76,20 @@ void TstFrmTareaAdd::ordenes_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("orden");
     QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + " abierta")) << m << Real << "";
+        QTest::newRow(qPrintable(m + " abierta")) << m << Real << "" << QString();
+        QTest::newRow(qPrintable(m + " abierta, fecha corta d/M/yy"))
+            << m << Real << "" << QStringLiteral("d/M/yy");
         QTest::newRow(qPrintable(m + " inexistente"))
-            << m << "000100000099X" << "La Orden de Trabajo informada no existe!!!";
+            << m << "000100000099X" << "La Orden de Trabajo informada no existe!!!" << QString();
         QTest::newRow(qPrintable(m + " anulada y finalizada"))
-            << m << "000100000002X" << "La Orden de Trabajo informada fue anulada previamente!!!";
+            << m << "000100000002X" << "La Orden de Trabajo informada fue anulada previamente!!!"
+            << QString();
         QTest::newRow(qPrintable(m + " finalizada"))
             << m << "000100000003X"
-            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos";
+            << "La Orden de Trabajo informada fue finalizada, no se pueden cargar datos"
+            << QString();
     }
 }
 
@@ -92,12 +98,20 @@ void TstFrmTareaAdd::ordenes()
     QFETCH(QString, motor);
     QFETCH(QString, orden);
     QFETCH(QString, mensaje);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
+    ModGlobal::FormatoFechaSistema = corta;
 
+    const QDate antes = QDate::currentDate();
     frmTareaAdd v;
+    // The window opens on today's date in the workstation's short date.
+    const QString formato = corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta;
+    const QString fecha = v.Texto(v.IndiceCampo("FECHA"));
+    QVERIFY2(fecha == antes.toString(formato) || fecha == QDate::currentDate().toString(formato),
+        qPrintable(fecha));
     QVERIFY(!v.EnEntrada());
     QVERIFY(boton(v, "CERRAR"));
     QVERIFY(!boton(v, "GRABAR"));

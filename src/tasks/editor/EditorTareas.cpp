@@ -6,6 +6,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/Duraciones.h"
@@ -329,7 +330,9 @@ void EditorTarea::Campo_Valida(const QString &campo)
         validaTecnicos();
     } else if (k == QLatin1String("FECHA")) {
         if (valor.isEmpty()) {
-            PonTexto(k, QDate::currentDate().toString(ModGlobal::ObtieneFormatoFecha()));
+            // Today as a date is written: the workstation's short date, as
+            // a loaded task's date stands in this box.
+            PonTexto(k, ModGlobal::TextoFechaLista(QDate::currentDate().startOfDay(), false));
             return;
         }
         if (!ModGlobal::LeeFechaTexto(valor).isValid())

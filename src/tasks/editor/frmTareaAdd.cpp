@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/ConsultasTareas.h"
@@ -196,7 +197,7 @@ void frmTareaAdd::construye()
         if (!si)
             PonTexto(12, QString());
         else if (Texto(12).trimmed().isEmpty())
-            PonTexto(12, QDate::currentDate().toString(ModGlobal::ObtieneFormatoFecha()));
+            PonTexto(12, ModGlobal::TextoFechaLista(QDate::currentDate().startOfDay(), false));
     });
 
     auto *v = new QVBoxLayout(this);
@@ -250,7 +251,8 @@ void frmTareaAdd::Inicializa()
 {
     for (int i = 0; i < m_campos.size(); ++i)
         PonTexto(i, QString());
-    PonTexto(Fecha, QDate::currentDate().toString(ModGlobal::ObtieneFormatoFecha()));
+    // Today as a date is written: the workstation's short date.
+    PonTexto(Fecha, ModGlobal::TextoFechaLista(QDate::currentDate().startOfDay(), false));
     m_lbldesc[0]->clear();
     m_lbldesc[1]->clear();
     DetalleOn(false);
