@@ -49,17 +49,6 @@ QString agrupaMiles(const QString &entero, const QString &separador)
     return r;
 }
 
-qint64 potencia10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-// The largest amount a currency value holds (four decimals in a 64-bit integer).
-constexpr double MaximoMoneda = 922337203685477.0;
-
 } // namespace
 
 bool ConvierteBooleano(const QString &texto, bool defecto)
@@ -193,40 +182,19 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
         n = 0;
     n = qBound(0, n, 15);
 
-    const double valor = ClsUtilidades::ConvierteAMoneda(importe);
-    bool negativo = false;
-    QString entero;
-    QString fraccion;
-    if (std::fabs(valor) < MaximoMoneda) {
-        // The amount as a currency value, then rounded half to even.
-        const qint64 escalado = std::llround(valor * 10000.0);
-        negativo = escalado < 0;
-        qint64 absoluto = std::llabs(escalado);
-        qint64 parteEntera;
-        qint64 parteFraccion;
-        if (n < 4) {
-            const qint64 divisor = potencia10(4 - n);
-            qint64 cociente = absoluto / divisor;
-            const qint64 resto = absoluto % divisor;
-            if (2 * resto > divisor || (2 * resto == divisor && (cociente % 2) != 0))
-                ++cociente;
-            parteEntera = cociente / potencia10(n);
-            parteFraccion = cociente % potencia10(n);
-        } else {
-            parteEntera = absoluto / 10000;
-            parteFraccion = (absoluto % 10000) * potencia10(n - 4);
-        }
-        negativo = negativo && (parteEntera != 0 || parteFraccion != 0);
-        entero = QString::number(parteEntera);
-        if (n > 0)
-            fraccion = QString::number(parteFraccion).rightJustified(n, QLatin1Char('0'));
-    } else {
-        negativo = valor < 0;
-        const QString t = QString::number(std::fabs(valor), 'f', n);
-        const int punto = t.indexOf(QLatin1Char('.'));
-        entero = punto < 0 ? t : t.left(punto);
-        fraccion = punto < 0 ? QString() : t.mid(punto + 1);
-    }
+    // The amount as a currency value (kept to four decimals, as typed), then
+    // rounded half to even; worked on its decimal digits, so that an amount
+    // past what a double scaled by 10,000 holds keeps them all.
+    const QString moneda
+        = RedondeaTextoDecimal(TextoDecimal(ClsUtilidades::ConvierteAMoneda(importe)), 4);
+    QString t = n < 4 ? RedondeaTextoDecimal(moneda, n, true)
+                      : moneda + QString(n - 4, QLatin1Char('0'));
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t.remove(0, 1);
+    const qsizetype punto = t.indexOf(QLatin1Char('.'));
+    const QString entero = punto < 0 ? t : t.left(punto);
+    const QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
 
     const ConfiguracionRegional &regional = Regional();
     QString r = separadorMiles ? agrupaMiles(entero, regional.SimboloMiles) : entero;

@@ -61,7 +61,9 @@ QDateTime FechaServidorDeRespaldo();
 // An amount text formatted with `decimales` decimals and the regional
 // symbols. -3 returns the text untouched; -1 takes CantidadDecimales; 0 (given
 // or configured) takes the regional currency digits; -2 means none. Rounds
-// half to even on the currency value (four decimals).
+// half to even on the currency value: the amount as typed, kept to four
+// decimals (halves away from zero, as RedondeoGuardado); every digit of a
+// large amount is written as it is.
 QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles);
 
 // Minutes as an hours text: "hh" + separator + "mm" (separator from the key

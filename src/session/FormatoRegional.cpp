@@ -10,7 +10,12 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
 
 namespace ModGlobal {
 
@@ -138,21 +143,138 @@ bool Iguales(const QString &a, const QString &b)
 
 } // namespace
 
-double RedondeoGuardado(double valor)
+QString TextoDecimal(double valor)
 {
-    if (!std::isfinite(valor))
-        return 0.0;
-    // Only the fraction is scaled: the whole number times 10,000 would pass
-    // 2^53 from about 10^12 on and come back with decimals of its own.
-    const double entero = std::trunc(valor);
-    const double r = entero + std::round((valor - entero) * 10000.0) / 10000.0;
+    if (!std::isfinite(valor) || valor == 0)
+        return QStringLiteral("0");
+    // The shortest digits that give the double back, and the power of ten
+    // of the first one: "d.ddde±x".
+    char buf[64];
+    const std::to_chars_result r
+        = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific);
+    const std::string_view t(buf, std::size_t(r.ptr - buf));
+    const bool negativo = t.front() == '-';
+    const std::size_t e = t.find('e');
+    std::string cifras;
+    for (std::size_t i = negativo ? 1 : 0; i < e; ++i) {
+        if (t[i] != '.')
+            cifras += t[i];
+    }
+    int exponente = 0;
+    std::from_chars(t.data() + e + 1 + (t[e + 1] == '+' ? 1 : 0), t.data() + t.size(), exponente);
+
+    // The point goes after `enteras` digits.
+    const int enteras = exponente + 1;
+    const int n = int(cifras.size());
+    std::string texto;
+    if (enteras <= 0)
+        texto = "0." + std::string(std::size_t(-enteras), '0') + cifras;
+    else if (enteras >= n)
+        texto = cifras + std::string(std::size_t(enteras - n), '0');
+    else
+        texto = cifras.substr(0, std::size_t(enteras)) + '.' + cifras.substr(std::size_t(enteras));
+    if (negativo)
+        texto.insert(texto.begin(), '-');
+    return QString::fromLatin1(texto.data(), qsizetype(texto.size()));
+}
+
+QString RedondeaTextoDecimal(const QString &decimal, int decimales, bool mitadAlPar)
+{
+    decimales = qMax(0, decimales);
+    QString t = decimal.trimmed();
+    bool negativo = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negativo = t.at(0) == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    const qsizetype punto = t.indexOf(QLatin1Char('.'));
+    QString entero = punto < 0 ? t : t.left(punto);
+    QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
+    const auto soloCifras = [](const QString &s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    };
+    if ((entero.isEmpty() && fraccion.isEmpty()) || !soloCifras(entero) || !soloCifras(fraccion)) {
+        entero = QStringLiteral("0");
+        fraccion.clear();
+        negativo = false;
+    }
+    if (entero.isEmpty())
+        entero = QStringLiteral("0");
+
+    bool sube = false;
+    if (fraccion.size() > decimales) {
+        const QString resto = fraccion.mid(decimales);
+        fraccion.truncate(decimales);
+        const QChar primera = resto.at(0);
+        if (primera > QLatin1Char('5')) {
+            sube = true;
+        } else if (primera == QLatin1Char('5')) {
+            const bool exacta = std::all_of(resto.begin() + 1, resto.end(),
+                [](QChar c) { return c == QLatin1Char('0'); });
+            if (!exacta || !mitadAlPar) {
+                sube = true;
+            } else {
+                const QChar ultima = fraccion.isEmpty() ? entero.back() : fraccion.back();
+                sube = (ultima.digitValue() % 2) != 0;
+            }
+        }
+    } else {
+        fraccion += QString(decimales - fraccion.size(), QLatin1Char('0'));
+    }
+
+    QString cifras = entero + fraccion;
+    if (sube) {
+        qsizetype i = cifras.size() - 1;
+        while (i >= 0 && cifras.at(i) == QLatin1Char('9'))
+            cifras[i--] = QLatin1Char('0');
+        if (i >= 0)
+            cifras[i] = QChar(cifras.at(i).unicode() + 1);
+        else
+            cifras.prepend(QLatin1Char('1'));
+    }
+    entero = cifras.left(cifras.size() - decimales);
+    fraccion = cifras.right(decimales);
+    qsizetype ceros = 0;
+    while (ceros + 1 < entero.size() && entero.at(ceros) == QLatin1Char('0'))
+        ++ceros;
+    entero.remove(0, ceros);
+    const bool nada = std::all_of(cifras.begin(), cifras.end(),
+        [](QChar c) { return c == QLatin1Char('0'); });
+    QString r = negativo && !nada ? QLatin1Char('-') + entero : entero;
+    if (decimales > 0)
+        r += QLatin1Char('.') + fraccion;
+    return r;
+}
+
+double ValorGuardado(const QString &decimal)
+{
+    const double r = RedondeaTextoDecimal(decimal, 4).toDouble();
     // Never a "-0": what rounds to nothing is nothing.
     return r == 0 ? 0.0 : r;
 }
 
+double RedondeoGuardado(double valor)
+{
+    return ValorGuardado(TextoDecimal(valor));
+}
+
+qint64 DiezMilesimos(double valor)
+{
+    QString t = RedondeaTextoDecimal(TextoDecimal(valor), 4);
+    t.remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 r = t.toLongLong(&ok);
+    if (ok)
+        return r;
+    return t.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min()
+                                          : std::numeric_limits<qint64>::max();
+}
+
 QString TextoNumero(double valor)
 {
-    QString t = QString::number(RedondeoGuardado(valor), 'f', 4);
+    QString t = RedondeaTextoDecimal(TextoDecimal(valor), 4);
     while (t.endsWith(QLatin1Char('0')))
         t.chop(1);
     if (t.endsWith(QLatin1Char('.')))

@@ -32,9 +32,28 @@ struct ConfiguracionRegional
 // The program's regional settings, seeded from the system locale on first use.
 ConfiguracionRegional &Regional();
 
-// A quantity or amount at the precision the database keeps it: rounded to
-// ten-thousandths (halves away from zero); what rounds to nothing is 0.
+// A value as the user typed it: the shortest decimal text that reads back as
+// the same double ("2.00005" for the double nearest 2,00005, whose binary
+// value lies just below it), "." as the decimal symbol, "-" in front of a
+// negative value, never an exponent nor a thousands separator; "0" for zero
+// and for what is no finite number.
+QString TextoDecimal(double valor);
+// A decimal text as TextoDecimal writes it, rounded on its digits to
+// `decimales` decimals: halves away from zero, or to the even neighbour with
+// `mitadAlPar`. It has exactly `decimales` decimals (no "." with none) and
+// no "-" when every digit is 0. A text that is no such number reads 0.
+QString RedondeaTextoDecimal(const QString &decimal, int decimales, bool mitadAlPar = false);
+// A decimal text read at the precision the database keeps it: rounded on its
+// digits to ten-thousandths (halves away from zero, as the server's NUMERIC
+// columns keep a value), then taken as a double.
+double ValorGuardado(const QString &decimal);
+// A quantity or amount at the precision the database keeps it: the value as
+// typed (TextoDecimal) rounded to ten-thousandths, halves away from zero, at
+// every size; what rounds to nothing is 0.
 double RedondeoGuardado(double valor);
+// The value as it is kept, in ten-thousandths, for sums that compare
+// exactly; past what 64 bits hold, the largest of its sign.
+qint64 DiezMilesimos(double valor);
 // A number in its plain text form, as every grid cell and value shown
 // unformatted holds it: rounded as it is kept (RedondeoGuardado), no
 // trailing zeros, the regional decimal symbol, no thousands separator and

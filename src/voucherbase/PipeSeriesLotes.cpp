@@ -2,7 +2,6 @@
 
 #include "session/FormatoRegional.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -218,9 +217,10 @@ std::optional<double> LeeCantidad(const QString &texto)
     }
     const QString c = m.captured(1) + (entero.isEmpty() ? QStringLiteral("0") : entero)
         + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion);
-    bool ok = false;
-    const double v = QLocale::c().toDouble(c, &ok);
-    if (!ok || !std::isfinite(v))
+    // Read as typed, at the precision it is kept: a fifth decimal 5 goes
+    // away from zero whatever the double of the text would be.
+    const double v = ModGlobal::ValorGuardado(c);
+    if (!std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -72,7 +72,9 @@ PosicionesLotes DescomponePosicionCantidadLote(const QString &Posicion_Lote, con
 // too ("0,125" is 0.125 on any workstation), as the amount conversion reads
 // it, except where it could as well group thousands ("1,250" on a workstation
 // of decimal point), which is no number, as are exponents, a symbol twice
-// and anything else (std::nullopt).
+// and anything else (std::nullopt). The number is read at the precision the
+// database keeps it: its typed digits rounded to ten-thousandths, halves away
+// from zero (ModGlobal::ValorGuardado).
 std::optional<double> LeeCantidad(const QString &texto);
 // Whether a quantity being typed can still become one that LeeCantidad
 // reads as the workstation writes it: digits, an optional leading "-" and

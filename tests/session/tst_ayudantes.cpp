@@ -182,6 +182,13 @@ void TstAyudantes::fmtMoneda_data()
     QTest::newRow("más decimales que la moneda") << "1.5" << 6 << false << " " << ".," << 2 << "1.500000";
     QTest::newRow("texto que no es número") << "abc" << 2 << false << " " << ".," << 2 << "0.00";
     QTest::newRow("menos de mil con miles") << "999" << 2 << true << " " << ".," << 2 << "999.00";
+    // The currency value is the amount as typed, kept to four decimals.
+    QTest::newRow("quinto decimal 5 bajo su doble") << "2.00005" << 4 << false << " " << ".," << 2 << "2.0001";
+    QTest::newRow("quinto decimal 5, negativo") << "-10.00015" << 4 << false << " " << ".," << 2 << "-10.0002";
+    // Every digit of a large amount, also past what a double times 10,000 holds.
+    QTest::newRow("15 cifras") << "123456789012345" << 2 << false << " " << ",." << 2 << "123456789012345,00";
+    QTest::newRow("15 cifras con miles") << "123456789012345" << 2 << true << " " << ",." << 2 << "123.456.789.012.345,00";
+    QTest::newRow("14 cifras y centavos") << "10000000000000,05" << 2 << false << " " << ",." << 2 << "10000000000000,05";
 }
 
 // Amounts are rounded half to even and written with the regional symbols.

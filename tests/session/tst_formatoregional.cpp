@@ -1,5 +1,11 @@
+#include "platform/core/ClsUtilidades.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
+#include "session/ParametrosGenerales.h"
+#include "stock/movements/ActualizaStock.h"
 #include "support/AvisosGuionados.h"
+#include "voucherbase/PipeSeriesLotes.h"
+#include "vouchers/entry/FixtureMotor.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -8,6 +14,15 @@ using namespace ModGlobal;
 namespace vb = tarvisol::vb;
 
 namespace {
+
+// An entrance voucher type and an article, for the stock rows of typed values.
+bool siembraStock(tarvisol::db::ClsBaseDatos &s)
+{
+    return prueba::InsertaTipo(s, QStringLiteral("IR"), QStringLiteral("STOCK"), QStringLiteral("E"))
+        && s.Ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, COSTO) "
+                                     "VALUES (?, 'Tornillo', 2)"),
+            { QVariant(tarvisol::ClsUtilidades::FormatoCodigo(QStringLiteral("A"), 25)) });
+}
 
 ConfiguracionRegional Espanol()
 {
@@ -259,6 +274,12 @@ private slots:
         QTest::newRow("un diezmilésimo") << "," << 0.0001 << "0,0001";
         QTest::newRow("medio diezmilésimo, negativo") << "," << -0.00005 << "-0,0001";
         QTest::newRow("cero negativo") << "," << -0.0 << "0";
+        // The value as typed, not its binary neighbour.
+        QTest::newRow("quinto decimal 5 bajo su doble") << "," << 2.00005 << "2,0001";
+        QTest::newRow("quinto decimal 5 bajo su doble, negativo") << "," << -1000.00005 << "-1000,0001";
+        QTest::newRow("13 cifras y dos decimales") << "," << 9999999999999.99 << "9999999999999,99";
+        QTest::newRow("13 cifras y dos decimales menos 1") << "," << 9999999999999.99 - 1 << "9999999999998,99";
+        QTest::newRow("14 cifras y dos decimales") << "." << 10000000000000.05 << "10000000000000.05";
     }
     // A number written into a grid: at the precision it is kept, without
     // trailing zeros or an exponent, with the workstation's decimal symbol.
@@ -272,6 +293,127 @@ private slots:
         QCOMPARE(TextoNumero(valor), texto);
         ReiniciaRegional();
     }
+
+    void tecleado_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("tecleado"); // on a workstation of decimal comma
+        QTest::addColumn<QString>("guardado"); // kept and shown; "" when it cannot be kept
+        QTest::addColumn<QString>("moneda"); // as an amount: two decimals, thousands
+        for (const QString &m : prueba::motores()) {
+            const auto fila = [&](const char *tecleado, const char *guardado, const char *moneda) {
+                QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(tecleado)))
+                    << m << QString::fromLatin1(tecleado) << QString::fromLatin1(guardado)
+                    << QString::fromLatin1(moneda);
+            };
+            // A typed fifth decimal 5 goes away from zero, also where the
+            // double of the text lies just below it (2,00005; 10,00015;
+            // 1000,00005) and where a double cannot tell it at all (10^12).
+            fila("0,00005", "0,0001", "0,00");
+            fila("1,00005", "1,0001", "1,00");
+            fila("2,00005", "2,0001", "2,00");
+            fila("10,00015", "10,0002", "10,00");
+            fila("1000,00005", "1000,0001", "1.000,00");
+            fila("1000000000000,00005", "1000000000000,0001", "1.000.000.000.000,00");
+            fila("-0,00005", "-0,0001", "0,00");
+            fila("-1,00005", "-1,0001", "-1,00");
+            fila("-2,00005", "-2,0001", "-2,00");
+            fila("-10,00015", "-10,0002", "-10,00");
+            fila("-1000,00005", "-1000,0001", "-1.000,00");
+            fila("-1000000000000,00015", "-1000000000000,0002", "-1.000.000.000.000,00");
+            // Just below the half, and a half that carries into the whole part.
+            fila("2,000049999", "2", "2,00");
+            fila("9,99995", "10", "10,00");
+            // Large values as typed: no decimal of their own.
+            fila("9999999999999,99", "9999999999999,99", "9.999.999.999.999,99");
+            fila("10000000000000,05", "10000000000000,05", "10.000.000.000.000,05");
+            // More whole digits than a quantity column holds, also once rounded.
+            fila("123456789012345", "", "123.456.789.012.345,00");
+            fila("-123456789012345", "", "-123.456.789.012.345,00");
+            fila("99999999999999,99995", "", "100.000.000.000.000,00");
+        }
+    }
+    // A typed number is kept as typed, halves away from zero at the fourth
+    // decimal: the grid's text of it, the stock row the update stores and
+    // the server's own NUMERIC(18,4) column agree, and a value the column
+    // cannot hold is refused by the update on either engine, naming the
+    // column and its limit, with nothing stored. As an amount it keeps every
+    // digit.
+    void tecleado()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, guardado);
+        QFETCH(QString, moneda);
+        ReiniciaRegional();
+        Regional().SimboloDecimal = QStringLiteral(",");
+        Regional().SimboloMiles = QStringLiteral(".");
+        CantidadDecimales = QStringLiteral(" ");
+
+        const std::optional<double> leida = tarvisol::stock::LeeCantidad(tecleado);
+        QVERIFY(leida);
+        if (!guardado.isEmpty())
+            QCOMPARE(TextoNumero(*leida), guardado);
+        QCOMPARE(FmtMoneda(tecleado, 2, true), moneda);
+
+        REQUIERE_SEMBRADA(m_base.abre(motor), m_base);
+        tarvisol::db::ClsBaseDatos &s = BaseDatos();
+        if (s.motor() == tarvisol::db::Motor::PostgreSQL) {
+            QString punto = tecleado;
+            punto.replace(QLatin1Char(','), QLatin1Char('.'));
+            const tarvisol::db::Recordset rs
+                = s.AbrirRecordset(QStringLiteral("SELECT CAST(? AS NUMERIC(18,4))"), { punto });
+            QCOMPARE(rs.Abierto(), !guardado.isEmpty());
+            if (rs.Abierto())
+                QCOMPARE(TextoNumero(rs.Valor(0).toDouble()), guardado);
+        }
+
+        const QString numero = QStringLiteral("000100000042X");
+        QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM V_MV_STOCK")));
+        tarvisol::comprobantes::ModeloGrilla g(QStringLiteral("MSFlexGrid2"));
+        g.setCols(97);
+        g.setRows(2);
+        g.setTextMatrix(1, 0, QStringLiteral("A"));
+        g.setTextMatrix(1, 6, QStringLiteral("1"));
+        g.setTextMatrix(1, 7, tecleado);
+        for (const int c : { 19, 20, 46, 61 })
+            g.setTextMatrix(1, c, QStringLiteral("0"));
+        tarvisol::comprobantes::ArgumentosStock a;
+        a.TC = QStringLiteral("IR");
+        a.SucNroLetra = numero;
+        a.Fecha = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+        UnidadNegocio = QStringLiteral("   1");
+        prueba::AvisosGuionados avisos;
+        bool conTransaccion = false;
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+            conTransaccion = conTransaccion || s.EnTransaccion();
+        };
+        ClsCmnCptes cmn;
+        tarvisol::stock::ActualizaStock(cmn, g, a);
+        QVERIFY(!s.EnTransaccion());
+        const tarvisol::db::Recordset rs
+            = s.AbrirRecordset(QStringLiteral("SELECT CANTIDAD FROM V_MV_STOCK"));
+        QVERIFY(rs.Abierto());
+        if (guardado.isEmpty()) {
+            QVERIFY(a.HayError);
+            QVERIFY2(a.Mensaje.contains(QStringLiteral("Cantidad"))
+                    && a.Mensaje.contains(QStringLiteral("14 cifras enteras")),
+                qPrintable(a.Mensaje));
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QCOMPARE(avisos.mostrados.first().texto, a.Mensaje);
+            QVERIFY(!conTransaccion);
+            QVERIFY(rs.Eof());
+        } else {
+            QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+            QVERIFY(!rs.Eof());
+            QCOMPARE(TextoNumero(rs.Valor(0).toDouble()), guardado);
+        }
+    }
+
+    void cleanupTestCase() { m_base.cierra(); }
+
+private:
+    prueba::BaseSembrada m_base { siembraStock };
 };
 
 QTEST_GUILESS_MAIN(tst_FormatoRegional)

@@ -267,6 +267,24 @@ const QList<Caso> &casos()
                     && s.Ejecutar(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, "
                                                  "Subdiario) VALUES ('IR', NULL)"));
             } },
+        // A number more than its column keeps: refused alike on both
+        // engines before anything is written, naming the column and its
+        // whole digits (amounts keep one more).
+        { "cantidad de más cifras que las que se guardan", QStringLiteral("IR"),
+            { Plana + "0=B;7=1;6=1", Plana + "0=A;7=123456789012345;6=1" }, nullptr, {},
+            QStringLiteral("La línea 2 (A) tiene en Cantidad el valor 123456789012345, más de las "
+                           "14 cifras enteras que guarda la base de datos") },
+        { "cantidad negativa que redondeada pasa las cifras", QStringLiteral("RM"),
+            { Plana + "0=A;7=99999999999999,99995;6=1" }, nullptr, {},
+            QStringLiteral("tiene en Cantidad el valor -100000000000000, más de las 14 cifras") },
+        { "insumo de más cifras que las que se guardan", QStringLiteral("RM"),
+            { Plana + "0=COMP;7=50000000000000;6=1" }, nullptr, {},
+            QStringLiteral("La línea 1 (C1) tiene en Cantidad el valor -100000000000000") },
+        { "precio de 15 cifras", QStringLiteral("IR"),
+            { Plana + "0=A;7=1;6=1;14=123456789012345" }, nullptr, { "IR 1 1 A - - 1 -" }, {} },
+        { "precio de 16 cifras", QStringLiteral("IR"),
+            { Plana + "0=A;7=1;6=1;14=1234567890123456" }, nullptr, {},
+            QStringLiteral("tiene en PrecioVenta el valor 1234567890123456, más de las 15 cifras") },
         { "lote sin stock suficiente", QStringLiteral("RM"),
             { Plana + "0=B;7=1;6=1", "61=0;0=A;7=11;6=1;21=|L1(FF)|;22=|11|" }, nullptr, {},
             QStringLiteral("No hay stock suficiente de A, lote L1"), false },
@@ -964,6 +982,21 @@ void tst_ActualizaStock::entregaEnPartes_data()
                 << m << QString::fromLatin1(d) << 1.0
                 << QStringList { QStringLiteral("0.49996"), QStringLiteral("0.49996") }
                 << QStringLiteral("0") << QStringList();
+            // A typed fifth decimal 5 goes up, also where its double lies
+            // just below it: an order and its delivery alike leave nothing.
+            *fila("pedido y entrega de 2,00005")
+                << m << QString::fromLatin1(d) << 2.00005 << QStringList { QStringLiteral("2.00005") }
+                << QStringLiteral("0") << QStringList();
+            *fila("pedido y entrega de 10,00015")
+                << m << QString::fromLatin1(d) << 10.00015
+                << QStringList { QStringLiteral("10.00015") } << QStringLiteral("0") << QStringList();
+            *fila("pedido de 2,0001 y entrega de 2,00005")
+                << m << QString::fromLatin1(d) << 2.0001 << QStringList { QStringLiteral("2.00005") }
+                << QStringLiteral("0") << QStringList();
+            *fila("pedido de 2,00005 y entrega de 2")
+                << m << QString::fromLatin1(d) << 2.00005 << QStringList { QStringLiteral("2") }
+                << QStringLiteral("0") + d + QStringLiteral("0001")
+                << QStringList { QStringLiteral("RM 1 1 A - - -0.0001 -") };
             *fila("dos quintos decimales que dejan algo")
                 << m << QString::fromLatin1(d) << 1.3
                 << QStringList { QStringLiteral("0.70004"), QStringLiteral("0.20004"),

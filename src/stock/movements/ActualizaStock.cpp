@@ -80,15 +80,44 @@ struct FilaStock
     QString serie;
     double cantidad = 0;
 
+    // The first number its column cannot keep: the column, the value as
+    // it would be kept and the whole digits the column holds.
+    QString excedeColumna;
+    QString excedeValor;
+    int excedeCifras = 0;
+
     // Every number column of the table keeps ten-thousandths: a number goes
     // in at that precision on both engines (SQLite would keep a typed fifth
-    // decimal that the server rounds away).
+    // decimal that the server rounds away), and one with more whole digits
+    // than its column holds is told here (SQLite would keep it, the server
+    // refuses it).
     void agrega(const QString &nombre, const QVariant &valor)
     {
-        columnas.append({ nombre,
-            valor.typeId() == QMetaType::Double
-                ? QVariant(ModGlobal::RedondeoGuardado(valor.toDouble()))
-                : valor });
+        if (valor.typeId() != QMetaType::Double) {
+            columnas.append({ nombre, valor });
+            return;
+        }
+        const QString guardado
+            = ModGlobal::RedondeaTextoDecimal(ModGlobal::TextoDecimal(valor.toDouble()), 4);
+        const int cifras = cifrasEnterasDe(nombre);
+        const qsizetype enteras = guardado.indexOf(QLatin1Char('.'))
+            - (guardado.startsWith(QLatin1Char('-')) ? 1 : 0);
+        if (enteras > cifras && excedeColumna.isEmpty()) {
+            excedeColumna = nombre;
+            excedeValor = ModGlobal::TextoNumero(valor.toDouble());
+            excedeCifras = cifras;
+        }
+        columnas.append({ nombre, ModGlobal::ValorGuardado(guardado) });
+    }
+
+    // The whole digits a number column keeps: NUMERIC(19,4) for amounts,
+    // NUMERIC(18,4) for every other one.
+    static int cifrasEnterasDe(const QString &columna)
+    {
+        static const QSet<QString> importes = { QStringLiteral("PRECIOVENTA"),
+            QStringLiteral("IMPORTE_S_IVA"), QStringLiteral("COSTO"),
+            QStringLiteral("IMPUESTOS"), QStringLiteral("IMPORTE_UD") };
+        return importes.contains(columna.toUpper()) ? 15 : 14;
     }
 
     SentenciaAsiento sentencia() const
@@ -151,6 +180,9 @@ private:
         const QString &motivo, int tipoMov, int soloRegistro, QList<SentenciaAsiento> &sentencias);
     std::optional<Falla> ejecuta(const SentenciaAsiento &sentencia);
 
+    // Adds a built row to the voucher's, unless one of its numbers is more
+    // than its column keeps.
+    std::optional<Falla> guarda(FilaStock &&r, int f, const QString &articulo);
     std::optional<Falla> numero(int f, int columna, double &valor);
     Falla sinNumero(int f, int columna) const;
     QString celda(int f, int c) const { return m_g.TextMatrix(f, c); }
@@ -398,6 +430,20 @@ std::optional<Falla> Actualizacion::numero(int f, int columna, double &valor)
     return std::nullopt;
 }
 
+std::optional<Falla> Actualizacion::guarda(FilaStock &&r, int f, const QString &articulo)
+{
+    if (!r.excedeColumna.isEmpty()) {
+        return Falla { QStringLiteral("La línea %1 (%2) tiene en %3 el valor %4, más de las %5 "
+                                      "cifras enteras que guarda la base de datos. No se grabó el "
+                                      "stock.")
+                           .arg(f)
+                           .arg(articulo.trimmed(), r.excedeColumna, r.excedeValor)
+                           .arg(r.excedeCifras) };
+    }
+    m_filas.append(std::move(r));
+    return std::nullopt;
+}
+
 Falla Actualizacion::sinNumero(int f, int columna) const
 {
     return Falla { QStringLiteral("La línea %1 (%2) no tiene un número en la columna %3: «%4». "
@@ -468,7 +514,6 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
     bool porPiezas = false;
     bool sinPieza = false; // an item that took the line's quantity beside them
     qint64 sumaPiezas = 0; // in ten-thousandths, as the dialog sums them
-    const auto diezMilesimos = [](double v) { return qint64(std::llround(v * 10000.0)); };
 
     const auto cantidadPieza = [&](const QString &pieza, double &valor, bool exigida,
                                    int item) -> std::optional<Falla> {
@@ -500,11 +545,11 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
                                .arg(articuloDe(f), t) };
         }
         porPiezas = true;
-        sumaPiezas += diezMilesimos(valor);
+        sumaPiezas += ModGlobal::DiezMilesimos(valor);
         return std::nullopt;
     };
     const auto cuadraLinea = [&]() -> std::optional<Falla> {
-        if (!porPiezas || (!sinPieza && sumaPiezas == diezMilesimos(cantidadLinea)))
+        if (!porPiezas || (!sinPieza && sumaPiezas == ModGlobal::DiezMilesimos(cantidadLinea)))
             return std::nullopt;
         return Falla { QStringLiteral("Las cantidades de los lotes de la línea %1 (%2) no suman su "
                                       "cantidad, %3. No se grabó el stock.")
@@ -853,8 +898,7 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
     r.lote = lote.trimmed().isEmpty() ? QString() : lote;
     r.serie = serie.trimmed().isEmpty() ? QString() : serie;
     r.cantidad = ModGlobal::RedondeoGuardado(q);
-    m_filas.append(r);
-    return std::nullopt;
+    return guarda(std::move(r), f, articulo);
 }
 
 std::optional<Falla> Actualizacion::descarga(int pasada, int signo)
@@ -1026,8 +1070,7 @@ std::optional<Falla> Actualizacion::filaDescarga(int f, bool propia, const QStri
     r.deposito = deposito;
     r.lote = propia || lote.trimmed().isEmpty() ? QString() : codigo(lote, 25);
     r.cantidad = ModGlobal::RedondeoGuardado(cantidadFila);
-    m_filas.append(r);
-    return std::nullopt;
+    return guarda(std::move(r), f, codigoFila);
 }
 
 // Outgoing lots and series are checked again against the stock, under the

@@ -110,13 +110,17 @@ double ClsCmnCptes::CantRepartoPend(const QString &TC, const QString &SucNroLetr
         QStringLiteral("SELECT Cantidad FROM VT_V_MV_CPTEINSUMOS_CONS2 WHERE TC = ? AND "
                        "IDCOMPROBANTE = ? AND IDARTICULO = ?"),
         valores);
-    const double pedida = pedido.Eof() ? 0 : pedido.Numero(QStringLiteral("Cantidad"));
+    const double pedida = pedido.Eof()
+        ? 0
+        : ModGlobal::RedondeoGuardado(pedido.Numero(QStringLiteral("Cantidad")));
     const db::Recordset aplicado = s.AbrirRecordset(
         QStringLiteral("SELECT SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons WHERE TC = ? AND "
                        "IDCOMPROBANTE = ? AND IDARTICULO = ?"),
         valores);
-    // Sums of quantities are taken at the precision they are kept: what
-    // 0.7 + 0.2 + 0.1 delivered of 1 leaves open is nothing.
+    // Quantities and their sums are taken at the precision they are kept:
+    // what 0.7 + 0.2 + 0.1 delivered of 1 leaves open is nothing, and an
+    // order an SQLite row holds with a fifth decimal is read as the server
+    // keeps it.
     Aplicado = ModGlobal::RedondeoGuardado(
         aplicado.Eof() ? 0 : aplicado.Numero(QStringLiteral("CANTIDAD")));
     return pedida >= Aplicado ? ModGlobal::RedondeoGuardado(pedida - Aplicado) : 0;

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 
@@ -21,11 +22,6 @@ bool esNumeroTecleado(const QString &texto)
     static const QRegularExpression numero(
         QStringLiteral("^\\s*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
     return numero.match(texto).hasMatch();
-}
-
-double redondeaCuatro(double valor)
-{
-    return std::nearbyint(valor * 10000.0) / 10000.0;
 }
 
 // The layout of each label template, positions counted from the label's
@@ -212,7 +208,7 @@ EtiquetaPesable LeeEtiquetaPesable(
         if (t.medida == Plantilla::Total) {
             e.cantidad = signo;
             e.conImporte = true;
-            e.importe = redondeaCuatro(n / divisor);
+            e.importe = ModGlobal::RedondeoGuardado(n / divisor);
         } else {
             e.cantidad = signo * n / divisor;
         }
@@ -235,7 +231,7 @@ bool BuscaArticulo(QString &Codigo, db::Recordset &Rs, bool, bool &PorCodigoBarr
     // "3*123": three of article 123.
     const int estrella = Codigo.indexOf(QLatin1Char('*'));
     if (estrella >= 0 && Codigo.size() > 2 && !maestro) {
-        Cantidad = redondeaCuatro(ClsUtilidades::ConvierteAMoneda(Codigo.left(estrella)));
+        Cantidad = ModGlobal::RedondeoGuardado(ClsUtilidades::ConvierteAMoneda(Codigo.left(estrella)));
         if (Cantidad != 0)
             Codigo = Codigo.mid(estrella + 1).trimmed();
     }

@@ -47,14 +47,16 @@ const QString TituloAvisoHojas = QStringLiteral("Aviso al operador");
 constexpr int SinLimiteDeHoja = 9999;
 
 // A number as the stored fields are read: the leading number of the text.
+// A stored number as the server's columns keep it (an SQLite row written
+// elsewhere may hold a fifth decimal), as the line's cells are written.
 double numeroDe(const db::Recordset &rs, const QString &campo)
 {
-    return ClsUtilidades::Val(rs.Texto(campo).trimmed());
+    return ModGlobal::RedondeoGuardado(ClsUtilidades::Val(rs.Texto(campo).trimmed()));
 }
 
 double numeroDe(const db::Recordset &rs, int indice)
 {
-    return ClsUtilidades::Val(rs.Texto(indice).trimmed());
+    return ModGlobal::RedondeoGuardado(ClsUtilidades::Val(rs.Texto(indice).trimmed()));
 }
 
 // A field compared as a number; a null field matches no number.

@@ -7,7 +7,8 @@ namespace tarvisol::comprobantes {
 
 Moneda AMoneda(const QString &texto)
 {
-    return std::llround(ClsUtilidades::ConvierteAMoneda(texto.trimmed()) * UnidadMoneda);
+    // As typed: a fifth decimal 5 goes away from zero, as the database keeps it.
+    return ModGlobal::DiezMilesimos(ClsUtilidades::ConvierteAMoneda(texto.trimmed()));
 }
 
 Moneda MultiplicaMoneda(Moneda a, Moneda b)

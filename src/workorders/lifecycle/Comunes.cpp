@@ -5,8 +5,6 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
-#include <cmath>
-
 namespace tarvisol::ciclo {
 
 Transaccion::Transaccion(db::ClsBaseDatos &s)
@@ -54,15 +52,13 @@ double Monto(const QString &texto)
 
 QString TextoMonto(double valor)
 {
-    // Amounts keep four decimals; beyond that is noise of the arithmetic.
-    const double redondeado = std::round(valor * 10000.0) / 10000.0;
-    QString t = QString::number(redondeado, 'f', 4);
+    // Amounts keep four decimals, as typed; beyond that is noise of the
+    // arithmetic.
+    QString t = ModGlobal::RedondeaTextoDecimal(ModGlobal::TextoDecimal(valor), 4);
     while (t.endsWith(QLatin1Char('0')))
         t.chop(1);
     if (t.endsWith(QLatin1Char('.')))
         t.chop(1);
-    if (t == QLatin1String("-0"))
-        t = QStringLiteral("0");
     return t;
 }
 

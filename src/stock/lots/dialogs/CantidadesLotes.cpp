@@ -4,13 +4,11 @@
 #include "voucherbase/Grillas.h"
 #include "voucherbase/PipeSeriesLotes.h"
 
-#include <cmath>
-
 namespace tarvisol::stock::lotes {
 
 Monto AMonto(double valor)
 {
-    return Monto(std::llround(valor * 10000.0));
+    return Monto(ModGlobal::DiezMilesimos(valor));
 }
 
 double DeMonto(Monto m)
