@@ -65,7 +65,9 @@ QString ClaveItem(
 
 QString TextoImporte(double valor)
 {
-    return derecha(ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false), 10);
+    // Right-aligned in ten characters; a longer amount is shown whole, never cut.
+    return ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false)
+        .rightJustified(10, QLatin1Char(' '));
 }
 
 bool LeePendientes(ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Saldos &r,

@@ -58,7 +58,7 @@ QString ClaveItem(
     const QString &tc, const QString &sucursal, const QString &numero, const QString &letra);
 
 // An amount as the lists show it: the configured decimals, no thousands
-// separators, right-aligned in 10 characters.
+// separators, right-aligned in 10 characters (a longer one whole).
 QString TextoImporte(double importe);
 
 // Totals as a line shows them: the home currency's total, then " + " and

@@ -175,6 +175,7 @@ void tst_Cuentas::textoDeTotales()
                  { { "2", "Dólares" } }),
         QStringLiteral("1049,75 + 50,00 sin moneda + 300,00 Dólares + 1,00 moneda 7"));
     QCOMPARE(TextoImporte(1300), QStringLiteral("   1300,00"));
+    QCOMPARE(TextoImporte(12345678.5), QStringLiteral("12345678,50"));
 }
 
 // The window: merged vouchers sorted by number, foreign ones red with the
