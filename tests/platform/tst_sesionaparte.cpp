@@ -25,6 +25,8 @@ private slots:
     void cancelada();
     void pedirNoEsperaAlServidor_data() { prueba::motores_data(); }
     void pedirNoEsperaAlServidor();
+    void cierreNoEsperaAlServidor_data() { prueba::motores_data(); }
+    void cierreNoEsperaAlServidor();
     void otraBaseOtraSesion_data() { prueba::motores_data(); }
     void otraBaseOtraSesion();
     void aperturaEntregaLaConexion_data();
@@ -187,6 +189,63 @@ void TstSesionAparte::pedirNoEsperaAlServidor()
     QVERIFY(esperaQue([&] { return empezada.loadAcquire() == 2; }));
     if (postgres)
         QVERIFY2(errorLarga.contains(QLatin1String("user request")), qPrintable(errorLarga));
+}
+
+// The reader goes (its window closes) while the server cannot answer: it
+// does not wait for the read it stops, which ends on its own once the
+// server goes on, undelivered.
+void TstSesionAparte::cierreNoEsperaAlServidor()
+{
+    QFETCH(QString, motor);
+    BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    const bool postgres = motor == QLatin1String("postgresql");
+    qint64 postmaster = 0;
+    if (postgres) {
+        const qint64 proceso = s.AbrirRecordset("SELECT pg_backend_pid()").Valor(0).toLongLong();
+        postmaster = estadoProceso(proceso).padre;
+        if (postmaster <= 1)
+            QSKIP("El servidor de prueba no corre en esta máquina");
+    }
+    // Shared with the read, which may outlive this function's reader.
+    struct Lectura
+    {
+        QAtomicInt estado;
+        QString error;
+    };
+    auto lectura = std::make_shared<Lectura>();
+    bool entregada = false;
+    auto lector = std::make_unique<LectorAparte>();
+    lector->Pide(
+        s,
+        [lectura, motor](ClsBaseDatos &aparte) {
+            lectura->estado.storeRelease(1);
+            aparte.AbrirRecordset(sinFin(motor));
+            if (aparte.Errors().Count() > 0)
+                lectura->error = aparte.Errors().Item(0).TextoMotor;
+            lectura->estado.storeRelease(2);
+        },
+        [&] { entregada = true; });
+    QVERIFY(esperaQue([&] { return lectura->estado.loadAcquire() >= 1; }));
+    QVERIFY(esperaSinFinEnCurso(motor, s));
+    std::unique_ptr<ProcesoDetenido> detenido;
+    if (postgres) {
+        detenido = std::make_unique<ProcesoDetenido>(postmaster);
+        if (!detenido->detenido())
+            QSKIP("El proceso del servidor de prueba no se puede detener");
+        QVERIFY(esperaQue([&] { return estadoProceso(postmaster).estado == 'T'; }));
+    }
+    lector.reset();
+    if (postgres) {
+        QCOMPARE(estadoProceso(postmaster).estado, 'T');
+        detenido->sigue();
+    }
+    QVERIFY(esperaQue([&] { return lectura->estado.loadAcquire() == 2; }));
+    QCoreApplication::processEvents();
+    QVERIFY(!entregada);
+    if (postgres)
+        QVERIFY2(lectura->error.contains(QLatin1String("user request")), qPrintable(lectura->error));
 }
 
 // A read asked while another runs stops it; only the newer one is delivered,
