@@ -175,6 +175,9 @@ void frmMain::CreaBarras()
     m_ssTab1 = new QTabBar(this);
     m_ssTab1->setObjectName(QStringLiteral("SSTab1"));
     m_ssTab1->setExpanding(false);
+    QFont letraPestanas(QStringLiteral("Times New Roman"));
+    letraPestanas.setStyleHint(QFont::Serif);
+    m_ssTab1->setFont(letraPestanas);
     for (const QString &pestana : tarvisol::notas::PestanasContactos())
         m_ssTab1->addTab(pestana);
     ui->LaySSTab1->addWidget(m_ssTab1);

@@ -138,7 +138,7 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
     QLineEdit *desde = caja("FechaDesde");
     const ValidacionNovedad v = ValidaFiltroNovedades(
         base(), campo, c->text(), desde ? desde->text() : QString(), QDate::currentDate());
-    // The account's or the task's name, "..." while there is none (a
+    // The account's or the task's name; empty while there is none (a
     // refused code included).
     QLabel *nombre = nullptr;
     if (campo.compare(QLatin1String("Cuenta"), Qt::CaseInsensitive) == 0)
@@ -146,7 +146,7 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
     else if (campo.compare(QLatin1String("IdTarea"), Qt::CaseInsensitive) == 0)
         nombre = m_lbltarea;
     if (nombre)
-        nombre->setText(v.etiqueta);
+        nombre->setText(v.ok && !c->text().trimmed().isEmpty() ? v.etiqueta : QString());
     if (!v.ok) {
         m_hayError = true;
         MsgBox(v.mensaje, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
