@@ -107,7 +107,9 @@ QDateTime FinDia(const QDate &dia)
     return QDateTime(dia, QTime(23, 59, 59));
 }
 
-QDateTime LeeFechaTexto(const QString &texto)
+namespace {
+
+QDateTime leeFecha(const QString &texto, bool mesPrimero)
 {
     // yyyy-MM-dd [HH:mm[:ss[.zzz]]] and d/M/yy[yy] [H:mm[:ss]] ("/", "-" or "." between).
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"
@@ -128,7 +130,6 @@ QDateTime LeeFechaTexto(const QString &texto)
         m = local.match(t);
         if (!m.hasMatch())
             return {};
-        const bool mesPrimero = Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M'));
         dia = m.captured(mesPrimero ? 2 : 1).toInt();
         mes = m.captured(mesPrimero ? 1 : 2).toInt();
         anio = m.captured(3).toInt();
@@ -140,6 +141,18 @@ QDateTime LeeFechaTexto(const QString &texto)
     if (!fecha.isValid() || !hora.isValid())
         return {};
     return QDateTime(fecha, hora);
+}
+
+} // namespace
+
+QDateTime LeeFechaTexto(const QString &texto)
+{
+    return leeFecha(texto, Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M')));
+}
+
+QDateTime LeeFechaGuardada(const QString &texto)
+{
+    return leeFecha(texto, false);
 }
 
 QDateTime ObtieneFechaServidor()
@@ -161,7 +174,7 @@ QDateTime ObtieneFechaServidor()
 QDateTime FechaServidorDeRespaldo()
 {
     if (UtilizarFechaDia) {
-        const QDateTime f = LeeFechaTexto(Cfg(QStringLiteral("FECHAOPERHASTA")));
+        const QDateTime f = LeeFechaGuardada(Cfg(QStringLiteral("FECHAOPERHASTA")));
         if (f.isValid())
             return f;
     }

@@ -50,6 +50,10 @@ QDateTime FinDia(const QDate &dia);
 // optional time; the SQL form 'yyyy-MM-dd HH:mm:ss' is read too. Two-digit
 // years 00-29 are 2000-2029, 30-99 are 1930-1999. Invalid when no date.
 QDateTime LeeFechaTexto(const QString &texto);
+// A date the program stored in a configuration value (FormatoFechaLarga,
+// FormatoFechaHoraLarga, or the SQL form): always day first, whatever the
+// workstation's short date.
+QDateTime LeeFechaGuardada(const QString &texto);
 
 // The database server's date and time, whole seconds. When the server cannot
 // be asked, FechaServidorDeRespaldo().
