@@ -181,11 +181,8 @@ QDateTime FechaServidorDeRespaldo()
     return sinMilisegundos(QDateTime::currentDateTime());
 }
 
-QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
+int DecimalesFmtMoneda(int decimales)
 {
-    // -3 asks for the text as it is; below that there is no meaning to give.
-    if (decimales <= -3)
-        return importe;
     int n = decimales;
     if (n == -1)
         n = int(std::nearbyint(ClsUtilidades::Val(CantidadDecimales)));
@@ -193,7 +190,15 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
         n = Regional().DigitosMoneda;
     if (n == -2)
         n = 0;
-    n = qBound(0, n, 15);
+    return qBound(0, n, 15);
+}
+
+QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
+{
+    // -3 asks for the text as it is; below that there is no meaning to give.
+    if (decimales <= -3)
+        return importe;
+    const int n = DecimalesFmtMoneda(decimales);
 
     // The amount as a currency value (kept to four decimals, as typed), then
     // rounded half to even; worked on its decimal digits, so that an amount
