@@ -105,7 +105,7 @@ bool EventoDelTipo(const QString &tc, EventoCorreo &evento)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const db::Recordset rs = base.AbrirRecordset(QStringLiteral(
-        "SELECT Evento, CodigoActivador FROM V_MA_EMAIL WHERE COALESCE(Baja, 0) = 0 ORDER BY Evento"));
+        "SELECT Evento, CodigoActivador FROM V_MA_EMAIL WHERE Baja = 0 ORDER BY Evento"));
     base.Errors().Clear();
     for (const QVariantList &f : rs.Filas()) {
         if (CodigosActivadores(db::Recordset::ATexto(f.value(1)))

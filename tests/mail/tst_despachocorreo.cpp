@@ -236,6 +236,7 @@ void TstDespachoCorreo::eventoDelTipo_data()
         QTest::newRow(qPrintable(m + " FCC")) << m << "FCC" << "Compras";
         QTest::newRow(qPrintable(m + " en minúsculas")) << m << "fcc" << "Compras";
         QTest::newRow(qPrintable(m + " el inactivo no cuenta")) << m << "NC" << "";
+        QTest::newRow(qPrintable(m + " sin marca de baja no cuenta")) << m << "RC" << "";
         QTest::newRow(qPrintable(m + " entre varios códigos")) << m << "@CJA" << "Varios";
     }
 }
@@ -251,6 +252,10 @@ void TstDespachoCorreo::eventoDelTipo()
     QVERIFY(evento(QStringLiteral("Compras"), QStringLiteral(" FCC")));
     QVERIFY(evento(QStringLiteral("Inactivo"), QStringLiteral("  NC"), true));
     QVERIFY(evento(QStringLiteral("Varios"), QStringLiteral("NCFC,  ND,@CJA")));
+    // Only an event marked active is used; one with no mark at all is not.
+    QVERIFY(evento(QStringLiteral("Sin marca"), QStringLiteral("  RC")));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("UPDATE V_MA_EMAIL SET Baja = NULL WHERE Evento = 'Sin marca'")));
     EventoCorreo e;
     QCOMPARE(EventoDelTipo(tc, e), !esperado.isEmpty());
     QCOMPARE(e.Evento, esperado);
