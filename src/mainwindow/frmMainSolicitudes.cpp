@@ -153,7 +153,7 @@ void frmMain::ExportarNPHtml(const QString &ruta, QString &titulo)
 
 void frmMain::ExportaPagina(bool ordenes, bool planilla)
 {
-    const QString filtro = planilla ? QStringLiteral("Documento de Excel (*.xls)")
+    const QString filtro = planilla ? QStringLiteral("Documento de Excel(*.xls)")
                                     : QStringLiteral("Páginas Web (*.htm)");
     const QString extension = planilla ? QStringLiteral(".xls") : QStringLiteral(".htm");
     const QString nombre = PideArchivoExportacion

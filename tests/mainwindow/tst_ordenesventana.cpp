@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -86,6 +87,12 @@ void TstOrdenesVentana::menuDeLaLista()
     QCOMPARE(lista->toolTip(), QStringLiteral("Boton derecho para acceder a un menú POP-UP"));
     QCOMPARE(
         w.findChild<QPushButton *>("CmdCronograma")->text(), QStringLiteral("&Generar Cronograma"));
+    // The export toolbar beside the filters holds its three buttons, no other.
+    QStringList botones;
+    for (QAction *a : w.findChild<QToolBar *>("Toolbar1")->actions())
+        botones << a->objectName() + '|' + a->toolTip();
+    QCOMPARE(botones,
+        QStringList({ "EXCEL|Exportar a EXCEL", "HTM|Exportar a HTML", "BUSCAR|Buscar texto" }));
 
     // The menu as the user sees it over the list, then the item chosen.
     QString eleccion;
