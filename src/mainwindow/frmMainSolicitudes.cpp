@@ -10,6 +10,7 @@
 #include "shared/Controles.h"
 #include "shared/FrmMenus.h"
 #include "shared/Tecnicos.h"
+#include "workorders/commands/ComandosListaOT.h"
 #include "workorders/lists/ListaOrdenes.h"
 #include "workorders/requests/GeneracionSolicitud.h"
 #include "workorders/requests/ListaSolicitudes.h"
@@ -69,12 +70,17 @@ void frmMain::InstalaSolicitudes()
             return;
         const QString palabra = FrmMenus::Instancia().Emergente(
             QStringLiteral("mnu_emergenteXXXII"), ui->LvwNP->viewport()->mapToGlobal(pos));
-        sol::EjecutaComandoSolicitud(
-            palabra, e.idComprobante, e.idComplemento, ModGlobal::BaseDatos(), [this] {
-                QString clave;
-                QString tc;
-                ImprimirSolicitud(clave, tc, false, QString());
-            });
+        // A failure of the command is offered to retry, go on or stop.
+        tarvisol::ordenes::PasoDeLista(
+            [&] {
+                sol::EjecutaComandoSolicitud(
+                    palabra, e.idComprobante, e.idComplemento, ModGlobal::BaseDatos(), [this] {
+                        QString clave;
+                        QString tc;
+                        ImprimirSolicitud(clave, tc, false, QString());
+                    });
+            },
+            QStringLiteral("lvwNP"));
     });
 
     // The export toolbars.
