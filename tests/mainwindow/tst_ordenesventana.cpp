@@ -93,6 +93,17 @@ void TstOrdenesVentana::menuDeLaLista()
         botones << a->objectName() + '|' + a->toolTip();
     QCOMPARE(botones,
         QStringList({ "EXCEL|Exportar a EXCEL", "HTM|Exportar a HTML", "BUSCAR|Buscar texto" }));
+    // A header the list sorts on sorts ascending, and a second click on it
+    // gives the same order again.
+    auto primeraFila = [&] { return lista->topLevelItem(0)->text(0).left(13); };
+    QHeaderView *cabecera = lista->header();
+    const QPoint centroOrden(
+        cabecera->sectionViewportPosition(0) + cabecera->sectionSize(0) / 2, cabecera->height() / 2);
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, centroOrden);
+        QCOMPARE(primeraFila(), QStringLiteral("000100000001X"));
+        QCOMPARE(cabecera->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
 
     // The menu as the user sees it over the list, then the item chosen.
     QString eleccion;
