@@ -97,15 +97,23 @@ bool EntradaCampos::eventFilter(QObject *objeto, QEvent *evento)
     case QEvent::FocusIn: {
         if (m_recuerda)
             m_ultimo = campo;
+        // The selection covers the text the field had on entering; a text
+        // the field takes on entering is not selected (the caret stays at
+        // its start).
+        const int largo = campo->text().trimmed().size();
         if (alEntrar)
             alEntrar(campo);
         if (m_colorFoco)
             colorea(campo, QColor(ModGlobal::ColorFondoCampo));
         // After the field's own handling, which may select all of it.
         QPointer<QLineEdit> c(campo);
-        QTimer::singleShot(0, campo, [c] {
-            if (c && c->hasFocus())
-                c->setSelection(0, c->text().trimmed().size());
+        QTimer::singleShot(0, campo, [c, largo] {
+            if (!c || !c->hasFocus())
+                return;
+            if (largo > 0)
+                c->setSelection(0, largo);
+            else
+                c->setCursorPosition(0);
         });
         break;
     }
