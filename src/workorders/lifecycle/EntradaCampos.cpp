@@ -122,7 +122,8 @@ bool EntradaCampos::eventFilter(QObject *objeto, QEvent *evento)
         break;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(evento);
-        if (TeclaConfirma(k->key()) && k->modifiers() == Qt::NoModifier) {
+        // Either Enter (the keypad's too), whatever else is held.
+        if (TeclaConfirma(k->key())) {
             confirma(campo);
             return true;
         }
@@ -298,7 +299,8 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
             teclaGrilla(k->key());
             return true;
         }
-        if (EntradaCampos::TeclaConfirma(k->key())) {
+        // Enter and Backspace open the box on the cell's own text.
+        if (EntradaCampos::TeclaConfirma(k->key()) || k->key() == Qt::Key_Backspace) {
             abre(QString());
             return true;
         }
