@@ -531,6 +531,12 @@ void TstFrmOTCronograma::editorDeCeldas()
     QTest::keyClick(caja, Qt::Key_Escape);
     QVERIFY(!caja->isVisible());
     QCOMPARE(celda(g, 1, 3), QStringLiteral("2"));
+    // Backspace opens it on the cell's text too.
+    QTest::keyClick(g, Qt::Key_Backspace);
+    QVERIFY(caja->isVisible());
+    QCOMPARE(caja->text(), QStringLiteral("2"));
+    QTest::keyClick(caja, Qt::Key_Escape);
+    QVERIFY(!caja->isVisible());
 
     // From the date column Enter moves right; the box takes ten characters.
     g->setCurrentCell(1, 2);
