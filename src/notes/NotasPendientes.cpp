@@ -175,8 +175,8 @@ void ListaNotas::ItemCheck(QTreeWidgetItem *item)
         return; // another change than the tick
     item->setData(ColNota, RolMarcado, marcado);
     const QString id = item->text(ColClave).mid(1);
-    const bool grabada = graba(item->text(ColNota), id,
-        marcado ? MarcaFinalizada : MarcaPendiente, QString(), false);
+    const bool grabada = graba(
+        item->text(ColNota), id, marcado ? MarcaFinalizada : MarcaPendiente, QString(), false);
     if (grabada && id == QLatin1String("0")) {
         // The empty item stored a new (pending) note: it gets its own line
         // and a fresh empty one, once the tick's own signal is over.
