@@ -298,7 +298,7 @@ void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const Q
     escribe(modo(0, 2));
     linea(QString());
     const QDateTime momento = ahora.isValid() ? ahora : QDateTime::currentDateTime();
-    linea(momento.toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ') + momento.toString(QStringLiteral("HH:mm")));
+    linea(ModGlobal::FormateaFechaHoraRegional(momento, QStringLiteral("dd/MM/yy HH:mm")));
     const QString mozo = ClsUtilidades::AlineaIzquierda(
         base.BuscaValor(QStringLiteral("V_TA_VENDEDORES"), valorTexto(cpte, "IdVendedor").trimmed(),
             QStringLiteral("NOMBRE"), QStringLiteral("IdVendedor")),
