@@ -252,6 +252,10 @@ void TstEditorVentana::teclasYAcople()
     QVERIFY(filtroTarea);
     filtroTarea->setText(QStringLiteral("5"));
     QVERIFY(!accion(w, "TBarTareas", "Borrar")->isEnabled());
+    // Nor does the generic order typed again enable it there.
+    panel->Caja("LETRA")->setText(QStringLiteral("Y"));
+    panel->Caja("LETRA")->setText(QStringLiteral("X"));
+    QVERIFY(!accion(w, "TBarTareas", "Borrar")->isEnabled());
     w.close();
 }
 
