@@ -207,6 +207,14 @@ int Boton(Qt::MouseButton b)
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
 
+// The buttons held down during a move, as a move passes them (1 left,
+// 2 right, 4 middle, added together).
+int Botones(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0)
+        | (b & Qt::MiddleButton ? 4 : 0);
+}
+
 QString SinMarca(QString texto)
 {
     return texto.remove(Marca).trimmed();
@@ -1379,7 +1387,7 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
         case QEvent::MouseMove: {
             // The host's "mouse down" of the edit box comes on every move.
             const auto *m = static_cast<QMouseEvent *>(evento);
-            int boton = Boton(m->button());
+            int boton = Botones(m->buttons());
             int shift = Mayusculas(m->modifiers());
             float x = float(m->position().x() * 15);
             float y = float(m->position().y() * 15);

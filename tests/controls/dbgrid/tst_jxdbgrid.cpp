@@ -94,6 +94,7 @@ private slots:
     void initTestCase();
     void bolsaDePropiedades();
     void menusMarcados();
+    void movimientoSobreLaCaja();
     void menusEleccion_data();
     void menusEleccion();
     void rechazo_data() { prueba::motores_data(); }
@@ -184,6 +185,31 @@ void TstJxDbGrid::menusMarcados()
     g.MenuOrden_Click(2);
     QCOMPARE(g.Order(), 2);
     QVERIFY(g.MenuOrden->actions().at(1)->text().startsWith(QStringLiteral("» ")));
+}
+
+// Every move over the edit box reaches the host as its "mouse down", with
+// the buttons held during the move.
+void TstJxDbGrid::movimientoSobreLaCaja()
+{
+    JxDbGrid g;
+    g.resize(600, 400);
+    g.show();
+    g.txtEdit1->setGeometry(10, 10, 120, 20);
+    g.txtEdit1->show();
+    QVector<int> botones;
+    connect(&g, &JxDbGrid::txtEditMouseDown, this,
+        [&](int &Button, int &, float &X, float &) {
+            botones << Button;
+            QCOMPARE(X, 75.0f);
+        });
+    const QPointF p(5, 5);
+    for (Qt::MouseButtons b : { Qt::MouseButtons(), Qt::MouseButtons(Qt::LeftButton),
+             Qt::MouseButtons(Qt::LeftButton | Qt::RightButton) }) {
+        QMouseEvent e(QEvent::MouseMove, p, g.txtEdit1->mapToGlobal(p), Qt::NoButton, b,
+            Qt::NoModifier);
+        QApplication::sendEvent(g.txtEdit1, &e);
+    }
+    QCOMPARE(botones, (QVector<int>{ 0, 1, 3 }));
 }
 
 void TstJxDbGrid::menusEleccion_data()
