@@ -8,6 +8,9 @@
 #include "session/ParametrosGenerales.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -318,6 +321,20 @@ QString NombreEjecutable()
     if (!QCoreApplication::instance())
         return QString();
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void Espera(float segundos)
+{
+    const qint64 ms = qint64(qBound(0.0, std::ceil(double(segundos) * 1000.0), 2147483647.0));
+    QElapsedTimer reloj;
+    reloj.start();
+    // Pending events run at least once, even for a wait of no time.
+    do {
+        QEventLoop bucle;
+        QTimer::singleShot(int(qMax<qint64>(0, ms - reloj.elapsed())), Qt::PreciseTimer, &bucle,
+            &QEventLoop::quit);
+        bucle.exec();
+    } while (reloj.elapsed() < ms);
 }
 
 } // namespace ModGlobal

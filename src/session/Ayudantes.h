@@ -106,4 +106,9 @@ void AbreArchivoAsociado(const QString &ruta, bool mostrar = true);
 // The running program's executable name, without folder and extension.
 QString NombreEjecutable();
 
+// Waits `segundos` seconds while the windows go on answering (pending events
+// run meanwhile); on a steady clock, so a wait across midnight or a change of
+// the clock still ends after the given time.
+void Espera(float segundos);
+
 } // namespace ModGlobal

@@ -7,7 +7,9 @@
 #include "session/ParametrosGenerales.h"
 #include "SesionGlobal.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +49,7 @@ private slots:
     void estadoFinal_data() { prueba::motores_data(); }
     void estadoFinal();
     void existeArchivo();
+    void espera();
 
 private:
     ModGlobal::ConfiguracionRegional m_regional;
@@ -451,6 +454,18 @@ void TstAyudantes::existeArchivo()
         QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
         QVERIFY(!ModGlobal::ExisteArchivo(ruta));
     }
+}
+
+// The wait lasts at least its time and lets what is pending run meanwhile.
+void TstAyudantes::espera()
+{
+    bool corrio = false;
+    QTimer::singleShot(0, this, [&corrio] { corrio = true; });
+    QElapsedTimer reloj;
+    reloj.start();
+    ModGlobal::Espera(0.25f);
+    QVERIFY(reloj.elapsed() >= 250);
+    QVERIFY(corrio);
 }
 
 QTEST_GUILESS_MAIN(TstAyudantes)
