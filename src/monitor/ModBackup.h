@@ -22,6 +22,19 @@ namespace ModBackup {
 QString NombreDia(const QDate &dia);
 // Date and time as 14 digits: day, month, year, hour, minute, second.
 QString MarcaDeTiempo(const QDateTime &momento);
+// The same of the present moment.
+QString MarcaDeTiempo();
+// Starts a command (a program's or script's path, or a command line) and
+// waits for its end while the windows go on answering. False when it
+// cannot start, with the reason in `textoError` ("Archivo no encontrado",
+// "Carpeta no existe", "Acceso denegado" or "Error desconocido"), which is
+// left alone otherwise. The command's exit code is not looked at: a
+// command says its outcome in what it writes.
+bool EjecutarYEsperar(const QString &comando, QString &textoError);
+// Opens a file or address with the program the desktop associates with it
+// (`mostrar` is kept for the callers); true when the desktop took it. The
+// desktop hands back no process, so there is nothing to wait for.
+bool DescargarYEsperar(const QString &direccion, const QString &, int mostrar = 1);
 // The name a database's backup files begin with: the PostgreSQL database,
 // or the SQLite file without its folder and extension.
 QString NombreBase(const tarvisol::db::ClsBaseDatos &base);

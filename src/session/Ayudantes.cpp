@@ -306,6 +306,21 @@ bool ExisteArchivo(const QString &ruta)
     return ok;
 }
 
+bool CopiaArchivo(const QString &origen, const QString &destino)
+{
+    if (!ExisteArchivo(origen))
+        return false;
+    QFile entrada(origen);
+    QFile salida(destino);
+    if (!entrada.open(QIODevice::ReadOnly) || !salida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray pieza;
+    while (!(pieza = entrada.read(16384)).isEmpty())
+        if (salida.write(pieza) != pieza.size())
+            return false;
+    return entrada.error() == QFileDevice::NoError && salida.flush();
+}
+
 void AbreArchivoAsociado(const QString &ruta, bool)
 {
     // The desktop opens a path, not a command line: blanks need no quotes,
