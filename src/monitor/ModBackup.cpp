@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -337,13 +338,17 @@ QString ArchivoSuma(const QString &copia)
 QStringList ArchivosSistema(const QString &carpetaPrograma)
 {
     QStringList r;
-    const QFileInfoList archivos = QDir(carpetaPrograma).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &f : archivos) {
+    // Its sub-folders too (the custom printouts' SQL files among them); a
+    // folder reached through a link is not entered.
+    QDirIterator it(carpetaPrograma, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
         const QString ext = f.suffix().toLower();
         if (ext == QLatin1String("sql") || ext == QLatin1String("rpt")
             || ext == QLatin1String("eda") || ext == QLatin1String("txt") || f.isExecutable())
             r << f.absoluteFilePath();
     }
+    r.sort();
     return r;
 }
 
@@ -357,7 +362,7 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
             QStringLiteral("No se encuentra la carpeta, proceso abortado"));
         if (!nube.isEmpty())
             aviso(QStringLiteral("La carpeta configurada para GDRIVE especificada no existe!!!\r\n")
-                    + nube,
+                    + ClsUtilidades::AgregaBarra(nube),
                 true);
         return false;
     }
@@ -388,9 +393,10 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         const QString zip = temporal + QStringLiteral("SISTEMA.zip");
         QList<Archivador::Entrada> entradas;
         QStringList nombres;
+        const QDir programa(ModGlobal::CarpetaPrograma);
         for (const QString &f : ArchivosSistema(ModGlobal::CarpetaPrograma)) {
-            entradas.append({ f, QFileInfo(f).fileName() });
-            nombres << QFileInfo(f).fileName();
+            entradas.append({ f, programa.relativeFilePath(f) });
+            nombres << programa.relativeFilePath(f);
         }
         ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, entradas, &error);
         if (ok)

@@ -66,7 +66,8 @@ bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = fal
 // every copy was checked. Control rows "A", then "F" or "V".
 bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool mostrarAvance);
 // The program files that the system archive ("SISTEMA.zip") packs: SQL
-// scripts, report definitions, executables and texts of the program folder.
+// scripts, report definitions, executables and texts of the program folder
+// and of its sub-folders, in the archive by their path inside the folder.
 QStringList ArchivosSistema(const QString &carpetaPrograma);
 // The digest file kept beside a checked copy: the copy's name + ".sha256",
 // one line "<SHA-256 in hexadecimal>  <copy's name>" as sha256sum writes it.

@@ -151,6 +151,7 @@ private slots:
     void argumentosSinClave();
     void archivoZip();
     void nombres();
+    void archivosSistema();
     void ejecutarYEsperar_data();
     void ejecutarYEsperar();
 
@@ -1041,6 +1042,37 @@ void TstModBackup::nombres()
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{14}$"))
                 .match(ModBackup::MarcaDeTiempo())
                 .hasMatch());
+}
+
+// The system archive takes the program folder's scripts, reports, texts and
+// programs, those of its sub-folders too, but enters no linked folder.
+void TstModBackup::archivosSistema()
+{
+    QTemporaryDir dir;
+    QTemporaryDir otra;
+    const QString p = dir.path();
+    QVERIFY(QDir().mkpath(p + "/rpts_personalizados"));
+    auto escribe = [](const QString &ruta, bool ejecutable = false) {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        if (ejecutable)
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    };
+    escribe(p + "/completojxe.sql");
+    escribe(p + "/OT.RPT");
+    escribe(p + "/tarvisol", true);
+    escribe(p + "/datos.bin");
+    escribe(p + "/rpts_personalizados/CPORTE.SQL");
+    escribe(p + "/rpts_personalizados/leeme.txt");
+    escribe(otra.path() + "/ajeno.sql");
+    QVERIFY(QFile::link(otra.path(), p + "/enlace"));
+    QStringList relativos;
+    for (const QString &f : ModBackup::ArchivosSistema(p))
+        relativos << QDir(p).relativeFilePath(f);
+    QCOMPARE(relativos, QStringList({ "OT.RPT", "completojxe.sql", "rpts_personalizados/CPORTE.SQL",
+                            "rpts_personalizados/leeme.txt", "tarvisol" }));
 }
 
 // A command is waited for to its end, whatever its exit code; one that
