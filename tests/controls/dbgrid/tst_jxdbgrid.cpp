@@ -95,6 +95,7 @@ private slots:
     void bolsaDePropiedades();
     void menusMarcados();
     void movimientoSobreLaCaja();
+    void clicsDeLaGrilla();
     void menusEleccion_data();
     void menusEleccion();
     void rechazo_data() { prueba::motores_data(); }
@@ -210,6 +211,44 @@ void TstJxDbGrid::movimientoSobreLaCaja()
         QApplication::sendEvent(g.txtEdit1, &e);
     }
     QCOMPARE(botones, (QVector<int>{ 0, 1, 3 }));
+}
+
+// A click on a caption or below the rows is a click of the grid too; a
+// double click makes one click and one double click; a press gives its
+// place from the grid's corner, captions included.
+void TstJxDbGrid::clicsDeLaGrilla()
+{
+    JxDbGrid g;
+    g.resize(600, 400);
+    g.setEnabled(true);
+    g.modelo()->muestra({ QStringLiteral("CODIGO"), QStringLiteral("ID") },
+        { { QStringLiteral("A1"), QStringLiteral("1") } }, 1);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    int clics = 0, dobles = 0;
+    QList<float> alturas;
+    connect(&g, &JxDbGrid::MsFlexGridClick, this, [&] { ++clics; });
+    connect(&g, &JxDbGrid::MsFlexGridDblClick, this, [&] { ++dobles; });
+    connect(&g, &JxDbGrid::MSFlexGridMouseDown, this,
+        [&](int &, int &, float &, float &Y) { alturas << Y; });
+    QWidget *titulos = g.MsFlexGrid1->horizontalHeader()->viewport();
+    QTest::mouseClick(titulos, Qt::LeftButton, {}, QPoint(20, titulos->height() / 2));
+    QCOMPARE(clics, 1);
+    QWidget *filas = g.MsFlexGrid1->viewport();
+    QTest::mouseClick(filas, Qt::LeftButton, {}, QPoint(20, filas->height() - 5));
+    QCOMPARE(clics, 2);
+    QCOMPARE(alturas.size(), 2);
+    QVERIFY(alturas.at(0) < alturas.at(1));
+    QVERIFY(alturas.at(1) > float(filas->height() - 5) * 15); // below the captions
+    // As the window system sends it: press, release, double click, release.
+    QTest::mousePress(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseRelease(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseDClick(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseRelease(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QCOMPARE(dobles, 1);
+    QCOMPARE(clics, 3);
+    QTest::mouseClick(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QCOMPARE(clics, 4);
 }
 
 void TstJxDbGrid::menusEleccion_data()
