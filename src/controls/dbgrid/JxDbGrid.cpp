@@ -1396,7 +1396,15 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
             emit txtEditKeyDown(codigo, shift);
             if (!k->text().isEmpty()) {
                 int ascii = k->text().at(0).unicode();
+                const int tecleado = ascii;
                 emit txtEditKeyPress(ascii);
+                // The host may refuse the character (0) or put another one.
+                if (ascii == 0)
+                    return true;
+                if (ascii != tecleado) {
+                    txtEdit1->insert(QString(QChar(ascii)));
+                    return true;
+                }
             }
             break;
         }

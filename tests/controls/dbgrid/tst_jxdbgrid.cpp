@@ -96,6 +96,7 @@ private slots:
     void menusMarcados();
     void movimientoSobreLaCaja();
     void clicsDeLaGrilla();
+    void teclasDeLaCaja();
     void menusEleccion_data();
     void menusEleccion();
     void rechazo_data() { prueba::motores_data(); }
@@ -249,6 +250,24 @@ void TstJxDbGrid::clicsDeLaGrilla()
     QCOMPARE(clics, 3);
     QTest::mouseClick(filas, Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(clics, 4);
+}
+
+// The host sees each character typed in the edit box first and may refuse
+// it or put another in its place.
+void TstJxDbGrid::teclasDeLaCaja()
+{
+    JxDbGrid g;
+    g.setEnabled(true);
+    g.show();
+    g.txtEdit1->show();
+    connect(&g, &JxDbGrid::txtEditKeyPress, this, [](int &KeyAscii) {
+        if (QChar(KeyAscii).isDigit())
+            KeyAscii = 0;
+        else
+            KeyAscii = QChar(KeyAscii).toUpper().unicode();
+    });
+    QTest::keyClicks(g.txtEdit1, QStringLiteral("a1b2c"));
+    QCOMPARE(g.txtEdit1->text(), QStringLiteral("ABC"));
 }
 
 void TstJxDbGrid::menusEleccion_data()
