@@ -211,8 +211,12 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
                 columnas += QStringLiteral(", IDBANCO, NROCOMPROBANTEBANCARIO, CLEARING, CHPROPIO, "
                                            "VENCIMIENTO, CUENTAORIGEN, CUENTADESTINO, TC_ORIGEN, "
                                            "CPTE_ORIGEN");
+                // The zero date (30/12/1899 at hour 0, whose text begins
+                // with "00") is written as the entry's date.
+                const bool fechaCero = c.vencimiento.date() == QDate(1899, 12, 30)
+                    && c.vencimiento.time().hour() == 0;
                 v << ClsUtilidades::FormatoCodigo(c.idBanco, 4) << c.nroBancario << c.clearing << 1
-                  << (c.vencimiento.isValid() ? c.vencimiento : fecha) << QString() << QString()
+                  << (fechaCero ? fecha : c.vencimiento) << QString() << QString()
                   << c.tc << c.sucursal + c.numero + c.letra;
             }
             columnas += QStringLiteral(", CONCILIADO, FECHAPRESENTACION, USUARIO_LOGEADO");

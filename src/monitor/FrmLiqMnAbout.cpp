@@ -53,6 +53,11 @@ FrmLiqMnAbout::FrmLiqMnAbout(QWidget *parent)
         QStringLiteral("Utiliza Sincronización (Envia o Recibe Información, según corresponda)"),
         frame);
     m_chkSincro->setObjectName(QStringLiteral("ChkSincro"));
+    // Calibri 9, or Carlito, which has its metrics, where Calibri is absent.
+    QFont calibri(QStringLiteral("Calibri"));
+    calibri.setFamilies({ QStringLiteral("Calibri"), QStringLiteral("Carlito") });
+    calibri.setPointSizeF(9);
+    m_chkSincro->setFont(calibri);
     auto *marco = new QVBoxLayout(frame);
     marco->addWidget(m_chkInicio);
     marco->addWidget(m_chkUpdate);

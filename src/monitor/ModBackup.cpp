@@ -4,6 +4,7 @@
 #include "platform/archivo/Archivador.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/firma/Firma.h"
+#include "platform/sistema/ArchivosPrivados.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
 #include "session/Ayudantes.h"
@@ -12,10 +13,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -222,6 +227,71 @@ QString MarcaDeTiempo(const QDateTime &momento)
     return momento.toString(QStringLiteral("ddMMyyyyHHmmss"));
 }
 
+QString MarcaDeTiempo()
+{
+    return MarcaDeTiempo(QDateTime::currentDateTime());
+}
+
+bool EjecutarYEsperar(const QString &comando, QString &textoError)
+{
+    QString programa = comando.trimmed();
+    QStringList argumentos;
+    if (!QFileInfo::exists(programa)) {
+        argumentos = QProcess::splitCommand(programa);
+        programa = argumentos.isEmpty() ? QString() : argumentos.takeFirst();
+    }
+    // The start's failure, as far as it can be told beforehand.
+    QString fallo;
+    const QFileInfo info(programa);
+    if (programa.isEmpty())
+        fallo = QStringLiteral("Archivo no encontrado");
+    else if (programa.contains(QLatin1Char('/'))) {
+        if (!info.absoluteDir().exists())
+            fallo = QStringLiteral("Carpeta no existe");
+        else if (!info.exists())
+            fallo = QStringLiteral("Archivo no encontrado");
+        else if (info.isDir() || !info.isExecutable())
+            fallo = QStringLiteral("Acceso denegado");
+    } else if (QStandardPaths::findExecutable(programa).isEmpty()) {
+        fallo = QStringLiteral("Archivo no encontrado");
+    }
+    if (!fallo.isEmpty()) {
+        textoError = fallo;
+        return false;
+    }
+    QProcess proceso;
+    proceso.setProgram(programa);
+    proceso.setArguments(argumentos);
+    proceso.setProcessEnvironment(sistema::EntornoSinSecretos());
+    proceso.setStandardInputFile(QProcess::nullDevice());
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop bucle;
+    bool terminado = false;
+    QObject::connect(&proceso, &QProcess::finished, &bucle, [&] {
+        terminado = true;
+        bucle.quit();
+    });
+    proceso.start();
+    if (!proceso.waitForStarted(-1)) {
+        textoError = proceso.error() == QProcess::FailedToStart
+                && QFileInfo(programa).exists() && !QFileInfo(programa).isExecutable()
+            ? QStringLiteral("Acceso denegado")
+            : QStringLiteral("Error desconocido");
+        return false;
+    }
+    // The wait sleeps until the end comes, running what the windows and
+    // timers have pending meanwhile.
+    if (!terminado && proceso.state() != QProcess::NotRunning)
+        bucle.exec();
+    return true;
+}
+
+bool DescargarYEsperar(const QString &direccion, const QString &, int)
+{
+    return ClsInfoSistema::AbreArchivo(QString(), direccion) > 32;
+}
+
 QString NombreBase(const db::ClsBaseDatos &base)
 {
     if (base.motor() == db::Motor::SQLite)
@@ -268,13 +338,17 @@ QString ArchivoSuma(const QString &copia)
 QStringList ArchivosSistema(const QString &carpetaPrograma)
 {
     QStringList r;
-    const QFileInfoList archivos = QDir(carpetaPrograma).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &f : archivos) {
+    // Its sub-folders too (the custom printouts' SQL files among them); a
+    // folder reached through a link is not entered.
+    QDirIterator it(carpetaPrograma, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
         const QString ext = f.suffix().toLower();
         if (ext == QLatin1String("sql") || ext == QLatin1String("rpt")
             || ext == QLatin1String("eda") || ext == QLatin1String("txt") || f.isExecutable())
             r << f.absoluteFilePath();
     }
+    r.sort();
     return r;
 }
 
@@ -288,7 +362,7 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
             QStringLiteral("No se encuentra la carpeta, proceso abortado"));
         if (!nube.isEmpty())
             aviso(QStringLiteral("La carpeta configurada para GDRIVE especificada no existe!!!\r\n")
-                    + nube,
+                    + ClsUtilidades::AgregaBarra(nube),
                 true);
         return false;
     }
@@ -319,9 +393,10 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         const QString zip = temporal + QStringLiteral("SISTEMA.zip");
         QList<Archivador::Entrada> entradas;
         QStringList nombres;
+        const QDir programa(ModGlobal::CarpetaPrograma);
         for (const QString &f : ArchivosSistema(ModGlobal::CarpetaPrograma)) {
-            entradas.append({ f, QFileInfo(f).fileName() });
-            nombres << QFileInfo(f).fileName();
+            entradas.append({ f, programa.relativeFilePath(f) });
+            nombres << programa.relativeFilePath(f);
         }
         ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, entradas, &error);
         if (ok)

@@ -22,6 +22,19 @@ namespace ModBackup {
 QString NombreDia(const QDate &dia);
 // Date and time as 14 digits: day, month, year, hour, minute, second.
 QString MarcaDeTiempo(const QDateTime &momento);
+// The same of the present moment.
+QString MarcaDeTiempo();
+// Starts a command (a program's or script's path, or a command line) and
+// waits for its end while the windows go on answering. False when it
+// cannot start, with the reason in `textoError` ("Archivo no encontrado",
+// "Carpeta no existe", "Acceso denegado" or "Error desconocido"), which is
+// left alone otherwise. The command's exit code is not looked at: a
+// command says its outcome in what it writes.
+bool EjecutarYEsperar(const QString &comando, QString &textoError);
+// Opens a file or address with the program the desktop associates with it
+// (`mostrar` is kept for the callers); true when the desktop took it. The
+// desktop hands back no process, so there is nothing to wait for.
+bool DescargarYEsperar(const QString &direccion, const QString &, int mostrar = 1);
 // The name a database's backup files begin with: the PostgreSQL database,
 // or the SQLite file without its folder and extension.
 QString NombreBase(const tarvisol::db::ClsBaseDatos &base);
@@ -53,7 +66,8 @@ bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = fal
 // every copy was checked. Control rows "A", then "F" or "V".
 bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool mostrarAvance);
 // The program files that the system archive ("SISTEMA.zip") packs: SQL
-// scripts, report definitions, executables and texts of the program folder.
+// scripts, report definitions, executables and texts of the program folder
+// and of its sub-folders, in the archive by their path inside the folder.
 QStringList ArchivosSistema(const QString &carpetaPrograma);
 // The digest file kept beside a checked copy: the copy's name + ".sha256",
 // one line "<SHA-256 in hexadecimal>  <copy's name>" as sha256sum writes it.

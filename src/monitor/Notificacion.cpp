@@ -55,16 +55,22 @@ FrmSplashBCK::FrmSplashBCK(QWidget *parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE8));
     setPalette(p);
+    // Calibri, or Carlito, which has its metrics, where Calibri is absent.
+    QFont texto(QStringLiteral("Calibri"));
+    texto.setFamilies({ QStringLiteral("Calibri"), QStringLiteral("Carlito") });
+    texto.setPointSizeF(9.75);
     m_titulo = new QLabel(this);
     m_titulo->setObjectName(QStringLiteral("LblTitulo"));
-    QFont f = m_titulo->font();
+    QFont f = texto;
     f.setPointSizeF(12);
     f.setBold(true);
     m_titulo->setFont(f);
     m_estado = new QLabel(this);
     m_estado->setObjectName(QStringLiteral("LblEstado"));
+    m_estado->setFont(texto);
     m_mensaje = new QLabel(this);
     m_mensaje->setObjectName(QStringLiteral("LblMensaje"));
+    m_mensaje->setFont(texto);
     for (QLabel *l : { m_titulo, m_estado, m_mensaje }) {
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);

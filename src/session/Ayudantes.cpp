@@ -8,6 +8,9 @@
 #include "session/ParametrosGenerales.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -303,6 +306,21 @@ bool ExisteArchivo(const QString &ruta)
     return ok;
 }
 
+bool CopiaArchivo(const QString &origen, const QString &destino)
+{
+    if (!ExisteArchivo(origen))
+        return false;
+    QFile entrada(origen);
+    QFile salida(destino);
+    if (!entrada.open(QIODevice::ReadOnly) || !salida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray pieza;
+    while (!(pieza = entrada.read(16384)).isEmpty())
+        if (salida.write(pieza) != pieza.size())
+            return false;
+    return entrada.error() == QFileDevice::NoError && salida.flush();
+}
+
 void AbreArchivoAsociado(const QString &ruta, bool)
 {
     // The desktop opens a path, not a command line: blanks need no quotes,
@@ -318,6 +336,20 @@ QString NombreEjecutable()
     if (!QCoreApplication::instance())
         return QString();
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void Espera(float segundos)
+{
+    const qint64 ms = qint64(qBound(0.0, std::ceil(double(segundos) * 1000.0), 2147483647.0));
+    QElapsedTimer reloj;
+    reloj.start();
+    // Pending events run at least once, even for a wait of no time.
+    do {
+        QEventLoop bucle;
+        QTimer::singleShot(int(qMax<qint64>(0, ms - reloj.elapsed())), Qt::PreciseTimer, &bucle,
+            &QEventLoop::quit);
+        bucle.exec();
+    } while (reloj.elapsed() < ms);
 }
 
 } // namespace ModGlobal

@@ -99,11 +99,21 @@ bool BuscaCuenta(QString &codigo, tarvisol::db::Recordset *rs = nullptr, bool so
 
 // Whether the file can be opened for reading.
 bool ExisteArchivo(const QString &ruta);
+// The same test, under the name the backup's stages know.
+inline bool PuedeAbrirArchivo(const QString &ruta) { return ExisteArchivo(ruta); }
+// Copies a file whole, creating or emptying `destino`. False when `origen`
+// cannot be read (then `destino` is not touched) or the copy fails.
+bool CopiaArchivo(const QString &origen, const QString &destino);
 // Opens the file with the program associated with its type. `mostrar` is
 // kept for the callers: the desktop decides how the program's window shows.
 void AbreArchivoAsociado(const QString &ruta, bool mostrar = true);
 
 // The running program's executable name, without folder and extension.
 QString NombreEjecutable();
+
+// Waits `segundos` seconds while the windows go on answering (pending events
+// run meanwhile); on a steady clock, so a wait across midnight or a change of
+// the clock still ends after the given time.
+void Espera(float segundos);
 
 } // namespace ModGlobal

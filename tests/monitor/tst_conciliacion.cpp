@@ -102,6 +102,8 @@ private slots:
     void diasHabiles();
     void unAsientoPorCorrida_data() { prueba::motores_data(); }
     void unAsientoPorCorrida();
+    void fechaCero_data() { prueba::motores_data(); }
+    void fechaCero();
     void nadaQueConciliar_data();
     void nadaQueConciliar();
     void dosCorridasALaVez_data() { prueba::motores_data(); }
@@ -196,6 +198,29 @@ void tst_Conciliacion::unAsientoPorCorrida()
     QCOMPARE(r2.cheques, 1);
     QCOMPARE(r2.NumeroAsiento, qint64(2));
     QCOMPARE(r2.Numero, QStringLiteral("00000021"));
+}
+
+// A cheque whose due date is the zero date is due, and its lines carry the
+// entry's date as their due date.
+void tst_Conciliacion::fechaCero()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaConciliacion(s));
+    QVERIFY(insertaCheque(s, 1, QStringLiteral("A-1200"), QDateTime(QDate(1899, 12, 30), QTime()),
+        0, 40));
+    const ResultadoConciliacion r = ConciliarCheques(s, ChequesPendientes(s), dia(6, 8, 0));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.cheques, 1);
+    db::Recordset rs = s.AbrirRecordset(QStringLiteral(
+        "SELECT VENCIMIENTO FROM MV_ASIENTOS WHERE Detalle = 'Conciliacion automatica'"));
+    int filas = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++filas)
+        QCOMPARE(rs.Fecha(QStringLiteral("VENCIMIENTO")), dia(6));
+    QCOMPARE(filas, 2);
 }
 
 void tst_Conciliacion::nadaQueConciliar_data()

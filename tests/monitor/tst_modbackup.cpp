@@ -151,6 +151,9 @@ private slots:
     void argumentosSinClave();
     void archivoZip();
     void nombres();
+    void archivosSistema();
+    void ejecutarYEsperar_data();
+    void ejecutarYEsperar();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -1036,6 +1039,90 @@ void TstModBackup::nombres()
         QStringLiteral("Gestion_sabado"));
     QCOMPARE(ModBackup::MarcaDeTiempo(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3))),
         QStringLiteral("05032026090703"));
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{14}$"))
+                .match(ModBackup::MarcaDeTiempo())
+                .hasMatch());
+}
+
+// The system archive takes the program folder's scripts, reports, texts and
+// programs, those of its sub-folders too, but enters no linked folder.
+void TstModBackup::archivosSistema()
+{
+    QTemporaryDir dir;
+    QTemporaryDir otra;
+    const QString p = dir.path();
+    QVERIFY(QDir().mkpath(p + "/rpts_personalizados"));
+    auto escribe = [](const QString &ruta, bool ejecutable = false) {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        if (ejecutable)
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    };
+    escribe(p + "/completojxe.sql");
+    escribe(p + "/OT.RPT");
+    escribe(p + "/tarvisol", true);
+    escribe(p + "/datos.bin");
+    escribe(p + "/rpts_personalizados/CPORTE.SQL");
+    escribe(p + "/rpts_personalizados/leeme.txt");
+    escribe(otra.path() + "/ajeno.sql");
+    QVERIFY(QFile::link(otra.path(), p + "/enlace"));
+    QStringList relativos;
+    for (const QString &f : ModBackup::ArchivosSistema(p))
+        relativos << QDir(p).relativeFilePath(f);
+    QCOMPARE(relativos, QStringList({ "OT.RPT", "completojxe.sql", "rpts_personalizados/CPORTE.SQL",
+                            "rpts_personalizados/leeme.txt", "tarvisol" }));
+}
+
+// A command is waited for to its end, whatever its exit code; one that
+// cannot start says why and runs nothing.
+void TstModBackup::ejecutarYEsperar_data()
+{
+    QTest::addColumn<QString>("guion");   // the script's text; empty: no file
+    QTest::addColumn<bool>("ejecutable");
+    QTest::addColumn<QString>("ruta");    // relative to the test's folder
+    QTest::addColumn<bool>("resultado");
+    QTest::addColumn<QString>("error");
+    const QString marca = QStringLiteral("#!/bin/sh\nsleep 0.3\necho hecho > \"$(dirname \"$0\")/marca\"\n");
+    QTest::newRow("termina al instante") << "#!/bin/sh\nexit 0\n" << true << "BCKDB.sh" << true
+                                         << QString();
+    QTest::newRow("se espera su fin") << marca << true << "BCKDB.sh" << true << QString();
+    QTest::newRow("con blancos en la ruta")
+        << marca << true << "con blancos/BCKDB.sh" << true << QString();
+    QTest::newRow("su código de salida no cuenta")
+        << "#!/bin/sh\nexit 3\n" << true << "BCKDB.sh" << true << QString();
+    QTest::newRow("archivo no encontrado") << QString() << true << "BCKDB.sh" << false
+                                           << "Archivo no encontrado";
+    QTest::newRow("carpeta no existe") << QString() << true << "no/BCKDB.sh" << false
+                                       << "Carpeta no existe";
+    QTest::newRow("sin permiso de ejecución") << "#!/bin/sh\nexit 0\n" << false << "BCKDB.sh"
+                                              << false << "Acceso denegado";
+}
+
+void TstModBackup::ejecutarYEsperar()
+{
+    QFETCH(QString, guion);
+    QFETCH(bool, ejecutable);
+    QFETCH(QString, ruta);
+    QFETCH(bool, resultado);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString comando = dir.filePath(ruta);
+    if (!guion.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(comando).absolutePath()));
+        QFile f(comando);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(guion.toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | (ejecutable ? QFileDevice::ExeOwner : QFileDevice::Permissions())));
+    }
+    QString texto = QStringLiteral("sin tocar");
+    QCOMPARE(ModBackup::EjecutarYEsperar(comando, texto), resultado);
+    QCOMPARE(texto, resultado ? QStringLiteral("sin tocar") : error);
+    if (guion.contains(QStringLiteral("marca")))
+        QVERIFY(QFile::exists(QFileInfo(comando).absolutePath() + QStringLiteral("/marca")));
 }
 
 QTEST_MAIN(TstModBackup)

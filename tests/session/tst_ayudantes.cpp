@@ -7,7 +7,9 @@
 #include "session/ParametrosGenerales.h"
 #include "SesionGlobal.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +49,9 @@ private slots:
     void estadoFinal_data() { prueba::motores_data(); }
     void estadoFinal();
     void existeArchivo();
+    void espera();
+    void copiaArchivo_data();
+    void copiaArchivo();
 
 private:
     ModGlobal::ConfiguracionRegional m_regional;
@@ -451,6 +456,56 @@ void TstAyudantes::existeArchivo()
         QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
         QVERIFY(!ModGlobal::ExisteArchivo(ruta));
     }
+}
+
+// The wait lasts at least its time and lets what is pending run meanwhile.
+void TstAyudantes::espera()
+{
+    bool corrio = false;
+    QTimer::singleShot(0, this, [&corrio] { corrio = true; });
+    QElapsedTimer reloj;
+    reloj.start();
+    ModGlobal::Espera(0.25f);
+    QVERIFY(reloj.elapsed() >= 250);
+    QVERIFY(corrio);
+}
+
+// A whole copy of any size, over an older longer file; a source that cannot
+// be read leaves the destination as it was.
+void TstAyudantes::copiaArchivo_data()
+{
+    QTest::addColumn<int>("largo"); // -1: no source
+    QTest::newRow("vacío") << 0;
+    QTest::newRow("menos de una pieza") << 5;
+    QTest::newRow("dos piezas justas") << 32768;
+    QTest::newRow("piezas y un resto") << 3 * 32768 + 7;
+    QTest::newRow("sin origen") << -1;
+}
+
+void TstAyudantes::copiaArchivo()
+{
+    QFETCH(int, largo);
+    QTemporaryDir dir;
+    const QString origen = dir.filePath("origen.bin");
+    const QString destino = dir.filePath("destino.bin");
+    QByteArray datos;
+    for (int i = 0; i < largo; ++i)
+        datos.append(char(i * 7 + i / 251));
+    if (largo >= 0) {
+        QFile f(origen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    }
+    const QByteArray anterior(70000, 'x');
+    {
+        QFile f(destino);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(anterior);
+    }
+    QCOMPARE(ModGlobal::CopiaArchivo(origen, destino), largo >= 0);
+    QFile f(destino);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), largo >= 0 ? datos : anterior);
 }
 
 QTEST_GUILESS_MAIN(TstAyudantes)

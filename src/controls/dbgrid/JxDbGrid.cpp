@@ -207,6 +207,14 @@ int Boton(Qt::MouseButton b)
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
 
+// The buttons held down during a move, as a move passes them (1 left,
+// 2 right, 4 middle, added together).
+int Botones(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0)
+        | (b & Qt::MiddleButton ? 4 : 0);
+}
+
 QString SinMarca(QString texto)
 {
     return texto.remove(Marca).trimmed();
@@ -309,9 +317,10 @@ void JxDbGrid::construye()
     MsFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MsFlexGrid1->setWordWrap(false);
     MsFlexGrid1->installEventFilter(this);
+    // Clicks and presses anywhere on the grid, its captions and the room
+    // below the rows included, reach the host.
     MsFlexGrid1->viewport()->installEventFilter(this);
-    connect(MsFlexGrid1, &QTableView::clicked, this, [this] { emit MsFlexGridClick(); });
-    connect(MsFlexGrid1, &QTableView::doubleClicked, this, [this] { emit MsFlexGridDblClick(); });
+    MsFlexGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     connect(MsFlexGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &, const QModelIndex &antes) {
             if (antes.isValid())
@@ -1344,13 +1353,28 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
         } else if (t == QEvent::FocusOut) {
             emit MsFlexGridLostFocus();
         }
-    } else if (objeto == MsFlexGrid1->viewport() && t == QEvent::MouseButtonPress) {
+    } else if (objeto == MsFlexGrid1->viewport()
+        || objeto == MsFlexGrid1->horizontalHeader()->viewport()) {
         const auto *m = static_cast<QMouseEvent *>(evento);
-        int boton = Boton(m->button());
-        int shift = Mayusculas(m->modifiers());
-        float x = float(m->position().x() * 15);
-        float y = float(m->position().y() * 15);
-        emit MSFlexGridMouseDown(boton, shift, x, y);
+        if (t == QEvent::MouseButtonPress) {
+            m_trasDobleClic = false;
+            // In twips from the grid's corner, captions included.
+            const QPointF p = static_cast<QWidget *>(objeto)->mapTo(MsFlexGrid1, m->position());
+            int boton = Boton(m->button());
+            int shift = Mayusculas(m->modifiers());
+            float x = float(p.x() * 15);
+            float y = float(p.y() * 15);
+            emit MSFlexGridMouseDown(boton, shift, x, y);
+        } else if (t == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
+            // The release that ends a double click makes no second click.
+            if (m_trasDobleClic)
+                m_trasDobleClic = false;
+            else
+                emit MsFlexGridClick();
+        } else if (t == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton) {
+            m_trasDobleClic = true;
+            emit MsFlexGridDblClick();
+        }
     } else if (objeto == txtEdit1) {
         switch (t) {
         case QEvent::MouseButtonRelease:
@@ -1372,14 +1396,22 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
             emit txtEditKeyDown(codigo, shift);
             if (!k->text().isEmpty()) {
                 int ascii = k->text().at(0).unicode();
+                const int tecleado = ascii;
                 emit txtEditKeyPress(ascii);
+                // The host may refuse the character (0) or put another one.
+                if (ascii == 0)
+                    return true;
+                if (ascii != tecleado) {
+                    txtEdit1->insert(QString(QChar(ascii)));
+                    return true;
+                }
             }
             break;
         }
         case QEvent::MouseMove: {
             // The host's "mouse down" of the edit box comes on every move.
             const auto *m = static_cast<QMouseEvent *>(evento);
-            int boton = Boton(m->button());
+            int boton = Botones(m->buttons());
             int shift = Mayusculas(m->modifiers());
             float x = float(m->position().x() * 15);
             float y = float(m->position().y() * 15);

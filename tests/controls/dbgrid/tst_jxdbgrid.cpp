@@ -94,6 +94,9 @@ private slots:
     void initTestCase();
     void bolsaDePropiedades();
     void menusMarcados();
+    void movimientoSobreLaCaja();
+    void clicsDeLaGrilla();
+    void teclasDeLaCaja();
     void menusEleccion_data();
     void menusEleccion();
     void rechazo_data() { prueba::motores_data(); }
@@ -184,6 +187,87 @@ void TstJxDbGrid::menusMarcados()
     g.MenuOrden_Click(2);
     QCOMPARE(g.Order(), 2);
     QVERIFY(g.MenuOrden->actions().at(1)->text().startsWith(QStringLiteral("» ")));
+}
+
+// Every move over the edit box reaches the host as its "mouse down", with
+// the buttons held during the move.
+void TstJxDbGrid::movimientoSobreLaCaja()
+{
+    JxDbGrid g;
+    g.resize(600, 400);
+    g.show();
+    g.txtEdit1->setGeometry(10, 10, 120, 20);
+    g.txtEdit1->show();
+    QVector<int> botones;
+    connect(&g, &JxDbGrid::txtEditMouseDown, this,
+        [&](int &Button, int &, float &X, float &) {
+            botones << Button;
+            QCOMPARE(X, 75.0f);
+        });
+    const QPointF p(5, 5);
+    for (Qt::MouseButtons b : { Qt::MouseButtons(), Qt::MouseButtons(Qt::LeftButton),
+             Qt::MouseButtons(Qt::LeftButton | Qt::RightButton) }) {
+        QMouseEvent e(QEvent::MouseMove, p, g.txtEdit1->mapToGlobal(p), Qt::NoButton, b,
+            Qt::NoModifier);
+        QApplication::sendEvent(g.txtEdit1, &e);
+    }
+    QCOMPARE(botones, (QVector<int>{ 0, 1, 3 }));
+}
+
+// A click on a caption or below the rows is a click of the grid too; a
+// double click makes one click and one double click; a press gives its
+// place from the grid's corner, captions included.
+void TstJxDbGrid::clicsDeLaGrilla()
+{
+    JxDbGrid g;
+    g.resize(600, 400);
+    g.setEnabled(true);
+    g.modelo()->muestra({ QStringLiteral("CODIGO"), QStringLiteral("ID") },
+        { { QStringLiteral("A1"), QStringLiteral("1") } }, 1);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    int clics = 0, dobles = 0;
+    QList<float> alturas;
+    connect(&g, &JxDbGrid::MsFlexGridClick, this, [&] { ++clics; });
+    connect(&g, &JxDbGrid::MsFlexGridDblClick, this, [&] { ++dobles; });
+    connect(&g, &JxDbGrid::MSFlexGridMouseDown, this,
+        [&](int &, int &, float &, float &Y) { alturas << Y; });
+    QWidget *titulos = g.MsFlexGrid1->horizontalHeader()->viewport();
+    QTest::mouseClick(titulos, Qt::LeftButton, {}, QPoint(20, titulos->height() / 2));
+    QCOMPARE(clics, 1);
+    QWidget *filas = g.MsFlexGrid1->viewport();
+    QTest::mouseClick(filas, Qt::LeftButton, {}, QPoint(20, filas->height() - 5));
+    QCOMPARE(clics, 2);
+    QCOMPARE(alturas.size(), 2);
+    QVERIFY(alturas.at(0) < alturas.at(1));
+    QVERIFY(alturas.at(1) > float(filas->height() - 5) * 15); // below the captions
+    // As the window system sends it: press, release, double click, release.
+    QTest::mousePress(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseRelease(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseDClick(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseRelease(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QCOMPARE(dobles, 1);
+    QCOMPARE(clics, 3);
+    QTest::mouseClick(filas, Qt::LeftButton, {}, QPoint(20, 5));
+    QCOMPARE(clics, 4);
+}
+
+// The host sees each character typed in the edit box first and may refuse
+// it or put another in its place.
+void TstJxDbGrid::teclasDeLaCaja()
+{
+    JxDbGrid g;
+    g.setEnabled(true);
+    g.show();
+    g.txtEdit1->show();
+    connect(&g, &JxDbGrid::txtEditKeyPress, this, [](int &KeyAscii) {
+        if (QChar(KeyAscii).isDigit())
+            KeyAscii = 0;
+        else
+            KeyAscii = QChar(KeyAscii).toUpper().unicode();
+    });
+    QTest::keyClicks(g.txtEdit1, QStringLiteral("a1b2c"));
+    QCOMPARE(g.txtEdit1->text(), QStringLiteral("ABC"));
 }
 
 void TstJxDbGrid::menusEleccion_data()
