@@ -204,9 +204,12 @@ void frmMain::InicializaListNov()
 void frmMain::InicializaFiltroNovedades()
 {
     const QDate hoy = QDate::currentDate();
-    const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), hoy);
+    // From the oldest open notice, day/month/four-digit year; without one,
+    // from today as a date is written (the workstation's short date).
+    const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), QDate());
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0")))
-        c->setText(desde.toString(QStringLiteral("dd/MM/yyyy")));
+        c->setText(desde.isValid() ? desde.toString(QStringLiteral("dd/MM/yyyy"))
+                                   : ModGlobal::TextoFechaLista(hoy.startOfDay(), false));
     // Up to today, as a date is written: the workstation's short date.
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1")))
         c->setText(ModGlobal::TextoFechaLista(hoy.startOfDay(), false));

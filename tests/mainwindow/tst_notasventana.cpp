@@ -200,6 +200,8 @@ void TstNotasVentana::agendaYContactos()
     QVERIFY2(hasta == antes.toString(QStringLiteral("d/M/yy"))
             || hasta == QDate::currentDate().toString(QStringLiteral("d/M/yy")),
         qPrintable(hasta));
+    // No open notice: "Desde" is today too, written the same way.
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0"))->text(), hasta);
     // The account's name beside its code after Enter.
     auto *cuenta = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_2"));
     cuenta->setText(QStringLiteral("C1"));
