@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/Tooltip.h"
@@ -167,8 +168,15 @@ bool CajasFiltroNovedades::Consultar(QWidget *foco)
     QString texto = c->text();
     const QString tag = c->property("Tag").toString();
     const bool elegido = Consulta ? Consulta(tag, texto) : ConsultaCampoNovedad(tag, texto);
-    if (elegido)
+    if (elegido) {
+        // A chosen date goes into the filter with its four-digit year.
+        if (tag.trimmed().compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0) {
+            const QDate d = LeeFechaNovedad(texto);
+            if (d.isValid())
+                texto = d.toString(QLatin1String(ModGlobal::FormatoFechaLarga));
+        }
         c->setText(texto);
+    }
     m_entrada->confirma(c);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "notes/NotasPendientes.h"
 #include "platform/core/ClsUtilidades.h"
 #include "printing/ImpresoraTwips.h"
+#include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
@@ -217,6 +218,13 @@ void TstAgendaDiaria::diaCompleto()
     QCOMPARE(grid.rowCount(), 48);
     QCOMPARE(cuenta(s, sistema), 48);
     QCOMPARE(cuenta(s, QStringLiteral("O'NEIL")), 48);
+
+    // The configured colours: a value that reads 0 keeps the default.
+    ModGlobal::GrabaDfg(QStringLiteral("gColorHorariosLaborales"), QStringLiteral("0"));
+    ModGlobal::GrabaDfg(QStringLiteral("gColorHorariosNoLaborales"), QStringLiteral("255"));
+    const notas::HorarioAgenda configurado = notas::HorarioAgenda::Configurado();
+    QCOMPARE(configurado.laborales, QColor(255, 255, 255));
+    QCOMPARE(configurado.noLaborales, QColor(255, 0, 0));
 }
 
 void TstAgendaDiaria::edicionCelda_data()

@@ -1,5 +1,6 @@
 #include "notes/CamposNovedad.h"
 #include "notes/Novedades.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -383,6 +384,15 @@ void TstNovedades::consultaFiltro()
     QVERIFY(filtro.Consultar(cajas[2]));
     QVERIFY(filtro.HayError());
     QCOMPARE(avisos.mostrados.size(), 1);
+
+    // The date picker answers in the short form; the box gets the
+    // four-digit year.
+    filtro.Consulta = [](const QString &, QString &texto) {
+        texto = QDate(2026, 3, 5).toString(ModGlobal::ObtieneFormatoFecha());
+        return true;
+    };
+    QVERIFY(filtro.Consultar(cajas[0]));
+    QCOMPARE(cajas[0]->text(), QStringLiteral("05/03/2026"));
 }
 
 void TstNovedades::convertir_data()

@@ -53,7 +53,13 @@ int AvisosEnPantalla::MsgBox(const QString &texto, int botones, const QString &t
 {
     QMessageBox caja(QApplication::activeWindow());
     caja.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
-    caja.setText(texto);
+    // Messages break their lines with carriage returns, which a box would
+    // show as blanks: each one (or a carriage return and line feed) is a
+    // line end on screen.
+    QString mostrado = texto;
+    mostrado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    mostrado.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    caja.setText(mostrado);
     switch (botones & 0x70) {
     case vb::vbCritical: caja.setIcon(QMessageBox::Critical); break;
     case vb::vbQuestion: caja.setIcon(QMessageBox::Question); break;

@@ -187,7 +187,9 @@ public:
     // ---- checks, counts, detail and painting
     // Whether the used lines plus `Agragarle` fit the printed sheet of the
     // type and letter (TA_CONFIG_IMP_CPTE; `LineasAnteriores` -1 takes the
-    // caller's `CantLineas` as the limit). False also on a database error.
+    // caller's `CantLineas` as the limit). A read that fails goes to the
+    // error dialog: Retry reads again, Ignore keeps `CantLineas`, Abort
+    // answers False.
     bool ValidaCantidadLineasCpte(const QString &TC, const QString &Letra,
         const ModeloGrilla *MSFlexGrid1, const ModeloGrilla *MSFlexGrid2,
         const ModeloGrilla *MSFlexGrid3, int &CantLineas, int &CantLineasUsadas, qint64 Agragarle,

@@ -2,6 +2,8 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/entry/Redondeo.h"
@@ -55,16 +57,28 @@ bool ClsCmnCptes::ValidaCantidadLineasCpte(const QString &TC, const QString &Let
         return true;
     }
     if (LineasAnteriores != -1) {
+        // A read that fails goes to the error dialog: retry it, go on with
+        // the caller's limit, or leave (the lines do not fit).
         db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-        const db::Recordset rs = s.AbrirRecordset(
-            QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? "
-                           "ORDER BY ID"),
-            { TC, Letra });
-        if (!rs.Abierto())
-            return false; // the session's errors say why
-        CantLineas = rs.Eof() ? 0
-                              : int(RedondeaPar(ClsUtilidades::ConvierteAMoneda(
-                                  rs.Texto(QStringLiteral("CANTLINEAS")))));
+        for (;;) {
+            s.Errors().Clear();
+            const db::Recordset rs = s.AbrirRecordset(
+                QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? "
+                               "ORDER BY ID"),
+                { TC, Letra });
+            if (rs.Abierto()) {
+                CantLineas = rs.Eof() ? 0
+                                      : int(RedondeaPar(ClsUtilidades::ConvierteAMoneda(
+                                          rs.Texto(QStringLiteral("CANTLINEAS")))));
+                break;
+            }
+            const int respuesta = ModGlobal::MuestraErrorDeBase(
+                s, vb::vbAbortRetryIgnore, QStringLiteral("ValidaCantidadLineasCpte"));
+            if (respuesta == vb::vbIgnore)
+                break;
+            if (respuesta != vb::vbRetry)
+                return false;
+        }
     }
     if (CantLineas == 0)
         return true;

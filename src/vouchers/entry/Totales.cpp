@@ -2,7 +2,9 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "vouchers/entry/Redondeo.h"
 
@@ -139,10 +141,22 @@ void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
         if (lineas > 0) {
             db::ClsBaseDatos &s = ModGlobal::BaseDatos();
             for (const GrupoResumen &g : std::as_const(m_grupos)) {
-                const QString descripcion = tabla.isEmpty()
-                    ? QString()
-                    : s.BuscaValor(tabla, claveComparable(g.Clave), QStringLiteral("Descripcion"),
-                        columnaTabla);
+                // A lookup that fails goes to the error dialog: retry it, go
+                // on without the description, or leave the summary as it is.
+                QString descripcion;
+                while (!tabla.isEmpty()) {
+                    s.Errors().Clear();
+                    descripcion = s.BuscaValor(tabla, claveComparable(g.Clave),
+                        QStringLiteral("Descripcion"), columnaTabla);
+                    if (s.Errors().isEmpty())
+                        break;
+                    const int respuesta = ModGlobal::MuestraErrorDeBase(
+                        s, vb::vbAbortRetryIgnore, QStringLiteral("TotalizadorControl"));
+                    if (respuesta == vb::vbIgnore)
+                        break;
+                    if (respuesta != vb::vbRetry)
+                        return;
+                }
                 r.setTextMatrix(ultima(), 0, g.Clave + QStringLiteral("-") + descripcion);
                 r.setTextMatrix(ultima(), 2, g.Valor);
                 cierraLinea(ColorGrupo);

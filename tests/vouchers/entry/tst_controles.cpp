@@ -1,6 +1,7 @@
 #include "vouchers/entry/ClsCmnCptes.h"
 
 #include "session/FormatoRegional.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/entry/FixtureMotor.h"
 
@@ -36,6 +37,8 @@ private slots:
     }
     void lineasPorHoja_data();
     void lineasPorHoja();
+    void lineasPorHojaQueNoSeLeen_data();
+    void lineasPorHojaQueNoSeLeen();
     void cuentaItems_data();
     void cuentaItems();
     void codigosEnLaGrilla_data();
@@ -50,6 +53,8 @@ private slots:
     void resumen_data() { prueba::motores_data(); }
     void resumen();
     void resumenSinPestanas();
+    void resumenConDescripcionQueFalla_data();
+    void resumenConDescripcionQueFalla();
 };
 
 void tst_Controles::lineasPorHoja_data()
@@ -106,6 +111,55 @@ void tst_Controles::lineasPorHoja()
         cabe);
     QCOMPARE(cantLineas, limiteFinal);
     QCOMPARE(cantUsadas, usadas);
+}
+
+// Lines per sheet that cannot be read go to the error dialog: Retry reads
+// them again, Ignore keeps the caller's limit, Abort answers that the lines
+// do not fit.
+void tst_Controles::lineasPorHojaQueNoSeLeen_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("cabe");
+    QTest::addColumn<int>("limiteFinal");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "reintentar") << motor << int(tarvisol::vb::vbRetry) << false << 2;
+        QTest::newRow(m + "ignorar") << motor << int(tarvisol::vb::vbIgnore) << true << 9;
+        QTest::newRow(m + "anular") << motor << int(tarvisol::vb::vbAbort) << false << 9;
+    }
+}
+
+void tst_Controles::lineasPorHojaQueNoSeLeen()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(bool, cabe);
+    QFETCH(int, limiteFinal);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    auto &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(
+        QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, CantLineas) VALUES ('FC', 'A', 2)")));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TA_CONFIG_IMP_CPTE RENAME TO CONFIG_APARTE")));
+    prueba::AvisosGuionados dialogo;
+    dialogo.respuestas << respuesta;
+    // Before a retry the table comes back.
+    dialogo.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        if (respuesta == tarvisol::vb::vbRetry)
+            s.Ejecutar(QStringLiteral("ALTER TABLE CONFIG_APARTE RENAME TO TA_CONFIG_IMP_CPTE"));
+    };
+    const ModeloGrilla g2 = grilla(97, { 0 }, { { "A" }, { "B" } });
+    ClsCmnCptes c;
+    int cantLineas = 9;
+    int cantUsadas = -1;
+    QCOMPARE(c.ValidaCantidadLineasCpte(QStringLiteral("FC"), QStringLiteral("A"), nullptr, &g2,
+                 nullptr, cantLineas, cantUsadas, 1, 0),
+        cabe);
+    QCOMPARE(dialogo.mostrados.size(), 1);
+    QCOMPARE(dialogo.mostrados.at(0).botones & 0xF, int(tarvisol::vb::vbAbortRetryIgnore));
+    QCOMPARE(cantLineas, limiteFinal);
 }
 
 void tst_Controles::cuentaItems_data()
@@ -391,6 +445,68 @@ void tst_Controles::resumenSinPestanas()
     QCOMPARE(g4.TextMatrix(1, 1), QStringLiteral("0"));
     QCOMPARE(g4.TextMatrix(1, 2), QStringLiteral("0"));
     QCOMPARE(g4.Rows(), 3);
+}
+
+// A group's description that cannot be read goes to the error dialog: Retry
+// reads it again, Ignore goes on without it (each failing group asks), Abort
+// leaves the summary as far as it got (no other-concept line, no closing row).
+void tst_Controles::resumenConDescripcionQueFalla_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<int>("avisos");
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<QString>("grupo");
+    for (const QString &motor : prueba::motores()) {
+        const QByteArray m = motor.toUtf8() + ": ";
+        QTest::newRow(m + "reintentar") << motor << int(tarvisol::vb::vbRetry) << 1 << 6
+                                        << QStringLiteral("5-Ferretería");
+        QTest::newRow(m + "ignorar") << motor << int(tarvisol::vb::vbIgnore) << 2 << 6
+                                     << QStringLiteral("5-");
+        QTest::newRow(m + "anular") << motor << int(tarvisol::vb::vbAbort) << 1 << 3 << QString();
+    }
+}
+
+void tst_Controles::resumenConDescripcionQueFalla()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(int, avisos);
+    QFETCH(int, filas);
+    QFETCH(QString, grupo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    auto &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_TA_RUBROS RENAME TO RUBROS_APARTE")));
+    prueba::AvisosGuionados dialogo;
+    dialogo.respuestaPorDefecto = respuesta;
+    // Before a retry the table comes back.
+    dialogo.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        if (respuesta != tarvisol::vb::vbRetry)
+            return;
+        s.Ejecutar(QStringLiteral("ALTER TABLE RUBROS_APARTE RENAME TO V_TA_RUBROS"));
+        s.Ejecutar(QStringLiteral(
+            "INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('5', 'Ferretería')"));
+    };
+    const ModeloGrilla g2 = grilla(97, { 0, 7, 25 }, { { "A", "1", "5" } });
+    const ModeloGrilla g3 = grilla(7, { 0 }, { { "Flete" } });
+    ModeloGrilla g4;
+    g4.setCols(3);
+    PestanasGrilla pestanas;
+    pestanas.TabVisible[0] = false;
+    ClsCmnCptes c;
+    c.TotalizadorControl(nullptr, &g2, &g3, g4, pestanas, true, false);
+    QCOMPARE(dialogo.mostrados.size(), avisos);
+    QCOMPARE(dialogo.mostrados.at(0).botones & 0xF, int(tarvisol::vb::vbAbortRetryIgnore));
+    QCOMPARE(g4.Rows(), filas);
+    const bool completo = respuesta != tarvisol::vb::vbAbort;
+    if (completo) {
+        QCOMPARE(g4.TextMatrix(2, 0), QStringLiteral("-"));
+        QCOMPARE(g4.TextMatrix(3, 0), grupo);
+        QCOMPARE(g4.TextMatrix(4, 0), QStringLiteral("Otros conceptos"));
+    }
+    QCOMPARE(g4.CellBackColor(g4.Rows() - 1, 0) == 0xFF0000LL, completo);
 }
 
 QTEST_MAIN(tst_Controles)
