@@ -204,9 +204,12 @@ void frmMain::InicializaListNov()
 void frmMain::InicializaFiltroNovedades()
 {
     const QDate hoy = QDate::currentDate();
-    const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), hoy);
+    // From the oldest open notice, day/month/four-digit year; without one,
+    // from today as a date is written (the workstation's short date).
+    const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), QDate());
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0")))
-        c->setText(desde.toString(QStringLiteral("dd/MM/yyyy")));
+        c->setText(desde.isValid() ? desde.toString(QStringLiteral("dd/MM/yyyy"))
+                                   : ModGlobal::TextoFechaLista(hoy.startOfDay(), false));
     // Up to today, as a date is written: the workstation's short date.
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1")))
         c->setText(ModGlobal::TextoFechaLista(hoy.startOfDay(), false));
@@ -279,13 +282,25 @@ void frmMain::CargarContactos(const QString &busqueda)
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (!base.Conectado() || !m_comandosContactos)
         return;
-    bool ok = true;
     m_comandosContactos->Busqueda = busqueda;
-    const auto contactos = tarvisol::notas::BuscaContactos(
-        base, c, m_ssTab1->currentIndex(), busqueda, &ok, m_comandosContactos->Orden());
-    if (!ok)
-        tarvisol::MsgBox(base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
-            tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical, QStringLiteral("Aviso al operador"));
+    QList<tarvisol::notas::Contacto> contactos;
+    for (;;) {
+        bool ok = true;
+        base.Errors().Clear();
+        contactos = tarvisol::notas::BuscaContactos(
+            base, c, m_ssTab1->currentIndex(), busqueda, &ok, m_comandosContactos->Orden());
+        if (ok)
+            break;
+        // A list that cannot be read: Retry reads it again, Abort leaves the
+        // grid as it was, Ignore goes on with no rows.
+        const int respuesta = ModGlobal::MuestraError(
+            { 1, base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")), QString() });
+        if (respuesta == tarvisol::vb::vbRetry)
+            continue;
+        if (respuesta != tarvisol::vb::vbIgnore)
+            return;
+        break;
+    }
     tarvisol::notas::LlenaContactos(
         ui->MSFGContactos, contactos, tarvisol::notas::ColumnasContactos(c));
 }

@@ -139,15 +139,15 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
     QLineEdit *desde = caja("FechaDesde");
     const ValidacionNovedad v = ValidaFiltroNovedades(
         base(), campo, c->text(), desde ? desde->text() : QString(), QDate::currentDate());
-    // The account's or the task's name; empty while there is none (a
-    // refused code included).
+    // The account's or the task's name; empty for an empty box. A refused
+    // code leaves the name as it was.
     QLabel *nombre = nullptr;
     if (campo.compare(QLatin1String("Cuenta"), Qt::CaseInsensitive) == 0)
         nombre = m_lblCuenta;
     else if (campo.compare(QLatin1String("IdTarea"), Qt::CaseInsensitive) == 0)
         nombre = m_lbltarea;
-    if (nombre)
-        nombre->setText(v.ok && !c->text().trimmed().isEmpty() ? v.etiqueta : QString());
+    if (nombre && v.ok)
+        nombre->setText(c->text().trimmed().isEmpty() ? QString() : v.etiqueta);
     if (!v.ok) {
         m_hayError = true;
         MsgBox(v.mensaje, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador!!!"));

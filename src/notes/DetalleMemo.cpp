@@ -350,6 +350,9 @@ void FrmDetalleMemo::Generar()
             { 1, s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
                 QStringLiteral("Generar") },
             18, QStringLiteral("Generar"));
+        // Abort leaves the list page as it was; Ignore writes it without memos.
+        if (r == vb::vbAbort)
+            return;
         if (r != vb::vbRetry)
             break;
     }
@@ -366,14 +369,26 @@ void FrmDetalleMemo::GenerarDetalle(const QString &id)
         return;
     aseguraCarpeta();
     QList<MemoDetalle> memos;
-    if (esNumero) {
-        db::Recordset rs = base().AbrirRecordset(
+    while (esNumero) {
+        db::ClsBaseDatos &s = base();
+        s.Errors().Clear();
+        db::Recordset rs = s.AbrirRecordset(
             QStringLiteral("SELECT * FROM MV_AGENDAMEMO WHERE ID = ?"), { numero });
-        for (; !rs.Eof(); rs.MoveNext())
-            memos.append({ rs.Fecha(QStringLiteral("Fecha")).toString(
-                               QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                rs.Texto(QStringLiteral("De")), rs.Texto(QStringLiteral("Asunto")),
-                rs.Texto(QStringLiteral("Mensaje")) });
+        if (rs.Abierto()) {
+            for (; !rs.Eof(); rs.MoveNext())
+                memos.append({ rs.Fecha(QStringLiteral("Fecha")).toString(
+                                   QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                    rs.Texto(QStringLiteral("De")), rs.Texto(QStringLiteral("Asunto")),
+                    rs.Texto(QStringLiteral("Mensaje")) });
+            break;
+        }
+        // A memo that cannot be read: Retry reads it again; otherwise its
+        // page holds the head only.
+        if (ModGlobal::MuestraError(
+                { 1, s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
+                    QString() })
+            != vb::vbRetry)
+            break;
     }
     EscribePaginaMemo(PaginaDetalle(), PaginaDetalleMemo(Pagina, memos));
 }

@@ -204,16 +204,21 @@ bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int
 
 bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima)
 {
+    // The weekly hours are needed only for a visit that has its last date.
     int dias = 0;
-    if (!DiasEntreVisitas(m.HsMantenimiento, m.HsSemanales, dias))
-        return false;
     const QDate ultima = LeeFechaNovedad(m.FhUltimoMantenimiento);
     sinUltima = !ultima.isValid();
-    if (ultima.isValid())
+    if (ultima.isValid()) {
+        if (!DiasEntreVisitas(m.HsMantenimiento, m.HsSemanales, dias))
+            return false;
         m.FhProximoMantenimiento = DiaCorto(ultima.addDays(dias));
+    }
     const QDate ultimaEsp = LeeFechaNovedad(m.FhUltimoMantenimientoEsp);
-    if (ultimaEsp.isValid() && DiasEntreVisitas(m.HsMantenimientoEsp, m.HsSemanales, dias))
+    if (ultimaEsp.isValid()) {
+        if (!DiasEntreVisitas(m.HsMantenimientoEsp, m.HsSemanales, dias))
+            return false;
         m.FhProximoMantenimientoEsp = DiaCorto(ultimaEsp.addDays(dias));
+    }
     return true;
 }
 

@@ -73,7 +73,8 @@ bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int
 
 // The next visits from the last ones: the ordinary one when its last date is
 // a date (else `sinUltima` is set and it is left alone), the complete one
-// when its last date is a date. False when the weekly hours make no count.
+// when its last date is a date. False when a visit with its last date finds
+// no weekly hours to count with (what was worked out before stays in `m`).
 bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima);
 
 // The notice's stopwatch: start, stop, pause, and the counter that one tick

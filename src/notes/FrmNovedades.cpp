@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -330,6 +332,9 @@ void FrmNovedades::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
     if (!m_abierta) {
         m_abierta = true;
+        // Centred on the screen, not over the window that opened it.
+        if (QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen())
+            move(pantalla->availableGeometry().center() - rect().center());
         abre();
     }
 }
@@ -634,14 +639,15 @@ void FrmNovedades::CalcularVisita()
         if (QString *v = CampoDe(m, QLatin1String(c.campo)))
             *v = Texto(QLatin1String(c.campo));
     bool sinUltima = false;
-    if (!CalculaVisitas(m, sinUltima)) {
-        MsgBox(QStringLiteral("Debe informar las horas semanales de uso del equipo."),
-            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Atencion"));
-        return;
-    }
+    const bool calculada = CalculaVisitas(m, sinUltima);
+    // The missing last visit is told first, as the complete one is worked
+    // out after it.
     if (sinUltima)
         MsgBox(QStringLiteral("debe informar la fecha de la ultima visita, o fecha inicial"),
             vb::vbOKOnly | vb::vbInformation, QStringLiteral("Atencion"));
+    if (!calculada)
+        MsgBox(QStringLiteral("Debe informar las horas semanales de uso del equipo."),
+            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Atencion"));
     PonTexto(QStringLiteral("FhProximoMantenimiento"), m.FhProximoMantenimiento);
     PonTexto(QStringLiteral("FhProximoMantenimientoEsp"), m.FhProximoMantenimientoEsp);
 }

@@ -90,8 +90,8 @@ struct EstadoNovedad
 // Every status, by description.
 QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base);
 
-// The filter's start: the day of the oldest notice not finished (today
-// without one) and today.
+// The filter's start: the day of the oldest notice not finished, `hoy`
+// without one.
 QDate PrimeraFechaNovedades(db::ClsBaseDatos &base, const QDate &hoy);
 
 // What turning a notice into a task puts into the task editor.

@@ -342,37 +342,38 @@ void ImprimeAsientoComprobante(const QString &TC, const QString &SucNroLetra,
         dia = QDate::fromString(Fecha.trimmed().left(10), Qt::ISODate);
     if (!dia.isValid())
         return;
-    const Recordset rs = lee(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, \"numero asiento\", "
-                                            "Mes_Operativo, PERIODO FROM MV_ASIENTOS WHERE TC = ? AND "
-                                            "SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND FECHA >= ? AND "
-                                            "FECHA < ? GROUP BY TC, SUCURSAL, NUMERO, LETRA, "
-                                            "\"numero asiento\", Mes_Operativo, PERIODO"),
-        { TC, sucursal, numero, letra, QDateTime(dia, QTime(0, 0)),
-            QDateTime(dia.addDays(1), QTime(0, 0)) },
-        "ImprimirComprobante");
-    for (int i = 0; i < rs.Filas().size(); ++i) {
-        Recordset fila = rs;
-        fila.setAbsolutePosition(i + 1);
-        // An entry the report engine refuses goes to voucher printing's
-        // error dialog: Retry prints it again, Ignore goes on with the next
-        // entry, Abort leaves the printout.
-        for (;;) {
+    // An entry the report engine refuses goes to voucher printing's error
+    // dialog, as a failure of the whole printout of the entries: Retry prints
+    // them again from the first, any other answer ends the printout.
+    for (;;) {
+        const Recordset rs = lee(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, \"numero asiento\", "
+                                                "Mes_Operativo, PERIODO FROM MV_ASIENTOS WHERE TC = ? AND "
+                                                "SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND FECHA >= ? AND "
+                                                "FECHA < ? GROUP BY TC, SUCURSAL, NUMERO, LETRA, "
+                                                "\"numero asiento\", Mes_Operativo, PERIODO"),
+            { TC, sucursal, numero, letra, QDateTime(dia, QTime(0, 0)),
+                QDateTime(dia.addDays(1), QTime(0, 0)) },
+            "ImprimirComprobante");
+        bool otraVez = false;
+        for (int i = 0; i < rs.Filas().size() && !otraVez; ++i) {
+            Recordset fila = rs;
+            fila.setAbsolutePosition(i + 1);
             QString error;
             if (ast::ImprimeAsiento(TC, sucursal, numero, letra,
                     fila.Texto(QStringLiteral("Mes_Operativo")),
                     fila.Texto(QStringLiteral("numero asiento")),
                     fila.Texto(QStringLiteral("PERIODO")), ConCentroCosto, true, &error))
-                break;
+                continue;
             tarvisol::ErrObject e;
             e.Number = 1;
             e.Description = error.isEmpty() ? QStringLiteral("Error desconocido") : error;
-            const int respuesta = MuestraError(e, 18, QStringLiteral("ImprimirComprobante"));
-            if (respuesta == tarvisol::AccionError::Reintentar)
-                continue;
-            if (respuesta == tarvisol::AccionError::Continuar)
-                break;
-            return;
+            if (MuestraError(e, 18, QStringLiteral("ImprimirComprobante"))
+                != tarvisol::AccionError::Reintentar)
+                return;
+            otraVez = true;
         }
+        if (!otraVez)
+            return;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "notes/Novedades.h"
 #include "tasks/editor/frmDescAdicional.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -200,6 +201,8 @@ void TstNotasVentana::agendaYContactos()
     QVERIFY2(hasta == antes.toString(QStringLiteral("d/M/yy"))
             || hasta == QDate::currentDate().toString(QStringLiteral("d/M/yy")),
         qPrintable(hasta));
+    // No open notice: "Desde" is today too, written the same way.
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0"))->text(), hasta);
     // The account's name beside its code after Enter.
     auto *cuenta = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_2"));
     cuenta->setText(QStringLiteral("C1"));
@@ -208,6 +211,24 @@ void TstNotasVentana::agendaYContactos()
         QStringLiteral("Panadería La Espiga"));
     captura(w, QStringLiteral("filtro-novedades"), motor);
     QVERIFY(avisos.mostrados.isEmpty());
+
+    // A contacts list that cannot be read goes to the error dialog: Abort
+    // keeps the rows on show, Retry reads again, Ignore goes on with none.
+    tabs->setCurrentIndex(frmMain::TabContactos);
+    const QStringList previos = columna(contactos, 1);
+    QVERIFY(!previos.isEmpty());
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP VIEW VT_PROVEEDORES")));
+    auto *tecnicos = w.findChild<QCheckBox *>(QStringLiteral("ChkOpciones_2"));
+    avisos.respuestas << tarvisol::vb::vbAbort;
+    tecnicos->click();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).botones, 18);
+    QCOMPARE(columna(contactos, 1), previos);
+    avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbIgnore;
+    tecnicos->click();
+    QCOMPARE(avisos.mostrados.size(), 3);
+    QCOMPARE(contactos->rowCount(), 0);
+    avisos.mostrados.clear();
 
     // The additional description window as the task list opens it.
     tarvisol::tareas::frmDescAdicional adic(&w);

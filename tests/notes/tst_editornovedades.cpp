@@ -123,6 +123,9 @@ void TstEditorNovedades::visitas_data()
                                             << "13/03/2014" << "" << false << QString();
     QTest::newRow("sin horas semanales") << "0" << "25" << "01/03/2014" << "" << "" << false
                                          << "" << "" << false << QString();
+    // Without any last date the weekly hours are not needed: only the date is asked for.
+    QTest::newRow("sin horas ni fechas") << "" << "25" << "" << "70" << "" << true << ""
+                                         << "" << true << QString();
     // The next visits are written as dates are: in the workstation's short date.
     QTest::newRow("fecha corta d/M/yy") << "40" << "250" << "01/03/2014" << "70" << "1/1/15"
                                         << true << "14/4/14" << "13/1/15" << false << "d/M/yy";

@@ -134,12 +134,22 @@ void TstMemos::paginaDetalle()
     QCOMPARE(visor.count(QStringLiteral("<TABLE")), 6);
     QCOMPARE(visor.count(QStringLiteral("</TABLE>")), 6);
 
+    const QByteArray soloCabecera
+        = (notas::CabeceraMemo(Pagina, QStringLiteral("MemosFondo.jpg")) << "</body></html>")
+              .join(QStringLiteral("\r\n"))
+              .toLatin1()
+        + "\r\n";
     f.GenerarDetalle(QStringLiteral("999"));
-    QCOMPARE(lee(f.PaginaDetalle()),
-        (notas::CabeceraMemo(Pagina, QStringLiteral("MemosFondo.jpg")) << "</body></html>")
-                .join(QStringLiteral("\r\n"))
-                .toLatin1()
-            + "\r\n");
+    QCOMPARE(lee(f.PaginaDetalle()), soloCabecera);
+
+    // A memo that cannot be read is told in the error dialog; Retry reads
+    // it again, Ignore leaves the head alone.
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDAMEMO")));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbRetry << vb::vbIgnore;
+    f.GenerarDetalle(QString::number(id));
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(lee(f.PaginaDetalle()), soloCabecera);
 }
 
 // The list: one block per memo in the query's order; "Tildar" stamps the
@@ -196,6 +206,26 @@ void TstMemos::listaYTildar()
     vacia.show();
     QVERIFY(vacia.isVisible());
     QVERIFY(!lee(vacia.PaginaLista()).contains("Tildar"));
+
+    // A list that cannot be read: Abort keeps the page on show as it was,
+    // Ignore writes it without memos and hides the window.
+    memo(s, QStringLiteral("LUIS"), QStringLiteral("Tres"), QStringLiteral("3"));
+    notas::FrmDetalleMemo fallida(nullptr, &s);
+    fallida.Pagina = Pagina;
+    fallida.Carpeta = b.carpeta;
+    fallida.SQL = SinLeer;
+    fallida.show();
+    fallida.SQL = QStringLiteral("SELECT id, De, Asunto FROM NO_EXISTE");
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbAbort << vb::vbIgnore;
+    fallida.Generar();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(lee(fallida.PaginaLista()).contains("Tres"));
+    QVERIFY(fallida.isVisible());
+    fallida.Generar();
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(!lee(fallida.PaginaLista()).contains("Tres"));
+    QVERIFY(!fallida.isVisible());
 }
 
 // "Listo" stamps every unread memo and closes the notice (with none, it only

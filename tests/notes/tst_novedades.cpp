@@ -260,7 +260,7 @@ void TstNovedades::cajasFiltro_data()
                                                  << QString() << "10/3/26" << "-" << QString();
         QTest::newRow(m + "hasta con desde que no es fecha")
             << motor << 1 << "xx" << "09/03/2026" << QString() << "09/03/2026" << "-" << QString();
-        // An empty or refused code leaves its name label empty.
+        // An empty code empties its name label; a refused one leaves it as it was.
         QTest::newRow(m + "cuenta vacía") << motor << 2 << QString() << QString() << QString()
                                           << QString() << "" << QString();
         QTest::newRow(m + "cuenta por su código") << motor << 2 << QString() << "C1" << QString()
@@ -269,12 +269,12 @@ void TstNovedades::cajasFiltro_data()
             << motor << 2 << QString() << "OPC" << QString() << "C1" << "O'Higgins SA" << QString();
         QTest::newRow(m + "cuenta inexistente")
             << motor << 2 << QString() << "C9" << "La cuenta ingresada es inexistente." << "C9"
-            << "" << QString();
+            << "anterior" << QString();
         QTest::newRow(m + "tarea habilitada para novedades")
             << motor << 3 << QString() << "1" << QString() << "1" << "Visita" << QString();
         QTest::newRow(m + "tarea no habilitada para novedades")
             << motor << 3 << QString() << "2" << "La tarea ingresada es inexistente." << "2"
-            << "" << QString();
+            << "anterior" << QString();
         QTest::newRow(m + "tarea vacía") << motor << 3 << QString() << QString() << QString()
                                          << QString() << "" << QString();
     }

@@ -641,6 +641,35 @@ void TstComprobantes::asiento()
     QCOMPARE(vistas.size(), 3);
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.at(0).texto.contains(QLatin1String("Sin impresora")));
+
+    // Retry on a later entry prints the voucher's entries again from the
+    // first; Ignore ends the printout, the later entries are not printed.
+    const auto numeros = [&vistas] {
+        QStringList r;
+        for (const PeticionReporte &v : vistas)
+            r << v.formulaSeleccion.section(QStringLiteral("NUMEROASIENTO} = "), 1);
+        return r;
+    };
+    int pedido = 0;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &p) {
+        vistas << p;
+        if (++pedido == 2)
+            return ResultadoReporte { false, 1, QStringLiteral("Sin impresora") };
+        return ResultadoReporte { true, 0, {} };
+    });
+    vistas.clear();
+    avisos.respuestas << vb::vbRetry;
+    ModGlobal::ImprimeAsientoComprobante(QStringLiteral("AS"), QStringLiteral("000200000055X"),
+        QStringLiteral("02/03/2026"), false);
+    QCOMPARE(vistas.size(), 4);
+    QCOMPARE(QStringList(numeros().mid(2)), QStringList(numeros().mid(0, 2)));
+    vistas.clear();
+    pedido = 1;
+    avisos.respuestas << vb::vbIgnore;
+    ModGlobal::ImprimeAsientoComprobante(QStringLiteral("AS"), QStringLiteral("000200000055X"),
+        QStringLiteral("02/03/2026"), false);
+    QCOMPARE(vistas.size(), 1);
+    QCOMPARE(avisos.mostrados.size(), 3);
 }
 
 QTEST_MAIN(TstComprobantes)
