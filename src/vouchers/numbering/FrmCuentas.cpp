@@ -114,7 +114,8 @@ FrmDetalleSaldoAnterior::FrmDetalleSaldoAnterior(QWidget *parent)
     ui->Label2->setPalette(resalte);
     for (QLabel *l : { ui->LblPendientes, ui->lblCreditosPendientes, ui->LblSaldo }) {
         l->setStyleSheet(QStringLiteral("QLabel { background-color: rgb(192, 192, 255); "
-                                        "border: 1px solid gray; font-weight: bold; "
+                                        "border: 1px solid gray; font-family: Arial; "
+                                        "font-size: 8.25pt; font-weight: bold; "
                                         "padding: 1px 3px; }"));
     }
     for (QTreeWidget *l : { ui->LvwPendientes, ui->LvwCreditos }) {

@@ -211,8 +211,12 @@ AvisoCronograma ActualizaCronograma(
         QStringLiteral("IdComprobante"), QStringLiteral("Medidas"), QStringLiteral("Fecha_Inicio"),
         QStringLiteral("km_inicial"), QStringLiteral("solodiaslaborables"),
         QStringLiteral("Principal") };
-    QVariantList valores = { orden.Texto(QStringLiteral("CUENTA")),
-        orden.Texto(QStringLiteral("CODIGOMANT")), nroOT, QStringLiteral("F"),
+    // An order without a maintenance plan leaves an empty code, never Null.
+    QString plan = orden.Texto(QStringLiteral("CODIGOMANT"));
+    if (plan.isNull())
+        plan = QStringLiteral("");
+    QVariantList valores = { orden.Texto(QStringLiteral("CUENTA")), plan, nroOT,
+        QStringLiteral("F"),
         inicio.isValid() ? QVariant(inicio) : QVariant(), 0, 0, datos.origen ? 1 : 0 };
     if (datos.origen) {
         columnas << QStringLiteral("IdComprobanteOrigen") << QStringLiteral("Total_Repeticiones")

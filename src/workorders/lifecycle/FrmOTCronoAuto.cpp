@@ -25,6 +25,8 @@ FrmOTCronoAuto::FrmOTCronoAuto(QWidget *parent)
     , ui(std::make_unique<Ui::FrmOTCronoAuto>())
 {
     ui->setupUi(this);
+    // A fixed dialog border: the window keeps its size.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     m_entrada = new EntradaCampos(
         { ui->Txtfields_0 }, [this](QLineEdit *c) { return CampoValida(c); }, this);
     m_entrada->setColorFoco(false);

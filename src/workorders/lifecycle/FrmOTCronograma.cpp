@@ -45,6 +45,8 @@ FrmOTCronograma::FrmOTCronograma(QWidget *parent)
     , ui(std::make_unique<Ui::FrmOTCronograma>())
 {
     ui->setupUi(this);
+    // A fixed dialog border: the window keeps its size.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     m_entrada = new EntradaCampos(
         { ui->TxtFields_0, ui->TxtFields_1 }, [this](QLineEdit *c) { return CampoValida(c); },
         this);
