@@ -354,8 +354,9 @@ bool AplicarOferta(const db::Recordset &a, bool entra, QString *error)
     const int decimales =
         DecimalesCosto(ModGlobal::Cfg(QStringLiteral("CantidadDecimalesArticulos")));
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
+    // Whether the period holds goes by this computer's own date.
     const std::optional<CostoOferta> c =
-        CalculaCosto(a, entra, claseLista, decimales, ahora.date(), error);
+        CalculaCosto(a, entra, claseLista, decimales, QDate::currentDate(), error);
     if (!c)
         return false;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
@@ -416,7 +417,8 @@ int ControlOfertas()
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const QDateTime hoy(ahora.date(), QTime(0, 0));
     const QDateTime manana = hoy.addDays(1);
-    const QDateTime limite(QDate(2008, 1, 2), QTime(0, 0));
+    // Periods ending on or before the first of January 2008 are never touched.
+    const QDateTime limite(QDate(2008, 1, 1), QTime(0, 0));
     int hechos = 0;
     const auto pasada = [&](const QString &sql, const QVariantList &valores, bool entra) {
         db::Recordset rs = base.AbrirRecordset(sql, valores);
@@ -434,10 +436,10 @@ int ControlOfertas()
     // An article enters within its period, by date; it leaves after its last
     // day, suspended or not.
     pasada(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE (ENOFERTA = 0 OR ENOFERTA IS NULL) "
-                          "AND FhDtoDesde < ? AND FhDtoHasta >= ? AND FhDtoHasta >= ?"),
+                          "AND FhDtoDesde < ? AND FhDtoHasta >= ? AND FhDtoHasta > ?"),
         { manana, hoy, limite }, true);
     pasada(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE ENOFERTA = 1 AND FhDtoHasta < ? "
-                          "AND FhDtoHasta >= ?"),
+                          "AND FhDtoHasta > ?"),
         { hoy, limite }, false);
     ModGlobal::GrabaDfg(QStringLiteral("FH_Control_Oferta"),
         ModGlobal::ObtieneFechaServidor().toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
