@@ -3,23 +3,20 @@
 #include "mainwindow/comandos/ComandosMain.h"
 #include "ui_frmMain.h"
 
-#include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
-#include "platform/calendar/CalendarControl.h"
-#include "platform/calendar/DatePicker.h"
-#include "shared/ConfigFormulario.h"
-#include "shared/Controles.h"
-#include "shared/Tecnicos.h"
+#include "calendar/storage/FrmEtiquetas.h"
 #include "notes/AgendaDiaria.h"
 #include "notes/Contactos.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/DatePicker.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
-#include "platform/widgets/IconosDiferidos.h"
-#include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/SesionAparte.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "platform/widgets/IconosDiferidos.h"
+#include "platform/widgets/PrimerPintado.h"
 #include "printing/PrintRichText.h"
 #include "session/Ayudantes.h"
 #include "session/BarraEstado.h"
@@ -27,14 +24,17 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
+#include "shared/ConfigFormulario.h"
+#include "shared/Controles.h"
+#include "shared/Tecnicos.h"
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/lists/ListaOrdenes.h"
 
-#include <QCalendarWidget>
 #include <QActionGroup>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -92,8 +92,8 @@ frmMain::frmMain(QWidget *parent)
 
     // Dates of the month pickers in the program's language.
     const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
-    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2,
-             static_cast<QCalendarWidget *>(ui->wndDatePicker) }) {
+    for (QCalendarWidget *c :
+        { ui->MonthView1, ui->MonthView2, static_cast<QCalendarWidget *>(ui->wndDatePicker) }) {
         c->setLocale(espanol);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     }
@@ -375,7 +375,8 @@ void frmMain::InicializarFormulario()
     ModGlobal::CargaConfigFormulario(this, QString(), QString());
 
     QString periodo;
-    const QString rango = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + base.Usuario, &periodo);
+    const QString rango
+        = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion, &periodo);
     const int arroba = rango.indexOf(QLatin1Char('@'));
     ui->FhOcx1->CargarPeriodo(periodo, arroba >= 0 ? rango.left(arroba) : QString(),
         arroba >= 0 ? rango.mid(arroba + 1) : rango);
@@ -449,7 +450,7 @@ void frmMain::Unload()
     // The range the user had; none when he never chose one, so that the
     // next start lists the same tasks (an untouched control shows no dates).
     const FhOcx *rango = ui->FhOcx1;
-    ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::BaseDatos().Usuario,
+    ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion,
         rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
         rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
         QStringLiteral("DATOS"), true);
@@ -498,8 +499,9 @@ void frmMain::CargarListV(bool PrimeraVez)
         return;
     InicializaListV();
     if (OrdenColumna.trimmed().isEmpty())
-        OrdenColumna = ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
-            ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"));
+        OrdenColumna
+            = ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+                ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"));
     tarvisol::ordenes::FiltroOrdenes filtro;
     if (!ui->ChkVerTodas->isChecked()) {
         FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(false, ui->LstTecnicos);
@@ -583,11 +585,13 @@ void frmMain::GrabaColumnas()
     graba("Tecnicos", ui->ChkOpciones_2);
     graba("Contactos", ui->ChkOpciones_3);
     valores.append({ QStringLiteral("ConsInforme_WindState"),
-        QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0) });
+        QString::number(isMaximized() ? 2
+                : isMinimized()       ? 1
+                                      : 0) });
     ModGlobal::ArchivoIni().GrabaValores(archivo, ModGlobal::ClaveMaquina, valores);
 
-    tarvisol::ordenes::GrabaListasIni(ui->lvwDB, ui->LstTecnicos, OrdenColumna,
-        ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);
+    tarvisol::ordenes::GrabaListasIni(
+        ui->lvwDB, ui->LstTecnicos, OrdenColumna, ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);
 }
 
 void frmMain::CargarVendedores(QListWidget *lst)
@@ -625,12 +629,10 @@ void frmMain::VaciaFiltrosListas()
         auto *caja = qobject_cast<QLineEdit *>(w);
         if (caja
             && !QStringList { QStringLiteral("FechaDesde"), QStringLiteral("FechaHasta"),
-                   QStringLiteral("Cliente") }
+                QStringLiteral("Cliente") }
                     .contains(campo, Qt::CaseInsensitive))
             caja->clear();
     }
     if (auto *sot = findChild<QLineEdit *>(QStringLiteral("TxtFields_MatriculaSOT")))
         sot->clear();
 }
-
-

@@ -8,8 +8,10 @@
 #include "shared/ClaveUsuario.h"
 #include "shared/UsuariosLogin.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QScreen>
 
 Frm_LoginV::Frm_LoginV(QWidget *parent)
     : QDialog(parent)
@@ -46,6 +48,9 @@ void Frm_LoginV::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     ModGlobal::AplicaIconoYEstilo(this);
+    // Centred on the screen, not over the window that opened it.
+    if (QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
     Cargar();
 }
 
@@ -82,8 +87,7 @@ void Frm_LoginV::Aceptar()
     if (usuario.existe) {
         Usuario = usuario.nombre;
         // The check also turns an old scrambled password into a hash.
-        pasa = NoPideContra
-            || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &motivo);
+        pasa = NoPideContra || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &motivo);
         Cancelar = false;
     }
     tarvisol::claves::BorraTexto(tecleada);

@@ -407,7 +407,8 @@ QString cFindFiles::GetFormatSize(double n_bytes)
             + QLatin1String(unidad);
     };
     if (n_bytes < 1024)
-        return QString::number(n_bytes, 'g', 15) + QStringLiteral(" bytes");
+        return QString::number(n_bytes, 'g', 15).replace(QLatin1Char('.'), coma)
+            + QStringLiteral(" bytes");
     if (n_bytes < 1048576)
         return con(n_bytes / 1024, " KB");
     if (n_bytes < 1073741824)
@@ -424,7 +425,8 @@ namespace {
 
 // The desktop ids a key=value list of a mimeapps.list or mimeinfo.cache
 // section gives for `tipo`.
-QStringList AplicacionesDeSeccion(const QString &archivo, const QString &seccion, const QString &tipo)
+QStringList AplicacionesDeSeccion(
+    const QString &archivo, const QString &seccion, const QString &tipo)
 {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -518,8 +520,7 @@ QString cFindFiles::GetExecutable(const QString &sPath)
     const QString id = AplicacionPorDefecto(tipo);
     if (id.isEmpty())
         return QString();
-    const QString archivo
-        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+    const QString archivo = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
     QFile f(archivo);
     if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();

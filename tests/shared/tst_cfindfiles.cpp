@@ -231,6 +231,7 @@ private slots:
         QTest::addColumn<double>("bytes");
         QTest::addColumn<QString>("texto");
         QTest::newRow("bytes") << 1023.0 << "1023 bytes";
+        QTest::newRow("fraccion de byte") << 10.5 << "10,5 bytes";
         QTest::newRow("KB") << 1024.0 << "1,00 KB";
         QTest::newRow("MB") << 1048576.0 << "1,00 MB";
         QTest::newRow("GB") << 1073741824.0 << "1,00 GB";
@@ -309,10 +310,13 @@ private slots:
         const QString cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
         QTest::newRow("word and codes") << "[Desktop Entry]\nName=X\nExec=cat %F\n" << cat;
         QTest::newRow("quoted path") << "[Desktop Entry]\nExec=\"" + cat + "\" --x %u\n" << cat;
-        QTest::newRow("missing program") << "[Desktop Entry]\nExec=/no/existe/prog %f\n" << "";
+        QTest::newRow("missing program") << "[Desktop Entry]\nExec=/no/existe/prog %f\n"
+                                         << "";
         QTest::newRow("exec of an action only")
-            << "[Desktop Entry]\nName=X\n[Desktop Action nueva]\nExec=cat\n" << "";
-        QTest::newRow("no entry") << "Exec=cat\n" << "";
+            << "[Desktop Entry]\nName=X\n[Desktop Action nueva]\nExec=cat\n"
+            << "";
+        QTest::newRow("no entry") << "Exec=cat\n"
+                                  << "";
     }
     void programaDeEscritorio()
     {
