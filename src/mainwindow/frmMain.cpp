@@ -3,20 +3,23 @@
 #include "mainwindow/comandos/ComandosMain.h"
 #include "ui_frmMain.h"
 
+#include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/ComandosCalendario.h"
-#include "calendar/storage/FrmEtiquetas.h"
-#include "notes/AgendaDiaria.h"
-#include "notes/Contactos.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/DatePicker.h"
+#include "shared/ConfigFormulario.h"
+#include "shared/Controles.h"
+#include "shared/Tecnicos.h"
+#include "notes/AgendaDiaria.h"
+#include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/IconosDiferidos.h"
+#include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/SesionAparte.h"
 #include "platform/widgets/ClsConsultas.h"
-#include "platform/widgets/IconosDiferidos.h"
-#include "platform/widgets/PrimerPintado.h"
 #include "printing/PrintRichText.h"
 #include "session/Ayudantes.h"
 #include "session/BarraEstado.h"
@@ -24,17 +27,14 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
-#include "shared/ConfigFormulario.h"
-#include "shared/Controles.h"
-#include "shared/Tecnicos.h"
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/lists/ListaOrdenes.h"
 
-#include <QActionGroup>
 #include <QCalendarWidget>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -92,8 +92,8 @@ frmMain::frmMain(QWidget *parent)
 
     // Dates of the month pickers in the program's language.
     const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
-    for (QCalendarWidget *c :
-        { ui->MonthView1, ui->MonthView2, static_cast<QCalendarWidget *>(ui->wndDatePicker) }) {
+    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2,
+             static_cast<QCalendarWidget *>(ui->wndDatePicker) }) {
         c->setLocale(espanol);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     }
@@ -499,9 +499,8 @@ void frmMain::CargarListV(bool PrimeraVez)
         return;
     InicializaListV();
     if (OrdenColumna.trimmed().isEmpty())
-        OrdenColumna
-            = ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
-                ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"));
+        OrdenColumna = ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+            ModGlobal::ClaveMaquina, QStringLiteral("ColumnOrder"));
     tarvisol::ordenes::FiltroOrdenes filtro;
     if (!ui->ChkVerTodas->isChecked()) {
         FiltroTecnicos = tarvisol::ordenes::FiltroTecnicosOT(false, ui->LstTecnicos);
@@ -585,13 +584,11 @@ void frmMain::GrabaColumnas()
     graba("Tecnicos", ui->ChkOpciones_2);
     graba("Contactos", ui->ChkOpciones_3);
     valores.append({ QStringLiteral("ConsInforme_WindState"),
-        QString::number(isMaximized() ? 2
-                : isMinimized()       ? 1
-                                      : 0) });
+        QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0) });
     ModGlobal::ArchivoIni().GrabaValores(archivo, ModGlobal::ClaveMaquina, valores);
 
-    tarvisol::ordenes::GrabaListasIni(
-        ui->lvwDB, ui->LstTecnicos, OrdenColumna, ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);
+    tarvisol::ordenes::GrabaListasIni(ui->lvwDB, ui->LstTecnicos, OrdenColumna,
+        ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);
 }
 
 void frmMain::CargarVendedores(QListWidget *lst)
@@ -629,10 +626,12 @@ void frmMain::VaciaFiltrosListas()
         auto *caja = qobject_cast<QLineEdit *>(w);
         if (caja
             && !QStringList { QStringLiteral("FechaDesde"), QStringLiteral("FechaHasta"),
-                QStringLiteral("Cliente") }
+                   QStringLiteral("Cliente") }
                     .contains(campo, Qt::CaseInsensitive))
             caja->clear();
     }
     if (auto *sot = findChild<QLineEdit *>(QStringLiteral("TxtFields_MatriculaSOT")))
         sot->clear();
 }
+
+

@@ -87,7 +87,8 @@ void Frm_LoginV::Aceptar()
     if (usuario.existe) {
         Usuario = usuario.nombre;
         // The check also turns an old scrambled password into a hash.
-        pasa = NoPideContra || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &motivo);
+        pasa = NoPideContra
+            || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &motivo);
         Cancelar = false;
     }
     tarvisol::claves::BorraTexto(tecleada);

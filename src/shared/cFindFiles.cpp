@@ -425,8 +425,7 @@ namespace {
 
 // The desktop ids a key=value list of a mimeapps.list or mimeinfo.cache
 // section gives for `tipo`.
-QStringList AplicacionesDeSeccion(
-    const QString &archivo, const QString &seccion, const QString &tipo)
+QStringList AplicacionesDeSeccion(const QString &archivo, const QString &seccion, const QString &tipo)
 {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -520,7 +519,8 @@ QString cFindFiles::GetExecutable(const QString &sPath)
     const QString id = AplicacionPorDefecto(tipo);
     if (id.isEmpty())
         return QString();
-    const QString archivo = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+    const QString archivo
+        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
     QFile f(archivo);
     if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();

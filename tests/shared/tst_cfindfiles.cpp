@@ -310,13 +310,10 @@ private slots:
         const QString cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
         QTest::newRow("word and codes") << "[Desktop Entry]\nName=X\nExec=cat %F\n" << cat;
         QTest::newRow("quoted path") << "[Desktop Entry]\nExec=\"" + cat + "\" --x %u\n" << cat;
-        QTest::newRow("missing program") << "[Desktop Entry]\nExec=/no/existe/prog %f\n"
-                                         << "";
+        QTest::newRow("missing program") << "[Desktop Entry]\nExec=/no/existe/prog %f\n" << "";
         QTest::newRow("exec of an action only")
-            << "[Desktop Entry]\nName=X\n[Desktop Action nueva]\nExec=cat\n"
-            << "";
-        QTest::newRow("no entry") << "Exec=cat\n"
-                                  << "";
+            << "[Desktop Entry]\nName=X\n[Desktop Action nueva]\nExec=cat\n" << "";
+        QTest::newRow("no entry") << "Exec=cat\n" << "";
     }
     void programaDeEscritorio()
     {

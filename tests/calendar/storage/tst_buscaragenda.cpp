@@ -40,10 +40,10 @@ bool llena(db::ClsBaseDatos &s)
         && agrega(s, QStringLiteral("ClienteXA llamado"), QString(), "2026-03-14T12:00:00", "USR1")
         && agrega(s, QStringLiteral("Serie semanal"), QStringLiteral("maestro"),
             "2026-03-11T08:00:00", "USR1", 1)
-        && agrega(s, QStringLiteral("Excepción"), QStringLiteral("cambiada"), "2026-03-11T15:00:00",
-            "USR1", 3)
-        && agrega(
-            s, QStringLiteral("Visita a O'Brien ayer"), QString(), "2026-03-09T23:59:00", "USR1")
+        && agrega(s, QStringLiteral("Excepción"), QStringLiteral("cambiada"),
+            "2026-03-11T15:00:00", "USR1", 3)
+        && agrega(s, QStringLiteral("Visita a O'Brien ayer"), QString(), "2026-03-09T23:59:00",
+            "USR1")
         && agrega(s, QStringLiteral("Visita a O'Brien ajena"), QStringLiteral("50%"),
             "2026-03-12T09:00:00", "USR2");
 }
@@ -95,8 +95,8 @@ void TstBuscarAgenda::busqueda_data()
                    QStringLiteral("ClienteXA llamado") };
         fila("a percent sign between words")
             << QStringLiteral("anticipo%acordado") << QStringList { QStringLiteral("Cobranza") };
-        fila("the body is searched too") << QStringLiteral("DESCUENTO")
-                                         << QStringList { QStringLiteral("Reunión 5000 unidades") };
+        fila("the body is searched too")
+            << QStringLiteral("DESCUENTO") << QStringList { QStringLiteral("Reunión 5000 unidades") };
         fila("blanks around the text are left out")
             << QStringLiteral("  cobranza ") << QStringList { QStringLiteral("Cobranza") };
         fila("an empty text lists the whole agenda from the day on, by start")
