@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -38,7 +39,9 @@ Frm_LoginV::Frm_LoginV(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &Frm_LoginV::Aceptar);
-    connect(ui->txtContrasenia, &QLineEdit::returnPressed, this, &Frm_LoginV::Aceptar);
+    // Enter in the password is one try: taken here, so that the dialog does
+    // not press its default button with it as well.
+    ui->txtContrasenia->installEventFilter(this);
     connect(ui->CmdCancelar, &QPushButton::clicked, this, &Frm_LoginV::reject);
 }
 
@@ -52,6 +55,18 @@ void Frm_LoginV::showEvent(QShowEvent *event)
     if (QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen())
         move(pantalla->availableGeometry().center() - rect().center());
     Cargar();
+}
+
+bool Frm_LoginV::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == ui->txtContrasenia && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            Aceptar();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void Frm_LoginV::Cargar()

@@ -105,7 +105,9 @@ private slots:
             { "O'NEIL", "CLAVE" } };
         for (const auto &r : rechazos) {
             Frm_LoginV f;
-            f.Cargar();
+            // On show, as the user meets it: Enter is one try, not two.
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
             auto *lista = f.findChild<QListWidget *>("LstUsuarios");
             QCOMPARE(lista->count(), 2);
             lista->setCurrentItem(
