@@ -52,6 +52,10 @@ frmEditEvent::frmEditEvent(
     // lengthens it).
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Typed dates, times and reminders are read, never added to the lists.
+    for (QComboBox *c : { ui->cmbStartDate, ui->cmbStartTime, ui->cmbEndDate, ui->cmbEndTime,
+             ui->cmbReminder })
+        c->setInsertPolicy(QComboBox::NoInsert);
 
     ui->cmbStartTime->addItems(HorasInicio());
     if (m_control) {
