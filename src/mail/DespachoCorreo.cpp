@@ -105,7 +105,7 @@ bool EventoDelTipo(const QString &tc, EventoCorreo &evento)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const db::Recordset rs = base.AbrirRecordset(QStringLiteral(
-        "SELECT Evento, CodigoActivador FROM V_MA_EMAIL WHERE COALESCE(Baja, 0) = 0 ORDER BY Evento"));
+        "SELECT Evento, CodigoActivador FROM V_MA_EMAIL WHERE Baja = 0 ORDER BY Evento"));
     base.Errors().Clear();
     for (const QVariantList &f : rs.Filas()) {
         if (CodigosActivadores(db::Recordset::ATexto(f.value(1)))
@@ -179,6 +179,7 @@ bool PreparaDespacho(QString &cuenta, const QString &tc, const QString &id, bool
     QStringList formulas { QString() };
     const QString suc = id.mid(0, 4), numero = id.mid(4, 8), letra = id.mid(12, 1);
     bool conAdjunto = true;
+    bool datos = true; // the print data were made (a failed run has told why)
     switch (familia) {
     case Familia::CierreCaja: {
         conAdjunto = false;
@@ -193,14 +194,26 @@ bool PreparaDespacho(QString &cuenta, const QString &tc, const QString &id, bool
     }
     case Familia::Cobranzas:
     case Familia::Pagos:
-        IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(tc, suc, numero, letra,
+        datos = IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(tc, suc, numero, letra,
             familia == Familia::Pagos ? cuenta : QString(), formulas,
             ClsUtilidades::ConvierteALargo(ModGlobal::Cfg(QStringLiteral("CobranzasCopiasPorPagina"))),
             ClsUtilidades::ConvierteALargo(ModGlobal::Cfg(QStringLiteral("CobranzasItems"))));
         break;
     default:
-        ModGlobal::GeneraAuxiliarComprobantes(tc, suc, numero, letra, QStringLiteral("0"), 3);
+        datos = ModGlobal::GeneraAuxiliarComprobantes(
+            tc, suc, numero, letra, QStringLiteral("0"), 3);
         break;
+    }
+    // Without its print data the voucher is neither shown nor mailed.
+    if (!datos) {
+        r.ArchivoSalida = salidaAntes;
+        r.FormatoArchivo = formatoAntes;
+        r.Destino = destinoAntes;
+        if (porPantalla)
+            return false;
+        BorraCarpetaDespacho(d.carpeta);
+        return falla(QStringLiteral("No se pudo generar el reporte del comprobante ") + tc
+            + QLatin1Char(' ') + id + QStringLiteral("; no se envió el correo."));
     }
     const QString formulario = familia == Familia::Otros || familia == Familia::Compras
         ? QStringLiteral("Todos")

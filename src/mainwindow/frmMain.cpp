@@ -159,8 +159,11 @@ void frmMain::CreaBarras()
     m_toolbar1 = new QToolBar(this);
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar1->setIconSize(QSize(16, 16));
-    for (const char *n : { "Excel", "Html", "Imprimir" })
-        m_toolbar1->addAction(QString::fromLatin1(n))->setObjectName(QString::fromLatin1(n));
+    // The keys of its buttons, then their texts; "Buscar" follows them.
+    const std::pair<const char *, const char *> botones[] = { { "EXCEL", "Excel" },
+        { "HTM", "Html" } };
+    for (const auto &[clave, texto] : botones)
+        m_toolbar1->addAction(QString::fromLatin1(texto))->setObjectName(QString::fromLatin1(clave));
     ui->LayToolbar1->addWidget(m_toolbar1);
 
     m_tbarTareas = new QToolBar(this);
@@ -175,14 +178,16 @@ void frmMain::CreaBarras()
     m_ssTab1 = new QTabBar(this);
     m_ssTab1->setObjectName(QStringLiteral("SSTab1"));
     m_ssTab1->setExpanding(false);
+    QFont letraPestanas(QStringLiteral("Times New Roman"));
+    letraPestanas.setStyleHint(QFont::Serif);
+    m_ssTab1->setFont(letraPestanas);
     for (const QString &pestana : tarvisol::notas::PestanasContactos())
         m_ssTab1->addTab(pestana);
     ui->LaySSTab1->addWidget(m_ssTab1);
 
     // The image list of the export toolbar.
     const QIcon imagenes[] = { estilo->standardIcon(QStyle::SP_FileDialogDetailedView),
-        estilo->standardIcon(QStyle::SP_FileDialogContentsView),
-        estilo->standardIcon(QStyle::SP_DialogSaveButton) };
+        estilo->standardIcon(QStyle::SP_FileDialogContentsView) };
     m_toolbar1->setProperty(
         "ImlList", QVariant::fromValue(QList<QIcon>(std::begin(imagenes), std::end(imagenes))));
 }
@@ -392,7 +397,7 @@ void frmMain::InicializarFormulario()
 
     const auto imagenes = m_toolbar1->property("ImlList").value<QList<QIcon>>();
     const auto acciones = m_toolbar1->actions();
-    for (int i = 0; i < 3 && i < acciones.size() && i < imagenes.size(); ++i)
+    for (int i = 0; i < acciones.size() && i < imagenes.size(); ++i)
         acciones.at(i)->setIcon(imagenes.at(i));
 
     CargarListV(true);

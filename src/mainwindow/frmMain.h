@@ -132,8 +132,9 @@ public:
     // The work-order list's pop-up commands.
     tarvisol::ordenes::ComandosListaOT *ComandosOT() const { return m_comandosOT; }
     // The HTML pages of the two work lists; `titulo` receives the page's title.
-    void ExportarOTHtml(const QString &ruta, QString &titulo);
-    void ExportarNPHtml(const QString &ruta, QString &titulo);
+    // False, with the reason in `error`, when the page cannot be written.
+    bool ExportarOTHtml(const QString &ruta, QString &titulo, QString *error = nullptr);
+    bool ExportarNPHtml(const QString &ruta, QString &titulo, QString *error = nullptr);
     // The file name of an export ("" cancels); by default the save dialog.
     std::function<QString(const QString &filtro)> PideArchivoExportacion;
     // The tasks tab (frmMainTareas.cpp): the task list, its summary grid and

@@ -15,12 +15,16 @@
 #include "mail/frmeMail.h"
 #include "workorders/lifecycle/FrmConfig.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
+#include "tasks/editor/FrmCargaTareas.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QToolBar>
 
 using namespace tarvisol::mainwindow;
+namespace ctl = tarvisol::controles;
 
 void frmMain::InstalaComandos()
 {
@@ -95,6 +99,22 @@ void frmMain::InstalaConsultasFiltros()
             if (a->objectName() == QLatin1String("Consultar"))
                 a->setEnabled(!caja->property("Tag").toString().isEmpty());
     };
+    // The filter boxes share the entry boxes' change rule: while the list
+    // shows anything but the pending tasks, typing in one disables "Borrar".
+    const QList<QWidget *> cajas = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+    for (QWidget *w : cajas) {
+        auto *caja = qobject_cast<QLineEdit *>(w);
+        if (!caja || m_panelTareas->isAncestorOf(caja))
+            continue;
+        connect(caja, &QLineEdit::textChanged, this, [this] {
+            if (ListaPendientes())
+                return;
+            m_panelTareas->Editor().BorrarHabilitado = false;
+            for (QAction *a : m_tbarTareas->actions())
+                if (a->objectName() == QLatin1String("Borrar"))
+                    a->setEnabled(false);
+        });
+    }
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

@@ -4,16 +4,19 @@
 #include "ui_frmMain.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "printing/ExportarListas.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 #include "shared/FrmMenus.h"
 #include "shared/Tecnicos.h"
+#include "workorders/commands/ComandosListaOT.h"
 #include "workorders/lists/ListaOrdenes.h"
 #include "workorders/requests/GeneracionSolicitud.h"
 #include "workorders/requests/ListaSolicitudes.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -69,12 +72,17 @@ void frmMain::InstalaSolicitudes()
             return;
         const QString palabra = FrmMenus::Instancia().Emergente(
             QStringLiteral("mnu_emergenteXXXII"), ui->LvwNP->viewport()->mapToGlobal(pos));
-        sol::EjecutaComandoSolicitud(
-            palabra, e.idComprobante, e.idComplemento, ModGlobal::BaseDatos(), [this] {
-                QString clave;
-                QString tc;
-                ImprimirSolicitud(clave, tc, false, QString());
-            });
+        // A failure of the command is offered to retry, go on or stop.
+        tarvisol::ordenes::PasoDeLista(
+            [&] {
+                sol::EjecutaComandoSolicitud(
+                    palabra, e.idComprobante, e.idComplemento, ModGlobal::BaseDatos(), [this] {
+                        QString clave;
+                        QString tc;
+                        ImprimirSolicitud(clave, tc, false, QString());
+                    });
+            },
+            QStringLiteral("lvwNP"));
     });
 
     // The export toolbars.
@@ -135,25 +143,25 @@ void frmMain::CargarNP()
     sol::CargarNP(this, ui->LvwNP, f, ModGlobal::BaseDatos());
 }
 
-void frmMain::ExportarOTHtml(const QString &ruta, QString &titulo)
+bool frmMain::ExportarOTHtml(const QString &ruta, QString &titulo, QString *error)
 {
     const QString opcion = opcionElegida(this, QStringLiteral("OptOrdenes"));
     if (!opcion.isEmpty())
         titulo = ModExportarExcel::TituloOrdenes(opcion);
-    ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(ui->lvwDB), titulo);
+    return ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(ui->lvwDB), titulo, error);
 }
 
-void frmMain::ExportarNPHtml(const QString &ruta, QString &titulo)
+bool frmMain::ExportarNPHtml(const QString &ruta, QString &titulo, QString *error)
 {
     const QString opcion = opcionElegida(this, QStringLiteral("OptOrdenesNP"));
     if (!opcion.isEmpty())
         titulo = ModExportarExcel::TituloSolicitudes(opcion);
-    ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(ui->LvwNP), titulo);
+    return ModExportarExcel::EscribeHtml(ruta, ModExportarExcel::DeLista(ui->LvwNP), titulo, error);
 }
 
 void frmMain::ExportaPagina(bool ordenes, bool planilla)
 {
-    const QString filtro = planilla ? QStringLiteral("Documento de Excel (*.xls)")
+    const QString filtro = planilla ? QStringLiteral("Documento de Excel(*.xls)")
                                     : QStringLiteral("Páginas Web (*.htm)");
     const QString extension = planilla ? QStringLiteral(".xls") : QStringLiteral(".htm");
     const QString nombre = PideArchivoExportacion
@@ -163,9 +171,15 @@ void frmMain::ExportaPagina(bool ordenes, bool planilla)
         return;
     const QString ruta = ModExportarExcel::NombreConExtension(nombre, extension);
     QString titulo;
-    if (ordenes)
-        ExportarOTHtml(ruta, titulo);
-    else
-        ExportarNPHtml(ruta, titulo);
+    QString error;
+    const bool escrita
+        = ordenes ? ExportarOTHtml(ruta, titulo, &error) : ExportarNPHtml(ruta, titulo, &error);
+    // A page that could not be written is said so, and nothing is opened.
+    if (!escrita) {
+        tarvisol::MsgBox(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(ruta)
+                + QStringLiteral(": ") + error,
+            tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
+        return;
+    }
     ModExportarExcel::AbreArchivoExportado(ruta);
 }

@@ -213,6 +213,8 @@ void frmMain::InstalaTareas()
         // An option chosen by the user or by the summary's drill-down reloads
         // the list, once the tab has been shown.
         connect(r, &QRadioButton::toggled, this, [this](bool elegida) {
+            // The editor's "Borrar" follows the list on show.
+            m_panelTareas->Editor().ListaPendientes = ListaPendientes();
             if (!elegida || !m_cargado || ui->SSTabInforme->currentIndex() != TabTareas)
                 return;
             CargarListTareas(false);

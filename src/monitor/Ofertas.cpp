@@ -1,5 +1,6 @@
 #include "monitor/Ofertas.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QtMath>
 
+#include <cmath>
 #include <limits>
 
 using namespace tarvisol;
@@ -338,15 +340,19 @@ std::optional<CostoOferta> CalculaCosto(const db::Recordset &a, bool entra,
     return r;
 }
 
+int DecimalesCosto(const QString &configurados)
+{
+    // The count is read as the amount formatter reads one: 0 (or a blank)
+    // is the regional currency digits, -1 the general count, -2 none.
+    const int n = int(std::nearbyint(ClsUtilidades::ConvierteAMoneda(configurados)));
+    return n <= -3 ? 4 : qMin(4, ModGlobal::DecimalesFmtMoneda(n));
+}
+
 bool AplicarOferta(const db::Recordset &a, bool entra, QString *error)
 {
     const QString claseLista = ModGlobal::Cfg(QStringLiteral("ClasePrecioListaProv"));
-    const int decimales = qBound(0,
-        int(Importe::DeTexto(ModGlobal::Cfg(QStringLiteral("CantidadDecimalesArticulos")))
-                .value_or(Importe::Entero(2))
-                .Diezmilesimos()
-            / 10000),
-        4);
+    const int decimales =
+        DecimalesCosto(ModGlobal::Cfg(QStringLiteral("CantidadDecimalesArticulos")));
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
     const std::optional<CostoOferta> c =
         CalculaCosto(a, entra, claseLista, decimales, ahora.date(), error);
@@ -403,8 +409,8 @@ bool AplicarOferta(const db::Recordset &a, bool entra, QString *error)
 int ControlOfertas()
 {
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
-    const QDateTime sello =
-        ModGlobal::LeeFechaTexto(ModGlobal::Cfg(QStringLiteral("FH_Control_Oferta")).trimmed());
+    const QDateTime sello = ModGlobal::LeeFechaGuardada(
+        ModGlobal::Cfg(QStringLiteral("FH_Control_Oferta")).trimmed());
     if (sello.isValid() && sello == ahora)
         return 0;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();

@@ -67,6 +67,12 @@ std::optional<CostoOferta> CalculaCosto(const tarvisol::db::Recordset &articulo,
                                         const QString &claseLista, int decimalesCosto,
                                         const QDate &hoy, QString *error = nullptr);
 
+// The decimals of the stored cost for the configured
+// "CantidadDecimalesArticulos", as the amount formatter reads a count (0 or
+// blank the regional currency digits, -1 the general count, -2 none), at
+// most the four an amount keeps.
+int DecimalesCosto(const QString &configurados);
+
 // Writes the new cost, the list price and the offer flag of the article
 // and its price-history row, in one transaction. False (nothing written)
 // on any fault; `error` says why.

@@ -69,7 +69,7 @@ bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QS
     const QTime hora = HoraBackup(horaBackup);
     if (!hora.isValid() || ahora.time() < hora)
         return false;
-    const QDateTime ultimo = ModGlobal::LeeFechaTexto(ultimoBck.trimmed());
+    const QDateTime ultimo = ModGlobal::LeeFechaGuardada(ultimoBck.trimmed());
     return !ultimo.isValid() || ultimo.date() < ahora.date();
 }
 
@@ -154,7 +154,8 @@ void Monitor::Inicia()
     e.UltimoAsiento = rs.Abierto() && !rs.Eof() ? rs.Fecha(QStringLiteral("ULT_FECHA"))
                                                 : QDateTime();
     e.FechaOperHasta =
-        ModGlobal::LeeFechaTexto(ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")).trimmed()).date();
+        ModGlobal::LeeFechaGuardada(ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")).trimmed())
+            .date();
 }
 
 void Monitor::MostrarActividad(const QString &texto, bool enLinea)

@@ -108,12 +108,12 @@ QTime leeHora(const QString &texto, const QTime &defecto)
     return defecto;
 }
 
+// The key's numeric value as a colour; 0 (missing, blank, "0" or no number)
+// keeps the default.
 QColor leeColor(const QString &clave, const QColor &defecto)
 {
-    const QString t = ModGlobal::Cfg(clave).trimmed();
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    return ok ? ClsUtilidades::ColorDeNumero(n) : defecto;
+    const qint64 n = qint64(ClsUtilidades::Val(ModGlobal::Cfg(clave).trimmed()));
+    return n != 0 ? ClsUtilidades::ColorDeNumero(n) : defecto;
 }
 
 QString placeholders(int n)

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/Tooltip.h"
@@ -138,7 +139,7 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
     QLineEdit *desde = caja("FechaDesde");
     const ValidacionNovedad v = ValidaFiltroNovedades(
         base(), campo, c->text(), desde ? desde->text() : QString(), QDate::currentDate());
-    // The account's or the task's name, "..." while there is none (a
+    // The account's or the task's name; empty while there is none (a
     // refused code included).
     QLabel *nombre = nullptr;
     if (campo.compare(QLatin1String("Cuenta"), Qt::CaseInsensitive) == 0)
@@ -146,7 +147,7 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
     else if (campo.compare(QLatin1String("IdTarea"), Qt::CaseInsensitive) == 0)
         nombre = m_lbltarea;
     if (nombre)
-        nombre->setText(v.etiqueta);
+        nombre->setText(v.ok && !c->text().trimmed().isEmpty() ? v.etiqueta : QString());
     if (!v.ok) {
         m_hayError = true;
         MsgBox(v.mensaje, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
@@ -167,8 +168,15 @@ bool CajasFiltroNovedades::Consultar(QWidget *foco)
     QString texto = c->text();
     const QString tag = c->property("Tag").toString();
     const bool elegido = Consulta ? Consulta(tag, texto) : ConsultaCampoNovedad(tag, texto);
-    if (elegido)
+    if (elegido) {
+        // A chosen date goes into the filter with its four-digit year.
+        if (tag.trimmed().compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0) {
+            const QDate d = LeeFechaNovedad(texto);
+            if (d.isValid())
+                texto = d.toString(QLatin1String(ModGlobal::FormatoFechaLarga));
+        }
         c->setText(texto);
+    }
     m_entrada->confirma(c);
     return true;
 }

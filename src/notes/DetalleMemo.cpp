@@ -305,7 +305,10 @@ void FrmDetalleMemo::showEvent(QShowEvent *evento)
         m_cargado = true;
         if (const QScreen *pantalla = screen())
             move(pantalla->availableGeometry().center() - rect().center());
+        // The opening shows the window even when the list finds no memo.
+        m_abriendo = true;
         Mostrar();
+        m_abriendo = false;
     }
     QDialog::showEvent(evento);
 }
@@ -351,7 +354,7 @@ void FrmDetalleMemo::Generar()
             break;
     }
     EscribePaginaMemo(PaginaLista(), PaginaListaMemos(Pagina, memos));
-    if (memos.isEmpty())
+    if (memos.isEmpty() && !m_abriendo)
         hide();
 }
 

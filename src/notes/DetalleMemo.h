@@ -72,7 +72,8 @@ EnlaceMemo LeeEnlaceMemo(const QString &direccion);
 // Asunto) as an HTML page with, for each, "Ver" (its page, with "Volver" to
 // the list) and "Tildar" (marks it read and lists again). The pages are
 // written into the user's private temporary folder; the viewer runs no
-// script and follows only its own links. Hidden when no memo is left.
+// script and follows only its own links. Hidden when no memo is left (an
+// opening that finds none still shows the page).
 class FrmDetalleMemo : public QDialog
 {
     Q_OBJECT
@@ -111,6 +112,7 @@ private:
     QTextBrowser *m_wbExplorer;
     db::ClsBaseDatos *m_base;
     bool m_cargado = false;
+    bool m_abriendo = false;
 };
 
 } // namespace tarvisol::notas

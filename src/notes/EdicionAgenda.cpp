@@ -202,6 +202,13 @@ bool EdicionAgenda::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
         const QString texto = k->text();
+        // A control character (Backspace, Esc, Ctrl and a letter) opens the
+        // box on the cell's text, as the blank does; Tab leaves the grid.
+        if (!texto.isEmpty() && texto.at(0).unicode() < 32 && texto.at(0) != QLatin1Char('\t')
+            && !Abierto()) {
+            MsflexGridEdt(texto.at(0).unicode());
+            return true;
+        }
         if (!texto.isEmpty() && (texto.at(0).isPrint() || texto.at(0) == QLatin1Char(' '))
             && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // Keys typed before the box took the focus go on its text.

@@ -32,7 +32,7 @@ CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, cons
     QString *motivo = nullptr);
 
 // The in-place editing of the day agenda grid through a borderless text
-// box laid over the row's message cell. A double click, Enter, a blank or
+// box laid over the row's message cell. A double click, Enter, a blank, a control key or
 // any typed character on a free row opens it (a character starts the text
 // anew, the others keep the cell's text); rows tied to a search process or
 // an interview (columns 3 and 4) are not edited. Enter, Up and Down store

@@ -194,7 +194,11 @@ bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int
     if (!(semana > 0))
         return false;
     const float cuenta = float(ClsUtilidades::ConvierteAMoneda(horasEntre)) / (semana / 7.0f);
-    dias = int(std::nearbyint(double(cuenta))); // the default rounding: halves to even
+    // The count is rounded as its text reads (seven digits, as a single
+    // precision figure is written), halves to the even day: 9 / (2 / 7) is
+    // 31.5 days, though the binary figure lies just below it.
+    const double leida = QString::number(double(cuenta), 'g', 7).toDouble();
+    dias = int(std::nearbyint(leida));
     return true;
 }
 
@@ -444,7 +448,7 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
                     Fecha(m.FhProximoMantenimientoEsp), Fecha(m.FhUltimoMantenimientoEsp),
                     Numero(m.HsMantenimientoEsp), codigo })) {
             r.mantenimientoFallo = true;
-            r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+            r.errorMantenimiento = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
         }
     }
 

@@ -149,6 +149,7 @@ struct ResultadoNovedad
     bool grabada = false; // the notice and its memo were stored
     QString error; // why not, or why a later step failed
     bool mantenimientoFallo = false; // the equipment's figures were refused
+    QString errorMantenimiento; // and why
     bool seguimiento = false; // a follow-up notice was stored
     bool seguimientoFallo = false; // the follow-up was refused (nothing of it stored)
     bool eventoFallo = false; // the follow-up's calendar event was refused

@@ -194,16 +194,20 @@ FrmNovedades::FrmNovedades(QWidget *parent, db::ClsBaseDatos *base)
     m_areaMant = new QGroupBox(QStringLiteral(" Mantenimiento"), this);
     m_areaMant->setObjectName(QStringLiteral("AreaMantenimiento"));
     auto *mant = new QGridLayout(m_areaMant);
+    // The complete maintenance's three fields under their own heading.
+    mant->addWidget(new QLabel(QStringLiteral("Tipo de Mantenimiento completo"), m_areaMant), 2, 0,
+        1, 6);
     for (int i = 0; i < 9; ++i) {
         const CampoNovedad &c = CamposMant[i];
-        mant->addWidget(new QLabel(QString::fromUtf8(c.etiqueta), m_areaMant), i / 3, (i % 3) * 2);
-        mant->addWidget(nuevaCaja(c, m_areaMant), i / 3, (i % 3) * 2 + 1);
+        const int fila = i < 6 ? i / 3 : 3;
+        mant->addWidget(new QLabel(QString::fromUtf8(c.etiqueta), m_areaMant), fila, (i % 3) * 2);
+        mant->addWidget(nuevaCaja(c, m_areaMant), fila, (i % 3) * 2 + 1);
     }
     auto *calcular = new QPushButton(QStringLiteral("Calcular Vst"), m_areaMant);
     calcular->setObjectName(QStringLiteral("CmdCalcularVisita"));
     calcular->setToolTip(QStringLiteral("Calcula la Fecha estimada para el proximo mantenimiento"));
     connect(calcular, &QPushButton::clicked, this, &FrmNovedades::CalcularVisita);
-    mant->addWidget(calcular, 3, 5);
+    mant->addWidget(calcular, 4, 5);
     izquierda->addWidget(m_areaMant);
 
     auto *seguimiento = new QGridLayout;
@@ -284,7 +288,9 @@ FrmNovedades::FrmNovedades(QWidget *parent, db::ClsBaseDatos *base)
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &FrmNovedades::TicReloj);
     muestraReloj();
-    resize(860, 600);
+    // A fixed border: the window keeps its size, the detail box taking the
+    // maintenance area's room when that is hidden.
+    setFixedSize(QSize(860, 600).expandedTo(minimumSizeHint()));
 }
 
 db::ClsBaseDatos &FrmNovedades::base() const
@@ -445,7 +451,12 @@ void FrmNovedades::CargarNovedad()
         PonTexto(campo, campo == QLatin1String("Cuenta")   ? d.cuenta
                 : campo == QLatin1String("IdTarea")        ? d.idTarea
                                                            : d.codigoEstado);
-        ValidarCampo(Campo(campo));
+        // As Enter on the field: checked and, accepted, on to the next one.
+        QWidget *w = Campo(campo);
+        if (ValidarCampo(w)) {
+            w->setFocus();
+            focusNextChild();
+        }
     }
     PonTexto(QStringLiteral("Numero"), d.numero);
     PonTexto(QStringLiteral("Detalle"), d.detalle);
@@ -571,8 +582,8 @@ bool FrmNovedades::GrabarNovedad()
     if (!CodigoMant.isEmpty())
         Mantenimiento = d.mant;
     if (r.mantenimientoFallo)
-        MsgBox(r.error);
-    else if (r.seguimientoFallo)
+        MsgBox(r.errorMantenimiento);
+    if (r.seguimientoFallo)
         MsgBox(r.error, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Atención"));
     id = QStringLiteral("0");
     LimpiarNovedad();
@@ -672,6 +683,9 @@ bool FrmNovedades::eventFilter(QObject *objeto, QEvent *evento)
         m_consultar->setEnabled(!campo->property("Tag").toString().trimmed().isEmpty());
         if (auto *l = qobject_cast<QLineEdit *>(campo))
             QTimer::singleShot(0, l, &QLineEdit::selectAll);
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(campo);
+                 t && static_cast<QFocusEvent *>(evento)->reason() != Qt::MouseFocusReason)
+            QTimer::singleShot(0, t, &QPlainTextEdit::selectAll);
     } else if (evento->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(evento);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;

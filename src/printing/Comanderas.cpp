@@ -134,19 +134,13 @@ QString alineaDerecha(const QString &texto, int ancho)
     return texto.size() >= ancho ? texto : QString(ancho - texto.size(), QLatin1Char(' ')) + texto;
 }
 
-// Half to the even neighbour at `decimales` of a value kept to four decimals.
+// Half to the even neighbour at `decimales` of a value as it is kept (four
+// decimals), on its decimal digits.
 double redondeaPar(double valor, int decimales)
 {
-    const double escala = std::pow(10.0, decimales);
-    const double x = std::round(valor * 10000.0) / 10000.0 * escala;
-    const double abajo = std::floor(x);
-    const double resto = x - abajo;
-    double r;
-    if (std::fabs(resto - 0.5) < 1e-7)
-        r = std::fmod(abajo, 2.0) == 0.0 ? abajo : abajo + 1;
-    else
-        r = std::round(x);
-    return r / escala;
+    return ModGlobal::RedondeaTextoDecimal(
+        ModGlobal::TextoDecimal(ModGlobal::RedondeoGuardado(valor)), decimales, true)
+        .toDouble();
 }
 
 QByteArray modo(int n, int j)
@@ -304,7 +298,7 @@ void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const Q
     escribe(modo(0, 2));
     linea(QString());
     const QDateTime momento = ahora.isValid() ? ahora : QDateTime::currentDateTime();
-    linea(momento.toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ') + momento.toString(QStringLiteral("HH:mm")));
+    linea(ModGlobal::FormateaFechaHoraRegional(momento, QStringLiteral("dd/MM/yy HH:mm")));
     const QString mozo = ClsUtilidades::AlineaIzquierda(
         base.BuscaValor(QStringLiteral("V_TA_VENDEDORES"), valorTexto(cpte, "IdVendedor").trimmed(),
             QStringLiteral("NOMBRE"), QStringLiteral("IdVendedor")),
@@ -344,7 +338,7 @@ void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const Q
         // as zero, as the quantity the ticket has no other source for.
         if (fila.Entero(QStringLiteral("Pesable")) != 0)
             cantidad = 0;
-        const double importe = redondeaPar(std::round(precio * cantidad * 10000.0) / 10000.0, 2);
+        const double importe = redondeaPar(precio * cantidad, 2);
         const QString textoDetalle = QLatin1Char('[') + dosDecimales(cantidad) + QStringLiteral(" X $ ")
             + dosDecimales(precio) + QLatin1Char(']');
         if (!cocinaOBarra) {

@@ -353,9 +353,26 @@ void ImprimeAsientoComprobante(const QString &TC, const QString &SucNroLetra,
     for (int i = 0; i < rs.Filas().size(); ++i) {
         Recordset fila = rs;
         fila.setAbsolutePosition(i + 1);
-        ast::ImprimeAsiento(TC, sucursal, numero, letra, fila.Texto(QStringLiteral("Mes_Operativo")),
-            fila.Texto(QStringLiteral("numero asiento")), fila.Texto(QStringLiteral("PERIODO")),
-            ConCentroCosto, true);
+        // An entry the report engine refuses goes to voucher printing's
+        // error dialog: Retry prints it again, Ignore goes on with the next
+        // entry, Abort leaves the printout.
+        for (;;) {
+            QString error;
+            if (ast::ImprimeAsiento(TC, sucursal, numero, letra,
+                    fila.Texto(QStringLiteral("Mes_Operativo")),
+                    fila.Texto(QStringLiteral("numero asiento")),
+                    fila.Texto(QStringLiteral("PERIODO")), ConCentroCosto, true, &error))
+                break;
+            tarvisol::ErrObject e;
+            e.Number = 1;
+            e.Description = error.isEmpty() ? QStringLiteral("Error desconocido") : error;
+            const int respuesta = MuestraError(e, 18, QStringLiteral("ImprimirComprobante"));
+            if (respuesta == tarvisol::AccionError::Reintentar)
+                continue;
+            if (respuesta == tarvisol::AccionError::Continuar)
+                break;
+            return;
+        }
     }
 }
 

@@ -107,7 +107,9 @@ QDateTime FinDia(const QDate &dia)
     return QDateTime(dia, QTime(23, 59, 59));
 }
 
-QDateTime LeeFechaTexto(const QString &texto)
+namespace {
+
+QDateTime leeFecha(const QString &texto, bool mesPrimero)
 {
     // yyyy-MM-dd [HH:mm[:ss[.zzz]]] and d/M/yy[yy] [H:mm[:ss]] ("/", "-" or "." between).
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"
@@ -128,7 +130,6 @@ QDateTime LeeFechaTexto(const QString &texto)
         m = local.match(t);
         if (!m.hasMatch())
             return {};
-        const bool mesPrimero = Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M'));
         dia = m.captured(mesPrimero ? 2 : 1).toInt();
         mes = m.captured(mesPrimero ? 1 : 2).toInt();
         anio = m.captured(3).toInt();
@@ -140,6 +141,18 @@ QDateTime LeeFechaTexto(const QString &texto)
     if (!fecha.isValid() || !hora.isValid())
         return {};
     return QDateTime(fecha, hora);
+}
+
+} // namespace
+
+QDateTime LeeFechaTexto(const QString &texto)
+{
+    return leeFecha(texto, Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M')));
+}
+
+QDateTime LeeFechaGuardada(const QString &texto)
+{
+    return leeFecha(texto, false);
 }
 
 QDateTime ObtieneFechaServidor()
@@ -161,18 +174,15 @@ QDateTime ObtieneFechaServidor()
 QDateTime FechaServidorDeRespaldo()
 {
     if (UtilizarFechaDia) {
-        const QDateTime f = LeeFechaTexto(Cfg(QStringLiteral("FECHAOPERHASTA")));
+        const QDateTime f = LeeFechaGuardada(Cfg(QStringLiteral("FECHAOPERHASTA")));
         if (f.isValid())
             return f;
     }
     return sinMilisegundos(QDateTime::currentDateTime());
 }
 
-QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
+int DecimalesFmtMoneda(int decimales)
 {
-    // -3 asks for the text as it is; below that there is no meaning to give.
-    if (decimales <= -3)
-        return importe;
     int n = decimales;
     if (n == -1)
         n = int(std::nearbyint(ClsUtilidades::Val(CantidadDecimales)));
@@ -180,7 +190,15 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
         n = Regional().DigitosMoneda;
     if (n == -2)
         n = 0;
-    n = qBound(0, n, 15);
+    return qBound(0, n, 15);
+}
+
+QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
+{
+    // -3 asks for the text as it is; below that there is no meaning to give.
+    if (decimales <= -3)
+        return importe;
+    const int n = DecimalesFmtMoneda(decimales);
 
     // The amount as a currency value (kept to four decimals, as typed), then
     // rounded half to even; worked on its decimal digits, so that an amount

@@ -50,6 +50,10 @@ QDateTime FinDia(const QDate &dia);
 // optional time; the SQL form 'yyyy-MM-dd HH:mm:ss' is read too. Two-digit
 // years 00-29 are 2000-2029, 30-99 are 1930-1999. Invalid when no date.
 QDateTime LeeFechaTexto(const QString &texto);
+// A date the program stored in a configuration value (FormatoFechaLarga,
+// FormatoFechaHoraLarga, or the SQL form): always day first, whatever the
+// workstation's short date.
+QDateTime LeeFechaGuardada(const QString &texto);
 
 // The database server's date and time, whole seconds. When the server cannot
 // be asked, FechaServidorDeRespaldo().
@@ -65,6 +69,8 @@ QDateTime FechaServidorDeRespaldo();
 // decimals (halves away from zero, as RedondeoGuardado); every digit of a
 // large amount is written as it is.
 QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles);
+// The decimals FmtMoneda writes for `decimales` above -3 (0 to 15).
+int DecimalesFmtMoneda(int decimales);
 
 // Minutes as an hours text: "hh" + separator + "mm" (separator from the key
 // "SeparadorHora", ":" when blank; at least two digits each) with the whole

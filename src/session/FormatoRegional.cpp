@@ -414,6 +414,41 @@ QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
     return r;
 }
 
+namespace {
+
+// The first character of a format that is none of `letras`: its separator.
+QString separadorDe(const QString &formato, QLatin1String letras, QLatin1Char porDefecto)
+{
+    for (const QChar c : formato) {
+        if (!letras.contains(c) && !c.isSpace())
+            return QString(c);
+    }
+    return QString(porDefecto);
+}
+
+} // namespace
+
+QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &formato)
+{
+    const ConfiguracionRegional &r = Regional();
+    const QString fecha = separadorDe(r.FechaCorta, QLatin1String("dMy"), QLatin1Char('/'));
+    const QString hora = separadorDe(r.FormatoHora, QLatin1String("HhmsaApPt"), QLatin1Char(':'));
+    auto literal = [](QString texto) {
+        return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''"))
+            + QLatin1Char('\'');
+    };
+    QString qt;
+    for (const QChar c : formato) {
+        if (c == QLatin1Char('/'))
+            qt += literal(fecha);
+        else if (c == QLatin1Char(':'))
+            qt += literal(hora);
+        else
+            qt += c;
+    }
+    return QLocale::c().toString(momento, qt);
+}
+
 bool ValidaFormatoFechaSQL(const QString &fecha)
 {
     // The database reads date texts day first, whatever the settings say.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -74,6 +75,10 @@ extern QString FormatoFechaSistema;
 // A date written with a short date format: d, dd, M, MM, MMM, MMMM, yy and
 // yyyy as usual; any other character is copied as it is.
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
+// A date and time in a fixed layout (QDateTime::toString's letters) whose
+// "/" and ":" stand for the workstation's date and time separators, those of
+// its short date and time formats.
+QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &formato);
 
 // A stored date as every list shows it: the workstation's short date (the
 // format the regional check settled; "dd/MM/yyyy" before it has run), then a

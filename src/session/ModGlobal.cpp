@@ -594,21 +594,22 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         base.Conexion().setIsolationLevel(256);
     }
 
-    // 15-21: closing steps, also on later calls.
-    if (base.BaseDeDatos.isEmpty() && base.motor() != db::Motor::SQLite)
-        return true;
-    ConexionReportes = QStringLiteral("DSN=") + base.BaseDeDatos + QStringLiteral("; UID=")
-        + base.Usuario + QStringLiteral("; PWD=") + base.Clave;
-    Reportes().Carpeta = CarpetaPrograma;
-    base.Conexion().setDefaultDatabase(base.BaseDeDatos);
-    ClsConsultas &consultas = Consultas();
-    consultas.Sesion = &base;
-    consultas.CadenaConexion = base.CadenaConexion();
-    consultas.Activa = true;
-    consultas.ArchivoConsultas = RutaCatalogoConsultas();
-    if (!QFileInfo::exists(consultas.ArchivoConsultas))
-        GeneraCatalogoConsultas();
-    CargaParametrosGenerales(CarpetaPrograma);
+    // 15-21: closing steps, also on later calls; a session without a
+    // database name still writes its access-log row.
+    if (!base.BaseDeDatos.isEmpty() || base.motor() == db::Motor::SQLite) {
+        ConexionReportes = QStringLiteral("DSN=") + base.BaseDeDatos + QStringLiteral("; UID=")
+            + base.Usuario + QStringLiteral("; PWD=") + base.Clave;
+        Reportes().Carpeta = CarpetaPrograma;
+        base.Conexion().setDefaultDatabase(base.BaseDeDatos);
+        ClsConsultas &consultas = Consultas();
+        consultas.Sesion = &base;
+        consultas.CadenaConexion = base.CadenaConexion();
+        consultas.Activa = true;
+        consultas.ArchivoConsultas = RutaCatalogoConsultas();
+        if (!QFileInfo::exists(consultas.ArchivoConsultas))
+            GeneraCatalogoConsultas();
+        CargaParametrosGenerales(CarpetaPrograma);
+    }
     // The access-log row cannot be written on a read-only database; the
     // user was told so already.
     if (!base.SoloLectura())

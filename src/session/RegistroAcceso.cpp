@@ -47,7 +47,7 @@ QString CaptionMenuAcceso(const QString &usuario, const QString &programa)
     const QString ejecutable = NombreEjecutable();
     if (ejecutable.compare(ProgramaMenuPrincipal, Qt::CaseInsensitive) == 0)
         return QStringLiteral("Menu Principal");
-    if (base.Usuario == base.BaseDeDatos
+    if (base.Usuario.compare(base.BaseDeDatos, Qt::CaseInsensitive) == 0
         || base.Usuario.compare(UsuarioSupervisor, Qt::CaseInsensitive) == 0)
         return ejecutable;
     return QString();

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
@@ -211,13 +212,30 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     bool mostrarErrores = true;
     bool erroresDirectos = false; // direct mode
 
-    auto enviaDirecto = [&](const QString &texto) {
+    // Direct mode: sends one statement, its lines joined. A rejected one goes
+    // to the error dialog first: Retry sends it again, Abort ends the run
+    // (false), Ignore goes on. Nothing is sent for a blank statement.
+    auto mandaDirecto = [&](const QString &texto) {
         QString s = texto;
         s.remove(QLatin1Char('\r'));
         s.remove(QLatin1Char('\n'));
         if (s.trimmed().isEmpty())
-            return;
-        base.Ejecutar(base.AdaptarDDL(s));
+            return true;
+        for (;;) {
+            if (base.Ejecutar(base.AdaptarDDL(s)))
+                return true;
+            const int r = ModGlobal::MuestraErrorDeBase(base, 18, QStringLiteral("Ejecutar"));
+            if (r == vb::vbAbort)
+                return false;
+            if (r != vb::vbRetry)
+                return true;
+            base.Conexion().Errors.Clear();
+        }
+    };
+
+    auto enviaDirecto = [&](const QString &texto) {
+        if (!mandaDirecto(texto))
+            return false;
         if (base.Conexion().Errors.Count() > 0) {
             erroresDirectos = true;
             if (mostrarErrores) {
@@ -232,6 +250,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             MuestraEstado(QStringLiteral("Ejecutando... ERROR"), ventana);
             base.Conexion().Errors.Clear();
         }
+        return true;
     };
 
     for (QString linea : std::as_const(lineas)) {
@@ -273,7 +292,8 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         if (recortada.startsWith(QLatin1String("go")))
             continue;
         if (linea.startsWith(QLatin1String("IF NOT EXISTS")) && !primeraLinea) {
-            enviaDirecto(sentencia);
+            if (!enviaDirecto(sentencia))
+                return resultado.isOpen() ? rutaResultado : QString();
             sentencia = linea + Crlf;
         } else if (!recortada.isEmpty()) {
             sentencia += linea + Crlf;
@@ -286,11 +306,8 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     }
 
     if (modoDirecto) {
-        QString s = sentencia;
-        s.remove(QLatin1Char('\r'));
-        s.remove(QLatin1Char('\n'));
-        if (!s.trimmed().isEmpty())
-            base.Ejecutar(base.AdaptarDDL(s));
+        if (!mandaDirecto(sentencia))
+            return resultado.isOpen() ? rutaResultado : QString();
         if (base.Conexion().Errors.Count() > 0) {
             erroresDirectos = true;
             MsgBox(base.Conexion().Errors.Item(0).Description);

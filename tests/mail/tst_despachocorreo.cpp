@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,6 +93,8 @@ private slots:
     void forzado();
     void cierreDeCaja_data() { prueba::motores_data(); }
     void cierreDeCaja();
+    void sinDatosDeImpresion_data() { prueba::motores_data(); }
+    void sinDatosDeImpresion();
 
 private:
     bool prepara(prueba::BaseDePrueba &b, quint16 puerto);
@@ -236,6 +239,7 @@ void TstDespachoCorreo::eventoDelTipo_data()
         QTest::newRow(qPrintable(m + " FCC")) << m << "FCC" << "Compras";
         QTest::newRow(qPrintable(m + " en minúsculas")) << m << "fcc" << "Compras";
         QTest::newRow(qPrintable(m + " el inactivo no cuenta")) << m << "NC" << "";
+        QTest::newRow(qPrintable(m + " sin marca de baja no cuenta")) << m << "RC" << "";
         QTest::newRow(qPrintable(m + " entre varios códigos")) << m << "@CJA" << "Varios";
     }
 }
@@ -251,6 +255,10 @@ void TstDespachoCorreo::eventoDelTipo()
     QVERIFY(evento(QStringLiteral("Compras"), QStringLiteral(" FCC")));
     QVERIFY(evento(QStringLiteral("Inactivo"), QStringLiteral("  NC"), true));
     QVERIFY(evento(QStringLiteral("Varios"), QStringLiteral("NCFC,  ND,@CJA")));
+    // Only an event marked active is used; one with no mark at all is not.
+    QVERIFY(evento(QStringLiteral("Sin marca"), QStringLiteral("  RC")));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("UPDATE V_MA_EMAIL SET Baja = NULL WHERE Evento = 'Sin marca'")));
     EventoCorreo e;
     QCOMPARE(EventoDelTipo(tc, e), !esperado.isEmpty());
     QCOMPARE(e.Evento, esperado);
@@ -358,6 +366,35 @@ void TstDespachoCorreo::cierreDeCaja()
     QVERIFY(!prueba::DecodificaQp(servidor.sesiones().first().mensajes.value(0))
                  .contains("filename="));
     QVERIFY(!QFileInfo::exists(QFileInfo(m_corridas.at(0).salida).absolutePath()));
+}
+
+// Print data that cannot be made: the voucher is neither printed nor
+// mailed, and the user is told both why and that nothing was sent.
+void TstDespachoCorreo::sinDatosDeImpresion()
+{
+    QFETCH(QString, motor);
+    ServidorSmtp servidor({});
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, servidor.puerto()));
+    QVERIFY(evento(QStringLiteral("Ventas"), QStringLiteral("  FC")));
+    QSqlQuery q(ModGlobal::BaseDatos().baseQt());
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE AUX_MV_CPTE RENAME TO AUX_MV_CPTE_FUERA")));
+    prueba::AvisosGuionados avisos;
+    QString cuenta = QStringLiteral("C001");
+    bool pantalla = false;
+    bool forzar = false;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    QVERIFY(m_corridas.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(avisos.mostrados.first().titulo.contains(QStringLiteral("GeneraAuxiliarComprobantes")));
+    QCOMPARE(avisos.mostrados.last().texto,
+        QStringLiteral("No se pudo generar el reporte del comprobante FC ") + Numero
+            + QStringLiteral("; no se envió el correo."));
+    QTest::qWait(50);
+    QVERIFY(servidor.sesiones().isEmpty());
+    QCOMPARE(filasRegistro(), 0);
+    QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_MAIN(TstDespachoCorreo)

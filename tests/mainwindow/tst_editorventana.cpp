@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTabWidget>
@@ -238,6 +239,23 @@ void TstEditorVentana::teclasYAcople()
         QVERIFY(panel->width() > 100 && panel->height() > 100);
         captura(w, QStringLiteral("editor-acoplado-") + QLatin1String(l));
     }
+
+    // "Borrar" on the generic order is for the pending list: with another
+    // list on show, typing in one of its filter boxes disables it.
+    QTest::keyClick(&w, Qt::Key_F3);
+    QVERIFY(accion(w, "TBarTareas", "Borrar")->isEnabled());
+    w.findChild<QRadioButton *>("OptTareas_1")->setChecked(true);
+    QLineEdit *filtroTarea = nullptr;
+    for (QLineEdit *c : w.findChildren<QLineEdit *>())
+        if (c->property("DataField").toString() == QLatin1String("TareaS"))
+            filtroTarea = c;
+    QVERIFY(filtroTarea);
+    filtroTarea->setText(QStringLiteral("5"));
+    QVERIFY(!accion(w, "TBarTareas", "Borrar")->isEnabled());
+    // Nor does the generic order typed again enable it there.
+    panel->Caja("LETRA")->setText(QStringLiteral("Y"));
+    panel->Caja("LETRA")->setText(QStringLiteral("X"));
+    QVERIFY(!accion(w, "TBarTareas", "Borrar")->isEnabled());
     w.close();
 }
 
@@ -330,14 +348,18 @@ void TstEditorVentana::botonesDeLaPestana()
     // the order already checked.
     QString orden;
     bool entrada = false;
-    QTimer::singleShot(0, [&] {
+    // The window runs events while it loads: wait for it to be on show.
+    QTimer espera;
+    connect(&espera, &QTimer::timeout, [&] {
         auto *v = qobject_cast<tarvisol::tareas::frmTareaAdd *>(QApplication::activeModalWidget());
         if (!v)
             return;
+        espera.stop();
         orden = v->Texto(0) + v->Texto(1) + v->Texto(2);
         entrada = v->EnEntrada();
         v->reject();
     });
+    espera.start(10);
     w.InsertarTareasOrden(QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("X"));
     QCOMPARE(orden, QStringLiteral("000100000001X"));
     QVERIFY(entrada);

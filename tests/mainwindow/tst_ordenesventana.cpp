@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -86,6 +87,23 @@ void TstOrdenesVentana::menuDeLaLista()
     QCOMPARE(lista->toolTip(), QStringLiteral("Boton derecho para acceder a un menú POP-UP"));
     QCOMPARE(
         w.findChild<QPushButton *>("CmdCronograma")->text(), QStringLiteral("&Generar Cronograma"));
+    // The export toolbar beside the filters holds its three buttons, no other.
+    QStringList botones;
+    for (QAction *a : w.findChild<QToolBar *>("Toolbar1")->actions())
+        botones << a->objectName() + '|' + a->toolTip();
+    QCOMPARE(botones,
+        QStringList({ "EXCEL|Exportar a EXCEL", "HTM|Exportar a HTML", "BUSCAR|Buscar texto" }));
+    // A header the list sorts on sorts ascending, and a second click on it
+    // gives the same order again.
+    auto primeraFila = [&] { return lista->topLevelItem(0)->text(0).left(13); };
+    QHeaderView *cabecera = lista->header();
+    const QPoint centroOrden(
+        cabecera->sectionViewportPosition(0) + cabecera->sectionSize(0) / 2, cabecera->height() / 2);
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, centroOrden);
+        QCOMPARE(primeraFila(), QStringLiteral("000100000001X"));
+        QCOMPARE(cabecera->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
 
     // The menu as the user sees it over the list, then the item chosen.
     QString eleccion;

@@ -178,6 +178,15 @@ void TstSolicitudesVentana::pestanaDeSolicitudes()
     QVERIFY(html.contains("<title>Notas de Pedido(Todas)</title>"));
     QVERIFY(html.contains("Talleres &lt;Sur&gt; &amp; Hijos"));
     QVERIFY(html.contains("Pe&#241;a &quot;Norte&quot;"));
+    // A page that cannot be written is told, and nothing is opened.
+    const int antes = avisos.mostrados.size();
+    w.PideArchivoExportacion
+        = [&](const QString &) { return m_datos.filePath("no-existe/solicitudes"); };
+    accion(w, "Toolbar2", "HTM")->trigger();
+    QCOMPARE(avisos.mostrados.size(), antes + 1);
+    QVERIFY(avisos.mostrados.last().texto.startsWith("No se pudo grabar el archivo"));
+    QVERIFY(avisos.mostrados.last().botones & tarvisol::vb::vbCritical);
+    QCOMPARE(abridor.abiertos.size(), 1);
     QDesktopServices::unsetUrlHandler("file");
 
     // A picture of the page as a browser shows it.

@@ -49,6 +49,8 @@ private slots:
     void costo();
     void vigencia_data();
     void vigencia();
+    void decimalesCosto_data();
+    void decimalesCosto();
     void controlOfertas_data();
     void controlOfertas();
 };
@@ -173,6 +175,29 @@ void TstOfertas::vigencia()
     QFETCH(QString, hasta);
     QFETCH(bool, vigente);
     QCOMPARE(TmrLqdcn::OfertaVigente(desde, hasta, QDate(2026, 3, 5)), vigente);
+}
+
+// The configured decimals of the cost are read as the amount formatter
+// reads a count; the workstation here keeps 3 currency digits.
+void TstOfertas::decimalesCosto_data()
+{
+    QTest::addColumn<QString>("configurados");
+    QTest::addColumn<int>("decimales");
+    QTest::newRow("dos") << "2" << 2;
+    QTest::newRow("cero: los de la moneda") << "0" << 3;
+    QTest::newRow("sin clave: los de la moneda") << " " << 3;
+    QTest::newRow("-2: ninguno") << "-2" << 0;
+    QTest::newRow("más de cuatro") << "6" << 4;
+}
+
+void TstOfertas::decimalesCosto()
+{
+    QFETCH(QString, configurados);
+    QFETCH(int, decimales);
+    const ModGlobal::ConfiguracionRegional antes = ModGlobal::Regional();
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional() = antes; });
+    ModGlobal::Regional().DigitosMoneda = 3;
+    QCOMPARE(TmrLqdcn::DecimalesCosto(configurados), decimales);
 }
 
 void TstOfertas::controlOfertas_data()

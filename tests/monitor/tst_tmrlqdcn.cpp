@@ -94,6 +94,11 @@ private slots:
         QFETCH(QString, ultimo);
         QFETCH(bool, pendiente);
         QCOMPARE(TmrLqdcn::BackupPendiente(ahora, hora, ultimo), pendiente);
+        // The stored time of the last backup is day first on any workstation.
+        const ModGlobal::ConfiguracionRegional antes = ModGlobal::Regional();
+        const auto restaura = qScopeGuard([&] { ModGlobal::Regional() = antes; });
+        ModGlobal::Regional().FechaCorta = QStringLiteral("M/d/yyyy");
+        QCOMPARE(TmrLqdcn::BackupPendiente(ahora, hora, ultimo), pendiente);
     }
 
     void sufijoDia()

@@ -5,6 +5,7 @@
 #include "notes/NotasPendientes.h"
 #include "platform/core/ClsUtilidades.h"
 #include "printing/ImpresoraTwips.h"
+#include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
@@ -217,13 +218,20 @@ void TstAgendaDiaria::diaCompleto()
     QCOMPARE(grid.rowCount(), 48);
     QCOMPARE(cuenta(s, sistema), 48);
     QCOMPARE(cuenta(s, QStringLiteral("O'NEIL")), 48);
+
+    // The configured colours: a value that reads 0 keeps the default.
+    ModGlobal::GrabaDfg(QStringLiteral("gColorHorariosLaborales"), QStringLiteral("0"));
+    ModGlobal::GrabaDfg(QStringLiteral("gColorHorariosNoLaborales"), QStringLiteral("255"));
+    const notas::HorarioAgenda configurado = notas::HorarioAgenda::Configurado();
+    QCOMPARE(configurado.laborales, QColor(255, 255, 255));
+    QCOMPARE(configurado.noLaborales, QColor(255, 0, 0));
 }
 
 void TstAgendaDiaria::edicionCelda_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<int>("fila");
-    QTest::addColumn<QString>("apertura"); // "doble", "enter", or the character typed
+    QTest::addColumn<QString>("apertura"); // "doble", "enter", "retroceso", or the character typed
     QTest::addColumn<QString>("escrito"); // typed into the editor
     QTest::addColumn<int>("tecla");
     QTest::addColumn<QString>("celda"); // the grid's cell afterwards
@@ -239,6 +247,8 @@ void TstAgendaDiaria::edicionCelda_data()
             << motor << 12 << "doble" << " 2" << int(Qt::Key_Up) << "Visita 2" << "Visita 2" << 11 << true;
         QTest::newRow(m + "Enter en la grilla conserva el texto; Abajo baja")
             << motor << 12 << "enter" << "!" << int(Qt::Key_Down) << "Visita!" << "Visita!" << 13 << true;
+        QTest::newRow(m + "Retroceso en la grilla conserva el texto")
+            << motor << 12 << "retroceso" << "s" << int(Qt::Key_Down) << "Visitas" << "Visitas" << 13 << true;
         QTest::newRow(m + "Enter en la última fila no mueve")
             << motor << 47 << "Z" << QString() << int(Qt::Key_Enter) << "Z" << "Z" << 47 << true;
         QTest::newRow(m + "Arriba en la primera fila no mueve")
@@ -290,6 +300,8 @@ void TstAgendaDiaria::edicionCelda()
         emit grid.cellDoubleClicked(fila, 0);
     else if (apertura == QLatin1String("enter"))
         QTest::keyClick(&grid, Qt::Key_Return);
+    else if (apertura == QLatin1String("retroceso"))
+        QTest::keyClick(&grid, Qt::Key_Backspace);
     else
         QTest::keyClicks(&grid, apertura);
     const bool ocupada = celda == QLatin1String("ocupada");

@@ -114,6 +114,9 @@ void TstEditorNovedades::visitas_data()
                                        << "13/03/2014" << "" << false << QString();
     QTest::newRow("13,5 días: al par") << "14" << "27" << "01/03/2014" << "" << "" << true
                                        << "15/03/2014" << "" << false << QString();
+    QTest::newRow("31,5 días: como se lee, al par") << "2" << "9" << "01/03/2014" << "" << ""
+                                                   << true << "02/04/2014" << "" << false
+                                                   << QString();
     QTest::newRow("sin última, con la completa") << "14" << "25" << "" << "70" << "01/01/2015"
                                                  << true << "" << "05/02/2015" << true << QString();
     QTest::newRow("sin la última completa") << "14" << "25" << "1/3/14" << "70" << "" << true
@@ -485,6 +488,8 @@ void TstEditorNovedades::ventana()
     QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->count(), 3);
     QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("optPri1"))->isChecked());
     QVERIFY(w.findChild<QWidget *>(QStringLiteral("AreaMantenimiento"))->isVisible());
+    // The account, task and status were checked as by Enter: the caret waits past them.
+    QCOMPARE(w.focusWidget(), w.Campo(QStringLiteral("Detalle")));
     QCOMPARE(w.Texto(QStringLiteral("HsSemanales")), QStringLiteral("40"));
     auto *grilla = w.findChild<QTableWidget *>(QStringLiteral("MSFlexGrid1"));
     QCOMPARE(grilla->rowCount(), 2);

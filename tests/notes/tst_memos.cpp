@@ -143,7 +143,8 @@ void TstMemos::paginaDetalle()
 }
 
 // The list: one block per memo in the query's order; "Tildar" stamps the
-// memo read and lists again without it; with none left the window hides.
+// memo read and lists again without it; with none left the window hides (an
+// opening that finds none shows it all the same).
 // "Ver" and "Volver" show the memo's page and the list.
 void TstMemos::listaYTildar()
 {
@@ -186,6 +187,15 @@ void TstMemos::listaYTildar()
     f.Enlace(QUrl(QStringLiteral("DetalleMemosTildar_%1.htm?%1").arg(dos)));
     QCOMPARE(sinLeer(s), 0);
     QVERIFY(!f.isVisible());
+
+    // Opened on a query that finds nothing: shown, with a page of no memo.
+    notas::FrmDetalleMemo vacia(nullptr, &s);
+    vacia.Pagina = Pagina;
+    vacia.Carpeta = b.carpeta;
+    vacia.SQL = SinLeer;
+    vacia.show();
+    QVERIFY(vacia.isVisible());
+    QVERIFY(!lee(vacia.PaginaLista()).contains("Tildar"));
 }
 
 // "Listo" stamps every unread memo and closes the notice (with none, it only

@@ -120,16 +120,25 @@ void TstNotasPendientes::grabaYTilda()
 
     p.lista->topLevelItem(0)->setCheckState(0, Qt::Checked);
     QCOMPARE(guardadasEn(s).at(0).marca, QDate(1949, 1, 2));
-    // The empty item stores nothing when ticked.
+    // Ticking the empty item stores an empty pending note; the list is then
+    // loaded again: the pending note unticked above a fresh empty item (the
+    // done one no longer listed).
     p.lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
-    QCOMPARE(guardadasEn(s).size(), 2);
+    QCOMPARE(guardadasEn(s).size(), 3);
+    QCOMPARE(guardadasEn(s).at(2).texto, QString());
+    QCOMPARE(guardadasEn(s).at(2).marca, QDate(1949, 1, 1));
+    QTRY_COMPARE(textos(*p.lista), (QStringList { QString(), QString() }));
+    QVERIFY(p.lista->topLevelItem(0)->text(1) != QLatin1String("K0"));
+    QCOMPARE(p.lista->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    QCOMPARE(p.lista->topLevelItem(1)->text(1), QStringLiteral("K0"));
 
     p.finalizadas->setChecked(true);
     QCOMPARE(textos(*p.lista), QStringList { QStringLiteral("Llamar a O'Brien") });
     QCOMPARE(p.lista->topLevelItem(0)->checkState(0), Qt::Checked);
     p.lista->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     p.finalizadas->setChecked(false);
-    QCOMPARE(textos(*p.lista), (QStringList { QStringLiteral("Llamar a O'Brien"), QString() }));
+    QCOMPARE(textos(*p.lista),
+        (QStringList { QStringLiteral("Llamar a O'Brien"), QString(), QString() }));
 
     // "Todos" mixes agendas: the list is off.
     ModGlobal::AgendaActual = QStringLiteral("Todos");

@@ -1,5 +1,6 @@
 #include "notes/CamposNovedad.h"
 #include "notes/Novedades.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
@@ -259,23 +260,23 @@ void TstNovedades::cajasFiltro_data()
                                                  << QString() << "10/3/26" << "-" << QString();
         QTest::newRow(m + "hasta con desde que no es fecha")
             << motor << 1 << "xx" << "09/03/2026" << QString() << "09/03/2026" << "-" << QString();
-        // An empty or refused code leaves its name label at "...".
+        // An empty or refused code leaves its name label empty.
         QTest::newRow(m + "cuenta vacía") << motor << 2 << QString() << QString() << QString()
-                                          << QString() << "..." << QString();
+                                          << QString() << "" << QString();
         QTest::newRow(m + "cuenta por su código") << motor << 2 << QString() << "C1" << QString()
                                                   << "C1" << "O'Higgins SA" << QString();
         QTest::newRow(m + "cuenta por su código opcional")
             << motor << 2 << QString() << "OPC" << QString() << "C1" << "O'Higgins SA" << QString();
         QTest::newRow(m + "cuenta inexistente")
             << motor << 2 << QString() << "C9" << "La cuenta ingresada es inexistente." << "C9"
-            << "..." << QString();
+            << "" << QString();
         QTest::newRow(m + "tarea habilitada para novedades")
             << motor << 3 << QString() << "1" << QString() << "1" << "Visita" << QString();
         QTest::newRow(m + "tarea no habilitada para novedades")
             << motor << 3 << QString() << "2" << "La tarea ingresada es inexistente." << "2"
-            << "..." << QString();
+            << "" << QString();
         QTest::newRow(m + "tarea vacía") << motor << 3 << QString() << QString() << QString()
-                                         << QString() << "..." << QString();
+                                         << QString() << "" << QString();
     }
 }
 
@@ -383,6 +384,15 @@ void TstNovedades::consultaFiltro()
     QVERIFY(filtro.Consultar(cajas[2]));
     QVERIFY(filtro.HayError());
     QCOMPARE(avisos.mostrados.size(), 1);
+
+    // The date picker answers in the short form; the box gets the
+    // four-digit year.
+    filtro.Consulta = [](const QString &, QString &texto) {
+        texto = QDate(2026, 3, 5).toString(ModGlobal::ObtieneFormatoFecha());
+        return true;
+    };
+    QVERIFY(filtro.Consultar(cajas[0]));
+    QCOMPARE(cajas[0]->text(), QStringLiteral("05/03/2026"));
 }
 
 void TstNovedades::convertir_data()

@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using tarvisol::ClsArchivoIni;
 
@@ -27,6 +31,8 @@ private slots:
     void soloDelUsuario_data();
     void soloDelUsuario();
     void escrituraEnSegundoPlano();
+    void escrituraIncompletaDejaElAnterior();
+    void dosProcesosALaVez();
 
 private:
     void escribe(const QByteArray &contenido);
@@ -338,6 +344,87 @@ void TstClsArchivoIni::escrituraEnSegundoPlano()
         QVERIFY(ini.GrabaValor(bloqueo + QStringLiteral("/X.INI"), "A", "B", "C"));
     }
     ClsArchivoIni::EsperaEscrituras();
+}
+
+namespace {
+
+bool g_avisoDeGrabacion = false;
+
+void anotaAviso(QtMsgType, const QMessageLogContext &, const QString &texto)
+{
+    if (texto.startsWith(QLatin1String("No se pudo grabar el archivo")))
+        g_avisoDeGrabacion = true;
+}
+
+// Runs `trabajo` in a child process; its exit code (-1 when it did not end
+// by itself).
+template <typename F> int enOtroProceso(F trabajo)
+{
+    const pid_t hijo = ::fork();
+    if (hijo == 0)
+        ::_exit(trabajo());
+    int estado = 0;
+    if (hijo < 0 || ::waitpid(hijo, &estado, 0) != hijo || !WIFEXITED(estado))
+        return -1;
+    return WEXITSTATUS(estado);
+}
+
+} // namespace
+
+// A write that cannot reach the disk whole (here a size limit on the files
+// the process writes, as a full disk does) leaves the old file as it was and
+// is told.
+void TstClsArchivoIni::escrituraIncompletaDejaElAnterior()
+{
+    ClsArchivoIni ini;
+    QVERIFY(ini.GrabaValor(m_archivo, "Base", "Servidor", "principal"));
+    QFile f(ClsArchivoIni::RutaDe(m_archivo));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    const int r = enOtroProceso([this] {
+        const rlimit limite { 1024, 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        ::signal(SIGXFSZ, SIG_IGN);
+        qInstallMessageHandler(anotaAviso);
+        const bool grabado = ClsArchivoIni().GrabaValor(
+            m_archivo, "Base", "Largo", QString(3000, QLatin1Char('x')));
+        return !grabado && g_avisoDeGrabacion ? 0 : 1;
+    });
+    QCOMPARE(r, 0);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
+}
+
+// Two processes (the planner and the monitor, or two windows) writing keys
+// of one file at once: every key either wrote is there.
+void TstClsArchivoIni::dosProcesosALaVez()
+{
+    QVERIFY(ClsArchivoIni().GrabaValor(m_archivo, "Comun", "Inicio", "1"));
+    const auto escritor = [this](const char *prefijo) {
+        return [this, prefijo] {
+            ClsArchivoIni ini;
+            for (int i = 0; i < 80; ++i)
+                if (!ini.GrabaValor(m_archivo, "Comun", QLatin1String(prefijo) + QString::number(i),
+                        QString::number(i)))
+                    return 1;
+            return 0;
+        };
+    };
+    const pid_t uno = ::fork();
+    if (uno == 0)
+        ::_exit(escritor("A")());
+    QCOMPARE(enOtroProceso(escritor("B")), 0);
+    int estado = 0;
+    QCOMPARE(::waitpid(uno, &estado, 0), uno);
+    QVERIFY(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    const QStringList claves = ClsArchivoIni().Claves(m_archivo, "Comun");
+    QStringList faltan;
+    for (const char *prefijo : { "A", "B" })
+        for (int i = 0; i < 80; ++i)
+            if (!claves.contains(QLatin1String(prefijo) + QString::number(i)))
+                faltan << QLatin1String(prefijo) + QString::number(i);
+    QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TstClsArchivoIni)

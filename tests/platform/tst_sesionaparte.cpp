@@ -23,8 +23,8 @@ private slots:
     void lecturaNuevaDetieneLaAnterior();
     void cancelada_data() { prueba::motores_data(); }
     void cancelada();
-    void pedirNoEsperaAlServidor_data() { prueba::motores_data(); }
-    void pedirNoEsperaAlServidor();
+    void noEsperaAlServidor_data();
+    void noEsperaAlServidor();
     void otraBaseOtraSesion_data() { prueba::motores_data(); }
     void otraBaseOtraSesion();
     void aperturaEntregaLaConexion_data();
@@ -132,14 +132,27 @@ private:
 
 } // namespace
 
-// Asking for a read while another runs returns without waiting for the
-// server: the older read's cancellation is sent from the reader's side. On
-// PostgreSQL a cancellation is a connection to the server's postmaster, which
-// is stopped meanwhile: the new request returns while the postmaster still
-// cannot answer, and the older read stops once it goes on.
-void TstSesionAparte::pedirNoEsperaAlServidor()
+// Asking for a read while another runs, or letting the reader go (its
+// window closes), returns without waiting for the server: the older read's
+// cancellation is sent from the reader's side. On PostgreSQL a cancellation
+// is a connection to the server's postmaster, which is stopped meanwhile:
+// the new request, or the reader's end, comes while the postmaster still
+// cannot answer, and the older read stops once it goes on, undelivered (it
+// may outlive the reader: what it writes is shared with it).
+void TstSesionAparte::noEsperaAlServidor_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("cierre");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(": otra lectura"))) << m << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(": el lector se va"))) << m << true;
+    }
+}
+
+void TstSesionAparte::noEsperaAlServidor()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, cierre);
     BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ClsBaseDatos &s = b.sesion();
@@ -152,21 +165,25 @@ void TstSesionAparte::pedirNoEsperaAlServidor()
             QSKIP("El servidor de prueba no corre en esta máquina");
     }
 
-    LectorAparte lector;
-    QAtomicInt empezada;
-    bool larga = false, corta = false;
-    QString errorLarga;
-    lector.Pide(
+    struct Larga
+    {
+        QAtomicInt estado;
+        QString error;
+    };
+    auto larga = std::make_shared<Larga>();
+    bool entregada = false, corta = false;
+    auto lector = std::make_unique<LectorAparte>();
+    lector->Pide(
         s,
-        [&](ClsBaseDatos &aparte) {
-            empezada.storeRelease(1);
+        [larga, motor](ClsBaseDatos &aparte) {
+            larga->estado.storeRelease(1);
             aparte.AbrirRecordset(sinFin(motor));
             if (aparte.Errors().Count() > 0)
-                errorLarga = aparte.Errors().Item(0).TextoMotor;
-            empezada.storeRelease(2);
+                larga->error = aparte.Errors().Item(0).TextoMotor;
+            larga->estado.storeRelease(2);
         },
-        [&] { larga = true; });
-    QVERIFY(esperaQue([&] { return empezada.loadAcquire() >= 1; }));
+        [&] { entregada = true; });
+    QVERIFY(esperaQue([&] { return larga->estado.loadAcquire() >= 1; }));
     QVERIFY(esperaSinFinEnCurso(motor, s));
 
     std::unique_ptr<ProcesoDetenido> detenido;
@@ -176,17 +193,23 @@ void TstSesionAparte::pedirNoEsperaAlServidor()
             QSKIP("El proceso del servidor de prueba no se puede detener");
         QVERIFY(esperaQue([&] { return estadoProceso(postmaster).estado == 'T'; }));
     }
-    lector.Pide(s, [](ClsBaseDatos &) {}, [&] { corta = true; });
+    if (cierre)
+        lector.reset();
+    else
+        lector->Pide(s, [](ClsBaseDatos &) {}, [&] { corta = true; });
     if (postgres) {
         QCOMPARE(estadoProceso(postmaster).estado, 'T');
         detenido->sigue();
     }
-    lector.Espera();
-    QVERIFY(corta);
-    QVERIFY(!larga);
-    QVERIFY(esperaQue([&] { return empezada.loadAcquire() == 2; }));
+    if (!cierre) {
+        lector->Espera();
+        QVERIFY(corta);
+    }
+    QVERIFY(esperaQue([&] { return larga->estado.loadAcquire() == 2; }));
+    QCoreApplication::processEvents();
+    QVERIFY(!entregada);
     if (postgres)
-        QVERIFY2(errorLarga.contains(QLatin1String("user request")), qPrintable(errorLarga));
+        QVERIFY2(larga->error.contains(QLatin1String("user request")), qPrintable(larga->error));
 }
 
 // A read asked while another runs stops it; only the newer one is delivered,

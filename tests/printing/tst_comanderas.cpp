@@ -238,6 +238,8 @@ void TstComanderas::ticket()
         ~Cierra() { ModGlobal::BaseDatos().Desconectar(); }
     } cierra;
     ModGlobal::Regional().SimboloDecimal = QStringLiteral(".");
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::Regional().FormatoHora = QStringLiteral("HH:mm:ss");
     tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     const QStringList sql {
         "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NOMBRE', 'Bar El Puerto')",

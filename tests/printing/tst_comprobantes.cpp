@@ -619,6 +619,28 @@ void TstComprobantes::asiento()
     QVERIFY(vistas.at(0).formulaSeleccion.startsWith(QLatin1String("{MV_ASIENTOS.TC} = 'AS'")));
     QVERIFY(vistas.at(0).subreportes.isEmpty());
     QCOMPARE(vistas.at(0).destino, PeticionReporte::Destino::Pantalla);
+
+    // A voucher's entry the engine refuses goes to the error dialog: Retry
+    // prints it again, and the next entry follows.
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(QStringLiteral(
+        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, FECHA, Mes_Operativo, "
+        "\"numero asiento\") VALUES ('AS', '0002', '00000055', 'X', '2026-03-02 00:00:00', 3, 17), "
+        "('AS', '0002', '00000055', 'X', '2026-03-02 00:00:00', 3, 18)")));
+    vistas.clear();
+    int rechazos = 1;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &p) {
+        vistas << p;
+        if (rechazos-- > 0)
+            return ResultadoReporte { false, 1, QStringLiteral("Sin impresora") };
+        return ResultadoReporte { true, 0, {} };
+    });
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbRetry;
+    ModGlobal::ImprimeAsientoComprobante(QStringLiteral("AS"), QStringLiteral("000200000055X"),
+        QStringLiteral("02/03/2026"), false);
+    QCOMPARE(vistas.size(), 3);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.at(0).texto.contains(QLatin1String("Sin impresora")));
 }
 
 QTEST_MAIN(TstComprobantes)

@@ -295,6 +295,11 @@ void TstAyudantes::leeFechaTexto()
     QFETCH(QDateTime, esperada);
     ModGlobal::Regional().FechaCorta = fechaCorta;
     QCOMPARE(ModGlobal::LeeFechaTexto(texto), esperada);
+    // What the program stored itself reads day first on any workstation.
+    if (!fechaCorta.startsWith(QLatin1Char('M'))) {
+        ModGlobal::Regional().FechaCorta = QStringLiteral("MM/dd/yyyy");
+        QCOMPARE(ModGlobal::LeeFechaGuardada(texto), esperada);
+    }
 }
 
 // A date written through the field list and a day range in SQL text select

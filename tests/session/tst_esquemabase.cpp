@@ -138,25 +138,32 @@ void TstEsquemaBase::movimientosDeOtroSistema_data()
     QTest::addColumn<QString>("columnaId"); // "" none
     QTest::addColumn<bool>("conFilas"); // the other system's movements of order "otra"
     QTest::addColumn<bool>("arranca");
+    QTest::addColumn<qlonglong>("idPrimero"); // the ID the other system gave its first row
     const struct
     {
         const char *motor, *nombre, *columnaId;
         bool conFilas, arranca;
+        qlonglong idPrimero = 5;
     } casos[] = {
         { "postgresql", "sin ID", "", true, true },
         { "postgresql", "ID simple con filas", "ID INTEGER", true, true },
+        // Ten more movements would pass the type's 32,767.
+        { "postgresql", "ID SMALLINT cerca de su tope", "ID SMALLINT", true, true, 32760 },
         { "postgresql", "ID con valor por defecto", "ID SERIAL", false, true },
         { "postgresql", "ID de texto", "ID VARCHAR(10)", false, false },
         { "sqlite", "sin ID", "", false, false },
         { "sqlite", "ID simple con filas", "ID INTEGER", true, false },
         { "sqlite", "ID numero de fila con filas", "ID INTEGER PRIMARY KEY", true, true },
+        // A descending key is no row number: nothing would fill it.
+        { "sqlite", "ID clave descendente", "ID INTEGER PRIMARY KEY DESC", true, false },
     };
     for (const QString &m : prueba::motores()) {
         for (const auto &c : casos) {
             if (m != QLatin1String(c.motor))
                 continue;
             QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(c.nombre)))
-                << m << QString::fromLatin1(c.columnaId) << c.conFilas << c.arranca;
+                << m << QString::fromLatin1(c.columnaId) << c.conFilas << c.arranca
+                << c.idPrimero;
         }
     }
 }
@@ -167,6 +174,7 @@ void TstEsquemaBase::movimientosDeOtroSistema()
     QFETCH(QString, columnaId);
     QFETCH(bool, conFilas);
     QFETCH(bool, arranca);
+    QFETCH(qlonglong, idPrimero);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     struct Cierra
@@ -193,7 +201,8 @@ void TstEsquemaBase::movimientosDeOtroSistema()
                                                  "FECHAHORA) VALUES (%2?, '   1', 'OT', "
                                                  "'otra', '', ?, ?)")
                                       .arg(conId ? QStringLiteral("ID, ") : QString(),
-                                          conId ? QStringLiteral("5, ") : QString()),
+                                          conId ? QString::number(idPrimero) + QStringLiteral(", ")
+                                                : QString()),
                 { n, QLatin1String(estados[n - 1]), nueve }));
         }
     }
@@ -221,8 +230,9 @@ void TstEsquemaBase::movimientosDeOtroSistema()
                            "ORDER BY NROMOV"));
         for (; !rs.Eof(); rs.MoveNext())
             ids << rs.Entero(QStringLiteral("ID"));
-        QCOMPARE(ids, columnaId.isEmpty() ? QList<qlonglong>({ 1, 2, 3 })
-                                          : QList<qlonglong>({ 5, 6, 7 }));
+        QCOMPARE(ids, columnaId.isEmpty()
+                ? QList<qlonglong>({ 1, 2, 3 })
+                : QList<qlonglong>({ idPrimero, idPrimero + 1, idPrimero + 2 }));
         QCOMPARE(ABM_Varios::ObtenerEstadoActual(
                      QStringLiteral("OT"), QStringLiteral("otra"), QString(), 0),
             QStringLiteral("   4"));
@@ -230,6 +240,18 @@ void TstEsquemaBase::movimientosDeOtroSistema()
 
     ModGlobal::UsuarioSesion = QStringLiteral("ana");
     const QString ot = QStringLiteral("000100000001X");
+    // Eight movements of another order before the two: ten are stored.
+    ModGlobal::UnidadNegocio = QStringLiteral("   1");
+    for (int n = 0; n < 8; ++n) {
+        double nro = 0;
+        QString obs;
+        QString fecha;
+        QCOMPARE(ABM_Varios::RegistrarEstado(nro, QStringLiteral("000100000002X"), QString(),
+                     QLatin1String(n % 2 ? "2" : "1"), QStringLiteral("C0001"), obs,
+                     QStringLiteral("OT"), 0,
+                     fecha, nullptr, false),
+            ABM_Varios::Registro::Registrado);
+    }
     for (const char *cambio : { "1:1", "2:2" }) {
         ModGlobal::UnidadNegocio = QStringLiteral("   ") + QLatin1Char(cambio[0]);
         double nro = 0;

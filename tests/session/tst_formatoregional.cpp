@@ -248,6 +248,32 @@ private slots:
         QCOMPARE(ValidaFormatoFechaSQL(texto), acepta);
     }
 
+    // A fixed layout's "/" and ":" are the workstation's separators, taken
+    // from its short date and time formats.
+    void fechaHoraRegional_data()
+    {
+        QTest::addColumn<QString>("fechaCorta");
+        QTest::addColumn<QString>("formatoHora");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("barras y dos puntos") << "dd/MM/yyyy" << "HH:mm:ss" << "05/03/26 21:07";
+        QTest::newRow("guiones y puntos") << "d-M-yyyy" << "H.mm.ss" << "05-03-26 21.07";
+        QTest::newRow("puntos, hora de 12") << "dd.MM.yy" << "h:mm:ss AP" << "05.03.26 21:07";
+        QTest::newRow("sin separador: los de siempre") << "ddMMyyyy" << "HHmmss" << "05/03/26 21:07";
+    }
+    void fechaHoraRegional()
+    {
+        QFETCH(QString, fechaCorta);
+        QFETCH(QString, formatoHora);
+        QFETCH(QString, esperado);
+        const ConfiguracionRegional antes = Regional();
+        Regional().FechaCorta = fechaCorta;
+        Regional().FormatoHora = formatoHora;
+        const QString r = FormateaFechaHoraRegional(
+            QDateTime(QDate(2026, 3, 5), QTime(21, 7, 40)), QStringLiteral("dd/MM/yy HH:mm"));
+        Regional() = antes;
+        QCOMPARE(r, esperado);
+    }
+
     void textoNumero_data()
     {
         QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol

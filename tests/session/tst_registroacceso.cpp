@@ -57,6 +57,8 @@ void TstRegistroAcceso::filaDelAcceso_data()
         *fila("usuario con apóstrofo") << m << "O'Brien" << "Tarvisol" << "TARVISOL" << "AGENDA DE SERVICIOS";
         *fila("supervisor sin derecho") << m << "sa" << "Tarvisol" << "TARVISOL" << ejecutable;
         *fila("programa por omisión") << m << "luis" << "" << ejecutable << "";
+        // "<BASE>" stands for the session's database name, in upper case.
+        *fila("login de la base en mayúsculas") << m << "<BASE>" << "Tarvisol" << "TARVISOL" << ejecutable;
     }
 }
 
@@ -80,6 +82,8 @@ void TstRegistroAcceso::filaDelAcceso()
     QVERIFY(s.Ejecutar("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ANA', 'M1')"));
     QVERIFY(s.Ejecutar("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('O''Brien', 'M1')"));
     const QString loginReal = s.Usuario;
+    if (login == "<BASE>")
+        login = s.BaseDeDatos.toUpper();
     s.Usuario = login;
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-60);
 

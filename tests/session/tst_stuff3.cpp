@@ -37,6 +37,8 @@ private slots:
     void codigoDeAccesoEsUnaClave();
     void scriptInexistente();
     void modoDirecto();
+    void modoDirectoSentenciaRechazada_data();
+    void modoDirectoSentenciaRechazada();
 
 private:
     // Opens the main session on `b` and returns it.
@@ -398,8 +400,54 @@ void TstStuff3::modoDirecto()
     bool acceso = false;
     stuff3::Ejecutar(ruta, nullptr, QString(), acceso, true);
     QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM D1").Valor(0).toInt(), 1);
-    QCOMPARE(avisos.mostrados.size(), 1); // the last statement's error
-    QVERIFY(!avisos.mostrados.at(0).texto.isEmpty());
+    // The last statement's error: the error dialog, then its plain message.
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(avisos.mostrados.at(0).titulo.contains("Ejecutar"));
+    QVERIFY(!avisos.mostrados.at(1).texto.isEmpty());
+}
+
+void TstStuff3::modoDirectoSentenciaRechazada_data()
+{
+    using namespace tarvisol::vb;
+    QTest::addColumn<QList<int>>("respuestas");
+    QTest::addColumn<QStringList>("titulos");
+    // Both statements fail; a title "!x" does not hold x (the plain message
+    // at the end of the file).
+    QTest::newRow("ignorar pregunta y sigue con la siguiente")
+        << QList<int> { vbIgnore, vbNo, vbIgnore }
+        << QStringList { "Ejecutar", "Atencion", "Ejecutar", "!Ejecutar" };
+    QTest::newRow("abortar no manda nada más")
+        << QList<int> { vbAbort } << QStringList { "Ejecutar" };
+    QTest::newRow("reintentar la manda de nuevo")
+        << QList<int> { vbRetry, vbAbort } << QStringList { "Ejecutar", "Ejecutar" };
+}
+
+// A statement the database rejects goes to the error dialog before the
+// question whether to go on showing errors.
+void TstStuff3::modoDirectoSentenciaRechazada()
+{
+    QFETCH(QList<int>, respuestas);
+    QFETCH(QStringList, titulos);
+    prueba::BaseDePrueba b("sqlite");
+    REQUIERE_BASE(b);
+    abre(b);
+    const QString ruta = escribe("INSERT INTO NO_EXISTE (A) VALUES (1)\n"
+                                 "IF NOT EXISTS (SELECT 1) SELECT 2\n");
+    prueba::AvisosGuionados avisos;
+    for (int r : respuestas)
+        avisos.respuestas.enqueue(r);
+    bool acceso = false;
+    stuff3::Ejecutar(ruta, nullptr, QString(), acceso, true);
+    QStringList vistos;
+    for (const auto &m : avisos.mostrados)
+        vistos << m.titulo;
+    QCOMPARE(vistos.size(), titulos.size());
+    for (int i = 0; i < titulos.size(); ++i) {
+        if (titulos.at(i).startsWith('!'))
+            QVERIFY2(!vistos.at(i).contains(titulos.at(i).mid(1)), qPrintable(vistos.at(i)));
+        else
+            QVERIFY2(vistos.at(i).contains(titulos.at(i)), qPrintable(vistos.at(i)));
+    }
 }
 
 QTEST_MAIN(TstStuff3)

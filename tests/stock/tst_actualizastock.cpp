@@ -323,6 +323,8 @@ private slots:
     void tresDecimales();
     void entregaEnPartes_data();
     void entregaEnPartes();
+    void libroDeInsumos_data();
+    void libroDeInsumos();
 };
 
 void tst_ActualizaStock::escenarios_data()
@@ -1067,6 +1069,60 @@ void tst_ActualizaStock::entregaEnPartes()
     QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
     QCOMPARE(::filas(s), filas);
+}
+
+void tst_ActualizaStock::libroDeInsumos_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("articulo");
+    QTest::addColumn<bool>("registra");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(": compuesto"))) << m << "COMP" << true;
+        QTest::newRow(qPrintable(m + QStringLiteral(": insumos de cantidad 0")))
+            << m << "CERO" << false;
+    }
+}
+
+// The supplies voucher's number goes into its book only when rows were
+// written under it: components of quantity 0 write none and use no number.
+void tst_ActualizaStock::libroDeInsumos()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, articulo);
+    QFETCH(bool, registra);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY2(preparaFixture(s), prueba::PrimerError(s).constData());
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) "
+                                      "VALUES (?, 'Sin consumo')"),
+        { ClsUtilidades::FormatoCodigo(QStringLiteral("CERO"), 25) }));
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, "
+                                      "IDUNIDADINSUMO, CANTIDAD) VALUES (?, 'C1', 'UN', 0)"),
+        { ClsUtilidades::FormatoCodigo(QStringLiteral("CERO"), 25) }));
+    const auto ultimo = [&s]() {
+        const db::Recordset rs
+            = s.AbrirRecordset(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'PE'"));
+        return rs.Entero(rs.NombreCampo(0));
+    };
+    for (const bool sentencias : { true, false }) {
+        QVERIFY(limpia(s));
+        const qlonglong antes = ultimo();
+        ModeloGrilla g = grilla({ Plana + QStringLiteral("0=") + articulo + QStringLiteral(";7=2;6=1") });
+        ArgumentosStock a = argumentos(QStringLiteral("RM"));
+        a.GeneraSentenciaSQL = sentencias;
+        ClsCmnCptes cmn;
+        numeracion::TransaccionNumeracion t(s);
+        QVERIFY(t.Abierta());
+        tarvisol::stock::ActualizaStock(cmn, g, a);
+        QVERIFY2(!a.HayError, qPrintable(a.Mensaje));
+        for (const SentenciaAsiento &x : std::as_const(a.SQLTemp))
+            QVERIFY2(s.Ejecutar(x.sql, x.valores), prueba::PrimerError(s).constData());
+        QVERIFY(t.Confirmar());
+        QCOMPARE(ultimo() != antes, registra);
+        QCOMPARE(int(filas(s).filter(QStringLiteral("PE ")).size()), registra ? 2 : 0);
+    }
 }
 
 QTEST_MAIN(tst_ActualizaStock)

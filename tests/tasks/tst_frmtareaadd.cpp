@@ -113,6 +113,8 @@ void TstFrmTareaAdd::ordenes()
     QVERIFY2(fecha == antes.toString(formato) || fecha == QDate::currentDate().toString(formato),
         qPrintable(fecha));
     QVERIFY(!v.EnEntrada());
+    // The toolbar takes the suite's style when the window loads.
+    QVERIFY(v.Ferobar1()->property("StyleBar").isValid());
     QVERIFY(boton(v, "CERRAR"));
     QVERIFY(!boton(v, "GRABAR"));
     abreEn(v, orden);
@@ -154,6 +156,8 @@ void TstFrmTareaAdd::grabar()
     frmTareaAdd v;
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
     abreEn(v, Real);
     QVERIFY(v.EnEntrada());
 
@@ -162,6 +166,18 @@ void TstFrmTareaAdd::grabar()
     v.PonTexto(v.IndiceCampo("IDTecnico"), "7");
     v.txtFields_KeyDown(v.IndiceCampo("IDTecnico"), 13, 0);
     QCOMPARE(v.Descripcion(0), QStringLiteral("Juan"));
+    // A task chosen in the lookup goes in as the lookup answers it and is
+    // validated as Enter would: its description comes in.
+    v.ConsultaCampo = [](const QString &tag, QString &valor, QString &) {
+        valor = tag.compare("v_ta_tareas", Qt::CaseInsensitive) == 0 ? QStringLiteral("   6")
+                                                                     : QString();
+        return !valor.isEmpty();
+    };
+    v.Campo(v.IndiceCampo("IdTarea"))->setFocus();
+    QTRY_VERIFY(v.Campo(v.IndiceCampo("IdTarea"))->hasFocus());
+    QTest::keyClick(v.Campo(v.IndiceCampo("IdTarea")), Qt::Key_F5);
+    QCOMPARE(v.Texto(v.IndiceCampo("IdTarea")), QStringLiteral("   6"));
+    QCOMPARE(v.Texto(v.IndiceCampo("Descripcion")), QStringLiteral("Cambio de aceite"));
     v.PonTexto(v.IndiceCampo("TiempoEstimado"), "1,5");
     v.PonTexto(v.IndiceCampo("IdTarea"), "5");
     v.txtFields_KeyDown(v.IndiceCampo("IdTarea"), 13, 0);

@@ -29,9 +29,10 @@ const int MascarasTipoDia[] = { calendar::DayMask::AnyDay, calendar::DayMask::Wo
 constexpr int CantidadTiposDia = int(sizeof(MascarasTipoDia) / sizeof(MascarasTipoDia[0]));
 
 // A count read from a box, rounded as the program rounds (half to even).
+// A count as typed, rounded to a whole number: halves away from zero.
 int entero(const QString &texto)
 {
-    const double n = std::nearbyint(Utils::NumeroInicial(texto));
+    const double n = std::round(Utils::NumeroInicial(texto));
     if (n >= 2147483647.0)
         return 2147483647;
     if (n <= -2147483648.0)

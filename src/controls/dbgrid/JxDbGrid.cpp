@@ -1093,7 +1093,9 @@ void JxDbGrid::Buscar()
         }
         for (int r = 0; r < m_modelo->rowCount(); ++r) {
             for (int c = desde; c <= hasta; ++c) {
-                if (m_modelo->texto(r, c).contains(texto, Qt::CaseInsensitive)) {
+                // An empty cell holds no text, not even the empty one.
+                const QString celda = m_modelo->texto(r, c);
+                if (!celda.isEmpty() && celda.contains(texto, Qt::CaseInsensitive)) {
                     MsFlexGrid1->setCurrentIndex(m_modelo->index(r, c));
                     m_modelo->marca(r, c, ColorEncontrado);
                 }

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace tarvisol {
 
 namespace {
@@ -105,8 +107,10 @@ QByteArray codifica(const QString &texto, bool latin1)
     return latin1 && cabe ? texto.toLatin1() : texto.toUtf8();
 }
 
-// carpetaPrograma is ClsArchivoIni::Carpeta() as the caller saw it (a write
-// may run on the writer's thread).
+// Writes the new file beside the old one and puts it in its place only when
+// every byte reached the disk: a full disk or a size limit leaves the old
+// file whole. carpetaPrograma is ClsArchivoIni::Carpeta() as the caller saw
+// it (a write may run on the writer's thread).
 bool graba(const QString &ruta, Contenido &c, const QString &carpetaPrograma)
 {
     // The program's INI files hold a password: they are their user's alone,
@@ -115,26 +119,55 @@ bool graba(const QString &ruta, Contenido &c, const QString &carpetaPrograma)
     sistema::CreaCarpetaPrivada(carpeta);
     if (QFileInfo(carpeta) == QFileInfo(carpetaPrograma))
         sistema::CierraAlDueno(carpeta);
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // Set on the new copy before a byte goes in; the rename keeps it.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        f.cancelWriting();
-        return false;
-    }
+
+    QByteArray datos;
     for (int i = 0; i < c.lineas.size(); ++i) {
         Linea &l = c.lineas[i];
         // A line that is no longer the last one needs its end.
         if (l.fin.isEmpty() && i + 1 < c.lineas.size())
             l.fin = c.finLinea;
         if (l.cambiada && i == 0 && c.marcaUtf8)
-            f.write("\xEF\xBB\xBF");
-        f.write(l.cambiada ? codifica(l.texto, c.latin1) : l.bytes);
-        f.write(l.fin);
+            datos += "\xEF\xBB\xBF";
+        datos += l.cambiada ? codifica(l.texto, c.latin1) : l.bytes;
+        datos += l.fin;
+    }
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // Set on the new copy before a byte goes in; the rename keeps it.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(datos) != datos.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        f.cancelWriting();
+        return false;
     }
     return f.commit();
 }
+
+// Each read-and-replace of a file takes its turn with the other processes
+// that write it (the planner and the monitor share one, and a user may run
+// two windows): a lock file beside it, held until the new file is in place.
+// Where the folder is not there yet, or takes no file, there is nobody to
+// wait for: the write goes on without it.
+class TurnoDeArchivo
+{
+public:
+    explicit TurnoDeArchivo(const QString &ruta)
+        : fd_(QFileInfo(ruta).absoluteDir().exists()
+                  ? sistema::EsperaCerrojo(ruta + QStringLiteral(".lock"))
+                  : -1)
+    {
+    }
+    ~TurnoDeArchivo()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TurnoDeArchivo(const TurnoDeArchivo &) = delete;
+    TurnoDeArchivo &operator=(const TurnoDeArchivo &) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 Linea nueva(const QString &texto, const Contenido &c)
 {
@@ -472,6 +505,7 @@ namespace {
 bool grabaValores(const QString &ruta, const QList<ClsArchivoIni::ValorIni> &valores,
                   const QString &carpetaPrograma)
 {
+    const TurnoDeArchivo turno(ruta);
     Contenido c = lee(ruta);
     bool cambio = false;
     for (const ClsArchivoIni::ValorIni &v : valores)
@@ -483,6 +517,7 @@ bool grabaValores(const QString &ruta, const QList<ClsArchivoIni::ValorIni> &val
 bool borraValor(const QString &ruta, const QString &seccion, const QString &clave,
                 const QString &carpetaPrograma)
 {
+    const TurnoDeArchivo turno(ruta);
     Contenido c = lee(ruta);
     QList<Linea> salida;
     bool enSeccion = false;
@@ -521,7 +556,10 @@ bool escribe(const QString &ruta, std::function<bool(const QString &)> escritura
         return true;
     }
     const auto turno = escritor().Turno();
-    return escritura(carpetaPrograma);
+    if (escritura(carpetaPrograma))
+        return true;
+    qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
+    return false;
 }
 
 } // namespace

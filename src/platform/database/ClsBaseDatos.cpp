@@ -181,25 +181,49 @@ QString carpetaMarcas(const ClsBaseDatos &s)
     return archivoCanonico(s) + QStringLiteral("-sesiones");
 }
 
+// The path with every link of its part that is there resolved (the rest
+// is made later as folders of its own).
+QString rutaResuelta(const QString &ruta)
+{
+    QString hecha = QDir::cleanPath(ruta);
+    QString resto;
+    while (!hecha.isEmpty() && hecha != QLatin1String("/")) {
+        const QString canonica = QFileInfo(hecha).canonicalFilePath();
+        if (!canonica.isEmpty())
+            return QDir::cleanPath(canonica + resto);
+        const int barra = hecha.lastIndexOf(QLatin1Char('/'));
+        if (barra < 0)
+            break;
+        resto.prepend(hecha.mid(barra));
+        hecha = hecha.left(barra);
+    }
+    return QDir::cleanPath(ruta);
+}
+
 QString carpetaMarcasPropia(const ClsBaseDatos &s)
 {
     const QString estado = sistema::CarpetaDeEstado();
     if (estado.isEmpty())
         return QString();
-    return QDir::cleanPath(estado + QStringLiteral("/sesiones/")
+    // Written into the mark with no link on its way: a mark whose folder is
+    // reached through one is not taken (esCarpetaReal).
+    return QDir::cleanPath(rutaResuelta(estado) + QStringLiteral("/sesiones/")
         + QString::fromLatin1(QCryptographicHash::hash(
             QFile::encodeName(archivoCanonico(s)), QCryptographicHash::Sha1)
                                   .toHex()));
 }
 
-// Whether `carpeta` is a folder itself, not a link to one nor anything else;
-// with `propia`, a folder of this user's. A link at the name of the marks'
-// folder is not that folder: what it points to is not looked into.
+// Whether `carpeta` is a folder itself, reached through no link on any part
+// of its path, and not anything else; with `propia`, a folder of this
+// user's. A link at the name of the marks' folder, or on the way to it (a
+// folder written in a mark comes from the database), does not lead to that
+// folder: what it points to is not looked into.
 bool esCarpetaReal(const QString &carpeta, bool propia)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(carpeta).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && (!propia || st.st_uid == ::geteuid());
+        && (!propia || st.st_uid == ::geteuid())
+        && QFileInfo(carpeta).canonicalFilePath() == QDir::cleanPath(carpeta);
 }
 
 // Where the lock file of a mark lies.

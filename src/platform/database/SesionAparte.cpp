@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDriver>
@@ -142,7 +143,9 @@ LectorAparte::LectorAparte()
 {
     Estado *e = m_estado.get();
     e->receptor = std::make_unique<QObject>();
-    e->hilo = QThread::create([e] {
+    // The threads keep the state alive: they may outlive the object (see the
+    // destructor).
+    e->hilo = QThread::create([e, estado = m_estado] {
         std::unique_ptr<ClsBaseDatos> sesion;
         DatosConexion abierta;
         for (;;) {
@@ -223,7 +226,7 @@ LectorAparte::LectorAparte()
         sesion.reset();
     });
     e->hilo->start();
-    e->cancelador = QThread::create([e] { e->cancela(); });
+    e->cancelador = QThread::create([e, estado = m_estado] { e->cancela(); });
     e->cancelador->start();
 }
 
@@ -238,12 +241,24 @@ LectorAparte::~LectorAparte()
         e->hayTrabajo.wakeAll();
         e->cambioCancelacion.wakeAll();
     }
-    e->hilo->wait();
-    delete e->hilo;
-    e->cancelador->wait();
-    delete e->cancelador;
-    // Answers posted and not yet handled go with their receiver.
+    // Answers posted and not yet handled go with their receiver; nothing is
+    // posted once `fin` is set.
     e->receptor.reset();
+    // A read stops at once when asked to. One whose server cannot answer
+    // (stopped, or out of reach) cannot be stopped: its threads are left to
+    // end on their own, when it answers or with the process, and whoever asked
+    // goes on (a window closes) meanwhile.
+    if (e->hilo->wait(QDeadlineTimer(500)) && e->cancelador->wait(QDeadlineTimer(500))) {
+        delete e->hilo;
+        delete e->cancelador;
+        return;
+    }
+    for (QThread *hilo : { e->hilo, e->cancelador }) {
+        if (hilo->isFinished())
+            delete hilo;
+        else
+            QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    }
 }
 
 void LectorAparte::Pide(const ClsBaseDatos &modelo, std::function<void(ClsBaseDatos &)> lee,

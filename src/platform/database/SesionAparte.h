@@ -39,8 +39,9 @@ class LectorAparte
 {
 public:
     LectorAparte();
-    // Stops the read running, drops the one not delivered, and waits for the
-    // thread to end.
+    // Stops the read running and drops the one not delivered. Waits for the
+    // thread to end only for a moment: a read the server does not let stop
+    // ends on its own later (its session closed then, or with the process).
     ~LectorAparte();
     LectorAparte(const LectorAparte &) = delete;
     LectorAparte &operator=(const LectorAparte &) = delete;

@@ -33,6 +33,11 @@ bool CreaArchivoPrivado(const QString &ruta);
 // (another process removed it meanwhile).
 int TomaCerrojo(const QString &ruta, bool crea);
 
+// As TomaCerrojo with `crea`, but waits for another process's lock to be
+// released. The descriptor to close when done; -1 when the file cannot be
+// opened or locked.
+int EsperaCerrojo(const QString &ruta);
+
 // Opens the file for appending, making it readable by its owner only when
 // it is new. A link in its place, anything else than a regular file, or a
 // file another user owns is refused (the link is never followed). False

@@ -7,6 +7,7 @@
 #include "printing/printdata/SeriesLotes.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 
@@ -306,8 +307,10 @@ void CorridaComprobantes::insumos(const Recordset &cpte)
             && !rs.Valor(QStringLiteral("IMPORTE_S_IVA")).isNull()
             && precio == rs.Numero(QStringLiteral("IMPORTE_S_IVA")) && alicuota > 0) {
             const double total = rs.Numero(QStringLiteral("TOTAL"));
-            col5 = QString::number(std::round((precio + precio * alicuota / 100) * 10000) / 10000, 'f', 4);
-            col6 = QString::number(std::round((total + total * alicuota / 100) * 10000) / 10000, 'f', 4);
+            col5 = ModGlobal::RedondeaTextoDecimal(
+                ModGlobal::TextoDecimal(precio + precio * alicuota / 100), 4);
+            col6 = ModGlobal::RedondeaTextoDecimal(
+                ModGlobal::TextoDecimal(total + total * alicuota / 100), 4);
         }
         const QString lotes = ModGlobal::Cuenta_Series_Lotes(
             rs.Texto(QStringLiteral("NRO_LOTE")), rs.Texto(QStringLiteral("NRO_SERIE")))

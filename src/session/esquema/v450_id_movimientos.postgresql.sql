@@ -2,10 +2,13 @@
 -- becomes an identity: the rows without one are numbered first, past the
 -- largest, in the order of their moment and number, and the identity goes
 -- on after the largest. A column that is no whole number stops the start.
+-- A SMALLINT is widened first, with the sequence that fills it: its 32,767
+-- numbers would stop every status change once they are used up.
 DO '
 DECLARE
     c record;
     siguiente bigint;
+    secuencia text;
 BEGIN
     SELECT a.attname, a.attidentity, format_type(a.atttypid, NULL) AS tipo,
            pg_get_expr(d.adbin, d.adrelid) AS defecto
@@ -14,7 +17,19 @@ BEGIN
       LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
      WHERE a.attrelid = to_regclass(''v_mv_status'') AND lower(a.attname) = ''id''
        AND a.attnum > 0 AND NOT a.attisdropped;
-    IF NOT FOUND OR c.attidentity <> '''' OR COALESCE(c.defecto, '''') LIKE ''nextval(%'' THEN
+    IF NOT FOUND THEN
+        RETURN;
+    END IF;
+    IF c.tipo = ''smallint'' THEN
+        EXECUTE pg_catalog.format(''ALTER TABLE v_mv_status ALTER COLUMN %I TYPE integer'',
+            c.attname);
+        secuencia := pg_catalog.pg_get_serial_sequence(''v_mv_status'', c.attname);
+        IF c.attidentity = '''' AND secuencia IS NOT NULL THEN
+            EXECUTE pg_catalog.format(''ALTER SEQUENCE %s AS integer'', secuencia);
+        END IF;
+        c.tipo := ''integer'';
+    END IF;
+    IF c.attidentity <> '''' OR COALESCE(c.defecto, '''') LIKE ''nextval(%'' THEN
         RETURN;
     END IF;
     IF c.tipo NOT IN (''smallint'', ''integer'', ''bigint'') THEN

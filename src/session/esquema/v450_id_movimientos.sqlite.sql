@@ -10,7 +10,12 @@ que da la base de datos (ID INTEGER PRIMARY KEY): sin ella no se sabe cuál de d
 de estado del mismo minuto es el último. Haga la tabla de nuevo con esa columna y vuelva a
 iniciar el programa.');
 END;
+-- Such a column is the row's number only where the key keeps no index of its
+-- own: a key declared INTEGER PRIMARY KEY DESC, or on a table WITHOUT ROWID,
+-- is an ordinary column that nothing fills.
 INSERT INTO esquema_comprobacion (falta)
     SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM pragma_table_info('V_MV_STATUS')
-                               WHERE lower(name) = 'id' AND pk = 1 AND upper(type) = 'INTEGER');
+                               WHERE lower(name) = 'id' AND pk = 1 AND upper(type) = 'INTEGER')
+               OR EXISTS (SELECT 1 FROM pragma_table_info('V_MV_STATUS') WHERE pk = 2)
+               OR EXISTS (SELECT 1 FROM pragma_index_list('V_MV_STATUS') WHERE origin = 'pk');
 DROP TABLE esquema_comprobacion;

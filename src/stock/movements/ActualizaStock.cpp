@@ -224,6 +224,7 @@ private:
     QString m_idPE; // the supplies voucher of this run
     QString m_sucPE;
     QString m_letraPE;
+    int m_filasPE = 0; // rows written under it
 
     QList<SentenciaAsiento> m_previas; // the receipt date
     QList<FilaStock> m_filas; // the voucher's rows, then the discharge rows
@@ -271,8 +272,9 @@ void Actualizacion::corre()
             falla = descarga(m_numPasadas + 1, m_signo);
         }
     }
-    if (!falla && !m_idPE.isEmpty()) {
-        // The supplies voucher's number, registered in its book once.
+    if (!falla && m_filasPE > 0) {
+        // The supplies voucher's number, registered in its book once, when
+        // it holds rows (components of quantity 0 write none).
         numeracion::PedidoRegistro registro;
         registro.TC = QStringLiteral("PE");
         registro.Sistema = QStringLiteral("STOCK");
@@ -1070,6 +1072,7 @@ std::optional<Falla> Actualizacion::filaDescarga(int f, bool propia, const QStri
     r.deposito = deposito;
     r.lote = propia || lote.trimmed().isEmpty() ? QString() : codigo(lote, 25);
     r.cantidad = ModGlobal::RedondeoGuardado(cantidadFila);
+    ++m_filasPE;
     return guarda(std::move(r), f, codigoFila);
 }
 

@@ -312,7 +312,7 @@ QVector<ValorGrafico> ValoresGrafico(const QVector<EntradaGrafico> &entradas, Ag
         if (e.cantidad == 0)
             continue;
         // The share as the program keeps amounts: four decimals.
-        const double p = std::round(e.cantidad * 100.0 / suma * 10000.0) / 10000.0;
+        const double p = ModGlobal::RedondeoGuardado(e.cantidad * 100.0 / suma);
         QString texto = QStringLiteral("(%") + textoPorcentaje(p) + QStringLiteral(") ");
         if (a == Agrupacion::TecnicoCliente) {
             const QString tecnico = e.clave.section(QLatin1Char('-'), 0, 0).trimmed();

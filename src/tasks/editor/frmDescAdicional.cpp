@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "printing/ImpresoraTwips.h"
+#include "session/BarraEstado.h"
 #include "session/ModGlobal.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
         done(QDialog::Rejected);
     });
     connect(imprimir, &QPushButton::clicked, this, &frmDescAdicional::Imprimir);
+    ModGlobal::AplicaIconoYEstilo(this);
 }
 
 db::ClsBaseDatos &frmDescAdicional::base() const

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
+#include "session/BarraEstado.h"
 #include "session/FormatoRegional.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
@@ -72,6 +73,9 @@ frmTareaAdd::frmTareaAdd(QWidget *parent)
     setObjectName(QStringLiteral("frmTareaAdd"));
     setWindowTitle(QStringLiteral("Insertar Tareas"));
     construye();
+    // The program's icon and the toolbar's style, as every window of the
+    // suite takes them when it loads.
+    ModGlobal::AplicaIconoYEstilo(this);
     Inicializa();
 }
 
@@ -120,6 +124,11 @@ void frmTareaAdd::construye()
         ++i;
     }
     static_cast<QLineEdit *>(m_campos.at(DescripcionTarea))->setReadOnly(true);
+    // The task line and its observations stand borderless under their
+    // light-blue heads.
+    for (int i : { Tarea, DescripcionTarea, Tiempo })
+        static_cast<QLineEdit *>(m_campos.at(i))->setFrame(false);
+    static_cast<QPlainTextEdit *>(m_campos.at(Observaciones))->setFrameShape(QFrame::NoFrame);
     m_lbldesc[0] = new QLabel(QStringLiteral("..."), this);
     m_lbldesc[0]->setObjectName(QStringLiteral("lbldesc_0"));
     m_lbldesc[0]->setProperty("DataField", QStringLiteral("IDTecnico"));
@@ -292,11 +301,11 @@ void frmTareaAdd::CampoValida(int indice)
         if (!ModGlobal::LeeFechaTexto(valor).isValid())
             return falla(QStringLiteral("la Fecha no es válida!"));
     } else if (campo == QLatin1String("SUCURSAL")) {
-        if (Texto(indice).isEmpty())
+        if (valor.isEmpty())
             return falla(QStringLiteral("Debe Informar el Campo sucursal"));
         PonTexto(indice, RellenaCeros(Texto(indice), 4));
     } else if (campo == QLatin1String("NUMERO")) {
-        if (Texto(indice).isEmpty())
+        if (valor.isEmpty())
             return falla(QStringLiteral("Debe Informar el Campo Numero"));
         PonTexto(indice, RellenaCeros(Texto(indice), 8));
     } else if (campo == QLatin1String("LETRA")) {
@@ -500,7 +509,8 @@ void frmTareaAdd::ConsultarCampo()
         m_campos.at(Tecnico)->setFocus();
         return;
     }
-    PonTexto(indice, valor.trimmed());
+    // The key as the lookup answers it (a code keeps its stored blanks).
+    PonTexto(indice, valor);
     if (!valor.trimmed().isEmpty())
         txtFields_KeyDown(indice, 13, 0);
 }

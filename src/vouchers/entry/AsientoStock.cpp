@@ -6,6 +6,7 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
+#include "voucherbase/SignoComprobante.h"
 #include "vouchers/entry/Redondeo.h"
 #include "vouchers/entry/Registracion.h"
 #include "vouchers/numbering/Numeracion.h"
@@ -139,9 +140,27 @@ AsientoStock ClsCmnCptes::GeneraAsientoStock(ModeloGrilla &Grid, QString &eMotiv
             EsDebito = true;
         } else {
             // Goods that go out are debited to the reason's account; goods
-            // that come in credit it. An unknown type (sign 0, told to the
-            // operator) is taken as going out.
-            EsDebito = ObtieneSignoComprobante(TC, false) != 1;
+            // that come in credit it. A type that does not exist has no
+            // side: its entry is refused (told after the caller's rollback
+            // when a transaction is open).
+            db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+            base.Conexion().Errors.Clear();
+            bool existe = false;
+            const int signo = stock::SignoComprobante(base, TC, false, DebitoProveedor, &existe);
+            if (!existe && !base.Conexion().Errors.isEmpty())
+                return falloBase(base, QStringLiteral("Tipo de comprobante"));
+            if (!existe) {
+                AsientoStock r;
+                r.estado = AsientoStock::Error;
+                r.Mensaje = QStringLiteral(
+                    "El Tipo de Comprobante informado no existe en la tabla de comprobantes");
+                if (!base.EnTransaccion()) {
+                    MsgBox(r.Mensaje, vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
+                    r.Mostrado = true;
+                }
+                return r;
+            }
+            EsDebito = signo != 1;
         }
         break;
     }

@@ -469,15 +469,19 @@ bool Carga::cantidades(QString &error)
         if (repartoParcial) {
             double movida = 0;
             const double pendiente = pendienteDeLaLinea(codigo, movida, ok, error);
-            if (!ok || sinCantidad())
+            if (!ok)
                 return false;
-            if (cantidad < 0 && IgualTexto(tc, "RM") && pendiente == 0) {
+            // The voucher-entry program brings what is pending, which needs
+            // no stored quantity; a line without one is no returned line.
+            if (!cantidadLeida.isNull() && cantidad < 0 && IgualTexto(tc, "RM") && pendiente == 0) {
                 e.Aplicada = 0;
                 e.Pendiente = cantidad;
             } else if (EnEntradaComprobantes()) {
                 e.Pendiente = pendiente;
                 e.Aplicada = movida;
             } else {
+                if (sinCantidad())
+                    return false;
                 e.Pendiente = limitada(pendiente);
                 e.Aplicada = cantidad - e.Pendiente;
             }

@@ -126,8 +126,10 @@ void ClsCmnCptes::InicializaGrids(ModeloGrilla *MSFlexGrid1, ModeloGrilla *MSFle
             TxtEdit->Visible = false;
     }
 
-    const QString nombre = ModGlobal::Cfg(QStringLiteral("NombreArticulos")).trimmed();
-    const QString titulo = nombre.isEmpty() ? QStringLiteral("Código") : ClsUtilidades::NombrePropio(nombre);
+    // The configured name as it stands, in proper case; a blank one gives "Código".
+    const QString nombre = ModGlobal::Cfg(QStringLiteral("NombreArticulos"));
+    const QString titulo = nombre.trimmed().isEmpty() ? QStringLiteral("Código")
+                                                      : ClsUtilidades::NombrePropio(nombre);
 
     if (MSFlexGrid2) {
         ModeloGrilla &g = *MSFlexGrid2;

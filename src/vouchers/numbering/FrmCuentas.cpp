@@ -4,6 +4,7 @@
 
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/ClsProgreso.h"
 #include "platform/widgets/Avisos.h"
 #include "printing/Comprobantes.h"
 #include "printing/printdata/AuxiliarComprobantes.h"
@@ -168,11 +169,22 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
     l->setHeaderLabels({ "Cpte", "Suc.", "Numero", "Let", "Saldo", "Fecha", "Vencimiento" });
     l->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 
+    // "Cargando Datos" while the rows are read, each row named as it comes.
+    ClsProgreso &progreso = ModGlobal::Progreso();
+    progreso.Muestra(QStringLiteral("Cargando Datos"), 0);
+    const auto avanza = [&progreso](const ItemSaldo &i) {
+        int detener = 0;
+        progreso.Avanza(detener, QStringLiteral("Cargando Datos"),
+            i.sucursal + i.numero + i.letra, i.tc);
+    };
     Saldos saldos;
-    while (!LeePendientes(ModGlobal::BaseDatos(), cuenta, pEsProveedores, saldos)) {
+    while (!LeePendientes(ModGlobal::BaseDatos(), cuenta, pEsProveedores, saldos, avanza)) {
+        progreso.Cierra();
         if (!reintenta("CArgaLvwPendientes"))
             return;
+        progreso.Muestra(QStringLiteral("Cargando Datos"), 0);
     }
+    progreso.Cierra();
     for (const ItemSaldo &i : saldos.items) {
         auto *item = new QTreeWidgetItem({ i.clave.left(4), i.sucursal, i.numero, i.letra,
             TextoImporte(i.saldo), i.fecha, i.vencimiento });
@@ -181,10 +193,10 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
         if (i.moneda != QLatin1String(MonedaLocal)) {
             const QString tip = QStringLiteral("Comprobante expresado en la siguiente moneda: ")
                 + (i.moneda.isEmpty() ? QString() : NombreMoneda(i.moneda));
-            for (int c = 0; c < 7; ++c) {
-                item->setForeground(c, Qt::red);
+            // The voucher's own text (its type) in red; the tip on the whole row.
+            item->setForeground(0, Qt::red);
+            for (int c = 0; c < 7; ++c)
                 item->setToolTip(c, tip);
-            }
         }
         l->addTopLevelItem(item);
     }
@@ -316,10 +328,9 @@ void FrmConsultaChequesEnCartera::CargarChequesEnCartera()
     }
     for (const Cheque &c : cheques) {
         auto *item = new QTreeWidgetItem({ c.fecha, c.banco, c.numero, c.vencimiento, c.importe });
-        if (c.vencido) {
-            for (int i = 0; i < 5; ++i)
-                item->setForeground(i, Qt::red);
-        }
+        // An overdue cheque's own text (its date) in red.
+        if (c.vencido)
+            item->setForeground(0, Qt::red);
         ui->ListView1->addTopLevelItem(item);
     }
     ajustaColumnas(ui->ListView1, anchosCheques(ui->ListView1));

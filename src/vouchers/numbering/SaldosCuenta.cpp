@@ -65,10 +65,13 @@ QString ClaveItem(
 
 QString TextoImporte(double valor)
 {
-    return derecha(ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false), 10);
+    // Right-aligned in ten characters; a longer amount is shown whole, never cut.
+    return ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false)
+        .rightJustified(10, QLatin1Char(' '));
 }
 
-bool LeePendientes(ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Saldos &r)
+bool LeePendientes(ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Saldos &r,
+    const AvisoFila &porFila)
 {
     r = Saldos();
     const QString sql = esProveedor
@@ -83,6 +86,8 @@ bool LeePendientes(ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Sal
     for (; !rs.Eof(); rs.MoveNext()) {
         const double abierto = importe(rs, "IMPORTE") - importe(rs, "PAGO");
         ItemSaldo nuevo = item(rs);
+        if (porFila)
+            porFila(nuevo);
         const QString clave = nuevo.clave.toUpper();
         const auto hallado = porClave.constFind(clave);
         if (hallado != porClave.constEnd()) {

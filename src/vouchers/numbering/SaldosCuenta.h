@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 namespace tarvisol::db {
 class ClsBaseDatos;
 }
@@ -44,8 +46,11 @@ struct Saldos
     Totales totales;
 };
 // False on a database failure, which stays on the session; the items read
-// until then stay.
-bool LeePendientes(db::ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Saldos &r);
+// until then stay. `porFila`, when given, is told of each unpaid row read
+// (its type, branch, number and letter), for a progress window.
+using AvisoFila = std::function<void(const ItemSaldo &)>;
+bool LeePendientes(db::ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Saldos &r,
+    const AvisoFila &porFila = AvisoFila());
 bool LeeCreditos(db::ClsBaseDatos &s, const QString &cuenta, bool esProveedor, Saldos &r);
 
 // The 17-character key of a voucher.
@@ -53,7 +58,7 @@ QString ClaveItem(
     const QString &tc, const QString &sucursal, const QString &numero, const QString &letra);
 
 // An amount as the lists show it: the configured decimals, no thousands
-// separators, right-aligned in 10 characters.
+// separators, right-aligned in 10 characters (a longer one whole).
 QString TextoImporte(double importe);
 
 // Totals as a line shows them: the home currency's total, then " + " and

@@ -97,15 +97,23 @@ bool EntradaCampos::eventFilter(QObject *objeto, QEvent *evento)
     case QEvent::FocusIn: {
         if (m_recuerda)
             m_ultimo = campo;
+        // The selection covers the text the field had on entering; a text
+        // the field takes on entering is not selected (the caret stays at
+        // its start).
+        const int largo = campo->text().trimmed().size();
         if (alEntrar)
             alEntrar(campo);
         if (m_colorFoco)
             colorea(campo, QColor(ModGlobal::ColorFondoCampo));
         // After the field's own handling, which may select all of it.
         QPointer<QLineEdit> c(campo);
-        QTimer::singleShot(0, campo, [c] {
-            if (c && c->hasFocus())
-                c->setSelection(0, c->text().trimmed().size());
+        QTimer::singleShot(0, campo, [c, largo] {
+            if (!c || !c->hasFocus())
+                return;
+            if (largo > 0)
+                c->setSelection(0, largo);
+            else
+                c->setCursorPosition(0);
         });
         break;
     }
@@ -114,7 +122,8 @@ bool EntradaCampos::eventFilter(QObject *objeto, QEvent *evento)
         break;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(evento);
-        if (TeclaConfirma(k->key()) && k->modifiers() == Qt::NoModifier) {
+        // Either Enter (the keypad's too), whatever else is held.
+        if (TeclaConfirma(k->key())) {
             confirma(campo);
             return true;
         }
@@ -290,7 +299,8 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
             teclaGrilla(k->key());
             return true;
         }
-        if (EntradaCampos::TeclaConfirma(k->key())) {
+        // Enter and Backspace open the box on the cell's own text.
+        if (EntradaCampos::TeclaConfirma(k->key()) || k->key() == Qt::Key_Backspace) {
             abre(QString());
             return true;
         }

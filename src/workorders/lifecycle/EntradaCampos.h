@@ -55,7 +55,7 @@ private:
 };
 
 // The cell editor of a schedule grid: a borderless text box laid over the
-// current cell, opened by a key typed on an editable cell (Enter or a space
+// current cell, opened by a key typed on an editable cell (Enter, Backspace or a space
 // keep the cell's text, any other character starts anew); Enter stores the
 // text and moves right (from the repetition column and the last column:
 // down; from the last row: to the accept button), Esc leaves the cell as it

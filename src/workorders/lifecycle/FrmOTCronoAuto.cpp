@@ -6,6 +6,7 @@
 #include "printing/ModExportarExcel.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -88,10 +89,18 @@ void FrmOTCronoAuto::CargarOT()
 {
     InicializaGrid();
     QList<CronogramaPrincipal> cronogramas;
-    QString error;
-    if (!LeeCronogramasPrincipales(&cronogramas, &error)) {
-        MsgBox(error, vb::vbOKOnly);
-        return;
+    // A failed read goes to the error dialog: Retry reads again, any other
+    // answer leaves the grid with its headings only.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    for (;;) {
+        base.Errors().Clear();
+        cronogramas.clear();
+        if (LeeCronogramasPrincipales(&cronogramas, nullptr))
+            break;
+        const int respuesta = ModGlobal::MuestraErrorDeBase(base);
+        base.Errors().Clear();
+        if (respuesta != vb::vbRetry)
+            return;
     }
     QTableWidget *g = ui->MSFlexGrid1;
     g->setRowCount(cronogramas.size());

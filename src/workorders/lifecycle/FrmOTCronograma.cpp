@@ -2,7 +2,10 @@
 #include "ui_FrmOTCronograma.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ErrorDeBase.h"
+#include "session/ModGlobal.h"
 #include "shared/Controles.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 
@@ -93,7 +96,23 @@ void FrmOTCronograma::CargarOT()
     ui->ChkOrigen->setToolTip(QString());
     InicializaGrid();
 
-    const OrdenCronograma orden = LeeOrdenCronograma(NroOT);
+    // A failed read goes to the error dialog (Retry reads again), so that it
+    // is not taken for a missing order.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    OrdenCronograma orden;
+    DatosCronograma datos;
+    for (;;) {
+        base.Errors().Clear();
+        orden = LeeOrdenCronograma(NroOT);
+        if (orden.existe)
+            datos = LeeDatosCronograma(NroOT);
+        if (base.Errors().isEmpty())
+            break;
+        const int respuesta = ModGlobal::MuestraErrorDeBase(base);
+        base.Errors().Clear();
+        if (respuesta != vb::vbRetry)
+            return;
+    }
     if (!orden.existe) {
         MsgBox(QStringLiteral("OT Inexistente"), vb::vbOKOnly);
         return;
@@ -102,7 +121,6 @@ void FrmOTCronograma::CargarOT()
     ui->LblCli->setText(orden.cuenta + QStringLiteral(" / ") + orden.sucursalCuenta
         + QStringLiteral("\n") + orden.nombre);
 
-    const DatosCronograma datos = LeeDatosCronograma(NroOT);
     if (!datos.hayFila)
         return;
     ui->TxtFields_0->setText(datos.cada);

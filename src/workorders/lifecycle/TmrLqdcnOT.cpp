@@ -160,8 +160,7 @@ void ControlarCronogramas(int esperaMs)
                 // it comes back when the control goes on.
                 progreso.Cierra();
                 const int respuesta = ModGlobal::MuestraError(
-                    { tarvisol::db::NativeError::Desconocido, error, QString() }, 18,
-                    QStringLiteral("ControlarCronogramas"));
+                    { tarvisol::db::NativeError::Desconocido, error, QString() }, 18, QString());
                 if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
                     return;
                 progreso.MuestraTrasEspera(

@@ -123,7 +123,9 @@ void TstEditorRecurrencia::patronDesdeCampos_data()
     QTest::newRow("mensual sin numero")
         << int(Mensual) << false << "x" << QList<int> { 3, 1, 15, 0 };
     QTest::newRow("mensual redondea")
-        << int(Mensual) << false << "2.5" << QList<int> { 3, 2, 15, 0 };
+        << int(Mensual) << false << "2.4" << QList<int> { 3, 2, 15, 0 };
+    QTest::newRow("mensual redondea la mitad hacia arriba")
+        << int(Mensual) << false << "2.5" << QList<int> { 3, 3, 15, 0 };
     QTest::newRow("mensual el") << int(Mensual) << true << "3" << QList<int> { 4, 3, 5, 62 };
     QTest::newRow("anual") << int(Anual) << false << "" << QList<int> { 5, 11, 30, 0 };
     QTest::newRow("anual el") << int(Anual) << true << "" << QList<int> { 6, 2, 2, 4 };

@@ -471,6 +471,13 @@ void TstJxDbGrid::busquedas()
     QCOMPARE(t.m()->rowCount(), 1);
     QCOMPARE(t.m()->texto(0, nombre), QString());
     QVERIFY(t.g->Filtro().isEmpty());
+    // An empty search on the page (its box cancelled) marks the cells that
+    // hold a text; the empty row's cells hold none.
+    t.g->MenuBuscar_Click(1);
+    t.g->Toolbar1_ButtonClick("BUSCAR");
+    for (int c = 1; c < t.m()->columnCount(); ++c)
+        QVERIFY2(!t.m()->data(t.m()->index(0, c), Qt::BackgroundRole).isValid(),
+            qPrintable(t.m()->titulo(c)));
 }
 
 // The chooser's answer picks and orders the columns, is saved by program,

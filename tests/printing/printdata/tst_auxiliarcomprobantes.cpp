@@ -145,6 +145,8 @@ private slots:
     void sesionMuerta();
     void marcasDelArchivo_data();
     void marcasDelArchivo();
+    void marcaForjada_data();
+    void marcaForjada();
     void marcaEnOtraCasa_data();
     void marcaEnOtraCasa();
 };
@@ -644,6 +646,46 @@ void tst_AuxiliarComprobantes::marcasDelArchivo()
     QCOMPARE(sesiones[0].state(), QProcess::Running);
     sesiones[0].kill();
     QVERIFY(sesiones[0].waitForFinished(30000));
+}
+
+void tst_AuxiliarComprobantes::marcaForjada_data()
+{
+    QTest::addColumn<bool>("porEnlace");
+    QTest::addColumn<bool>("viva");
+    QTest::newRow("la carpeta misma: su marca muerta se va") << false << false;
+    QTest::newRow("un enlace en medio del camino: nada se toca") << true << true;
+}
+
+// A mark of this user's own folders comes from the database, which another
+// login may write: one whose folder is a real folder of this user's reached
+// through a link on its way is not followed (the lock file there stays, and
+// the mark is left alive); the same folder named without the link is.
+void tst_AuxiliarComprobantes::marcaForjada()
+{
+    QFETCH(bool, porEnlace);
+    QFETCH(bool, viva);
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    const QString digesto(40, QLatin1Char('a'));
+    const QString nombre = QStringLiteral("0123456789abcdef01234567");
+    const QString real = b.carpeta + QStringLiteral("/real");
+    const QString carpeta = real + QStringLiteral("/sesiones/") + digesto;
+    QVERIFY(QDir().mkpath(carpeta));
+    const QString archivo = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".lock");
+    {
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QString escrita = QFileInfo(carpeta).canonicalFilePath();
+    if (porEnlace) {
+        const QString medio = b.carpeta + QStringLiteral("/medio");
+        QVERIFY(QFile::link(real, medio));
+        escrita = QFileInfo(b.carpeta).canonicalFilePath() + QStringLiteral("/medio/sesiones/")
+            + digesto;
+    }
+    const QString marca = QStringLiteral("su:%1.%2%3").arg(::geteuid()).arg(nombre, escrita);
+    QCOMPARE(tarvisol::db::MarcaViva(b.sesion(), marca), viva);
+    QCOMPARE(QFile::exists(archivo), viva);
 }
 
 void tst_AuxiliarComprobantes::marcaEnOtraCasa_data()

@@ -195,6 +195,9 @@ void tst_AsientoStock::porTipoDeMovimiento_data()
         *fila("tipo sin tipo de registro") << m << 0 << "AJN" << "MSFlexGrid2" << "2"
                                            << QStringList() << int(AsientoStock::Error) << ""
                                            << "Tipo de Registro";
+        *fila("tipo que no existe") << m << 0 << "ZZ" << "MSFlexGrid2" << "2" << QStringList()
+                                    << int(AsientoStock::Error) << ""
+                                    << "no existe en la tabla de comprobantes";
     }
 }
 

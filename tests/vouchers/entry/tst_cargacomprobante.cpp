@@ -909,6 +909,10 @@ void tst_CargaComprobante::lineaFallida_data()
         QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad"))) << m << "cantidad";
         QTest::newRow(qPrintable(m + QStringLiteral(": la lectura de todas falla")))
             << m << "todas";
+        // The voucher-entry program brings what is pending, with or without
+        // a stored quantity.
+        QTest::newRow(qPrintable(m + QStringLiteral(": sin cantidad, en el programa de comprobantes")))
+            << m << "cantidadEnComprobantes";
     }
 }
 
@@ -922,6 +926,11 @@ void tst_CargaComprobante::lineaFallida()
     QFETCH(QString, falla);
     REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const bool enComprobantes = falla == QLatin1String("cantidadEnComprobantes");
+    if (enComprobantes) {
+        ModGlobal::Rol = ModGlobal::RolPrograma::EntradaComprobantes;
+        falla = QStringLiteral("cantidad");
+    }
     Guardado g;
     g.reparto = falla == QLatin1String("cantidad") ? -1 : 5;
     g.lineas = { { QStringLiteral("F1"), 4 },
@@ -975,6 +984,11 @@ void tst_CargaComprobante::lineaFallida()
         QVERIFY(s.Ejecutar(devuelve(tabla)));
     if (falla != QLatin1String("cantidad"))
         QCOMPARE(veces, 1);
+    if (enComprobantes) {
+        QCOMPARE(r.estado, ResultadoCarga::Completa);
+        QCOMPARE(codigos(grillas.articulos), QStringList({ "F1", "F2", "F3", QString() }));
+        return;
+    }
     if (falla == QLatin1String("todas")) {
         QCOMPARE(r.estado, ResultadoCarga::Completa);
         QCOMPARE(codigos(grillas.articulos), QStringList({ "F1", "F2", "F3", QString() }));

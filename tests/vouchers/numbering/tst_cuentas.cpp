@@ -175,6 +175,7 @@ void tst_Cuentas::textoDeTotales()
                  { { "2", "Dólares" } }),
         QStringLiteral("1049,75 + 50,00 sin moneda + 300,00 Dólares + 1,00 moneda 7"));
     QCOMPARE(TextoImporte(1300), QStringLiteral("   1300,00"));
+    QCOMPARE(TextoImporte(12345678.5), QStringLiteral("12345678,50"));
 }
 
 // The window: merged vouchers sorted by number, foreign ones red with the
@@ -200,6 +201,7 @@ void tst_Cuentas::ventanaDeSaldos()
     QCOMPARE(columna(pendientes, 4), QStringList({ "    300,00", "     50,00", "   1300,00" }));
     QCOMPARE(columna(pendientes, 0), QStringList({ "FC  ", "ND  ", "FC  " }));
     QCOMPARE(pendientes->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+    QVERIFY(pendientes->topLevelItem(0)->foreground(4).color() != QColor(Qt::red));
     QCOMPARE(pendientes->topLevelItem(0)->toolTip(3),
         QStringLiteral("Comprobante expresado en la siguiente moneda: Dólares"));
     QCOMPARE(pendientes->topLevelItem(1)->toolTip(0),
@@ -442,6 +444,7 @@ void tst_Cuentas::chequesEnCartera()
     QCOMPARE(columna(l, 0).at(0), fecha);
     QCOMPARE(columna(l, 3).at(0), vencimiento);
     QCOMPARE(l->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+    QVERIFY(l->topLevelItem(0)->foreground(1).color() != QColor(Qt::red));
     QVERIFY(l->topLevelItem(1)->foreground(0).color() != QColor(Qt::red));
     captura(*v, "FrmConsultaChequesEnCartera");
     const QPointer<FrmConsultaChequesEnCartera> abierta(v);

@@ -118,10 +118,16 @@ void TstFrmFechas::horaVaciaTomaLaDelServidor()
     v.FhFecha = QStringLiteral("05/03/26");
     muestra(v);
     QVERIFY(v.Txtfields(1)->text().isEmpty());
+    v.Txtfields(0)->setFocus();
     const QString antes = ModGlobal::ObtieneFechaServidor().toString(QStringLiteral("HH:mm"));
-    v.Txtfields(1)->setFocus();
+    QTest::keyClick(v.Txtfields(0), Qt::Key_Tab);
     const QString despues = ModGlobal::ObtieneFechaServidor().toString(QStringLiteral("HH:mm"));
+    QVERIFY(v.Txtfields(1)->hasFocus());
     QVERIFY(v.Txtfields(1)->text() == antes || v.Txtfields(1)->text() == despues);
+    // The time it takes is not selected: the caret waits at its start.
+    QCoreApplication::processEvents();
+    QVERIFY(!v.Txtfields(1)->hasSelectedText());
+    QCOMPARE(v.Txtfields(1)->cursorPosition(), 0);
     // The field entered shows the focus colour and leaves it on going.
     QCOMPARE(v.Txtfields(1)->palette().color(QPalette::Base), QColor(ModGlobal::ColorFondoCampo));
     const QString hora = v.Txtfields(1)->text();

@@ -99,6 +99,8 @@ private slots:
     void fallasSeCuentan();
     void escExporta_data() { prueba::motores_data(); }
     void escExporta();
+    void cargaFallidaSeReintenta_data();
+    void cargaFallidaSeReintenta();
 
 private:
     void muestra(FrmOTCronoAuto &v);
@@ -337,6 +339,41 @@ void TstFrmOTCronoAuto::escExporta()
     QCOMPARE(c.value("C2").valor, QStringLiteral("12"));
     QCOMPARE(c.value("G4").valor, QStringLiteral("Cliente de C0002"));
     QVERIFY(!c.contains(QStringLiteral("A5")));
+}
+
+// A failed read of the schedules goes to the error dialog: Retry reads again
+// (the table is back by then) and fills the grid; Abort leaves the headings.
+void TstFrmOTCronoAuto::cargaFallidaSeReintenta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<int>("filas");
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" reintentar"))) << m << int(tarvisol::vb::vbRetry) << 3;
+        QTest::newRow(qPrintable(m + QStringLiteral(" anular"))) << m << int(tarvisol::vb::vbAbort) << 0;
+    }
+}
+
+void TstFrmOTCronoAuto::cargaFallidaSeReintenta()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(int, filas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Siembra(s));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CRONOGRAMA RENAME TO CRONOGRAMA_APARTE")));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&s](const prueba::AvisosGuionados::Mostrado &) {
+        s.Ejecutar(QStringLiteral("ALTER TABLE CRONOGRAMA_APARTE RENAME TO V_MV_CRONOGRAMA"));
+    };
+    FrmOTCronoAuto v;
+    muestra(v);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().botones & 0xF, int(tarvisol::vb::vbAbortRetryIgnore));
+    QCOMPARE(v.MSFlexGrid1()->rowCount(), filas);
 }
 
 QTEST_MAIN(TstFrmOTCronoAuto)

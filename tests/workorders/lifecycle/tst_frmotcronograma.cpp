@@ -146,6 +146,8 @@ private slots:
     void flechasDeLaCaja();
     void ordenInexistente_data() { prueba::motores_data(); }
     void ordenInexistente();
+    void lecturaFallida_data();
+    void lecturaFallida();
 
 private:
     void muestra(FrmOTCronograma &v);
@@ -529,6 +531,12 @@ void TstFrmOTCronograma::editorDeCeldas()
     QTest::keyClick(caja, Qt::Key_Escape);
     QVERIFY(!caja->isVisible());
     QCOMPARE(celda(g, 1, 3), QStringLiteral("2"));
+    // Backspace opens it on the cell's text too.
+    QTest::keyClick(g, Qt::Key_Backspace);
+    QVERIFY(caja->isVisible());
+    QCOMPARE(caja->text(), QStringLiteral("2"));
+    QTest::keyClick(caja, Qt::Key_Escape);
+    QVERIFY(!caja->isVisible());
 
     // From the date column Enter moves right; the box takes ten characters.
     g->setCurrentCell(1, 2);
@@ -639,6 +647,46 @@ void TstFrmOTCronograma::ordenInexistente()
     QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("OT Inexistente"));
     QCOMPARE(v.findChild<QLabel *>(QStringLiteral("LblOT"))->text(), QStringLiteral(".."));
     QVERIFY(v.isVisible());
+}
+
+// A failed read while loading goes to the error dialog, not to "OT
+// Inexistente": Retry (the table is back by then) loads the schedule,
+// Abort leaves the fields empty.
+void TstFrmOTCronograma::lecturaFallida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QString>("cada");
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" reintentar")))
+            << m << int(tarvisol::vb::vbRetry) << "1";
+        QTest::newRow(qPrintable(m + QStringLiteral(" anular")))
+            << m << int(tarvisol::vb::vbAbort) << "";
+    }
+}
+
+void TstFrmOTCronograma::lecturaFallida()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(QString, cada);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Siembra(s, true, QStringLiteral("M")).ok);
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CRONOGRAMA RENAME TO CRONOGRAMA_APARTE")));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&s](const prueba::AvisosGuionados::Mostrado &) {
+        s.Ejecutar(QStringLiteral("ALTER TABLE CRONOGRAMA_APARTE RENAME TO V_MV_CRONOGRAMA"));
+    };
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto != QStringLiteral("OT Inexistente"));
+    QCOMPARE(avisos.mostrados.first().botones & 0xF, int(tarvisol::vb::vbAbortRetryIgnore));
+    QCOMPARE(v.TxtFields(0)->text(), cada);
 }
 
 QTEST_MAIN(TstFrmOTCronograma)

@@ -222,7 +222,9 @@ void TstFrmOTOrigen::camposSeValidanAlSalir()
     QTest::keyClicks(v.txtFields(0), QStringLiteral("1"));
     QTest::keyClick(v.txtFields(0), Qt::Key_Return);
     QTest::keyClicks(v.txtFields(1), QStringLiteral("25"));
-    QTest::keyClick(v.txtFields(1), Qt::Key_Return);
+    // The keypad's Enter ends a field as well.
+    QTest::keyClick(v.txtFields(1), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(v.txtFields(2)->hasFocus());
     QTest::keyClicks(v.txtFields(2), QStringLiteral("ab"));
     QTest::keyClick(v.txtFields(2), Qt::Key_Return);
     QCOMPARE(v.txtFields(0)->text(), QStringLiteral("0001"));

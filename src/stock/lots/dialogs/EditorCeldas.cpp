@@ -35,7 +35,9 @@ EditorCeldas::EditorCeldas(QTableWidget *tabla, Anfitrion anfitrion)
     : QStyledItemDelegate(tabla), m_tabla(tabla), m_anfitrion(std::move(anfitrion))
 {
     m_tabla->setItemDelegate(this);
-    m_tabla->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    // Only typing opens the box: a click (single or double) just makes the
+    // cell current.
+    m_tabla->setEditTriggers(QAbstractItemView::AnyKeyPressed);
     m_tabla->installEventFilter(this);
 }
 
