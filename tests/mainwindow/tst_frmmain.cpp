@@ -318,10 +318,10 @@ private slots:
             }
             w.close();
             QString periodo;
-            const QString rango
-                = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion, &periodo);
+            const QString clave = QStringLiteral("FILTROFECHA_");
+            const QString rango = ModGlobal::Cfg(clave + ModGlobal::UsuarioSesion, &periodo);
             if (!otroUsuario.isEmpty())
-                QCOMPARE(ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + s.Usuario), QStringLiteral(" "));
+                QCOMPARE(ModGlobal::Cfg(clave + s.Usuario), QStringLiteral(" "));
             if (eleccion.isEmpty()) {
                 QCOMPARE(rango, QString());
                 QCOMPARE(periodo, QString());
