@@ -59,6 +59,17 @@ bool FrmBuscarAg::eventFilter(QObject *objeto, QEvent *evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
+void FrmBuscarAg::keyPressEvent(QKeyEvent *evento)
+{
+    // The window has no default button: Enter presses only the button that
+    // has the focus, which takes it before the window does.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
 void FrmBuscarAg::setLblDesde(const QString &texto)
 {
     m_lblPropio = true;

@@ -173,6 +173,10 @@ void TstBuscarAgenda::ventana()
 
     const QPoint punto = lista->visualItemRect(fila).center();
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+    // Enter in the list picks nothing and does not search again.
+    QTest::keyClick(lista, Qt::Key_Return);
+    QVERIFY(ventana.isVisible());
+    QCOMPARE(lista->selectedItems().size(), 1);
     QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, punto);
     QCOMPARE(ventana.FechaDevuelta, QStringLiteral("12/03/2026 09:30"));
     QVERIFY(!ventana.isVisible());
