@@ -69,6 +69,17 @@ bool Frm_LoginV::eventFilter(QObject *objeto, QEvent *evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
+void Frm_LoginV::keyPressEvent(QKeyEvent *evento)
+{
+    // No default button: Enter elsewhere than in the password (or on a
+    // focused button, which takes it first) tries nothing.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
 void Frm_LoginV::Cargar()
 {
     ui->LstUsuarios->clear();

@@ -115,6 +115,10 @@ private slots:
             auto *caja = f.findChild<QLineEdit *>("txtContrasenia");
             caja->setText(QLatin1String(r.clave));
             avisos.mostrados.clear();
+            // Enter in the list of users tries nothing.
+            QTest::keyClick(lista, Qt::Key_Return);
+            QVERIFY(avisos.mostrados.isEmpty());
+            QVERIFY(f.isVisible());
             QTest::keyClick(caja, Qt::Key_Return);
             QVERIFY(!f.OK);
             QCOMPARE(avisos.mostrados.size(), 1);
