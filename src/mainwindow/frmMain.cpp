@@ -380,7 +380,8 @@ void frmMain::InicializarFormulario()
     ModGlobal::CargaConfigFormulario(this, QString(), QString());
 
     QString periodo;
-    const QString rango = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + base.Usuario, &periodo);
+    const QString rango
+        = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion, &periodo);
     const int arroba = rango.indexOf(QLatin1Char('@'));
     ui->FhOcx1->CargarPeriodo(periodo, arroba >= 0 ? rango.left(arroba) : QString(),
         arroba >= 0 ? rango.mid(arroba + 1) : rango);
@@ -454,7 +455,7 @@ void frmMain::Unload()
     // The range the user had; none when he never chose one, so that the
     // next start lists the same tasks (an untouched control shows no dates).
     const FhOcx *rango = ui->FhOcx1;
-    ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::BaseDatos().Usuario,
+    ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion,
         rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
         rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
         QStringLiteral("DATOS"), true);

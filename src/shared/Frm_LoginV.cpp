@@ -8,8 +8,11 @@
 #include "shared/ClaveUsuario.h"
 #include "shared/UsuariosLogin.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 Frm_LoginV::Frm_LoginV(QWidget *parent)
     : QDialog(parent)
@@ -36,7 +39,9 @@ Frm_LoginV::Frm_LoginV(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &Frm_LoginV::Aceptar);
-    connect(ui->txtContrasenia, &QLineEdit::returnPressed, this, &Frm_LoginV::Aceptar);
+    // Enter in the password is one try: taken here, so that the dialog does
+    // not press its default button with it as well.
+    ui->txtContrasenia->installEventFilter(this);
     connect(ui->CmdCancelar, &QPushButton::clicked, this, &Frm_LoginV::reject);
 }
 
@@ -46,7 +51,33 @@ void Frm_LoginV::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     ModGlobal::AplicaIconoYEstilo(this);
+    // Centred on the screen, not over the window that opened it.
+    if (QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
     Cargar();
+}
+
+bool Frm_LoginV::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == ui->txtContrasenia && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            Aceptar();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void Frm_LoginV::keyPressEvent(QKeyEvent *evento)
+{
+    // No default button: Enter elsewhere than in the password (or on a
+    // focused button, which takes it first) tries nothing.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void Frm_LoginV::Cargar()

@@ -407,7 +407,8 @@ QString cFindFiles::GetFormatSize(double n_bytes)
             + QLatin1String(unidad);
     };
     if (n_bytes < 1024)
-        return QString::number(n_bytes, 'g', 15) + QStringLiteral(" bytes");
+        return QString::number(n_bytes, 'g', 15).replace(QLatin1Char('.'), coma)
+            + QStringLiteral(" bytes");
     if (n_bytes < 1048576)
         return con(n_bytes / 1024, " KB");
     if (n_bytes < 1073741824)

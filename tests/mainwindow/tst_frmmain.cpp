@@ -264,10 +264,15 @@ private slots:
     {
         QTest::addColumn<QString>("motor");
         QTest::addColumn<QString>("eleccion"); // "" the user chooses nothing
+        QTest::addColumn<QString>("otroUsuario"); // the user changed to before choosing
         for (const QString &m : prueba::motores()) {
-            QTest::newRow(qPrintable(m + " sin elegir")) << m << QString();
-            QTest::newRow(qPrintable(m + " el día de hoy")) << m << QStringLiteral("Fecha");
-            QTest::newRow(qPrintable(m + " fechas tecleadas")) << m << QStringLiteral("01/02/2026");
+            QTest::newRow(qPrintable(m + " sin elegir")) << m << QString() << QString();
+            QTest::newRow(qPrintable(m + " el día de hoy"))
+                << m << QStringLiteral("Fecha") << QString();
+            QTest::newRow(qPrintable(m + " fechas tecleadas"))
+                << m << QStringLiteral("01/02/2026") << QString();
+            QTest::newRow(qPrintable(m + " tras cambiar de usuario"))
+                << m << QStringLiteral("01/02/2026") << QStringLiteral("OTRO");
         }
     }
     // A restart shows the task range the user had: none when he never chose
@@ -276,6 +281,7 @@ private slots:
     {
         QFETCH(QString, motor);
         QFETCH(QString, eleccion);
+        QFETCH(QString, otroUsuario);
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
         QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
@@ -285,7 +291,6 @@ private slots:
             return;
         prueba::AvisosGuionados avisos;
         avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
-        const QString clave = QStringLiteral("FILTROFECHA_") + s.Usuario;
         QString desde;
         QString hasta;
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
@@ -294,6 +299,9 @@ private slots:
             QVERIFY(w.Cargado());
             auto *fh = w.findChild<FhOcx *>("FhOcx1");
             QVERIFY(fh);
+            // The range is the current user's: after a change of user, his.
+            if (vuelta == 0 && !otroUsuario.isEmpty())
+                ModGlobal::UsuarioSesion = otroUsuario;
             if (vuelta == 0 && eleccion == QLatin1String("Fecha")) {
                 emit fh->CmbComboFH()->activated(0);
             } else if (vuelta == 0 && !eleccion.isEmpty()) {
@@ -310,7 +318,10 @@ private slots:
             }
             w.close();
             QString periodo;
-            const QString rango = ModGlobal::Cfg(clave, &periodo);
+            const QString clave = QStringLiteral("FILTROFECHA_");
+            const QString rango = ModGlobal::Cfg(clave + ModGlobal::UsuarioSesion, &periodo);
+            if (!otroUsuario.isEmpty())
+                QCOMPARE(ModGlobal::Cfg(clave + s.Usuario), QStringLiteral(" "));
             if (eleccion.isEmpty()) {
                 QCOMPARE(rango, QString());
                 QCOMPARE(periodo, QString());

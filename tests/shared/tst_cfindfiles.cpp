@@ -231,6 +231,7 @@ private slots:
         QTest::addColumn<double>("bytes");
         QTest::addColumn<QString>("texto");
         QTest::newRow("bytes") << 1023.0 << "1023 bytes";
+        QTest::newRow("fraccion de byte") << 10.5 << "10,5 bytes";
         QTest::newRow("KB") << 1024.0 << "1,00 KB";
         QTest::newRow("MB") << 1048576.0 << "1,00 MB";
         QTest::newRow("GB") << 1073741824.0 << "1,00 GB";

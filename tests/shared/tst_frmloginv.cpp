@@ -105,7 +105,9 @@ private slots:
             { "O'NEIL", "CLAVE" } };
         for (const auto &r : rechazos) {
             Frm_LoginV f;
-            f.Cargar();
+            // On show, as the user meets it: Enter is one try, not two.
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
             auto *lista = f.findChild<QListWidget *>("LstUsuarios");
             QCOMPARE(lista->count(), 2);
             lista->setCurrentItem(
@@ -113,6 +115,10 @@ private slots:
             auto *caja = f.findChild<QLineEdit *>("txtContrasenia");
             caja->setText(QLatin1String(r.clave));
             avisos.mostrados.clear();
+            // Enter in the list of users tries nothing.
+            QTest::keyClick(lista, Qt::Key_Return);
+            QVERIFY(avisos.mostrados.isEmpty());
+            QVERIFY(f.isVisible());
             QTest::keyClick(caja, Qt::Key_Return);
             QVERIFY(!f.OK);
             QCOMPARE(avisos.mostrados.size(), 1);

@@ -107,7 +107,7 @@ QStringList HorasFin(const QString &horaInicio)
         else if (n == 2)
             sufijo = QStringLiteral(" (1 hour)");
         else
-            sufijo = QStringLiteral(" (%1 hours)").arg(QLocale().toString(n / 2.0));
+            sufijo = QStringLiteral(" (%1 hours)").arg(ModGlobal::TextoNumero(n / 2.0));
         r << TextoHora(inicio->addSecs(n * 30 * 60)) + sufijo;
     }
     return r;
@@ -147,8 +147,9 @@ CamposEvento CamposDesdeEvento(const CalendarEvent &e)
     SetStartEnd(c, e.StartDateTime, e.EndDateTime, e.IsAllDayEvent);
     c.fechasVisibles = e.RecurrenceState != EventRecurrence::Master;
     c.recordar = e.IsReminder;
-    if (e.IsReminder)
-        c.recordatorio = TextoRecordatorio(e.ReminderMinutesBeforeStart);
+    // Without a reminder the list keeps the time it offers a new event.
+    c.recordatorio = e.IsReminder ? TextoRecordatorio(e.ReminderMinutesBeforeStart)
+                                  : QStringLiteral("15 minutos");
     c.remarcacion = e.CustomProperties.value(PropiedadRemarcacion).toString();
     c.mantenimiento = AdicionalKovo::gMantenimiento.trimmed();
     c.cuenta = AdicionalKovo::gCuenta.trimmed();

@@ -52,6 +52,10 @@ frmEditEvent::frmEditEvent(
     // lengthens it).
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Typed dates, times and reminders are read, never added to the lists.
+    for (QComboBox *c : { ui->cmbStartDate, ui->cmbStartTime, ui->cmbEndDate, ui->cmbEndTime,
+             ui->cmbReminder })
+        c->setInsertPolicy(QComboBox::NoInsert);
 
     ui->cmbStartTime->addItems(HorasInicio());
     if (m_control) {
@@ -158,6 +162,9 @@ void frmEditEvent::NewEvent()
     if (ui->cmbSchedule->count() > 0)
         campos.agenda = ui->cmbSchedule->itemData(0).toInt();
     PonCampos(campos);
+    // No description fetched yet.
+    ui->LblDesCli->setText(QStringLiteral("..."));
+    ui->LblDescMant->setText(QStringLiteral("..."));
     setWindowTitle(QStringLiteral("Evento"));
 }
 
@@ -207,6 +214,8 @@ void frmEditEvent::PonCampos(const CamposEvento &c)
     ui->txtBody->setPlainText(c.cuerpo);
     ui->chkAllDayEvent->setChecked(c.todoElDia);
     eligePorDato(ui->cmbLabel, c.etiqueta);
+    // The swatch shows the chosen label also when the choice did not change.
+    cmbLabel_Click();
     eligePorDato(ui->cmbSchedule, c.agenda);
     ui->cmbShowTimeAs->setCurrentIndex(c.mostrarComo);
     ui->chkPrivate->setChecked(c.privado);
@@ -233,18 +242,14 @@ void frmEditEvent::PonCampos(const CamposEvento &c)
     ui->TxtCli->setText(c.cuenta);
     ui->TxtTC->setText(c.tc);
     ui->TxtIdComprobante->setText(c.idComprobante);
-    if (c.cuenta.isEmpty() && c.mantenimiento.isEmpty()) {
-        ui->LblDesCli->setText(QStringLiteral("..."));
-        ui->LblDescMant->setText(QStringLiteral("..."));
-    } else {
-        DatosCta();
-        DatosMant();
-    }
 }
 
 void frmEditEvent::UpdateControlsFromEvent()
 {
     PonCampos(CamposDesdeEvento(m_pEvent));
+    // The descriptions of the codes shown: empty for a code without one.
+    DatosCta();
+    DatosMant();
     if (!m_pEvent.Subject.isEmpty())
         setWindowTitle(m_pEvent.Subject + QStringLiteral(" - Event"));
 }

@@ -27,6 +27,8 @@ frmReminders::frmReminders(calendar::CalendarControl *control, QWidget *owner)
         | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint().expandedTo(size()));
     Utils::FillReminderCombo(ui->cmbSnooze, true);
+    // A typed time is used, not added to the list.
+    ui->cmbSnooze->setInsertPolicy(QComboBox::NoInsert);
     AbrirEvento = [this](const calendar::CalendarEvent &evento, QWidget *duenio) {
         frmEditEvent editor(m_control, duenio);
         editor.ModifyEvent(evento);

@@ -61,6 +61,9 @@ frmSettings::frmSettings(
 {
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Typed texts are read, never added to the lists.
+    for (QComboBox *c : { ui->cmbStartTime, ui->cmbEndTime, ui->cmbToolTipsMode })
+        c->setInsertPolicy(QComboBox::NoInsert);
     const calendar::CalendarViewOptions o
         = m_control ? m_control->ViewOptions() : calendar::CalendarViewOptions();
 

@@ -7,6 +7,7 @@
 #include "session/ModGlobal.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace tarvisol::calendar {
 
@@ -29,8 +30,7 @@ FrmBuscarAg::FrmBuscarAg(QWidget *parent, db::ClsBaseDatos *base)
     connect(ui->cmdBuscar, &QPushButton::clicked, this, &FrmBuscarAg::cmdBuscar_Click);
     connect(ui->cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
     // Enter moves on to the search button; a second Enter starts the search.
-    connect(ui->txtBuscar, &QLineEdit::returnPressed, this,
-        [this] { ui->cmdBuscar->setFocus(Qt::OtherFocusReason); });
+    ui->txtBuscar->installEventFilter(this);
     connect(ui->LvwBusqueda, &QTreeWidget::itemDoubleClicked, this,
         &FrmBuscarAg::LvwBusqueda_DblClick);
 }
@@ -44,6 +44,30 @@ void FrmBuscarAg::showEvent(QShowEvent *e)
             + QStringLiteral(" en agenda ") + NombreAgenda
             + QStringLiteral(" (campos: Asunto y mensaje)"));
     QDialog::showEvent(e);
+}
+
+bool FrmBuscarAg::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == ui->txtBuscar && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            // Taken here: the dialog would press the button it moves to.
+            ui->cmdBuscar->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void FrmBuscarAg::keyPressEvent(QKeyEvent *evento)
+{
+    // The window has no default button: Enter presses only the button that
+    // has the focus, which takes it before the window does.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void FrmBuscarAg::setLblDesde(const QString &texto)

@@ -1,5 +1,6 @@
 #include "calendar/agenda/EditorEvento.h"
 #include "calendar/storage/AdicionalKovo.h"
+#include "session/FormatoRegional.h"
 #include "support/FechasDePrueba.h"
 
 #include <QtTest>
@@ -97,17 +98,18 @@ void TstEditorEvento::listasDeHoras()
     QCOMPARE(inicio.first(), TextoHora(QTime(0, 30)));
     QCOMPARE(inicio.last(), TextoHora(QTime(23, 30)));
 
+    // The hours in the program's number form, whatever the desktop's.
+    ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
     const QStringList fin = HorasFin(TextoHora(QTime(9, 30)));
+    ModGlobal::ReiniciaRegional();
     QCOMPARE(fin.size(), 48);
     QCOMPARE(fin.at(0), TextoHora(QTime(9, 30)) + QStringLiteral(" (0 minutes)"));
     QCOMPARE(fin.at(1), TextoHora(QTime(10, 0)) + QStringLiteral(" (30 minutes)"));
     QCOMPARE(fin.at(2), TextoHora(QTime(10, 30)) + QStringLiteral(" (1 hour)"));
     QCOMPARE(fin.at(3),
-        TextoHora(QTime(11, 0)) + QStringLiteral(" (") + QLocale().toString(1.5)
-            + QStringLiteral(" hours)"));
+        TextoHora(QTime(11, 0)) + QStringLiteral(" (1,5 hours)"));
     QCOMPARE(fin.at(47),
-        TextoHora(QTime(9, 0)) + QStringLiteral(" (") + QLocale().toString(23.5)
-            + QStringLiteral(" hours)"));
+        TextoHora(QTime(9, 0)) + QStringLiteral(" (23,5 hours)"));
     QCOMPARE(HoraDeItem(fin.at(2)), TextoHora(QTime(10, 30)));
     QCOMPARE(HoraDeItem(TextoHora(QTime(8, 0))), TextoHora(QTime(8, 0)));
     QVERIFY(HorasFin(QStringLiteral("no es hora")).isEmpty());
@@ -165,16 +167,17 @@ void TstEditorEvento::recordatorio_data()
     QTest::newRow("1 minuto a 1 hora")
         << true << 1 << "1 Minuto" << true << "1 Hora" << true << 60 << fijo;
     QTest::newRow("marcado sin tocar la lista")
-        << false << 0 << "" << true << "15 minutos" << true << 15 << fijo;
+        << false << 0 << "15 minutos" << true << "15 minutos" << true << 15 << fijo;
     QTest::newRow("45 se abre con sus minutos")
         << true << 45 << "45 minutos" << true << "45 minutos" << true << 45 << fijo;
-    QTest::newRow("numero tecleado") << false << 0 << "" << true << "45" << true << 45 << fijo;
+    QTest::newRow("numero tecleado")
+        << false << 0 << "15 minutos" << true << "45" << true << 45 << fijo;
     QTest::newRow("horas tecleadas")
-        << false << 0 << "" << true << "2 horas" << true << 120 << fijo;
+        << false << 0 << "15 minutos" << true << "2 horas" << true << 120 << fijo;
     QTest::newRow("desmarcado") << true << 30 << "30 Minutos" << false << "30 minutos" << false
                                 << 30 << fijo;
-    QTest::newRow("nunca tuvo") << false << 0 << "" << false << "15 minutos" << false << 0
-                                << "previo";
+    QTest::newRow("nunca tuvo") << false << 0 << "15 minutos" << false << "15 minutos" << false
+                                << 0 << "previo";
 }
 
 // The reminder shown and stored: a time of the list, or any number of
@@ -196,8 +199,7 @@ void TstEditorEvento::recordatorio()
     e.RemainderSoundFile = QStringLiteral("previo");
     CamposEvento c = CamposDesdeEvento(e);
     QCOMPARE(c.recordar, tenia);
-    if (tenia)
-        QCOMPARE(c.recordatorio, mostrado);
+    QCOMPARE(c.recordatorio, mostrado);
     c.recordar = marcado;
     c.recordatorio = texto;
     EventoDesdeCampos(c, e);

@@ -127,6 +127,17 @@ void TstFrmEditEvent::nuevoEvento()
     QVERIFY(!hijo<QComboBox>(dlg, "cmbReminder")->isEnabled());
     QCOMPARE(hijo<QLineEdit>(dlg, "TxtCli")->text(), QString());
     QCOMPARE(hijo<QLabel>(dlg, "LblDesCli")->text(), QStringLiteral("..."));
+    // The swatch shows the colour of the label chosen, the first one too.
+    auto *muestra = hijo<QLabel>(dlg, "ctrlColor");
+    const auto colorDe = [&cal](int id) {
+        for (const calendar::CalendarLabel &l : cal.control.Labels())
+            if (l.LabelID == id)
+                return l.Color;
+        return QColor();
+    };
+    QCOMPARE(hijo<QComboBox>(dlg, "cmbLabel")->currentIndex(), 0);
+    QCOMPARE(muestra->palette().color(QPalette::Window),
+        colorDe(hijo<QComboBox>(dlg, "cmbLabel")->itemData(0).toInt()));
 
     teclea(dlg, "txtSubject", QStringLiteral("Visita 'técnica'"));
     hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(agenda::TextoHora(QTime(11, 30)));
@@ -135,6 +146,7 @@ void TstFrmEditEvent::nuevoEvento()
     hijo<QComboBox>(dlg, "cmbReminder")->setCurrentText(QStringLiteral("1 Hora"));
     auto *etiqueta = hijo<QComboBox>(dlg, "cmbLabel");
     etiqueta->setCurrentIndex(etiqueta->findData(3));
+    QCOMPARE(muestra->palette().color(QPalette::Window), colorDe(3));
     teclea(dlg, "TxtMant", QStringLiteral("M-01"));
     teclea(dlg, "TxtCli", QStringLiteral("C0001"));
     teclea(dlg, "TxtTC", QStringLiteral("OT"));
@@ -231,6 +243,9 @@ void TstFrmEditEvent::editarEvento()
     otroDlg.ModifyEvent(sinFila);
     QCOMPARE(hijo<QLineEdit>(otroDlg, "TxtCli")->text(), QString());
     QCOMPARE(hijo<QLineEdit>(otroDlg, "TxtTC")->text(), QString());
+    // Its descriptions were looked up: there are none.
+    QCOMPARE(hijo<QLabel>(otroDlg, "LblDesCli")->text(), QString());
+    QCOMPARE(hijo<QLabel>(otroDlg, "LblDescMant")->text(), QString());
 }
 
 // Changing one occurrence of a series stores a new exception; the series'

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -88,6 +89,7 @@ private slots:
     void posponerSugerido();
     void sinSeleccion();
     void posponerYDescartar();
+    void posponerConEnter();
     void abrirCita();
     void esperaAlDialogoModal();
     void menuSinRecordatorios();
@@ -207,6 +209,26 @@ void TstFrmReminders::posponerYDescartar()
     QVERIFY(e.ventana->Descargado());
     QVERIFY(!e.ventana->isVisible());
     QTRY_VERIFY(!e.ventana);
+}
+
+// A time typed in the snooze box and Enter postpone by that time (the
+// default button); the typed text does not join the list of times.
+void TstFrmReminders::posponerConEnter()
+{
+    Escena e;
+    e.proveedor.agrega(evento(QStringLiteral("a"), dt("2026-12-16 10:02"), 15));
+    e.proveedor.agrega(evento(QStringLiteral("b"), dt("2026-12-16 10:03"), 15));
+    e.abre();
+    e.ventana->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e.ventana.data()));
+    QComboBox *pospone = CTRL(e.ventana.data(), QComboBox, cmbSnooze);
+    pospone->setFocus();
+    pospone->lineEdit()->selectAll();
+    QTest::keyClicks(pospone->lineEdit(), QStringLiteral("20 minutos"));
+    QTest::keyClick(pospone->lineEdit(), Qt::Key_Return);
+    QCOMPARE(filas(*e.ventana), QStringList { "b|3 minutes" });
+    QCOMPARE(pospone->count(), 15);
+    QCOMPARE(pospone->findText(QStringLiteral("20 minutos")), -1);
 }
 
 // "Abrir Cita" opens the selected reminder's event as the reminder holds it.

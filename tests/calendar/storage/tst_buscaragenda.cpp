@@ -154,6 +154,7 @@ void TstBuscarAgenda::ventana()
     QTest::keyClicks(texto, QStringLiteral("o'brien"));
     QTest::keyClick(texto, Qt::Key_Return);
     QTRY_VERIFY(buscar->hasFocus());
+    QCOMPARE(lista->topLevelItemCount(), 0);
     QTest::keyClick(buscar, Qt::Key_Return);
     QCOMPARE(lista->topLevelItemCount(), 1);
     QCOMPARE(lista->headerItem()->text(0), QStringLiteral("Fecha"));
@@ -172,6 +173,10 @@ void TstBuscarAgenda::ventana()
 
     const QPoint punto = lista->visualItemRect(fila).center();
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+    // Enter in the list picks nothing and does not search again.
+    QTest::keyClick(lista, Qt::Key_Return);
+    QVERIFY(ventana.isVisible());
+    QCOMPARE(lista->selectedItems().size(), 1);
     QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, punto);
     QCOMPARE(ventana.FechaDevuelta, QStringLiteral("12/03/2026 09:30"));
     QVERIFY(!ventana.isVisible());
