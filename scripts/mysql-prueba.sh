@@ -26,6 +26,8 @@ detiene() {
 }
 case "$accion" in
 start)
+    # A server still running from this folder is stopped before it goes.
+    detiene
     rm -rf "$dir"; mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown mysql "$dir"
     clave="prueba$RANDOM$RANDOM"
