@@ -91,7 +91,9 @@ void pintaTorta(QPainter &pintor, const QVector<ValorGrafico> &valores, const QR
         return QRectF(area.left() + 5 * u, area.top() + radio + dy * u - alto, 2 * radio, 2 * alto);
     };
     // The side: layers of the darker colours, from the lowest up.
-    const int capas = qRound(37 - achatamiento * 25);
+    // Rounded half to the even neighbour: for a flattening of 0.5 the lowest
+    // layer lies 24 pixels down, 19 layers in all.
+    const int capas = int(std::nearbyint(37 - achatamiento * 25));
     for (int n = capas; n >= 6; --n) {
         for (const Porcion &x : porciones) {
             const QColor oscuro = OscurecerColor(x.color);

@@ -319,6 +319,13 @@ void TstAnalisisTareas::ventana()
     QCOMPARE(totales->item(0, 1)->text(), QStringLiteral("1"));
     QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
     QCOMPARE(v.Valores().size(), 3);
+    // The chart stands beside the totals grid, the legend beside both grids.
+    const QWidget *torta = prueba::hijo<QLabel>(v, "picChart");
+    const QWidget *leyenda = prueba::hijo<QLabel>(v, "picLabel");
+    const QWidget *abajo = prueba::hijo<QTableWidget>(v, "MSFlexGrid2");
+    QCOMPARE(torta->geometry().top(), totales->geometry().top());
+    QCOMPARE(torta->geometry().bottom(), totales->geometry().bottom());
+    QCOMPARE(leyenda->geometry().bottom(), abajo->geometry().bottom());
     // Every search empties the detail grid (five columns, two rows, no
     // header texts); a double click fills it; the next search empties it
     // again, so no lines stay under totals they do not belong to.

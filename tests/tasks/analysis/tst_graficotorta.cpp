@@ -97,6 +97,11 @@ void TstGraficoTorta::costado()
     // Straight below the top's front edge, in the second value's quarter.
     QCOMPARE(img.pixelColor(85 + 20, 85 + 40 + 10), OscurecerColor(Azul));
     QCOMPARE(img.pixelColor(85 - 20, 85 + 40 + 10), OscurecerColor(Rojo));
+    // The side is 19 layers deep: its lowest layer is centred 24 pixels
+    // under the radius, so it ends at 85 + 40 + 19 (its outline half a
+    // pixel below).
+    QCOMPARE(img.pixelColor(85 + 2, 85 + 40 + 17), OscurecerColor(Azul));
+    QCOMPARE(img.pixelColor(85 + 2, 85 + 40 + 20), QColor(Qt::white));
     const QImage chica = DibujarTorta(valores({ 3, 1 }), QSize(40, 40));
     QCOMPARE(chica.pixelColor(20, 20), QColor(Qt::white));
 }
