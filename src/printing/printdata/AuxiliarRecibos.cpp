@@ -31,10 +31,12 @@ bool unoDe(const QString &a, std::initializer_list<const char *> lista)
     return false;
 }
 
-// The amount a means of payment shows: two decimals, no grouping.
+// The amount a means of payment shows: two decimals, no grouping, rounded
+// on its decimal digits (halves away from zero) as every amount is.
 QString importeMostrado(double valor)
 {
-    return QString::number(valor, 'f', 2).replace(QLatin1Char('.'), ModGlobal::Regional().SimboloDecimal);
+    return ModGlobal::RedondeaTextoDecimal(ModGlobal::TextoDecimal(valor), 2)
+        .replace(QLatin1Char('.'), ModGlobal::Regional().SimboloDecimal);
 }
 
 // Quoted as every formula assignment is: the report reads the value back as typed.

@@ -124,6 +124,8 @@ private slots:
     void mediosDePago();
     void fechasComoTexto_data();
     void fechasComoTexto();
+    void importeMostrado_data();
+    void importeMostrado();
 };
 
 // A receipt applying two invoices and a credit note, paid in cash, by an own
@@ -457,4 +459,42 @@ void tst_AuxiliarRecibos::fechasComoTexto()
 }
 
 QTEST_MAIN(tst_AuxiliarRecibos)
+// The amount of a cash or cheque row is rounded on its decimal digits,
+// halves away from zero, as the receipt's totals are.
+void tst_AuxiliarRecibos::importeMostrado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<double>("importe");
+    QTest::addColumn<QString>("mostrado");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s mitad", qPrintable(m)) << m << 300.125 << QStringLiteral("300,13");
+        QTest::addRow("%s mitad negativa", qPrintable(m)) << m << -2.675 << QStringLiteral("-2,68");
+        QTest::addRow("%s cuatro decimales", qPrintable(m)) << m << 1234.5049 << QStringLiteral("1234,50");
+        QTest::addRow("%s cero", qPrintable(m)) << m << 0.0 << QStringLiteral("0,00");
+    }
+}
+
+void tst_AuxiliarRecibos::importeMostrado()
+{
+    QFETCH(QString, motor);
+    QFETCH(double, importe);
+    QFETCH(QString, mostrado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(plan(g));
+    QVERIFY(asiento(g, { "CAJA", importe, QString(), {} }));
+    QVERIFY(asiento(g, { "VALORES", importe, QString(),
+                           { false, QStringLiteral("1"), QString(), QStringLiteral("007") } }));
+    QStringList formulas { QString() };
+    QVERIFY(IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
+        "CB", "0001", "00000007", "X", QString(), formulas, 1, -1));
+    QStringList r;
+    auto rs = g.AbrirRecordset(
+        QStringLiteral("SELECT COLUMNA8 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID"), { Puesto });
+    for (; !rs.Eof(); rs.MoveNext())
+        r << rs.Texto(0);
+    QCOMPARE(r, (QStringList { mostrado, mostrado }));
+}
+
 #include "tst_auxiliarrecibos.moc"
