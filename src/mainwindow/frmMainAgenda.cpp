@@ -11,6 +11,7 @@
 #include "calendar/agenda/OcurrenciaOSerie.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/DatePicker.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
@@ -56,6 +57,9 @@ void frmMain::InstalaAgenda()
     tarvisol::agenda::AgregaAccionesPeriferia(a, periferia);
     m_comandosCalendario
         = new tarvisol::agenda::ComandosCalendario(this, ui->CalendarControl, m_calendario, a);
+    // The month picker takes the colours of a theme just chosen.
+    connect(m_calendario, &tarvisol::agenda::CalendarioAgenda::temaCambiado, ui->wndDatePicker,
+        &tarvisol::calendar::DatePicker::Redraw);
     menuBar()->addMenu(m_comandosCalendario->Menu(QStringLiteral("mnuCalendar")));
     m_comandosCalendario->CreaBarra(m_toolbar4);
     m_comandosCalendario->setLblDate(ui->lblDate);

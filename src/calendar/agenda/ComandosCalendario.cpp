@@ -614,6 +614,12 @@ void ComandosCalendario::mnuAdvancedOptions_Click()
         d.CambiaDialogosPropios = [this](bool propios) { CambiaDialogosPropios(propios); };
         d.exec();
     });
+    // The dialog writes the switches into the calendar's settings; the vetoes
+    // of drags and in-place creation read them here.
+    if (m_agenda) {
+        DisableDragging_ForRecurrenceEvents = m_agenda->DisableDragging_ForRecurrenceEvents;
+        DisableInPlaceCreateEvents_ForSaSu = m_agenda->DisableInPlaceCreateEvents_ForSaSu;
+    }
 }
 
 void ComandosCalendario::CambiaDialogosPropios(bool propios)

@@ -21,6 +21,8 @@
 #include "support/FechasDePrueba.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -153,6 +155,7 @@ private slots:
     void leyendaDeBusqueda_data();
     void leyendaDeBusqueda();
     void vetosYAlmuerzoEnElControl();
+    void vetosDesdeOpcionesAvanzadas();
     void etiquetaDeFechas();
     void temasCambianLaPaleta();
     void temaGuardadoYRestaurado_data() { prueba::motores_data(); }
@@ -552,6 +555,32 @@ void TstComandosCalendario::vetosYAlmuerzoEnElControl()
     celda.BackgroundColor = Qt::white;
     emit e.control->DayCellDraw(celda);
     QCOMPARE(celda.BackgroundColor, QColor(198, 198, 198));
+}
+
+// The switches ticked in the advanced options are the ones the vetoes read.
+void TstComandosCalendario::vetosDesdeOpcionesAvanzadas()
+{
+    QWidget ventana;
+    CalendarControl *control = new CalendarControl(&ventana);
+    control->SetViewType(DayView);
+    control->ShowDay(QDate(2026, 12, 16));
+    CalendarioAgenda agenda;
+    ComandosCalendario comandos(&ventana, control, &agenda, {});
+    ventana.show();
+    prueba::alAparecer<QDialog>([](QDialog *d) {
+        d->findChild<QCheckBox *>(QStringLiteral("chkDisableDragging_ForRecurrenceEvents"))
+            ->setChecked(true);
+        d->findChild<QCheckBox *>(QStringLiteral("chkDisableInPlaceCreateEvents_ForSaSu"))
+            ->setChecked(true);
+        d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    comandos.mnuAdvancedOptions_Click();
+    CalendarEvent ocurrencia;
+    ocurrencia.RecurrenceState = EventRecurrence::Occurrence;
+    QVERIFY(!control->checkEditOperation(EditDragMove, { ViewEvent { ocurrencia, {} } }));
+    control->ActiveView()->SetSelection(
+        dt("2026-12-19 10:00"), dt("2026-12-19 10:30"), false); // Saturday
+    QVERIFY(!control->checkEditOperation(EditInPlaceCreateEvent, {}));
 }
 
 // The label shows the long dates on view, one or first and last.
