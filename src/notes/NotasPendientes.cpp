@@ -54,6 +54,13 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
     const QDateTime alarma = FechaAlarma.trimmed().isEmpty()
         ? QDateTime()
         : ModGlobal::LeeFechaTexto(FechaAlarma.trimmed());
+    // An alarm that is no date and time cannot be written: the note stays
+    // as it is stored, rather than losing the alarm that was typed for it.
+    if (!FechaAlarma.trimmed().isEmpty() && !alarma.isValid()) {
+        if (motivo)
+            *motivo = QStringLiteral("La fecha o la hora del aviso no es válida.");
+        return false;
+    }
     if (id.trimmed() == QLatin1String("0")) {
         // A new note is always pending.
         const QString creada = QDateTime::currentDateTime().toString(

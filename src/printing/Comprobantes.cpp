@@ -633,8 +633,9 @@ bool Impresion::ponImpresora()
         if (texto.isEmpty())
             break;
         const int barra = texto.indexOf(QLatin1Char('|'));
+        // The name is what stands before the bar (all of it without one).
+        nombre = texto.left(barra).trimmed();
         if (barra >= 0) {
-            nombre = texto.left(barra).trimmed();
             puerto = texto.mid(barra + 1).trimmed();
             break;
         }
@@ -643,6 +644,7 @@ bool Impresion::ponImpresora()
         e.Description = QStringLiteral("La impresora configurada \"") + texto
             + QStringLiteral("\" no tiene la forma nombre|puerto");
         const int r = ModGlobal::MuestraError(e, 18, QStringLiteral("ImprimirComprobante"));
+        // Ignore goes on with the name and without a port.
         if (r == tarvisol::AccionError::Continuar)
             break;
         if (r != tarvisol::AccionError::Reintentar)

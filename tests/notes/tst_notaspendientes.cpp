@@ -112,6 +112,26 @@ void TstNotasPendientes::grabaYTilda()
     QCOMPARE(guardadas.at(0).marca, QDate(1949, 1, 1)); // new notes are pending
     QVERIFY(!guardadas.at(0).alarma.isValid());
     QCOMPARE(guardadas.at(1).alarma, QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+    // An alarm that is no date stores nothing, neither a new note nor the
+    // change of one, and says why.
+    QString motivo;
+    QVERIFY(!notas::GrabaNotas(s, QStringLiteral("Sin aviso"), QStringLiteral("0"),
+        notas::MarcaPendiente, QStringLiteral("32/13/2026 10:00"), true, &motivo));
+    QCOMPARE(motivo, QStringLiteral("La fecha o la hora del aviso no es válida."));
+    ModGlobal::UsuarioSesion = QStringLiteral("LUIS");
+    ModGlobal::AgendaActual = QStringLiteral("LUIS");
+    const QString idOtro = s.AbrirRecordset(
+                                QStringLiteral("SELECT ID FROM MV_AGENDA WHERE NOTASDELDIA = ?"),
+                                { QStringLiteral("De otro") })
+                               .Texto(QStringLiteral("ID"))
+                               .trimmed();
+    QVERIFY(!notas::GrabaNotas(s, QStringLiteral("Cambiada"), idOtro, notas::MarcaPendiente,
+        QStringLiteral("05/03/2026 25:61"), true));
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    ModGlobal::AgendaActual = QStringLiteral("ANA");
+    QCOMPARE(guardadasEn(s).size(), 2);
+    QCOMPARE(guardadasEn(s).at(1).texto, QStringLiteral("De otro"));
+    QCOMPARE(guardadasEn(s).at(1).alarma, QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
 
     Pantalla p(s);
     p.control->CargarNotasPendientes();

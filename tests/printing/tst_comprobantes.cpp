@@ -3,6 +3,7 @@
 #include "printing/printdata/AuxiliarComprobantes.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
 #include "session/ModGlobal.h"
@@ -40,6 +41,8 @@ private slots:
     void despacho();
     void asiento_data() { prueba::motores_data(); }
     void asiento();
+    void impresoraSinPuerto_data();
+    void impresoraSinPuerto();
 
 private:
     bool prepara(prueba::BaseDePrueba &b, const QStringList &sql);
@@ -670,6 +673,63 @@ void TstComprobantes::asiento()
         QStringLiteral("02/03/2026"), false);
     QCOMPARE(vistas.size(), 1);
     QCOMPARE(avisos.mostrados.size(), 3);
+}
+
+void TstComprobantes::impresoraSinPuerto_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta"); // the answer to the error dialog
+    QTest::addColumn<int>("corridas");
+    QTest::addColumn<QString>("impresora");
+    QTest::addColumn<bool>("modo30");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ": Ignore prints on the printer named, without a port"))
+            << m << int(tarvisol::AccionError::Continuar) << 2 << QStringLiteral("HP Laser") << true;
+        QTest::newRow(qPrintable(m + ": Abort prints nothing"))
+            << m << int(tarvisol::AccionError::Salir) << 0 << QString() << false;
+    }
+}
+
+// A configured printer without its "|port": the error dialog at each
+// setting of the printer; its answer decides what is printed.
+void TstComprobantes::impresoraSinPuerto()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(int, corridas);
+    QFETCH(QString, impresora);
+    QFETCH(bool, modo30);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, { "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, "
+                         "DestinoDefault) VALUES ('FC', 'X', NULL, ' HP Laser ', 2, 'Impresora')" }));
+    int vistas = 0;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &) {
+        ++vistas;
+        return ResultadoReporte { true, 0, {} };
+    });
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = respuesta;
+    QStringList mOrden { QString() };
+    QString mFormula;
+    QStringList otros { QString() };
+    int destino = -1;
+    bool no = false;
+    bool contable = false;
+    bool mail = false;
+    QString fecha;
+    QString formulario;
+    ModGlobal::ImprimirComprobante(QStringLiteral("FC"), QStringLiteral("000200000055X"),
+        QStringLiteral("0"), QString(), mOrden, mFormula, otros, destino, no, fecha, formulario,
+        contable, mail);
+    QVERIFY(!avisos.mostrados.isEmpty());
+    QVERIFY2(avisos.mostrados.at(0).texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error (")),
+        qPrintable(avisos.mostrados.at(0).texto));
+    QCOMPARE(vistas, corridas);
+    const ClsReportes &r = ModGlobal::Reportes();
+    QCOMPARE(r.ImpresoraNombre, impresora);
+    QCOMPARE(r.ImpresoraPuerto, QString());
+    QCOMPARE(r.Modo == 30, modo30);
 }
 
 QTEST_MAIN(TstComprobantes)
