@@ -230,6 +230,11 @@ const QList<Caso> &casos()
             QStringLiteral("UNIDAD DE NEGOCIO") },
         { "tipo que no existe", QStringLiteral("ZZ"), { Plana + "0=A;7=5;6=1" }, nullptr, {},
             QStringLiteral("no existe") },
+        { "tipos que no se pueden leer", QStringLiteral("RM"), { Plana + "0=A;7=5;6=1" }, nullptr,
+            {}, QStringLiteral("No se pudo leer el tipo de comprobante"), true,
+            [](ClsBaseDatos &s) {
+                return s.Ejecutar(QStringLiteral("ALTER TABLE V_TA_CPTE RENAME TO V_TA_CPTE_FUERA"));
+            } },
         { "línea sin depósito", QStringLiteral("RM"), { Plana + "0=A;7=5;6=1", Plana + "0=B;7=1" },
             [](ArgumentosStock &a) { a.IdDeposito = QStringLiteral("ELDELGRID"); }, {},
             QStringLiteral("no tiene depósito") },

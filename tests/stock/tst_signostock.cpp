@@ -21,6 +21,8 @@ private slots:
     void signo();
     void spnl_data() { prueba::motores_data(); }
     void spnl();
+    void tiposQueNoSePuedenLeer_data() { prueba::motores_data(); }
+    void tiposQueNoSePuedenLeer();
 };
 
 void tst_SignoStock::signo_data()
@@ -121,6 +123,23 @@ void tst_SignoStock::spnl()
     QVERIFY(c.TieneSPNL(QStringLiteral("op"), QStringLiteral("000100000006X")));
     QVERIFY(!c.TieneSPNL(QStringLiteral("OP"), QStringLiteral("000100000007X")));
     QVERIFY(!c.TieneSPNL(QStringLiteral("OP"), QStringLiteral("000100000008X")));
+}
+
+// Voucher types that cannot be read are not said to be missing: the sign
+// is 0 without a box and the error stays on the session.
+void tst_SignoStock::tiposQueNoSePuedenLeer()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_TA_CPTE RENAME TO V_TA_CPTE_FUERA")));
+    prueba::AvisosGuionados avisos;
+    ClsCmnCptes c;
+    QCOMPARE(c.ObtieneSignoComprobante(QStringLiteral("RM"), false), 0);
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!s.Errors().isEmpty());
 }
 
 QTEST_MAIN(tst_SignoStock)

@@ -349,9 +349,13 @@ std::optional<Falla> Actualizacion::prepara()
 
     // The sign; an unknown type moves nothing. It is told once the
     // transaction has ended, not while the transaction holds its locks.
+    m_s.Errors().Clear();
     m_signo = m_a.SignoRemota != 0
         ? m_a.SignoRemota
         : stock::SignoComprobante(m_s, m_a.TC, false, m_cmn.DebitoProveedor);
+    if (m_signo == 0 && !m_s.Errors().isEmpty())
+        return Falla { QStringLiteral("No se pudo leer el tipo de comprobante: ")
+            + m_s.Errors().PrimeraDescripcion() };
     if (m_signo == 0) {
         Falla f { QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de "
                                  "comprobantes") };

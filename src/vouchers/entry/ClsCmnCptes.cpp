@@ -327,10 +327,13 @@ void ClsCmnCptes::TextPropiedades(CajaTexto &Texto, int Columna) const
 
 int ClsCmnCptes::ObtieneSignoComprobante(const QString &TC, bool LibroIVA)
 {
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
     bool existe = false;
-    const int signo
-        = stock::SignoComprobante(ModGlobal::BaseDatos(), TC, LibroIVA, DebitoProveedor, &existe);
-    if (!existe) {
+    const int signo = stock::SignoComprobante(base, TC, LibroIVA, DebitoProveedor, &existe);
+    // A type that could not be read is not said to be missing: the answer
+    // is 0 and the error stays on the session for the caller.
+    if (!existe && base.Errors().isEmpty()) {
         MsgBox(QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de "
                               "comprobantes"),
             vb::vbCritical, QStringLiteral("Aviso al operador!!!"));
