@@ -72,8 +72,10 @@ bool Frm_LoginV::eventFilter(QObject *objeto, QEvent *evento)
 void Frm_LoginV::keyPressEvent(QKeyEvent *evento)
 {
     // No default button: Enter elsewhere than in the password (or on a
-    // focused button, which takes it first) tries nothing.
-    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+    // focused button, which takes it first) tries nothing. Nor is there a
+    // cancel key: only "Cancelar" leaves without a change.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter
+        || evento->key() == Qt::Key_Escape) {
         evento->accept();
         return;
     }

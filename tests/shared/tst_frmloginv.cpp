@@ -119,6 +119,9 @@ private slots:
             QTest::keyClick(lista, Qt::Key_Return);
             QVERIFY(avisos.mostrados.isEmpty());
             QVERIFY(f.isVisible());
+            // Esc does not leave: only "Cancelar" does.
+            QTest::keyClick(caja, Qt::Key_Escape);
+            QVERIFY(f.isVisible());
             QTest::keyClick(caja, Qt::Key_Return);
             QVERIFY(!f.OK);
             QCOMPARE(avisos.mostrados.size(), 1);
