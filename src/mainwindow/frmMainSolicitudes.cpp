@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -38,6 +39,33 @@ QString opcionElegida(const QWidget *raiz, const QString &arreglo)
     }
     return {};
 }
+
+// Runs `accion` with the place of a right button released over a list, as
+// the work-order list's pop-up opens.
+class AlSoltarDerecho : public QObject
+{
+public:
+    AlSoltarDerecho(QWidget *vista, std::function<void(const QPoint &)> accion)
+        : QObject(vista)
+        , m_accion(std::move(accion))
+    {
+        vista->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::MouseButtonRelease) {
+            const auto *raton = static_cast<QMouseEvent *>(evento);
+            if (raton->button() == Qt::RightButton)
+                m_accion(raton->position().toPoint());
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<void(const QPoint &)> m_accion;
+};
 
 } // namespace
 
@@ -66,7 +94,9 @@ void frmMain::InstalaSolicitudes()
     ui->LvwNP->header()->setSectionsClickable(true);
     connect(ui->LvwNP->header(), &QHeaderView::sectionClicked, this,
         [this](int columna) { sol::OrdenaPorColumna(ui->LvwNP, columna); });
-    connect(ui->LvwNP, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    // The pop-up opens when the right button is released, not on its press.
+    ui->LvwNP->setContextMenuPolicy(Qt::NoContextMenu);
+    new AlSoltarDerecho(ui->LvwNP->viewport(), [this](const QPoint &pos) {
         const sol::SolicitudElegida e = sol::SolicitudSeleccionada(ui->LvwNP);
         if (!e.valida())
             return;

@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/FrmMenus.h"
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -83,6 +85,8 @@ QAction *accion(QWidget &w, const char *barra, const char *clave)
 // button and the export of the page, on a database of each engine.
 using prueba::Abridor;
 
+using tarvisol::FrmMenus;
+
 class TstSolicitudesVentana : public QObject
 {
     Q_OBJECT
@@ -140,6 +144,17 @@ void TstSolicitudesVentana::pestanaDeSolicitudes()
     const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
     QDir().mkpath(dir);
     QVERIFY(w.grab().save(dir + "/solicitudes-" + motor + ".png"));
+
+    // The pop-up opens when the right button is released over a request.
+    int menus = 0;
+    FrmMenus::EstableceFuncionEmergente([&](QMenu *, const QPoint &) { ++menus; });
+    lista->setCurrentItem(lista->topLevelItem(0));
+    const QPoint sobre = lista->visualItemRect(lista->topLevelItem(0)).center();
+    QTest::mousePress(lista->viewport(), Qt::RightButton, {}, sobre);
+    QCOMPARE(menus, 0);
+    QTest::mouseRelease(lista->viewport(), Qt::RightButton, {}, sobre);
+    QCOMPARE(menus, 1);
+    FrmMenus::EstableceFuncionEmergente({});
 
     // The button makes the order of the selected request.
     lista->setCurrentItem(lista->topLevelItem(0));
