@@ -1335,12 +1335,14 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
             int codigo = CodigoTecla(k);
             int shift = Mayusculas(k->modifiers());
             emit MSFlexGridKeyDown(codigo, shift);
-            if (codigo == 0)
-                return true;
+            // A key code the host cleared stops the grid's keys, not the
+            // character's own event.
             if (!k->text().isEmpty()) {
                 int ascii = k->text().at(0).unicode();
                 emit MSFlexGridKeyPress(ascii);
             }
+            if (codigo == 0)
+                return true;
             return teclaGrilla(codigo);
         }
         if (t == QEvent::KeyRelease) {

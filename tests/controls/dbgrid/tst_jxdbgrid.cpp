@@ -408,6 +408,12 @@ void TstJxDbGrid::teclasDePagina()
     QTest::keyClick(v, Qt::Key_PageDown);
     QCOMPARE(codigos, 1);
     QCOMPARE(t.g->PaginaActual(), 1);
+    // The character of a key whose code the host cleared still reaches it.
+    int caracter = 0;
+    connect(t.g, &JxDbGrid::MSFlexGridKeyPress, this, [&](int &KeyAscii) { caracter = KeyAscii; });
+    QTest::keyClick(v, Qt::Key_A);
+    QCOMPARE(codigos, 2);
+    QCOMPARE(caracter, int('a'));
 }
 
 // No rows: page 1 of 1 and one empty row numbered 1 under the captions.
