@@ -97,6 +97,8 @@ private slots:
     void movimientoSobreLaCaja();
     void clicsDeLaGrilla();
     void teclasDeLaCaja();
+    void codigosDeTecla_data();
+    void codigosDeTecla();
     void menusEleccion_data();
     void menusEleccion();
     void rechazo_data() { prueba::motores_data(); }
@@ -270,6 +272,54 @@ void TstJxDbGrid::teclasDeLaCaja()
     QCOMPARE(g.txtEdit1->text(), QStringLiteral("ABC"));
 }
 
+// The host sees the key codes of the earlier program: a modifier or a
+// character is never taken for a navigation key.
+void TstJxDbGrid::codigosDeTecla_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<int>("codigo");
+    const int nada = int(Qt::NoModifier);
+    const int mayus = int(Qt::ShiftModifier);
+    const int teclado = int(Qt::KeypadModifier);
+    QTest::newRow("Ctrl") << int(Qt::Key_Control) << int(Qt::ControlModifier) << 17;
+    QTest::newRow("Mayúsculas") << int(Qt::Key_Shift) << mayus << 16;
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier) << 18;
+    QTest::newRow("! (Mayúsculas+1)") << int(Qt::Key_Exclam) << mayus << 49;
+    QTest::newRow("comillas") << int(Qt::Key_QuoteDbl) << mayus << 222;
+    QTest::newRow("&") << int(Qt::Key_Ampersand) << mayus << 55;
+    QTest::newRow("(") << int(Qt::Key_ParenLeft) << mayus << 57;
+    QTest::newRow("guion") << int(Qt::Key_Minus) << nada << 189;
+    QTest::newRow("punto") << int(Qt::Key_Period) << nada << 190;
+    QTest::newRow("letra") << int(Qt::Key_A) << nada << 65;
+    QTest::newRow("dígito") << int(Qt::Key_5) << nada << 53;
+    QTest::newRow("5 del teclado numérico") << int(Qt::Key_5) << teclado << 101;
+    QTest::newRow("- del teclado numérico") << int(Qt::Key_Minus) << teclado << 109;
+    QTest::newRow("Av Pág") << int(Qt::Key_PageDown) << nada << 34;
+    QTest::newRow("Supr") << int(Qt::Key_Delete) << nada << 46;
+    QTest::newRow("F13") << int(Qt::Key_F13) << nada << 124;
+}
+
+void TstJxDbGrid::codigosDeTecla()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    QFETCH(int, codigo);
+    JxDbGrid g;
+    g.setEnabled(true);
+    g.show();
+    // The modifiers held come first and go last, each with its own code.
+    QList<int> abajo, arriba;
+    connect(&g, &JxDbGrid::MSFlexGridKeyDown, this, [&](int &KeyCode, int &) { abajo << KeyCode; });
+    connect(&g, &JxDbGrid::MSFlexGridKeyUp, this, [&](int &KeyCode, int &) { arriba << KeyCode; });
+    QTest::keyClick(g.MsFlexGrid1, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QVERIFY(!abajo.isEmpty());
+    QCOMPARE(abajo.last(), codigo);
+    QVERIFY(arriba.contains(codigo));
+    for (const int c : abajo + arriba)
+        QVERIFY2(c == codigo || (c >= 16 && c <= 18), qPrintable(QString::number(c)));
+}
+
 void TstJxDbGrid::menusEleccion_data()
 {
     QTest::addColumn<bool>("orden"); // the order menu, else the search menu
@@ -399,6 +449,16 @@ void TstJxDbGrid::teclasDePagina()
     QTest::keyClick(v, Qt::Key_Up);
     QTest::keyClick(v, Qt::Key_Up);
     QCOMPARE(t.g->PaginaActual(), 1);
+    // Ctrl, "!" and the double quote are no page keys.
+    QTest::keyClick(v, Qt::Key_PageDown);
+    for (const auto &[tecla, modificador] :
+        { std::pair{ Qt::Key_Control, Qt::ControlModifier },
+            std::pair{ Qt::Key_Exclam, Qt::ShiftModifier },
+            std::pair{ Qt::Key_QuoteDbl, Qt::ShiftModifier } }) {
+        QTest::keyClick(v, tecla, modificador);
+        QCOMPARE(t.g->PaginaActual(), 2);
+    }
+    QTest::keyClick(v, Qt::Key_PageUp);
 
     int codigos = 0;
     connect(t.g, &JxDbGrid::MSFlexGridKeyDown, this, [&](int &KeyCode, int &) {
