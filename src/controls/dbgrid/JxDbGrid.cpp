@@ -1456,11 +1456,24 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
         }
     } else if (objeto == txtEdit1) {
         switch (t) {
+        case QEvent::MouseButtonPress:
+            m_cajaTrasDobleClic = false;
+            break;
         case QEvent::MouseButtonRelease:
-            emit txtEditClick();
+            // A left click; the release that ends a double click makes no
+            // second click.
+            if (static_cast<QMouseEvent *>(evento)->button() != Qt::LeftButton)
+                break;
+            if (m_cajaTrasDobleClic)
+                m_cajaTrasDobleClic = false;
+            else
+                emit txtEditClick();
             break;
         case QEvent::MouseButtonDblClick:
-            emit txtEditDblClick();
+            if (static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
+                m_cajaTrasDobleClic = true;
+                emit txtEditDblClick();
+            }
             break;
         case QEvent::FocusIn:
             emit txtEditGotFocus();

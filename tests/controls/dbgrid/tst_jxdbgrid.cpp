@@ -217,8 +217,8 @@ void TstJxDbGrid::movimientoSobreLaCaja()
 }
 
 // A click on a caption or below the rows is a click of the grid too; a
-// double click makes one click and one double click; a press gives its
-// place from the grid's corner, captions included.
+// double click makes one click and one double click (in the edit box as
+// well); a press gives its place from the grid's corner, captions included.
 void TstJxDbGrid::clicsDeLaGrilla()
 {
     JxDbGrid g;
@@ -252,6 +252,23 @@ void TstJxDbGrid::clicsDeLaGrilla()
     QCOMPARE(clics, 3);
     QTest::mouseClick(filas, Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(clics, 4);
+
+    // The edit box alike; its right button makes no click.
+    g.txtEdit1->setGeometry(10, 10, 120, 20);
+    g.txtEdit1->show();
+    int clicsCaja = 0, doblesCaja = 0;
+    connect(&g, &JxDbGrid::txtEditClick, this, [&] { ++clicsCaja; });
+    connect(&g, &JxDbGrid::txtEditDblClick, this, [&] { ++doblesCaja; });
+    QTest::mousePress(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(doblesCaja, 1);
+    QCOMPARE(clicsCaja, 1);
+    QTest::mouseClick(g.txtEdit1, Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(clicsCaja, 1);
+    QTest::mouseClick(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicsCaja, 2);
 }
 
 // The host sees each character typed in the edit box first and may refuse
