@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 using namespace tarvisol;
 using namespace tarvisol::dbgrid;
 
@@ -153,17 +155,35 @@ QIcon Icono(Dibujo d)
     return QIcon(p);
 }
 
-// Key codes as the grid's events pass them (the toolkit's virtual keys).
+// Key codes as the grid's events pass them: the virtual key codes of the
+// earlier Windows program (a letter its capital, a digit its own code, the
+// keypad, the modifiers and the punctuation keys theirs), so that no
+// character nor a modifier reads as a navigation key.
 int CodigoTecla(const QKeyEvent *e)
 {
-    switch (e->key()) {
+    const int k = e->key();
+    switch (k) {
     case Qt::Key_Backspace:
         return 8;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab:
         return 9;
+    case Qt::Key_Clear:
+        return 12;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
     case Qt::Key_Escape:
         return 27;
     case Qt::Key_Space:
@@ -184,16 +204,72 @@ int CodigoTecla(const QKeyEvent *e)
         return 39;
     case Qt::Key_Down:
         return 40;
+    case Qt::Key_Select:
+        return 41;
+    case Qt::Key_Execute:
+        return 43;
+    case Qt::Key_Print:
+        return 44;
     case Qt::Key_Insert:
         return 45;
     case Qt::Key_Delete:
         return 46;
+    case Qt::Key_Help:
+        return 47;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+        return 91;
+    case Qt::Key_Super_R:
+        return 92;
+    case Qt::Key_Menu:
+        return 93;
+    case Qt::Key_NumLock:
+        return 144;
+    case Qt::Key_ScrollLock:
+        return 145;
     default:
         break;
     }
-    if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12)
-        return 112 + e->key() - Qt::Key_F1;
-    return e->key() & 0xffff;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + k - Qt::Key_F1;
+    if (k >= 0x01000000)
+        return 0; // a key the earlier program had no code for
+    if (e->modifiers() & Qt::KeypadModifier) {
+        if (k >= Qt::Key_0 && k <= Qt::Key_9)
+            return 96 + k - Qt::Key_0;
+        switch (k) {
+        case Qt::Key_Asterisk:
+            return 106;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Period:
+        case Qt::Key_Comma:
+            return 110;
+        case Qt::Key_Slash:
+            return 111;
+        default:
+            break;
+        }
+    }
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
+        return k;
+    // The punctuation keys by their place on the usual keyboard; a shifted
+    // digit (!, @, # ...) is its digit's key.
+    static const struct
+    {
+        char caracteres[3];
+        int codigo;
+    } teclas[] = { { ")", 48 }, { "!", 49 }, { "@", 50 }, { "#", 51 }, { "$", 52 }, { "%", 53 },
+        { "^", 54 }, { "&", 55 }, { "*", 56 }, { "(", 57 }, { ";:", 186 }, { "=+", 187 },
+        { ",<", 188 }, { "-_", 189 }, { ".>", 190 }, { "/?", 191 }, { "`~", 192 },
+        { "[{", 219 }, { "\\|", 220 }, { "]}", 221 }, { "'\"", 222 } };
+    if (k > 0x20 && k < 0x80)
+        for (const auto &t : teclas)
+            if (std::strchr(t.caracteres, char(k)))
+                return t.codigo;
+    return k & 0xffff;
 }
 
 int Mayusculas(Qt::KeyboardModifiers m)
@@ -1333,14 +1409,17 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
         if (t == QEvent::KeyPress) {
             const auto *k = static_cast<QKeyEvent *>(evento);
             int codigo = CodigoTecla(k);
+            const int pulsada = codigo;
             int shift = Mayusculas(k->modifiers());
             emit MSFlexGridKeyDown(codigo, shift);
-            if (codigo == 0)
-                return true;
+            // A key code the host cleared stops the grid's keys, not the
+            // character's own event.
             if (!k->text().isEmpty()) {
                 int ascii = k->text().at(0).unicode();
                 emit MSFlexGridKeyPress(ascii);
             }
+            if (codigo == 0 && pulsada != 0)
+                return true;
             return teclaGrilla(codigo);
         }
         if (t == QEvent::KeyRelease) {
@@ -1377,11 +1456,24 @@ bool JxDbGrid::eventFilter(QObject *objeto, QEvent *evento)
         }
     } else if (objeto == txtEdit1) {
         switch (t) {
+        case QEvent::MouseButtonPress:
+            m_cajaTrasDobleClic = false;
+            break;
         case QEvent::MouseButtonRelease:
-            emit txtEditClick();
+            // A left click; the release that ends a double click makes no
+            // second click.
+            if (static_cast<QMouseEvent *>(evento)->button() != Qt::LeftButton)
+                break;
+            if (m_cajaTrasDobleClic)
+                m_cajaTrasDobleClic = false;
+            else
+                emit txtEditClick();
             break;
         case QEvent::MouseButtonDblClick:
-            emit txtEditDblClick();
+            if (static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
+                m_cajaTrasDobleClic = true;
+                emit txtEditDblClick();
+            }
             break;
         case QEvent::FocusIn:
             emit txtEditGotFocus();

@@ -287,6 +287,7 @@ private:
     int m_paginaMostrada = 0;
     int m_ContadorExtremos[2] = { 0, 0 };
     bool m_trasDobleClic = false;
+    bool m_cajaTrasDobleClic = false;
 
     std::unique_ptr<tarvisol::db::ClsBaseDatos> m_BaseDatos;
     std::unique_ptr<tarvisol::dbgrid::MotorGrilla> m_motor;

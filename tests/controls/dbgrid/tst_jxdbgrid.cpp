@@ -97,6 +97,8 @@ private slots:
     void movimientoSobreLaCaja();
     void clicsDeLaGrilla();
     void teclasDeLaCaja();
+    void codigosDeTecla_data();
+    void codigosDeTecla();
     void menusEleccion_data();
     void menusEleccion();
     void rechazo_data() { prueba::motores_data(); }
@@ -215,8 +217,8 @@ void TstJxDbGrid::movimientoSobreLaCaja()
 }
 
 // A click on a caption or below the rows is a click of the grid too; a
-// double click makes one click and one double click; a press gives its
-// place from the grid's corner, captions included.
+// double click makes one click and one double click (in the edit box as
+// well); a press gives its place from the grid's corner, captions included.
 void TstJxDbGrid::clicsDeLaGrilla()
 {
     JxDbGrid g;
@@ -250,6 +252,23 @@ void TstJxDbGrid::clicsDeLaGrilla()
     QCOMPARE(clics, 3);
     QTest::mouseClick(filas, Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(clics, 4);
+
+    // The edit box alike; its right button makes no click.
+    g.txtEdit1->setGeometry(10, 10, 120, 20);
+    g.txtEdit1->show();
+    int clicsCaja = 0, doblesCaja = 0;
+    connect(&g, &JxDbGrid::txtEditClick, this, [&] { ++clicsCaja; });
+    connect(&g, &JxDbGrid::txtEditDblClick, this, [&] { ++doblesCaja; });
+    QTest::mousePress(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(doblesCaja, 1);
+    QCOMPARE(clicsCaja, 1);
+    QTest::mouseClick(g.txtEdit1, Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(clicsCaja, 1);
+    QTest::mouseClick(g.txtEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicsCaja, 2);
 }
 
 // The host sees each character typed in the edit box first and may refuse
@@ -268,6 +287,54 @@ void TstJxDbGrid::teclasDeLaCaja()
     });
     QTest::keyClicks(g.txtEdit1, QStringLiteral("a1b2c"));
     QCOMPARE(g.txtEdit1->text(), QStringLiteral("ABC"));
+}
+
+// The host sees the key codes of the earlier program: a modifier or a
+// character is never taken for a navigation key.
+void TstJxDbGrid::codigosDeTecla_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<int>("codigo");
+    const int nada = int(Qt::NoModifier);
+    const int mayus = int(Qt::ShiftModifier);
+    const int teclado = int(Qt::KeypadModifier);
+    QTest::newRow("Ctrl") << int(Qt::Key_Control) << int(Qt::ControlModifier) << 17;
+    QTest::newRow("Mayúsculas") << int(Qt::Key_Shift) << mayus << 16;
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier) << 18;
+    QTest::newRow("! (Mayúsculas+1)") << int(Qt::Key_Exclam) << mayus << 49;
+    QTest::newRow("comillas") << int(Qt::Key_QuoteDbl) << mayus << 222;
+    QTest::newRow("&") << int(Qt::Key_Ampersand) << mayus << 55;
+    QTest::newRow("(") << int(Qt::Key_ParenLeft) << mayus << 57;
+    QTest::newRow("guion") << int(Qt::Key_Minus) << nada << 189;
+    QTest::newRow("punto") << int(Qt::Key_Period) << nada << 190;
+    QTest::newRow("letra") << int(Qt::Key_A) << nada << 65;
+    QTest::newRow("dígito") << int(Qt::Key_5) << nada << 53;
+    QTest::newRow("5 del teclado numérico") << int(Qt::Key_5) << teclado << 101;
+    QTest::newRow("- del teclado numérico") << int(Qt::Key_Minus) << teclado << 109;
+    QTest::newRow("Av Pág") << int(Qt::Key_PageDown) << nada << 34;
+    QTest::newRow("Supr") << int(Qt::Key_Delete) << nada << 46;
+    QTest::newRow("F13") << int(Qt::Key_F13) << nada << 124;
+}
+
+void TstJxDbGrid::codigosDeTecla()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    QFETCH(int, codigo);
+    JxDbGrid g;
+    g.setEnabled(true);
+    g.show();
+    // The modifiers held come first and go last, each with its own code.
+    QList<int> abajo, arriba;
+    connect(&g, &JxDbGrid::MSFlexGridKeyDown, this, [&](int &KeyCode, int &) { abajo << KeyCode; });
+    connect(&g, &JxDbGrid::MSFlexGridKeyUp, this, [&](int &KeyCode, int &) { arriba << KeyCode; });
+    QTest::keyClick(g.MsFlexGrid1, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QVERIFY(!abajo.isEmpty());
+    QCOMPARE(abajo.last(), codigo);
+    QVERIFY(arriba.contains(codigo));
+    for (const int c : abajo + arriba)
+        QVERIFY2(c == codigo || (c >= 16 && c <= 18), qPrintable(QString::number(c)));
 }
 
 void TstJxDbGrid::menusEleccion_data()
@@ -399,6 +466,16 @@ void TstJxDbGrid::teclasDePagina()
     QTest::keyClick(v, Qt::Key_Up);
     QTest::keyClick(v, Qt::Key_Up);
     QCOMPARE(t.g->PaginaActual(), 1);
+    // Ctrl, "!" and the double quote are no page keys.
+    QTest::keyClick(v, Qt::Key_PageDown);
+    for (const auto &[tecla, modificador] :
+        { std::pair{ Qt::Key_Control, Qt::ControlModifier },
+            std::pair{ Qt::Key_Exclam, Qt::ShiftModifier },
+            std::pair{ Qt::Key_QuoteDbl, Qt::ShiftModifier } }) {
+        QTest::keyClick(v, tecla, modificador);
+        QCOMPARE(t.g->PaginaActual(), 2);
+    }
+    QTest::keyClick(v, Qt::Key_PageUp);
 
     int codigos = 0;
     connect(t.g, &JxDbGrid::MSFlexGridKeyDown, this, [&](int &KeyCode, int &) {
@@ -408,6 +485,12 @@ void TstJxDbGrid::teclasDePagina()
     QTest::keyClick(v, Qt::Key_PageDown);
     QCOMPARE(codigos, 1);
     QCOMPARE(t.g->PaginaActual(), 1);
+    // The character of a key whose code the host cleared still reaches it.
+    int caracter = 0;
+    connect(t.g, &JxDbGrid::MSFlexGridKeyPress, this, [&](int &KeyAscii) { caracter = KeyAscii; });
+    QTest::keyClick(v, Qt::Key_A);
+    QCOMPARE(codigos, 2);
+    QCOMPARE(caracter, int('a'));
 }
 
 // No rows: page 1 of 1 and one empty row numbered 1 under the captions.
