@@ -108,6 +108,13 @@ void FrmCargaTareas::construye()
     m_lblCliente = etiqueta(QStringLiteral("..."), "lblCliente");
     m_lblTecnico = etiqueta(QStringLiteral("..."), "lblTecnico");
     m_lblEstado = etiqueta(QString(), "lblEstado");
+    // The status label stands blank on white.
+    m_lblEstado->setAutoFillBackground(true);
+    {
+        QPalette blanco = m_lblEstado->palette();
+        blanco.setColor(QPalette::Window, Qt::white);
+        m_lblEstado->setPalette(blanco);
+    }
     m_rtxtFields = new QTextEdit(this);
     m_rtxtFields->setObjectName(QStringLiteral("rtxtFields"));
     m_rtxtFields->setAcceptRichText(true);

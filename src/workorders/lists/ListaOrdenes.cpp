@@ -345,20 +345,9 @@ QString CondicionTecnicos(const QString &filtroTecnicos)
 
 QDate FechaDeFiltro(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return {};
-    static const char *formatos[] = { "dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy",
-        "dd-MM-yyyy", "d-M-yyyy", "yyyy-MM-dd" };
-    for (const char *f : formatos) {
-        QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) {
-            if (QLatin1String(f).endsWith(QLatin1String("/yy")) && d.year() < 1930)
-                d = d.addYears(100);
-            return d;
-        }
-    }
-    return {};
+    // Read as every typed date is: the order of day and month follows the
+    // workstation's short date.
+    return ModGlobal::LeeFechaTexto(texto).date();
 }
 
 int LimiteDeFiltro(const QString &texto)

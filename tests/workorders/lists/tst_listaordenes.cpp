@@ -639,6 +639,31 @@ private slots:
         QCOMPARE(r, recarga);
     }
 
+    void fechasDeFiltro_data()
+    {
+        QTest::addColumn<QString>("fechaCorta");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QDate>("fecha");
+        QTest::newRow("dia primero") << "dd/MM/yyyy" << "05/03/2026" << QDate(2026, 3, 5);
+        QTest::newRow("mes primero") << "MM/dd/yyyy" << "05/03/2026" << QDate(2026, 5, 3);
+        QTest::newRow("mes primero, dia 16") << "M/d/yyyy" << "12/16/2026" << QDate(2026, 12, 16);
+        QTest::newRow("puntos") << "dd/MM/yyyy" << "15.03.2026" << QDate(2026, 3, 15);
+        QTest::newRow("no es fecha") << "dd/MM/yyyy" << "32/13/2026" << QDate();
+    }
+    // A date box of the tab is read in the workstation's order of day and
+    // month, as every typed date is.
+    void fechasDeFiltro()
+    {
+        QFETCH(QString, fechaCorta);
+        QFETCH(QString, texto);
+        QFETCH(QDate, fecha);
+        const ModGlobal::ConfiguracionRegional regional = ModGlobal::Regional();
+        ModGlobal::Regional().FechaCorta = fechaCorta;
+        const QDate leida = FechaDeFiltro(texto);
+        ModGlobal::Regional() = regional;
+        QCOMPARE(leida, fecha);
+    }
+
     void disposicionIni()
     {
         ModGlobal::ClaveMaquina = QStringLiteral("PC|USUARIO");
