@@ -276,7 +276,9 @@ FilaAuxiliar CorridaComprobantes::filaInsumo(const Recordset &rs) const
         .pon("COLUMNA9", Util::QuitaCaracter(rs.Texto(QStringLiteral("NRO_SERIE")), QStringLiteral("|")))
         .pon("COLUMNA10", NumeroRegional(rs.Numero(QStringLiteral("PORCDTO"))))
         .pon("COLUMNA11", NumeroRegional(rs.Numero(QStringLiteral("IMPUESTOS"))))
-        .pon("COLUMNA12", QString::number(Util::ConvierteAMoneda(rs.Texto(QStringLiteral("CONTROLADOPOR")))))
+        // Read as an amount and written back whole, as the regional
+        // settings write numbers (never in exponent form).
+        .pon("COLUMNA12", NumeroRegional(Util::ConvierteAMoneda(rs.Texto(QStringLiteral("CONTROLADOPOR")))))
         .pon("COLUMNA13", NumeroRegional(rs.Numero(QStringLiteral("CANTIDADUD"))))
         .pon("COLUMNA14", rs.Texto(QStringLiteral("IDUNIDADBASE")))
         .pon("COLUMNA15", NumeroRegional(rs.Numero(QStringLiteral("EQUIV_UDBASE"))));

@@ -152,6 +152,10 @@ EditorCeldas::EditorCeldas(
     m_caja->installEventFilter(this);
     // Leaving the cell stores what the box holds.
     connect(m_grilla, &QTableWidget::currentCellChanged, this, [this] { guarda(); });
+    // The column's limit holds back typing, never the text the box opened
+    // on: a longer text (a date with its time) shrinks only as it is edited.
+    connect(m_caja, &QLineEdit::textEdited, this,
+        [this] { m_caja->setMaxLength(qMax(m_limite, int(m_caja->text().size()))); });
 }
 
 bool EditorCeldas::abierto() const
@@ -178,9 +182,11 @@ bool EditorCeldas::abre(const QString &texto)
     const Columna &c = columnas.at(col);
     m_caja->setProperty("DataField", c.campo);
     m_caja->setProperty("Tag", c.tag);
-    m_caja->setMaxLength(c.largo > 0 ? c.largo : 32767);
+    m_limite = c.largo > 0 ? c.largo : 32767;
     const bool propio = texto.isEmpty() || texto.at(0).unicode() <= 32;
-    m_caja->setText(propio ? textoCelda(fila, col) : texto.left(1));
+    const QString inicial = propio ? textoCelda(fila, col) : texto.left(1);
+    m_caja->setMaxLength(qMax(m_limite, int(inicial.size())));
+    m_caja->setText(inicial);
     m_caja->setCursorPosition(m_caja->text().size());
 
     m_fila = fila;

@@ -104,6 +104,7 @@ private:
     QPushButton *m_aceptar;
     int m_fila = -1;
     int m_columna = -1;
+    int m_limite = 32767; // the open column's maximum length
 };
 
 // The texts of the date and time of the server's clock, as the fields show them.

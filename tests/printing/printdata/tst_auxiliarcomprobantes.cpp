@@ -131,6 +131,8 @@ private slots:
     void ordenDeTrabajo();
     void lineasTitulo_data();
     void lineasTitulo();
+    void controladoPor_data();
+    void controladoPor();
     void unaTarea_data() { prueba::motores_data(); }
     void unaTarea();
     void remitoDeSolicitud_data() { prueba::motores_data(); }
@@ -241,6 +243,40 @@ void tst_AuxiliarComprobantes::lineasTitulo()
                                              "TIPO = '3'"))
                  .Texto(0),
         QStringLiteral(" cero Pesos"));
+}
+
+void tst_AuxiliarComprobantes::controladoPor_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<QString>("impreso");
+    const std::pair<const char *, const char *> casos[] = { { "2", "2" },
+        { "2023001234", "2023001234" }, { "1,5", "1,5" }, { "17001IC04", "17001" }, { "", "0" } };
+    for (const QString &m : prueba::motores()) {
+        for (const auto &c : casos) {
+            QTest::addRow("%s '%s'", qPrintable(m), c.first)
+                << m << QString::fromLatin1(c.first) << QString::fromLatin1(c.second);
+        }
+    }
+}
+
+// A supply line's "controlled by" text prints as the amount it reads as,
+// whole and with the regional decimal symbol, never in exponent form.
+void tst_AuxiliarComprobantes::controladoPor()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, guardado);
+    QFETCH(QString, impreso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    const QString fc = QStringLiteral("000200000002B");
+    QVERIFY(comprobante(g, QStringLiteral("FC"), fc, 0, 10));
+    QVERIFY(insumo(g, { "FC", "000200000002B", 0, "ART1", QStringLiteral("Tornillo"), 1, 10, 10, 8.26, "", "" }));
+    QVERIFY(ejecuta(g, QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CONTROLADOPOR = ?"), { guardado }));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0002", "00000002", "B", "0", 1));
+    QCOMPARE(g.AbrirRecordset(QStringLiteral("SELECT COLUMNA12 FROM AUX_MV_CPTE WHERE TIPO = 'IN'")).Texto(0),
+        impreso);
 }
 
 // One task of the order: its work records when the order has no such task

@@ -142,6 +142,8 @@ private slots:
     void sinOrigenConservaElPaso();
     void editorDeCeldas_data() { prueba::motores_data(); }
     void editorDeCeldas();
+    void cajaDeFecha_data();
+    void cajaDeFecha();
     void flechasDeLaCaja_data();
     void flechasDeLaCaja();
     void ordenInexistente_data() { prueba::motores_data(); }
@@ -538,10 +540,11 @@ void TstFrmOTCronograma::editorDeCeldas()
     QTest::keyClick(caja, Qt::Key_Escape);
     QVERIFY(!caja->isVisible());
 
-    // From the date column Enter moves right; the box takes ten characters.
+    // From the date column Enter moves right; the box opens on the whole
+    // date (what it takes typed: cajaDeFecha).
     g->setCurrentCell(1, 2);
     QTest::keyClick(g, Qt::Key_Return);
-    QCOMPARE(caja->maxLength(), 10);
+    QCOMPARE(caja->text(), celda(g, 1, 2));
     QTest::keyClick(caja, Qt::Key_Return);
     QCOMPARE(g->currentColumn(), 3);
 
@@ -587,6 +590,58 @@ void TstFrmOTCronograma::editorDeCeldas()
     QCOMPARE(
         avisos.mostrados.last().texto, QStringLiteral("La repeticion no puede ser Menor a Cero"));
     QVERIFY(v.TxtFields(1)->hasFocus());
+}
+
+// The date box takes ten characters typed, but opens on the cell's whole
+// text: a repetition's date keeps its time of day when the box is only
+// passed through, and loses it only when the user types over it.
+void TstFrmOTCronograma::cajaDeFecha_data()
+{
+    QTest::addColumn<QString>("abre"); // the key typed on the cell ("": Enter)
+    QTest::addColumn<bool>("borra"); // all of the box selected first
+    QTest::addColumn<QString>("escribe");
+    QTest::addColumn<QString>("queda"); // "*": the cell's own text
+    QTest::addRow("tecleada") << QStringLiteral("1") << false << QStringLiteral("2345678901234")
+                              << QStringLiteral("1234567890");
+    QTest::addRow("pasada con Enter") << QString() << false << QString() << QStringLiteral("*");
+    QTest::addRow("llena, no admite más") << QString() << false << QStringLiteral("5")
+                                          << QStringLiteral("*");
+    QTest::addRow("reescrita") << QString() << true << QStringLiteral("050320911230")
+                               << QStringLiteral("0503209112");
+}
+
+void TstFrmOTCronograma::cajaDeFecha()
+{
+    QFETCH(QString, abre);
+    QFETCH(bool, borra);
+    QFETCH(QString, escribe);
+    QFETCH(QString, queda);
+    prueba::BaseDePrueba b(prueba::motores().first());
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(Siembra(ModGlobal::BaseDatos(), true).ok);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QTableWidget *g = v.MSFlexGrid1();
+    auto *caja = v.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
+    g->setFocus();
+    g->setCurrentCell(1, 2);
+    const QString propia = celda(g, 1, 2);
+    QVERIFY(propia.size() > 10); // the date and its time
+    if (abre.isEmpty())
+        QTest::keyClick(g, Qt::Key_Return);
+    else
+        QTest::keyClicks(g, abre);
+    QVERIFY(caja->isVisible());
+    if (borra)
+        caja->selectAll();
+    QTest::keyClicks(caja, escribe);
+    const QString esperado = queda == QLatin1String("*") ? propia : queda;
+    QCOMPARE(caja->text(), esperado);
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(celda(g, 1, 2), esperado);
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 // Up and Down in the cell box store its text in the cell it was opened on
