@@ -12,6 +12,7 @@
 #include "session/ModGlobal.h"
 #include "shared/FrmMenus.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -118,11 +119,12 @@ FrmDetalleSaldoAnterior::FrmDetalleSaldoAnterior(QWidget *parent)
                                         "font-size: 8.25pt; font-weight: bold; "
                                         "padding: 1px 3px; }"));
     }
+    // The reprint pop-up answers the mouse's right button, not the keyboard's
+    // menu key.
     for (QTreeWidget *l : { ui->LvwPendientes, ui->LvwCreditos }) {
         l->header()->setStretchLastSection(false);
-        l->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(l, &QWidget::customContextMenuRequested, this,
-            [this, l](const QPoint &pos) { Reimprime(l, pos); });
+        l->setContextMenuPolicy(Qt::NoContextMenu);
+        l->viewport()->installEventFilter(this);
     }
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -139,6 +141,21 @@ void FrmDetalleSaldoAnterior::showEvent(QShowEvent *evento)
     QWidget::showEvent(evento);
     if (!m_cargada)
         Carga();
+}
+
+bool FrmDetalleSaldoAnterior::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::ContextMenu) {
+        for (QTreeWidget *l : { ui->LvwPendientes, ui->LvwCreditos }) {
+            if (objeto != l->viewport())
+                continue;
+            const auto *menu = static_cast<QContextMenuEvent *>(evento);
+            if (menu->reason() == QContextMenuEvent::Mouse)
+                Reimprime(l, menu->pos());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void FrmDetalleSaldoAnterior::Carga()

@@ -11,6 +11,7 @@
 #include "vouchers/numbering/FixtureComprobantes.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -131,6 +132,8 @@ private slots:
     void errorAlCargarSeMuestra();
     void reimpresion_data();
     void reimpresion();
+    void menuConElBotonDerecho_data();
+    void menuConElBotonDerecho();
     void chequesEnCartera_data();
     void chequesEnCartera();
 };
@@ -373,6 +376,46 @@ void tst_Cuentas::reimpresion()
                                     "IDCOMPROBANTE = '000100000010A'")),
             1);
     }
+}
+
+void tst_Cuentas::menuConElBotonDerecho_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("razon");
+    QTest::addColumn<int>("menus");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s: botón derecho", qPrintable(m)) << m << int(QContextMenuEvent::Mouse) << 1;
+        QTest::addRow("%s: tecla de menú", qPrintable(m))
+            << m << int(QContextMenuEvent::Keyboard) << 0;
+    }
+}
+
+// The reprint pop-up comes with the mouse's right button on a list, not with
+// the keyboard's menu key.
+void tst_Cuentas::menuConElBotonDerecho()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, razon);
+    QFETCH(int, menus);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    QVERIFY(preparaCliente(ModGlobal::BaseDatos()));
+    int abiertos = 0;
+    FrmMenus::EstableceFuncionEmergente([&abiertos](QMenu *, const QPoint &) { ++abiertos; });
+    FrmDetalleSaldoAnterior v;
+    v.pCuenta = QStringLiteral("C1");
+    v.Carga();
+    for (const char *nombre : { "LvwPendientes", "LvwCreditos" }) {
+        auto *l = v.findChild<QTreeWidget *>(QLatin1String(nombre));
+        l->setCurrentItem(l->topLevelItem(0));
+        const auto motivo = QContextMenuEvent::Reason(razon);
+        // The mouse's event reaches the list's inside, the key's the list.
+        QWidget *destino = motivo == QContextMenuEvent::Mouse ? l->viewport() : l;
+        QContextMenuEvent e(motivo, QPoint(5, 5), l->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(destino, &e);
+    }
+    QCOMPARE(abiertos, 2 * menus);
 }
 
 void tst_Cuentas::chequesEnCartera_data()
