@@ -98,6 +98,12 @@ void tst_FrmLotes::entradaTecleada()
         QVERIFY(muestra(d));
         QCOMPARE(d.windowTitle(), QStringLiteral("Números de Lote (Deposito: )"));
         QCOMPARE(d.MSFlexGrid1->rowCount(), 3);
+        // A double click only makes the cell current: typing opens the box.
+        const QRect r = d.MSFlexGrid1->visualItemRect(d.MSFlexGrid1->item(0, 1));
+        QTest::mouseClick(d.MSFlexGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(d.MSFlexGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(d.MSFlexGrid1->currentColumn(), 1);
+        QVERIFY(!d.Editor->abierto());
         d.MSFlexGrid1->setCurrentCell(0, 1);
         QLineEdit *caja = teclea(d, QStringLiteral("L7"));
         QVERIFY(caja);

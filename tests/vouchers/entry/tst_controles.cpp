@@ -246,6 +246,7 @@ void tst_Controles::fraccion_data()
     QTest::newRow("negativo") << "-0,5" << true;
     QTest::newRow("sin límite de 16 bits") << "40000" << false;
     QTest::newRow("grande con fracción") << "40000.25" << true;
+    QTest::newRow("fracción más allá de las diezmilésimas") << "2.00001" << true;
 }
 
 void tst_Controles::fraccion()
