@@ -101,6 +101,8 @@ frmMain::frmMain(QWidget *parent)
     ui->MSFGAgenda->horizontalHeader()->hide();
     ui->MSFGAgenda->verticalHeader()->hide();
     ui->MSFGAgenda->horizontalHeader()->setStretchLastSection(false);
+    // The contacts grid has its heading row and no row-number column.
+    ui->MSFGContactos->verticalHeader()->hide();
 
     // Change handlers run on every change of value, from the user or from code.
     connect(ui->ChkVerTodas, &QCheckBox::toggled, this,

@@ -371,14 +371,18 @@ bool LeeMantenimiento(
     return true;
 }
 
-bool LeeNovedad(db::ClsBaseDatos &base, const QString &id, DatosNovedad &d)
+bool LeeNovedad(db::ClsBaseDatos &base, const QString &id, DatosNovedad &d, bool *fallo)
 {
+    if (fallo)
+        *fallo = false;
     bool esNumero = false;
     const qlonglong clave = id.trimmed().toLongLong(&esNumero);
     if (!esNumero)
         return false;
     db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT * FROM MV_AGENDANOVEDADES WHERE ID = ?"), { clave });
+    if (!rs.Abierto() && fallo)
+        *fallo = true;
     if (rs.Eof())
         return false;
     const QDateTime fh = rs.Fecha(QStringLiteral("FECHAHORA"));
@@ -466,8 +470,14 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
         r.error = QStringLiteral("La fecha de la nueva entrada no es válida.");
         return r;
     }
-    const QTime horaNueva = LeeHoraNovedad(d.horaNueva).isValid() ? LeeHoraNovedad(d.horaNueva)
-                                                                  : QTime(0, 0);
+    // An empty time is the day's start; a time that is none is not midnight.
+    const QTime horaNueva
+        = d.horaNueva.trimmed().isEmpty() ? QTime(0, 0) : LeeHoraNovedad(d.horaNueva);
+    if (!horaNueva.isValid()) {
+        r.seguimientoFallo = true;
+        r.error = QStringLiteral("La hora de la nueva entrada no es válida.");
+        return r;
+    }
     Fila seguimiento;
     seguimiento.fechaHora = QDateTime(diaNuevo, horaNueva);
     seguimiento.prioridad = d.prioridad;

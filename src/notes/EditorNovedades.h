@@ -136,8 +136,10 @@ bool LeeMantenimiento(db::ClsBaseDatos &base, const QString &codigo, Mantenimien
     QString *cuenta = nullptr);
 
 // Reads notice `id` into `datos` (its fields, addressee, priority, stopwatch
-// labels, equipment and the equipment's figures). False without a row.
-bool LeeNovedad(db::ClsBaseDatos &base, const QString &id, DatosNovedad &datos);
+// labels, equipment and the equipment's figures). False without a row;
+// `fallo`, when given, tells a query that could not run from a missing row.
+bool LeeNovedad(db::ClsBaseDatos &base, const QString &id, DatosNovedad &datos,
+    bool *fallo = nullptr);
 
 // Sends an internal memo: one row of MV_AGENDAMEMO from `de` to `para`,
 // dated now and unread.

@@ -383,7 +383,19 @@ void FrmNovedades::CargarUsuarios()
 {
     m_cboUsuarios->clear();
     m_cboUsuarios->addItem(QString());
-    m_cboUsuarios->addItems(notas::UsuariosNovedad(base()));
+    // A list that cannot be read goes to the error dialog: Retry reads it
+    // again, Abort and Ignore leave the empty entry alone.
+    for (;;) {
+        base().Errors().Clear();
+        bool ok = false;
+        const QStringList nombres = notas::UsuariosNovedad(base(), &ok);
+        if (ok) {
+            m_cboUsuarios->addItems(nombres);
+            return;
+        }
+        if (!reintentaLectura(QStringLiteral("CargarUsuarios")))
+            return;
+    }
 }
 
 void FrmNovedades::LimpiarNovedad()
@@ -447,8 +459,16 @@ void FrmNovedades::EligeEstado(int fila)
 void FrmNovedades::CargarNovedad()
 {
     DatosNovedad d;
-    if (!LeeNovedad(base(), id, d))
-        return;
+    for (;;) {
+        base().Errors().Clear();
+        bool fallo = false;
+        if (LeeNovedad(base(), id, d, &fallo))
+            break;
+        // A notice that cannot be read: Retry reads it again; otherwise the
+        // window stays as cleared.
+        if (!fallo || !reintentaLectura(QStringLiteral("CargarNovedad")))
+            return;
+    }
     PonTexto(QStringLiteral("Fecha"), d.fecha);
     PonTexto(QStringLiteral("Hora"), d.hora);
     for (const char *c : { "Cuenta", "IdTarea", "CodigoEstado" }) {
@@ -474,6 +494,14 @@ void FrmNovedades::CargarNovedad()
     m_optPri[qBound(1, d.prioridad, 4) - 1]->setChecked(true);
     if (!d.codigoMant.isEmpty())
         Mantenimiento = d.mant;
+}
+
+bool FrmNovedades::reintentaLectura(const QString &rutina)
+{
+    return ModGlobal::MuestraError(
+               { 1, base().Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")), rutina },
+               18, rutina)
+        == vb::vbRetry;
 }
 
 bool FrmNovedades::ValidarCampo(QWidget *campo)

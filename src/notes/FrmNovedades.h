@@ -75,6 +75,8 @@ protected:
 private:
     void abre();
     void muestraReloj();
+    // The error dialog for a read that failed; true when Retry was chosen.
+    bool reintentaLectura(const QString &rutina);
     void muestraMantenimiento(bool visible);
     DatosNovedad datos() const;
     db::ClsBaseDatos &base() const;

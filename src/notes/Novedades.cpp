@@ -164,11 +164,13 @@ QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio)
     return QString::number(qint64(rs.Numero(QStringLiteral("ULTIMO"))) + 1);
 }
 
-QStringList UsuariosNovedad(db::ClsBaseDatos &base)
+QStringList UsuariosNovedad(db::ClsBaseDatos &base, bool *ok)
 {
     QStringList nombres;
     db::Recordset rs = base.AbrirRecordset(QStringLiteral(
         "SELECT NOMBRE FROM TA_USUARIOS WHERE ESGRUPO = 0 OR ESGRUPO IS NULL ORDER BY NOMBRE"));
+    if (ok)
+        *ok = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext())
         nombres << rs.Texto(QStringLiteral("NOMBRE")).trimmed();
     return nombres;

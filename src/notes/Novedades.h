@@ -76,8 +76,8 @@ void LlenaNovedades(QTreeWidget *lvwNovedad, const QList<Novedad> &novedades);
 QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio);
 
 // The names of the users (not groups) a notice can be assigned to, by name,
-// trimmed.
-QStringList UsuariosNovedad(db::ClsBaseDatos &base);
+// trimmed. `ok`, when given, is false when the query could not run.
+QStringList UsuariosNovedad(db::ClsBaseDatos &base, bool *ok = nullptr);
 
 // A status of the notice window's status grid, as V_TA_STATUS keeps it.
 struct EstadoNovedad

@@ -302,8 +302,9 @@ void ObtieneImpresoraComprobante(const QString &TC, const QString &Letra, QStrin
 QString ObtieneEmailDestinatarios(const QString &TC, const QString &Cuenta)
 {
     QString lista;
+    // An address of blanks is none, as an empty one.
     const Recordset rs = lee(QStringLiteral("SELECT * FROM MA_CONTACTOS WHERE CuentaRel = ? AND "
-                                            "eMail IS NOT NULL AND eMail <> '' ORDER BY ID"),
+                                            "eMail IS NOT NULL AND TRIM(eMail) <> '' ORDER BY ID"),
         { Cuenta }, "ObtieneEmailDestinatarios");
     const bool pagos = unoDe(TC, { "PG", "OPG", "PGFP", "CB", "CBFP", "CBCT" });
     for (int i = 0; i < rs.Filas().size(); ++i) {

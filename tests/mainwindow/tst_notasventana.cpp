@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QLabel>
+#include <QHeaderView>
 #include <QtTest>
 
 // Receives what the program hands to the desktop to open.
@@ -157,6 +158,7 @@ void TstNotasVentana::agendaYContactos()
     auto *pestanas = w.findChild<QTabBar *>(QStringLiteral("SSTab1"));
     auto *contactos = w.findChild<QTableWidget *>(QStringLiteral("MSFGContactos"));
     pestanas->setCurrentIndex(0);
+    QVERIFY(contactos->verticalHeader()->isHidden());
     QStringList nombres = columna(contactos, 1);
     nombres.sort();
     QCOMPARE(nombres,

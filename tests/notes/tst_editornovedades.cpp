@@ -94,6 +94,8 @@ private slots:
     void teclas();
     void ventana_data();
     void ventana();
+    void lecturaFallida_data() { prueba::motores_data(); }
+    void lecturaFallida();
 };
 
 void TstEditorNovedades::visitas_data()
@@ -400,6 +402,16 @@ void TstEditorNovedades::falloNoDejaNada()
     }
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")), QStringList());
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM CalendarEvents")), QStringList());
+    // A follow-up whose time is none is reported and not stored; the notice is.
+    d.hora = QStringLiteral("9:05");
+    d.horaNueva = QStringLiteral("25:99");
+    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    QVERIFY(r.grabada);
+    QVERIFY(r.seguimientoFallo);
+    QCOMPARE(r.error, QStringLiteral("La hora de la nueva entrada no es válida."));
+    QCOMPARE(filas(s, QStringLiteral("SELECT DETALLE FROM MV_AGENDANOVEDADES")),
+        QStringList { "Cambiar el filtro de O'Higgins" });
+    QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM CalendarEvents")), QStringList());
 }
 
 void TstEditorNovedades::teclas_data()
@@ -534,6 +546,36 @@ void TstEditorNovedades::ventana()
     MantenimientoNovedad m;
     QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), m));
     QCOMPARE(m.FhProximoMantenimiento, QDate(2014, 4, 14).toString(formato));
+}
+
+// The users and the notice that cannot be read go to the error dialog:
+// Abort leaves the addressee list with its empty entry; Retry reads the
+// notice again, Ignore leaves the window as cleared (its id kept).
+void TstEditorNovedades::lecturaFallida()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), nueva(), QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario).grabada);
+    const QString id = filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")).value(0);
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_APARTE")));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE MV_AGENDANOVEDADES RENAME TO MV_NOVEDADES_APARTE")));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbAbort << vb::vbRetry << vb::vbIgnore;
+
+    FrmNovedades w(nullptr, &s);
+    w.id = id;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(avisos.mostrados.size(), 3);
+    QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->count(), 1);
+    QCOMPARE(w.Texto(QStringLiteral("Detalle")), QString());
+    QCOMPARE(w.Texto(QStringLiteral("Cuenta")), QString());
+    QCOMPARE(w.id, id);
 }
 
 QTEST_MAIN(TstEditorNovedades)

@@ -319,6 +319,7 @@ void TstComprobantes::destinatarios_data()
         { "another type to every contact with an address", "FC", "C1", "a@x.com;b@x.com;c@x.com" },
         { "no flagged contact: the account's own address", "OC", "C1", " cuenta@x.com " },
         { "no contact and no address: blank", "FC", "C9", "" },
+        { "an address of blanks is none: the account's own", "FC", "C3", "c3@x.com" },
     };
     for (const QString &m : prueba::motores()) {
         for (const auto &c : casos)
@@ -337,8 +338,9 @@ void TstComprobantes::destinatarios()
     QVERIFY(prepara(b,
         { "INSERT INTO MA_CONTACTOS (CuentaRel, eMail, MAILPGCB, MAILOT, MAILOC) VALUES "
           "('C1', 'a@x.com', 1, 0, 0), ('C1', 'b@x.com', 1, 0, NULL), ('C1', 'c@x.com', 0, 1, 0), "
-          "('C1', '', 1, 1, 1), ('C2', 'otro@x.com', 1, 1, 1)",
-            "INSERT INTO MA_CUENTASADIC (CODIGO, mail) VALUES ('C1', ' cuenta@x.com ')" }));
+          "('C1', '', 1, 1, 1), ('C2', 'otro@x.com', 1, 1, 1), ('C3', '  ', 1, 1, 1)",
+            "INSERT INTO MA_CUENTASADIC (CODIGO, mail) VALUES ('C1', ' cuenta@x.com '), "
+            "('C3', 'c3@x.com')" }));
     QCOMPARE(ModGlobal::ObtieneEmailDestinatarios(tc, cuenta), lista);
 }
 
