@@ -7,6 +7,7 @@
 #include "session/ModGlobal.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -54,7 +55,16 @@ FrmInfo2::FrmInfo2(QWidget *parent)
     m_lstActividad->setGeometry(px(120), px(2520), px(7335), px(3180));
     connect(m_chkActividad, &QCheckBox::toggled, this, &FrmInfo2::AjustaPantalla);
     connect(m_cmdAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    m_lblMensaje->setText(TextoInformacion());
+    // The label keeps its fixed size: a line longer than it (a database
+    // file deep in folders, a long user name) loses its middle, and the
+    // whole text stays in the tool tip.
+    const QString texto = TextoInformacion();
+    QStringList lineas = texto.split(QStringLiteral("\r\n"));
+    const QFontMetrics medida(m_lblMensaje->font());
+    for (QString &linea : lineas)
+        linea = medida.elidedText(linea, Qt::ElideMiddle, m_lblMensaje->width());
+    m_lblMensaje->setText(lineas.join(QStringLiteral("\r\n")));
+    m_lblMensaje->setToolTip(texto);
     AjustaPantalla();
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -193,10 +194,22 @@ void TstMonitorVentanas::informacion()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    // A user name longer than the label: its line loses its middle, never
+    // its end, and the tool tip keeps the whole text.
+    ModGlobal::UsuarioSesion = QStringLiteral("ADMINISTRADOR GENERAL DE LA SUCURSAL CENTRO Y ALREDEDORES");
     FrmInfo2 info;
     const QStringList lineas = info.LblMensaje()->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lineas.size(), 8);
-    QVERIFY(lineas.at(3).endsWith(ModGlobal::BaseDatos().BaseDeDatos));
+    const QFontMetrics medida(info.LblMensaje()->font());
+    for (const QString &linea : lineas)
+        QVERIFY2(medida.horizontalAdvance(linea) <= info.LblMensaje()->width(), qPrintable(linea));
+    QVERIFY(lineas.at(7).startsWith(QStringLiteral(" USUARIO....: ADMIN")));
+    QVERIFY(lineas.at(7).endsWith(QStringLiteral("ALREDEDORES")));
+    QCOMPARE(info.LblMensaje()->toolTip(), FrmInfo2::TextoInformacion());
+    QVERIFY(info.LblMensaje()->toolTip().contains(ModGlobal::UsuarioSesion));
+    const QStringList enteras = info.LblMensaje()->toolTip().split(QStringLiteral("\r\n"));
+    QVERIFY(enteras.at(3).endsWith(ModGlobal::BaseDatos().BaseDeDatos));
+    QVERIFY(lineas.at(3).endsWith(ModGlobal::BaseDatos().BaseDeDatos.section(QLatin1Char('/'), -1)));
     QVERIFY(lineas.at(5).contains(motor == QLatin1String("sqlite") ? QStringLiteral("SQLite")
                                                                    : QStringLiteral("PostgreSQL")));
     QVERIFY(lineas.at(4).size() > QStringLiteral(" TAMAÑO.....:").size());
