@@ -1013,7 +1013,9 @@ void JxDbGrid::cargaPagina()
     }
     const qint64 primera = qint64(m_PaginaActual - 1) * m_PageSize + 1;
     if (p.filas.isEmpty()) {
+        // An empty page is counted again next time, as rows may come.
         m.limpiaFiltro();
+        m.olvidaCantidad();
         m_modelo->muestraVacia(p.titulos, primera);
     } else {
         m_modelo->muestra(p.titulos, p.filas, primera);

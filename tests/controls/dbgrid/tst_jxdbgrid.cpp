@@ -507,6 +507,16 @@ void TstJxDbGrid::resultadoVacio()
     QCOMPARE(t.m()->texto(0, 0), QStringLiteral("1"));
     QCOMPARE(t.m()->texto(0, 1), QString());
     QCOMPARE(t.m()->titulo(t.m()->columnCount() - 1).toUpper(), QStringLiteral("ID"));
+
+    // Nothing was counted: a new page size counts again and pages the rows
+    // stored meanwhile.
+    QVERIFY(b.sesion().Ejecutar(QStringLiteral("UPDATE GRILLA_PRUEBA SET ID = -ID")));
+    QLineEdit *caja = t.g->CboRegistros->lineEdit();
+    caja->clear();
+    QTest::keyClicks(caja, QStringLiteral("2"));
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(t.g->UltimaPagina(), 3);
+    QCOMPARE(t.m()->rowCount(), 2);
 }
 
 void TstJxDbGrid::filasPorPagina_data()
