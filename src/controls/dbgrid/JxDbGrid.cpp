@@ -1279,7 +1279,8 @@ void JxDbGrid::cboPagSelect_Click(int indice)
 
 void JxDbGrid::CboRegistros_Enter()
 {
-    const qlonglong n = CboRegistros->currentText().toLongLong();
+    // Read as a number of any length: a long one is too large, not zero.
+    const double n = CboRegistros->currentText().toDouble();
     if (n < 1) {
         MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por "
                               "página."),

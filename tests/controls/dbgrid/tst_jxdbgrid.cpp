@@ -532,6 +532,9 @@ void TstJxDbGrid::filasPorPagina_data()
         QTest::addRow("%s 2500", qPrintable(m))
             << m << "2500" << 2000
             << "El tamaño de la página en registros no puede superar los 2000 por página.";
+        QTest::addRow("%s veinte cifras", qPrintable(m))
+            << m << "99999999999999999999" << 2000
+            << "El tamaño de la página en registros no puede superar los 2000 por página.";
         QTest::addRow("%s 7", qPrintable(m)) << m << "7" << 7 << "";
         QTest::addRow("%s letras", qPrintable(m)) << m << "a7b" << 7 << "";
     }
