@@ -471,7 +471,7 @@ void JxDbGrid::construye()
     const QList<QAction *> entradasOrden = MenuOrden->actions();
     for (int i = 0; i < entradasOrden.size(); ++i)
         connect(entradasOrden.at(i), &QAction::triggered, this, [this, i] { MenuOrden_Click(i + 1); });
-    QAction *orden = Toolbar2->addAction(Icono(Dibujo::Natural), QStringLiteral("Orden"));
+    QAction *orden = Toolbar2->addAction(Icono(Dibujo::Natural), QStringLiteral("Opciones de Ordenamiento"));
     orden->setObjectName(QStringLiteral("Orden"));
     orden->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
     orden->setMenu(MenuOrden);
