@@ -144,8 +144,9 @@ bool BuscaEvento(const QString &nombre, EventoCorreo &e)
 bool GrabaEvento(const EventoCorreo &e, bool modificacion, FalloEvento *fallo)
 {
     const QVariantList valores { textoONulo(e.De), textoONulo(e.Para), textoONulo(e.Asunto),
-        textoONulo(e.Mensaje), e.Baja ? 1 : 0, e.SinConfirmacion ? 1 : 0, e.CodigoActivador,
-        e.Evento.trimmed() };
+        textoONulo(e.Mensaje), e.Baja ? 1 : 0, e.SinConfirmacion ? 1 : 0,
+        // No type marked is stored as an empty text, not as Null.
+        e.CodigoActivador.isNull() ? QStringLiteral("") : e.CodigoActivador, e.Evento.trimmed() };
     QStringList sentencias;
     // An event deleted meanwhile by another workstation is stored again
     // rather than lost.

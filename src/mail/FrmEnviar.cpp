@@ -264,6 +264,9 @@ void FrmEnviar::cmdExit_Click()
 void FrmEnviar::CmdConsultar_Click()
 {
     const QStringList elegidos = ConsultaDestinatarios ? ConsultaDestinatarios() : consultaPorDefecto();
+    // The other fields keep what they hold now (the attachment the dispatch
+    // put there, or one typed).
+    leeCampos();
     m_form.EligeDestinatarios(elegidos);
     muestraCampos();
 }

@@ -269,6 +269,14 @@ void TstFrmeMail::cambiaYBorra()
         QStringLiteral("Cierre|NULL|caja@example.com|NULL|NULL|1|0| FCC,@CJA"));
     QCOMPARE(eventos(), 1);
 
+    // No type marked: an empty list of codes, not Null.
+    nombre(v, QStringLiteral("Cierre"));
+    for (int i = 0; i < v.LstCpte()->count(); ++i)
+        v.LstCpte()->item(i)->setCheckState(Qt::Unchecked);
+    v.Comando(QStringLiteral("grabar"));
+    QCOMPARE(fila(QStringLiteral("Cierre")),
+        QStringLiteral("Cierre|NULL|caja@example.com|NULL|NULL|1|0|"));
+
     nombre(v, QStringLiteral("Cierre"));
     avisos.respuestas << vbNo << vbYes;
     QTest::keyClick(campo(v, 0), Qt::Key_F4);

@@ -402,6 +402,8 @@ void TstFrmEnviar::destinatarios()
     Ventana w;
     w.v.Carga();
     QVERIFY(w.activa());
+    // The attachment in the field (as the dispatch puts it) stays.
+    w.v.txtAttach()->setText(QStringLiteral("/tmp/envio/cpte.pdf"));
     w.consulta = { "a@x.com", "b@x.com", "c@x.com" };
     QTest::keyClick(&w.v, Qt::Key_F5);
     QCOMPARE(w.consultas, 1);
@@ -416,6 +418,7 @@ void TstFrmEnviar::destinatarios()
     w.v.CmdConsultar_Click();
     QCOMPARE(w.v.Texto(1), QStringLiteral("d@x.com"));
     QCOMPARE(w.v.Formulario().Destinatarios, (QStringList { "", "d@x.com" }));
+    QCOMPARE(w.v.txtAttach()->text(), QStringLiteral("/tmp/envio/cpte.pdf"));
 }
 
 // Files are appended in the dialog's order; a cancelled dialog changes

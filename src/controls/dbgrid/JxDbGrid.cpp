@@ -471,7 +471,7 @@ void JxDbGrid::construye()
     const QList<QAction *> entradasOrden = MenuOrden->actions();
     for (int i = 0; i < entradasOrden.size(); ++i)
         connect(entradasOrden.at(i), &QAction::triggered, this, [this, i] { MenuOrden_Click(i + 1); });
-    QAction *orden = Toolbar2->addAction(Icono(Dibujo::Natural), QStringLiteral("Orden"));
+    QAction *orden = Toolbar2->addAction(Icono(Dibujo::Natural), QStringLiteral("Opciones de Ordenamiento"));
     orden->setObjectName(QStringLiteral("Orden"));
     orden->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
     orden->setMenu(MenuOrden);
@@ -1013,7 +1013,9 @@ void JxDbGrid::cargaPagina()
     }
     const qint64 primera = qint64(m_PaginaActual - 1) * m_PageSize + 1;
     if (p.filas.isEmpty()) {
+        // An empty page is counted again next time, as rows may come.
         m.limpiaFiltro();
+        m.olvidaCantidad();
         m_modelo->muestraVacia(p.titulos, primera);
     } else {
         m_modelo->muestra(p.titulos, p.filas, primera);
@@ -1277,7 +1279,8 @@ void JxDbGrid::cboPagSelect_Click(int indice)
 
 void JxDbGrid::CboRegistros_Enter()
 {
-    const qlonglong n = CboRegistros->currentText().toLongLong();
+    // Read as a number of any length: a long one is too large, not zero.
+    const double n = CboRegistros->currentText().toDouble();
     if (n < 1) {
         MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por "
                               "página."),

@@ -507,6 +507,16 @@ void TstJxDbGrid::resultadoVacio()
     QCOMPARE(t.m()->texto(0, 0), QStringLiteral("1"));
     QCOMPARE(t.m()->texto(0, 1), QString());
     QCOMPARE(t.m()->titulo(t.m()->columnCount() - 1).toUpper(), QStringLiteral("ID"));
+
+    // Nothing was counted: a new page size counts again and pages the rows
+    // stored meanwhile.
+    QVERIFY(b.sesion().Ejecutar(QStringLiteral("UPDATE GRILLA_PRUEBA SET ID = -ID")));
+    QLineEdit *caja = t.g->CboRegistros->lineEdit();
+    caja->clear();
+    QTest::keyClicks(caja, QStringLiteral("2"));
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(t.g->UltimaPagina(), 3);
+    QCOMPARE(t.m()->rowCount(), 2);
 }
 
 void TstJxDbGrid::filasPorPagina_data()
@@ -521,6 +531,9 @@ void TstJxDbGrid::filasPorPagina_data()
             << "El tamaño de la página en registos no puede ser menor a 1 por página.";
         QTest::addRow("%s 2500", qPrintable(m))
             << m << "2500" << 2000
+            << "El tamaño de la página en registros no puede superar los 2000 por página.";
+        QTest::addRow("%s veinte cifras", qPrintable(m))
+            << m << "99999999999999999999" << 2000
             << "El tamaño de la página en registros no puede superar los 2000 por página.";
         QTest::addRow("%s 7", qPrintable(m)) << m << "7" << 7 << "";
         QTest::addRow("%s letras", qPrintable(m)) << m << "a7b" << 7 << "";
