@@ -24,7 +24,8 @@ EstadoMonitor &Estado()
 
 QString IntervaloLeido(const QString &valor)
 {
-    return ClsUtilidades::Val(valor) == 0 ? QStringLiteral("5") : valor;
+    // A negative interval would check at every tick of a 1 ms timer.
+    return ClsUtilidades::Val(valor) <= 0 ? QStringLiteral("5") : valor;
 }
 
 int IntervaloTimerMs(const QString &intervaloChequeo)

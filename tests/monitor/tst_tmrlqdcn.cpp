@@ -23,7 +23,8 @@ class TstTmrLqdcn : public QObject
 private slots:
     void init() { TmrLqdcn::Estado() = TmrLqdcn::EstadoMonitor(); }
 
-    // A configured interval whose leading number is 0 falls back to "5".
+    // A configured interval whose leading number is 0 or negative falls back
+    // to "5".
     void intervalo_data()
     {
         QTest::addColumn<QString>("valor");
@@ -33,6 +34,7 @@ private slots:
         QTest::newRow("blanco") << " " << "5" << 5000;
         QTest::newRow("cero") << "0" << "5" << 5000;
         QTest::newRow("texto") << "abc" << "5" << 5000;
+        QTest::newRow("negativo") << "-5" << "5" << 5000;
         QTest::newRow("diez") << "10" << "10" << 10000;
         QTest::newRow("tope 65535 ms") << "120" << "120" << 65535;
     }
