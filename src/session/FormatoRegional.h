@@ -64,8 +64,8 @@ QString TextoNumero(double valor);
 // Reads the settings kept in the INI file (section ClaveMaquina) over the
 // ones in use; values never kept stay as they are.
 void LeeRegional();
-// Keeps the settings in use in the INI file.
-void GrabaRegional();
+// Keeps the settings in use in the INI file; false when they could not be written.
+bool GrabaRegional();
 // Back to the system locale's settings (for tests that start anew).
 void ReiniciaRegional();
 
