@@ -414,6 +414,16 @@ QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
     return r;
 }
 
+QString FormatoFechaCortaCompleta()
+{
+    QString f = Regional().FechaCorta.trimmed();
+    if (f.isEmpty())
+        return QStringLiteral("dd/MM/yyyy");
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
 namespace {
 
 // The first character of a format that is none of `letras`: its separator.

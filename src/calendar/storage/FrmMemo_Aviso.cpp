@@ -153,7 +153,8 @@ void FrmMemo_Aviso::ImgConsulta_Click()
     if (!EligeFecha)
         return;
     if (const auto dia = EligeFecha(this))
-        ui->txtfields_0->setText(ModGlobal::TextoFechaLista(QVariant(*dia), false));
+        ui->txtfields_0->setText(
+            ModGlobal::FormateaFechaCorta(*dia, ModGlobal::FormatoFechaCortaCompleta()));
 }
 
 bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)

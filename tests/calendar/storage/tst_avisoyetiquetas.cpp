@@ -128,30 +128,31 @@ void TstAvisoYEtiquetas::fechaElegida_data()
     QTest::addColumn<QString>("formato"); // the workstation's short date
     QTest::addColumn<bool>("elige");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("short date with two-digit year") << "dd/MM/yy" << true << "05/03/26";
-    QTest::newRow("short date with four-digit year") << "d/M/yyyy" << true << "5/3/2026";
+    QTest::newRow("short date with two-digit year") << "dd/MM/yy" << true << "05/03/2031";
+    QTest::newRow("short date month first") << "M/d/yyyy" << true << "3/5/2031";
     QTest::newRow("picker closed without a date") << "dd/MM/yy" << false << "01/01/25";
 }
 
-// "Consultar Fecha" writes the date picked as the short date shows it; a
-// picker closed without a choice leaves the box alone.
+// "Consultar Fecha" writes the date picked in the short date's form, its
+// year in four digits (a 2031 read back from "31" would be 1931); a picker
+// closed without a choice leaves the box alone.
 void TstAvisoYEtiquetas::fechaElegida()
 {
     QFETCH(QString, formato);
     QFETCH(bool, elige);
     QFETCH(QString, esperado);
-    const QString antes = ModGlobal::FormatoFechaSistema;
-    ModGlobal::FormatoFechaSistema = formato;
+    const QString antes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = formato;
     FrmMemo_Aviso d;
     d.DesdeAgenda = true;
     d.EligeFecha = [elige](QWidget *) -> std::optional<QDate> {
         if (!elige)
             return std::nullopt;
-        return QDate(2026, 3, 5);
+        return QDate(2031, 3, 5);
     };
     d.txtfields(0)->setText(QStringLiteral("01/01/25"));
     d.findChild<QToolButton *>(QStringLiteral("ImgConsulta"))->click();
-    ModGlobal::FormatoFechaSistema = antes;
+    ModGlobal::Regional().FechaCorta = antes;
     QCOMPARE(d.txtfields(0)->text(), esperado);
 }
 
