@@ -305,15 +305,15 @@ void LeeRegional()
     }
 }
 
-void GrabaRegional()
+bool GrabaRegional()
 {
     const ConfiguracionRegional &r = Regional();
-    const QString archivo = QLatin1String(ArchivoIniPrograma);
+    QList<QPair<QString, QString>> valores;
     for (const ClaveTexto &c : kClavesTexto)
-        ArchivoIni().GrabaValor(archivo, ClaveMaquina, QLatin1String(c.clave), r.*c.campo);
+        valores.append({ QLatin1String(c.clave), r.*c.campo });
     for (const ClaveNumero &c : kClavesNumero)
-        ArchivoIni().GrabaValor(
-            archivo, ClaveMaquina, QLatin1String(c.clave), QString::number(r.*c.campo));
+        valores.append({ QLatin1String(c.clave), QString::number(r.*c.campo) });
+    return ArchivoIni().GrabaValores(QLatin1String(ArchivoIniPrograma), ClaveMaquina, valores);
 }
 
 void ReiniciaRegional()
@@ -412,6 +412,16 @@ QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
                 p.texto.size(), 10, QLatin1Char('0'));
     }
     return r;
+}
+
+QString FormatoFechaCortaCompleta()
+{
+    QString f = Regional().FechaCorta.trimmed();
+    if (f.isEmpty())
+        return QStringLiteral("dd/MM/yyyy");
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
 }
 
 namespace {
@@ -573,8 +583,19 @@ void ValidaConfiguracionRegional()
 {
     LeeRegional();
     ConfiguracionRegional &f = Regional();
+    const ConfiguracionRegional antes = f;
     VerificaFormatoRegional(f, Cfg(QStringLiteral("SimboloDecimal")), QDate::currentDate());
-    GrabaRegional();
+    const bool corregido = f.SimboloDecimal != antes.SimboloDecimal
+        || f.SimboloMiles != antes.SimboloMiles
+        || f.SimboloDecimalMoneda != antes.SimboloDecimalMoneda
+        || f.SimboloMilesMoneda != antes.SimboloMilesMoneda
+        || f.DigitosMoneda != antes.DigitosMoneda || f.DigitosNumero != antes.DigitosNumero
+        || f.FechaCorta != antes.FechaCorta || f.FormatoHora != antes.FormatoHora;
+    // A correction that cannot be kept is told; the check has gone on.
+    if (!GrabaRegional() && corregido)
+        MsgBox(QStringLiteral("No se pudo cambiar la configuraci\u00f3n solicitada, por favor "
+                              "Comuniquese con Sistemas"),
+            vb::vbCritical | vb::vbOKOnly, QStringLiteral("Comuniquese con Sistemas!!!"));
 }
 
 } // namespace ModGlobal

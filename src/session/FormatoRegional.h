@@ -64,8 +64,8 @@ QString TextoNumero(double valor);
 // Reads the settings kept in the INI file (section ClaveMaquina) over the
 // ones in use; values never kept stay as they are.
 void LeeRegional();
-// Keeps the settings in use in the INI file.
-void GrabaRegional();
+// Keeps the settings in use in the INI file; false when they could not be written.
+bool GrabaRegional();
 // Back to the system locale's settings (for tests that start anew).
 void ReiniciaRegional();
 
@@ -75,6 +75,10 @@ extern QString FormatoFechaSistema;
 // A date written with a short date format: d, dd, M, MM, MMM, MMMM, yy and
 // yyyy as usual; any other character is copied as it is.
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
+// The workstation's short date format with its year in four digits where it
+// has two ("dd/MM/yyyy" when there is none): a date box's text is read back
+// as a date, and a two-digit year past 2029 would be read in the 1900s.
+QString FormatoFechaCortaCompleta();
 // A date and time in a fixed layout (QDateTime::toString's letters) whose
 // "/" and ":" stand for the workstation's date and time separators, those of
 // its short date and time formats.

@@ -1,3 +1,4 @@
+#include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -227,6 +228,41 @@ private slots:
         QVERIFY(avisos.mostrados.first().texto.startsWith(
             QStringLiteral("Atenci\u00f3n, se ha detectado que su configuraci\u00f3n de Fecha es "
                            "MM/dd/yy la mismo")));
+    }
+
+    // A correction the INI file cannot keep is told once the check is over;
+    // an unwritable file with nothing corrected says nothing.
+    void correccionQueNoSeGuarda_data()
+    {
+        QTest::addColumn<bool>("corregir");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::newRow("corregida") << true
+                                   << QStringList { "Aviso al operador", "Comuniquese con Sistemas!!!" };
+        QTest::newRow("nada que corregir") << false << QStringList {};
+    }
+    void correccionQueNoSeGuarda()
+    {
+        QFETCH(bool, corregir);
+        QFETCH(QStringList, titulos);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile archivo(dir.filePath(QStringLiteral("archivo")));
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.close();
+        const QString carpeta = tarvisol::ClsArchivoIni::Carpeta();
+        tarvisol::ClsArchivoIni::setCarpeta(dir.filePath(QStringLiteral("archivo/ini")));
+        Regional() = Espanol();
+        if (corregir)
+            Regional().DigitosNumero = 3;
+        prueba::AvisosGuionados avisos;
+        avisos.respuestas.enqueue(vb::vbYes);
+        ValidaConfiguracionRegional();
+        tarvisol::ClsArchivoIni::setCarpeta(carpeta);
+        ReiniciaRegional();
+        QStringList vistos;
+        for (const auto &m : avisos.mostrados)
+            vistos << m.titulo;
+        QCOMPARE(vistos, titulos);
     }
 
     void fechaSQL_data()

@@ -20,10 +20,7 @@ namespace {
 QString formatoFecha()
 {
     // The program's own regional date, as every date box of the program.
-    QString f = ModGlobal::Regional().FechaCorta;
-    if (!f.contains(QLatin1String("yyyy")))
-        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return f;
+    return ModGlobal::FormatoFechaCortaCompleta();
 }
 
 QString formatoHora()

@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QCalendarWidget>
@@ -152,7 +153,8 @@ void FrmMemo_Aviso::ImgConsulta_Click()
     if (!EligeFecha)
         return;
     if (const auto dia = EligeFecha(this))
-        ui->txtfields_0->setText(dia->toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+        ui->txtfields_0->setText(
+            ModGlobal::FormateaFechaCorta(*dia, ModGlobal::FormatoFechaCortaCompleta()));
 }
 
 bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)

@@ -1,6 +1,7 @@
 #include "calendar/storage/FrmEtiquetas.h"
 #include "platform/calendar/CalendarControl.h"
 #include "calendar/storage/FrmMemo_Aviso.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private slots:
     void modoDevolucion_data();
     void modoDevolucion();
     void camposVaciosProponenElServidor();
+    void fechaElegida_data();
+    void fechaElegida();
     void modoEscritura_data() { prueba::motores_data(); }
     void modoEscritura();
     void etiquetas();
@@ -117,6 +121,39 @@ void TstAvisoYEtiquetas::camposVaciosProponenElServidor()
     QCOMPARE(d.TxtAvisos()->toPlainText().size(), 255);
     d.TxtAvisos()->setPlainText(QStringLiteral("Renovar el seguro del camión"));
     guarda(d, "memo-aviso.png");
+}
+
+void TstAvisoYEtiquetas::fechaElegida_data()
+{
+    QTest::addColumn<QString>("formato"); // the workstation's short date
+    QTest::addColumn<bool>("elige");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("short date with two-digit year") << "dd/MM/yy" << true << "05/03/2031";
+    QTest::newRow("short date month first") << "M/d/yyyy" << true << "3/5/2031";
+    QTest::newRow("picker closed without a date") << "dd/MM/yy" << false << "01/01/25";
+}
+
+// "Consultar Fecha" writes the date picked in the short date's form, its
+// year in four digits (a 2031 read back from "31" would be 1931); a picker
+// closed without a choice leaves the box alone.
+void TstAvisoYEtiquetas::fechaElegida()
+{
+    QFETCH(QString, formato);
+    QFETCH(bool, elige);
+    QFETCH(QString, esperado);
+    const QString antes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = formato;
+    FrmMemo_Aviso d;
+    d.DesdeAgenda = true;
+    d.EligeFecha = [elige](QWidget *) -> std::optional<QDate> {
+        if (!elige)
+            return std::nullopt;
+        return QDate(2031, 3, 5);
+    };
+    d.txtfields(0)->setText(QStringLiteral("01/01/25"));
+    d.findChild<QToolButton *>(QStringLiteral("ImgConsulta"))->click();
+    ModGlobal::Regional().FechaCorta = antes;
+    QCOMPARE(d.txtfields(0)->text(), esperado);
 }
 
 // In writing mode an accepted alarm becomes a row of the agenda on show,
