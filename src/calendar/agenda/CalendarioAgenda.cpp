@@ -11,6 +11,7 @@
 #include "session/ModGlobal.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QSettings>
 
 namespace tarvisol::agenda {
@@ -155,16 +156,21 @@ void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuar
 {
     if (!cboAgendas)
         return;
-    cboAgendas->clear();
-    cboAgendas->addItems({ QStringLiteral("Agenda Grupal"), QStringLiteral("Agenda Personal"),
-        QStringLiteral("Todos") });
+    bool leidas = true;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS"))) {
-        bool leidas = true;
-        cboAgendas->addItems(AgendasVisibles(base, usuario, &leidas));
-        if (!leidas)
-            AvisaPermisosIlegibles(base);
+    {
+        // Filling selects the first entry by itself; only the personal
+        // agenda, chosen below, reloads the day agenda.
+        const QSignalBlocker bloqueo(cboAgendas);
+        cboAgendas->clear();
+        cboAgendas->addItems({ QStringLiteral("Agenda Grupal"), QStringLiteral("Agenda Personal"),
+            QStringLiteral("Todos") });
+        if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS")))
+            cboAgendas->addItems(AgendasVisibles(base, usuario, &leidas));
+        cboAgendas->setCurrentIndex(-1);
     }
+    if (!leidas)
+        AvisaPermisosIlegibles(base);
     cboAgendas->setCurrentIndex(1);
 }
 

@@ -182,10 +182,14 @@ void tst_AgendasCompartidas::calendarioMuestraLasAgendasElegidas()
     agenda::CalendarioAgenda cal;
     cal.setControl(&control);
     cal.setCboAgendas(&cbo);
+    // Filling the list reloads the day agenda once, for the personal agenda.
+    QSignalSpy elegidas(&cbo, &QComboBox::currentIndexChanged);
     cal.CargarAgendas(&cbo, ModGlobal::UsuarioSesion);
     QCOMPARE(Entradas(cbo),
         QStringList({ "Agenda Grupal", "Agenda Personal", "Todos", "O'BRIEN", "USR2" }));
     QCOMPARE(cbo.currentIndex(), 1);
+    QCOMPARE(elegidas.count(), 1);
+    QCOMPARE(elegidas.at(0).at(0).toInt(), 1);
 
     const auto muestra = [&] {
         QStringList r;
