@@ -252,8 +252,16 @@ void frmMain::CargarDia()
     if (ui->SSTabInforme->currentIndex() == TabCheques)
         pedido.busqueda = ui->TxtBuscar->text();
     pedido.resumido = ui->ChkResumido->isChecked();
-    tarvisol::notas::CargarDia(ui->MSFGAgenda, pedido, ModGlobal::BaseDatos(),
-        tarvisol::notas::HorarioAgenda::Configurado());
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    for (;;) {
+        base.Errors().Clear();
+        const tarvisol::notas::ResultadoDia r = tarvisol::notas::CargarDia(
+            ui->MSFGAgenda, pedido, base, tarvisol::notas::HorarioAgenda::Configurado());
+        // A day that cannot be read goes to the error dialog: Retry loads it
+        // again, Abort and Ignore leave the grid empty.
+        if (!r.fallo || ModGlobal::MuestraErrorDeBase(base) != tarvisol::vb::vbRetry)
+            break;
+    }
     // The checklist's caption goes grey with its list while "Todos" is on show.
     ui->Label1->setEnabled(!tarvisol::notas::EsAgendaTodos(ModGlobal::AgendaActual));
     if (m_listaNotas)

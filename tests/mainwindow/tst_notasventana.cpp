@@ -243,6 +243,15 @@ void TstNotasVentana::agendaYContactos()
     QCOMPARE(avisos.mostrados.at(1).botones, 18);
     QCOMPARE(w.findChild<QTreeWidget *>(QStringLiteral("LvwNovedad"))->topLevelItemCount(), 0);
     avisos.mostrados.clear();
+    // And a day agenda that cannot be read: Retry loads it again, Abort
+    // leaves the grid empty.
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDA")));
+    avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbAbort;
+    w.findChild<QCheckBox *>(QStringLiteral("ChkResumido"))->click();
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.at(1).botones, 18);
+    QCOMPARE(agenda->rowCount(), 0);
+    avisos.mostrados.clear();
 
     // The additional description window as the task list opens it.
     tarvisol::tareas::frmDescAdicional adic(&w);
