@@ -14,6 +14,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -228,12 +229,16 @@ void frmMain::EjecutarNovedades()
         if (auto *c = findChild<QCheckBox *>(QStringLiteral("chkPri%1").arg(i + 1)))
             f.prioridad[i] = c->isChecked();
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    bool ok = true;
-    const auto novedades = tarvisol::notas::LeeNovedades(
-        base, f, ModGlobal::UsuarioSesion, QDate::currentDate(), &ok);
-    if (!ok)
-        tarvisol::MsgBox(base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
-            tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical, QStringLiteral("Aviso al operador"));
+    QList<tarvisol::notas::Novedad> novedades;
+    for (;;) {
+        bool ok = true;
+        base.Errors().Clear();
+        novedades = tarvisol::notas::LeeNovedades(
+            base, f, ModGlobal::UsuarioSesion, QDate::currentDate(), &ok);
+        // Retry reads again; Abort and Ignore leave the list empty.
+        if (ok || ModGlobal::MuestraErrorDeBase(base) != tarvisol::vb::vbRetry)
+            break;
+    }
     tarvisol::notas::LlenaNovedades(ui->LvwNovedad, novedades);
 }
 
@@ -247,8 +252,16 @@ void frmMain::CargarDia()
     if (ui->SSTabInforme->currentIndex() == TabCheques)
         pedido.busqueda = ui->TxtBuscar->text();
     pedido.resumido = ui->ChkResumido->isChecked();
-    tarvisol::notas::CargarDia(ui->MSFGAgenda, pedido, ModGlobal::BaseDatos(),
-        tarvisol::notas::HorarioAgenda::Configurado());
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    for (;;) {
+        base.Errors().Clear();
+        const tarvisol::notas::ResultadoDia r = tarvisol::notas::CargarDia(
+            ui->MSFGAgenda, pedido, base, tarvisol::notas::HorarioAgenda::Configurado());
+        // A day that cannot be read goes to the error dialog: Retry loads it
+        // again, Abort and Ignore leave the grid empty.
+        if (!r.fallo || ModGlobal::MuestraErrorDeBase(base) != tarvisol::vb::vbRetry)
+            break;
+    }
     // The checklist's caption goes grey with its list while "Todos" is on show.
     ui->Label1->setEnabled(!tarvisol::notas::EsAgendaTodos(ModGlobal::AgendaActual));
     if (m_listaNotas)

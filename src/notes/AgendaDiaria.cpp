@@ -194,6 +194,8 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
     // The checklist's notes carry marker dates of 1949: they are no slots.
     sql += QStringLiteral(" AND FECHA > ? ORDER BY FECHA, ID");
     valores << QDateTime(QDate(1949, 12, 31), QTime(0, 0));
+    // The slots' creation is not examined: what is told is the read.
+    base.Errors().Clear();
     db::Recordset rs = base.AbrirRecordset(sql, valores);
     if (!rs.Abierto()) {
         r.fallo = true;

@@ -1,5 +1,7 @@
 #include "notes/Novedades.h"
 
+#include "notes/EditorNovedades.h"
+
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
@@ -19,19 +21,10 @@ namespace tarvisol::notas {
 
 namespace {
 
-// A typed filter date: day first, with a two- or four-digit year.
+// A filter date is read as the filter's boxes check it.
 QDate leeFecha(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    for (const char *formato : { "d/M/yyyy", "d/M/yy" }) {
-        QDate d = QDate::fromString(t, QLatin1String(formato));
-        if (d.isValid()) {
-            if (d.year() < 1950)
-                d = d.addYears(100);
-            return d;
-        }
-    }
-    return {};
+    return LeeFechaNovedad(texto);
 }
 
 QIcon iconoPrioridad(int prioridad)

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QHeaderView>
 #include <QtTest>
@@ -230,6 +231,26 @@ void TstNotasVentana::agendaYContactos()
     tecnicos->click();
     QCOMPARE(avisos.mostrados.size(), 3);
     QCOMPARE(contactos->rowCount(), 0);
+    avisos.mostrados.clear();
+
+    // So does a notices query that cannot be read: Retry reads again,
+    // Ignore leaves the list empty.
+    tabs->setCurrentIndex(frmMain::TabNovedades);
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDANOVEDADES")));
+    avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbIgnore;
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdEjecutarNov")), Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.at(1).botones, 18);
+    QCOMPARE(w.findChild<QTreeWidget *>(QStringLiteral("LvwNovedad"))->topLevelItemCount(), 0);
+    avisos.mostrados.clear();
+    // And a day agenda that cannot be read: Retry loads it again, Abort
+    // leaves the grid empty.
+    QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDA")));
+    avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbAbort;
+    w.findChild<QCheckBox *>(QStringLiteral("ChkResumido"))->click();
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.at(1).botones, 18);
+    QCOMPARE(agenda->rowCount(), 0);
     avisos.mostrados.clear();
 
     // The additional description window as the task list opens it.

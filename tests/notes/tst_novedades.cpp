@@ -133,6 +133,9 @@ void TstNovedades::filtro_data()
         QTest::newRow(m + "un mes") << motor << "01/02/2026" << "10/03/26" << QString()
                                     << QString() << QString()
                                     << QStringList { "6", "3", "2", "1", "5" };
+        QTest::newRow(m + "un día con guiones y puntos")
+            << motor << "09-03-2026" << "9.3.26" << QString() << QString() << QString()
+            << QStringList { "2" };
         QTest::newRow(m + "desde que no es fecha") << motor << "xx" << "09/03/2026" << QString()
                                                    << QString() << QString()
                                                    << QStringList { "6", "3", "2" };
