@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace tarvisol::tareas {
 
@@ -90,7 +91,8 @@ frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
     // The text takes the window less a narrow margin; the buttons keep their
     // places from the left edge whatever the window's width.
     auto *lay = new QGridLayout(this);
-    lay->setContentsMargins(0, 0, ctl::APixeles(100), 0);
+    lay->setContentsMargins(0, 0, ctl::APixeles(100), ctl::APixeles(120));
+    lay->setVerticalSpacing(ctl::APixeles(200) - ctl::APixeles(255) / 2);
     lay->addWidget(txtAdic, 0, 0);
     auto *botones = new QHBoxLayout;
     botones->setSpacing(0);
@@ -105,6 +107,9 @@ frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
     botones->addStretch();
     lay->addLayout(botones, 1, 0);
     resize(ctl::APixeles(7950), ctl::APixeles(4785));
+    // It opens in the middle of the screen, wherever the main window stands.
+    if (const QScreen *pantalla = screen())
+        move(pantalla->availableGeometry().center() - rect().center());
     connect(aceptar, &QPushButton::clicked, this, [this] {
         if (!Aceptar())
             return;
