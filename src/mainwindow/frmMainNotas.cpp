@@ -155,8 +155,9 @@ void frmMain::InstalaNotas()
     editar->setToolTip(QStringLiteral("Editar Novedad"));
     filtro->insertWidget(0, barra);
     m_comandosNov->GrabaComoTarea = [this](const tarvisol::notas::TareaDeNovedad &t) {
+        // Cleared as "Cancelar" clears it, the lists' filter boxes too.
+        LimpiarTarea();
         tarvisol::tareas::EditorTarea &e = m_panelTareas->Editor();
-        e.LimpiarTarea();
         // Without the generic order (its message told why) nothing is stored.
         if (!e.NuevaTarea()) {
             m_panelTareas->Muestra();
