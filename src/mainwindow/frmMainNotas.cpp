@@ -156,8 +156,9 @@ void frmMain::InstalaNotas()
     editar->setToolTip(QStringLiteral("Editar Novedad"));
     filtro->insertWidget(0, barra);
     m_comandosNov->GrabaComoTarea = [this](const tarvisol::notas::TareaDeNovedad &t) {
+        // Cleared as "Cancelar" clears it, the lists' filter boxes too.
+        LimpiarTarea();
         tarvisol::tareas::EditorTarea &e = m_panelTareas->Editor();
-        e.LimpiarTarea();
         // Without the generic order (its message told why) nothing is stored.
         if (!e.NuevaTarea()) {
             m_panelTareas->Muestra();
@@ -354,14 +355,19 @@ void frmMain::ExportarTareasOutlook()
     }
     tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
     progreso.Muestra(QStringLiteral("Exportando Tareas a OutLook"), 1);
+    // The rows walked before a cancel are the ones told about.
+    int contadas = 0;
     const int creadas = tarvisol::tareas::ExportaTareasCorreo(filas,
         tarvisol::ClsInfoSistema::CarpetaTemporalPrivada(),
-        tarvisol::tareas::AbreConEscritorio, [&progreso](const QString &descripcion) {
+        tarvisol::tareas::AbreConEscritorio, [&progreso, &contadas](const QString &descripcion) {
             int detener = 0;
             progreso.Avanza(detener, descripcion);
-            return detener == 0;
+            if (detener != 0)
+                return false;
+            ++contadas;
+            return true;
         });
     progreso.Cierra();
-    tarvisol::MsgBox(tarvisol::tareas::MensajeExportacion(int(filas.size()), creadas),
+    tarvisol::MsgBox(tarvisol::tareas::MensajeExportacion(contadas, creadas),
         tarvisol::vb::vbOKOnly | tarvisol::vb::vbInformation, QStringLiteral("Aviso al Usuario"));
 }

@@ -111,6 +111,9 @@ void TstExportarCorreo::exportacion_data()
     QTest::newRow("cancelada en la segunda")
         << QStringList { "05/03/2026", "06/03/2026", "07/03/2026" } << true << 1 << 1
         << "Se crearon 1 tareas nuevas en el OutLook!!!";
+    QTest::newRow("cancelada en la primera")
+        << QStringList { "05/03/2026", "06/03/2026" } << true << 0 << 0
+        << "No se marcó ninguna tarea para Exportar al OutLook";
     QTest::newRow("ninguna creada") << QStringList { "", "x" } << true << -1 << 0
                                     << "No se pudo crear ninguna de las 2 tareas marcadas en el "
                                        "cliente de correo.";
@@ -135,10 +138,14 @@ void TstExportarCorreo::exportacion()
         return abre;
     };
     int pasos = 0;
-    const int n = ExportaTareasCorreo(filas, dir.path(), abridor,
-        [&](const QString &) { return pasos++ != cancelaEn; });
+    int contadas = 0; // the rows walked before a cancel, as the window counts them
+    const int n = ExportaTareasCorreo(filas, dir.path(), abridor, [&](const QString &) {
+        const bool sigue = pasos++ != cancelaEn;
+        contadas += sigue ? 1 : 0;
+        return sigue;
+    });
     QCOMPARE(n, creadas);
-    QCOMPARE(MensajeExportacion(int(filas.size()), n), mensaje);
+    QCOMPARE(MensajeExportacion(contadas, n), mensaje);
     if (creadas == 0 && abre) {
         QVERIFY(abiertos.isEmpty());
         return;

@@ -5,6 +5,7 @@
 #include "printing/ImpresoraTwips.h"
 #include "session/BarraEstado.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -14,8 +15,11 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace tarvisol::tareas {
+
+namespace ctl = tarvisol::controles;
 
 QStringList LineasCuerpo(const QString &texto, int ancho)
 {
@@ -84,16 +88,28 @@ frmDescAdicional::frmDescAdicional(QWidget *parent, db::ClsBaseDatos *base)
     cancelar->setObjectName(QStringLiteral("cmdCancelar"));
     auto *imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     imprimir->setObjectName(QStringLiteral("CmdImprimir"));
+    // The text takes the window less a narrow margin; the buttons keep their
+    // places from the left edge whatever the window's width.
     auto *lay = new QGridLayout(this);
+    lay->setContentsMargins(0, 0, ctl::APixeles(100), ctl::APixeles(120));
+    lay->setVerticalSpacing(ctl::APixeles(200) - ctl::APixeles(255) / 2);
     lay->addWidget(txtAdic, 0, 0);
     auto *botones = new QHBoxLayout;
-    botones->addStretch();
+    botones->setSpacing(0);
+    botones->addSpacing(ctl::APixeles(1729));
+    for (QPushButton *b : { aceptar, cancelar, imprimir })
+        b->setFixedWidth(ctl::APixeles(1260));
     botones->addWidget(aceptar);
+    botones->addSpacing(ctl::APixeles(3364 - 1729 - 1260));
     botones->addWidget(cancelar);
+    botones->addSpacing(ctl::APixeles(4961 - 3364 - 1260));
     botones->addWidget(imprimir);
     botones->addStretch();
     lay->addLayout(botones, 1, 0);
-    resize(530, 320);
+    resize(ctl::APixeles(7950), ctl::APixeles(4785));
+    // It opens in the middle of the screen, wherever the main window stands.
+    if (const QScreen *pantalla = screen())
+        move(pantalla->availableGeometry().center() - rect().center());
     connect(aceptar, &QPushButton::clicked, this, [this] {
         if (!Aceptar())
             return;
