@@ -112,6 +112,8 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     QString hora;
     if (!diarios && blanco > 0)
         hora = fecha.mid(blanco + 1, 5);
+    if (hora == QLatin1String("00:00")) // seconds past midnight alone
+        hora.clear();
     pon("HoraInicio", hora);
     d.textoRtf = diarios ? texto("OBSERVACIONES") : texto("DESCRIPCIONADICIONAL");
     pon("IdTarea", texto("IDTAREA").trimmed());

@@ -36,14 +36,16 @@ bool esOT(const QString &tc)
 }
 
 // The order's header ("" fields when it is gone).
-Recordset leeCabecera(ClsBaseDatos &s, const ClaveOrden &c, const QString &cuenta = QString())
+Recordset leeCabecera(ClsBaseDatos &s, const ClaveOrden &c, const QString *cuenta = nullptr)
 {
     QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ? "
                                  "AND IDCOMPLEMENTO = ?");
     QVariantList valores { c.tc, c.idComprobante, int(ClsUtilidades::Val(c.idComplemento)) };
-    if (!cuenta.isNull()) {
+    // An empty account is a condition as well: it matches only orders
+    // without an account.
+    if (cuenta) {
         sql += QStringLiteral(" AND CUENTA = ?");
-        valores << cuenta;
+        valores << (cuenta->isNull() ? QStringLiteral("") : *cuenta);
     }
     return s.AbrirRecordset(sql, valores);
 }
@@ -268,7 +270,7 @@ ResultadoProceso CambiarOrigen(
         const QString cuenta = datos.cuenta.trimmed();
         for (const QString &clave : claves) {
             const ClaveOrden c = DivideClave(clave);
-            if (leeCabecera(s, c, cuenta).Eof()) {
+            if (leeCabecera(s, c, &cuenta).Eof()) {
                 r.rechazadas << c.idComprobante; // another account's, or gone
                 continue;
             }

@@ -483,6 +483,17 @@ void TstComandosOrdenes::cambiarOrigen()
     QCOMPARE(prueba::Texto(s, "SELECT TCORIGEN FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A }), QStringLiteral("OT"));
     QCOMPARE(prueba::Texto(s, "SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { C }), QString());
     QCOMPARE(prueba::Texto(s, "SELECT IdComprobanteOrigen FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?", { C }), C);
+
+    // An emptied account matches only orders without one: an order of a
+    // customer stays as it was.
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbYes;
+    const ResultadoProceso r = CambiarOrigen(clave(A), { clave(C) }, [&](DatosOrigen &d) {
+        d.cuenta = QString();
+        return true;
+    });
+    QVERIFY(r.hechas.isEmpty());
+    QCOMPARE(prueba::Texto(s, "SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { C }), QString());
 }
 
 // The additional parameters of the three hand-overs.
