@@ -25,7 +25,8 @@ QString formatoFecha()
 
 QString formatoHora()
 {
-    return QLocale().timeFormat(QLocale::ShortFormat);
+    // The program's regional time, as the other time boxes of the calendar.
+    return ModGlobal::Regional().FormatoHora;
 }
 
 } // namespace
@@ -57,6 +58,8 @@ std::optional<QTime> LeeHora(const QString &texto)
 {
     const QString t = texto.trimmed();
     QTime h = QLocale().toTime(t, formatoHora());
+    if (!h.isValid())
+        h = QLocale().toTime(t, QLocale::ShortFormat);
     if (!h.isValid())
         h = QLocale().toTime(t, QLocale::LongFormat);
     if (!h.isValid())

@@ -113,6 +113,14 @@ void TstEditorEvento::listasDeHoras()
     QCOMPARE(HoraDeItem(fin.at(2)), TextoHora(QTime(10, 30)));
     QCOMPARE(HoraDeItem(TextoHora(QTime(8, 0))), TextoHora(QTime(8, 0)));
     QVERIFY(HorasFin(QStringLiteral("no es hora")).isEmpty());
+
+    // The times in the program's regional time form, whatever the desktop's.
+    ModGlobal::Regional().FormatoHora = QStringLiteral("HH.mm.ss");
+    const QStringList regional = HorasInicio();
+    const QString fin13 = HorasFin(QStringLiteral("13.00.00")).value(1);
+    ModGlobal::ReiniciaRegional();
+    QCOMPARE(regional.first(), QStringLiteral("00.30.00"));
+    QCOMPARE(fin13, QStringLiteral("13.30.00 (30 minutes)"));
 }
 
 void TstEditorEvento::fechasIdaYVuelta_data()
