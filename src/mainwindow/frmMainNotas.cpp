@@ -231,15 +231,13 @@ void frmMain::EjecutarNovedades()
             f.prioridad[i] = c->isChecked();
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QList<tarvisol::notas::Novedad> novedades;
-    for (;;) {
+    // Retry reads again; Abort and Ignore leave the list empty.
+    ModGlobal::ReintentaLectura(base, [&] {
         bool ok = true;
-        base.Errors().Clear();
         novedades = tarvisol::notas::LeeNovedades(
             base, f, ModGlobal::UsuarioSesion, QDate::currentDate(), &ok);
-        // Retry reads again; Abort and Ignore leave the list empty.
-        if (ok || ModGlobal::MuestraErrorDeBase(base) != tarvisol::vb::vbRetry)
-            break;
-    }
+        return ok;
+    });
     tarvisol::notas::LlenaNovedades(ui->LvwNovedad, novedades);
 }
 
@@ -254,15 +252,13 @@ void frmMain::CargarDia()
         pedido.busqueda = ui->TxtBuscar->text();
     pedido.resumido = ui->ChkResumido->isChecked();
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    for (;;) {
-        base.Errors().Clear();
-        const tarvisol::notas::ResultadoDia r = tarvisol::notas::CargarDia(
-            ui->MSFGAgenda, pedido, base, tarvisol::notas::HorarioAgenda::Configurado());
-        // A day that cannot be read goes to the error dialog: Retry loads it
-        // again, Abort and Ignore leave the grid empty.
-        if (!r.fallo || ModGlobal::MuestraErrorDeBase(base) != tarvisol::vb::vbRetry)
-            break;
-    }
+    // A day that cannot be read goes to the error dialog: Retry loads it
+    // again, Abort and Ignore leave the grid empty.
+    ModGlobal::ReintentaLectura(base, [&] {
+        return !tarvisol::notas::CargarDia(
+            ui->MSFGAgenda, pedido, base, tarvisol::notas::HorarioAgenda::Configurado())
+                    .fallo;
+    });
     // The checklist's caption goes grey with its list while "Todos" is on show.
     ui->Label1->setEnabled(!tarvisol::notas::EsAgendaTodos(ModGlobal::AgendaActual));
     if (m_listaNotas)

@@ -158,4 +158,17 @@ int MuestraErrorDeBase(db::ClsBaseDatos &sesion, int botones, const QString &rut
     return MuestraError(e, botones, rutina);
 }
 
+int ReintentaLectura(db::ClsBaseDatos &sesion, const std::function<bool()> &lee, int botones,
+                     const QString &rutina)
+{
+    for (;;) {
+        sesion.Errors().Clear();
+        if (lee())
+            return 0;
+        const int respuesta = MuestraErrorDeBase(sesion, botones, rutina);
+        if (respuesta != tarvisol::vb::vbRetry)
+            return respuesta;
+    }
+}
+
 } // namespace ModGlobal

@@ -60,25 +60,23 @@ bool ClsCmnCptes::ValidaCantidadLineasCpte(const QString &TC, const QString &Let
         // A read that fails goes to the error dialog: retry it, go on with
         // the caller's limit, or leave (the lines do not fit).
         db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-        for (;;) {
-            s.Errors().Clear();
-            const db::Recordset rs = s.AbrirRecordset(
-                QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? "
-                               "ORDER BY ID"),
-                { TC, Letra });
-            if (rs.Abierto()) {
+        const int respuesta = ModGlobal::ReintentaLectura(
+            s,
+            [&] {
+                const db::Recordset rs = s.AbrirRecordset(
+                    QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND "
+                                   "LETRA = ? ORDER BY ID"),
+                    { TC, Letra });
+                if (!rs.Abierto())
+                    return false;
                 CantLineas = rs.Eof() ? 0
                                       : int(RedondeaPar(ClsUtilidades::ConvierteAMoneda(
                                           rs.Texto(QStringLiteral("CANTLINEAS")))));
-                break;
-            }
-            const int respuesta = ModGlobal::MuestraErrorDeBase(
-                s, vb::vbAbortRetryIgnore, QStringLiteral("ValidaCantidadLineasCpte"));
-            if (respuesta == vb::vbIgnore)
-                break;
-            if (respuesta != vb::vbRetry)
-                return false;
-        }
+                return true;
+            },
+            vb::vbAbortRetryIgnore, QStringLiteral("ValidaCantidadLineasCpte"));
+        if (respuesta != 0 && respuesta != vb::vbIgnore)
+            return false;
     }
     if (CantLineas == 0)
         return true;

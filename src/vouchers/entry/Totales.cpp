@@ -144,19 +144,16 @@ void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
                 // A lookup that fails goes to the error dialog: retry it, go
                 // on without the description, or leave the summary as it is.
                 QString descripcion;
-                while (!tabla.isEmpty()) {
-                    s.Errors().Clear();
-                    descripcion = s.BuscaValor(tabla, claveComparable(g.Clave),
-                        QStringLiteral("Descripcion"), columnaTabla);
-                    if (s.Errors().isEmpty())
-                        break;
-                    const int respuesta = ModGlobal::MuestraErrorDeBase(
-                        s, vb::vbAbortRetryIgnore, QStringLiteral("TotalizadorControl"));
-                    if (respuesta == vb::vbIgnore)
-                        break;
-                    if (respuesta != vb::vbRetry)
-                        return;
-                }
+                const int respuesta = tabla.isEmpty() ? 0 : ModGlobal::ReintentaLectura(
+                    s,
+                    [&] {
+                        descripcion = s.BuscaValor(tabla, claveComparable(g.Clave),
+                            QStringLiteral("Descripcion"), columnaTabla);
+                        return s.Errors().isEmpty();
+                    },
+                    vb::vbAbortRetryIgnore, QStringLiteral("TotalizadorControl"));
+                if (respuesta != 0 && respuesta != vb::vbIgnore)
+                    return;
                 r.setTextMatrix(ultima(), 0, g.Clave + QStringLiteral("-") + descripcion);
                 r.setTextMatrix(ultima(), 2, g.Valor);
                 cierraLinea(ColorGrupo);

@@ -94,15 +94,13 @@ void FrmOTCronoAuto::CargarOT()
     // A failed read goes to the error dialog: Retry reads again, any other
     // answer leaves the grid with its headings only.
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    for (;;) {
-        base.Errors().Clear();
+    const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
         cronogramas.clear();
-        if (LeeCronogramasPrincipales(&cronogramas, nullptr))
-            break;
-        const int respuesta = ModGlobal::MuestraErrorDeBase(base);
+        return LeeCronogramasPrincipales(&cronogramas, nullptr);
+    });
+    if (respuesta != 0) {
         base.Errors().Clear();
-        if (respuesta != vb::vbRetry)
-            return;
+        return;
     }
     QTableWidget *g = ui->MSFlexGrid1;
     g->setRowCount(cronogramas.size());

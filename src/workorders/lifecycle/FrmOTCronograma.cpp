@@ -103,17 +103,15 @@ void FrmOTCronograma::CargarOT()
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     OrdenCronograma orden;
     DatosCronograma datos;
-    for (;;) {
-        base.Errors().Clear();
+    const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
         orden = LeeOrdenCronograma(NroOT);
         if (orden.existe)
             datos = LeeDatosCronograma(NroOT);
-        if (base.Errors().isEmpty())
-            break;
-        const int respuesta = ModGlobal::MuestraErrorDeBase(base);
+        return base.Errors().isEmpty();
+    });
+    if (respuesta != 0) {
         base.Errors().Clear();
-        if (respuesta != vb::vbRetry)
-            return;
+        return;
     }
     if (!orden.existe) {
         MsgBox(QStringLiteral("OT Inexistente"), vb::vbOKOnly);
