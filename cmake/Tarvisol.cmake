@@ -62,11 +62,12 @@ function(tarvisol_add_test name)
     endif()
     # A session opened as the program opens it creates the statistics
     # database from the schema script in the program's folder: tests start
-    # sessions too, so the script sits beside each test as well.
-    add_custom_command(TARGET ${name} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different
-                ${PROJECT_SOURCE_DIR}/src/session/actualizacion/completojxe.sql
-                $<TARGET_FILE_DIR:${name}>)
+    # sessions too, so the script sits beside each test as well. Copied when
+    # the build is configured (again whenever the script changes), not after
+    # each test's link, where the tests of one folder wrote the same file at
+    # once and a parallel build could fail on it.
+    configure_file(${PROJECT_SOURCE_DIR}/src/session/actualizacion/completojxe.sql
+        ${CMAKE_CURRENT_BINARY_DIR}/completojxe.sql COPYONLY)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
