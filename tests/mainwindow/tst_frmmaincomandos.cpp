@@ -19,6 +19,7 @@
 #include "support/VentanaModal.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QDir>
 #include <QLineEdit>
@@ -212,8 +213,8 @@ void TstFrmMainComandos::comandosDeLaVentana()
 }
 
 // The e-mail entry of the Operaciones menu opens the events editor modally;
-// an event saved there shows in the data sheet its F6 opens; a data sheet
-// shows a date-and-time column with its time.
+// an event saved there shows in the data sheet its F6 opens, which searches
+// by the event's name; a data sheet shows a date-and-time column with its time.
 void TstFrmMainComandos::eventosDeCorreo()
 {
     QFETCH(QString, motor);
@@ -278,7 +279,7 @@ void TstFrmMainComandos::eventosDeCorreo()
                 QTest::keyClicks(g->txtBuscar, texto);
                 QTest::keyClick(g->txtBuscar, Qt::Key_Return);
                 porEvento << QStringLiteral("%1 %2: %3")
-                                 .arg(g->CboFiltroCampo->itemText(evento), texto)
+                                 .arg(g->CboFiltroCampo->itemText(evento).toUpper(), texto)
                                  .arg(g->CantidadRegistros());
             }
             captura(planilla, QStringLiteral("planilla-%1").arg(b.motor));
@@ -290,7 +291,7 @@ void TstFrmMainComandos::eventosDeCorreo()
     QVERIFY(modal);
     QVERIFY2(enPlanilla.contains(QStringLiteral("Facturas|")), qPrintable(enPlanilla));
     QCOMPARE(porEvento,
-        QStringList({ QStringLiteral("Evento factur: 1"), QStringLiteral("Evento su fac: 0") }));
+        QStringList({ QStringLiteral("EVENTO factur: 1"), QStringLiteral("EVENTO su fac: 0") }));
     QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT Asunto FROM V_MA_EMAIL WHERE Evento = ?"),
                    { QStringLiteral("Facturas") })
                  .Texto(0),

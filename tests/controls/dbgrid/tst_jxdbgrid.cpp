@@ -706,9 +706,11 @@ void TstJxDbGrid::buscarPor()
     JxDbGrid *g = f.JxDbGrid1;
     if (!eleccion.isEmpty())
         g->AplicaEleccion(eleccion, QStringLiteral("1|"));
+    // The column names as each engine reports them, in upper case.
     QStringList ofrecidos;
     for (int i = 0; i < g->CboFiltroCampo->count(); ++i)
-        ofrecidos << g->CboFiltroCampo->itemText(i).toUpper();
+        ofrecidos << (i == 0 ? g->CboFiltroCampo->itemText(i)
+                             : g->CboFiltroCampo->itemText(i).toUpper());
     QCOMPARE(ofrecidos, lista);
 
     g->CboFiltroCampo->setCurrentIndex(ofrecidos.indexOf(campo));
