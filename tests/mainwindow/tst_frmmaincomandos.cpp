@@ -20,8 +20,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -272,8 +272,8 @@ void TstFrmMainComandos::eventosDeCorreo()
                 enPlanilla += m->texto(0, c) + QLatin1Char('|');
             // The key column is offered in "Buscar por:" and searched alone.
             JxDbGrid *g = planilla->JxDbGrid1;
-            const int evento = g->CboFiltroCampo->findText(
-                QStringLiteral("Evento"), Qt::MatchFixedString);
+            const int evento
+                = g->CboFiltroCampo->findText(QStringLiteral("Evento"), Qt::MatchFixedString);
             for (const QString texto : { QStringLiteral("factur"), QStringLiteral("su fac") }) {
                 g->CboFiltroCampo->setCurrentIndex(evento);
                 QTest::keyClicks(g->txtBuscar, texto);

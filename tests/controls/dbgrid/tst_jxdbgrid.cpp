@@ -674,13 +674,15 @@ void TstJxDbGrid::buscarPor_data()
     const QString conId = QStringLiteral("SELECT ID, CODIGO, NOMBRE, ALTA FROM GRILLA_PRUEBA");
     for (const QString &m : prueba::motores()) {
         QTest::addRow("%s: la SELECT nombra la clave", qPrintable(m))
-            << m << conId << QString() << QStringList{ "Todos", "ID", "CODIGO", "NOMBRE", "ALTA" }
-            << "ID" << "7" << qint64(4);
+            << m << conId << QString() << QStringList { "Todos", "ID", "CODIGO", "NOMBRE", "ALTA" }
+            << "ID"
+            << "7" << qint64(4);
         QTest::addRow("%s: la clave fuera de la SELECT", qPrintable(m))
             << m << "SELECT NOMBRE, CODIGO FROM GRILLA_PRUEBA" << QString()
-            << QStringList{ "Todos", "NOMBRE", "CODIGO" } << "NOMBRE" << "bre 1" << qint64(10);
+            << QStringList { "Todos", "NOMBRE", "CODIGO" } << "NOMBRE"
+            << "bre 1" << qint64(10);
         QTest::addRow("%s: columnas elegidas", qPrintable(m))
-            << m << conId << "[NOMBRE], [ID]" << QStringList{ "Todos", "NOMBRE", "ID" } << "ID"
+            << m << conId << "[NOMBRE], [ID]" << QStringList { "Todos", "NOMBRE", "ID" } << "ID"
             << "7" << qint64(4);
     }
 }

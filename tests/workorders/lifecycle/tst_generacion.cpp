@@ -137,8 +137,8 @@ void TstGeneracion::copiaCompleta()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(Origen(s));
     // A column another program of the suite added, under a name with a blank.
-    QVERIFY(s.Ejecutar(s.AdaptarDDL(
-        QStringLiteral("ALTER TABLE V_MV_CPTE ADD \"Nota interna\" {TEXTO(20)}"))));
+    QVERIFY(s.Ejecutar(
+        s.AdaptarDDL(QStringLiteral("ALTER TABLE V_MV_CPTE ADD \"Nota interna\" {TEXTO(20)}"))));
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET \"Nota interna\" = 'con llave'")));
     const QDateTime vencida = hoyA(-5, 8, 30);
     QVERIFY(Repeticion(s, 1, QDateTime(QDate(2009, 12, 20), QTime(8, 30))));
