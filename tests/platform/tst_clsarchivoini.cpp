@@ -444,10 +444,14 @@ void TstClsArchivoIni::turnoRetenidoPorOtroProceso()
     QCOMPARE(::pipe(tomado), 0);
     const pid_t dueno = ::fork();
     if (dueno == 0) {
+        // Stopped again whenever it is let go on (a group left without its
+        // leader's parent gets a hang-up and a go-on): only the test ends it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::signal(SIGHUP, SIG_IGN);
         const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT, 0600);
         if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(tomado[1], "x", 1) == 1)
-            ::raise(SIGSTOP);
+            for (;;)
+                ::raise(SIGSTOP);
         ::_exit(0);
     }
     QVERIFY(dueno > 0);
