@@ -261,7 +261,8 @@ int EsperaCerrojo(const QString &ruta, int limiteMs)
         const auto it = t.porArchivo.find(nombre);
         if (it == t.porArchivo.end()) {
             l.unlock();
-            const int fd = ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
+            const int fd =
+                ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
             if (fd < 0)
                 return -1;
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
