@@ -451,7 +451,7 @@ private slots:
             if (rs.Abierto() && !guardado.isEmpty())
                 QCOMPARE(TextoNumero(rs.Valor(0).toDouble()), guardado);
             else if (rs.Abierto()) // the column holds the digits; the double read back does not
-                QVERIFY(TextoNumero(rs.Valor(0).toDouble()) != TextoNumeroDecimal(punto));
+                QVERIFY(TextoNumero(rs.Valor(0).toDouble()) != tecleado);
         }
 
         const QString numero = QStringLiteral("000100000042X");
