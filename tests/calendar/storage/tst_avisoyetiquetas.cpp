@@ -108,12 +108,18 @@ void TstAvisoYEtiquetas::camposVaciosProponenElServidor_data()
     QTest::addColumn<QString>("queda");
     QTest::addColumn<QString>("seleccion");
     QTest::addColumn<int>("cursor");
-    QTest::newRow("empty date clicked") << 0 << "" << true << "05/03/26" << "" << 0;
-    QTest::newRow("empty date by Tab") << 0 << "" << false << "05/03/26" << "" << 0;
-    QTest::newRow("empty time clicked") << 1 << "" << true << "09:07" << "" << 0;
-    QTest::newRow("empty time by Tab") << 1 << "" << false << "09:07" << "" << 0;
-    QTest::newRow("time held, clicked") << 1 << "18:30" << true << "18:30" << "18:30" << 5;
-    QTest::newRow("date held, by Tab") << 0 << "1/3/26" << false << "1/3/26" << "1/3/26" << 6;
+    QTest::newRow("empty date clicked") << 0 << "" << true << "05/03/26"
+                                        << "" << 0;
+    QTest::newRow("empty date by Tab") << 0 << "" << false << "05/03/26"
+                                       << "" << 0;
+    QTest::newRow("empty time clicked") << 1 << "" << true << "09:07"
+                                        << "" << 0;
+    QTest::newRow("empty time by Tab") << 1 << "" << false << "09:07"
+                                       << "" << 0;
+    QTest::newRow("time held, clicked") << 1 << "18:30" << true << "18:30"
+                                        << "18:30" << 5;
+    QTest::newRow("date held, by Tab") << 0 << "1/3/26" << false << "1/3/26"
+                                       << "1/3/26" << 6;
 }
 
 // Entering an empty date or time field proposes the server's date
@@ -157,11 +163,16 @@ void TstAvisoYEtiquetas::notaDeHasta255_data()
     QTest::addColumn<QString>("queda"); // what stands at the caret's place afterwards
     QTest::addColumn<int>("largoFinal");
     QTest::addColumn<int>("caretFinal");
-    QTest::newRow("typed inside a full note") << 255 << 10 << "z" << "aaa" << 255 << 10;
-    QTest::newRow("typed at the end of a full note") << 255 << 255 << "z" << "" << 255 << 255;
-    QTest::newRow("pasted past the limit") << 253 << 10 << "zyx" << "zya" << 255 << 12;
-    QTest::newRow("typed with room left") << 254 << 10 << "z" << "zaa" << 255 << 11;
-    QTest::newRow("set longer whole") << 300 << -1 << "" << "" << 255 << -1;
+    QTest::newRow("typed inside a full note") << 255 << 10 << "z"
+                                              << "aaa" << 255 << 10;
+    QTest::newRow("typed at the end of a full note") << 255 << 255 << "z"
+                                                     << "" << 255 << 255;
+    QTest::newRow("pasted past the limit") << 253 << 10 << "zyx"
+                                           << "zya" << 255 << 12;
+    QTest::newRow("typed with room left") << 254 << 10 << "z"
+                                          << "zaa" << 255 << 11;
+    QTest::newRow("set longer whole") << 300 << -1 << ""
+                                      << "" << 255 << -1;
 }
 
 // The note takes at most 255 characters, as a one-line box with that

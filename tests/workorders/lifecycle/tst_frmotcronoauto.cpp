@@ -167,7 +167,8 @@ void TstFrmOTCronoAuto::carga()
     // The limit date has no selection of its own on entering: a click
     // leaves the caret where it fell.
     QLineEdit *limite = v.Txtfields(0);
-    QTest::mouseClick(limite, Qt::LeftButton, {}, QPoint(limite->width() - 4, limite->height() / 2));
+    QTest::mouseClick(
+        limite, Qt::LeftButton, {}, QPoint(limite->width() - 4, limite->height() / 2));
     QVERIFY(limite->hasFocus());
     QCoreApplication::processEvents();
     QVERIFY(!limite->hasSelectedText());
