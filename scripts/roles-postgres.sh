@@ -22,11 +22,12 @@
 #       logins: CONNECT is taken from PUBLIC and given to its group and to
 #       PROPIETARIO, the program's login that owns the tables. In each BASE
 #       and in the statistics database only PROPIETARIO may create objects in
-#       the schema public, which is done before the rest is looked at; then
-#       the script stops, naming them, where a database already holds there
-#       objects that PROPIETARIO does not own (nor an extension of his or of
-#       a superuser's). Everything else is checked before anything else is
-#       changed.
+#       the schema public (CREATE there is taken from PUBLIC and from every
+#       other role), which is done before the rest is looked at; then the
+#       script stops, naming them, where the schema is another login's or a
+#       database already holds there objects that PROPIETARIO does not own
+#       (nor an extension of his or of a superuser's). Everything else is
+#       checked before anything else is changed.
 #   scripts/roles-postgres.sh estadistica
 #       Gives the statistics login a new password and prints its INI line.
 #   scripts/roles-postgres.sh usuario NOMBRE [BASE]
@@ -467,7 +468,7 @@ agrega)
     echo "Login $nombre agregado al grupo $grupo."
     ;;
 *)
-    sed -n '2,45p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,46p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

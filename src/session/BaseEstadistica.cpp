@@ -385,11 +385,10 @@ void cierraEsquemaEstadistica(const QString &nombre, const QString &login)
         return;
     estadistica.Desconectar();
     const QString texto = QStringLiteral("En el esquema public de la base de estadísticas \"")
-        + nombre
-        + QStringLiteral("\" pueden crear objetos otros logins además del dueño de sus tablas (")
+        + nombre + QStringLiteral("\" pueden crear objetos, además del dueño de sus tablas: ")
         + abierto.join(QStringLiteral(", "))
-        + QStringLiteral("): lo que crearan allí se ejecutaría en las sesiones del programa con "
-                         "los derechos de quien lo usa, y sigue sin estadísticas. Pida al "
+        + QStringLiteral(".\r\nLo que crearan allí se ejecutaría en las sesiones del programa "
+                         "con los derechos de quien lo usa: sigue sin estadísticas. Pida al "
                          "administrador del servidor que ejecute scripts/roles-postgres.sh "
                          "instala (docs/postgresql.md).");
     AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);

@@ -274,10 +274,10 @@ QStringList CierraEsquemaPublico(db::ClsBaseDatos &s)
         // Servers before 15 give the schema to their administrator: only
         // he (or the script, run by him) may take the right.
         AnotaLog(QStringLiteral("CierraEsquemaPublico"),
-            QStringLiteral("En el esquema public de la base \"%1\" pueden crear objetos %3 y el "
-                           "login %2 no puede quitarles ese permiso: ejecute "
-                           "scripts/roles-postgres.sh instala %2 %1 como administrador del "
-                           "servidor.")
+            QStringLiteral("En el esquema public de la base \"%1\" pueden crear objetos, "
+                           "además del dueño de sus tablas: %3. El login %2 no puede quitarles "
+                           "ese permiso: ejecute scripts/roles-postgres.sh instala %2 %1 como "
+                           "administrador del servidor.")
                 .arg(s.BaseDeDatos, s.Usuario, quedan.join(QStringLiteral(", "))));
     }
     // The session keeps the pinned path while others may create there.

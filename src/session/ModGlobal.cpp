@@ -511,15 +511,14 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         if (!abierto.isEmpty() || !ajenos.isEmpty() || !otraBase.isEmpty()) {
             g_motivoSinSesion = !abierto.isEmpty()
                 ? QStringLiteral("En el esquema public de la base \"") + base.BaseDeDatos
-                    + QStringLiteral("\" pueden crear objetos otros logins además del dueño de "
-                                     "sus tablas (")
+                    + QStringLiteral("\" pueden crear objetos, además del dueño de sus tablas: ")
                     + abierto.join(QStringLiteral(", "))
-                    + QStringLiteral(") y el login ") + base.Usuario
-                    + QStringLiteral(" no puede quitarles ese permiso: lo que crearan allí se "
+                    + QStringLiteral(".\r\nEl login ") + base.Usuario
+                    + QStringLiteral(" no puede quitarles ese permiso, y lo que crearan allí se "
                                      "ejecutaría en las sesiones del programa con los derechos "
-                                     "de quien lo usa, y el programa no se inicia. Pida al "
-                                     "administrador del servidor que ejecute "
-                                     "scripts/roles-postgres.sh instala (docs/postgresql.md).")
+                                     "de quien lo usa: no se inicia. Pida al administrador del "
+                                     "servidor que ejecute scripts/roles-postgres.sh instala "
+                                     "(docs/postgresql.md).")
                 : !ajenos.isEmpty()
                 ? QStringLiteral("La base de datos \"") + base.BaseDeDatos
                     + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni "

@@ -1183,17 +1183,29 @@ void TstLoginsUsuarios::sesionSinEsquemasAjenos()
                     + (suya.Errors().Count() ? suya.Errors().Item(0).Description : QString())));
     }
 
-    // The session goes on working.
+    // The session goes on working: a change of user, the list of users,
+    // the mail account's load and a read of the statistics configuration.
     const QString ana = nombre("ana").toUpper();
-    QVERIFY(tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana")));
-    QVERIFY(tarvisol::login::UsuariosDelPrograma().contains(ana));
+    const bool cambia = tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana"));
+    const QStringList usuarios = tarvisol::login::UsuariosDelPrograma();
     ModGlobal::UsuarioSesion = ana;
     const tarvisol::correo::LlaveroCorreo sinLlavero;
-    QCOMPARE(tarvisol::correo::CargarCuentaCorreo(ana, nullptr, sinLlavero).claveCorreo,
-        ClaveCorreoAna);
+    const QString claveCorreo
+        = tarvisol::correo::CargarCuentaCorreo(ana, nullptr, sinLlavero).claveCorreo;
     ModGlobal::CfgJX(QStringLiteral("TimeOut"));
-    // What it gives back after a RESET and a DISCARD ALL, in a session the
-    // program opens as it opens its own.
+    ModGlobal::ReiniciaProceso();
+    QCOMPARE(administrador(donde)
+                 ->AbrirRecordset(QStringLiteral(
+                     "SELECT COALESCE(pg_catalog.string_agg(login, ','), '') FROM %1.quien")
+                                      .arg(botin))
+                 .Texto(0),
+        QString());
+    QVERIFY(cambia);
+    QVERIFY(usuarios.contains(ana));
+    QCOMPARE(claveCorreo, ClaveCorreoAna);
+
+    // What a session the program opens gives back after a RESET and a
+    // DISCARD ALL.
     ClsBaseDatos otra;
     b.configura(otra);
     otra.BaseDeDatos = donde;
@@ -1206,14 +1218,6 @@ void TstLoginsUsuarios::sesionSinEsquemasAjenos()
                  .Texto(0),
         QStringLiteral("{pg_catalog,public}"));
     otra.Desconectar();
-    ModGlobal::ReiniciaProceso();
-
-    QCOMPARE(administrador(donde)
-                 ->AbrirRecordset(QStringLiteral(
-                     "SELECT COALESCE(pg_catalog.string_agg(login, ','), '') FROM %1.quien")
-                                      .arg(botin))
-                 .Texto(0),
-        QString());
     QVERIFY(avisos.mostrados.isEmpty());
 }
 
