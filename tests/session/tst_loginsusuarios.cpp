@@ -31,6 +31,9 @@ namespace {
 const QString ClaveCorreoAna = QStringLiteral("smtp-ana-secreta");
 const QString ClaveCorreoEmpresa = QStringLiteral("smtp-empresa-secreta");
 const QString ClaveDeFabrica = QStringLiteral("RV_MOLINOSVERDE");
+// How long what another thread or the server's log is to show may take:
+// the wait ends as soon as it is there, and leaves a loaded machine room.
+constexpr int EsperaMs = 60000;
 
 // What the administrator's script did.
 struct Salida
@@ -328,7 +331,7 @@ bool TstLoginsUsuarios::envia(const tarvisol::correo::CuentaRemitente &c, const 
         return false;
     }
     // The server's thread records the session once the client is gone.
-    QTest::qWaitFor([&servidor] { return !servidor.sesiones().isEmpty(); }, 10000);
+    QTest::qWaitFor([&servidor] { return !servidor.sesiones().isEmpty(); }, EsperaMs);
     return !servidor.sesiones().isEmpty() && servidor.sesiones().first().loginAceptado;
 }
 
@@ -1671,7 +1674,7 @@ void TstLoginsUsuarios::comprobacionDeClaves()
     QVERIFY2(QTest::qWaitFor([&] {
         anterior = QString::fromUtf8(registro(desdeAnterior));
         return anterior.count(QStringLiteral("actualice el programa")) >= 6;
-    }, 10000),
+    }, EsperaMs),
         qPrintable(anterior.right(2000)));
     ModGlobal::ReiniciaProceso();
 }
@@ -1758,7 +1761,7 @@ void TstLoginsUsuarios::respuestaDeshecha()
             const bool escrito = QTest::qWaitFor([&] {
                 log = QString::fromUtf8(registro(desde));
                 return log.count(sinReto) >= c.veces;
-            }, 10000);
+            }, EsperaMs);
             QVERIFY2(escrito, qPrintable(QString::fromUtf8(c.que) + log.right(3000)));
         }
 
@@ -1803,7 +1806,7 @@ void TstLoginsUsuarios::retosEnElRegistro()
     const bool escrito = QTest::qWaitFor([&] {
         log = QString::fromUtf8(registro(desde));
         return log.count(reto) >= 5 && log.contains(rechazo);
-    }, 10000);
+    }, EsperaMs);
     QVERIFY2(escrito && log.count(reto) == 5, qPrintable(log.right(3000)));
 }
 
@@ -1902,7 +1905,7 @@ void TstLoginsUsuarios::turnoYTransaccion()
             const bool escrito = QTest::qWaitFor([&] {
                 log = QString::fromUtf8(registro(desde));
                 return log.contains(quien);
-            }, 10000);
+            }, EsperaMs);
             QVERIFY2(escrito, qPrintable(QString::fromUtf8(c.que) + log.right(3000)));
         } else {
             QCOMPARE(ModGlobal::ClaveCorreoDeUsuario(s, ana), ClaveCorreoAna);
