@@ -341,6 +341,11 @@ void TstEditorTareas::grabar()
         QCOMPARE(entero("SELECT HORAS FROM V_MV_CPTETAREAS"), 90);
         QCOMPARE(entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS"), 1);
         QCOMPARE(texto("SELECT USUARIO FROM V_MV_CPTETAREAS"), QStringLiteral("ana"));
+        // The boxes left empty are stored as empty texts, not Null.
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE EQUIPO = '' AND MARCA = '' "
+                        "AND MODELO = '' AND SERIE = '' AND PARTE = '' "
+                        "AND DESCRIPCIONADICIONAL = '' AND IDTECNICO2 = ''"),
+            1);
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenesAntes);
         QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
         QCOMPARE(texto("SELECT IDESTADO FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { Generica }),
