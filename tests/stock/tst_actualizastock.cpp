@@ -733,7 +733,7 @@ void tst_ActualizaStock::filasCompletas_data()
             << QStringList {
                    "TC=[RM]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
-                   "IdArticulo=[A]|Descripcion=[Tornillo largo]|NroLote=-|ControladoPor=-|"
+                   "IdArticulo=[A]|Descripcion=[Tornillo largo]|NroLote=-|ControladoPor=[]|"
                    "IdOrigen=-|NroSerie=-|IdUnidad=[UN]|Cantidad=-5|CantidadUD=-5|"
                    "IdUnidadBase=[UN]|CuentaProveedor=[P1]|IdMotivoStock=[   2]|PrecioVenta=120|"
                    "Importe_S_Iva=99.17|Costo=2|Impuestos=12.5|DtoItem=10|Tc_Origen=[NP]|"
@@ -748,54 +748,54 @@ void tst_ActualizaStock::filasCompletas_data()
             << "IdMotivoStock=2" << QStringList {
                    "TC=[IR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   2]|IDDEPOSITO_DESTINO=-|"
-                   "IdArticulo=[B]|Descripcion=[Tuerca]|NroLote=[L5]|ControladoPor=-|IdOrigen=-|"
+                   "IdArticulo=[B]|Descripcion=[Tuerca]|NroLote=[L5]|ControladoPor=[]|IdOrigen=-|"
                    "NroSerie=[                        1]|IdUnidad=[UN]|Cantidad=1|CantidadUD=1|"
                    "IdUnidadBase=[UN]|CuentaProveedor=-|IdMotivoStock=[   2]|PrecioVenta=10|"
                    "Importe_S_Iva=0|Costo=4|Impuestos=0|DtoItem=0|Tc_Origen=-|"
                    "IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
-                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
                    "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
                    "CANT_KG=0|CANT_M3=0",
                    "TC=[IR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=2|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   2]|IDDEPOSITO_DESTINO=-|"
-                   "IdArticulo=[B]|Descripcion=[Tuerca]|NroLote=[L6]|ControladoPor=-|IdOrigen=-|"
+                   "IdArticulo=[B]|Descripcion=[Tuerca]|NroLote=[L6]|ControladoPor=[]|IdOrigen=-|"
                    "NroSerie=[                        2]|IdUnidad=[UN]|Cantidad=1|CantidadUD=1|"
                    "IdUnidadBase=[UN]|CuentaProveedor=-|IdMotivoStock=[   2]|PrecioVenta=10|"
                    "Importe_S_Iva=0|Costo=4|Impuestos=0|DtoItem=0|Tc_Origen=-|"
                    "IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
-                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
                    "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
                    "CANT_KG=0|CANT_M3=0" };
         *fila("transferencia") << m << "TR" << QStringList { Plana + "0=A;7=2;6=1;38=3" }
                                << "EsTransferencia=1;IdDepositoDestino=9" << QStringList {
                    "TC=[TR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   1]|IDDEPOSITO_DESTINO=[   9]|"
-                   "IdArticulo=[A]|Descripcion=-|NroLote=-|ControladoPor=-|IdOrigen=-|NroSerie=-|"
+                   "IdArticulo=[A]|Descripcion=[]|NroLote=-|ControladoPor=[]|IdOrigen=-|NroSerie=-|"
                    "IdUnidad=-|Cantidad=-2|CantidadUD=-2|IdUnidadBase=-|CuentaProveedor=-|"
                    "IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|Impuestos=0|DtoItem=0|"
                    "Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
-                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
                    "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
                    "CANT_KG=0|CANT_M3=0",
                    "TC=[TR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=2|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   9]|IDDEPOSITO_DESTINO=[   1]|"
-                   "IdArticulo=[A]|Descripcion=-|NroLote=-|ControladoPor=-|IdOrigen=-|NroSerie=-|"
+                   "IdArticulo=[A]|Descripcion=[]|NroLote=-|ControladoPor=[]|IdOrigen=-|NroSerie=-|"
                    "IdUnidad=-|Cantidad=2|CantidadUD=2|IdUnidadBase=-|CuentaProveedor=-|"
                    "IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|Impuestos=0|DtoItem=0|"
                    "Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
-                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|"
+                   "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
                    "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
                    "CANT_KG=0|CANT_M3=0" };
         *fila("descarga de insumos") << m << "RM" << QStringList { Plana + "0=COMP;7=3;6=1" } << ""
                                      << QStringList {
                    "TC=[RM]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=1|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
-                   "IdArticulo=[COMP]|Descripcion=-|NroLote=-|ControladoPor=-|IdOrigen=-|"
+                   "IdArticulo=[COMP]|Descripcion=[]|NroLote=-|ControladoPor=[]|IdOrigen=-|"
                    "NroSerie=-|IdUnidad=-|Cantidad=-3|CantidadUD=-3|IdUnidadBase=-|"
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=20|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|"
                    "IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|"
-                   "IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|"
+                   "IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|"
                    "EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
                    "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=1|"
                    "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
@@ -804,7 +804,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
                    "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
-                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
                    "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
                    "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=2|"
                    "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
@@ -813,7 +813,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=4|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
                    "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
-                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
                    "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
                    "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=3|"
                    "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
@@ -822,7 +822,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=4|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
                    "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
-                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
                    "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0" };
     }
 }

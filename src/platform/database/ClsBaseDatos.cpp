@@ -13,7 +13,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -1066,25 +1065,6 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         return DeshacerTransaccion();
 
     ++m_sentencias;
-    { // RASTRO-TEMPORAL
-        static const QByteArray rastro = qgetenv("TARVISOL_RASTRO_NULOS");
-        const QString cab = sql.trimmed().left(6).toUpper();
-        if (!rastro.isEmpty() && !valores.isEmpty() && (cab == QLatin1String("INSERT") || cab == QLatin1String("UPDATE"))) {
-            QStringList marcas;
-            for (int i = 0; i < valores.size(); ++i) {
-                const QVariant &v = valores.at(i);
-                if (v.typeId() == QMetaType::QString && v.toString().isNull())
-                    marcas << QStringLiteral("S%1").arg(i);
-                else if (!v.isValid() || v.isNull())
-                    marcas << QStringLiteral("N%1").arg(i);
-            }
-            if (!marcas.isEmpty()) {
-                QFile f(QString::fromLocal8Bit(rastro));
-                if (f.open(QIODevice::Append | QIODevice::Text))
-                    f.write((QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1Char('\t') + marcas.join(QLatin1Char(',')) + QLatin1Char('\t') + sql.simplified() + QLatin1Char('\n')).toUtf8());
-            }
-        }
-    }
     if (const ObservadorSentencias observador = observadorDe(this)) {
         QVariantList comoSeEnvian;
         for (const QVariant &v : valores)
