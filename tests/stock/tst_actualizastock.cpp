@@ -804,7 +804,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
                    "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
-                   "IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
                    "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
                    "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=2|"
                    "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
@@ -813,7 +813,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=4|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
                    "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
-                   "IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
                    "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
                    "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=3|"
                    "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"
@@ -822,7 +822,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=4|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=[RM]|IdComprobante_Origen=[000100000042X]|"
                    "Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|"
-                   "IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
+                   "IDCOMPULSA=0|Oferta=0|IdVendedor=-|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=-|"
                    "ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0" };
     }
 }
