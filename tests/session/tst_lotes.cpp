@@ -283,8 +283,9 @@ void TstLotes::loteBloqueadoEsperaUnaVez()
     const qint64 ms = reloj.elapsed();
     QVERIFY(hayError);
     QCOMPARE(numero, long(tarvisol::db::NativeError::EsperaBloqueo));
-    // One lock wait, not two.
-    QVERIFY2(ms < 2 * espera * 1000 - 1000, qPrintable(QString::number(ms)));
+    // One lock wait, not two: two cannot end before twice the wait, and one
+    // has a whole wait's room on a loaded machine.
+    QVERIFY2(ms < 2 * espera * 1000, qPrintable(QString::number(ms)));
     QCOMPARE(ModGlobal::ErroresSQLPendientes(), 1);
     QCOMPARE(s.Errors().Count(), 0);
     QVERIFY(otro->DeshacerTransaccion());
