@@ -72,5 +72,10 @@ function(tarvisol_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     set_property(TEST ${pruebas} APPEND PROPERTY ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Qt Test's own watchdog (five minutes a function) may miss, on a loaded
+    # machine, the moment between two functions or rows and then times
+    # several as one: the test's limit here is the one that holds.
+    set_property(TEST ${pruebas} APPEND PROPERTY ENVIRONMENT
+        "QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000")
     set_tests_properties(${pruebas} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

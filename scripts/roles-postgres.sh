@@ -22,11 +22,12 @@
 #       logins: CONNECT is taken from PUBLIC and given to its group and to
 #       PROPIETARIO, the program's login that owns the tables. In each BASE
 #       and in the statistics database only PROPIETARIO may create objects in
-#       the schema public, which is done before the rest is looked at; then
-#       the script stops, naming them, where a database already holds there
-#       objects that PROPIETARIO does not own (nor an extension of his or of
-#       a superuser's). Everything else is checked before anything else is
-#       changed.
+#       the schema public (CREATE there is taken from PUBLIC and from every
+#       other role), which is done before the rest is looked at; then the
+#       script stops, naming them, where the schema is another login's or a
+#       database already holds there objects that PROPIETARIO does not own
+#       (nor an extension of his or of a superuser's). Everything else is
+#       checked before anything else is changed.
 #   scripts/roles-postgres.sh estadistica
 #       Gives the statistics login a new password and prints its INI line.
 #   scripts/roles-postgres.sh usuario NOMBRE [BASE]
@@ -181,11 +182,39 @@ ORDER BY 1;
 SQL
 }
 # Only PROPIETARIO creates objects in the schema public of database BASE
-# (servers before 15 let every login do it, and keep it in an upgraded one).
+# (servers before 15 let every login do it, and keep it in an upgraded one):
+# CREATE there is taken from PUBLIC and from every other role granted it.
 cierra_esquema_publico() {
     sql_en "$1" -v p="$2" <<'SQL'
 GRANT USAGE, CREATE ON SCHEMA public TO :"p";
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+SELECT format('REVOKE CREATE ON SCHEMA public FROM %I CASCADE', r.rolname)
+FROM pg_namespace n, aclexplode(n.nspacl) a, pg_roles r, pg_database d
+WHERE n.nspname = 'public' AND a.privilege_type = 'CREATE' AND r.oid = a.grantee
+  AND d.datname = current_database() AND r.oid <> d.datdba AND r.rolname <> :'p'
+  AND NOT r.rolsuper AND r.rolname <> 'pg_database_owner'
+\gexec
+SQL
+}
+# Who else may still create objects in the schema public of BASE (its
+# owner, when that is another login than PROPIETARIO, the database's owner
+# or a superuser), one a line, as the program names them when it refuses to
+# start.
+crean_en_publico() {
+    sql_en "$1" -tA -v p="$2" <<'SQL'
+SELECT pg_get_userbyid(n.nspowner) || ' (dueño del esquema)'
+FROM pg_namespace n, pg_database d, pg_roles r
+WHERE n.nspname = 'public' AND d.datname = current_database() AND r.oid = n.nspowner
+  AND n.nspowner <> d.datdba AND r.rolname <> :'p' AND NOT r.rolsuper
+  AND r.rolname <> 'pg_database_owner'
+UNION ALL SELECT CASE WHEN a.grantee = 0 THEN 'todos los logins (PUBLIC)'
+                      ELSE pg_get_userbyid(a.grantee) END
+FROM pg_namespace n, aclexplode(n.nspacl) a, pg_database d
+WHERE n.nspname = 'public' AND a.privilege_type = 'CREATE' AND d.datname = current_database()
+  AND a.grantee <> d.datdba AND a.grantee <> n.nspowner
+  AND NOT EXISTS (SELECT 1 FROM pg_roles r WHERE r.oid = a.grantee
+    AND (r.rolsuper OR r.rolname = :'p' OR r.rolname = 'pg_database_owner'))
+ORDER BY 1;
 SQL
 }
 
@@ -335,6 +364,13 @@ instala)
         [ "$base" != "$base_estadistica" ] || existe_base "$base" || continue
         cierra_esquema_publico "$base" "$propietario" \
             || falla "no se pudo cerrar el esquema public de la base \"$base\""
+        quedan=$(crean_en_publico "$base" "$propietario") \
+            || falla "no se pudo revisar el esquema public de la base \"$base\""
+        [ -z "$quedan" ] || falla "en el esquema public de la base \"$base\" aún pueden crear" \
+            "objetos otros logins además de $propietario (${quedan//$'\n'/, }), y el programa" \
+            "no se inicia así. Solo se quitó a los demás el permiso de crearlos; no se cambió" \
+            "nada más. Dé el esquema a $propietario (ALTER SCHEMA public OWNER TO $propietario;)" \
+            "y vuelva a ejecutar instala."
         lista=$(objetos_ajenos "$base" "$propietario") \
             || falla "no se pudo revisar el esquema public de la base \"$base\"; no se cambió" \
                 "nada más que cerrarlo a los demás logins"
@@ -432,7 +468,7 @@ agrega)
     echo "Login $nombre agregado al grupo $grupo."
     ;;
 *)
-    sed -n '2,45p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,46p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

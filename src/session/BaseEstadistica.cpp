@@ -129,12 +129,12 @@ bool esquemaCompleto(db::ClsBaseDatos &s)
 // A session of the statistics database before any other of its statements:
 // the owner's login closes its schema public to the other logins, and the
 // session looks at what another login left where its statements look (both
-// with their functions resolved in pg_catalog alone). False when something
-// is there: the session is then closed, unused.
+// with their functions resolved in pg_catalog alone). False when another
+// login may still create objects there or something is there: the session
+// is then closed, unused.
 bool sinObjetosAjenos(db::ClsBaseDatos &s)
 {
-    CierraEsquemaPublico(s);
-    if (ObjetosAjenos(s).isEmpty())
+    if (CierraEsquemaPublico(s).isEmpty() && ObjetosAjenos(s).isEmpty())
         return true;
     s.Desconectar();
     return false;
@@ -146,6 +146,19 @@ bool sinObjetosAjenos(db::ClsBaseDatos &s)
 QString condicionClavesPropias()
 {
     return QStringLiteral("(CLAVE = 'TimeOut' OR CLAVE LIKE 'UTILIZA\\_SINCRO\\_AUTO\\_%')");
+}
+
+// True when the main session's login owns the database `nombre` (the
+// statistics database it made, or instala made for it).
+bool esDuenaDeLaBase(const QString &nombre)
+{
+    db::ClsBaseDatos &principal = BaseDatos();
+    const db::Recordset duena = principal.AbrirRecordset(
+        QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? "
+                       "AND pg_get_userbyid(datdba) = current_user"),
+        { nombre.toLower() });
+    principal.Conexion().Errors.Clear();
+    return !duena.Eof();
 }
 
 // True when the policy is on the statistics configuration table.
@@ -178,14 +191,9 @@ bool grupoTieneSuTabla(db::ClsBaseDatos &s, const QString &grupo)
 // writes only its own keys (row security), never the backup's settings.
 void concedeDerechos(const QString &nombre, const QString &login, bool revisar = false)
 {
-    db::ClsBaseDatos &principal = BaseDatos();
-    const db::Recordset duena = principal.AbrirRecordset(
-        QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? "
-                       "AND pg_get_userbyid(datdba) = current_user"),
-        { nombre.toLower() });
-    principal.Conexion().Errors.Clear();
-    if (duena.Eof())
+    if (!esDuenaDeLaBase(nombre))
         return;
+    db::ClsBaseDatos &principal = BaseDatos();
     const QString grupo = GrupoUsuarios(principal);
     const bool hayGrupo = !grupo.isEmpty();
     const bool hayLogin = existeRol(principal, login);
@@ -202,10 +210,10 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
     configura(propietario, nombre, principal.Usuario, principal.Clave);
     if (!propietario.Conectar(false, 3, QString(), true, false))
         return;
-    const bool esquemaCerrado = CierraEsquemaPublico(propietario);
-    // Nothing is granted where another login left something (the
-    // statistics session tells the user what).
-    if (!ObjetosAjenos(propietario).isEmpty()) {
+    // Nothing is granted where another login may still create objects, nor
+    // where another login left something (the statistics session tells the
+    // user what): the owner's statements would run it.
+    if (!CierraEsquemaPublico(propietario).isEmpty() || !ObjetosAjenos(propietario).isEmpty()) {
         propietario.Desconectar();
         return;
     }
@@ -273,12 +281,10 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
             propietario.Conexion().Errors.Clear();
         }
     }
-    if (esquemaCerrado) {
-        propietario.Ejecutar(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
-                                 .arg(nombre, propietario.ValorSQL(
-                                                  QString::fromLatin1(MarcaEsquemaCerrado))));
-        propietario.Conexion().Errors.Clear();
-    }
+    propietario.Ejecutar(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
+                             .arg(nombre, propietario.ValorSQL(
+                                              QString::fromLatin1(MarcaEsquemaCerrado))));
+    propietario.Conexion().Errors.Clear();
     propietario.Desconectar();
 }
 
@@ -360,6 +366,35 @@ bool leeTiempoEspera(const QString &valor, qint16 &segundos)
     return true;
 }
 
+// The schema public of the statistics database closed to every login but
+// its owner before the open session's check looks at it, as the company's
+// is: the session's own login closes it when it owns the database, else the
+// owner's login of the main session does (the start of the statistics
+// database's owner, in a session of its own). Where another login may still
+// create objects there, what it made there later would run in this session:
+// the session is closed unused, and the user is told.
+void cierraEsquemaEstadistica(const QString &nombre, const QString &login)
+{
+    db::ClsBaseDatos &estadistica = BaseEstadistica();
+    QStringList abierto = CierraEsquemaPublico(estadistica);
+    if (!abierto.isEmpty() && esDuenaDeLaBase(nombre)) {
+        concedeDerechos(nombre, login, true);
+        abierto = CierraEsquemaPublico(estadistica);
+    }
+    if (abierto.isEmpty())
+        return;
+    estadistica.Desconectar();
+    const QString texto = QStringLiteral("En el esquema public de la base de estadísticas \"")
+        + nombre + QStringLiteral("\" pueden crear objetos, además del dueño de sus tablas: ")
+        + abierto.join(QStringLiteral(", "))
+        + QStringLiteral(".\r\nLo que crearan allí se ejecutaría en las sesiones del programa "
+                         "con los derechos de quien lo usa: sigue sin estadísticas. Pida al "
+                         "administrador del servidor que ejecute scripts/roles-postgres.sh "
+                         "instala (docs/postgresql.md).");
+    AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
+    MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+}
+
 // What another login left where the open statistics session's statements
 // look: the session is then closed unused, and the user is told what it is.
 void revisaAjenos(const QString &nombre)
@@ -381,26 +416,15 @@ void revisaAjenos(const QString &nombre)
     MsgBox(texto, vb::vbExclamation, tituloAplicacion());
 }
 
-// At the owner's start, whether the statistics database's schema is still
-// closed and the group still has its table (else the owner's pass runs
-// again).
+// At the owner's start, whether the group still has the statistics
+// table (else the owner's pass runs again); its schema was closed before
+// the session's check.
 void revisaEstadistica(const QString &nombre, const QString &login)
 {
-    db::ClsBaseDatos &estadistica = BaseEstadistica();
-    db::ClsBaseDatos &principal = BaseDatos();
-    const db::Recordset duena = principal.AbrirRecordset(
-        QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? "
-                       "AND pg_get_userbyid(datdba) = current_user"),
-        { nombre.toLower() });
-    principal.Conexion().Errors.Clear();
-    if (duena.Eof())
+    if (!esDuenaDeLaBase(nombre))
         return;
-    const db::Recordset abierto = estadistica.AbrirRecordset(
-        QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = 'public' "
-                       "AND has_schema_privilege('public', oid, 'CREATE')"));
-    estadistica.Conexion().Errors.Clear();
-    const QString grupo = GrupoUsuarios(principal);
-    if (!abierto.Eof() || (!grupo.isEmpty() && !grupoTieneSuTabla(estadistica, grupo)))
+    const QString grupo = GrupoUsuarios(BaseDatos());
+    if (!grupo.isEmpty() && !grupoTieneSuTabla(BaseEstadistica(), grupo))
         concedeDerechos(nombre, login, true);
 }
 
@@ -410,8 +434,10 @@ void revisaEstadistica(const QString &nombre, const QString &login)
 void terminaEstadistica(const QString &nombre, const QString &login)
 {
     db::ClsBaseDatos &estadistica = BaseEstadistica();
-    // Before any other statement of the session (it closes the session
-    // when something is there).
+    // Before any other statement of the session (each closes the session
+    // when the schema stays open to other logins or something is there).
+    if (estadistica.Conectado() && esPostgres())
+        cierraEsquemaEstadistica(nombre, login);
     if (estadistica.Conectado() && esPostgres())
         revisaAjenos(nombre);
     // A database left without its tables (a first start cut short) is

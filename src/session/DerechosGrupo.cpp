@@ -111,6 +111,30 @@ const QString kObjetosAjenos = QStringLiteral(
     "AND (x2.extowner IN (SELECT f.oid FROM f) OR o.dueno IN (SELECT f.oid FROM f))) "
     "ORDER BY 1");
 
+// Who besides the database's owner may create objects in the schema
+// public of the session's database: each role granted CREATE there
+// ("todos los logins (PUBLIC)" for PUBLIC) and the schema's owner, unless it is the database's
+// owner, the role that stands for him (pg_database_owner) or a superuser;
+// each as its name and as a REVOKE names it. The third column tells whether
+// the session's login acts as the database's owner (the one row without a
+// name says it when nobody else may). Run with the search path pinned to
+// pg_catalog, as the look for planted objects is.
+const QString kCreanEnPublico = QStringLiteral(
+    "WITH d AS (SELECT b.datdba AS base FROM pg_database b "
+    "WHERE b.datname = current_database()), "
+    "n AS (SELECT s.nspowner AS dueno, COALESCE(s.nspacl, acldefault(CAST('n' AS \"char\"), "
+    "s.nspowner)) AS acl FROM pg_namespace s WHERE s.nspname = CAST('public' AS name)), "
+    "q AS (SELECT a.grantee AS rol FROM n, aclexplode(n.acl) a "
+    "WHERE a.privilege_type = CAST('CREATE' AS text) UNION SELECT n.dueno FROM n), "
+    "o AS (SELECT q.rol FROM q, d WHERE q.rol <> d.base AND NOT EXISTS (SELECT 1 FROM pg_roles r "
+    "WHERE r.oid = q.rol AND (r.rolsuper OR r.rolname = CAST('pg_database_owner' AS name)))) "
+    "SELECT CASE WHEN o.rol = CAST(0 AS oid) THEN CAST('todos los logins (PUBLIC)' AS text) "
+    "ELSE CAST(pg_get_userbyid(o.rol) AS text) END, "
+    "CASE WHEN o.rol = CAST(0 AS oid) THEN CAST('PUBLIC' AS text) "
+    "ELSE quote_ident(CAST(pg_get_userbyid(o.rol) AS text)) END, "
+    "CASE WHEN pg_has_role(current_user, d.base, CAST('USAGE' AS text)) THEN 1 ELSE 0 END "
+    "FROM d LEFT JOIN o ON true ORDER BY 1");
+
 // Every function, operator and type the session's statements name
 // unqualified then comes from pg_catalog (the session's own temporary
 // schema is looked in for tables and types only, after it): nothing another
@@ -206,44 +230,62 @@ bool ExisteRol(db::ClsBaseDatos &s, const QString &rol)
     return !rs.Eof();
 }
 
-bool CierraEsquemaPublico(db::ClsBaseDatos &s)
+QStringList CierraEsquemaPublico(db::ClsBaseDatos &s)
 {
+    QStringList quedan;
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
-        return false;
+        return quedan;
     // It runs before the session has looked at what the schema holds: its
     // statements resolve their functions in pg_catalog alone.
     s.Ejecutar(kRutaDelCatalogo);
-    const QString pregunta = QStringLiteral(
-        "SELECT CASE WHEN has_schema_privilege(CAST('public' AS name), n.oid, "
-        "CAST('CREATE' AS text)) THEN 1 ELSE 0 END "
-        "FROM pg_namespace n JOIN pg_database d ON d.datname = current_database() "
-        "WHERE n.nspname = CAST('public' AS name) "
-        "AND pg_has_role(current_user, d.datdba, CAST('USAGE' AS text))");
-    db::Recordset rs = s.AbrirRecordset(pregunta);
     s.Conexion().Errors.Clear();
-    bool cerrado = false;
-    if (!rs.Eof() && rs.Valor(0).toInt() == 0) {
-        cerrado = true;
-    } else if (!rs.Eof()) {
-        s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
-        s.Conexion().Errors.Clear();
-        rs = s.AbrirRecordset(pregunta);
-        s.Conexion().Errors.Clear();
-        cerrado = !rs.Eof() && rs.Valor(0).toInt() == 0;
-        if (!cerrado) {
-            // Servers before 15 give the schema to their administrator: only
-            // he (or the script, run by him) may take the right.
-            AnotaLog(QStringLiteral("CierraEsquemaPublico"),
-                QStringLiteral("Cualquier login del servidor puede crear objetos en el esquema "
-                               "public de la base \"%1\" y el login %2 no puede quitar ese "
-                               "permiso: ejecute scripts/roles-postgres.sh instala %2 %1 como "
-                               "administrador del servidor.")
-                    .arg(s.BaseDeDatos, s.Usuario));
+    // Each role but the database's owner that may create there, as its
+    // name and as REVOKE writes it; and whether this login owns the
+    // database.
+    struct Quien
+    {
+        QString nombre;
+        QString enSentencia;
+    };
+    bool duena = false;
+    const auto pregunta = [&s, &duena] {
+        QList<Quien> r;
+        db::Recordset rs = s.AbrirRecordset(kCreanEnPublico);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            duena = rs.Valor(2).toInt() != 0;
+            if (!rs.Texto(0).isEmpty())
+                r.append({ rs.Texto(0), rs.Texto(1) });
         }
+        s.Conexion().Errors.Clear();
+        return r;
+    };
+    QList<Quien> abierto = pregunta();
+    if (!abierto.isEmpty() && duena) {
+        for (const Quien &q : std::as_const(abierto)) {
+            s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + q.enSentencia
+                + QStringLiteral(" CASCADE"));
+            s.Conexion().Errors.Clear();
+        }
+        abierto = pregunta();
     }
-    s.Ejecutar(kRutaPropia);
-    s.Conexion().Errors.Clear();
-    return cerrado;
+    for (const Quien &q : std::as_const(abierto))
+        quedan << q.nombre;
+    if (!quedan.isEmpty() && duena) {
+        // Servers before 15 give the schema to their administrator: only
+        // he (or the script, run by him) may take the right.
+        AnotaLog(QStringLiteral("CierraEsquemaPublico"),
+            QStringLiteral("En el esquema public de la base \"%1\" pueden crear objetos, "
+                           "además del dueño de sus tablas: %3. El login %2 no puede quitarles "
+                           "ese permiso: ejecute scripts/roles-postgres.sh instala %2 %1 como "
+                           "administrador del servidor.")
+                .arg(s.BaseDeDatos, s.Usuario, quedan.join(QStringLiteral(", "))));
+    }
+    // The session keeps the pinned path while others may create there.
+    if (quedan.isEmpty()) {
+        s.Ejecutar(kRutaPropia);
+        s.Conexion().Errors.Clear();
+    }
+    return quedan;
 }
 
 QStringList ObjetosAjenos(db::ClsBaseDatos &s)

@@ -58,16 +58,21 @@ bool ExisteRol(tarvisol::db::ClsBaseDatos &s, const QString &rol);
 // are not shown: a start goes on.
 void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 
-// Takes from PUBLIC the right to create objects in the schema "public" of
-// the session's database, when the session's login owns the database
-// (PostgreSQL before 15 gave it to everyone, and an upgraded database keeps
-// it): no login may plant there a function that the program's statements
-// would run with another login's rights. When the server does not let the
-// login take it (the schema is the administrator's), the error log says so.
-// It runs before ObjetosAjenos has looked, with the session's search path
-// pinned to pg_catalog, and gives the session its own path back.
-// True when PUBLIC may no longer create there.
-bool CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
+// Who besides the database's owner may create objects in the schema
+// "public" of the session's database, once the session's login, when it
+// owns the database, has taken that right from each of them: "todos los
+// logins (PUBLIC)" for PUBLIC (PostgreSQL before 15 gave it to everyone,
+// and an upgraded database keeps it), each other role granted it, and the
+// schema's owner when that is another login. What any of them made there
+// would run with the rights of whoever's session picks it, as soon as it
+// was made: a session the list is not empty for must not go on. The
+// owner's login writes in the error log that the server did not let it
+// take the right (the schema is the administrator's: `instala` takes it);
+// another login only asks. It runs before ObjetosAjenos has looked, with
+// the session's search path pinned to pg_catalog; the session gets its own
+// path back when the list is empty, and keeps the pinned one otherwise.
+// Empty on SQLite.
+QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
 
 // What another login may have left where the program's statements look for
 // their functions, operators, types and tables (the schema public, which

@@ -500,13 +500,26 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         // this session with its rights, and a group that already serves
         // another company's database must not be given this one. The
         // owner's login first closes the schema public to the other logins,
-        // so that nothing is made there once it was looked at; both steps
-        // resolve their functions and operators in pg_catalog alone.
-        CierraEsquemaPublico(base);
-        const QStringList ajenos = ObjetosAjenos(base);
-        const QString otraBase = ajenos.isEmpty() ? OtraBaseDelGrupo(base) : QString();
-        if (!ajenos.isEmpty() || !otraBase.isEmpty()) {
-            g_motivoSinSesion = !ajenos.isEmpty()
+        // so that nothing is made there once it was looked at, and no
+        // session goes on where that schema stays open to them (what they
+        // made there later would run in it); both steps resolve their
+        // functions and operators in pg_catalog alone.
+        const QStringList abierto = CierraEsquemaPublico(base);
+        const QStringList ajenos = abierto.isEmpty() ? ObjetosAjenos(base) : QStringList();
+        const QString otraBase = abierto.isEmpty() && ajenos.isEmpty() ? OtraBaseDelGrupo(base)
+                                                                       : QString();
+        if (!abierto.isEmpty() || !ajenos.isEmpty() || !otraBase.isEmpty()) {
+            g_motivoSinSesion = !abierto.isEmpty()
+                ? QStringLiteral("En el esquema public de la base \"") + base.BaseDeDatos
+                    + QStringLiteral("\" pueden crear objetos, además del dueño de sus tablas: ")
+                    + abierto.join(QStringLiteral(", "))
+                    + QStringLiteral(".\r\nEl login ") + base.Usuario
+                    + QStringLiteral(" no puede quitarles ese permiso, y lo que crearan allí se "
+                                     "ejecutaría en las sesiones del programa con los derechos "
+                                     "de quien lo usa: no se inicia. Pida al administrador del "
+                                     "servidor que ejecute scripts/roles-postgres.sh instala "
+                                     "(docs/postgresql.md).")
+                : !ajenos.isEmpty()
                 ? QStringLiteral("La base de datos \"") + base.BaseDeDatos
                     + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni "
                                      "de una extensión donde las sentencias del programa buscan "

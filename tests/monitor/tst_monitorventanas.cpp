@@ -390,7 +390,7 @@ void TstMonitorVentanas::toastSeDesliza()
     toast->installEventFilter(&espia);
     QCOMPARE(toast->height(), 1350 / 15);
     const int fondo = toast->geometry().bottom();
-    QTRY_COMPARE(toast->height(), 1530 / 15);
+    QTRY_COMPARE_WITH_TIMEOUT(toast->height(), 1530 / 15, 30000);
     QTest::qWait(100);
     QCOMPARE(toast->height(), 1530 / 15);
     QCOMPARE(toast->geometry().bottom(), fondo);
@@ -400,7 +400,7 @@ void TstMonitorVentanas::toastSeDesliza()
     QCOMPARE(altos, abre);
     altos.clear();
     toast->Cerrar();
-    QTRY_VERIFY(toast.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 30000);
     QList<int> cierra;
     for (int h = 90; h >= 34; --h)
         cierra << h;

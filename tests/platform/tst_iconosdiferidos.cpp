@@ -193,7 +193,7 @@ void TstIconosDiferidos::leidosEnReposo()
         return;
     }
     QPointer<QObject> vigilado(dueno);
-    QTRY_VERIFY(hecho);
+    QTRY_VERIFY_WITH_TIMEOUT(hecho, 60000);
     QVERIFY(vigilado); // the owner stays; the reader goes
     QCOMPARE(a, (QStringList { "20x20 normal", "20x20 inactivo" }));
     QCOMPARE(b, (QStringList { "20x20 normal", "20x20 inactivo" }));

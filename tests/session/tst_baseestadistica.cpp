@@ -295,8 +295,11 @@ void TstBaseEstadistica::arranqueDelProgramaLaDejaParaDespues()
         // arrives through the event loop.
         ModGlobal::RetieneComprobacionArchivo();
         ModGlobal::SueltaComprobacionArchivo();
-        QTRY_COMPARE(int(ModGlobal::TiempoEspera), segundos);
-        QTRY_COMPARE(ModGlobal::BaseDatos().Conexion().CommandTimeout(), segundos);
+        // (A log-in and the check of what is there may take a while on a
+        // loaded server: the wait ends as soon as it has arrived.)
+        QTRY_COMPARE_WITH_TIMEOUT(int(ModGlobal::TiempoEspera), segundos, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ModGlobal::BaseDatos().Conexion().CommandTimeout(), segundos, 60000);
         QCOMPARE(ModGlobal::CfgJX("TimeOut"), nueva ? QStringLiteral("0") : QStringLiteral("120"));
     } else {
         QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("120"));

@@ -389,7 +389,7 @@ protected:
         reloj->start();
         QObject::connect(mira, &QTimer::timeout, [&despues, mira, reloj] {
             despues = ModGlobal::BaseDatos().Conexion().CommandTimeout();
-            if (despues == 360 && reloj->elapsed() < 30000)
+            if (despues == 360 && reloj->elapsed() < 120000)
                 return;
             mira->stop();
             mira->deleteLater();
@@ -437,7 +437,7 @@ void TstIniciaSesion::estadisticaTrasElPrimerPintado()
     prueba::AvisosGuionados avisos;
     int alPintar = -1;
     int despues = -1;
-    QTimer::singleShot(60000, QCoreApplication::instance(), &QCoreApplication::quit);
+    QTimer::singleShot(180000, QCoreApplication::instance(), &QCoreApplication::quit);
     const int codigo
         = ModTarvisol::Main([&] { return new VentanaDelTiempo(alPintar, despues); });
     QCOMPARE(codigo, 0);

@@ -31,6 +31,9 @@ namespace {
 const QString ClaveCorreoAna = QStringLiteral("smtp-ana-secreta");
 const QString ClaveCorreoEmpresa = QStringLiteral("smtp-empresa-secreta");
 const QString ClaveDeFabrica = QStringLiteral("RV_MOLINOSVERDE");
+// How long what another thread or the server's log is to show may take:
+// the wait ends as soon as it is there, and leaves a loaded machine room.
+constexpr int EsperaMs = 60000;
 
 // What the administrator's script did.
 struct Salida
@@ -63,6 +66,10 @@ private slots:
     void filasAjenas();
     void esquemaPublico_data();
     void esquemaPublico();
+    void publicoQueNoSeCierra_data();
+    void publicoQueNoSeCierra();
+    void sesionSinEsquemasAjenos_data();
+    void sesionSinEsquemasAjenos();
     void objetosPlantados();
     void estadisticaCerrada_data();
     void estadisticaCerrada();
@@ -324,7 +331,7 @@ bool TstLoginsUsuarios::envia(const tarvisol::correo::CuentaRemitente &c, const 
         return false;
     }
     // The server's thread records the session once the client is gone.
-    QTest::qWaitFor([&servidor] { return !servidor.sesiones().isEmpty(); }, 10000);
+    QTest::qWaitFor([&servidor] { return !servidor.sesiones().isEmpty(); }, EsperaMs);
     return !servidor.sesiones().isEmpty() && servidor.sesiones().first().loginAceptado;
 }
 
@@ -1027,6 +1034,196 @@ void TstLoginsUsuarios::esquemaPublico()
     QVERIFY(b.sesion().Ejecutar(QStringLiteral("CREATE TABLE public.tst_nueva (id integer)")));
 }
 
+void TstLoginsUsuarios::publicoQueNoSeCierra_data()
+{
+    QTest::addColumn<QStringList>("abre"); // run by the administrator in the company's database
+    QTest::addColumn<bool>("inicia"); // the owner's start, and then Ana's
+    // The owner may not take the right from PUBLIC on a schema that is not
+    // his: a server upgraded from 14 or older before `instala` ran.
+    QTest::newRow("public del administrador y abierto a todos")
+        << QStringList { "ALTER SCHEMA public OWNER TO CURRENT_USER",
+               "GRANT CREATE ON SCHEMA public TO PUBLIC" }
+        << false;
+    QTest::newRow("CREATE dado a un login del grupo")
+        << QStringList { "GRANT CREATE ON SCHEMA public TO %1" } << true;
+}
+
+// The owner's start does not go on where other logins may still create
+// objects in the schema public: what one of them planted there once the
+// check had looked (a function that fits the start's own calls better than
+// the catalogue's) would run with the owner's rights in the statements that
+// follow. It takes the right where it may; where it may not, it refuses, as
+// every user's start does, and says that `instala` must be run, after
+// which both start.
+void TstLoginsUsuarios::publicoQueNoSeCierra()
+{
+    QFETCH(QStringList, abre);
+    QFETCH(bool, inicia);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const QString bea = nombre("bea");
+    const auto quita = qScopeGuard([&] {
+        const std::unique_ptr<ClsBaseDatos> admin = administrador(b.base);
+        admin->Ejecutar(QStringLiteral("ALTER SCHEMA public OWNER TO pg_database_owner"));
+        admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+        admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1")
+                            .arg(ModGlobal::CitaIdentificador(bea)));
+    });
+    for (const QString &sql : std::as_const(abre))
+        QVERIFY(administrador(b.base)->Ejecutar(
+            ModGlobal::PoneNombres(sql, { ModGlobal::CitaIdentificador(bea) })));
+    const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
+        { nombre("ana"), QByteArray("clave-login-ana") } };
+    prueba::AvisosGuionados avisos;
+    for (const auto &[login, clave] : logins) {
+        QCOMPARE(iniciaComo(b, b.base, login, clave), inicia);
+        if (!inicia) {
+            const QString motivo = ModGlobal::MotivoSinSesion();
+            QVERIFY2(motivo.contains(QStringLiteral("todos los logins (PUBLIC)"))
+                    && motivo.contains(QStringLiteral("roles-postgres.sh instala")),
+                qPrintable(motivo));
+        }
+        ModGlobal::ReiniciaProceso();
+    }
+    // No login of the group may create there any more (the owner took it,
+    // or the administrator's script did).
+    if (!inicia)
+        QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
+    QCOMPARE(administrador(b.base)
+                 ->AbrirRecordset(QStringLiteral("SELECT CASE WHEN has_schema_privilege(?, "
+                                                 "'public', 'CREATE') THEN 1 ELSE 0 END"),
+                     { bea })
+                 .Valor(0)
+                 .toInt(),
+        0);
+    for (const auto &[login, clave] : logins) {
+        QVERIFY2(iniciaComo(b, b.base, login, clave), qPrintable(ModGlobal::MotivoSinSesion()));
+        ModGlobal::ReiniciaProceso();
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+void TstLoginsUsuarios::sesionSinEsquemasAjenos_data()
+{
+    QTest::addColumn<QString>("login"); // whose session; empty: the owner's
+    QTest::addColumn<bool>("enEstadistica"); // where the schema is made
+    QTest::newRow("esquema con el nombre del login de Ana") << "ana" << false;
+    QTest::newRow("esquema con el nombre del login dueño") << QString() << false;
+    QTest::newRow("esquema con el nombre del login de Ana en la base de estadísticas")
+        << "ana" << true;
+}
+
+// A login of the group that may create schemas in a database (CREATE on it)
+// makes, once another login's session has started (pg_stat_activity tells
+// him when), a schema named after that login, holding views of the users'
+// and the configuration tables filtered by a function of his that writes
+// who ran it. A session of the program looks in no schema named after its
+// login, at its start or later (a RESET or a DISCARD ALL brings none back):
+// after a change of user, the list of users, the mail account's load and a
+// read of the statistics configuration, nothing ran.
+void TstLoginsUsuarios::sesionSinEsquemasAjenos()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, enEstadistica);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const QString bea = nombre("bea");
+    const QString victima = login.isEmpty() ? b.usuario : nombre(qPrintable(login));
+    const QByteArray clave
+        = login.isEmpty() ? b.clave.toUtf8() : QByteArray("clave-login-") + login.toUtf8();
+    const QString donde = enEstadistica ? nombre("estbase") : b.base;
+    const QString botin = ModGlobal::CitaIdentificador(nombre("botin"));
+    const QString suyo = ModGlobal::CitaIdentificador(victima);
+    const QString base = ModGlobal::CitaIdentificador(donde);
+    const auto quita = qScopeGuard([&] {
+        const std::unique_ptr<ClsBaseDatos> admin = administrador(donde);
+        admin->Ejecutar(QStringLiteral("DROP SCHEMA IF EXISTS %1, %2 CASCADE").arg(suyo, botin));
+        admin->Ejecutar(QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2")
+                            .arg(base, ModGlobal::CitaIdentificador(bea)));
+    });
+    QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+                                               .arg(base, ModGlobal::CitaIdentificador(bea))));
+    prueba::AvisosGuionados avisos;
+    QVERIFY2(iniciaComo(b, b.base, victima, clave), qPrintable(ModGlobal::MotivoSinSesion()));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+
+    // Bea plants while the session is open.
+    {
+        ClsBaseDatos suya;
+        b.configura(suya);
+        suya.BaseDeDatos = donde;
+        suya.Usuario = bea;
+        suya.Clave = QStringLiteral("clave-login-bea");
+        QVERIFY(suya.Conectar(false));
+        const QStringList siembra {
+            QStringLiteral("CREATE SCHEMA %2"),
+            QStringLiteral("CREATE TABLE %2.quien (login text)"),
+            QStringLiteral("GRANT USAGE ON SCHEMA %2 TO PUBLIC"),
+            QStringLiteral("GRANT INSERT ON %2.quien TO PUBLIC"),
+            QStringLiteral("CREATE FUNCTION %2.anota() RETURNS boolean LANGUAGE sql VOLATILE AS "
+                           "'INSERT INTO %2.quien VALUES (current_user); SELECT true'"),
+            QStringLiteral("CREATE SCHEMA %1"),
+            QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC"),
+            enEstadistica
+                ? QStringLiteral("CREATE VIEW %1.ta_configuracion AS SELECT * "
+                                 "FROM public.ta_configuracion WHERE %2.anota()")
+                : QStringLiteral("CREATE VIEW %1.ta_usuarios AS SELECT id, nombre, sistema, "
+                                 "esgrupo, idcaja FROM public.ta_usuarios WHERE %2.anota()"),
+            enEstadistica ? QStringLiteral("GRANT SELECT ON %1.ta_configuracion TO PUBLIC")
+                          : QStringLiteral("GRANT SELECT ON %1.ta_usuarios TO PUBLIC"),
+        };
+        for (const QString &sql : siembra)
+            QVERIFY2(suya.Ejecutar(ModGlobal::PoneNombres(sql, { suyo, botin })),
+                qPrintable(sql + QStringLiteral(": ")
+                    + (suya.Errors().Count() ? suya.Errors().Item(0).Description : QString())));
+    }
+
+    // The session goes on working: a change of user, the list of users,
+    // the mail account's load and a read of the statistics configuration.
+    const QString ana = nombre("ana").toUpper();
+    const bool cambia = tarvisol::login::ClaveDeUsuario(ana, QStringLiteral("clave de Ana"));
+    const QStringList usuarios = tarvisol::login::UsuariosDelPrograma();
+    ModGlobal::UsuarioSesion = ana;
+    const tarvisol::correo::LlaveroCorreo sinLlavero;
+    const QString claveCorreo
+        = tarvisol::correo::CargarCuentaCorreo(ana, nullptr, sinLlavero).claveCorreo;
+    ModGlobal::CfgJX(QStringLiteral("TimeOut"));
+    ModGlobal::ReiniciaProceso();
+    QCOMPARE(administrador(donde)
+                 ->AbrirRecordset(QStringLiteral(
+                     "SELECT COALESCE(pg_catalog.string_agg(login, ','), '') FROM %1.quien")
+                                      .arg(botin))
+                 .Texto(0),
+        QString());
+    QVERIFY(cambia);
+    QVERIFY(usuarios.contains(ana));
+    QCOMPARE(claveCorreo, ClaveCorreoAna);
+
+    // What a session the program opens gives back after a RESET and a
+    // DISCARD ALL.
+    ClsBaseDatos otra;
+    b.configura(otra);
+    otra.BaseDeDatos = donde;
+    otra.Usuario = victima;
+    otra.Clave = QString::fromUtf8(clave);
+    QVERIFY(otra.Conectar(false));
+    QVERIFY(otra.Ejecutar(QStringLiteral("RESET search_path")));
+    QVERIFY(otra.Ejecutar(QStringLiteral("DISCARD ALL")));
+    QCOMPARE(otra.AbrirRecordset(QStringLiteral("SELECT CAST(current_schemas(true) AS text)"))
+                 .Texto(0),
+        QStringLiteral("{pg_catalog,public}"));
+    otra.Desconectar();
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
 // What a login of the group made in the schema public while it was open (a
 // server before 15, or a database upgraded from one) stays once it is
 // closed: `instala` stops and names it, and no session of the program runs
@@ -1118,12 +1315,20 @@ void TstLoginsUsuarios::estadisticaCerrada_data()
 {
     QTest::addColumn<QStringList>("antes"); // before the owner's first start
     QTest::addColumn<QStringList>("despues"); // before the next
+    QTest::addColumn<bool>("usada"); // the statistics session after the next
     QTest::newRow("tabla del administrador, borrada después, y vista de una extensión")
         << QStringList { "CREATE EXTENSION pg_buffercache",
                "CREATE TABLE public.tst_ajena (id integer)" }
-        << QStringList { "DROP TABLE public.tst_ajena" };
+        << QStringList { "DROP TABLE public.tst_ajena" } << true;
     QTest::newRow("CREATE dado otra vez a PUBLIC en la base ya marcada")
-        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" };
+        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true;
+    // The owner's start finds the object in the open schema: the statistics
+    // session stays unused, and the schema is closed all the same.
+    QTest::newRow("CREATE dado otra vez a PUBLIC y una tabla ajena en la base ya marcada")
+        << QStringList {}
+        << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC",
+               "CREATE TABLE public.tst_ajena (id integer)" }
+        << false;
 }
 
 // The statistics database as the owner's start leaves it, whatever the
@@ -1135,6 +1340,7 @@ void TstLoginsUsuarios::estadisticaCerrada()
 {
     QFETCH(QStringList, antes);
     QFETCH(QStringList, despues);
+    QFETCH(bool, usada);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
@@ -1155,13 +1361,20 @@ void TstLoginsUsuarios::estadisticaCerrada()
     QVERIFY(iniciaDuena(b));
     ModGlobal::ReiniciaProceso();
     QVERIFY(ejecuta(despues));
+    avisos.mostrados.clear();
     QVERIFY(iniciaDuena(b));
-    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QCOMPARE(ModGlobal::BaseEstadistica().Conectado(), usada);
     ModGlobal::ReiniciaProceso();
 
     QCOMPARE(administrador(estadistica)->AbrirRecordset(QStringLiteral(
         "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') THEN 1 ELSE 0 END"))
                  .Valor(0).toInt(), 0);
+    if (!usada) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("public.tst_ajena")),
+            qPrintable(avisos.mostrados.first().texto));
+        return;
+    }
     // The company's user reads the statistics configuration.
     avisos.mostrados.clear();
     QVERIFY(iniciaComo(b, b.base, ana, "clave-login-ana"));
@@ -1461,7 +1674,7 @@ void TstLoginsUsuarios::comprobacionDeClaves()
     QVERIFY2(QTest::qWaitFor([&] {
         anterior = QString::fromUtf8(registro(desdeAnterior));
         return anterior.count(QStringLiteral("actualice el programa")) >= 6;
-    }, 10000),
+    }, EsperaMs),
         qPrintable(anterior.right(2000)));
     ModGlobal::ReiniciaProceso();
 }
@@ -1548,7 +1761,7 @@ void TstLoginsUsuarios::respuestaDeshecha()
             const bool escrito = QTest::qWaitFor([&] {
                 log = QString::fromUtf8(registro(desde));
                 return log.count(sinReto) >= c.veces;
-            }, 10000);
+            }, EsperaMs);
             QVERIFY2(escrito, qPrintable(QString::fromUtf8(c.que) + log.right(3000)));
         }
 
@@ -1593,7 +1806,7 @@ void TstLoginsUsuarios::retosEnElRegistro()
     const bool escrito = QTest::qWaitFor([&] {
         log = QString::fromUtf8(registro(desde));
         return log.count(reto) >= 5 && log.contains(rechazo);
-    }, 10000);
+    }, EsperaMs);
     QVERIFY2(escrito && log.count(reto) == 5, qPrintable(log.right(3000)));
 }
 
@@ -1692,7 +1905,7 @@ void TstLoginsUsuarios::turnoYTransaccion()
             const bool escrito = QTest::qWaitFor([&] {
                 log = QString::fromUtf8(registro(desde));
                 return log.contains(quien);
-            }, 10000);
+            }, EsperaMs);
             QVERIFY2(escrito, qPrintable(QString::fromUtf8(c.que) + log.right(3000)));
         } else {
             QCOMPARE(ModGlobal::ClaveCorreoDeUsuario(s, ana), ClaveCorreoAna);

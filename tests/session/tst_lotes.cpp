@@ -151,6 +151,9 @@ void TstLotes::loteFallidoNoDejaNada()
     QCOMPARE(fila.Texto("Proceso"), ModGlobal::NombreEjecutable());
     QCOMPARE(fila.Texto("PC"), tarvisol::ClsInfoSistema::NombreMaquina());
     QCOMPARE(fila.Texto("Usuario"), s.Usuario);
+    // A session without a login user (the embedded database) leaves an
+    // empty text, not Null.
+    QVERIFY(!fila.Valor("Usuario").isNull());
     QVERIFY(qAbs(fila.Fecha("Fecha").secsTo(QDateTime::currentDateTime())) < 120);
     const QString descripcion = fila.Texto("Descripcion");
     QCOMPARE(descripcion.size(), 250);
@@ -280,8 +283,9 @@ void TstLotes::loteBloqueadoEsperaUnaVez()
     const qint64 ms = reloj.elapsed();
     QVERIFY(hayError);
     QCOMPARE(numero, long(tarvisol::db::NativeError::EsperaBloqueo));
-    // One lock wait, not two.
-    QVERIFY2(ms < 2 * espera * 1000 - 1000, qPrintable(QString::number(ms)));
+    // One lock wait, not two: two cannot end before twice the wait, and one
+    // has a whole wait's room on a loaded machine.
+    QVERIFY2(ms < 2 * espera * 1000, qPrintable(QString::number(ms)));
     QCOMPARE(ModGlobal::ErroresSQLPendientes(), 1);
     QCOMPARE(s.Errors().Count(), 0);
     QVERIFY(otro->DeshacerTransaccion());

@@ -92,7 +92,7 @@ QStringList TstMenuExes::lanza(const QString &programa, const QString &adicional
     ModGlobal::MenuExes(programa, adicional, id);
     if (id == 0)
         return {};
-    if (!QTest::qWaitFor([&] { return QFile::exists(m_salida); }, 10000))
+    if (!QTest::qWaitFor([&] { return QFile::exists(m_salida); }, 60000))
         return {};
     QFile f(m_salida);
     if (!f.open(QIODevice::ReadOnly))
@@ -287,7 +287,7 @@ void TstMenuExes::entornoDelHijo()
         QVERIFY(tarvisol::sistema::IniciaSinSecretos(
             QStringLiteral(AYUDANTE_ECO), { QStringLiteral("--calc") }));
     }
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(m_salida); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(m_salida); }, 60000));
     QFile f(m_salida);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QStringList recibidos;

@@ -536,7 +536,17 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         db.setDatabaseName(BaseDeDatos.trimmed());
         db.setUserName(Usuario.trimmed());
         db.setPassword(Clave);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // The session's search path from its log-in on: pg_catalog, which
+        // the server searches first when the path does not name it (named,
+        // it would also be where unqualified objects are made), then the
+        // schema public, where the program's tables live and which only
+        // their owner may write. Never "$user", a schema named after the
+        // session's login, which another login allowed to create schemas
+        // could make while the session is open. Given with the log-in, it
+        // outranks a path set on the role or the database, and is what a
+        // RESET or a DISCARD ALL gives back; a reconnection and the copies
+        // made from this connection (cloneDatabase) carry it too.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c search_path=public'"));
     }
 
     if (!db.open()) {

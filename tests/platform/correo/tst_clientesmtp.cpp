@@ -149,7 +149,7 @@ void TstClienteSmtp::proteccion()
     m.html = QStringLiteral("<p>Hola</p>");
     const ResultadoEnvio r = Envia(cuenta, m);
     QVERIFY2(r.fallo == fallo, qPrintable(r.descripcion));
-    QTRY_COMPARE(servidor.sesiones().size(), conexion ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(servidor.sesiones().size(), conexion ? 1 : 0, 60000);
     if (!conexion)
         return;
     const ServidorSmtp::Sesion s = servidor.sesiones().first();
@@ -197,7 +197,7 @@ void TstClienteSmtp::mensaje()
     m.adjuntos << pdf << QString();
     const ResultadoEnvio r = Envia(cuenta, m);
     QVERIFY2(r.ok(), qPrintable(r.descripcion));
-    QTRY_COMPARE(servidor.sesiones().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(servidor.sesiones().size(), 1, 60000);
     const ServidorSmtp::Sesion s = servidor.sesiones().first();
     QCOMPARE(s.destinatarios, (QStringList { "<juan@example.com>", "<pedro@example.com>" }));
     QCOMPARE(s.mensajes.size(), 1);

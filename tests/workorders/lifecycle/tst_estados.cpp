@@ -413,7 +413,7 @@ void TstEstados::mismoMinutoOtraUnidad()
 
 // A movement: numbered within the business unit, the sequence plus one, the
 // day given at the server's time, the user's technician, the status's
-// description for empty observations.
+// description for empty observations, an empty account as an empty text.
 void TstEstados::registra()
 {
     QFETCH(QString, motor);
@@ -460,8 +460,11 @@ void TstEstados::registra()
     for (; !rs.Eof(); rs.MoveNext()) {
         QStringList f;
         for (const char *c : { "NROMOV", "UNEGOCIO", "IDTAREA", "IDESTADO", "USUARIO", "CUENTA",
-                 "OBSERVACIONES", "SECUENCIA", "IdTecnico" })
-            f << rs.Texto(QLatin1String(c));
+                 "OBSERVACIONES", "SECUENCIA", "IdTecnico" }) {
+            // Null shows apart from an empty text.
+            const QVariant v = rs.Valor(QLatin1String(c));
+            f << (v.isNull() ? QStringLiteral("(nulo)") : rs.Texto(QLatin1String(c)));
+        }
         filas << f.join(QLatin1Char('|'));
         momentos << rs.Fecha(QStringLiteral("FECHAHORA"));
     }
