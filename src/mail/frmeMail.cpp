@@ -108,14 +108,7 @@ void frmeMail::construye()
             t->setTabChangesFocus(true);
             t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             // The column takes 250 characters; the box takes no more.
-            connect(t, &QPlainTextEdit::textChanged, t, [t, largo = c.largo] {
-                if (t->toPlainText().size() > largo) {
-                    QTextCursor cursor = t->textCursor();
-                    t->setPlainText(t->toPlainText().left(largo));
-                    cursor.movePosition(QTextCursor::End);
-                    t->setTextCursor(cursor);
-                }
-            });
+            controles::LimitaLargo(t, c.largo);
             w = t;
         } else {
             auto *caja = new QLineEdit(this);

@@ -6,6 +6,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "shared/Tooltip.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 
@@ -109,6 +110,10 @@ CajasFiltroNovedades::CajasFiltroNovedades(const QList<QLineEdit *> &cajas, QLab
 {
     m_entrada = new ciclo::EntradaCampos(cajas, [this](QLineEdit *c) { return Valida(c); }, this);
     m_entrada->setColorFoco(false);
+    // Entering a box selects all of its text, blanks included.
+    m_entrada->setSeleccionaAlEntrar(false);
+    m_entrada->alEntrar
+        = [](QLineEdit *c) { controles::SeleccionaAlEntrar(c, int(c->text().size())); };
 }
 
 db::ClsBaseDatos &CajasFiltroNovedades::base() const

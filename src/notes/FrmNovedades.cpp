@@ -8,6 +8,7 @@
 #include "platform/widgets/ClsConsultas.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "shared/Tooltip.h"
 
 #include <QAction>
@@ -716,7 +717,7 @@ bool FrmNovedades::eventFilter(QObject *objeto, QEvent *evento)
         m_campoActual = campo;
         m_consultar->setEnabled(!campo->property("Tag").toString().trimmed().isEmpty());
         if (auto *l = qobject_cast<QLineEdit *>(campo))
-            QTimer::singleShot(0, l, &QLineEdit::selectAll);
+            controles::SeleccionaAlEntrar(l, int(l->text().size()));
         else if (auto *t = qobject_cast<QPlainTextEdit *>(campo);
                  t && static_cast<QFocusEvent *>(evento)->reason() != Qt::MouseFocusReason)
             QTimer::singleShot(0, t, &QPlainTextEdit::selectAll);

@@ -2,10 +2,15 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -91,6 +96,42 @@ void EnfocaSiguiente(QWidget *desde)
             return;
         }
     }
+}
+
+void SeleccionaAlEntrar(QLineEdit *caja, int largo)
+{
+    QPointer<QLineEdit> c(caja);
+    QTimer::singleShot(0, caja, [c, largo] {
+        if (!c || !c->hasFocus())
+            return;
+        if (largo > 0)
+            c->setSelection(0, largo);
+        else
+            c->setCursorPosition(0);
+    });
+}
+
+void LimitaLargo(QPlainTextEdit *caja, int largo)
+{
+    // Where the last change ended: the characters past the limit are taken
+    // from the end of what it put in.
+    auto fin = std::make_shared<int>(0);
+    QObject::connect(caja->document(), &QTextDocument::contentsChange, caja,
+        [fin](int posicion, int, int agregados) { *fin = posicion + agregados; });
+    QObject::connect(caja, &QPlainTextEdit::textChanged, caja, [caja, largo, fin] {
+        const int total = int(caja->toPlainText().size());
+        const int sobra = total - largo;
+        if (sobra <= 0)
+            return;
+        const int hasta = std::clamp(*fin, sobra, total);
+        QTextCursor corte(caja->document());
+        corte.setPosition(hasta - sobra);
+        corte.setPosition(hasta, QTextCursor::KeepAnchor);
+        corte.removeSelectedText();
+        QTextCursor cursor = caja->textCursor();
+        cursor.setPosition(hasta - sobra);
+        caja->setTextCursor(cursor);
+    });
 }
 
 } // namespace tarvisol::controles

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 // How the windows mark their controls: a member of a control array is named
@@ -27,6 +29,19 @@ QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre);
 // The focus to the next control of `desde`'s window that takes it with Tab
 // (visible and enabled), as Tab would move it; nothing when there is none.
 void EnfocaSiguiente(QWidget *desde);
+
+// The selection a box gets on entering: its first `largo` characters, or,
+// with `largo` 0, none and the caret at the start. `largo` is measured by the
+// caller before it fills the box, so a text the box takes on entering is not
+// selected. Applied once the box's own focus handling (select-all on Tab, the
+// caret of a click) has run; nothing when the focus has already moved on.
+void SeleccionaAlEntrar(QLineEdit *caja, int largo);
+
+// A box of several lines that takes at most `largo` characters, as a box of
+// one line with its maximum length: what a key or a paste would put past
+// the limit is refused where it was put, the rest of the text and the caret
+// staying as they were; a longer text set whole keeps its first `largo`.
+void LimitaLargo(QPlainTextEdit *caja, int largo);
 
 // Twips, the unit stored for sizes, and pixels (15 twips to a pixel).
 inline int APixeles(int twips)

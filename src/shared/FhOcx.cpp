@@ -4,6 +4,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
+#include "shared/Controles.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -224,7 +224,7 @@ bool FhOcx::eventFilter(QObject *objeto, QEvent *evento)
     auto *caja = qobject_cast<QLineEdit *>(objeto);
     if (caja && (caja == m_desde || caja == m_hasta)) {
         if (evento->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, caja, &QLineEdit::selectAll);
+            tarvisol::controles::SeleccionaAlEntrar(caja, int(caja->text().size()));
         } else if (evento->type() == QEvent::FocusOut) {
             CopiaFechas();
         } else if (evento->type() == QEvent::KeyPress) {

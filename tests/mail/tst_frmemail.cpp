@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -223,6 +224,17 @@ void TstFrmeMail::altaYCarga()
     QVERIFY(boton(v, "GRABAR"));
     QCOMPARE(v.Texto(1), QStringLiteral("ventas@example.com"));
     QCOMPARE(v.Texto(3), QStringLiteral("Su comprobante"));
+    // The message takes 250 characters: a key past them, typed inside it,
+    // is refused where it was typed.
+    auto *mensaje = qobject_cast<QPlainTextEdit *>(v.Campo(4));
+    mensaje->setPlainText(QString(249, QLatin1Char('a')) + QStringLiteral("!"));
+    mensaje->setFocus();
+    QTextCursor cursor = mensaje->textCursor();
+    cursor.setPosition(5);
+    mensaje->setTextCursor(cursor);
+    QTest::keyClick(mensaje, Qt::Key_Z);
+    QCOMPARE(mensaje->toPlainText(), QString(249, QLatin1Char('a')) + QStringLiteral("!"));
+    QCOMPARE(mensaje->textCursor().position(), 5);
     v.PonTexto(4, QStringLiteral("Adjunto su factura, d'Artagnan"));
     QVERIFY(v.ChkFields(1)->isChecked());
     marca(v, QStringLiteral("FC"));

@@ -206,8 +206,17 @@ void TstNotasVentana::agendaYContactos()
         qPrintable(hasta));
     // No open notice: "Desde" is today too, written the same way.
     QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0"))->text(), hasta);
-    // The account's name beside its code after Enter.
+    // Entering a box selects all of its text, the blanks after a code too.
     auto *cuenta = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_2"));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1"))->setFocus();
+    cuenta->setText(QStringLiteral("C1  "));
+    QTest::mouseClick(cuenta, Qt::LeftButton, {}, QPoint(3, cuenta->height() / 2));
+    QVERIFY(cuenta->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(cuenta->selectedText(), QStringLiteral("C1  "));
+    // The account's name beside its code after Enter.
     cuenta->setText(QStringLiteral("C1"));
     QTest::keyClick(cuenta, Qt::Key_Return);
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCuenta"))->text(),

@@ -200,9 +200,11 @@ void TstNotasPendientes::avisoDesdeLaLista()
     p.control->CargarNotasPendientes();
 
     QString textoRecibido;
+    int caretRecibido = -1;
     bool desdeAgenda = false;
     p.control->MuestraAviso = [&](FrmMemo_Aviso &d) {
         textoRecibido = d.TxtAvisos()->toPlainText();
+        caretRecibido = d.TxtAvisos()->textCursor().position();
         desdeAgenda = d.DesdeAgenda;
         d.TxtAvisos()->setPlainText(textoRecibido + QStringLiteral("lamar al 50% de clientes"));
         d.txtfields(0)->setText(QStringLiteral("05/03/2026"));
@@ -213,6 +215,8 @@ void TstNotasPendientes::avisoDesdeLaLista()
     p.lista->setFocus();
     QTest::keyClicks(p.lista, QStringLiteral("L"));
     QCOMPARE(textoRecibido, QStringLiteral("L"));
+    // The caret behind the typed letter, so that the next key follows it.
+    QCOMPARE(caretRecibido, 1);
     QVERIFY(desdeAgenda);
     QCOMPARE(guardadasEn(s).size(), 1);
     QCOMPARE(guardadasEn(s).at(0).texto, QStringLiteral("Llamar al 50% de clientes"));

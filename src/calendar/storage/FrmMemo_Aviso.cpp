@@ -8,6 +8,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -66,13 +67,7 @@ FrmMemo_Aviso::FrmMemo_Aviso(QWidget *parent, db::ClsBaseDatos *base)
     for (QLineEdit *campo : { ui->txtfields_0, ui->txtfields_1 })
         campo->installEventFilter(this);
 
-    connect(ui->TxtAvisos, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = ui->TxtAvisos->toPlainText();
-        if (t.size() > LargoAviso) {
-            ui->TxtAvisos->setPlainText(t.left(LargoAviso));
-            ui->TxtAvisos->moveCursor(QTextCursor::End);
-        }
-    });
+    controles::LimitaLargo(ui->TxtAvisos, LargoAviso);
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &FrmMemo_Aviso::CmdAceptar_Click);
     connect(ui->CmdCancelar, &QPushButton::clicked, this, &FrmMemo_Aviso::CmdCancelar_Click);
     connect(ui->ImgConsulta, &QToolButton::clicked, this, &FrmMemo_Aviso::ImgConsulta_Click);
@@ -164,8 +159,12 @@ bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
         return QDialog::eventFilter(objeto, evento);
     switch (evento->type()) {
     case QEvent::FocusIn: {
+        // The selection covers the text the field held on entering; the date
+        // or time proposed below is not selected, the caret waits at its
+        // start.
+        const int largo = int(campo->text().trimmed().size());
         // An empty field proposes the server's date or time.
-        if (campo->text().trimmed().isEmpty() && FechaServidor) {
+        if (largo == 0 && FechaServidor) {
             const QDateTime ahora = FechaServidor();
             campo->setText(campo == ui->txtfields_0
                     ? ahora.date().toString(ModGlobal::ObtieneFormatoFecha())
@@ -173,9 +172,7 @@ bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
         }
         campo->setStyleSheet(QStringLiteral("background-color: %1")
                                  .arg(QColor(ModGlobal::ColorFondoCampo).name()));
-        const int largo = int(campo->text().trimmed().size());
-        QMetaObject::invokeMethod(
-            campo, [campo, largo] { campo->setSelection(0, largo); }, Qt::QueuedConnection);
+        controles::SeleccionaAlEntrar(campo, largo);
         break;
     }
     case QEvent::FocusOut:

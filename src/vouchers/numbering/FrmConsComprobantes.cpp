@@ -7,6 +7,7 @@
 #include "session/BarraEstado.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "vouchers/numbering/ConsultaComprobantes.h"
 
 #include <QApplication>
@@ -326,9 +327,8 @@ bool FrmConsComprobantes::eventFilter(QObject *objeto, QEvent *evento)
 {
     if ((objeto == ui->TxtNombre || objeto == ui->TxtNumero) && evento->type() == QEvent::FocusIn) {
         auto *caja = static_cast<QLineEdit *>(objeto);
-        // After the click that gave the focus, so that typing replaces the hint.
-        QTimer::singleShot(
-            0, caja, [caja]() { caja->setSelection(0, caja->text().trimmed().size()); });
+        // So that typing replaces the hint.
+        controles::SeleccionaAlEntrar(caja, int(caja->text().trimmed().size()));
     }
     if (qobject_cast<QPushButton *>(objeto) && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();

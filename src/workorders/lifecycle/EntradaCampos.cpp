@@ -105,16 +105,8 @@ bool EntradaCampos::eventFilter(QObject *objeto, QEvent *evento)
             alEntrar(campo);
         if (m_colorFoco)
             colorea(campo, QColor(ModGlobal::ColorFondoCampo));
-        // After the field's own handling, which may select all of it.
-        QPointer<QLineEdit> c(campo);
-        QTimer::singleShot(0, campo, [c, largo] {
-            if (!c || !c->hasFocus())
-                return;
-            if (largo > 0)
-                c->setSelection(0, largo);
-            else
-                c->setCursorPosition(0);
-        });
+        if (m_selecciona)
+            controles::SeleccionaAlEntrar(campo, largo);
         break;
     }
     case QEvent::FocusOut:

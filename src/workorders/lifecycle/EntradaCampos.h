@@ -31,6 +31,9 @@ public:
     // generation window does neither).
     void setColorFoco(bool si) { m_colorFoco = si; }
     void setRecuerdaCampo(bool si) { m_recuerda = si; }
+    // Whether entering a field selects its text (a window without that
+    // leaves the selection to the field, or to its own `alEntrar`).
+    void setSeleccionaAlEntrar(bool si) { m_selecciona = si; }
     // What a field does when it gets the focus, after the above.
     std::function<void(QLineEdit *)> alEntrar;
 
@@ -52,6 +55,7 @@ private:
     QPointer<QLineEdit> m_ultimo;
     bool m_colorFoco = true;
     bool m_recuerda = true;
+    bool m_selecciona = true;
 };
 
 // The cell editor of a schedule grid: a borderless text box laid over the

@@ -29,8 +29,11 @@ FrmOTCronoAuto::FrmOTCronoAuto(QWidget *parent)
     setFixedSize(size().expandedTo(minimumSizeHint()));
     m_entrada = new EntradaCampos(
         { ui->Txtfields_0 }, [this](QLineEdit *c) { return CampoValida(c); }, this);
+    // The limit date has no handling of its own on entering: neither
+    // colour, nor memory, nor a selection.
     m_entrada->setColorFoco(false);
     m_entrada->setRecuerdaCampo(false);
+    m_entrada->setSeleccionaAlEntrar(false);
     m_celdas = new EditorCeldas(ui->MSFlexGrid1, ui->TxtEdit, ui->CmdAceptar, this);
     const EditorCeldas::Columna libre { true, QString(), QString(), 25 };
     m_celdas->columnas = { {}, {}, { true, QStringLiteral("Fecha"), QStringLiteral("Fecha"), 10 },

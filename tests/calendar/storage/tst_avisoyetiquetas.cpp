@@ -51,7 +51,10 @@ private slots:
     }
     void modoDevolucion_data();
     void modoDevolucion();
+    void camposVaciosProponenElServidor_data();
     void camposVaciosProponenElServidor();
+    void notaDeHasta255_data();
+    void notaDeHasta255();
     void fechaElegida_data();
     void fechaElegida();
     void modoEscritura_data() { prueba::motores_data(); }
@@ -97,30 +100,118 @@ void TstAvisoYEtiquetas::modoDevolucion()
     QVERIFY(avisos.mostrados.isEmpty());
 }
 
+void TstAvisoYEtiquetas::camposVaciosProponenElServidor_data()
+{
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("conClic"); // else entered with Tab
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("seleccion");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("empty date clicked") << 0 << "" << true << "05/03/26"
+                                        << "" << 0;
+    QTest::newRow("empty date by Tab") << 0 << "" << false << "05/03/26"
+                                       << "" << 0;
+    QTest::newRow("empty time clicked") << 1 << "" << true << "09:07"
+                                        << "" << 0;
+    QTest::newRow("empty time by Tab") << 1 << "" << false << "09:07"
+                                       << "" << 0;
+    QTest::newRow("time held, clicked") << 1 << "18:30" << true << "18:30"
+                                        << "18:30" << 5;
+    QTest::newRow("date held, by Tab") << 0 << "1/3/26" << false << "1/3/26"
+                                       << "1/3/26" << 6;
+}
+
 // Entering an empty date or time field proposes the server's date
-// ("dd/MM/yy") or time ("HH:mm"); a field that holds text keeps it.
+// ("dd/MM/yy") or time ("HH:mm"), unselected with the caret at its start;
+// a field that holds text keeps it, selected, so typing replaces it.
 void TstAvisoYEtiquetas::camposVaciosProponenElServidor()
 {
+    QFETCH(int, campo);
+    QFETCH(QString, texto);
+    QFETCH(bool, conClic);
+    QFETCH(QString, queda);
+    QFETCH(QString, seleccion);
+    QFETCH(int, cursor);
     FrmMemo_Aviso d;
     d.DesdeAgenda = true;
     d.FechaServidor = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)); };
-    d.txtfields(1)->setText(QStringLiteral("18:30"));
+    d.txtfields(campo)->setText(texto);
     d.TxtAvisos()->setPlainText(QStringLiteral("Renovar el seguro"));
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.txtfields(0)->setFocus();
-    QCOMPARE(d.txtfields(0)->text(), QStringLiteral("05/03/26"));
-    d.txtfields(1)->setFocus();
-    QCOMPARE(d.txtfields(1)->text(), QStringLiteral("18:30"));
-    d.txtfields(1)->clear();
-    d.txtfields(0)->setFocus();
-    d.txtfields(1)->setFocus();
-    QCOMPARE(d.txtfields(1)->text(), QStringLiteral("09:07"));
-    // The note is cut at 255 characters.
-    d.TxtAvisos()->setPlainText(QString(300, QLatin1Char('x')));
-    QCOMPARE(d.TxtAvisos()->toPlainText().size(), 255);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.TxtAvisos()->setFocus();
+    QLineEdit *caja = d.txtfields(campo);
+    if (conClic)
+        QTest::mouseClick(caja, Qt::LeftButton, {}, caja->rect().center());
+    else
+        caja->setFocus(Qt::TabFocusReason);
+    QVERIFY(caja->hasFocus());
+    QCOMPARE(caja->text(), queda);
+    QCoreApplication::processEvents();
+    QCOMPARE(caja->selectedText(), seleccion);
+    QCOMPARE(caja->cursorPosition(), cursor);
     d.TxtAvisos()->setPlainText(QStringLiteral("Renovar el seguro del camión"));
     guarda(d, "memo-aviso.png");
+}
+
+void TstAvisoYEtiquetas::notaDeHasta255_data()
+{
+    QTest::addColumn<int>("largo"); // of the note before, all 'a'
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("puesto"); // typed, or pasted when longer than one
+    QTest::addColumn<QString>("queda"); // what stands at the caret's place afterwards
+    QTest::addColumn<int>("largoFinal");
+    QTest::addColumn<int>("caretFinal");
+    QTest::newRow("typed inside a full note") << 255 << 10 << "z"
+                                              << "aaa" << 255 << 10;
+    QTest::newRow("typed at the end of a full note") << 255 << 255 << "z"
+                                                     << "" << 255 << 255;
+    QTest::newRow("pasted past the limit") << 253 << 10 << "zyx"
+                                           << "zya" << 255 << 12;
+    QTest::newRow("typed with room left") << 254 << 10 << "z"
+                                          << "zaa" << 255 << 11;
+    QTest::newRow("set longer whole") << 300 << -1 << ""
+                                      << "" << 255 << -1;
+}
+
+// The note takes at most 255 characters, as a one-line box with that
+// length: what would pass it is refused where it was put, the rest of the
+// note and the caret staying as they were.
+void TstAvisoYEtiquetas::notaDeHasta255()
+{
+    QFETCH(int, largo);
+    QFETCH(int, caret);
+    QFETCH(QString, puesto);
+    QFETCH(QString, queda);
+    QFETCH(int, largoFinal);
+    QFETCH(int, caretFinal);
+    FrmMemo_Aviso d;
+    d.DesdeAgenda = true;
+    QPlainTextEdit *nota = d.TxtAvisos();
+    if (caret < 0) {
+        nota->setPlainText(QString(largo, QLatin1Char('a')));
+    } else {
+        // The note ends in "!", so that a loss at its end shows.
+        nota->setPlainText(QString(largo - 1, QLatin1Char('a')) + QStringLiteral("!"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        nota->setFocus();
+        QTextCursor c = nota->textCursor();
+        c.setPosition(caret);
+        nota->setTextCursor(c);
+        if (puesto.size() == 1)
+            QTest::keyClicks(nota, puesto);
+        else
+            nota->insertPlainText(puesto); // as a paste puts it
+    }
+    const QString texto = nota->toPlainText();
+    QCOMPARE(texto.size(), largoFinal);
+    if (caret < 0)
+        return;
+    QVERIFY(texto.endsWith(QLatin1Char('!')));
+    QCOMPARE(texto.mid(caret, queda.size()), queda);
+    QCOMPARE(nota->textCursor().position(), caretFinal);
 }
 
 void TstAvisoYEtiquetas::fechaElegida_data()

@@ -164,6 +164,16 @@ void TstFrmOTCronoAuto::carga()
         QStringLiteral("No se puede cambiar la fecha de un cronograma con orden generado, "
                        "deberá editar la Orden"));
 
+    // The limit date has no selection of its own on entering: a click
+    // leaves the caret where it fell.
+    QLineEdit *limite = v.Txtfields(0);
+    QTest::mouseClick(
+        limite, Qt::LeftButton, {}, QPoint(limite->width() - 4, limite->height() / 2));
+    QVERIFY(limite->hasFocus());
+    QCoreApplication::processEvents();
+    QVERIFY(!limite->hasSelectedText());
+    QCOMPARE(limite->cursorPosition(), int(limite->text().size()));
+
     if (motor == QLatin1String("sqlite") && dias.isEmpty()) {
         const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
         QVERIFY(QDir().mkpath(dir));
