@@ -253,7 +253,7 @@ void frmMain::CargarDia()
     pedido.resumido = ui->ChkResumido->isChecked();
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     // A day that cannot be read goes to the error dialog: Retry loads it
-    // again, Abort and Ignore leave the grid empty.
+    // again, Abort and Ignore leave the grid with its two empty rows.
     ModGlobal::ReintentaLectura(base, [&] {
         return !tarvisol::notas::CargarDia(
             ui->MSFGAgenda, pedido, base, tarvisol::notas::HorarioAgenda::Configurado())

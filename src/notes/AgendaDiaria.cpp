@@ -151,7 +151,10 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
     if (grid) {
         grid->clear();
         grid->setColumnCount(7);
+        // A load that reads no rows (or cannot read them) leaves two empty,
+        // uncoloured rows; the slots read go above them and they go at the end.
         grid->setRowCount(0);
+        grid->setRowCount(2);
         const QFontMetrics fm(grid->font());
         const int anchos[7] = { conFecha ? 15 : 5, todos ? 10 : 0, 50, 0, 0, 0, 0 };
         for (int c = 0; c < 7; ++c) {
@@ -232,6 +235,7 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
             primeraLaboral = fila;
     }
     if (r.filas > 0) {
+        grid->setRowCount(r.filas);
         // Chosen first: choosing the wide message cell scrolls the time off.
         grid->setCurrentCell(0, 2);
         // The day opens with the slot above the first working-hours one on

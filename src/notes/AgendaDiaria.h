@@ -87,9 +87,11 @@ struct ResultadoDia
 // the day's slots are created for a single agenda, and the grid gets one row
 // per slot (time, agenda, message, the two references, id, an empty column):
 // the whole day, the day's slots with a message (summary), or the slots of
-// any date whose message contains the search text. Every value travels
-// bound; "%" and "_" of the search are taken literally. The message cell is
-// coloured by working hours. A cut result says so in a message box.
+// any date whose message contains the search text; without rows (none
+// found, or a read that failed) the grid holds two empty, uncoloured rows.
+// Every value travels bound; "%" and "_" of the search are taken literally.
+// The message cell is coloured by working hours. A cut result says so in a
+// message box.
 ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseDatos &base,
     const HorarioAgenda &horario, int maximo = FilasMaximasAgenda);
 

@@ -229,9 +229,11 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
             } else if (numero) {
                 worksheet_write_number(hoja, fila, col, *numero, formato(estilo, Numero));
             } else if (fecha.isValid()) {
-                lxw_datetime d = aFechaLibro(fecha);
-                worksheet_write_datetime(hoja, fila, col, &d,
-                    formato(estilo, fecha.time() == QTime(0, 0) ? Fecha : FechaHora));
+                const bool sinHora = grilla.fechasSinHora || fecha.time() == QTime(0, 0);
+                lxw_datetime d
+                    = aFechaLibro(sinHora ? QDateTime(fecha.date(), QTime(0, 0)) : fecha);
+                worksheet_write_datetime(
+                    hoja, fila, col, &d, formato(estilo, sinHora ? Fecha : FechaHora));
                 conFechas.insert(k);
             } else {
                 worksheet_write_string(
@@ -390,6 +392,7 @@ QString ExportarGrillaConFormato(const QTableWidget *grilla, bool vistaPrevia,
     g.vistaPrevia = vistaPrevia;
     g.avancePorFila = true;
     g.ultimaSinAncho = true;
+    g.fechasSinHora = true;
     for (int c : { colTexto1, colTexto2, colTexto3 }) {
         if (c > 0)
             g.columnasTexto << c;

@@ -51,6 +51,9 @@ struct Grilla
     // The progress window counts rows ("3 de 10") instead of showing the
     // text of each cell written.
     bool avancePorFila = false;
+    // A date goes in alone, its time of day left out (the formatted grid
+    // export); otherwise a date with a time keeps it.
+    bool fechasSinHora = false;
 };
 
 // The grid's captions, widths, texts and the cells' look; hidden columns
@@ -98,7 +101,8 @@ QString ExportarGrilla(const QTableWidget *grilla, bool vistaPrevia, const QStri
     const QString &titulo2, bool forzarExcel);
 
 // As ExportarGrilla to the spreadsheet, with the sheet columns `colTexto1`
-// to `colTexto3` (from 1; 0 or less: none) kept as texts.
+// to `colTexto3` (from 1; 0 or less: none) kept as texts, and a date cell
+// written as its date alone.
 QString ExportarGrillaConFormato(const QTableWidget *grilla, bool vistaPrevia,
     const QString &titulo1, const QString &titulo2, int colTexto1, int colTexto2, int colTexto3);
 

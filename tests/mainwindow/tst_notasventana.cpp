@@ -253,13 +253,17 @@ void TstNotasVentana::agendaYContactos()
     QCOMPARE(w.findChild<QTreeWidget *>(QStringLiteral("LvwNovedad"))->topLevelItemCount(), 0);
     avisos.mostrados.clear();
     // And a day agenda that cannot be read: Retry loads it again, Abort
-    // leaves the grid empty.
+    // leaves the grid with two empty rows, as a load without rows does.
     QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDA")));
     avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbAbort;
     w.findChild<QCheckBox *>(QStringLiteral("ChkResumido"))->click();
     QCOMPARE(avisos.mostrados.size(), 2);
     QCOMPARE(avisos.mostrados.at(1).botones, 18);
-    QCOMPARE(agenda->rowCount(), 0);
+    QCOMPARE(agenda->rowCount(), 2);
+    for (int f = 0; f < 2; ++f) {
+        for (int c = 0; c < agenda->columnCount(); ++c)
+            QVERIFY(!agenda->item(f, c) || agenda->item(f, c)->text().isEmpty());
+    }
     avisos.mostrados.clear();
 
     // The additional description window as the task list opens it.

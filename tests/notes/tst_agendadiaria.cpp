@@ -117,9 +117,10 @@ void TstAgendaDiaria::cargaPorModo_data()
             << motor << 3 << QStringLiteral("LUIS") << QString() << true
             << QStringLiteral("LUIS") << QStringList { QStringLiteral("de Luis") }
             << QStringList { QStringLiteral("05/03/26 09:00") };
-        QTest::newRow(m + ": grupal")
+        // Nothing to list: the grid keeps two empty rows.
+        QTest::newRow(m + ": grupal, resumido sin mensajes")
             << motor << 0 << QString() << QString() << true << QStringLiteral("QUILLON")
-            << QStringList() << QStringList();
+            << QStringList { QString(), QString() } << QStringList { QString(), QString() };
     }
 }
 
@@ -162,6 +163,10 @@ void TstAgendaDiaria::cargaPorModo()
     QCOMPARE(ModGlobal::AgendaActual, agenda);
     QCOMPARE(columna(grid, 2), mensajes);
     QCOMPARE(columna(grid, 0), horas);
+    if (r.filas == 0) {
+        for (int i = 0; i < grid.rowCount(); ++i)
+            QVERIFY(!grid.item(i, 2) || grid.item(i, 2)->background().style() == Qt::NoBrush);
+    }
     QCOMPARE(grid.isColumnHidden(1), agenda != QLatin1String("Todos"));
     // "Todos" creates no slots; the group agenda, whose day was empty, gets
     // its 48 (the others had slots on the day already).

@@ -369,24 +369,28 @@ void TstModExportarExcel::exportaciones_data()
     QTest::addColumn<QString>("origen");
     QTest::addColumn<QString>("letra"); // of the data cells; "" the sheet's own
     QTest::addColumn<double>("puntos");
+    QTest::addColumn<bool>("conHora"); // a date cell keeps its time of day
     QTest::newRow("lista") << "lista"
-                           << "" << 8.0;
+                           << "" << 8.0 << true;
     QTest::newRow("grilla") << "grilla"
-                            << "Tahoma" << 11.0;
-    QTest::newRow("grilla con formato") << "formato"
-                                        << "" << 8.0;
+                            << "Tahoma" << 11.0 << true;
+    QTest::newRow("grilla con formato: la fecha sola") << "formato"
+                                                       << "" << 8.0 << false;
 }
 
 // Each export writes under the progress window "Exportando a Excel", closed
 // at the end; every cell of the sheet is in 8 points but those of a grid
 // that keep the grid's look; every exported column of a list gets its
 // width, and so does every one of a grid but the last, which keeps the
-// sheet's default width.
+// sheet's default width. A date with its time goes in as a date, with its
+// time but in the formatted export.
 void TstModExportarExcel::exportaciones()
 {
     QFETCH(QString, origen);
     QFETCH(QString, letra);
     QFETCH(double, puntos);
+    QFETCH(bool, conHora);
+    const QString fechaHora = QStringLiteral("15/01/2026 08:30");
     QTemporaryDir dir;
     const QByteArray antes = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
@@ -416,8 +420,8 @@ void TstModExportarExcel::exportaciones()
         l.setHeaderLabels({ "CUENTA", "NOMBRE" });
         l.setColumnWidth(0, 80);
         l.setColumnWidth(1, 200);
-        for (const char *c : { "C0001", "C0002" })
-            new QTreeWidgetItem(&l, { QString::fromLatin1(c), "Uno" });
+        for (const QString &c : { QStringLiteral("C0001"), fechaHora })
+            new QTreeWidgetItem(&l, { c, "Uno" });
         ruta = ModExportarExcel::ExportarListView(&l, false, false);
     } else {
         QTableWidget t(2, 2);
@@ -425,10 +429,10 @@ void TstModExportarExcel::exportaciones()
         t.setHorizontalHeaderLabels({ "CUENTA", "NOMBRE" });
         t.setColumnWidth(0, 80);
         t.setColumnWidth(1, 200);
-        for (int f = 0; f < 2; ++f) {
-            t.setItem(f, 0, new QTableWidgetItem(QStringLiteral("C000%1").arg(f + 1)));
+        t.setItem(0, 0, new QTableWidgetItem(QStringLiteral("C0001")));
+        t.setItem(1, 0, new QTableWidgetItem(fechaHora));
+        for (int f = 0; f < 2; ++f)
             t.setItem(f, 1, new QTableWidgetItem("Uno"));
-        }
         ruta = origen == QLatin1String("grilla")
             ? ModExportarExcel::ExportarGrilla(&t, false, QString(), QString(), true)
             : ModExportarExcel::ExportarGrillaConFormato(
@@ -457,6 +461,10 @@ void TstModExportarExcel::exportaciones()
         else
             QCOMPARE(datos.letra, letra);
     }
+    const prueba::CeldaLibro fecha = c.value(QStringLiteral("A%1").arg(filaDatos + 1));
+    QVERIFY(EsFecha(fecha, QDateTime(QDate(2026, 1, 15), conHora ? QTime(8, 30) : QTime(0, 0))));
+    QCOMPARE(f.value(fecha.estilo.toInt()).numero,
+        conHora ? QStringLiteral("dd/mm/yyyy hh:mm") : QStringLiteral("dd/mm/yyyy"));
     // The columns: the exported ones with their own widths (a grid's last
     // one at the default width), the rest of the sheet in 8 points.
     const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");

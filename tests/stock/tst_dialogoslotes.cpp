@@ -347,6 +347,7 @@ void tst_DialogosLotes::eleccionAutomatica()
 void tst_DialogosLotes::posiciones_data()
 {
     QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("posicion");
     QTest::addColumn<bool>("lote");
     QTest::addColumn<QString>("unidad");
     QTest::addColumn<double>("cantidad");
@@ -361,25 +362,33 @@ void tst_DialogosLotes::posiciones_data()
             return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)));
         };
         *fila("propuesta por lote y orden de ingreso")
-            << m << true << "UN" << 8.0 << "" << ""
+            << m << true << true << "UN" << 8.0 << "" << ""
             << "A01/L1/UN/3/3 C03/L2/UN/4/4 B07/L2/UN/2/1 DEPOSITO 1///1/0" << ""
             << "|A01*3|C03*4|B07*1|" << "|L1|L2|L2|";
         *fila("la anterior vuelve y se empaca igual")
-            << m << true << "UN" << 6.0 << "|A01*3|B07*2|*1|" << "|L1|L2||"
+            << m << true << true << "UN" << 6.0 << "|A01*3|B07*2|*1|" << "|L1|L2||"
             << "A01/L1/UN/3/3 C03/L2/UN/4/0 B07/L2/UN/2/2 DEPOSITO 1///1/1" << ""
             << "|A01*3|B07*2|*1|" << "|L1|L2||";
         *fila("en cajas: saldos convertidos, no alcanzan")
-            << m << true << "CAJA" << 1.0 << "" << ""
+            << m << true << true << "CAJA" << 1.0 << "" << ""
             << "A01/L1/CAJA/0.25/0.25 C03/L2/CAJA/0.3333/0.3333 B07/L2/CAJA/0.1667/0.1667 "
                "DEPOSITO 1///0.0833/0.0833"
             << "La suma de cantidades informadas es Menor" << "-" << "";
         *fila("sólo posiciones: la anterior vuelve, sin propuesta")
-            << m << false << "UN" << 3.0 << "|A01*3|" << ""
+            << m << true << false << "UN" << 3.0 << "|A01*3|" << ""
             << "A01//UN/3/3 C03//UN/4/ B07//UN/2/ DEPOSITO 1///1/0" << "" << "|A01*3|" << "";
         *fila("una anterior sobre lo disponible")
-            << m << false << "UN" << 5.0 << "|B07*5|" << ""
+            << m << true << false << "UN" << 5.0 << "|B07*5|" << ""
             << "A01//UN/3/ C03//UN/4/ B07//UN/2/5 DEPOSITO 1///1/0" << "No hay disponible para esa posicion"
             << "-" << "";
+        // Without positions the grid is not laid out: its one empty data
+        // row stays, nothing is proposed and nothing is handed back.
+        *fila("sólo lotes: la fila vacía queda")
+            << m << false << true << "UN" << 3.0 << "" << ""
+            << "////" << "La suma de cantidades informadas es Menor" << "-" << "";
+        *fila("sólo lotes con anteriores: la fila vacía antes de las posiciones")
+            << m << false << true << "UN" << 3.0 << "|A01*3|" << "|L1|"
+            << "//// A01//UN/3/3 C03//UN/4/ B07//UN/2/ DEPOSITO 1///1/0" << "" << "" << "";
     }
 }
 
@@ -389,6 +398,7 @@ void tst_DialogosLotes::posiciones_data()
 void tst_DialogosLotes::posiciones()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, posicion);
     QFETCH(bool, lote);
     QFETCH(QString, unidad);
     QFETCH(double, cantidad);
@@ -410,7 +420,7 @@ void tst_DialogosLotes::posiciones()
     LoteyPosicion l;
     l.Cantidad1 = cantidad;
     l.EsConsultaDePosicionLote = !posAnt.isEmpty() || !lotesAnt.isEmpty();
-    l.EsPosicion = true;
+    l.EsPosicion = posicion;
     l.EsLote = lote;
     l.IUNIDAD = unidad;
     l.Articulo = QStringLiteral("A");
@@ -418,8 +428,10 @@ void tst_DialogosLotes::posiciones()
     l.PosicionesAnteriores = posAnt;
     l.LotesAnteriores = lotesAnt;
     l.CargaDatos(s);
-    QCOMPARE(l.Caption, lote ? QStringLiteral("Posiciones y Lotes (Deposito: 1)")
-                              : QStringLiteral("Posiciones (Deposito: 1)"));
+    QCOMPARE(l.Caption, !posicion ? QStringLiteral("Números de Lote (Deposito: 1)")
+            : lote                ? QStringLiteral("Posiciones y Lotes (Deposito: 1)")
+                                  : QStringLiteral("Posiciones (Deposito: 1)"));
+    QCOMPARE(l.MSFlexGrid1.Row, l.MSFlexGrid1.Rows() - 1);
     QCOMPARE(filas(l), grilla);
     const bool acepta = posiciones != QLatin1String("-");
     QCOMPARE(l.Aceptar(), acepta);

@@ -28,8 +28,8 @@ const int MascarasTipoDia[] = { calendar::DayMask::AnyDay, calendar::DayMask::Wo
     calendar::DayMask::Friday, calendar::DayMask::Saturday };
 constexpr int CantidadTiposDia = int(sizeof(MascarasTipoDia) / sizeof(MascarasTipoDia[0]));
 
-// A count read from a box, rounded as the program rounds (half to even).
-// A count as typed, rounded to a whole number: halves away from zero.
+// A count read from a box (its leading number), rounded to a whole number
+// with halves away from zero; beyond the 32-bit range it stops at its end.
 int entero(const QString &texto)
 {
     const double n = std::round(Utils::NumeroInicial(texto));

@@ -375,7 +375,8 @@ void ComandosMain::BotonTarea(const QString &clave)
     for (QAction *a : acciones) {
         if (a->objectName() != clave)
             continue;
-        // The toolbar's handler refuses these two while they are disabled.
+        // A key runs a button only as a click would: a disabled button, any
+        // of them, does nothing.
         if (!a->isEnabled())
             return;
         a->trigger();

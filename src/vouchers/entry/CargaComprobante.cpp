@@ -75,6 +75,31 @@ QString importeDe(const db::Recordset &rs, const QString &campo, const EstadoCar
     return ModGlobal::FmtMoneda(QString::number(MonedaADoble(m), 'f', 4), -1, false);
 }
 
+// The amounts `campos` of a task line or other concept, as importeDe writes
+// them. Under conversion the header's rate and each amount must read as
+// numbers first: false, with the article lines' reason, when one does not,
+// so that no line is priced at zero for what could not be read.
+bool importesDe(const db::Recordset &rs, std::initializer_list<const char *> campos,
+    const EstadoCarga &e, QStringList &textos, QString &error)
+{
+    textos.clear();
+    if (e.ConvertirMoneda) {
+        double n = 0;
+        if (!LeeCotizacion(e.Cabecera.Valor(QStringLiteral("Cotizacion")), n, error))
+            return false;
+        for (const char *campo : campos) {
+            const QString t = rs.Texto(QLatin1String(campo));
+            if (!LeeNumero(t, n)) {
+                error = MotivoNoEsNumero(t, campo);
+                return false;
+            }
+        }
+    }
+    for (const char *campo : campos)
+        textos << importeDe(rs, QLatin1String(campo), e);
+    return true;
+}
+
 // A stored date as every list writes a moment: the workstation's short date,
 // and the time when it is not midnight. A value that is no date is written as
 // it stands.
@@ -349,12 +374,15 @@ bool Carga::abre(const QString &IdComplemento, const FiltroTareas &filtro, QStri
 bool Carga::llenaTarea(ModeloGrilla &g, int fila, QString &error)
 {
     const db::Recordset &t = tareas;
-    // The one value that may not convert, checked before the row is touched.
+    // The values that may not convert, checked before the row is touched.
     const QString horas = t.Texto(QStringLiteral("Horas")).trimmed();
     if (!horas.isEmpty() && !esNumeroDeMinutos(horas)) {
         error = QStringLiteral("las horas \"%1\" no son un número de minutos").arg(horas);
         return false;
     }
+    QStringList importes;
+    if (!importesDe(t, { "ValorHora", "valorHora_S_Iva", "Total" }, m_e, importes, error))
+        return false;
     const auto texto = [&t](const char *campo) { return t.Texto(QLatin1String(campo)).trimmed(); };
     const QString codigo = texto("IDTAREA");
     g.setTextMatrix(fila, 0, codigo);
@@ -362,9 +390,9 @@ bool Carga::llenaTarea(ModeloGrilla &g, int fila, QString &error)
     g.setTextMatrix(fila, 1, texto("Descripcion"));
     g.setTextMatrix(
         fila, 2, ModGlobal::ConvierteMinutosAHora(ClsUtilidades::ConvierteAMoneda(horas)));
-    g.setTextMatrix(fila, 3, importeDe(t, QStringLiteral("ValorHora"), m_e));
-    g.setTextMatrix(fila, 6, importeDe(t, QStringLiteral("valorHora_S_Iva"), m_e));
-    g.setTextMatrix(fila, 4, importeDe(t, QStringLiteral("Total"), m_e));
+    g.setTextMatrix(fila, 3, importes.at(0));
+    g.setTextMatrix(fila, 6, importes.at(1));
+    g.setTextMatrix(fila, 4, importes.at(2));
     if (m_e.Compras)
         return true;
     g.setTextMatrix(fila, 7, texto("descripcionadicional"));
@@ -780,16 +808,28 @@ void Carga::cargaOtrosConceptos(ModeloGrilla &g)
     if (otros.Eof())
         return;
     bool primera = true;
+    int n = 0;
     for (otros.MoveFirst(); !otros.Eof(); otros.MoveNext()) {
+        ++n;
+        const QString observacion = otros.Texto(QStringLiteral("Observacion")).trimmed();
+        // A concept that fails takes no row: the next one goes where it would have.
+        QStringList importes;
+        QString error;
+        if (!importesDe(otros, { "Importe", "Importe_S_IVA" }, m_e, importes, error)) {
+            resultado.LineasFallidas << nombreLinea(QStringLiteral("Concepto"), n, observacion)
+                    + QStringLiteral(": ") + error;
+            continue;
+        }
         if (!primera)
             g.setRows(g.Rows() + 1);
         primera = false;
         const int fila = g.Rows() - 1;
-        g.setTextMatrix(fila, 0, otros.Texto(QStringLiteral("Observacion")).trimmed());
-        g.setTextMatrix(fila, 2, importeDe(otros, QStringLiteral("Importe"), m_e));
-        g.setTextMatrix(fila, 1, importeDe(otros, QStringLiteral("Importe_S_IVA"), m_e));
+        g.setTextMatrix(fila, 0, observacion);
+        g.setTextMatrix(fila, 2, importes.at(0));
+        g.setTextMatrix(fila, 1, importes.at(1));
     }
-    g.setRows(g.Rows() + 1);
+    if (!primera)
+        g.setRows(g.Rows() + 1);
 }
 
 } // namespace

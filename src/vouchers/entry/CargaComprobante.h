@@ -23,7 +23,9 @@ struct ResultadoCarga
         Detenida, // nothing was added: Mensaje says why (voucher not found, a query failed)
     };
     Estado estado = Completa;
-    // "Línea n (code): why" for each stored line that could not be loaded.
+    // "Línea n (code): why" for each stored article line that could not be
+    // loaded, "Tarea n (code): why" for a task line, "Concepto n (text): why"
+    // for an other concept.
     QStringList LineasFallidas;
     // Stored article lines left out by the printed-lines-per-sheet limit,
     // "Línea n (code)"; the window tells the operator.

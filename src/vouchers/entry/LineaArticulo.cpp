@@ -79,6 +79,26 @@ bool LeeNumero(const QString &texto, double &n)
     return true;
 }
 
+QString MotivoNoEsNumero(const QString &texto, const char *campo)
+{
+    return QStringLiteral("El valor \"%1\" de %2 no es un número.")
+        .arg(texto.trimmed(), QLatin1String(campo));
+}
+
+bool LeeCotizacion(const QVariant &valor, double &cotizacion, QString &motivo)
+{
+    const QString t = TextoValor(valor);
+    if (!LeeNumero(t, cotizacion)) {
+        motivo = MotivoNoEsNumero(t, "Cotizacion");
+        return false;
+    }
+    if (t.trimmed().isEmpty()) {
+        motivo = QStringLiteral("El comprobante no tiene cotización para convertir sus importes.");
+        return false;
+    }
+    return true;
+}
+
 QString TextoBandera(const QVariant &v)
 {
     // A whole number's text reads back as the same number: set when not 0.
@@ -165,8 +185,7 @@ bool FilaEnCarga::numeroDe(const QVariant &v, const char *nombre, double &n, boo
     if (nulo)
         *nulo = t.trimmed().isEmpty();
     if (!LeeNumero(t, n))
-        return falla(QStringLiteral("El valor \"%1\" de %2 no es un número.")
-                         .arg(t.trimmed(), QLatin1String(nombre)));
+        return falla(MotivoNoEsNumero(t, nombre));
     return true;
 }
 
@@ -179,13 +198,10 @@ bool FilaEnCarga::numero(const char *nombre, double &n, bool *nulo)
 bool FilaEnCarga::cotizacion(double &c)
 {
     QVariant v;
-    bool nulo = false;
-    if (!campoCabecera("Cotizacion", v) || !numeroDe(v, "Cotizacion", c, &nulo))
+    if (!campoCabecera("Cotizacion", v))
         return false;
-    if (nulo)
-        return falla(QStringLiteral("El comprobante no tiene cotización para convertir sus "
-                                    "importes."));
-    return true;
+    QString motivo;
+    return LeeCotizacion(v, c, motivo) || falla(motivo);
 }
 
 bool FilaEnCarga::importe(const char *nombre, QString &t)

@@ -74,5 +74,11 @@ QString TextoBandera(const QVariant &v);
 // A text read as a number as amounts are typed ("1.5", "1,5", "$ 2"); ""
 // is 0. False when the text is no number.
 bool LeeNumero(const QString &texto, double &n);
+// Why a stored value that must be a number (the field `campo`) is none.
+QString MotivoNoEsNumero(const QString &texto, const char *campo);
+// The header's exchange rate `valor`, read to convert a stored line's
+// amounts: false, with the reason the load names the line with, when it is
+// empty (Null) or no number.
+bool LeeCotizacion(const QVariant &valor, double &cotizacion, QString &motivo);
 
 } // namespace tarvisol::comprobantes

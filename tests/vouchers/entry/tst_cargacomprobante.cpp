@@ -68,7 +68,7 @@ struct Guardado
     bool compras = false;
     QString cuenta = QStringLiteral("C1");
     QVariant reparto = 0;
-    double cotizacion = 1;
+    QVariant cotizacion = 1; // null: a header without its exchange rate
     QList<LineaGuardada> lineas;
 };
 
@@ -195,7 +195,7 @@ private slots:
     void otrosConceptos();
     void tareas_data();
     void tareas();
-    void tareaFallida_data() { prueba::motores_data(); }
+    void tareaFallida_data();
     void tareaFallida();
     void filtroDeTareas_data() { prueba::motores_data(); }
     void filtroDeTareas();
@@ -579,40 +579,71 @@ void tst_CargaComprobante::otrosConceptos_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<int>("conceptos");
+    QTest::addColumn<QVariant>("cotizacion");
     QTest::addColumn<bool>("convertir");
-    QTest::addColumn<int>("filas");
+    QTest::addColumn<QVariant>("importe2"); // the second concept's; null: 200
+    QTest::addColumn<QStringList>("observaciones");
     QTest::addColumn<QString>("importe");
     QTest::addColumn<QString>("sinIva");
+    QTest::addColumn<QStringList>("fallidos");
+    const QStringList tres = { "Flete 1", "Flete 2", "Flete 3", QString() };
+    const QString sinCotizacion
+        = QStringLiteral("El comprobante no tiene cotización para convertir sus importes.");
     for (const QString &m : prueba::motores()) {
         const auto fila = [&m](const char *caso) {
             return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
         };
-        *fila("tres conceptos") << m << 3 << false << 5 << decimales("100") << decimales("80");
-        *fila("a la cotización") << m << 3 << true << 5 << decimales("350") << decimales("280");
-        *fila("ninguno") << m << 0 << false << 2 << QString() << QString();
+        *fila("tres conceptos") << m << 3 << QVariant(3.5) << false << QVariant() << tres
+                                << decimales("100") << decimales("80") << QStringList();
+        *fila("a la cotización") << m << 3 << QVariant(3.5) << true << QVariant() << tres
+                                 << decimales("350") << decimales("280") << QStringList();
+        *fila("ninguno") << m << 0 << QVariant(3.5) << false << QVariant()
+                         << QStringList { QString() } << QString() << QString() << QStringList();
+        // Nothing is priced at zero: each concept is named and takes no row.
+        *fila("sin cotización al convertir")
+            << m << 3 << QVariant() << true << QVariant() << QStringList { QString() }
+            << QString() << QString()
+            << QStringList { "Concepto 1 (Flete 1): " + sinCotizacion,
+                   "Concepto 2 (Flete 2): " + sinCotizacion,
+                   "Concepto 3 (Flete 3): " + sinCotizacion };
+        *fila("sin cotización, sin convertir") << m << 3 << QVariant() << false << QVariant()
+                                               << tres << decimales("100") << decimales("80")
+                                               << QStringList();
+        if (m == QLatin1String("sqlite")) // only SQLite keeps a text in a number column
+            *fila("un importe que no es número al convertir")
+                << m << 3 << QVariant(3.5) << true << QVariant("cien")
+                << QStringList { "Flete 1", "Flete 3", QString() } << decimales("350")
+                << decimales("280")
+                << QStringList { QStringLiteral(
+                       "Concepto 2 (Flete 2): El valor \"cien\" de Importe no es un número.") };
     }
 }
 
 // The other concepts fill the grid from its empty row on, converted by the
-// header's exchange rate when asked; their account column is left alone.
+// header's exchange rate when asked; their account column is left alone. A
+// concept whose amounts cannot be converted is named and takes no row.
 void tst_CargaComprobante::otrosConceptos()
 {
     QFETCH(QString, motor);
     QFETCH(int, conceptos);
+    QFETCH(QVariant, cotizacion);
     QFETCH(bool, convertir);
-    QFETCH(int, filas);
+    QFETCH(QVariant, importe2);
+    QFETCH(QStringList, observaciones);
     QFETCH(QString, importe);
     QFETCH(QString, sinIva);
+    QFETCH(QStringList, fallidos);
     REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
-    g.cotizacion = 3.5;
+    g.cotizacion = cotizacion;
     QVERIFY(guarda(s, g));
     for (int i = 1; i <= conceptos; ++i)
         QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, "
                                           "IDCOMPLEMENTO, OBSERVACION, TIPO_OBS, IMPORTE, "
                                           "IMPORTE_S_IVA) VALUES (?, ?, 0, ?, 'OC', ?, 80)"),
-            { g.tc, g.numero, QStringLiteral(" Flete %1 ").arg(i), 100 * i }));
+            { g.tc, g.numero, QStringLiteral(" Flete %1 ").arg(i),
+                i == 2 && !importe2.isNull() ? importe2 : QVariant(100 * i) }));
     // An observation that is not an other concept stays out.
     QVERIFY(s.Ejecutar(
         QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, "
@@ -624,16 +655,15 @@ void tst_CargaComprobante::otrosConceptos()
     l.numero = g.numero;
     l.convertir = convertir;
     ClsCmnCptes c;
-    QCOMPARE(carga(c, grillas, l).estado, ResultadoCarga::Completa);
-    QCOMPARE(grillas.otros.Rows(), filas);
+    const ResultadoCarga r = carga(c, grillas, l);
+    QCOMPARE(r.LineasFallidas, fallidos);
+    QCOMPARE(r.estado, fallidos.isEmpty() ? ResultadoCarga::Completa : ResultadoCarga::Parcial);
+    QCOMPARE(codigos(grillas.otros), observaciones);
     QCOMPARE(grillas.otros.TextMatrix(1, 2), importe);
     QCOMPARE(grillas.otros.TextMatrix(1, 1), sinIva);
     QCOMPARE(grillas.otros.TextMatrix(1, 3), QStringLiteral("4.1.1"));
-    if (conceptos == 3) {
-        QCOMPARE(
-            codigos(grillas.otros), QStringList({ "Flete 1", "Flete 2", "Flete 3", QString() }));
+    if (observaciones.size() == 4)
         QCOMPARE(grillas.otros.TextMatrix(3, 2), convertir ? decimales("1050") : decimales("300"));
-    }
 }
 
 void tst_CargaComprobante::tareas_data()
@@ -764,34 +794,83 @@ void tst_CargaComprobante::tareas()
     QCOMPARE(t.TextMatrix(3, 20), QString());
 }
 
-// A task whose hours are no number of minutes is named and takes no row;
-// the next task takes the row it would have had.
+void tst_CargaComprobante::tareaFallida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QVariant>("cotizacion");
+    QTest::addColumn<bool>("convertir");
+    QTest::addColumn<QVariant>("horas"); // of the first task
+    QTest::addColumn<QVariant>("valorHora"); // of the first task
+    QTest::addColumn<QStringList>("fallidas");
+    QTest::addColumn<QStringList>("enGrilla");
+    QTest::addColumn<QString>("importe"); // of the first row loaded
+    const QString sinCotizacion
+        = QStringLiteral("El comprobante no tiene cotización para convertir sus importes.");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) {
+            return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)));
+        };
+        // Nothing is priced at zero: every task is named and takes no row.
+        *fila("sin cotización al convertir")
+            << m << QVariant() << true << QVariant(60) << QVariant(10)
+            << QStringList { "Tarea 1 (T1): " + sinCotizacion, "Tarea 2 (T2): " + sinCotizacion }
+            << QStringList { QString() } << QString();
+        *fila("sin cotización, sin convertir")
+            << m << QVariant() << false << QVariant(60) << QVariant(10) << QStringList()
+            << QStringList { "T1", "T2", QString() } << decimales("10");
+        if (m != QLatin1String("sqlite")) // only SQLite keeps a text in a number column
+            continue;
+        *fila("horas que no son minutos")
+            << m << QVariant(2) << false << QVariant("dos") << QVariant(10)
+            << QStringList { QStringLiteral(
+                   "Tarea 1 (T1): las horas \"dos\" no son un número de minutos") }
+            << QStringList { "T2", QString() } << decimales("10");
+        *fila("un importe que no es número al convertir")
+            << m << QVariant(2) << true << QVariant(60) << QVariant("diez")
+            << QStringList { QStringLiteral(
+                   "Tarea 1 (T1): El valor \"diez\" de ValorHora no es un número.") }
+            << QStringList { "T2", QString() } << decimales("20");
+    }
+}
+
+// A task that cannot be loaded (hours that are no number of minutes, an
+// amount to convert without the exchange rate or that is no number) is
+// named with the reason and takes no row; the next task takes the row it
+// would have had.
 void tst_CargaComprobante::tareaFallida()
 {
     QFETCH(QString, motor);
-    if (motor != QLatin1String("sqlite"))
-        QSKIP("Solo SQLite guarda un texto en una columna numérica");
+    QFETCH(QVariant, cotizacion);
+    QFETCH(bool, convertir);
+    QFETCH(QVariant, horas);
+    QFETCH(QVariant, valorHora);
+    QFETCH(QStringList, fallidas);
+    QFETCH(QStringList, enGrilla);
+    QFETCH(QString, importe);
     REQUIERE_SEMBRADA(abre(motor), m_base);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     Guardado g;
     g.tc = QStringLiteral("OT");
+    g.cotizacion = cotizacion;
     QVERIFY(guarda(s, g));
-    const QString tarea = QStringLiteral(
-        "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, HORAS) VALUES (?, ?, ?, ?)");
-    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T1", "dos" }));
-    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T2", 60 }));
+    const QString tarea = QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, "
+                                         "HORAS, VALORHORA, VALORHORA_S_IVA, TOTAL) "
+                                         "VALUES (?, ?, ?, ?, ?, 8, 15)");
+    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T1", horas, valorHora }));
+    QVERIFY(s.Ejecutar(tarea, { g.tc, g.numero, "T2", 60, 10 }));
     Grillas grillas;
     Llamada l;
     l.tc = g.tc;
     l.numero = g.numero;
+    l.convertir = convertir;
     ClsCmnCptes c;
     const ResultadoCarga r = carga(c, grillas, l);
-    QCOMPARE(r.estado, ResultadoCarga::Parcial);
-    QCOMPARE(r.LineasFallidas.size(), 1);
-    QVERIFY2(r.LineasFallidas.first().startsWith(QStringLiteral("Tarea 1 (T1): ")),
-        qPrintable(r.LineasFallidas.first()));
-    QCOMPARE(codigos(grillas.tareas), QStringList({ "T2", QString() }));
-    QCOMPARE(grillas.tareas.TextMatrix(1, 2), QStringLiteral("01:00"));
+    QCOMPARE(r.LineasFallidas, fallidas);
+    QCOMPARE(r.estado, fallidas.isEmpty() ? ResultadoCarga::Completa : ResultadoCarga::Parcial);
+    QCOMPARE(codigos(grillas.tareas), enGrilla);
+    QCOMPARE(grillas.tareas.TextMatrix(1, 3), importe);
+    if (enGrilla.size() > 1)
+        QCOMPARE(grillas.tareas.TextMatrix(1, 2), QStringLiteral("01:00"));
 }
 
 // The caller narrows the task lines by column and value, bound; a column it

@@ -49,12 +49,13 @@ void LoteyPosicion::inicializaGrid()
     comprobantes::ModeloGrilla &g = MSFlexGrid1;
     g.Clear();
     g.setCols(5);
-    g.setRows(1);
     for (int c = 0; c < 5; ++c)
         g.setColWidth(c, 960); // the grid's own width
     m_filaDeposito = -1;
+    // A grid without positions is not laid out: it keeps its empty data row.
     if (!EsPosicion)
         return;
+    g.setRows(1);
     g.setTextMatrix(0, 0, QStringLiteral("POSICION"));
     if (EsPosicionYLote)
         g.setTextMatrix(0, 1, QStringLiteral("LOTE"));
