@@ -56,7 +56,7 @@ private slots:
     void validacion();
     void validarTarea_data() { prueba::motores_data(); }
     void validarTarea();
-    void nuevaTarea_data() { prueba::motores_data(); }
+    void nuevaTarea_data();
     void nuevaTarea();
     void grabar_data();
     void grabar();
@@ -258,12 +258,26 @@ void TstEditorTareas::validarTarea()
 }
 
 // "Nuevo" creates the generic order's header once and puts it in the boxes.
+void TstEditorTareas::nuevaTarea_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    for (const QString &m : prueba::motores()) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy" })
+            QTest::newRow(qPrintable(m + QStringLiteral(", fecha corta ") + QLatin1String(corta)))
+                << m << QString::fromLatin1(corta);
+    }
+}
+
 void TstEditorTareas::nuevaTarea()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    ModGlobal::Regional().FechaCorta = corta;
+    ModGlobal::FormatoFechaSistema = corta;
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
 
@@ -291,6 +305,21 @@ void TstEditorTareas::nuevaTarea()
     QCOMPARE(e.Foco, QStringLiteral("Descripcion"));
     QVERIFY(e.SeleccionaFoco);
     QVERIFY(avisos.mostrados.isEmpty());
+
+    // The proposed date and time saved as they stand: the task starts on the
+    // server's day, read back in the form the box was filled in.
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    const QString hora = e.Texto("HoraInicio");
+    e.TecnicoUsuario = QStringLiteral("   7");
+    e.PonTexto("CodigoEstado", "1");
+    QCOMPARE(e.GrabarTarea(true), false);
+    QVERIFY(avisos.mostrados.isEmpty());
+    const QDateTime inicio = prueba::CuentaFecha(s,
+        "SELECT FECHAESTINICIO FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = ?", Generica);
+    QCOMPARE(inicio.time().toString(QStringLiteral("HH:mm")), hora);
+    const QDate despues = ModGlobal::ObtieneFechaServidor().date();
+    QVERIFY2(inicio.date() == antes.date() || inicio.date() == despues,
+        qPrintable(inicio.toString(Qt::ISODate)));
 }
 
 // Saving: the task line, the move to a new order with its number, the status

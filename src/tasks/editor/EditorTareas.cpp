@@ -341,7 +341,8 @@ void EditorTarea::Campo_Valida(const QString &campo)
         validaTarea(valor);
     } else if (k == QLatin1String("TIEMPOESTIMADO")) {
         if (!valor.isEmpty())
-            PonTexto(k, MinutosATexto(QString::number(TextoAMinutos(valor))));
+            PonTexto(k,
+                MinutosATexto(QString::number(TextoAMinutos(valor, ModGlobal::SeparadorHora()))));
     }
 }
 
@@ -526,7 +527,10 @@ bool EditorTarea::NuevaTarea()
         Campo_Valida(QStringLiteral("IdTarea"));
 
     const QDateTime servidor = ModGlobal::ObtieneFechaServidor();
-    PonTexto(QStringLiteral("FECHA"), servidor.toString(ModGlobal::ObtieneFormatoFecha()));
+    // The server's day as the box's other dates are written (a loaded
+    // task's, today's): the workstation's short date, which the save reads.
+    PonTexto(
+        QStringLiteral("FECHA"), ModGlobal::TextoFechaLista(servidor.date().startOfDay(), false));
     PonTexto(QStringLiteral("HoraInicio"), servidor.toString(ModGlobal::ObtieneFormatoHora()));
     Foco = porDefecto.isEmpty() ? QStringLiteral("IdTarea") : QStringLiteral("Descripcion");
     SeleccionaFoco = !porDefecto.isEmpty();
@@ -715,6 +719,11 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             return true;
     }
 
+    // The estimated time as the task code's check wrote it, with the
+    // configured separator; read before the save's transaction opens.
+    const qlonglong minutos
+        = TextoAMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
+
     QStringList hecho; // what ran, for the error log
     // The finishing's notes on lines finished already: shown once the save's
     // transaction has ended, never while another workstation would wait.
@@ -789,8 +798,8 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
         CodigoAncho4(Texto(QStringLiteral("IdTarea"))), Texto(QStringLiteral("Descripcion")),
-        TextoAMinutos(Texto(QStringLiteral("TiempoEstimado"))), Observaciones,
-        CodigoAncho4(Texto(QStringLiteral("IDTecnico"))), CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
+        minutos, Observaciones, CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
+        CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
         inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(),
         Texto(QStringLiteral("equipo")).trimmed(), Texto(QStringLiteral("MARCA")).trimmed(),
         Texto(QStringLiteral("MODELO")).trimmed(), Texto(QStringLiteral("SERIE")).trimmed(),

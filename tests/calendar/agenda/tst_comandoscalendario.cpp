@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QTreeWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
@@ -154,6 +156,8 @@ private slots:
     void busquedaYTitulo();
     void leyendaDeBusqueda_data();
     void leyendaDeBusqueda();
+    void busquedaElegida_data();
+    void busquedaElegida();
     void vetosYAlmuerzoEnElControl();
     void vetosDesdeOpcionesAvanzadas();
     void etiquetaDeFechas();
@@ -531,6 +535,57 @@ void TstComandosCalendario::leyendaDeBusqueda()
     QVERIFY(!elegida.isValid());
     QCOMPARE(mostrada, leyenda);
     QCOMPARE(leida, QDate(2026, 12, 14));
+}
+
+void TstComandosCalendario::busquedaElegida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("formatoHora"); // the workstation's time format
+    for (const QString &m : prueba::motores()) {
+        for (const char *hora : { "HH:mm:ss", "HH.mm.ss" })
+            QTest::newRow(qPrintable(m + QStringLiteral(", ") + QLatin1String(hora)))
+                << m << QString::fromLatin1(hora);
+    }
+}
+
+// The event picked in the search window takes the calendar to its day,
+// whatever the form the workstation writes its time of day in.
+void TstComandosCalendario::busquedaElegida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, formatoHora);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("INSERT INTO CalendarEvents (Subject, StartDateTime, EndDateTime, "
+                       "NombreAgenda) VALUES ('Cobranza', ?, ?, 'USR1')"),
+        { QDateTime(QDate(2026, 12, 15), QTime(9, 30, 15)),
+            QDateTime(QDate(2026, 12, 15), QTime(10, 30)) }));
+    const QString antes = ModGlobal::Regional().FormatoHora;
+    ModGlobal::Regional().FormatoHora = formatoHora;
+    QWidget ventana;
+    QString mostrada;
+    prueba::alAparecer<calendar::FrmBuscarAg>([&](calendar::FrmBuscarAg *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->setText(QStringLiteral("Cobranza"));
+        w->cmdBuscar_Click();
+        auto *lista = w->findChild<QTreeWidget *>(QStringLiteral("LvwBusqueda"));
+        if (lista->topLevelItemCount() != 1) {
+            w->reject();
+            return;
+        }
+        QTreeWidgetItem *fila = lista->topLevelItem(0);
+        mostrada = fila->text(0);
+        lista->setCurrentItem(fila);
+        const QPoint punto = lista->visualItemRect(fila).center();
+        QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, punto);
+    });
+    const QDate elegida
+        = BuscaEnAgendaDesde(&ventana, nullptr, QDate(2026, 12, 14), QStringLiteral("USR1"));
+    ModGlobal::Regional().FormatoHora = antes;
+    // The list shows the time in the workstation's form.
+    QVERIFY2(mostrada.endsWith(QLatin1Char(' ') + QTime(9, 30, 15).toString(formatoHora)),
+        qPrintable(mostrada));
+    QCOMPARE(elegida, QDate(2026, 12, 15));
 }
 
 // The control asks the commands: the weekend switch vetoes creating on a

@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -56,7 +57,7 @@ private slots:
     void estadoQueFinaliza();
     void mismoMinutoOtraUnidad_data();
     void mismoMinutoOtraUnidad();
-    void registra_data() { prueba::motores_data(); }
+    void registra_data();
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
     void numeroTomadoSeReintenta();
@@ -411,15 +412,29 @@ void TstEstados::mismoMinutoOtraUnidad()
         actual == QLatin1String("2"));
 }
 
+void TstEstados::registra_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    for (const QString &m : prueba::motores()) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd" })
+            QTest::newRow(qPrintable(m + QStringLiteral(", fecha corta ") + QLatin1String(corta)))
+                << m << QString::fromLatin1(corta);
+    }
+}
+
 // A movement: numbered within the business unit, the sequence plus one, the
 // day given at the server's time, the user's technician, the status's
-// description for empty observations.
+// description for empty observations. The day, given or filled in with the
+// server's ("dd/MM/yy"), is read day first whatever the short date.
 void TstEstados::registra()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    ModGlobal::Regional().FechaCorta = corta;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
 
