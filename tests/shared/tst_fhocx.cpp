@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The date-range control: its periods, its two date boxes and their checks.
@@ -102,7 +103,10 @@ private slots:
         QFETCH(QDate, hoy);
         QFETCH(QDate, desde);
         QFETCH(QDate, hasta);
+        const QString cortaAntes = ModGlobal::Regional().FechaCorta;
         ModGlobal::Regional().FechaCorta = corta;
+        const auto restaura
+            = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
         QString d, h;
         QVERIFY(FhOcx::CalculaPeriodo(periodo, hoy, &d, &h));
         QCOMPARE(ModGlobal::LeeFechaTexto(d).date(), desde);

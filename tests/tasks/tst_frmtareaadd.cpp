@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 
@@ -263,8 +264,14 @@ void TstFrmTareaAdd::fechaElegida()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    const QString sistemaAntes = ModGlobal::FormatoFechaSistema;
     ModGlobal::Regional().FechaCorta = corta;
     ModGlobal::FormatoFechaSistema = corta;
+    const auto restaura = qScopeGuard([&] {
+        ModGlobal::Regional().FechaCorta = cortaAntes;
+        ModGlobal::FormatoFechaSistema = sistemaAntes;
+    });
     frmTareaAdd v;
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));

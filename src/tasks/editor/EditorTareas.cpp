@@ -959,10 +959,17 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
         const QString numero = f.clave.mid(4, 4) + f.clave.mid(8, 8) + f.clave.mid(16, 1);
         QString motivo;
         QString fecha;
+        // The list's cell is in the workstation's short date; the status is
+        // handed its day in the day-first form the finishing reads. A cell
+        // that is no date goes as it is, to be refused.
+        const QDateTime inicio = ModGlobal::LeeFechaTexto(f.fhEstInicio);
+        const QString dia = inicio.isValid()
+            ? inicio.toString(ModGlobal::ObtieneFormatoFecha())
+            : f.fhEstInicio;
         // Only the checked task (its row, by its code and id), with its final
         // status dated with its estimated start; both or neither are stored.
         if (!ABM_Varios::FinalizarTarea(
-                tc, numero, CodigoAncho4(f.tarea), f.id, fecha, f.fhEstInicio, true, motivo)) {
+                tc, numero, CodigoAncho4(f.tarea), f.id, fecha, dia, true, motivo)) {
             rechazos << QStringLiteral("%1-%2-%3 tarea %4: %5")
                             .arg(numero.left(4), numero.mid(4, 8), numero.mid(12), f.tarea.trimmed(),
                                 motivo.trimmed());

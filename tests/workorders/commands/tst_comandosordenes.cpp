@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -457,7 +458,9 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
     ModGlobal::Regional().FechaCorta = corta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
     QVERIFY(ordenCompleta(s, A));
     const bool ventana = tecleada == QLatin1String("(ventana)");
     const QDateTime inicio = ventana ? QDateTime() : QDateTime(QDate(2026, 3, 5), QTime(8, 30));

@@ -14,6 +14,7 @@
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 #include "workorders/lists/ListaOrdenes.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -434,7 +435,9 @@ void TstEstados::registra()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
     ModGlobal::Regional().FechaCorta = corta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
 
@@ -445,9 +448,12 @@ void TstEstados::registra()
     QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QStringLiteral("   5"), QStringLiteral("2"),
                  QStringLiteral("C0001"), obs, QStringLiteral("OT"), 3, fecha),
         ABM_Varios::Registro::Registrado);
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date(); // midnight may pass
     QCOMPARE(nro, 1.0);
     QCOMPARE(obs, QStringLiteral("INICIADO"));
-    QCOMPARE(fecha, antes.toString(QStringLiteral("dd/MM/yy")));
+    QVERIFY2(fecha == antes.toString(QStringLiteral("dd/MM/yy"))
+            || fecha == hoy.toString(QStringLiteral("dd/MM/yy")),
+        qPrintable(fecha));
 
     nro = 0;
     QString obs2 = QStringLiteral("Cliente 'ausente'");
@@ -487,7 +493,7 @@ void TstEstados::registra()
     QCOMPARE(momentos.at(1).date(), QDate(2026, 3, 5));
     QCOMPARE(momentos.at(1).time().second(), 0);
     QVERIFY(qAbs(momentos.at(1).time().secsTo(antes.time())) < 120 || antes.time() < QTime(0, 2));
-    QCOMPARE(momentos.at(0).date(), antes.date());
+    QVERIFY(momentos.at(0).date() == antes.date() || momentos.at(0).date() == hoy);
 }
 
 // A number another workstation took is not an error: the next one is used.
