@@ -1,5 +1,6 @@
 #include "mail/EnvioCorreo.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/llavero/Llavero.h"
@@ -375,10 +376,13 @@ bool RegistrarEnvio(const DatosEnvio &d, const QString &para, bool hayError,
     const QString &textoError, const QString &codigoActivador)
 {
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const QVariantList valores { d.de, para, d.asunto, MensajeRegistrado(d), d.adjuntos,
-        codigoActivador, ModGlobal::ObtieneFechaServidor(), ModGlobal::UsuarioSesion, d.tc,
-        d.idComprobante, hayError ? textoError : QStringLiteral("OK"), d.cuenta, d.usuarioCorreo,
-        QStringLiteral("E") };
+    // The window's texts as they stand: an empty one is an empty text, not Null.
+    using tarvisol::ClsUtilidades::TextoNoNulo;
+    const QVariantList valores { TextoNoNulo(d.de), TextoNoNulo(para), TextoNoNulo(d.asunto),
+        TextoNoNulo(MensajeRegistrado(d)), TextoNoNulo(d.adjuntos), TextoNoNulo(codigoActivador),
+        ModGlobal::ObtieneFechaServidor(), TextoNoNulo(ModGlobal::UsuarioSesion), TextoNoNulo(d.tc),
+        TextoNoNulo(d.idComprobante), hayError ? TextoNoNulo(textoError) : QStringLiteral("OK"),
+        TextoNoNulo(d.cuenta), TextoNoNulo(d.usuarioCorreo), QStringLiteral("E") };
     for (;;) {
         if (base.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, Mensaje, "
                                          "Adjunto, CodigoActivador, FechaHora, Usuario, TC, "

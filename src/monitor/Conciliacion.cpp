@@ -215,8 +215,10 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
                 // with "00") is written as the entry's date.
                 const bool fechaCero = c.vencimiento.date() == QDate(1899, 12, 30)
                     && c.vencimiento.time().hour() == 0;
+                // The two accounts go as empty texts, not Null: other programs
+                // of the suite read these columns.
                 v << ClsUtilidades::FormatoCodigo(c.idBanco, 4) << c.nroBancario << c.clearing << 1
-                  << (fechaCero ? fecha : c.vencimiento) << QString() << QString()
+                  << (fechaCero ? fecha : c.vencimiento) << QStringLiteral("") << QStringLiteral("")
                   << c.tc << c.sucursal + c.numero + c.letra;
             }
             columnas += QStringLiteral(", CONCILIADO, FECHAPRESENTACION, USUARIO_LOGEADO");

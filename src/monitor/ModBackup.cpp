@@ -67,7 +67,7 @@ void cerrar()
 }
 
 // A key written with its auxiliary value set to `aux` (also when empty,
-// which GrabaDfg would keep).
+// which GrabaDfg would keep: an empty text, not Null).
 void grabaConAux(const QString &clave, const QString &valor, const QString &aux)
 {
     ModGlobal::GrabaDfg(clave, valor);
@@ -75,9 +75,9 @@ void grabaConAux(const QString &clave, const QString &valor, const QString &aux)
     const QString tabla = ModGlobal::TablaConfiguracion.trimmed().isEmpty()
         ? QStringLiteral("TA_CONFIGURACION")
         : ModGlobal::TablaConfiguracion.trimmed();
-    base.Ejecutar(QStringLiteral("UPDATE ") + tabla
-            + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
-        { aux, clave.trimmed().toUpper() });
+    base.Ejecutar(
+        QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
+        { ClsUtilidades::TextoNoNulo(aux), clave.trimmed().toUpper() });
 }
 
 // Replaces `destino` by `temporal` in one step (the old file stays whole

@@ -10,7 +10,8 @@
 #include "session/ParametrosGenerales.h"
 
 #include <QHostAddress>
-#include <QtMath>
+
+#include <cmath>
 
 using namespace tarvisol;
 
@@ -24,8 +25,14 @@ EstadoMonitor &Estado()
 
 QString IntervaloLeido(const QString &valor)
 {
-    // A negative interval would check at every tick of a 1 ms timer.
-    return ClsUtilidades::Val(valor) <= 0 ? QStringLiteral("5") : valor;
+    return ClsUtilidades::Val(valor) == 0 ? QStringLiteral("5") : valor;
+}
+
+QString IntervaloChequeoLeido(const QString &valor)
+{
+    // A negative check interval would run a full check at every tick of a
+    // 1 ms timer. A negative settlement interval stays: it approves at once.
+    return ClsUtilidades::Val(valor) < 0 ? QStringLiteral("5") : IntervaloLeido(valor);
 }
 
 int IntervaloTimerMs(const QString &intervaloChequeo)
@@ -79,9 +86,14 @@ QDateTime CorteAprobacion(const QDateTime &ahora, const QString &intervaloLiquid
     // The server counts hour boundaries (DATEDIFF in hours): a work order
     // finished at f has crossed n of them at `ahora` when f lies before the
     // start of the hour n - 1 hours before now.
-    const qint64 n = qCeil(ClsUtilidades::Val(intervaloLiquidacion));
+    // A negative interval puts the cutoff ahead of now: finished orders are
+    // approved at once. However large the interval, the cutoff stays within
+    // the years a date column holds, so that it binds as a date.
+    const double horas = std::ceil(ClsUtilidades::Val(intervaloLiquidacion));
+    const qint64 n = qint64(qBound(-1e8, horas, 1e8));
     const QDateTime inicioHora(ahora.date(), QTime(ahora.time().hour(), 0));
-    return inicioHora.addSecs(-(n - 1) * 3600);
+    return qBound(QDateTime(QDate(1, 1, 1), QTime(0, 0)), inicioHora.addSecs(-(n - 1) * 3600),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
 }
 
 bool AsientosAlDia(const QDateTime &ultimoAsiento, const QDate &hoy)
@@ -148,7 +160,8 @@ void Monitor::Inicia()
                                    .compare(QLatin1String("SI"), Qt::CaseInsensitive)
         == 0;
     e.IntervaloLiquidacion = IntervaloLeido(ModGlobal::Cfg(QStringLiteral("IntervaloLiquidacion")));
-    e.IntervaloChequeo = IntervaloLeido(ModGlobal::Cfg(QStringLiteral("IntervaloChequeo")));
+    e.IntervaloChequeo =
+        IntervaloChequeoLeido(ModGlobal::Cfg(QStringLiteral("IntervaloChequeo")));
     e.UltimoChequeo = Reloj();
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT MAX(FECHA) AS ULT_FECHA FROM MV_ASIENTOS"));

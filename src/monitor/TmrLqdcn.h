@@ -33,8 +33,11 @@ struct EstadoMonitor
 
 EstadoMonitor &Estado();
 
-// A configured interval: the value when its leading number is not 0, else "5".
+// A configured interval: the value when its leading number is not 0, else
+// "5". A negative settlement interval approves finished orders at once.
 QString IntervaloLeido(const QString &valor);
+// The check interval: as above, and "5" for a negative one too.
+QString IntervaloChequeoLeido(const QString &valor);
 // The tick timer's interval: the interval's number of seconds, at most 65535 ms.
 int IntervaloTimerMs(const QString &intervaloChequeo);
 // Plays "NOTIFY.WAV" of the program folder; without it, or without a sound

@@ -3,6 +3,7 @@
 #include "notes/AgendaDiaria.h"
 
 #include "calendar/storage/SQLDataHelper.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
@@ -40,7 +41,8 @@ CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, cons
     if (!esNumero)
         return CeldaAgenda::SinFila;
     // The grid of "Todos" shows every agenda's rows: the row's own agenda
-    // decides, and the update is bound to it so that the check holds.
+    // decides, and the update is bound to it so that the check holds (a row
+    // of no agenda as an empty one).
     base.Errors().Clear();
     const db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT NOMBREAGENDA FROM MV_AGENDA WHERE ID = ?"), { fila });
@@ -57,7 +59,7 @@ CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, cons
     int filas = 0;
     if (!base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ?, FECHAALARMA = FECHA "
                                       "WHERE ID = ? AND COALESCE(NOMBREAGENDA, '') = ?"),
-            { t, fila, agenda }, &filas))
+            { t, fila, ClsUtilidades::TextoNoNulo(agenda) }, &filas))
         return CeldaAgenda::Error;
     return filas > 0 ? CeldaAgenda::Guardada : CeldaAgenda::SinFila;
 }

@@ -95,10 +95,16 @@ bool GrabaFila(db::ClsBaseDatos &base, const QString &id, const DatosNovedad &d,
 {
     const int prioridad
         = tipo.trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? 4 : f.prioridad;
-    const QVariantList valores { f.fechaHora, usuario, ClsUtilidades::FormatoCodigo(d.idTarea, 4),
-        d.cuenta, detalle, QString(), d.inicio, d.fin, prioridad, d.para.trimmed(), d.tiempo,
-        ClsUtilidades::FormatoCodigo(d.codigoEstado, 4), f.numero.trimmed().toLongLong(),
-        unegocio, ClsUtilidades::FormatoCodigo(d.codigoMant, 25) };
+    // Every text column is written as a text, empty when there is none (the
+    // attachment always): never Null.
+    using ClsUtilidades::TextoNoNulo;
+    const QVariantList valores { f.fechaHora, TextoNoNulo(usuario),
+        TextoNoNulo(ClsUtilidades::FormatoCodigo(d.idTarea, 4)), TextoNoNulo(d.cuenta),
+        TextoNoNulo(detalle), QStringLiteral(""), TextoNoNulo(d.inicio), TextoNoNulo(d.fin),
+        prioridad, TextoNoNulo(d.para.trimmed()), TextoNoNulo(d.tiempo),
+        TextoNoNulo(ClsUtilidades::FormatoCodigo(d.codigoEstado, 4)),
+        f.numero.trimmed().toLongLong(), TextoNoNulo(unegocio),
+        TextoNoNulo(ClsUtilidades::FormatoCodigo(d.codigoMant, 25)) };
     static const QString columnas = QStringLiteral(
         "FECHAHORA, USUARIO, IDTAREA, CUENTA, DETALLE, ADJUNTO, INICIO, FIN, PRIORIDAD, PARA, "
         "TIEMPO, CodigoEstado, Numero, Unegocio, CodigoMant");

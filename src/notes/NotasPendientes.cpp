@@ -2,6 +2,7 @@
 
 #include "calendar/storage/FrmMemo_Aviso.h"
 #include "calendar/storage/SQLDataHelper.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -46,6 +47,7 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
     const QString &FHESTADO, const QString &FechaAlarma, bool quitaAlarma, QString *motivo)
 {
     const QString agenda = ModGlobal::AgendaActual;
+    const QString texto = ClsUtilidades::TextoNoNulo(Campo);
     if (motivo)
         motivo->clear();
     // The same rule as for the agenda's events: a shared agenda is for seeing.
@@ -69,7 +71,8 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
         // A new note is always pending.
         const QString creada = QDateTime::currentDateTime().toString(
             ModGlobal::ObtieneFormatoFechaHora());
-        QVariantList valores { Campo, agenda, marcador(MarcaPendiente), creada };
+        // An empty note is an empty text: a Null text marks a day slot.
+        QVariantList valores { texto, agenda, marcador(MarcaPendiente), creada };
         QString columnas = QStringLiteral("NOTASDELDIA, NOMBREAGENDA, FECHA, MENSAJE");
         QString marcas = QStringLiteral("?, ?, ?, ?");
         if (alarma.isValid()) {
@@ -90,15 +93,15 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
         return base.Ejecutar(
             QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ?, FECHAALARMA = ? "
                            "WHERE ID = ? AND NOMBREAGENDA = ?"),
-            { Campo, estado, alarma, numero, agenda });
+            { texto, estado, alarma, numero, agenda });
     if (quitaAlarma && FechaAlarma.trimmed().isEmpty())
         return base.Ejecutar(
             QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ?, FECHAALARMA = NULL "
                            "WHERE ID = ? AND NOMBREAGENDA = ?"),
-            { Campo, estado, numero, agenda });
+            { texto, estado, numero, agenda });
     return base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ? "
                                         "WHERE ID = ? AND NOMBREAGENDA = ?"),
-        { Campo, estado, numero, agenda });
+        { texto, estado, numero, agenda });
 }
 
 void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base)

@@ -210,13 +210,14 @@ QDateTime FechaServidorDeRespaldo()
 int DecimalesFmtMoneda(int decimales)
 {
     int n = decimales;
+    // A configured count past 16 bits is taken as the largest that fits.
     if (n == -1)
-        n = int(std::nearbyint(ClsUtilidades::Val(CantidadDecimales)));
+        n = int(qBound(-32768.0, std::nearbyint(ClsUtilidades::Val(CantidadDecimales)), 32767.0));
     if (n == 0)
         n = Regional().DigitosMoneda;
     if (n == -2)
         n = 0;
-    return qBound(0, n, 15);
+    return qBound(0, n, 32767);
 }
 
 QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)

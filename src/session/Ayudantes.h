@@ -74,7 +74,7 @@ QDateTime FechaServidorDeRespaldo();
 // decimals (halves away from zero, as RedondeoGuardado); every digit of a
 // large amount is written as it is.
 QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles);
-// The decimals FmtMoneda writes for `decimales` above -3 (0 to 15).
+// The decimals FmtMoneda writes for `decimales` above -3 (0 to 32767).
 int DecimalesFmtMoneda(int decimales);
 
 // Minutes as an hours text: "hh" + separator + "mm" (separator from the key

@@ -1,5 +1,6 @@
 #include "session/Configuracion.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
@@ -115,15 +116,16 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     const QString tabla = tablaConfiguracion();
     if (!ClsBaseDatos::EsIdentificador(tabla) || !base.Conectado())
         return false;
-    QString v = textoValor(valor);
+    // An empty value is stored as an empty text, not Null.
+    QString v = tarvisol::ClsUtilidades::TextoNoNulo(textoValor(valor));
     if (recortar)
         v = v.trimmed();
     const bool conAux = !valorAux.isEmpty();
     if (claveReservada(base, clave)) {
         const tarvisol::db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT public.tarvisol_graba_clave_correo_empresa(?, ?, ?, ?)"),
-            { v, conAux ? QVariant(valorAux.trimmed()) : QVariant(), grupo,
-                politicaNegocio ? 1 : 0 });
+            { v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
+                tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
         base.Errors().Clear();
         return !rs.Eof() && rs.Valor(0).toBool();
     }
@@ -138,8 +140,8 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     if (conAux)
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
     const bool ok = base.Ejecutar(sql,
-        { clave.trimmed().toUpper(), v, conAux ? QVariant(valorAux.trimmed()) : QVariant(), grupo,
-            politicaNegocio ? 1 : 0 });
+        { clave.trimmed().toUpper(), v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
+            tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
     // Writers are never told of a failure; the session is left clean for them.
     base.Errors().Clear();
     return ok;

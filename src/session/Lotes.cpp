@@ -61,7 +61,8 @@ void escribePendientes(ClsBaseDatos &base)
                            "Usuario) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             { f.proceso, f.fecha, qlonglong(f.numero),
                 tarvisol::ClsUtilidades::AlineaIzquierda(f.texto, 250), f.sentencia,
-                tarvisol::ClsInfoSistema::NombreMaquina(), base.Usuario });
+                tarvisol::ClsInfoSistema::NombreMaquina(),
+                tarvisol::ClsUtilidades::TextoNoNulo(base.Usuario) });
         if (!ok) {
             const bool bloqueada = base.Errors().Count() > 0
                 && base.Errors().Item(base.Errors().Count() - 1).NativeError

@@ -315,7 +315,8 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
                                                 "TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) "
                                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 { Clave(form, 100), Clave(usuario, 50), Clave(f.tipo, 50), Clave(f.nombre, 50),
-                    Clave(f.propiedad, 50), Clave(f.campo, 50), f.valor });
+                    Clave(f.propiedad, 50), Clave(f.campo, 50),
+                    tarvisol::ClsUtilidades::TextoNoNulo(f.valor) });
             if (!bien)
                 break;
         }

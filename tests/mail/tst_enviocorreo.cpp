@@ -40,8 +40,11 @@ QStringList filasRegistro()
     for (; !rs.Eof(); rs.MoveNext()) {
         QStringList f;
         for (const char *c : { "De", "Para", "Asunto", "Mensaje", "Adjunto", "CodigoActivador",
-                 "Usuario", "TC", "IdComprobante", "Status", "Cuenta", "CuentaEmail", "Tipo" })
-            f << rs.Texto(QLatin1String(c));
+                 "Usuario", "TC", "IdComprobante", "Status", "Cuenta", "CuentaEmail", "Tipo" }) {
+            // A Null column shows apart from an empty text.
+            const QVariant v = rs.Valor(QLatin1String(c));
+            f << (v.isNull() ? QStringLiteral("(nulo)") : rs.Texto(QLatin1String(c)));
+        }
         r << f.join(QLatin1Char('|'));
     }
     return r;

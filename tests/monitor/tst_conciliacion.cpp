@@ -183,6 +183,11 @@ void tst_Conciliacion::unAsientoPorCorrida()
     QCOMPARE(entrada.Entero(QStringLiteral("Mes_Operativo")), qlonglong(3));
     QCOMPARE(entrada.Entero(QStringLiteral("PERIODO")), qlonglong(2026));
     QCOMPARE(entrada.Texto(QStringLiteral("CPTE_ORIGEN")), QStringLiteral("000100000002X"));
+    // The origin and destination accounts are empty texts, not Null.
+    const db::Recordset cuentas = s.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'Conciliacion automatica' "
+                       "AND CUENTAORIGEN = '' AND CUENTADESTINO = ''"));
+    QCOMPARE(cuentas.Texto(0), QStringLiteral("4"));
     const QStringList pendientes = [&] {
         QStringList p;
         for (db::Recordset rs = ChequesPendientes(s); !rs.Eof(); rs.MoveNext())

@@ -350,6 +350,13 @@ void TstModBackup::copiaRestauradaYContada()
     QString aux = QStringLiteral("x");
     QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("OK"));
     QCOMPARE(aux, QString());
+    // Both keys' auxiliary values are empty texts, not Null.
+    QCOMPARE(ModGlobal::BaseDatos()
+                 .AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE "
+                                                "CLAVE IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO') "
+                                                "AND VALORAUX = ''"))
+                 .Texto(0),
+        QStringLiteral("2"));
     // "ULTIMO_BCK" is the moment the backup ended.
     const auto ultimoEntre = [&](const QDateTime &desde, const QDateTime &hasta) {
         const QString ultimo =

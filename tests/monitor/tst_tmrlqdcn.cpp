@@ -23,28 +23,32 @@ class TstTmrLqdcn : public QObject
 private slots:
     void init() { TmrLqdcn::Estado() = TmrLqdcn::EstadoMonitor(); }
 
-    // A configured interval whose leading number is 0 or negative falls back
-    // to "5".
+    // A configured interval whose leading number is 0 falls back to "5". A
+    // negative settlement interval approves at once and stays; a negative
+    // check interval falls back too (it would run a 1 ms timer).
     void intervalo_data()
     {
         QTest::addColumn<QString>("valor");
-        QTest::addColumn<QString>("leido");
+        QTest::addColumn<QString>("liquidacion");
+        QTest::addColumn<QString>("chequeo");
         QTest::addColumn<int>("ms");
-        QTest::newRow("vacío") << "" << "5" << 5000;
-        QTest::newRow("blanco") << " " << "5" << 5000;
-        QTest::newRow("cero") << "0" << "5" << 5000;
-        QTest::newRow("texto") << "abc" << "5" << 5000;
-        QTest::newRow("negativo") << "-5" << "5" << 5000;
-        QTest::newRow("diez") << "10" << "10" << 10000;
-        QTest::newRow("tope 65535 ms") << "120" << "120" << 65535;
+        QTest::newRow("vacío") << "" << "5" << "5" << 5000;
+        QTest::newRow("blanco") << " " << "5" << "5" << 5000;
+        QTest::newRow("cero") << "0" << "5" << "5" << 5000;
+        QTest::newRow("texto") << "abc" << "5" << "5" << 5000;
+        QTest::newRow("negativo") << "-5" << "-5" << "5" << 5000;
+        QTest::newRow("diez") << "10" << "10" << "10" << 10000;
+        QTest::newRow("tope 65535 ms") << "120" << "120" << "120" << 65535;
     }
     void intervalo()
     {
         QFETCH(QString, valor);
-        QFETCH(QString, leido);
+        QFETCH(QString, liquidacion);
+        QFETCH(QString, chequeo);
         QFETCH(int, ms);
-        QCOMPARE(TmrLqdcn::IntervaloLeido(valor), leido);
-        QCOMPARE(TmrLqdcn::IntervaloTimerMs(TmrLqdcn::IntervaloLeido(valor)), ms);
+        QCOMPARE(TmrLqdcn::IntervaloLeido(valor), liquidacion);
+        QCOMPARE(TmrLqdcn::IntervaloChequeoLeido(valor), chequeo);
+        QCOMPARE(TmrLqdcn::IntervaloTimerMs(TmrLqdcn::IntervaloChequeoLeido(valor)), ms);
     }
 
     // The tip is cut to the 64 characters of its field: from a name of 46
@@ -253,6 +257,26 @@ private slots:
         QCOMPARE(m.AprobarOrdenes(dt("2026-03-05 10:59")), 0);
         QCOMPARE(m.AprobarOrdenes(dt("2026-03-05 11:00")), 1);
         QCOMPARE(avisos.count(), 2);
+        // As configured: a zero interval waits its five hours; a negative one
+        // approves an order finished this very minute, however large it is.
+        const auto finalizada = [&](const char *numero) {
+            return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, "
+                                             "IDCOMPLEMENTO, FECHAFINALIZACION, FINALIZADA, "
+                                             "APROBADO, ANULADA) VALUES ('OT', ?, 0, ?, 1, 0, 0)"),
+                { QLatin1String(numero), dt("2026-03-05 11:00") });
+        };
+        const auto aprueba = [&](const char *intervalo) {
+            ModGlobal::GrabaDfg(QStringLiteral("IntervaloLiquidacion"), QLatin1String(intervalo));
+            m.Inicia();
+            return m.AprobarOrdenes(dt("2026-03-05 11:00"));
+        };
+        m.ObtenerServidorSQL = [] { return QStringLiteral("yo"); };
+        QVERIFY(finalizada("000100000007X"));
+        QCOMPARE(aprueba("0"), 0);
+        QCOMPARE(aprueba("-1"), 1);
+        QCOMPARE(TmrLqdcn::Estado().IntervaloLiquidacion, QStringLiteral("-1"));
+        QVERIFY(finalizada("000100000008X"));
+        QCOMPARE(aprueba("-1e11"), 1);
     }
 
     // The cheque conciliation runs only while the books are current: the

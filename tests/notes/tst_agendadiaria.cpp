@@ -68,6 +68,7 @@ private slots:
     void diaCompleto();
     void edicionCelda_data();
     void edicionCelda();
+    void edicionFallida_data() { prueba::motores_data(); }
     void edicionFallida();
     void impresion_data() { prueba::motores_data(); }
     void impresion();
@@ -326,13 +327,27 @@ void TstAgendaDiaria::edicionCelda()
 }
 
 // A store the database refuses says why; a row that names no agenda row
-// stores nothing.
+// stores nothing; a row of no agenda (Null, as another program may leave
+// it) is stored as one of an empty agenda.
 void TstAgendaDiaria::edicionFallida()
 {
-    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     auto &s = ModGlobal::BaseDatos();
     QCOMPARE(notas::GuardaCeldaAgenda(s, QStringLiteral("x"), QString()), notas::CeldaAgenda::SinFila);
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE) "
+                                      "VALUES (?, NULL, '')"),
+        { QDateTime(Dia, QTime(8, 0)) }));
+    const QString sinAgenda
+        = s.AbrirRecordset(QStringLiteral("SELECT ID FROM MV_AGENDA WHERE NOMBREAGENDA IS NULL"))
+              .Texto(0);
+    QCOMPARE(notas::GuardaCeldaAgenda(s, QStringLiteral("Llamar"), sinAgenda),
+        notas::CeldaAgenda::Guardada);
+    QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT MENSAJE FROM MV_AGENDA WHERE ID = ?"),
+                  { sinAgenda.toLongLong() })
+                 .Texto(0),
+        QStringLiteral("Llamar"));
     QCOMPARE(notas::GuardaCeldaAgenda(s, QStringLiteral(" Quillon "), QStringLiteral("1")),
         notas::CeldaAgenda::Vaciada);
     QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDA")));

@@ -427,6 +427,13 @@ void TstEditorNovedades::grabaConSeguimiento()
     QCOMPARE(filas(s, QStringLiteral("SELECT Numero, USUARIO, PARA, PRIORIDAD FROM "
                                      "MV_AGENDANOVEDADES ORDER BY Numero")),
         (QStringList { "1|LUIS||4", "2|ANA|LUIS|1" }));
+    // The attachment and the cleared addressee are empty texts, not Null.
+    QCOMPARE(filas(s,
+                 QStringLiteral("SELECT Numero FROM MV_AGENDANOVEDADES WHERE ADJUNTO = '' "
+                                "ORDER BY Numero")),
+        (QStringList { "1", "2" }));
+    QCOMPARE(filas(s, QStringLiteral("SELECT Numero FROM MV_AGENDANOVEDADES WHERE PARA = ''")),
+        QStringList { "1" });
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM MV_AGENDAMEMO")).size(), 2);
     // The cleared figures left the equipment alone.
     QCOMPARE(filas(s, QStringLiteral("SELECT HsActuales FROM V_MA_MANTENIMIENTOS WHERE CODIGO = 'EQ1'")),

@@ -171,6 +171,11 @@ void TstNotasPendientes::grabaYTilda()
     p.lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
     QCOMPARE(guardadasEn(s).size(), 3);
     QCOMPARE(guardadasEn(s).at(2).texto, QString());
+    // Its text is an empty text, not Null (Null marks a day slot).
+    QCOMPARE(s.AbrirRecordset(
+                  QStringLiteral("SELECT COUNT(*) FROM MV_AGENDA WHERE NOTASDELDIA = ''"))
+                 .Texto(0),
+        QStringLiteral("1"));
     QCOMPARE(guardadasEn(s).at(2).marca, QDate(1949, 1, 1));
     QTRY_COMPARE(textos(*p.lista), (QStringList { QString(), QString() }));
     QVERIFY(p.lista->topLevelItem(0)->text(1) != QLatin1String("K0"));

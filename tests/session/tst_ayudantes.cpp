@@ -185,6 +185,9 @@ void TstAyudantes::fmtMoneda_data()
     QTest::newRow("negativo") << "-1234.567" << 2 << true << " " << ".," << 2 << "-1,234.57";
     QTest::newRow("negativo que redondea a cero") << "-0.001" << 2 << true << " " << ".," << 2 << "0.00";
     QTest::newRow("más decimales que la moneda") << "1.5" << 6 << false << " " << ".," << 2 << "1.500000";
+    QTest::newRow("veinte decimales") << "1.5" << 20 << false << " " << ".," << 2 << "1.50000000000000000000";
+    QTest::newRow("-1 con veinte configurados") << "1.5" << -1 << false << "20" << ".," << 2 << "1.50000000000000000000";
+    QTest::newRow("-1 con configurados fuera de 16 bits") << "1" << -1 << false << "99999999999" << ".," << 2 << "1." + QString(32767, QLatin1Char('0'));
     QTest::newRow("texto que no es número") << "abc" << 2 << false << " " << ".," << 2 << "0.00";
     QTest::newRow("menos de mil con miles") << "999" << 2 << true << " " << ".," << 2 << "999.00";
     QTest::newRow("acarreo que abre un grupo") << "999999.995" << 2 << true << " " << ".," << 2 << "1,000,000.00";

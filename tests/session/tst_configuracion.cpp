@@ -146,6 +146,11 @@ void TstConfiguracion::recorteDelValor()
     QCOMPARE(ModGlobal::Cfg("B"), QStringLiteral("  x  "));
     // A value is read back untrimmed.
     QCOMPARE(ModGlobal::Cfg(" B "), QStringLiteral("  x  "));
+    // No value at all is an empty text, not Null.
+    ModGlobal::GrabaDfg("C", QString());
+    const tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'C' AND VALOR = ''"));
+    QCOMPARE(rs.Texto(0), QStringLiteral("1"));
 }
 
 // Without a connected session Cfg answers "" at once and leaves the

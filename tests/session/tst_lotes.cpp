@@ -151,6 +151,9 @@ void TstLotes::loteFallidoNoDejaNada()
     QCOMPARE(fila.Texto("Proceso"), ModGlobal::NombreEjecutable());
     QCOMPARE(fila.Texto("PC"), tarvisol::ClsInfoSistema::NombreMaquina());
     QCOMPARE(fila.Texto("Usuario"), s.Usuario);
+    // A session without a login user (the embedded database) leaves an
+    // empty text, not Null.
+    QVERIFY(!fila.Valor("Usuario").isNull());
     QVERIFY(qAbs(fila.Fecha("Fecha").secsTo(QDateTime::currentDateTime())) < 120);
     const QString descripcion = fila.Texto("Descripcion");
     QCOMPARE(descripcion.size(), 250);

@@ -192,6 +192,13 @@ private slots:
             Ventana v("frmUno");
             ModGlobal::CargaConfigFormulario(&v.f);
             QCOMPARE(v.Lee(), kVacia);
+            // A window stored as it opened: a grid without a column choice
+            // leaves an empty text, not Null.
+            ModGlobal::GrabaConfigFormulario(&v.f);
+            QCOMPARE(Contar(s,
+                         "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE USUARIO = 'CARLOS' "
+                         "AND PROPIEDAD = 'CamposSel' AND VALOR = ''"),
+                1);
             v.Llena("todos");
             ModGlobal::GrabaConfigFormulario(&v.f, "@comun");
         }

@@ -377,6 +377,11 @@ void TstEditorTareas::grabar()
         QCOMPARE(entero("SELECT HORAS FROM V_MV_CPTETAREAS"), 90);
         QCOMPARE(entero("SELECT SECUENCIA FROM V_MV_CPTETAREAS"), 1);
         QCOMPARE(texto("SELECT USUARIO FROM V_MV_CPTETAREAS"), QStringLiteral("ana"));
+        // The boxes left empty are stored as empty texts, not Null.
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE EQUIPO = '' AND MARCA = '' "
+                        "AND MODELO = '' AND SERIE = '' AND PARTE = '' "
+                        "AND DESCRIPCIONADICIONAL = '' AND IDTECNICO2 = ''"),
+            1);
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE"), ordenesAntes);
         QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
         QCOMPARE(texto("SELECT IDESTADO FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { Generica }),
@@ -393,7 +398,11 @@ void TstEditorTareas::grabar()
             e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
         }
         e.PonTexto("CUENTA", "C0001");
-        e.PonTexto("MATRICULA", "XY 999");
+        // The order made from the generic one without a plate stores an
+        // empty plate, not Null.
+        const bool conMatricula = caso == "pasa a una orden nueva";
+        if (conMatricula)
+            e.PonTexto("MATRICULA", "XY 999");
         QCOMPARE(e.GrabarTarea(true), false);
         const QString nueva = QStringLiteral("000100000005X");
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 1);
@@ -403,8 +412,9 @@ void TstEditorTareas::grabar()
             QStringLiteral("C0001"));
         QCOMPARE(texto("SELECT NOMBRE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
             QStringLiteral("Cliente Uno"));
-        QCOMPARE(texto("SELECT MATRICULA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
-            QStringLiteral("XY 999"));
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND MATRICULA = ?",
+                     { nueva, conMatricula ? QStringLiteral("XY 999") : QStringLiteral("") }),
+            1);
         QCOMPARE(prueba::Importe(s,
                      "SELECT IMPORTE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
             QStringLiteral("121.0000"));

@@ -188,17 +188,20 @@ const QStringList &SQLDataHelper::ColumnasPropiasEvento()
     return columnas;
 }
 
+// An empty text of an event is stored as an empty text, not Null.
 QVariantList SQLDataHelper::ValoresPropiosEvento(const CalendarEvent &e)
 {
+    using ClsUtilidades::TextoNoNulo;
     const bool conPatron = e.RecurrenceState == EventRecurrence::Master
         || e.RecurrenceState == EventRecurrence::Exception;
-    return { e.Subject, e.Location, e.Body, e.IsMeeting ? 1 : 0, e.IsPrivate ? 1 : 0, e.LabelID,
-        e.BusyStatus, e.ImportanceLevel, fechaSQL(e.StartDateTime), fechaSQL(e.EndDateTime),
-        e.IsAllDayEvent ? 1 : 0, e.IsReminder ? 1 : 0, e.ReminderMinutesBeforeStart,
-        e.RemainderSoundFile, int(e.RecurrenceState), conPatron ? e.RecurrencePatternID : 0,
+    return { TextoNoNulo(e.Subject), TextoNoNulo(e.Location), TextoNoNulo(e.Body),
+        e.IsMeeting ? 1 : 0, e.IsPrivate ? 1 : 0, e.LabelID, e.BusyStatus, e.ImportanceLevel,
+        fechaSQL(e.StartDateTime), fechaSQL(e.EndDateTime), e.IsAllDayEvent ? 1 : 0,
+        e.IsReminder ? 1 : 0, e.ReminderMinutesBeforeStart, TextoNoNulo(e.RemainderSoundFile),
+        int(e.RecurrenceState), conPatron ? e.RecurrencePatternID : 0,
         fechaSQL(e.RExceptionStartTimeOrig), fechaSQL(e.RExceptionEndTimeOrig),
-        e.ISRecurrenceExceptionDeleted ? 1 : 0, e.CustomProperties.saveToText(),
-        e.CustomIcons.saveToText(), e.ScheduleID };
+        e.ISRecurrenceExceptionDeleted ? 1 : 0, TextoNoNulo(e.CustomProperties.saveToText()),
+        TextoNoNulo(e.CustomIcons.saveToText()), e.ScheduleID };
 }
 
 const QStringList &SQLDataHelper::ColumnasEvento()
@@ -212,9 +215,11 @@ const QStringList &SQLDataHelper::ColumnasEvento()
 
 QVariantList SQLDataHelper::ValoresEvento(const CalendarEvent &e) const
 {
+    using ClsUtilidades::TextoNoNulo;
     return ValoresPropiosEvento(e)
-        + QVariantList { ClsUtilidades::FormatoCodigo(e.Mantenimiento.trimmed(), 25),
-              e.Cuenta.trimmed(), e.TC.trimmed(), e.IdComprobante.trimmed(), NombreAgendaPara(e) };
+        + QVariantList { TextoNoNulo(ClsUtilidades::FormatoCodigo(e.Mantenimiento.trimmed(), 25)),
+              TextoNoNulo(e.Cuenta.trimmed()), TextoNoNulo(e.TC.trimmed()),
+              TextoNoNulo(e.IdComprobante.trimmed()), TextoNoNulo(NombreAgendaPara(e)) };
 }
 
 QString SQLDataHelper::NombreAgendaPara(const CalendarEvent &evento) const
@@ -433,7 +438,7 @@ QVariantList SQLDataHelper::ValoresPatron(const CalendarRecurrencePattern &p)
     return { p.MasterEventID, fechaSQL(horaDelPatron(p)), p.EventDuration,
         fechaSQL(p.PatternStartDate), p.PatternEndMethod, fechaSQL(p.PatternEndDate),
         p.PatternEndAfterOccurrences, opciones[0], opciones[1], opciones[2], opciones[3],
-        p.CustomProperties.saveToText() };
+        ClsUtilidades::TextoNoNulo(p.CustomProperties.saveToText()) };
 }
 
 bool SQLDataHelper::ReadRPatternExceptions(CalendarRecurrencePattern &patron, db::ClsBaseDatos &s)

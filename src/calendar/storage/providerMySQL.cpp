@@ -70,7 +70,10 @@ QString providerMySQL::MakeCreateEventSQL(const CalendarEvent &evento, QVariantL
     columnas << QStringLiteral("tc") << QStringLiteral("IdComprobante")
              << QStringLiteral("Mantenimiento") << QStringLiteral("Cuenta");
     valores = SQLDataHelper::ValoresPropiosEvento(evento);
-    valores << evento.TC << evento.IdComprobante << evento.Mantenimiento << evento.Cuenta;
+    valores << ClsUtilidades::TextoNoNulo(evento.TC)
+            << ClsUtilidades::TextoNoNulo(evento.IdComprobante)
+            << ClsUtilidades::TextoNoNulo(evento.Mantenimiento)
+            << ClsUtilidades::TextoNoNulo(evento.Cuenta);
     AdicionalKovo::InicializaAdic();
     return QStringLiteral("INSERT INTO CalendarEvents (") + columnas.join(QStringLiteral(", "))
         + QStringLiteral(") VALUES (") + SQLDataHelper::Marcas(int(columnas.size()))
@@ -83,9 +86,11 @@ QString providerMySQL::MakeUpdateEventSQL(const CalendarEvent &evento, QVariantL
     columnas << QStringLiteral("Mantenimiento") << QStringLiteral("Cuenta")
              << QStringLiteral("tc") << QStringLiteral("idcomprobante");
     valores = SQLDataHelper::ValoresPropiosEvento(evento);
-    valores << ClsUtilidades::FormatoCodigo(evento.Mantenimiento.trimmed(), 25)
-            << evento.Cuenta.trimmed() << evento.TC.trimmed() << evento.IdComprobante.trimmed()
-            << evento.EventID;
+    valores << ClsUtilidades::TextoNoNulo(
+        ClsUtilidades::FormatoCodigo(evento.Mantenimiento.trimmed(), 25))
+            << ClsUtilidades::TextoNoNulo(evento.Cuenta.trimmed())
+            << ClsUtilidades::TextoNoNulo(evento.TC.trimmed())
+            << ClsUtilidades::TextoNoNulo(evento.IdComprobante.trimmed()) << evento.EventID;
     AdicionalKovo::InicializaAdic();
     return QStringLiteral("UPDATE CalendarEvents SET ") + SQLDataHelper::Asignaciones(columnas)
         + QStringLiteral(" WHERE EventID = ?");

@@ -144,6 +144,11 @@ QVariant ValorCampo(const QVariant &valor)
     return valor;
 }
 
+QString TextoNoNulo(const QString &texto)
+{
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
 int CuentaPalabras(const QString &texto)
 {
     return texto.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();

@@ -17,6 +17,9 @@ double ConvierteAMoneda(const QString &texto);
 qlonglong ConvierteALargo(const QString &texto);
 // A value, never null: a null comes back as an empty text.
 QVariant ValorCampo(const QVariant &valor);
+// The text for a text column: an empty text where there is none. A null
+// string binds as NULL, and readers of the suite tell NULL from "".
+QString TextoNoNulo(const QString &texto);
 int CuentaPalabras(const QString &texto);
 // The text without any occurrence of the given characters.
 QString QuitaCaracter(const QString &texto, const QString &caracteres);

@@ -753,14 +753,16 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
     QString descripcion = celda(f, 1).trimmed();
     if (descripcion.size() > m_cmn.gLenDesc && m_cmn.gLenDesc > 0)
         descripcion.truncate(m_cmn.gLenDesc);
-    r.agrega(QStringLiteral("Descripcion"), descripcion);
+    // The description, the control reference and the salesperson are
+    // always written as texts: an empty one as an empty text, not Null.
+    r.agrega(QStringLiteral("Descripcion"), ClsUtilidades::TextoNoNulo(descripcion));
 
     // Lot, series and provenance.
     r.agrega(QStringLiteral("NroLote"), textoONulo(lote));
     QString controlado = celda(f, 87).trimmed();
     if (controlado.isEmpty())
         controlado = celda(f, 37).trimmed().isEmpty() ? m_a.Aduana.trimmed() : celda(f, 37).trimmed();
-    r.agrega(QStringLiteral("ControladoPor"), controlado);
+    r.agrega(QStringLiteral("ControladoPor"), ClsUtilidades::TextoNoNulo(controlado));
     if (!celda(f, 36).trimmed().isEmpty())
         r.agrega(QStringLiteral("IdOrigen"), codigo(celda(f, 36), 4));
     else if (!m_a.LoteOrigen.trimmed().isEmpty())
@@ -895,7 +897,7 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
         if (auto falla = agregaNumero(nombre, columna))
             return falla;
     }
-    r.agrega(QStringLiteral("IdVendedor"), m_a.IdVendedor);
+    r.agrega(QStringLiteral("IdVendedor"), ClsUtilidades::TextoNoNulo(m_a.IdVendedor));
     if (auto falla = agregaNumero("Importe_Ud", 13))
         return falla;
     r.agrega(QStringLiteral("Ud_Pr"), textoONulo(codigo(celda(f, 12), 4)));
@@ -1040,7 +1042,7 @@ std::optional<Falla> Actualizacion::filaDescarga(int f, bool propia, const QStri
         descripcion = m_s.BuscaValor(QStringLiteral("V_MA_ARTICULOS"), codigoFila,
                              QStringLiteral("DESCRIPCION"), QStringLiteral("IDARTICULO"))
                           .trimmed();
-    r.agrega(QStringLiteral("Descripcion"), descripcion);
+    r.agrega(QStringLiteral("Descripcion"), ClsUtilidades::TextoNoNulo(descripcion));
     if (!propia)
         r.agrega(QStringLiteral("NroLote"), textoONulo(lote.trimmed().isEmpty() ? QString() : codigo(lote, 25)));
     if (propia)

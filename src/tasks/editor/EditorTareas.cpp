@@ -111,9 +111,10 @@ bool insertaCabeceraOrden(ClsBaseDatos &s, const QString &idComprobante, const Q
             "SUCURSAL, NUMERO, LETRA) VALUES ('OT', ?, 0, ?, '0', ?, ?, ?, NULL, '   3', ?, "
             "NULL, NULL, NULL, ?, 1, ?, '', '', '', '', 0, 0, 0, 0, 0, 21, 0, 0, 0, 0, 0, 0, "
             "0, 0, 0, 0, 0, NULL, NULL, NULL, '1', 1, '', '', ?, ?, ?)"),
-        { idComprobante, cuenta, fecha, fecha, fechaEstFin,
-            matricula.isNull() ? QVariant() : QVariant(matricula), tecnico, nombre,
-            idComprobante.left(4), idComprobante.mid(4, 8), idComprobante.mid(12, 1) });
+        { idComprobante, ClsUtilidades::TextoNoNulo(cuenta), fecha, fecha, fechaEstFin,
+            matricula.isNull() ? QVariant() : QVariant(matricula), tecnico,
+            ClsUtilidades::TextoNoNulo(nombre), idComprobante.left(4), idComprobante.mid(4, 8),
+            idComprobante.mid(12, 1) });
 }
 
 bool existeOrdenGenerica(ClsBaseDatos &s)
@@ -643,8 +644,9 @@ bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento)
                                      "IMPORTE_S_IVA = ?, NETOGRAVADO = ?, IMPORTEIVA = ?, "
                                      "IMPORTE = ? WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND "
                                      "IDCOMPLEMENTO = ?"),
-        { comentario, textoDecimal(servicios), textoDecimal(neto), textoDecimal(neto),
-            textoDecimal(iva), textoDecimal(neto + iva), idComprobante, idComplemento });
+        { ClsUtilidades::TextoNoNulo(comentario), textoDecimal(servicios), textoDecimal(neto),
+            textoDecimal(neto), textoDecimal(iva), textoDecimal(neto + iva), idComprobante,
+            idComplemento });
 }
 
 bool EditorTarea::GrabarTarea(bool limpiar)
@@ -767,8 +769,10 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         if (tecnico.trimmed().isEmpty())
             tecnico = CodigoAncho4(TecnicoUsuario);
         const QDateTime servidor = ModGlobal::ObtieneFechaServidor();
+        // The plate as typed, an empty text when there is none (only the
+        // generic order's header leaves it Null).
         if (!insertaCabeceraOrden(s, idComprobante, cuenta,
-                Texto(QStringLiteral("MATRICULA")).trimmed(),
+                ClsUtilidades::TextoNoNulo(Texto(QStringLiteral("MATRICULA")).trimmed()),
                 tecnico.trimmed().isEmpty() ? QVariant() : QVariant(tecnico),
                 QDateTime(QDate::currentDate(), QTime(0, 0)),
                 QDateTime(servidor.date(), QTime(0, 0))))
@@ -782,7 +786,11 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         hecho << QStringLiteral("UPDATE V_TA_CPTE ") + n.Siguiente();
     }
 
-    // The task line, every text as typed.
+    // The task line, every text as typed (an empty box is an empty text).
+    const auto texto = [this](const char *campo, bool recortado) {
+        const QString t = Texto(QLatin1String(campo));
+        return ClsUtilidades::TextoNoNulo(recortado ? t.trimmed() : t);
+    };
     const QString horaInicio = Texto(QStringLiteral("HoraInicio")).trimmed();
     const QDateTime inicio
         = ModGlobal::LeeFechaTexto(Texto(QStringLiteral("FECHA")) + QLatin1Char(' ') + horaInicio);
@@ -797,13 +805,13 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         ? Prioridad
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
-        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), Texto(QStringLiteral("Descripcion")),
-        minutos, Observaciones, CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
+        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false),
+        minutos,
+        ClsUtilidades::TextoNoNulo(Observaciones), CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
         CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
-        inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(),
-        Texto(QStringLiteral("equipo")).trimmed(), Texto(QStringLiteral("MARCA")).trimmed(),
-        Texto(QStringLiteral("MODELO")).trimmed(), Texto(QStringLiteral("SERIE")).trimmed(),
-        Texto(QStringLiteral("PARTE")).trimmed(), NoOficial ? 1 : 0 };
+        inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(), texto("equipo", true),
+        texto("MARCA", true), texto("MODELO", true), texto("SERIE", true), texto("PARTE", true),
+        NoOficial ? 1 : 0 };
     if (ImporteVisible) {
         const QString importe = Texto(QStringLiteral("VALORHORA_S_IVA")).trimmed();
         columnas << QStringLiteral("VALORHORA_S_IVA");

@@ -395,10 +395,11 @@ AsientoStock ClsCmnCptes::GeneraAsientoStock(ModeloGrilla &Grid, QString &eMotiv
                 return;
             }
         }
-        QVariantList v = { cuenta, secuencia, Fecha.month(), numeroAsiento, fecha, fecha, detalle,
-            tc4, Suc, Nro, Letra, ModGlobal::Periodo, tipoReg, debeHaber, grabacion,
-            ModGlobal::UsuarioSesion, MonedaADoble(importe), QStringLiteral("   1"), 1,
-            MonedaADoble(total < 0 ? -total : total), cuentaContra, eMotivoStock, unegocio, caja };
+        QVariantList v = { cuenta, secuencia, Fecha.month(), numeroAsiento, fecha, fecha,
+            ClsUtilidades::TextoNoNulo(detalle), tc4, Suc, Nro, Letra, ModGlobal::Periodo, tipoReg,
+            debeHaber, grabacion, ModGlobal::UsuarioSesion, MonedaADoble(importe),
+            QStringLiteral("   1"), 1, MonedaADoble(total < 0 ? -total : total), cuentaContra,
+            eMotivoStock, unegocio, caja };
         QString columnas = QStringLiteral(
             "CUENTA, SECUENCIA, Mes_Operativo, \"numero asiento\", FECHA, FECHASUBDIARIO, Detalle, "
             "TC, SUCURSAL, NUMERO, LETRA, PERIODO, TIPO_REG, \"DEBE-HABER\", FECHAHORA_GRABACION, "

@@ -17,6 +17,7 @@
 #include <cmath>
 
 using tarvisol::ClsUtilidades::FormatoCodigo;
+using tarvisol::ClsUtilidades::TextoNoNulo;
 using tarvisol::db::ClsBaseDatos;
 using tarvisol::db::Recordset;
 
@@ -399,9 +400,12 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
 
     // The day given, at the server's time of the recording.
     const QDateTime fechaHora = momentoMovimiento(dia.date());
+    // An account, observations or technician left empty are stored as
+    // empty texts, as the order's own movements are read.
     const QVariantList valores = { unidad, tc, idComprobante,
-        tarvisol::ciclo::TareaDeMovimiento(idTarea), estado, fechaHora, ModGlobal::UsuarioSesion,
-        cuenta, observaciones, qlonglong(std::llround(secuencia + 1)), tecnico };
+        tarvisol::ciclo::TareaDeMovimiento(idTarea), estado, fechaHora,
+        TextoNoNulo(ModGlobal::UsuarioSesion), TextoNoNulo(cuenta), TextoNoNulo(observaciones),
+        qlonglong(std::llround(secuencia + 1)), TextoNoNulo(tecnico) };
 
     double numero = nroMov;
     tarvisol::db::ErroresConexion errores;
@@ -620,16 +624,17 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
             return fallaBase();
         if (filas == 0)
             continue;
+        // The texts copied from the order and the task: a Null one is
+        // written as an empty text.
+        const auto texto = [](const Recordset &rs, const char *columna) {
+            return TextoNoNulo(rs.Texto(QLatin1String(columna)));
+        };
         if (!insertaDiario(base,
-                { numero, complemento, dia, orden.Texto(QStringLiteral("CUENTA")),
-                    orden.Texto(QStringLiteral("MATRICULA")),
-                    orden.Texto(QStringLiteral("IDTECNICO")),
-                    tareas.Texto(QStringLiteral("IDTECNICO2")),
-                    tareas.Texto(QStringLiteral("IDTAREA")),
-                    tareas.Texto(QStringLiteral("DESCRIPCION")),
-                    tareas.Texto(QStringLiteral("DESCRIPCIONADICIONAL")), dia, dia,
-                    tareas.Numero(QStringLiteral("HORAS")),
-                    tareas.Texto(QStringLiteral("USUARIO")) }))
+                { numero, complemento, dia, texto(orden, "CUENTA"), texto(orden, "MATRICULA"),
+                    texto(orden, "IDTECNICO"), texto(tareas, "IDTECNICO2"),
+                    texto(tareas, "IDTAREA"), texto(tareas, "DESCRIPCION"),
+                    texto(tareas, "DESCRIPCIONADICIONAL"), dia, dia,
+                    tareas.Numero(QStringLiteral("HORAS")), texto(tareas, "USUARIO") }))
             return fallaBase();
         ++finalizadasAhora;
     }

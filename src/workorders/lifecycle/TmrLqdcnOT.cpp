@@ -1,5 +1,6 @@
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -118,8 +119,10 @@ bool GenerarRepeticiones(
                                        "IdComprobante, Frecuencia, Cada, Fecha_Inicio, "
                                        "Repeticiones, Total_Repeticiones, IdComprobanteOrigen) "
                                        "VALUES (?, '', '0', ?, ?, ?, ?, ?, ?)"),
-                        { principal.Texto(QStringLiteral("Cuenta")), frecuencia, cada,
-                            QDateTime(siguiente, hora), repeticiones, k, idComprobante }))
+                        { tarvisol::ClsUtilidades::TextoNoNulo(
+                              principal.Texto(QStringLiteral("Cuenta"))),
+                            frecuencia, cada, QDateTime(siguiente, hora), repeticiones, k,
+                            idComprobante }))
                     return informa(base, error);
             }
             ++k;

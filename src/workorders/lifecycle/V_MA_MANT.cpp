@@ -14,6 +14,7 @@
 using tarvisol::ciclo::Monto;
 using tarvisol::ciclo::TextoMonto;
 using tarvisol::ClsUtilidades::FormatoCodigo;
+using tarvisol::ClsUtilidades::TextoNoNulo;
 using tarvisol::db::ClsBaseDatos;
 using tarvisol::db::Recordset;
 
@@ -320,7 +321,7 @@ bool CalcularProximosMantenimientos(
         if (!base.Ejecutar(QStringLiteral("UPDATE V_MA_MANTENIMIENTOS SET %1 = ?, %2 = ? "
                                           "WHERE CODIGO = ?")
                                .arg(QLatin1String(columnas[i][0]), QLatin1String(columnas[i][1])),
-                { fechas[i], tipos[i], codigo25 }))
+                { fechas[i], TextoNoNulo(tipos[i]), codigo25 }))
             return falla(base, error);
     }
     if (!t.confirma())
@@ -366,7 +367,7 @@ bool RegistrarHorasMantenimiento(const QString &codigoEquipo, const QString &fec
         ok = base.Ejecutar(QStringLiteral("UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, "
                                           "TUltMantenimiento = ?, FhUltimoMantenimiento = ?, "
                                           "UltimaSecuencia = ? WHERE CODIGO = ?"),
-            { hsActuales, tUltMantenimiento, cuando.date(), secuencia, codigoEquipo });
+            { hsActuales, TextoNoNulo(tUltMantenimiento), cuando.date(), secuencia, codigoEquipo });
     }
     if (!ok)
         return falla(base, error);

@@ -183,6 +183,20 @@ void TstProviderMySQL::sentencias()
         (QVariantList { QStringLiteral("                       12"), QStringLiteral("C0001"),
             QStringLiteral("OT"), QStringLiteral("000100000001X") }));
 
+    // An event without texts or links binds empty texts, never Null.
+    const auto sinTextosNulos = [](const QVariantList &v) {
+        for (const QVariant &x : v) {
+            if (x.typeId() == QMetaType::QString && x.toString().isNull())
+                return false;
+        }
+        return true;
+    };
+    const CalendarEvent vacio;
+    providerMySQL::MakeCreateEventSQL(vacio, valores);
+    QVERIFY(sinTextosNulos(valores));
+    providerMySQL::MakeUpdateEventSQL(vacio, valores);
+    QVERIFY(sinTextosNulos(valores));
+
     const QString avisos
         = providerMySQL::MakeGetUpcomingEventsSQL(momento("2026-03-05T09:00:00"), 30, valores);
     QCOMPARE(avisos.count(QLatin1String("ADDDATE(")), 2);

@@ -112,6 +112,20 @@ void TstSQLDataHelper::eventoIdaYVuelta()
     AdicionalKovo::gCuenta = QStringLiteral("queda");
     QVERIFY(!SQLDataHelper::CreateEventFromRS(db::Recordset(), false));
     QCOMPARE(AdicionalKovo::gCuenta, QStringLiteral("queda"));
+
+    // An event without texts or links stores empty texts, not Null.
+    CalendarEvent vacio;
+    vacio.StartDateTime = e.StartDateTime;
+    vacio.EndDateTime = e.EndDateTime;
+    int idVacio = 0;
+    QVERIFY(h.PutEventToRS(s, vacio, &idVacio));
+    const db::Recordset vacios = s.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM CalendarEvents WHERE EventID = ? AND Subject = '' "
+                       "AND Location = '' AND Body = '' AND RemainderSoundFile = '' "
+                       "AND CustomPropertiesXMLData = '' AND CustomIconsIDs = '' AND TC = '' "
+                       "AND IdComprobante = '' AND Mantenimiento = '' AND Cuenta = ''"),
+        { idVacio });
+    QCOMPARE(vacios.Texto(0), QStringLiteral("1"));
 }
 
 // The pattern id is stored for masters and exceptions only; an exception

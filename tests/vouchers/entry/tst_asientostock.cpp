@@ -21,7 +21,7 @@ bool preparaFixture(ClsBaseDatos &s)
     const char *sentencias[] = {
         "INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, Descripcion, CUENTACONTABLE) VALUES "
         "('   1', 'Remito a cliente', '1.1.05'), ('   2', 'Ajuste de O''Brien', '5.1.01'), "
-        "('   6', 'Sin cuenta', NULL)",
+        "('   6', 'Sin cuenta', NULL), ('   7', NULL, '5.1.02')",
         "INSERT INTO V_TA_MotivoVta (IdMotivoVta, Descripcion) VALUES ('   3', 'Venta'), "
         "('   4', 'Venta sin costo')",
         "INSERT INTO V_TA_Input_Ventas (IdMotivoVta, COSTO_MERCADERIA) VALUES ('   3', '5.1.09'), "
@@ -171,6 +171,13 @@ void tst_AsientoStock::porTipoDeMovimiento_data()
             << m << 0 << "XS" << "MSFlexGrid2" << "2"
             << QStringList { "5:5.1.01:D:29.2499", "6:1.1.10:H:25.2500", "7:1.1.20:H:3.9999" }
             << int(AsientoStock::Hecho) << "    " << "";
+        *fila("motivo sin descripción")
+            << m << 0 << "IR"
+            << "MSFlexGrid2"
+            << "7"
+            << QStringList { "5:5.1.02:H:29.2499", "6:1.1.10:D:25.2500", "7:1.1.20:D:3.9999" }
+            << int(AsientoStock::Hecho) << "STK"
+            << "";
         *fila("tipo de entrada sin subdiario")
             << m << 0 << "XE" << "MSFlexGrid2" << "2" << ingreso << int(AsientoStock::Hecho)
             << "    " << "";
@@ -263,6 +270,8 @@ void tst_AsientoStock::porTipoDeMovimiento()
     QCOMPARE(rs.Entero(QStringLiteral("Mes_Operativo")), qlonglong(3));
     QCOMPARE(rs.Entero(QStringLiteral("PERIODO")), qlonglong(2026));
     QCOMPARE(rs.Texto(QStringLiteral("USUARIO_LOGEADO")), QStringLiteral("ana"));
+    // A reason without a description leaves an empty detail, not Null.
+    QVERIFY(!rs.Valor(QStringLiteral("Detalle")).isNull());
     if (grilla == QLatin1String("msflexgriddif"))
         QCOMPARE(rs.Texto(QStringLiteral("Detalle")), QStringLiteral("Ajuste de O'Brien"));
 }

@@ -22,13 +22,14 @@ namespace {
 const QString OT = QStringLiteral("000100000001X");
 
 bool Principal(ClsBaseDatos &s, const QString &numero, const QDateTime &inicio,
-    const QString &frecuencia, const QVariant &cada, const QVariant &repeticiones)
+    const QString &frecuencia, const QVariant &cada, const QVariant &repeticiones,
+    const QVariant &cuenta = QStringLiteral("C0001"))
 {
     return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, Principal, "
                                      "Frecuencia, Cada, Repeticiones, Total_Repeticiones, "
                                      "Fecha_Inicio, Cuenta, CodigoMant) "
-                                     "VALUES (?, 1, ?, ?, ?, 0, ?, 'C0001', 'EQ1')"),
-        { numero, frecuencia, cada, repeticiones, inicio });
+                                     "VALUES (?, 1, ?, ?, ?, 0, ?, ?, 'EQ1')"),
+        { numero, frecuencia, cada, repeticiones, inicio, cuenta });
 }
 
 bool Repeticion(ClsBaseDatos &s, int k, const QDateTime &fecha, const QString &orden)
@@ -164,29 +165,37 @@ void TstCronogramas::repeticiones_data()
     QTest::addColumn<int>("cada");
     QTest::addColumn<int>("repeticiones");
     QTest::addColumn<QStringList>("esperadas");
+    QTest::addColumn<bool>("sinCuenta"); // the principal's account Null
     for (const QString &m : prueba::Motores()) {
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
         *fila("mensual desde un 31") << m << momento("31/01/2011 08:30") << "M" << 1 << 3
                                      << QStringList { "1 28/02/2011 08:30 0",
-                                            "2 28/03/2011 08:30 0", "3 28/04/2011 08:30 0" };
+                                            "2 28/03/2011 08:30 0", "3 28/04/2011 08:30 0" }
+                                     << false;
         *fila("cada dos días") << m << momento("10/01/2026 17:45") << "D" << 2 << 3
                                << QStringList { "1 12/01/2026 17:45 0", "2 14/01/2026 17:45 0",
-                                      "3 16/01/2026 17:45 0" };
+                                      "3 16/01/2026 17:45 0" }
+                               << false;
         *fila("semanal a medianoche")
             << m << momento("05/01/2026 00:00") << "s" << 1 << 2
-            << QStringList { "1 12/01/2026 00:00 0", "2 19/01/2026 00:00 0" };
+            << QStringList { "1 12/01/2026 00:00 0", "2 19/01/2026 00:00 0" } << false;
         *fila("anual desde un 29 de febrero")
             << m << momento("29/02/2024 10:00") << "A" << 1 << 2
-            << QStringList { "1 28/02/2025 10:00 0", "2 28/02/2026 10:00 0" };
-        *fila("sin repeticiones se hace la primera") << m << momento("01/03/2026 09:00") << "M" << 1
-                                                     << 0 << QStringList { "1 01/04/2026 09:00 0" };
+            << QStringList { "1 28/02/2025 10:00 0", "2 28/02/2026 10:00 0" } << false;
+        *fila("sin repeticiones se hace la primera")
+            << m << momento("01/03/2026 09:00") << "M" << 1 << 0
+            << QStringList { "1 01/04/2026 09:00 0" } << false;
         *fila("antes de 2010 nada")
-            << m << momento("15/06/2009 09:00") << "M" << 1 << 5 << QStringList();
+            << m << momento("15/06/2009 09:00") << "M" << 1 << 5 << QStringList() << false;
         *fila("otra frecuencia nada")
-            << m << momento("01/03/2026 09:00") << "X" << 1 << 5 << QStringList();
-        *fila("cada 0 nada") << m << momento("01/03/2026 09:00") << "M" << 0 << 5 << QStringList();
+            << m << momento("01/03/2026 09:00") << "X" << 1 << 5 << QStringList() << false;
+        *fila("cada 0 nada") << m << momento("01/03/2026 09:00") << "M" << 0 << 5 << QStringList()
+                             << false;
+        // A principal without account: its repetitions take an empty one.
+        *fila("principal sin cuenta") << m << momento("10/01/2026 17:45") << "D" << 2 << 1
+                                      << QStringList { "1 12/01/2026 17:45 0" } << true;
     }
 }
 
@@ -198,10 +207,12 @@ void TstCronogramas::repeticiones()
     QFETCH(int, cada);
     QFETCH(int, repeticiones);
     QFETCH(QStringList, esperadas);
+    QFETCH(bool, sinCuenta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(Principal(s, OT, inicio, frecuencia, cada, repeticiones));
+    QVERIFY(Principal(s, OT, inicio, frecuencia, cada, repeticiones,
+        sinCuenta ? QVariant() : QVariant(QStringLiteral("C0001"))));
     // A pending repetition of an earlier store goes away.
     QVERIFY(Repeticion(s, 9, momento("01/01/2030 00:00"), QStringLiteral("0")));
     QString error;
@@ -216,7 +227,9 @@ void TstCronogramas::repeticiones()
             "WHERE IdComprobanteOrigen = ?"),
         { OT });
     for (; !rs.Eof(); rs.MoveNext()) {
-        QCOMPARE(rs.Texto(0), QStringLiteral("C0001"));
+        // Empty texts, not Null.
+        QVERIFY(!rs.Valor(0).isNull() && !rs.Valor(1).isNull());
+        QCOMPARE(rs.Texto(0), sinCuenta ? QString() : QStringLiteral("C0001"));
         QCOMPARE(rs.Texto(1), QString());
         QCOMPARE(rs.Texto(2), frecuencia);
         QCOMPARE(rs.Entero(QStringLiteral("Cada")), cada);

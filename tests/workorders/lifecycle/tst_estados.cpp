@@ -426,8 +426,9 @@ void TstEstados::registra_data()
 
 // A movement: numbered within the business unit, the sequence plus one, the
 // day given at the server's time, the user's technician, the status's
-// description for empty observations. The day, given or filled in with the
-// server's ("dd/MM/yy"), is read day first whatever the short date.
+// description for empty observations, an empty account as an empty text.
+// The day, given or filled in with the server's ("dd/MM/yy"), is read day
+// first whatever the short date.
 void TstEstados::registra()
 {
     QFETCH(QString, motor);
@@ -481,8 +482,11 @@ void TstEstados::registra()
     for (; !rs.Eof(); rs.MoveNext()) {
         QStringList f;
         for (const char *c : { "NROMOV", "UNEGOCIO", "IDTAREA", "IDESTADO", "USUARIO", "CUENTA",
-                 "OBSERVACIONES", "SECUENCIA", "IdTecnico" })
-            f << rs.Texto(QLatin1String(c));
+                 "OBSERVACIONES", "SECUENCIA", "IdTecnico" }) {
+            // Null shows apart from an empty text.
+            const QVariant v = rs.Valor(QLatin1String(c));
+            f << (v.isNull() ? QStringLiteral("(nulo)") : rs.Texto(QLatin1String(c)));
+        }
         filas << f.join(QLatin1Char('|'));
         momentos << rs.Fecha(QStringLiteral("FECHAHORA"));
     }
@@ -492,7 +496,9 @@ void TstEstados::registra()
     // The day given keeps its date and takes the server's time, in minutes.
     QCOMPARE(momentos.at(1).date(), QDate(2026, 3, 5));
     QCOMPARE(momentos.at(1).time().second(), 0);
-    QVERIFY(qAbs(momentos.at(1).time().secsTo(antes.time())) < 120 || antes.time() < QTime(0, 2));
+    // Measured round the clock, so that midnight between the two is no gap.
+    const int desfase = qAbs(momentos.at(1).time().secsTo(antes.time()));
+    QVERIFY2(qMin(desfase, 86400 - desfase) < 120, qPrintable(momentos.at(1).toString()));
     QVERIFY(momentos.at(0).date() == antes.date() || momentos.at(0).date() == hoy);
 }
 

@@ -61,7 +61,7 @@ private slots:
 
     void modos_data();
     void modos();
-    void filaDeTiempo_data() { prueba::motores_data(); }
+    void filaDeTiempo_data();
     void filaDeTiempo();
     void fallaDeLaBaseNoDejaNada_data();
     void fallaDeLaBaseNoDejaNada();
@@ -265,17 +265,38 @@ void TstFinalizacion::modos()
 }
 
 // The worked-time row: the order's account, plate and technician, the
-// task's second technician, code, texts, time and user; the number given by
-// the database; an empty date becomes today's server date.
+// task's second technician, code, texts, time and user (a Null one as an
+// empty text); the number given by the database; an empty date becomes
+// today's server date.
+void TstFinalizacion::filaDeTiempo_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("nulos"); // the plate and the task's texts Null
+    QTest::addColumn<QString>("esperado"); // "(nulo)" stands for Null
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" con sus datos")))
+            << m << false << "OT|0|C0001|AB 123|   7|   9|   1|Tarea 1|Detalle|75|ana";
+        QTest::newRow(qPrintable(m + QStringLiteral(" textos nulos")))
+            << m << true << "OT|0|C0001||   7||   1|||75|ana";
+    }
+}
+
 void TstFinalizacion::filaDeTiempo()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, nulos);
+    QFETCH(QString, esperado);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
     QVERIFY(prueba::CreaTarea(s, OT, QStringLiteral("   1"), 75) > 0);
+    if (nulos) {
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET MATRICULA = NULL")));
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET IDTECNICO2 = NULL, "
+                                          "DESCRIPCION = NULL, DESCRIPCIONADICIONAL = NULL")));
+    }
     // Rows another program numbered itself do not stand in the way.
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_DIARIOS (IdDiario, TC, IdComprobante) "
                                       "VALUES (1, 'OT', 'previa'), (2, 'OT', 'previa')")));
@@ -293,10 +314,11 @@ void TstFinalizacion::filaDeTiempo()
     QVERIFY(rs.Entero(QStringLiteral("IdDiario")) > 2);
     QStringList valores;
     for (const char *c : { "TC", "IdComplemento", "Cuenta", "Matricula", "IdTecnico", "IdTecnico2",
-             "IDTAREA", "Descripcion", "Observaciones", "Minutos", "Usuario" })
-        valores << rs.Texto(QLatin1String(c));
-    QCOMPARE(valores.join(QLatin1Char('|')),
-        QStringLiteral("OT|0|C0001|AB 123|   7|   9|   1|Tarea 1|Detalle|75|ana"));
+             "IDTAREA", "Descripcion", "Observaciones", "Minutos", "Usuario" }) {
+        const QVariant v = rs.Valor(QLatin1String(c));
+        valores << (v.isNull() ? QStringLiteral("(nulo)") : rs.Texto(QLatin1String(c)));
+    }
+    QCOMPARE(valores.join(QLatin1Char('|')), esperado);
     for (const char *c : { "Fecha", "FechaInicio", "FechaFin" })
         QCOMPARE(rs.Fecha(QLatin1String(c)), QDateTime(hoy.date(), QTime(0, 0)));
     const QDateTime sello = prueba::CuentaFecha(
@@ -343,22 +365,28 @@ void TstFinalizacion::fallaDeLaBaseNoDejaNada()
 }
 
 // Only an order of a real plan with hours above 0 records its hours in the
-// plan.
+// plan, and the type of the step its hours reach: an empty text, never Null,
+// when no step matches or the periodic step met first is not due yet.
 void TstFinalizacion::horasDelPlan_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("plan");
     QTest::addColumn<double>("hs");
     QTest::addColumn<double>("km");
+    QTest::addColumn<QString>("paso"); // "": none; "periodico": every 6 months; "rango": 0-5000 h
     QTest::addColumn<int>("horasGrabadas");
+    QTest::addColumn<QString>("tipo"); // TUltMantenimiento afterwards, "(nulo)" for Null
     for (const QString &m : prueba::Motores()) {
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
-        *fila("plan y horas") << m << "EQ1" << 1250.4 << 0.0 << 1250;
-        *fila("sin horas") << m << "EQ1" << 0.0 << 0.0 << 100;
-        *fila("sin plan") << m << "" << 1250.0 << 0.0 << 100;
-        *fila("solo kilómetros") << m << "" << 0.0 << 300.0 << 100;
+        *fila("plan y horas") << m << "EQ1" << 1250.4 << 0.0 << "" << 1250 << "";
+        *fila("paso periódico sin vencer")
+            << m << "EQ1" << 1250.0 << 0.0 << "periodico" << 1250 << "";
+        *fila("paso que coincide") << m << "EQ1" << 1250.0 << 0.0 << "rango" << 1250 << "Service";
+        *fila("sin horas") << m << "EQ1" << 0.0 << 0.0 << "" << 100 << "previo";
+        *fila("sin plan") << m << "" << 1250.0 << 0.0 << "" << 100 << "previo";
+        *fila("solo kilómetros") << m << "" << 0.0 << 300.0 << "" << 100 << "previo";
     }
 }
 
@@ -368,13 +396,28 @@ void TstFinalizacion::horasDelPlan()
     QFETCH(QString, plan);
     QFETCH(double, hs);
     QFETCH(double, km);
+    QFETCH(QString, paso);
     QFETCH(int, horasGrabadas);
+    QFETCH(QString, tipo);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_MANTENIMIENTOS (CODIGO, HsActuales) "
-                                      "VALUES ('EQ1', 100), ('', 100)")));
+    // The last maintenance today: a six-month step is not due.
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_MANTENIMIENTOS (CODIGO, HsActuales, "
+                                      "IDMantenimiento, FhUltimoMantenimiento, TUltMantenimiento) "
+                                      "VALUES ('EQ1', 100, 'P1', ?, 'previo'), "
+                                      "('', 100, NULL, NULL, 'previo')"),
+        { QDateTime::currentDateTime() }));
+    if (paso == QLatin1String("periodico")) {
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_PROGRAMACION_MANTENIMIENTO (CODIGO, "
+                                          "SECUENCIA, CADAMES, MANTENIMIENTO, ACTIVO) "
+                                          "VALUES ('P1', 1, '6', 'Semestral', 1)")));
+    } else if (paso == QLatin1String("rango")) {
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_PROGRAMACION_MANTENIMIENTO (CODIGO, "
+                                          "SECUENCIA, HSDESDE, HSHASTA, MANTENIMIENTO, ACTIVO) "
+                                          "VALUES ('P1', 1, '0', '5000', 'Service', 1)")));
+    }
     prueba::Orden o;
     o.codigoMant = plan;
     o.hs = hs;
@@ -390,6 +433,11 @@ void TstFinalizacion::horasDelPlan()
                                 "WHERE CODIGO = ?"),
                  { plan }),
         horasGrabadas);
+    const Recordset guardado = s.AbrirRecordset(
+        QStringLiteral("SELECT TUltMantenimiento FROM V_MA_MANTENIMIENTOS WHERE CODIGO = ?"),
+        { plan });
+    const QVariant t = guardado.Valor(0);
+    QCOMPARE(t.isNull() ? QStringLiteral("(nulo)") : t.toString(), tipo);
     if (horasGrabadas != 100) {
         QCOMPARE(prueba::CuentaFecha(s,
                      QStringLiteral("SELECT FhUltimoMantenimiento FROM "

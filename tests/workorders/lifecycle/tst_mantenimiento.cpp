@@ -188,6 +188,12 @@ void TstMantenimiento::proximos_data()
                              << "" << 300 << ""
                              << ""
                              << "2026-03-01 A;2026-03-01 A;2026-03-01 A";
+        // A step without a type: the types are empty texts, not Null (the
+        // walk finds no date: the two computations after it fill two).
+        *fila("paso sin tipo") << m << "1|0|999||||"
+                               << "" << 300 << "1"
+                               << ""
+                               << "2026-03-01 ;2026-03-01 ;";
     }
 }
 
@@ -228,9 +234,14 @@ void TstMantenimiento::proximos()
     QCOMPARE(tipoHallado, tipo);
 
     Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_MANTENIMIENTOS"));
+    // A type column read so that Null shows apart from an empty text.
+    const auto tipoGuardado = [&rs](const QString &columna) {
+        const QVariant v = rs.Valor(columna);
+        return v.isNull() ? QStringLiteral("(nulo)") : v.toString();
+    };
     QCOMPARE(rs.Texto(QStringLiteral("HsActuales")), QString::number(horas));
     QCOMPARE(rs.Texto(QStringLiteral("UltimaSecuencia")), ultimaSecuencia);
-    QCOMPARE(rs.Texto(QStringLiteral("TUltMantenimiento")), tipo);
+    QCOMPARE(tipoGuardado(QStringLiteral("TUltMantenimiento")), tipo);
     QCOMPARE(rs.Fecha(QStringLiteral("FhUltimoMantenimiento")),
         QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
     QStringList leidos;
@@ -240,7 +251,7 @@ void TstMantenimiento::proximos()
     for (const auto &c : columnas) {
         const QDate f = rs.Fecha(QLatin1String(c[0])).date();
         leidos << (f.isValid()
-                ? f.toString(Qt::ISODate) + QLatin1Char(' ') + rs.Texto(QLatin1String(c[1]))
+                ? f.toString(Qt::ISODate) + QLatin1Char(' ') + tipoGuardado(QLatin1String(c[1]))
                 : QString());
     }
     QCOMPARE(leidos.join(QLatin1Char(';')), proximos);
