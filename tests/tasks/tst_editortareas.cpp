@@ -306,6 +306,7 @@ void TstEditorTareas::nuevaTarea()
     // With a default task code it is filled and the description takes the focus.
     QVERIFY(prueba::Configura(s, "CodigoTareaDefault", "5"));
     e.LimpiarTarea();
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor(); // before the box is filled
     e.NuevaTarea();
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Generica }), 1);
     QCOMPARE(e.Texto("Descripcion"), QStringLiteral("Revisión general"));
@@ -315,7 +316,6 @@ void TstEditorTareas::nuevaTarea()
 
     // The proposed date and time saved as they stand: the task starts on the
     // server's day, read back in the form the box was filled in.
-    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
     const QString hora = e.Texto("HoraInicio");
     e.TecnicoUsuario = QStringLiteral("   7");
     e.PonTexto("CodigoEstado", "1");

@@ -1244,11 +1244,12 @@ void JxDbGrid::exportaExcel()
     t.setHorizontalHeaderLabels(titulos);
     // The export reads a date cell (a text with "/") in the workstation's
     // order of day and month; the grid writes it in its own style's order.
+    // The model's first column is the row number, the page's columns follow.
     QVector<bool> fechas(m_modelo->columnCount(), false);
     if (m_motor) {
         const QVector<Columna> cols = m_motor->visibles();
-        for (int c = 0; c < cols.size() && c < fechas.size(); ++c)
-            fechas[c] = cols.at(c).tipo == TipoColumna::Fecha;
+        for (int c = 0; c < cols.size() && c + 1 < fechas.size(); ++c)
+            fechas[c + 1] = cols.at(c).tipo == TipoColumna::Fecha;
     }
     for (int r = 0; r < m_modelo->rowCount(); ++r)
         for (int c = 0; c < m_modelo->columnCount(); ++c)

@@ -576,8 +576,11 @@ void TstComandosCalendario::busquedaElegida()
         QTreeWidgetItem *fila = lista->topLevelItem(0);
         mostrada = fila->text(0);
         lista->setCurrentItem(fila);
-        const QPoint punto = lista->visualItemRect(fila).center();
-        QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, punto);
+        // The list's own double-click signal, as the view sends it (a
+        // synthetic double click need not reach an offscreen view).
+        emit lista->itemDoubleClicked(fila, 0);
+        if (w->isVisible())
+            w->reject(); // not picked: the comparisons below say so
     });
     const QDate elegida
         = BuscaEnAgendaDesde(&ventana, nullptr, QDate(2026, 12, 14), QStringLiteral("USR1"));

@@ -16,6 +16,7 @@
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -219,6 +220,7 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta()
     QVERIFY(abre(b));
     const QString antes = ModGlobal::Regional().FechaCorta;
     ModGlobal::Regional().FechaCorta = corta;
+    auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = antes; });
     ComandosListaTareas comandos(&m_lista, m_ventanas);
     elige(ModoPendientes, "t1");
     const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
@@ -228,6 +230,7 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta()
         QVERIFY(comandos.Ejecuta(QStringLiteral("FinalizarTarea")));
         QCOMPARE(avisos.mostrados.size(), 1); // the question alone
     }
+    restaura.dismiss();
     ModGlobal::Regional().FechaCorta = antes;
     const QDate fin = QDate::fromString(
         valor(QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = 1")).left(10),
