@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace tarvisol;
@@ -561,7 +562,11 @@ void TstComandosCalendario::busquedaElegida()
                        "NombreAgenda) VALUES ('Cobranza', ?, ?, 'USR1')"),
         { QDateTime(QDate(2026, 12, 15), QTime(9, 30, 15)),
             QDateTime(QDate(2026, 12, 15), QTime(10, 30)) }));
-    const QString antes = ModGlobal::Regional().FormatoHora;
+    // A numeric short date, so that the time's form is all that differs
+    // between the rows (the machine's own may carry month names).
+    const ModGlobal::ConfiguracionRegional antes = ModGlobal::Regional();
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional() = antes; });
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
     ModGlobal::Regional().FormatoHora = formatoHora;
     QWidget ventana;
     QString mostrada;
@@ -584,7 +589,6 @@ void TstComandosCalendario::busquedaElegida()
     });
     const QDate elegida
         = BuscaEnAgendaDesde(&ventana, nullptr, QDate(2026, 12, 14), QStringLiteral("USR1"));
-    ModGlobal::Regional().FormatoHora = antes;
     // The list shows the time in the workstation's form.
     QVERIFY2(mostrada.endsWith(QLatin1Char(' ') + QTime(9, 30, 15).toString(formatoHora)),
         qPrintable(mostrada));
