@@ -4,9 +4,10 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
-#include "shared/Controles.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -128,9 +129,10 @@ bool ConsultasFiltros::Consultar(QWidget *foco)
                 cliente->setText(valor.mid(arroba + 1));
         }
     } else if (igual(tag, "fecha")) {
-        const QDateTime d = ModGlobal::LeeFechaTexto(valor);
-        c->setText(d.isValid() ? d.date().toString(QLatin1String(ModGlobal::FormatoFechaLarga))
-                               : valor);
+        // The picker answers day first; the box takes the chosen day as the
+        // list reads it back: the workstation's short date.
+        const QDateTime d = ModGlobal::LeeFechaGuardada(valor);
+        c->setText(d.isValid() ? ModGlobal::TextoFechaCaja(d.date()) : valor);
     } else if (igual(tag, "Cuentas")) {
         // The account as the lookup answers it.
         c->setText(valor);

@@ -206,11 +206,12 @@ void frmMain::InicializaListNov()
 void frmMain::InicializaFiltroNovedades()
 {
     const QDate hoy = QDate::currentDate();
-    // From the oldest open notice, day/month/four-digit year; without one,
-    // from today as a date is written (the workstation's short date).
+    // From the oldest open notice, with its four-digit year; without one,
+    // from today; as the filter's dates are written and read back: the
+    // workstation's short date.
     const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), QDate());
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0")))
-        c->setText(desde.isValid() ? desde.toString(QStringLiteral("dd/MM/yyyy"))
+        c->setText(desde.isValid() ? ModGlobal::TextoFechaCaja(desde)
                                    : ModGlobal::TextoFechaLista(hoy.startOfDay(), false));
     // Up to today, as a date is written: the workstation's short date.
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1")))

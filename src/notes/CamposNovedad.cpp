@@ -174,11 +174,12 @@ bool CajasFiltroNovedades::Consultar(QWidget *foco)
     const QString tag = c->property("Tag").toString();
     const bool elegido = Consulta ? Consulta(tag, texto) : ConsultaCampoNovedad(tag, texto);
     if (elegido) {
-        // A chosen date goes into the filter with its four-digit year.
+        // The picker answers day first; the box takes the chosen day as
+        // its dates are written, with the four-digit year.
         if (tag.trimmed().compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0) {
-            const QDate d = LeeFechaNovedad(texto);
+            const QDate d = ModGlobal::LeeFechaGuardada(texto).date();
             if (d.isValid())
-                texto = d.toString(QLatin1String(ModGlobal::FormatoFechaLarga));
+                texto = ModGlobal::TextoFechaCaja(d);
         }
         c->setText(texto);
     }

@@ -4,6 +4,7 @@
 #include "notes/Novedades.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
@@ -29,9 +30,11 @@ QString *CampoMant(MantenimientoNovedad &m, int i)
     return campos[i];
 }
 
+// A stored notice's day as its box shows it: in the workstation's short
+// date with the four-digit year, the order in which the box is read back.
 QString TextoFecha(const QDate &d)
 {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return ModGlobal::TextoFechaCaja(d);
 }
 
 // A day as the equipment's fields show it: the workstation's short date.
@@ -181,7 +184,9 @@ QDate LeeFechaNovedad(const QString &texto)
     int anio = m.captured(3).toInt();
     if (m.captured(3).size() == 2)
         anio += anio < 50 ? 2000 : 1900;
-    return QDate(anio, m.captured(2).toInt(), m.captured(1).toInt());
+    const bool mesPrimero = ModGlobal::FechaCortaMesPrimero();
+    return QDate(
+        anio, m.captured(mesPrimero ? 1 : 2).toInt(), m.captured(mesPrimero ? 2 : 1).toInt());
 }
 
 QTime LeeHoraNovedad(const QString &texto)
@@ -272,12 +277,28 @@ void Cronometro::Tic()
     m_pantalla = (t.isValid() ? t : QTime(0, 0)).addSecs(1).toString(QStringLiteral("HH:mm:ss"));
 }
 
+namespace {
+
+// A stored stopwatch text as the labels show it: a time of hours, minutes
+// and perhaps seconds ("9:05:03", "9:5") in "HH:mm:ss"; any other text
+// ("..." of a notice saved while running, an empty one) as it is.
+QString textoReloj(const QString &texto)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*\\d{1,2}:\\d{1,2}(?::\\d{1,2})?\\s*$"));
+    if (!re.match(texto).hasMatch())
+        return texto;
+    const QTime t = LeeHoraNovedad(texto);
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : texto;
+}
+
+} // namespace
+
 void Cronometro::Carga(const QString &inicio, const QString &fin, const QString &tiempo)
 {
     *this = Cronometro();
-    m_inicio = inicio;
-    m_fin = fin;
-    m_pantalla = tiempo;
+    m_inicio = textoReloj(inicio);
+    m_fin = textoReloj(fin);
+    m_pantalla = textoReloj(tiempo);
 }
 
 ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &campo,
@@ -497,9 +518,10 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     r.seguimiento = true;
     QString sql;
     if (!Rt_Agenda::InsertAgendaEvent(d.conceptoNuevo, d.conceptoNuevo,
-            TextoFecha(diaNuevo) + QLatin1Char(' ') + horaNueva.toString(QStringLiteral("HH:mm:ss")),
-            usuarioBase, QStringLiteral("NVDD"), seguimiento.numero, codigo, d.cuenta.trimmed(),
-            false, sql, &base))
+            // The moment in the form every reader takes alike.
+            ModGlobal::FechaSQL(QDateTime(diaNuevo, horaNueva)), usuarioBase,
+            QStringLiteral("NVDD"), seguimiento.numero, codigo, d.cuenta.trimmed(), false, sql,
+            &base))
         r.eventoFallo = true;
     return r;
 }

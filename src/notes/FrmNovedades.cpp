@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
@@ -551,8 +552,16 @@ void FrmNovedades::ConsultarCampo()
         return;
     const QString nombre = DataField(campo);
     QString texto = Texto(nombre);
-    if (ConsultaCampoNovedad(tag, texto, Texto(QStringLiteral("Cuenta"))))
+    if (ConsultaCampoNovedad(tag, texto, Texto(QStringLiteral("Cuenta")))) {
+        // The picker answers day first; the box takes the chosen day as its
+        // dates are written.
+        if (tag.compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0) {
+            const QDate d = ModGlobal::LeeFechaGuardada(texto).date();
+            if (d.isValid())
+                texto = ModGlobal::TextoFechaCaja(d);
+        }
         PonTexto(nombre, texto);
+    }
     if (ValidarCampo(campo))
         focusNextChild();
 }

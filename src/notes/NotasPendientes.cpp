@@ -26,9 +26,12 @@ constexpr int ColAviso = 2;
 constexpr int RolAlarma = Qt::UserRole + 1;
 constexpr int RolMarcado = Qt::UserRole + 2;
 
+// The markers are written day first (2 January 1949 marks a finished note):
+// read so on every workstation, whatever its short date, so that all of them
+// store and find the same day.
 QDateTime marcador(const QString &texto)
 {
-    return QDateTime(ModGlobal::LeeFechaTexto(texto).date(), QTime(0, 0));
+    return QDateTime(ModGlobal::LeeFechaGuardada(texto).date(), QTime(0, 0));
 }
 
 // The alarm as a date is written: the workstation's short date, with the
@@ -53,9 +56,10 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
             *motivo = calendar::SQLDataHelper::MotivoSoloLectura(agenda);
         return false;
     }
+    // The "Recordar" dialog's date and time, day first as it shows them.
     const QDateTime alarma = FechaAlarma.trimmed().isEmpty()
         ? QDateTime()
-        : ModGlobal::LeeFechaTexto(FechaAlarma.trimmed());
+        : ModGlobal::LeeFechaGuardada(FechaAlarma.trimmed());
     // An alarm that is no date and time cannot be written: the note stays
     // as it is stored, rather than losing the alarm that was typed for it.
     if (!FechaAlarma.trimmed().isEmpty() && !alarma.isValid()) {
@@ -259,8 +263,7 @@ void ListaNotas::TeclaNota(int caracter)
     }
     const QSignalBlocker bloqueo(m_lstv);
     item->setText(ColNota, nota);
-    const QDateTime nueva
-        = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaTexto(aviso);
+    const QDateTime nueva = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaGuardada(aviso);
     // The line shows the alarm as it was typed until the next load.
     if (nueva.isValid() || aviso.isEmpty()) {
         item->setText(ColAviso, aviso);

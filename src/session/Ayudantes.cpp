@@ -173,7 +173,7 @@ QDateTime leeFecha(const QString &texto, bool mesPrimero)
 
 QDateTime LeeFechaTexto(const QString &texto)
 {
-    return leeFecha(texto, Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M')));
+    return leeFecha(texto, FechaCortaMesPrimero());
 }
 
 QDateTime LeeFechaGuardada(const QString &texto)
@@ -302,11 +302,15 @@ QString CodigoAncho4(const QString &texto)
     return c.isNull() ? QStringLiteral("") : c;
 }
 
+QString SeparadorHora()
+{
+    const QString separador = Cfg(QStringLiteral("SeparadorHora"));
+    return separador.trimmed().isEmpty() ? QStringLiteral(":") : separador;
+}
+
 QString ConvierteMinutosAHora(double minutos, int *horas, int *restoMinutos)
 {
-    QString separador = Cfg(QStringLiteral("SeparadorHora"));
-    if (separador.trimmed().isEmpty())
-        separador = QStringLiteral(":");
+    const QString separador = SeparadorHora();
 
     if (separador != QLatin1String(".")) {
         const qint64 total = qint64(std::nearbyint(minutos));

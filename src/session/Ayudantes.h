@@ -50,9 +50,14 @@ QDateTime FinDia(const QDate &dia);
 // optional time; the SQL form 'yyyy-MM-dd HH:mm:ss' is read too. Two-digit
 // years 00-29 are 2000-2029, 30-99 are 1930-1999. Invalid when no date.
 QDateTime LeeFechaTexto(const QString &texto);
-// A date the program stored in a configuration value (FormatoFechaLarga,
-// FormatoFechaHoraLarga, or the SQL form): always day first, whatever the
-// workstation's short date.
+// A date the program wrote in one of its fixed day-first forms and reads
+// back itself: a configuration value (FormatoFechaLarga,
+// FormatoFechaHoraLarga), a date it proposes or fills in with
+// ObtieneFormatoFecha or ObtieneFormatoFechaHora (and the answer typed over
+// it, in the form shown), or the SQL form. Always day first, whatever the
+// workstation's short date: a text written day first and read with the
+// workstation's order would swap day and month where the short date is
+// month first.
 QDateTime LeeFechaGuardada(const QString &texto);
 
 // The database server's date and time, whole seconds. When the server cannot
@@ -78,6 +83,10 @@ int DecimalesFmtMoneda(int decimales);
 // the hours as a decimal number with two decimals (".50" for 30 minutes), the
 // outputs left alone.
 QString ConvierteMinutosAHora(double minutos, int *horas = nullptr, int *restoMinutos = nullptr);
+// The separator ConvierteMinutosAHora writes between hours and minutes: the
+// key "SeparadorHora" as read, ":" when blank. The readers of those texts
+// split them at it as well as at ":".
+QString SeparadorHora();
 
 // A task, technician or status code as the database stores it: a number
 // right-aligned at width 4 ("4" as "   4"), any other code trimmed; an empty

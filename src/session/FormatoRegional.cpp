@@ -5,6 +5,7 @@
 #include "platform/database/DecimalGuardado.h"
 #include "platform/database/Recordset.h"
 #include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 
@@ -450,6 +451,25 @@ QString FormatoFechaCortaCompleta()
     if (!f.contains(QLatin1String("yyyy")))
         f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return f;
+}
+
+QString TextoFechaCaja(const QDate &fecha)
+{
+    if (!fecha.isValid())
+        return QString();
+    // A short date the date boxes' reader does not take back (month names,
+    // the year first: one the regional check has not settled) gives way to
+    // the numeric form in its order of day and month.
+    const QString texto = FormateaFechaCorta(fecha, FormatoFechaCortaCompleta());
+    if (LeeFechaTexto(texto).date() == fecha)
+        return texto;
+    return FormateaFechaCorta(fecha,
+        FechaCortaMesPrimero() ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy"));
+}
+
+bool FechaCortaMesPrimero()
+{
+    return Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M'));
 }
 
 namespace {

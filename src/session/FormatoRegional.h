@@ -90,6 +90,17 @@ QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
 // has two ("dd/MM/yyyy" when there is none): a date box's text is read back
 // as a date, and a two-digit year past 2029 would be read in the 1900s.
 QString FormatoFechaCortaCompleta();
+// A date as the date boxes the user types in show it: the workstation's
+// short date with the year in four digits (FormatoFechaCortaCompleta), or,
+// where LeeFechaTexto would not read that text back as the same day (a
+// short date with month names or the year first, before the regional check
+// has settled it), day, month and year in digits in the short date's order
+// of day and month; "" for none. What such a box holds is read back with
+// LeeFechaTexto.
+QString TextoFechaCaja(const QDate &fecha);
+// Whether the workstation's short date puts the month before the day: the
+// order in which its date texts are read back.
+bool FechaCortaMesPrimero();
 // A date and time in a fixed layout (QDateTime::toString's letters) whose
 // "/" and ":" stand for the workstation's date and time separators, those of
 // its short date and time formats.

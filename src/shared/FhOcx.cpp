@@ -23,12 +23,13 @@ QString Regional(const QDate &d)
     return ModGlobal::FormateaFechaCorta(d, formato);
 }
 
+// A month's or a year's bound: day, month and the four-digit year, in the
+// order of the workstation's short date, as every reader of the range takes
+// it back (a day-first text read on a month-first workstation would swap
+// them).
 QString Armada(int dia, int mes, int anio)
 {
-    return QStringLiteral("%1/%2/%3")
-        .arg(dia, 2, 10, QLatin1Char('0'))
-        .arg(mes, 2, 10, QLatin1Char('0'))
-        .arg(anio, 4, 10, QLatin1Char('0'));
+    return ModGlobal::TextoFechaCaja(QDate(anio, mes, dia));
 }
 
 const char *const kPeriodos[] = { "Fecha", "Semana Actual", "Semana Proxima", "Semana Pasada",

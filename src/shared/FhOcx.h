@@ -42,12 +42,13 @@ public:
     QComboBox *CmbComboFH() const { return m_periodos; }
     QLineEdit *txtFechas(int indice) const { return indice == 0 ? m_desde : m_hasta; }
 
-    // The first and last day of a named period counted from `hoy`; false for
-    // an unknown name. Week periods use the short date format, month and year
-    // periods "dd/mm/yyyy".
     // The font of every text of the control: Calibri 9.75 pt, with the
     // metric-compatible Carlito where Calibri is not installed.
     static QFont FuenteDelControl();
+    // The first and last day of a named period counted from `hoy`; false for
+    // an unknown name. Day and week periods use the short date format, month
+    // and year periods the short date with the four-digit year ("dd/MM/yyyy"
+    // where it is "dd/MM/yy"); "Todo" gives two fixed texts.
     static bool CalculaPeriodo(
         const QString &periodo, const QDate &hoy, QString *desde, QString *hasta);
     // The day of the week of a date as text, Sunday "1" to Saturday "7"; ""

@@ -79,10 +79,17 @@ class TstEditorNovedades : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { ModGlobal::FormatoFechaSistema.clear(); }
+    void init() { m_corta = ModGlobal::Regional().FechaCorta; }
+    void cleanup()
+    {
+        ModGlobal::FormatoFechaSistema.clear();
+        ModGlobal::Regional().FechaCorta = m_corta;
+    }
     void visitas_data();
     void visitas();
     void cronometro();
+    void relojDeNovedadGuardada_data();
+    void relojDeNovedadGuardada();
     void textoMemo();
     void validacion_data();
     void validacion();
@@ -96,6 +103,9 @@ private slots:
     void ventana();
     void lecturaFallida_data() { prueba::motores_data(); }
     void lecturaFallida();
+
+private:
+    QString m_corta;
 };
 
 void TstEditorNovedades::visitas_data()
@@ -131,6 +141,9 @@ void TstEditorNovedades::visitas_data()
     // The next visits are written as dates are: in the workstation's short date.
     QTest::newRow("fecha corta d/M/yy") << "40" << "250" << "01/03/2014" << "70" << "1/1/15"
                                         << true << "14/4/14" << "13/1/15" << false << "d/M/yy";
+    // Typed and worked out in the same order, month first here.
+    QTest::newRow("fecha corta M/d/yy") << "40" << "250" << "3/1/14" << "70" << "1/1/15"
+                                        << true << "4/14/14" << "1/13/15" << false << "M/d/yy";
 }
 
 void TstEditorNovedades::visitas()
@@ -146,6 +159,9 @@ void TstEditorNovedades::visitas()
     QFETCH(bool, sinUltima);
     QFETCH(QString, corta);
     ModGlobal::FormatoFechaSistema = corta;
+    const QString antes = ModGlobal::Regional().FechaCorta;
+    if (!corta.isEmpty())
+        ModGlobal::Regional().FechaCorta = corta;
     MantenimientoNovedad m;
     m.HsSemanales = semanales;
     m.HsMantenimiento = entre;
@@ -153,7 +169,9 @@ void TstEditorNovedades::visitas()
     m.HsMantenimientoEsp = entreEsp;
     m.FhUltimoMantenimientoEsp = ultimaEsp;
     bool falta = false;
-    QCOMPARE(CalculaVisitas(m, falta), calcula);
+    const bool calculada = CalculaVisitas(m, falta);
+    ModGlobal::Regional().FechaCorta = antes;
+    QCOMPARE(calculada, calcula);
     QCOMPARE(m.FhProximoMantenimiento, proxima);
     QCOMPARE(m.FhProximoMantenimientoEsp, proximaEsp);
     if (calcula)
@@ -192,6 +210,56 @@ void TstEditorNovedades::cronometro()
     QCOMPARE(c.Tiempo(), QStringLiteral("00:00:04"));
     c.Play(QTime(10, 0, 0));
     QCOMPARE(c.Pantalla(), QStringLiteral("00:00:00"));
+}
+
+void TstEditorNovedades::relojDeNovedadGuardada_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("guardados"); // INICIO|FIN|TIEMPO as stored
+    QTest::addColumn<QString>("etiquetas"); // lblInicio|lblFin|lblTimer
+    for (const QString &m : prueba::motores()) {
+        auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(nombre)))
+                << m;
+        };
+        fila("horas de una cifra") << "9:05:03|9:45:10|0:40:07" << "09:05:03|09:45:10|00:40:07";
+        fila("sin segundos") << "9:5|17:30|1:02" << "09:05:00|17:30:00|01:02:00";
+        fila("como los escribe el cronómetro") << "09:05:03|...|00:12:00"
+                                               << "09:05:03|...|00:12:00";
+        fila("vacíos y textos que no son horas") << "||25:00:00" << "||25:00:00";
+    }
+}
+
+// A stored notice's stopwatch labels show its start, end and time as
+// "HH:MM:SS" whatever form they were stored in; a text that is no time
+// (the "..." of a notice saved while running) as it is.
+void TstEditorNovedades::relojDeNovedadGuardada()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, guardados);
+    QFETCH(QString, etiquetas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), nueva(), QStringLiteral("ANA"),
+        QStringLiteral("1"), s.Usuario).grabada);
+    const QStringList g = guardados.split(QLatin1Char('|'));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDANOVEDADES SET INICIO = ?, FIN = ?, TIEMPO = ?"),
+        { g.at(0), g.at(1), g.at(2) }));
+    prueba::AvisosGuionados avisos;
+
+    FrmNovedades w(nullptr, &s);
+    w.id = filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")).value(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList mostradas;
+    for (const char *nombre : { "lblInicio", "lblFin", "lblTimer" })
+        mostradas << w.findChild<QLabel *>(QLatin1String(nombre))->text();
+    QCOMPARE(mostradas.join(QLatin1Char('|')), etiquetas);
 }
 
 void TstEditorNovedades::textoMemo()
@@ -487,6 +555,7 @@ void TstEditorNovedades::ventana()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ModGlobal::FormatoFechaSistema = corta;
+    ModGlobal::Regional().FechaCorta = formato;
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     llena(s);
@@ -503,7 +572,12 @@ void TstEditorNovedades::ventana()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("O'Higgins SA (Novedades)"));
-    QCOMPARE(w.Texto(QStringLiteral("Fecha")), QStringLiteral("10/03/2026"));
+    // A stored notice's day as its box reads it back: the short date, with
+    // the four-digit year.
+    QCOMPARE(w.Texto(QStringLiteral("Fecha")),
+        QDate(2026, 3, 10).toString(formato.contains(QStringLiteral("yyyy"))
+                ? formato
+                : QString(formato).replace(QStringLiteral("yy"), QStringLiteral("yyyy"))));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblTarea"))->text(), QStringLiteral("Visita"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LblEstado"))->text(), QStringLiteral("PENDIENTE"));
     QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->currentText(), QStringLiteral("LUIS"));

@@ -78,23 +78,48 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
         ModGlobal::UsuarioSesion = QStringLiteral("ANA");
     }
-    void init() { ModGlobal::AgendaActual = QStringLiteral("ANA"); }
-    void cleanup() { ModGlobal::FormatoFechaSistema.clear(); }
+    void init()
+    {
+        ModGlobal::AgendaActual = QStringLiteral("ANA");
+        m_corta = ModGlobal::Regional().FechaCorta;
+    }
+    void cleanup()
+    {
+        ModGlobal::FormatoFechaSistema.clear();
+        ModGlobal::Regional().FechaCorta = m_corta;
+    }
 
-    void grabaYTilda_data() { prueba::motores_data(); }
+    void grabaYTilda_data();
     void grabaYTilda();
     void avisoDesdeLaLista_data();
     void avisoDesdeLaLista();
+
+private:
+    QString m_corta;
 };
+
+void TstNotasPendientes::grabaYTilda_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m)) << m << QString();
+        QTest::newRow(qPrintable(m + ", fecha corta M/d/yy")) << m << QStringLiteral("M/d/yy");
+    }
+}
 
 // A new note is stored pending in the agenda on show; ticking it stores it
 // done, and each view lists its notes, the pending one with the empty item
-// last. Texts travel as typed.
+// last. Texts travel as typed. The markers and the dialog's alarm are day
+// first on every workstation, whatever its short date.
 void TstNotasPendientes::grabaYTilda()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
+    if (!corta.isEmpty())
+        ModGlobal::FormatoFechaSistema = ModGlobal::Regional().FechaCorta = corta;
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
 
@@ -178,6 +203,7 @@ void TstNotasPendientes::avisoDesdeLaLista_data()
     for (const QString &m : prueba::motores()) {
         QTest::newRow(qPrintable(m)) << m << QString();
         QTest::newRow(qPrintable(m + ", fecha corta d/M/yy")) << m << QStringLiteral("d/M/yy");
+        QTest::newRow(qPrintable(m + ", fecha corta M/d/yy")) << m << QStringLiteral("M/d/yy");
     }
 }
 
@@ -192,6 +218,8 @@ void TstNotasPendientes::avisoDesdeLaLista()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ModGlobal::FormatoFechaSistema = corta;
+    if (!corta.isEmpty())
+        ModGlobal::Regional().FechaCorta = corta;
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     Pantalla p(s);

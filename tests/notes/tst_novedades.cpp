@@ -1,4 +1,5 @@
 #include "notes/CamposNovedad.h"
+#include "notes/EditorNovedades.h"
 #include "notes/Novedades.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -389,13 +390,23 @@ void TstNovedades::consultaFiltro()
     QCOMPARE(avisos.mostrados.size(), 1);
 
     // The date picker answers in the short form; the box gets the
-    // four-digit year.
+    // four-digit year ...
+    const QString corta = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yy");
     filtro.Consulta = [](const QString &, QString &texto) {
         texto = QDate(2026, 3, 5).toString(ModGlobal::ObtieneFormatoFecha());
         return true;
     };
     QVERIFY(filtro.Consultar(cajas[0]));
     QCOMPARE(cajas[0]->text(), QStringLiteral("05/03/2026"));
+    // ... in the order the filter reads its dates back: the short date's.
+    ModGlobal::Regional().FechaCorta = QStringLiteral("M/d/yy");
+    QVERIFY(filtro.Consultar(cajas[0]));
+    const QString elegida = cajas[0]->text();
+    const QDate leida = notas::LeeFechaNovedad(elegida);
+    ModGlobal::Regional().FechaCorta = corta;
+    QCOMPARE(elegida, QStringLiteral("3/5/2026"));
+    QCOMPARE(leida, QDate(2026, 3, 5));
 }
 
 void TstNovedades::convertir_data()

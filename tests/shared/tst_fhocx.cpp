@@ -1,3 +1,4 @@
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The date-range control: its periods, its two date boxes and their checks.
@@ -69,6 +71,46 @@ private slots:
         QCOMPARE(d, desde);
         QCOMPARE(h, hasta);
         QVERIFY(!FhOcx::CalculaPeriodo("Quincena", hoy, &d, &h));
+    }
+
+    void periodoSeLeeDeVuelta_data()
+    {
+        QTest::addColumn<QString>("corta"); // the workstation's short date
+        QTest::addColumn<QString>("periodo");
+        QTest::addColumn<QDate>("hoy");
+        QTest::addColumn<QDate>("desde");
+        QTest::addColumn<QDate>("hasta");
+        for (const char *corta : { "dd/MM/yy", "M/d/yy", "yyyy-MM-dd" }) {
+            auto fila = [&](const char *periodo) -> QTestData & {
+                return QTest::newRow(qPrintable(QLatin1String(corta) + QStringLiteral(": ")
+                           + QString::fromUtf8(periodo)))
+                    << QString::fromLatin1(corta) << QString::fromUtf8(periodo);
+            };
+            fila("Fecha") << QDate(2026, 12, 5) << QDate(2026, 12, 5) << QDate(2026, 12, 5);
+            fila("Mes Actual") << QDate(2026, 12, 5) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+            fila("Mes Pasado") << QDate(2026, 3, 31) << QDate(2026, 2, 1) << QDate(2026, 2, 28);
+            fila("A\u00f1o Pasado") << QDate(2026, 5, 5) << QDate(2025, 1, 1)
+                                     << QDate(2025, 12, 31);
+        }
+    }
+    // Every period's bounds are read back as the days they stand for,
+    // whatever the workstation's short date: the range's readers take the
+    // boxes in that date's order.
+    void periodoSeLeeDeVuelta()
+    {
+        QFETCH(QString, corta);
+        QFETCH(QString, periodo);
+        QFETCH(QDate, hoy);
+        QFETCH(QDate, desde);
+        QFETCH(QDate, hasta);
+        const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+        ModGlobal::Regional().FechaCorta = corta;
+        const auto restaura
+            = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+        QString d, h;
+        QVERIFY(FhOcx::CalculaPeriodo(periodo, hoy, &d, &h));
+        QCOMPARE(ModGlobal::LeeFechaTexto(d).date(), desde);
+        QCOMPARE(ModGlobal::LeeFechaTexto(h).date(), hasta);
     }
 
     void ayudantes_data()

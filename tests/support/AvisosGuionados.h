@@ -26,7 +26,9 @@ public:
     ~AvisosGuionados() override { tarvisol::instalarAvisos(m_anterior); }
 
     // Answers given in order; when none is left a message box gets
-    // `respuestaPorDefecto` and an input box is cancelled.
+    // `respuestaPorDefecto` and an input box is cancelled. An input box
+    // answered AceptaPropuesta is accepted with the text it proposed.
+    static inline const QString AceptaPropuesta = QStringLiteral("\x01propuesta");
     QQueue<int> respuestas;
     QQueue<QString> textos;
     int respuestaPorDefecto = tarvisol::vb::vbOK;
@@ -42,12 +44,15 @@ public:
             alMostrar(mostrados.last());
         return respuestas.isEmpty() ? respuestaPorDefecto : respuestas.dequeue();
     }
-    QString InputBox(const QString &texto, const QString &titulo, const QString &,
+    QString InputBox(const QString &texto, const QString &titulo, const QString &propuesta,
                      bool *aceptado) override
     {
         mostrados.append({ texto, -1, titulo });
         *aceptado = !textos.isEmpty();
-        return textos.isEmpty() ? QString() : textos.dequeue();
+        if (textos.isEmpty())
+            return QString();
+        const QString r = textos.dequeue();
+        return r == AceptaPropuesta ? propuesta : r;
     }
 
 private:

@@ -43,27 +43,37 @@ void TstDuraciones::aTexto()
 void TstDuraciones::aMinutos_data()
 {
     QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("separador"); // the configured hour separator
     QTest::addColumn<qlonglong>("minutos");
-    QTest::newRow("horas y minutos") << "1:30" << 90LL;
-    QTest::newRow("con ceros") << "01:05" << 65LL;
-    QTest::newRow("horas enteras") << "2" << 120LL;
-    QTest::newRow("punto decimal") << "1.5" << 90LL;
-    QTest::newRow("coma decimal") << "1,5" << 90LL;
-    QTest::newRow("coma en las horas con minutos") << "1,5:10" << 100LL;
-    QTest::newRow("solo minutos") << ":45" << 45LL;
-    QTest::newRow("vacío") << "" << 0LL;
-    QTest::newRow("letras") << "abc" << 0LL;
-    QTest::newRow("fracción de minuto redondeada") << "0,01" << 1LL;
-    QTest::newRow("minutos con decimales") << "0:30,5" << 30LL;
+    QTest::newRow("horas y minutos") << "1:30" << "" << 90LL;
+    QTest::newRow("con ceros") << "01:05" << "" << 65LL;
+    QTest::newRow("horas enteras") << "2" << "" << 120LL;
+    QTest::newRow("punto decimal") << "1.5" << "" << 90LL;
+    QTest::newRow("coma decimal") << "1,5" << "" << 90LL;
+    QTest::newRow("coma en las horas con minutos") << "1,5:10" << "" << 100LL;
+    QTest::newRow("solo minutos") << ":45" << "" << 45LL;
+    QTest::newRow("vacío") << "" << "" << 0LL;
+    QTest::newRow("letras") << "abc" << "" << 0LL;
+    QTest::newRow("fracción de minuto redondeada") << "0,01" << "" << 1LL;
+    QTest::newRow("minutos con decimales") << "0:30,5" << "" << 30LL;
+    // As ConvierteMinutosAHora writes 90 minutes with the configured separator.
+    QTest::newRow("separador h") << "01h30" << "h" << 90LL;
+    QTest::newRow("separador de dos letras") << "01 h 30" << " h " << 90LL;
+    QTest::newRow("separador coma") << "01,30" << "," << 90LL;
+    QTest::newRow("dos puntos con otro separador") << "1:30" << "h" << 90LL;
+    QTest::newRow("separador punto: horas con decimales") << "1.50" << "." << 90LL;
 }
 
-// A typed duration is stored as whole minutes; "," and "." both mark decimals.
+// A typed duration is stored as whole minutes; "," and "." both mark
+// decimals, unless the configured separator splits hours from minutes.
 void TstDuraciones::aMinutos()
 {
     QFETCH(QString, texto);
+    QFETCH(QString, separador);
     QFETCH(qlonglong, minutos);
-    QCOMPARE(TextoAMinutos(texto), minutos);
-    QCOMPARE(ConvierteMinutosHoras(texto, false), QString::number(minutos));
+    QCOMPARE(TextoAMinutos(texto, separador), minutos);
+    if (separador.isEmpty())
+        QCOMPARE(ConvierteMinutosHoras(texto, false), QString::number(minutos));
 }
 
 void TstDuraciones::completaHora_data()

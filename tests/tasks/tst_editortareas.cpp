@@ -11,6 +11,7 @@
 #include "workorders/lifecycle/Comunes.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTreeWidget>
@@ -56,7 +57,7 @@ private slots:
     void validacion();
     void validarTarea_data() { prueba::motores_data(); }
     void validarTarea();
-    void nuevaTarea_data() { prueba::motores_data(); }
+    void nuevaTarea_data();
     void nuevaTarea();
     void grabar_data();
     void grabar();
@@ -72,7 +73,7 @@ private slots:
     void eliminar();
     void prioridad_data() { prueba::motores_data(); }
     void prioridad();
-    void finalizarSeleccionadas_data() { prueba::motores_data(); }
+    void finalizarSeleccionadas_data();
     void finalizarSeleccionadas();
     void refrescoDeFila_data();
     void refrescoDeFila();
@@ -258,12 +259,32 @@ void TstEditorTareas::validarTarea()
 }
 
 // "Nuevo" creates the generic order's header once and puts it in the boxes.
+void TstEditorTareas::nuevaTarea_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    for (const QString &m : prueba::motores()) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy" })
+            QTest::newRow(qPrintable(m + QStringLiteral(", fecha corta ") + QLatin1String(corta)))
+                << m << QString::fromLatin1(corta);
+    }
+}
+
 void TstEditorTareas::nuevaTarea()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    const QString sistemaAntes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::Regional().FechaCorta = corta;
+    ModGlobal::FormatoFechaSistema = corta;
+    const auto restaura = qScopeGuard([&] {
+        ModGlobal::Regional().FechaCorta = cortaAntes;
+        ModGlobal::FormatoFechaSistema = sistemaAntes;
+    });
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
 
@@ -285,12 +306,27 @@ void TstEditorTareas::nuevaTarea()
     // With a default task code it is filled and the description takes the focus.
     QVERIFY(prueba::Configura(s, "CodigoTareaDefault", "5"));
     e.LimpiarTarea();
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor(); // before the box is filled
     e.NuevaTarea();
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { Generica }), 1);
     QCOMPARE(e.Texto("Descripcion"), QStringLiteral("Revisión general"));
     QCOMPARE(e.Foco, QStringLiteral("Descripcion"));
     QVERIFY(e.SeleccionaFoco);
     QVERIFY(avisos.mostrados.isEmpty());
+
+    // The proposed date and time saved as they stand: the task starts on the
+    // server's day, read back in the form the box was filled in.
+    const QString hora = e.Texto("HoraInicio");
+    e.TecnicoUsuario = QStringLiteral("   7");
+    e.PonTexto("CodigoEstado", "1");
+    QCOMPARE(e.GrabarTarea(true), false);
+    QVERIFY(avisos.mostrados.isEmpty());
+    const QDateTime inicio = prueba::CuentaFecha(s,
+        "SELECT FECHAESTINICIO FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = ?", Generica);
+    QCOMPARE(inicio.time().toString(QStringLiteral("HH:mm")), hora);
+    const QDate despues = ModGlobal::ObtieneFechaServidor().date();
+    QVERIFY2(inicio.date() == antes.date() || inicio.date() == despues,
+        qPrintable(inicio.toString(Qt::ISODate)));
 }
 
 // Saving: the task line, the move to a new order with its number, the status
@@ -794,13 +830,33 @@ void TstEditorTareas::prioridad()
     QVERIFY(avisos.mostrados.isEmpty());
 }
 
+void TstEditorTareas::finalizarSeleccionadas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("celda"); // the "Fh.Est.Inicio" cell as the list shows it
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ", fecha corta dd/MM/yyyy"))
+            << m << "dd/MM/yyyy" << "05/03/2019 08:30:00";
+        QTest::newRow(qPrintable(m + ", fecha corta M/d/yy"))
+            << m << "M/d/yy" << "3/5/2019 08:30:00";
+    }
+}
+
 // Only the checked tasks are finished, after asking; the refusals are listed.
+// The final status is dated with the task's start as its cell shows it, in
+// the workstation's short date.
 void TstEditorTareas::finalizarSeleccionadas()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    QFETCH(QString, celda);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = corta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const qlonglong una = prueba::CreaTarea(s, Real, QStringLiteral("   5"));
@@ -811,7 +867,7 @@ void TstEditorTareas::finalizarSeleccionadas()
     int recargas = 0;
     e.CargarListTareas = [&recargas] { ++recargas; };
     const QList<tarvisol::tareas::FilaMarcada> filas = {
-        { QStringLiteral("OT  ") + Real, "15/01/26 08:30", QString::number(una), "   5" },
+        { QStringLiteral("OT  ") + Real, celda, QString::number(una), "   5" },
         { QStringLiteral("OT  ") + "000100000002X", "", QString::number(anulada), "   6" },
     };
     avisos.respuestas.enqueue(tarvisol::vb::vbNo);
@@ -828,6 +884,11 @@ void TstEditorTareas::finalizarSeleccionadas()
     QVERIFY(!prueba::CuentaFecha(s, "SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?",
         hermana)
                  .isValid());
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
+                    "IDTAREA = '   5' AND FECHAHORA >= ? AND FECHAHORA <= ?",
+                 { Real, QDateTime(QDate(2019, 3, 5), QTime(0, 0)),
+                     QDateTime(QDate(2019, 3, 5), QTime(23, 59, 59)) }),
+        1);
     QVERIFY(avisos.mostrados.last().texto.contains(
         QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!")));
     QVERIFY(avisos.mostrados.last().texto.contains(QStringLiteral("0001-00000002-X")));

@@ -2,6 +2,7 @@
 // save the database refuses.
 #include "tasks/FixtureTareas.h"
 
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "tasks/editor/frmTareaAdd.h"
 #include "tasks/lists/ListaTareas.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 
@@ -50,6 +52,8 @@ private slots:
     void ordenes();
     void grabar_data();
     void grabar();
+    void fechaElegida_data();
+    void fechaElegida();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -235,6 +239,67 @@ void TstFrmTareaAdd::grabar()
     QCOMPARE(r.filas.size(), 1);
     QCOMPARE(r.filas.first().textos.at(tarvisol::tareas::ColDescripcion),
         QStringLiteral("Visita a O'Brien"));
+}
+
+void TstFrmTareaAdd::fechaElegida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("queda");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ", día primero")) << m << "dd/MM/yyyy" << "05/03/2026";
+        QTest::newRow(qPrintable(m + ", mes primero")) << m << "M/d/yy" << "3/5/2026";
+    }
+}
+
+// The date picker answers day first ("dd/MM/yy"); the box takes the day
+// chosen as its dates are written and read back: the short date's order.
+// The task saved starts on that day.
+void TstFrmTareaAdd::fechaElegida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    QFETCH(QString, queda);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    const QString sistemaAntes = ModGlobal::FormatoFechaSistema;
+    ModGlobal::Regional().FechaCorta = corta;
+    ModGlobal::FormatoFechaSistema = corta;
+    const auto restaura = qScopeGuard([&] {
+        ModGlobal::Regional().FechaCorta = cortaAntes;
+        ModGlobal::FormatoFechaSistema = sistemaAntes;
+    });
+    frmTareaAdd v;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    abreEn(v, Real);
+    QVERIFY(v.EnEntrada());
+    v.ConsultaCampo = [](const QString &tag, QString &valor, QString &) {
+        if (tag.compare(QLatin1String("fecha"), Qt::CaseInsensitive) != 0)
+            return false;
+        valor = QDate(2026, 3, 5).toString(ModGlobal::ObtieneFormatoFecha());
+        return true;
+    };
+    auto *fecha = qobject_cast<QLineEdit *>(v.Campo(v.IndiceCampo("FECHA")));
+    QVERIFY(fecha);
+    fecha->setFocus();
+    QTRY_VERIFY(fecha->hasFocus());
+    QTest::keyClick(fecha, Qt::Key_F5);
+    QCOMPARE(fecha->text(), queda);
+
+    v.PonTexto(v.IndiceCampo("IDTecnico"), "7");
+    v.PonTexto(v.IndiceCampo("IdTarea"), "5");
+    v.txtFields_KeyDown(v.IndiceCampo("IdTarea"), 13, 0);
+    QTest::keyClick(v.Campo(v.IndiceCampo("Observaciones")), Qt::Key_F2);
+    QVERIFY(avisos.mostrados.isEmpty());
+    const auto rs = ModGlobal::BaseDatos().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS");
+    QVERIFY(!rs.Eof());
+    QCOMPARE(rs.Fecha("FECHAESTINICIO").date(), QDate(2026, 3, 5));
 }
 
 QTEST_MAIN(TstFrmTareaAdd)

@@ -32,7 +32,7 @@ QDate BuscaEnAgendaDesde(
         + agenda);
     if (d.exec() != QDialog::Accepted || d.FechaDevuelta.isEmpty())
         return QDate();
-    return ModGlobal::LeeFechaTexto(d.FechaDevuelta).date();
+    return d.InicioDevuelto.date();
 }
 
 void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)

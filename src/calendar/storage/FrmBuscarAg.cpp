@@ -16,6 +16,8 @@ namespace {
 constexpr int AnchoFecha = 2000 / 15;
 constexpr int AnchoAsunto = 4000 / 15;
 constexpr int AnchoMensaje = 8000 / 15;
+// The start of a row's event, beside its key.
+constexpr int RolInicio = Qt::UserRole + 1;
 } // namespace
 
 FrmBuscarAg::FrmBuscarAg(QWidget *parent, db::ClsBaseDatos *base)
@@ -96,6 +98,7 @@ void FrmBuscarAg::cmdBuscar_Click()
     for (const CitaEncontrada &c : BuscaEnAgenda(base, NombreAgenda, desde, ui->txtBuscar->text())) {
         auto *fila = new QTreeWidgetItem(lista, { TextoInicio(c.StartDateTime), c.Subject, c.Body });
         fila->setData(0, Qt::UserRole, QStringLiteral("A") + QString::number(c.EventID));
+        fila->setData(0, RolInicio, c.StartDateTime);
     }
 }
 
@@ -105,6 +108,7 @@ void FrmBuscarAg::LvwBusqueda_DblClick()
     if (!fila)
         return;
     FechaDevuelta = fila->text(0);
+    InicioDevuelto = fila->data(0, RolInicio).toDateTime();
     accept();
 }
 

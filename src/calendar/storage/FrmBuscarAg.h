@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 
 #include <memory>
@@ -30,6 +31,10 @@ public:
     QString FechaDesde; // first day searched, day first (regional short date)
     QString NombreAgenda; // the agenda searched
     QString FechaDevuelta; // start of the event picked, as the list shows it
+    // The same start as a value: the list's text follows the workstation's
+    // date and time forms, which need not read back as a date (a time
+    // written "09.30.00").
+    QDateTime InicioDevuelto;
 
     // The information label; a text set here replaces the window's own.
     void setLblDesde(const QString &texto);

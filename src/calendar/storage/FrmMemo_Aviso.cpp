@@ -124,8 +124,9 @@ bool FrmMemo_Aviso::GrabaAviso()
     const QString fecha = ui->txtfields_0->text().trimmed();
     if (fecha.isEmpty())
         return true; // no alarm: nothing to write
+    // The date box is day first, as it is filled and shown.
     const QDateTime momento
-        = ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed());
+        = ModGlobal::LeeFechaGuardada(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed());
     if (!momento.isValid()) {
         tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
         return false;
@@ -147,9 +148,10 @@ void FrmMemo_Aviso::ImgConsulta_Click()
 {
     if (!EligeFecha)
         return;
+    // Day first with the four-digit year, as the box's other dates are
+    // written and read back (a 2031 read from "31" would be 1931).
     if (const auto dia = EligeFecha(this))
-        ui->txtfields_0->setText(
-            ModGlobal::FormateaFechaCorta(*dia, ModGlobal::FormatoFechaCortaCompleta()));
+        ui->txtfields_0->setText(dia->toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
 }
 
 bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)

@@ -1242,9 +1242,21 @@ void JxDbGrid::exportaExcel()
         t.setColumnHidden(c, MsFlexGrid1->isColumnHidden(c));
     }
     t.setHorizontalHeaderLabels(titulos);
+    // The export reads a date cell (a text with "/") in the workstation's
+    // order of day and month; the grid writes it in its own style's order.
+    // The model's first column is the row number, the page's columns follow.
+    QVector<bool> fechas(m_modelo->columnCount(), false);
+    if (m_motor) {
+        const QVector<Columna> cols = m_motor->visibles();
+        for (int c = 0; c < cols.size() && c + 1 < fechas.size(); ++c)
+            fechas[c + 1] = cols.at(c).tipo == TipoColumna::Fecha;
+    }
     for (int r = 0; r < m_modelo->rowCount(); ++r)
         for (int c = 0; c < m_modelo->columnCount(); ++c)
-            t.setItem(r, c, new QTableWidgetItem(m_modelo->texto(r, c)));
+            t.setItem(r, c,
+                new QTableWidgetItem(fechas.at(c) && m_modelo->texto(r, c).contains(QLatin1Char('/'))
+                        ? FechaDeCeldaComoSeLee(m_modelo->texto(r, c), m_FormatDate)
+                        : m_modelo->texto(r, c)));
     ModExportarExcel::ExportarGrillaConFormato(&t, true, QString(), QString(), -1, -1, -1);
 }
 

@@ -136,6 +136,24 @@ QString FormatoEstilo(int estilo)
     }
 }
 
+QString FechaDeCeldaComoSeLee(const QString &texto, int estilo)
+{
+    const QString formato = FormatoEstilo(estilo);
+    QDateTime f = QDateTime::fromString(texto, formato);
+    if (!f.isValid())
+        f = QDateTime::fromString(texto, formato + QStringLiteral(" HH:mm:ss"));
+    if (!f.isValid())
+        return texto;
+    // A two-digit year is read as the program reads one: 00-29 are 2000-2029.
+    if (!formato.contains(QLatin1String("yyyy")) && f.date().year() < 1930)
+        f = f.addYears(100);
+    const QString dia = f.date().toString(ModGlobal::FechaCortaMesPrimero()
+            ? QStringLiteral("MM/dd/yyyy")
+            : QStringLiteral("dd/MM/yyyy"));
+    return f.time() == QTime(0, 0) ? dia
+                                   : dia + QLatin1Char(' ') + f.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 std::optional<TerminoFiltro> TerminoBusqueda(const QVector<Columna> &columnas, int columna,
     const QString &texto, Motor motor, bool *fechaInvalida)
 {

@@ -52,6 +52,13 @@ struct Pagina
 // The date and time format of a CONVERT style number (103 dd/mm/yyyy).
 QString FormatoEstilo(int estilo);
 
+// A date cell's text as a page in style `estilo` shows it, written again in
+// the form ModGlobal::LeeFechaTexto reads back as the same moment (day and
+// month in the order of the workstation's short date, the four-digit year):
+// the style's order need not be the short date's. A text that is no date of
+// the style comes back as it is.
+QString FechaDeCeldaComoSeLee(const QString &texto, int estilo);
+
 // The search term of a text over the columns (all of them when `columna` is
 // negative): a case-blind LIKE where "%" and "_" are literal, and for a date
 // column the rows of that day (only when the text reads as a date). Empty

@@ -51,15 +51,22 @@ QString MinutosATexto(const QString &minutos)
         .arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
-qlonglong TextoAMinutos(const QString &texto)
+qlonglong TextoAMinutos(const QString &texto, const QString &separador)
 {
     static const QString separadores = QStringLiteral(".,");
-    const int dosPuntos = texto.indexOf(QLatin1Char(':'));
+    qsizetype dosPuntos = texto.indexOf(QLatin1Char(':'));
+    qsizetype largo = 1;
+    const bool propio = !separador.isEmpty() && separador != QLatin1String(":")
+        && separador != QLatin1String(".");
+    if (dosPuntos < 0 && propio) {
+        dosPuntos = texto.indexOf(separador);
+        largo = separador.size();
+    }
     double horas = 0;
     double minutos = 0;
     if (dosPuntos >= 0) {
         horas = numeroInicial(texto.left(dosPuntos), separadores);
-        minutos = numeroInicial(texto.mid(dosPuntos + 1), separadores);
+        minutos = numeroInicial(texto.mid(dosPuntos + largo), separadores);
     } else {
         horas = numeroInicial(texto, separadores);
     }

@@ -16,7 +16,10 @@ QString MinutosATexto(const QString &minutos);
 // minutes after it; without a colon the whole text is hours. Either part may
 // carry decimals with "." or "," ("1,5" and "1.5" are 90); a part that is no
 // number counts as 0. The sum is rounded to whole minutes, halves to even.
-qlonglong TextoAMinutos(const QString &texto);
+// `separador`, when given (the configured ModGlobal::SeparadorHora other
+// than ":" and "."), splits hours from minutes as ":" does, so that a text
+// ConvierteMinutosAHora wrote with it ("01h30") is read back as written.
+qlonglong TextoAMinutos(const QString &texto, const QString &separador = QString());
 
 // Both ways under one name: with `aTexto` the text is minutes and the result
 // the hours-and-minutes text; otherwise the result is the minutes as text.

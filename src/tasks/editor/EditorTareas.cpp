@@ -342,7 +342,8 @@ void EditorTarea::Campo_Valida(const QString &campo)
         validaTarea(valor);
     } else if (k == QLatin1String("TIEMPOESTIMADO")) {
         if (!valor.isEmpty())
-            PonTexto(k, MinutosATexto(QString::number(TextoAMinutos(valor))));
+            PonTexto(k,
+                MinutosATexto(QString::number(TextoAMinutos(valor, ModGlobal::SeparadorHora()))));
     }
 }
 
@@ -527,7 +528,10 @@ bool EditorTarea::NuevaTarea()
         Campo_Valida(QStringLiteral("IdTarea"));
 
     const QDateTime servidor = ModGlobal::ObtieneFechaServidor();
-    PonTexto(QStringLiteral("FECHA"), servidor.toString(ModGlobal::ObtieneFormatoFecha()));
+    // The server's day as the box's other dates are written (a loaded
+    // task's, today's): the workstation's short date, which the save reads.
+    PonTexto(
+        QStringLiteral("FECHA"), ModGlobal::TextoFechaLista(servidor.date().startOfDay(), false));
     PonTexto(QStringLiteral("HoraInicio"), servidor.toString(ModGlobal::ObtieneFormatoHora()));
     Foco = porDefecto.isEmpty() ? QStringLiteral("IdTarea") : QStringLiteral("Descripcion");
     SeleccionaFoco = !porDefecto.isEmpty();
@@ -717,6 +721,11 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             return true;
     }
 
+    // The estimated time as the task code's check wrote it, with the
+    // configured separator; read before the save's transaction opens.
+    const qlonglong minutos
+        = TextoAMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
+
     QStringList hecho; // what ran, for the error log
     // The finishing's notes on lines finished already: shown once the save's
     // transaction has ended, never while another workstation would wait.
@@ -797,7 +806,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
         CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false),
-        TextoAMinutos(Texto(QStringLiteral("TiempoEstimado"))),
+        minutos,
         ClsUtilidades::TextoNoNulo(Observaciones), CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
         CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
         inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(), texto("equipo", true),
@@ -958,10 +967,17 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
         const QString numero = f.clave.mid(4, 4) + f.clave.mid(8, 8) + f.clave.mid(16, 1);
         QString motivo;
         QString fecha;
+        // The list's cell is in the workstation's short date; the status is
+        // handed its day in the day-first form the finishing reads. A cell
+        // that is no date goes as it is, to be refused.
+        const QDateTime inicio = ModGlobal::LeeFechaTexto(f.fhEstInicio);
+        const QString dia = inicio.isValid()
+            ? inicio.toString(ModGlobal::ObtieneFormatoFecha())
+            : f.fhEstInicio;
         // Only the checked task (its row, by its code and id), with its final
         // status dated with its estimated start; both or neither are stored.
         if (!ABM_Varios::FinalizarTarea(
-                tc, numero, CodigoAncho4(f.tarea), f.id, fecha, f.fhEstInicio, true, motivo)) {
+                tc, numero, CodigoAncho4(f.tarea), f.id, fecha, dia, true, motivo)) {
             rechazos << QStringLiteral("%1-%2-%3 tarea %4: %5")
                             .arg(numero.left(4), numero.mid(4, 8), numero.mid(12), f.tarea.trimmed(),
                                 motivo.trimmed());

@@ -3,6 +3,7 @@
 
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/Duraciones.h"
@@ -410,9 +411,11 @@ void FrmCargaTareas::ConsultarCampo()
         caja->setText(arroba < 0 ? valor : valor.left(arroba));
         Caja(QStringLiteral("CUENTA"))->setText(arroba < 0 ? valor : valor.mid(arroba + 1));
     } else if (es("fecha")) {
-        const QDateTime d = ModGlobal::LeeFechaTexto(valor);
+        // The picker answers day first; the box takes the chosen day as the
+        // save reads it back: the workstation's short date.
+        const QDateTime d = ModGlobal::LeeFechaGuardada(valor);
         if (d.isValid())
-            caja->setText(d.date().toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+            caja->setText(ModGlobal::TextoFechaCaja(d.date()));
     } else if (elegido || !valor.isEmpty()) {
         caja->setText(valor.trimmed());
     }

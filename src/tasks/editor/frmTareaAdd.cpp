@@ -496,8 +496,11 @@ void frmTareaAdd::ConsultarCampo()
         valor = elegido ? c.Valor() : QString();
     }
     if (es("fecha")) {
+        // The picker answers day first; the box takes the chosen day as the
+        // window reads it back: the workstation's short date.
+        const QDateTime d = ModGlobal::LeeFechaGuardada(valor);
         if (elegido)
-            PonTexto(indice, valor);
+            PonTexto(indice, d.isValid() ? ModGlobal::TextoFechaCaja(d.date()) : valor);
         return;
     }
     if (es("comprobantes")) {

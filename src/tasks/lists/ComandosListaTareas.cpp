@@ -141,7 +141,8 @@ void ComandosListaTareas::finalizar(
         QStringLiteral("Finalizar Tarea"), hoy, &aceptado);
     if (!aceptado || respuesta.trimmed().isEmpty())
         return;
-    const QDateTime fecha = ModGlobal::LeeFechaTexto(respuesta);
+    // Proposed day first: the answer is read in the form shown.
+    const QDateTime fecha = ModGlobal::LeeFechaGuardada(respuesta);
     if (!fecha.isValid()) {
         MsgBox(QStringLiteral("Formato de fecha incorrecta"), vb::vbInformation,
             QStringLiteral("Atencion"));

@@ -91,9 +91,11 @@ struct GrupoResumen
 
 // Minutes of a time text ("1:30", "1.5", "2"); with `esDuracion` false a date
 // or time text is read as its time of day and, failing everything, `horas`
-// and `minutos`.
+// and `minutos`. `separador` (ModGlobal::SeparadorHora) splits hours from
+// minutes as ":" does, as ConvierteMinutosAHora wrote the text with it.
 double ConvierteHoraAMinutos(const QString &hora, const QString &horas = QString(),
-    const QString &minutos = QString(), bool esDuracion = true);
+    const QString &minutos = QString(), bool esDuracion = true,
+    const QString &separador = QString());
 
 } // namespace tarvisol::comprobantes
 

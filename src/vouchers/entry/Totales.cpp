@@ -28,24 +28,30 @@ QString claveComparable(const QString &clave)
     return ClsUtilidades::QuitaCaracter(clave, QString(QChar(0xFF))).trimmed();
 }
 
-// Minutes of a duration text: the hours before the first ":" and the minutes
-// after it, or the whole text as hours.
-double minutosDeDuracion(const QString &hora)
+// Minutes of a duration text: the hours before the first ":" (or the
+// configured hour separator other than "." the text was written with) and
+// the minutes after it, or the whole text as hours.
+double minutosDeDuracion(const QString &hora, const QString &separador)
 {
-    const int dosPuntos = hora.indexOf(QLatin1Char(':'));
+    qsizetype dosPuntos = hora.indexOf(QLatin1Char(':'));
+    qsizetype largo = 1;
+    if (dosPuntos < 0 && !separador.isEmpty() && separador != QLatin1String(".")) {
+        dosPuntos = hora.indexOf(separador);
+        largo = separador.size();
+    }
     if (dosPuntos < 0)
         return ClsUtilidades::Val(hora) * 60;
     return ClsUtilidades::Val(hora.left(dosPuntos)) * 60
-        + ClsUtilidades::Val(hora.mid(dosPuntos + 1));
+        + ClsUtilidades::Val(hora.mid(dosPuntos + largo));
 }
 
 } // namespace
 
-double tarvisol::comprobantes::ConvierteHoraAMinutos(
-    const QString &hora, const QString &horas, const QString &minutos, bool esDuracion)
+double tarvisol::comprobantes::ConvierteHoraAMinutos(const QString &hora, const QString &horas,
+    const QString &minutos, bool esDuracion, const QString &separador)
 {
     if (esDuracion)
-        return minutosDeDuracion(hora);
+        return minutosDeDuracion(hora, separador);
     for (const char *formato : { "H:mm:ss", "H:mm" }) {
         const QTime t = QTime::fromString(hora.trimmed(), QLatin1String(formato));
         if (t.isValid())
@@ -55,7 +61,7 @@ double tarvisol::comprobantes::ConvierteHoraAMinutos(
     if (fecha.isValid())
         return fecha.time().hour() * 60 + fecha.time().minute();
     if (!hora.trimmed().isEmpty())
-        return minutosDeDuracion(hora);
+        return minutosDeDuracion(hora, separador);
     const double h = ClsUtilidades::Val(horas);
     const double m = ClsUtilidades::Val(minutos);
     return h > 0 || m > 0 ? h * 60 + m : 0;
@@ -88,10 +94,13 @@ void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
         // the end ("3:90" is "4:30").
         qint64 minutos = 0;
         qint64 lineas = 0;
+        // The hours column is written with the configured separator.
+        const QString separador = ModGlobal::SeparadorHora();
         for (int f = 1; MSFlexGrid1 && f < MSFlexGrid1->Rows(); ++f) {
             if (MSFlexGrid1->TextMatrix(f, 0).trimmed().isEmpty())
                 continue;
-            minutos += RedondeaPar(ConvierteHoraAMinutos(MSFlexGrid1->TextMatrix(f, 2)));
+            minutos += RedondeaPar(ConvierteHoraAMinutos(
+                MSFlexGrid1->TextMatrix(f, 2), QString(), QString(), true, separador));
             ++lineas;
         }
         r.setTextMatrix(ultima(), 0, SSTab1.TabCaption[0]);

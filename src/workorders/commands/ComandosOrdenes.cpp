@@ -332,10 +332,11 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
     if (!ventana || !ventana(fecha, hora))
         return false;
 
-    const QDateTime dia = ModGlobal::LeeFechaTexto(fecha);
+    // The window shows and hands back the day first, as it was proposed.
+    const QDateTime dia = ModGlobal::LeeFechaGuardada(fecha);
     const QDateTime momento = hora.trimmed().isEmpty()
         ? dia
-        : ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + hora.trimmed());
+        : ModGlobal::LeeFechaGuardada(fecha + QLatin1Char(' ') + hora.trimmed());
     if (!dia.isValid() || !momento.isValid()) {
         MsgBox(QStringLiteral("La fecha u hora ingresada no es válida"), vb::vbOKOnly);
         return false;
@@ -438,7 +439,7 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
                              .compare(QLatin1String("SI"), Qt::CaseInsensitive)
         == 0;
     if (movidos == 0 && agendar) {
-        const QString horaEvento = hora.trimmed().isEmpty() ? QStringLiteral("10:00:00") : hora;
+        const QDateTime inicioEvento = sinHora ? QDateTime(dia.date(), QTime(10, 0)) : momento;
         const QString comentarios = cabecera.Texto(QStringLiteral("COMENTARIOS"));
         QString sql;
         // Built only, so that a refusal can still undo the whole change.
@@ -446,8 +447,8 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
                     + QStringLiteral(" /") + cabecera.Texto(QStringLiteral("SUCURSALCUENTA"))
                     + QStringLiteral(" (") + comentarios + QLatin1Char(')'),
                 // No agenda named: the event goes to the session user's agenda.
-                comentarios, fecha + QLatin1Char(' ') + horaEvento, QString(),
-                QStringLiteral("OT"), c.idComprobante, cabecera.Texto(QStringLiteral("CODIGOMANT")),
+                comentarios, ModGlobal::FechaSQL(inicioEvento), QString(), QStringLiteral("OT"),
+                c.idComprobante, cabecera.Texto(QStringLiteral("CODIGOMANT")),
                 cabecera.Texto(QStringLiteral("CUENTA")), true, sql, &s)
             || !s.Ejecutar(sql))
             return falla();

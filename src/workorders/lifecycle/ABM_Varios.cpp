@@ -383,7 +383,8 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
     if (observaciones.isEmpty())
         observaciones = catalogo.Texto(0);
 
-    const QDateTime dia = tarvisol::ciclo::LeeFecha(fecha);
+    // Given day first ("dd/MM/yy"), as the empty one is filled in above.
+    const QDateTime dia = ModGlobal::LeeFechaGuardada(fecha);
     if (!dia.isValid()) {
         return falla(Registro::Error, QStringLiteral("La fecha informada no es válida: ") + fecha,
             tarvisol::vb::vbOKOnly, QString());
@@ -509,7 +510,8 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
 
     if (fecha.isEmpty())
         fecha = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
-    const QDateTime dia = tarvisol::ciclo::LeeFecha(fecha);
+    // Given day first ("dd/MM/yy"), as the empty one is filled in above.
+    const QDateTime dia = ModGlobal::LeeFechaGuardada(fecha);
     if (!dia.isValid()) {
         motivo = QStringLiteral("La fecha de finalización informada no es válida: ") + fecha;
         return false;
@@ -686,7 +688,7 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         if (!leida.Eof() && !plan.trimmed().isEmpty() && horas > 0) {
             QString tipoMantenimiento;
             QString error;
-            if (!V_MA_MANT::RegistrarHorasMantenimiento(plan, fecha,
+            if (!V_MA_MANT::RegistrarHorasMantenimiento(plan, ModGlobal::FechaSQL(dia.date()),
                     qlonglong(std::nearbyint(horas)), false, tipoMantenimiento, &error)) {
                 motivo = error;
                 return false;

@@ -63,7 +63,8 @@ enum class Registro {
 // read while the unit's numbering is held, so that workstations recording at
 // once never collide (a number that a writer outside the numbering took is
 // taken again a few times),
-// the status at width 4, the given day (the server's date when empty) with
+// the status at width 4, the given day (`fecha`, day first as
+// ObtieneFormatoFecha writes it; the server's date when empty) with
 // the server's current time to the minute, the session user and his technician, the
 // observations (the status's description when empty) and sequence + 1.
 // A status missing from the catalogue is never recorded. `nroMov` receives
@@ -109,8 +110,9 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 // reason, storing nothing. False with the reason in `motivo` on a refusal
 // (missing, annulled or finished order, a named task row finished already, a
 // task lacking required data: the tasks finished before it stay finished)
-// or a database failure (nothing stays written). An empty `fecha` becomes
-// the server's date ("dd/MM/yy") in the caller's variable.
+// or a database failure (nothing stays written). `fecha` is day first
+// ("dd/MM/yy", as ObtieneFormatoFecha writes it); an empty one becomes the
+// server's date in that form in the caller's variable.
 // Unless `noMostrarAviso`, each task of the call finished before gives a
 // note ("La tarea ya se encuenta finalizada, fecha de finalizacion:" and its
 // date), never shown while a transaction is open: with `avisos` the notes

@@ -49,8 +49,10 @@ double Monto(const QString &texto);
 // An amount back as text: no trailing zeros, "." as decimal sign.
 QString TextoMonto(double valor);
 
-// A day-first date text ("dd/MM/yy", "dd/MM/yyyy", with or without a time)
-// as the program's date fields hold it; invalid when it is no date.
+// A date text as the schedule windows' boxes and grids hold it: the
+// workstation's short date, with or without a time, or the SQL form
+// (ModGlobal::LeeFechaTexto); invalid when it is no date. A text written in
+// one of the fixed day-first forms is read with ModGlobal::LeeFechaGuardada.
 QDateTime LeeFecha(const QString &texto);
 
 // Adds `cada` units of the frequency letter ("D" days, "S" weeks, "M"

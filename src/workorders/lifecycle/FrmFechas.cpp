@@ -2,6 +2,7 @@
 #include "ui_FrmFechas.h"
 
 #include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
@@ -67,8 +68,9 @@ void FrmFechas::showEvent(QShowEvent *evento)
 
 void FrmFechas::CmdAceptar_Click()
 {
-    // Only a real date and time go back to the order.
-    if (!LeeFecha(ui->Txtfields_0->text()).isValid()) {
+    // Only a real date and time go back to the order; the date is read day
+    // first, as the field shows it, whatever the workstation's short date.
+    if (!ModGlobal::LeeFechaGuardada(ui->Txtfields_0->text()).isValid()) {
         MsgBox(QStringLiteral("La fecha ingresada no es válida."), vb::vbInformation,
             QStringLiteral("Aviso al Operador"));
         ui->Txtfields_0->setFocus();

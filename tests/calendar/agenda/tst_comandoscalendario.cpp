@@ -25,9 +25,12 @@
 #include <QPushButton>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QTreeWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace tarvisol;
@@ -154,6 +157,8 @@ private slots:
     void busquedaYTitulo();
     void leyendaDeBusqueda_data();
     void leyendaDeBusqueda();
+    void busquedaElegida_data();
+    void busquedaElegida();
     void vetosYAlmuerzoEnElControl();
     void vetosDesdeOpcionesAvanzadas();
     void etiquetaDeFechas();
@@ -531,6 +536,63 @@ void TstComandosCalendario::leyendaDeBusqueda()
     QVERIFY(!elegida.isValid());
     QCOMPARE(mostrada, leyenda);
     QCOMPARE(leida, QDate(2026, 12, 14));
+}
+
+void TstComandosCalendario::busquedaElegida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("formatoHora"); // the workstation's time format
+    for (const QString &m : prueba::motores()) {
+        for (const char *hora : { "HH:mm:ss", "HH.mm.ss" })
+            QTest::newRow(qPrintable(m + QStringLiteral(", ") + QLatin1String(hora)))
+                << m << QString::fromLatin1(hora);
+    }
+}
+
+// The event picked in the search window takes the calendar to its day,
+// whatever the form the workstation writes its time of day in.
+void TstComandosCalendario::busquedaElegida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, formatoHora);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("INSERT INTO CalendarEvents (Subject, StartDateTime, EndDateTime, "
+                       "NombreAgenda) VALUES ('Cobranza', ?, ?, 'USR1')"),
+        { QDateTime(QDate(2026, 12, 15), QTime(9, 30, 15)),
+            QDateTime(QDate(2026, 12, 15), QTime(10, 30)) }));
+    // A numeric short date, so that the time's form is all that differs
+    // between the rows (the machine's own may carry month names).
+    const ModGlobal::ConfiguracionRegional antes = ModGlobal::Regional();
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional() = antes; });
+    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+    ModGlobal::Regional().FormatoHora = formatoHora;
+    QWidget ventana;
+    QString mostrada;
+    prueba::alAparecer<calendar::FrmBuscarAg>([&](calendar::FrmBuscarAg *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->setText(QStringLiteral("Cobranza"));
+        w->cmdBuscar_Click();
+        auto *lista = w->findChild<QTreeWidget *>(QStringLiteral("LvwBusqueda"));
+        if (lista->topLevelItemCount() != 1) {
+            w->reject();
+            return;
+        }
+        QTreeWidgetItem *fila = lista->topLevelItem(0);
+        mostrada = fila->text(0);
+        lista->setCurrentItem(fila);
+        // The list's own double-click signal, as the view sends it (a
+        // synthetic double click need not reach an offscreen view).
+        emit lista->itemDoubleClicked(fila, 0);
+        if (w->isVisible())
+            w->reject(); // not picked: the comparisons below say so
+    });
+    const QDate elegida
+        = BuscaEnAgendaDesde(&ventana, nullptr, QDate(2026, 12, 14), QStringLiteral("USR1"));
+    // The list shows the time in the workstation's form.
+    QVERIFY2(mostrada.endsWith(QLatin1Char(' ') + QTime(9, 30, 15).toString(formatoHora)),
+        qPrintable(mostrada));
+    QCOMPARE(elegida, QDate(2026, 12, 15));
 }
 
 // The control asks the commands: the weekend switch vetoes creating on a

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +58,7 @@ private slots:
     void notaDeHasta255();
     void fechaElegida_data();
     void fechaElegida();
-    void modoEscritura_data() { prueba::motores_data(); }
+    void modoEscritura_data();
     void modoEscritura();
     void etiquetas();
 };
@@ -220,13 +221,14 @@ void TstAvisoYEtiquetas::fechaElegida_data()
     QTest::addColumn<bool>("elige");
     QTest::addColumn<QString>("esperado");
     QTest::newRow("short date with two-digit year") << "dd/MM/yy" << true << "05/03/2031";
-    QTest::newRow("short date month first") << "M/d/yyyy" << true << "3/5/2031";
+    QTest::newRow("short date month first") << "M/d/yyyy" << true << "05/03/2031";
     QTest::newRow("picker closed without a date") << "dd/MM/yy" << false << "01/01/25";
 }
 
-// "Consultar Fecha" writes the date picked in the short date's form, its
-// year in four digits (a 2031 read back from "31" would be 1931); a picker
-// closed without a choice leaves the box alone.
+// "Consultar Fecha" writes the date picked day first, as the box's other
+// dates are written and read back, its year in four digits (a 2031 read
+// back from "31" would be 1931); a picker closed without a choice leaves the
+// box alone.
 void TstAvisoYEtiquetas::fechaElegida()
 {
     QFETCH(QString, formato);
@@ -247,13 +249,29 @@ void TstAvisoYEtiquetas::fechaElegida()
     QCOMPARE(d.txtfields(0)->text(), esperado);
 }
 
+void TstAvisoYEtiquetas::modoEscritura_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m)) << m << QStringLiteral("dd/MM/yyyy");
+        QTest::newRow(qPrintable(m + ", fecha corta M/d/yy")) << m << QStringLiteral("M/d/yy");
+    }
+}
+
 // In writing mode an accepted alarm becomes a row of the agenda on show,
-// once per agenda, kind and moment; without a date nothing is written.
+// once per agenda, kind and moment; without a date nothing is written. The
+// date box is read day first, as it is filled, whatever the short date.
 void TstAvisoYEtiquetas::modoEscritura()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = corta;
+    const auto restaura
+        = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     ModGlobal::AgendaActual = QStringLiteral("ANA");

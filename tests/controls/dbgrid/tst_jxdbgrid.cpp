@@ -9,6 +9,7 @@
 #include "controls/dbgrid/FrmPlanillaDatos.h"
 #include "controls/dbgrid/JxDbGrid.h"
 #include "controls/dbgrid/ModeloPagina.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AbridorDePrueba.h"
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -119,7 +121,7 @@ private slots:
     void buscarPor();
     void selectorDeColumnas_data() { prueba::motores_data(); }
     void selectorDeColumnas();
-    void exportaLaPagina_data() { prueba::motores_data(); }
+    void exportaLaPagina_data();
     void exportaLaPagina();
     void unaCargaALaVez_data() { prueba::motores_data(); }
     void unaCargaALaVez();
@@ -801,14 +803,41 @@ void TstJxDbGrid::selectorDeColumnas()
     QCOMPARE(b.sesion().AbrirRecordset("SELECT ID FROM TA_CONFIG_FORM").RecordCount(), 1);
 }
 
-// "Exportar a Excel" writes the page shown to a real workbook and opens it.
+void TstJxDbGrid::exportaLaPagina_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<int>("estilo"); // the grid's FormatDate
+    QTest::addColumn<QString>("mostrada"); // the first row's ALTA as the grid shows it
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 103"))
+            << m << "dd/MM/yyyy" << 103 << "02/01/2026 10:00:00";
+        QTest::newRow(qPrintable(m + ", M/d/yy, estilo 103"))
+            << m << "M/d/yy" << 103 << "02/01/2026 10:00:00";
+        QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 1"))
+            << m << "dd/MM/yyyy" << 1 << "01/02/26 10:00:00";
+    }
+}
+
+// "Exportar a Excel" writes the page shown to a real workbook and opens it;
+// a date cell goes in as the day the grid shows, whatever the order of day
+// and month of the grid's style and of the workstation's short date.
 void TstJxDbGrid::exportaLaPagina()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    QFETCH(int, estilo);
+    QFETCH(QString, mostrada);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 8));
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = corta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
     Montaje t(Sql, 5);
+    t.g->setFormatDate(estilo);
+    t.g->Toolbar1_ButtonClick("ACTUALIZAR");
+    QCOMPARE(t.m()->texto(0, t.columna("ALTA")), mostrada);
     QTemporaryDir dir;
     const QByteArray antes = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
@@ -830,6 +859,12 @@ void TstJxDbGrid::exportaLaPagina()
     QVERIFY(textos.contains("O'Brien"));
     QVERIFY(textos.contains("100% algodón"));
     QVERIFY(!textos.contains("Nombre 6")); // the next page is not exported
+    // The first row's ALTA, 2 January 2026 10:00, as a date of the workbook.
+    const double alta = QDate(1899, 12, 30).daysTo(QDate(2026, 1, 2)) + 10 / 24.0;
+    int fechas = 0;
+    for (const auto &c : celdas)
+        fechas += c.tipo == QLatin1String("n") && qAbs(c.valor.toDouble() - alta) < 1e-6;
+    QCOMPARE(fechas, 1);
 }
 
 // While a count runs (it lets pending clicks run) no other load starts, and

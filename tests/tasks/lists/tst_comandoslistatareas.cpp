@@ -7,6 +7,8 @@
 #include "tasks/lists/ListaTareas.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -14,6 +16,7 @@
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -115,6 +118,8 @@ private slots:
     }
     void finalizar_data() { prueba::motores_data(); }
     void finalizar();
+    void finalizarBajoCadaFechaCorta_data();
+    void finalizarBajoCadaFechaCorta();
     void cambiaTecnico_data() { prueba::motores_data(); }
     void cambiaTecnico();
     void editar_data() { prueba::motores_data(); }
@@ -178,6 +183,71 @@ void TestComandosListaTareas::finalizar()
         avisos.textos << QStringLiteral("05/04/2026");
         QVERIFY(comandos.Ejecuta(QStringLiteral("FinalizarTarea")));
         QVERIFY(avisos.mostrados.size() >= 2);
+    }
+    QCOMPARE(m_ventanas.llamadas, QStringList { "Recargar" });
+}
+
+void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<QDate>("dia"); // invalid: the server's
+    for (const QString &m : prueba::motores()) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd" }) {
+            auto fila = [&](const char *nombre) -> QTestData & {
+                return QTest::newRow(qPrintable(m + QStringLiteral(", ") + QLatin1String(corta)
+                           + QStringLiteral(": ") + QLatin1String(nombre)))
+                    << m << QString::fromLatin1(corta);
+            };
+            fila("la fecha propuesta") << prueba::AvisosGuionados::AceptaPropuesta << QDate();
+            fila("una fecha tecleada") << "05/04/2026" << QDate(2026, 4, 5);
+        }
+    }
+}
+
+// The finish date is proposed day first ("dd/MM/yy") whatever the short
+// date, and the answer is read so: the task line and its final status get
+// the day shown.
+void TestComandosListaTareas::finalizarBajoCadaFechaCorta()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    QFETCH(QString, respuesta);
+    QFETCH(QDate, dia);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    const QString antes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = corta;
+    auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = antes; });
+    ComandosListaTareas comandos(&m_lista, m_ventanas);
+    elige(ModoPendientes, "t1");
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    {
+        prueba::AvisosGuionados avisos;
+        avisos.textos << respuesta;
+        QVERIFY(comandos.Ejecuta(QStringLiteral("FinalizarTarea")));
+        QCOMPARE(avisos.mostrados.size(), 1); // the question alone
+    }
+    restaura.dismiss();
+    ModGlobal::Regional().FechaCorta = antes;
+    const QDate fin = QDate::fromString(
+        valor(QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = 1")).left(10),
+        Qt::ISODate);
+    const QDate estado = QDate::fromString(
+        valor(QStringLiteral("SELECT MAX(FECHAHORA) FROM V_MV_STATUS WHERE IDCOMPROBANTE = "
+                             "'000100000001X' AND IDTAREA = '   5' AND IDESTADO = '   3'"))
+            .left(10),
+        Qt::ISODate);
+    if (dia.isValid()) {
+        QCOMPARE(fin, dia);
+        QCOMPARE(estado, dia);
+    } else {
+        // The server's day, on either side of a midnight passing meanwhile.
+        const QDate despues = ModGlobal::ObtieneFechaServidor().date();
+        QVERIFY2(fin == hoy || fin == despues, qPrintable(fin.toString(Qt::ISODate)));
+        QCOMPARE(estado, fin);
     }
     QCOMPARE(m_ventanas.llamadas, QStringList { "Recargar" });
 }

@@ -335,14 +335,18 @@ void tst_Controles::horasAMinutos_data()
     QTest::addColumn<QString>("horas");
     QTest::addColumn<QString>("minutos");
     QTest::addColumn<double>("esperado");
-    QTest::newRow("horas y minutos") << "1:30" << true << "" << "" << 90.0;
-    QTest::newRow("horas con decimales") << "1.5" << true << "" << "" << 90.0;
-    QTest::newRow("horas enteras") << "2" << true << "" << "" << 120.0;
-    QTest::newRow("con segundos") << "01:30:00" << true << "" << "" << 90.0;
-    QTest::newRow("más de 24 horas") << "30:15" << true << "" << "" << 1815.0;
-    QTest::newRow("hora del día") << "10:15" << false << "" << "" << 615.0;
-    QTest::newRow("horas y minutos sueltos") << "" << false << "1" << "5" << 65.0;
-    QTest::newRow("nada") << "" << false << "" << "" << 0.0;
+    QTest::addColumn<QString>("separador"); // the configured hour separator
+    QTest::newRow("horas y minutos") << "1:30" << true << "" << "" << 90.0 << QString();
+    QTest::newRow("horas con decimales") << "1.5" << true << "" << "" << 90.0 << QString();
+    QTest::newRow("horas enteras") << "2" << true << "" << "" << 120.0 << QString();
+    QTest::newRow("con segundos") << "01:30:00" << true << "" << "" << 90.0 << QString();
+    QTest::newRow("más de 24 horas") << "30:15" << true << "" << "" << 1815.0 << QString();
+    QTest::newRow("hora del día") << "10:15" << false << "" << "" << 615.0 << QString();
+    QTest::newRow("horas y minutos sueltos") << "" << false << "1" << "5" << 65.0 << QString();
+    QTest::newRow("nada") << "" << false << "" << "" << 0.0 << QString();
+    // As the hours column is written with the configured separator.
+    QTest::newRow("separador h") << "01h30" << true << "" << "" << 90.0 << "h";
+    QTest::newRow("separador punto") << "1.50" << true << "" << "" << 90.0 << ".";
 }
 
 void tst_Controles::horasAMinutos()
@@ -352,7 +356,8 @@ void tst_Controles::horasAMinutos()
     QFETCH(QString, horas);
     QFETCH(QString, minutos);
     QFETCH(double, esperado);
-    QCOMPARE(ConvierteHoraAMinutos(hora, horas, minutos, duracion), esperado);
+    QFETCH(QString, separador);
+    QCOMPARE(ConvierteHoraAMinutos(hora, horas, minutos, duracion, separador), esperado);
 }
 
 // The summary: a line per visible tab, the article groups by category with

@@ -4,16 +4,21 @@
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/VentanaModal.h"
 #include "workorders/commands/ComandosOrdenes.h"
+#include "workorders/lifecycle/FrmFechas.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -101,6 +106,8 @@ private slots:
     void finalizarRechazada();
     void cambiarFechas_data();
     void cambiarFechas();
+    void cambiarFechasBajoCadaFechaCorta_data();
+    void cambiarFechasBajoCadaFechaCorta();
     void cambiarFechasFallaNoDejaNada_data() { prueba::motores_data(); }
     void cambiarFechasFallaNoDejaNada();
     void cambiarOrigen_data() { prueba::motores_data(); }
@@ -409,6 +416,112 @@ void TstComandosOrdenes::cambiarFechas()
                                    "WHERE IdComprobante = ?", { A }),
             2LL);
     }
+}
+
+// The window proposes and shows the start day first whatever the
+// workstation's short date, and the command reads it back so: a proposal
+// accepted unchanged leaves the order's start where it was, a date typed
+// over it is the day shown, and a window whose empty fields took the
+// server's date and time puts the order there. The calendar's new visit is
+// the start stored.
+void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("tecleada"); // "" the proposal as it is; "(ventana)" see below
+    QTest::addColumn<QDateTime>("esperado"); // invalid: the server's date and time
+    const QDateTime propuesta(QDate(2026, 3, 5), QTime(8, 30));
+    for (const QString &m : prueba::motores()) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd" }) {
+            auto fila = [&](const char *nombre) -> QTestData & {
+                return QTest::newRow(qPrintable(
+                           m + QLatin1Char(':') + QLatin1String(corta) + QStringLiteral(": ")
+                           + QLatin1String(nombre)))
+                    << m << QString::fromLatin1(corta);
+            };
+            fila("propuesta aceptada sin cambios") << QString() << propuesta;
+            fila("fecha tecleada sobre la propuesta")
+                << "20/04/26" << QDateTime(QDate(2026, 4, 20), QTime(8, 30));
+            // The real window on an order without a start: its empty fields
+            // take the server's date and time on entering them.
+            fila("ventana, campos del reloj del servidor") << "(ventana)" << QDateTime();
+        }
+    }
+}
+
+void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    QFETCH(QString, tecleada);
+    QFETCH(QDateTime, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = corta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+    QVERIFY(ordenCompleta(s, A));
+    const bool ventana = tecleada == QLatin1String("(ventana)");
+    const QDateTime inicio = ventana ? QDateTime() : QDateTime(QDate(2026, 3, 5), QTime(8, 30));
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET FECHAESTINICIO = ?, FECHAESTFIN = ? "
+                       "WHERE IDCOMPROBANTE = ?",
+        { inicio.isValid() ? QVariant(inicio) : QVariant(QMetaType::fromType<QDateTime>()),
+            inicio.isValid() ? QVariant(inicio) : QVariant(QMetaType::fromType<QDateTime>()),
+            A }));
+    QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTAgendar', 'SI')"));
+
+    prueba::AvisosGuionados avisos;
+    QDateTime antes;
+    bool hecho = false;
+    if (ventana) {
+        antes = ModGlobal::ObtieneFechaServidor();
+        prueba::alAparecer<tarvisol::ciclo::FrmFechas>([](tarvisol::ciclo::FrmFechas *v) {
+            v->activateWindow();
+            if (QTest::qWaitForWindowActive(v)) {
+                v->Txtfields(0)->setFocus();
+                QTest::qWaitFor([v] { return v->Txtfields(0)->hasFocus(); });
+                v->Txtfields(1)->setFocus();
+                QTest::qWaitFor([v] { return v->Txtfields(1)->hasFocus(); });
+            }
+            QTest::keyClick(v->Txtfields(1), Qt::Key_F2);
+            if (v->isVisible()) // refused: the test fails on what was stored
+                v->reject();
+        });
+        hecho = CambiarFechas(clave(A), VentanaFechasModal(nullptr));
+    } else {
+        QString mostrada;
+        hecho = CambiarFechas(clave(A), [&](QString &fecha, QString &) {
+            mostrada = fecha;
+            if (!tecleada.isEmpty())
+                fecha = tecleada;
+            return true;
+        });
+        QCOMPARE(mostrada, QStringLiteral("05/03/26"));
+    }
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(textos(avisos).join(QLatin1Char('|'))));
+    QVERIFY(hecho);
+    const QDateTime guardado
+        = prueba::CuentaFecha(s, "SELECT FECHAESTINICIO FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", A);
+    if (esperado.isValid()) {
+        QCOMPARE(guardado, esperado);
+    } else {
+        // The server's date and time to the minute, the minute the window
+        // was filled in (midnight may pass meanwhile).
+        const QDateTime despues = ModGlobal::ObtieneFechaServidor();
+        auto aMinuto = [](const QDateTime &f) {
+            return QDateTime(f.date(), QTime(f.time().hour(), f.time().minute()));
+        };
+        QVERIFY2(guardado >= aMinuto(antes) && guardado <= aMinuto(despues),
+            qPrintable(guardado.toString(Qt::ISODate)));
+        esperado = guardado;
+    }
+    QCOMPARE(prueba::CuentaFecha(s, "SELECT FECHA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", A),
+        esperado.date().startOfDay());
+    QCOMPARE(prueba::CuentaFecha(s, "SELECT Fecha_Inicio FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?", A),
+        esperado);
+    QCOMPARE(prueba::CuentaFecha(s, "SELECT StartDateTime FROM CalendarEvents WHERE IdComprobante = ?", A),
+        esperado);
 }
 
 // A failing statement undoes the whole change: dates and calendar as before.

@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -13,6 +14,7 @@
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 #include "workorders/lists/ListaOrdenes.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -56,7 +58,7 @@ private slots:
     void estadoQueFinaliza();
     void mismoMinutoOtraUnidad_data();
     void mismoMinutoOtraUnidad();
-    void registra_data() { prueba::motores_data(); }
+    void registra_data();
     void registra();
     void numeroTomadoSeReintenta_data() { prueba::motores_data(); }
     void numeroTomadoSeReintenta();
@@ -411,15 +413,32 @@ void TstEstados::mismoMinutoOtraUnidad()
         actual == QLatin1String("2"));
 }
 
+void TstEstados::registra_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    for (const QString &m : prueba::motores()) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd" })
+            QTest::newRow(qPrintable(m + QStringLiteral(", fecha corta ") + QLatin1String(corta)))
+                << m << QString::fromLatin1(corta);
+    }
+}
+
 // A movement: numbered within the business unit, the sequence plus one, the
 // day given at the server's time, the user's technician, the status's
 // description for empty observations, an empty account as an empty text.
+// The day, given or filled in with the server's ("dd/MM/yy"), is read day
+// first whatever the short date.
 void TstEstados::registra()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
+    ModGlobal::Regional().FechaCorta = corta;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
 
@@ -430,9 +449,12 @@ void TstEstados::registra()
     QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QStringLiteral("   5"), QStringLiteral("2"),
                  QStringLiteral("C0001"), obs, QStringLiteral("OT"), 3, fecha),
         ABM_Varios::Registro::Registrado);
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date(); // midnight may pass
     QCOMPARE(nro, 1.0);
     QCOMPARE(obs, QStringLiteral("INICIADO"));
-    QCOMPARE(fecha, antes.toString(QStringLiteral("dd/MM/yy")));
+    QVERIFY2(fecha == antes.toString(QStringLiteral("dd/MM/yy"))
+            || fecha == hoy.toString(QStringLiteral("dd/MM/yy")),
+        qPrintable(fecha));
 
     nro = 0;
     QString obs2 = QStringLiteral("Cliente 'ausente'");
@@ -474,8 +496,10 @@ void TstEstados::registra()
     // The day given keeps its date and takes the server's time, in minutes.
     QCOMPARE(momentos.at(1).date(), QDate(2026, 3, 5));
     QCOMPARE(momentos.at(1).time().second(), 0);
-    QVERIFY(qAbs(momentos.at(1).time().secsTo(antes.time())) < 120 || antes.time() < QTime(0, 2));
-    QCOMPARE(momentos.at(0).date(), antes.date());
+    // Measured round the clock, so that midnight between the two is no gap.
+    const int desfase = qAbs(momentos.at(1).time().secsTo(antes.time()));
+    QVERIFY2(qMin(desfase, 86400 - desfase) < 120, qPrintable(momentos.at(1).toString()));
+    QVERIFY(momentos.at(0).date() == antes.date() || momentos.at(0).date() == hoy);
 }
 
 // A number another workstation took is not an error: the next one is used.
