@@ -206,8 +206,7 @@ QString PoneNombres(const QString &sql, const QStringList &nombres)
 
 QString CitaIdentificador(const QString &nombre)
 {
-    QString n = nombre;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return tarvisol::db::ClsBaseDatos::Identificador(nombre);
 }
 
 QString ClaveCorreoDeUsuario(db::ClsBaseDatos &s, const QString &nombre)

@@ -102,12 +102,6 @@ int TrasSelect(const QString &base)
 
 } // namespace
 
-QString Identificador(const QString &nombre)
-{
-    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))
-        + QLatin1Char('"');
-}
-
 QString FormatoEstilo(int estilo)
 {
     switch (estilo) {
@@ -163,7 +157,7 @@ std::optional<TerminoFiltro> TerminoBusqueda(const QVector<Columna> &columnas, i
     const QString como = motor == Motor::PostgreSQL ? QStringLiteral(" ILIKE ?")
                                                     : QStringLiteral(" LIKE ?");
     auto termino = [&](const Columna &c, TerminoFiltro &t) {
-        const QString id = Identificador(c.nombre);
+        const QString id = db::ClsBaseDatos::Identificador(c.nombre);
         if (c.tipo == TipoColumna::Fecha) {
             if (!fecha.isValid())
                 return false;
@@ -335,7 +329,7 @@ bool MotorGrilla::descubre(QString *error)
         const auto encontrada = std::find_if(m_todas.cbegin(), m_todas.cend(),
             [&](const Columna &c) { return Igual(c.nombre, nombre); });
         if (encontrada != m_todas.cend()) {
-            m_ordenPropio.append({ Identificador(encontrada->nombre), t.descendente });
+            m_ordenPropio.append({ db::ClsBaseDatos::Identificador(encontrada->nombre), t.descendente });
         } else {
             const QString oculta = QStringLiteral("orden_%1").arg(m_ordenOculto.size() + 1);
             m_ordenOculto << e + QStringLiteral(" AS ") + oculta;
@@ -390,7 +384,7 @@ QString MotorGrilla::origen(bool paraOrdenar) const
 {
     QStringList agregadas;
     if (!m_claveEnConsulta)
-        agregadas << m_clave + QStringLiteral(" AS ") + Identificador(m_clave);
+        agregadas << m_clave + QStringLiteral(" AS ") + db::ClsBaseDatos::Identificador(m_clave);
     if (paraOrdenar && ordenSent == 0)
         agregadas << m_ordenOculto;
     QString base = m_base_sql;
@@ -421,14 +415,14 @@ QString MotorGrilla::ordenSql(bool invertido) const
         for (const TerminoOrden &t : orden) {
             for (const Columna &c : m_todas) {
                 if (Igual(c.nombre, t.columna)) {
-                    terminos << Identificador(c.nombre) + (t.descendente ? desc : asc);
+                    terminos << db::ClsBaseDatos::Identificador(c.nombre) + (t.descendente ? desc : asc);
                     break;
                 }
             }
         }
     }
     // The key closes the order, so that every row has one place.
-    terminos << Identificador(m_clave) + asc;
+    terminos << db::ClsBaseDatos::Identificador(m_clave) + asc;
     return QStringLiteral(" ORDER BY ") + terminos.join(QStringLiteral(", "));
 }
 
@@ -469,7 +463,7 @@ QString MotorGrilla::SqlPagina(int pagina, QVariantList *valores, bool *invertid
 {
     QStringList lista;
     for (const Columna &c : visibles())
-        lista << Identificador(c.nombre);
+        lista << db::ClsBaseDatos::Identificador(c.nombre);
     const QString select = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", "))
         + origen(true);
     const qint64 n = qMax(1, tamanioPagina);
@@ -479,7 +473,7 @@ QString MotorGrilla::SqlPagina(int pagina, QVariantList *valores, bool *invertid
         && porClave() && m_leida.firma == firma();
     if (vecina) {
         const bool siguiente = pagina > m_leida.pagina;
-        const QString condicion = Identificador(m_clave)
+        const QString condicion = db::ClsBaseDatos::Identificador(m_clave)
             + (siguiente ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
         QString donde = this->donde(valores);
         donde = donde.isEmpty() ? QStringLiteral(" WHERE ") + condicion

@@ -167,7 +167,4 @@ private:
     } m_leida;
 };
 
-// An identifier as both engines read it quoted.
-QString Identificador(const QString &nombre);
-
 } // namespace tarvisol::dbgrid

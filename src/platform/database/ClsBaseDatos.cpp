@@ -1149,6 +1149,12 @@ Recordset ClsBaseDatos::AbrirRecordset(const QString &sql, const QVariantList &v
     return rs;
 }
 
+QString ClsBaseDatos::Identificador(const QString &nombre)
+{
+    QString n = nombre;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 bool ClsBaseDatos::EsIdentificador(const QString &nombre)
 {
     static const QRegularExpression re(

@@ -199,6 +199,9 @@ public:
     // True when `nombre` is a plain SQL identifier (letters, digits, "_",
     // optionally qualified with one "."), the only names the session splices.
     static bool EsIdentificador(const QString &nombre);
+    // Any name (table, column, role, database) in double quotes with its
+    // inner quotes doubled, as both engines read a quoted identifier.
+    static QString Identificador(const QString &nombre);
     // Resolves the "@Admin_" prefix of table names.
     static QString ResuelveTabla(const QString &tabla);
 

@@ -30,13 +30,6 @@ namespace tarvisol::db {
 
 namespace {
 
-QString comillas(const QString &identificador)
-{
-    QString r = identificador;
-    r.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + r + QLatin1Char('"');
-}
-
 QByteArray sumaArchivo(const QString &ruta)
 {
     QFile f(ruta);
@@ -83,7 +76,7 @@ bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, HuellasPorTabla &huellas, Q
     sqlite3_finalize(tablas);
     for (const QString &t : nombres) {
         sqlite3_stmt *filasTabla = nullptr;
-        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + comillas(t)).toUtf8();
+        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + ClsBaseDatos::Identificador(t)).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &filasTabla, nullptr) != SQLITE_OK) {
             motivo = textoSqlite(db);
             return false;
@@ -247,7 +240,7 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &hue
         QSqlQuery c(db);
         if (!c.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(('x' || LEFT(MD5(fila_copia_::text), "
                                    "16))::bit(64)::bigint), 0)::text FROM ")
-                + comillas(t.first) + QLatin1Char('.') + comillas(t.second)
+                + ClsBaseDatos::Identificador(t.first) + QLatin1Char('.') + ClsBaseDatos::Identificador(t.second)
                 + QStringLiteral(" AS fila_copia_"))
             || !c.next()) {
             motivo = c.lastError().text();
@@ -632,7 +625,7 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta)
                 const QRegularExpressionMatch m = patron.match(base);
                 if (!m.hasMatch() || procesoVivo(m.captured(1).toLongLong()))
                     continue;
-                const QString borra = QStringLiteral("DROP DATABASE IF EXISTS ") + comillas(base);
+                const QString borra = QStringLiteral("DROP DATABASE IF EXISTS ") + ClsBaseDatos::Identificador(base);
                 // WITH (FORCE) needs PostgreSQL 13; an older server drops it
                 // once nobody is connected.
                 ok = (QSqlQuery(db).exec(borra + QStringLiteral(" WITH (FORCE)"))
