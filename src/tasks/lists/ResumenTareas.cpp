@@ -57,10 +57,10 @@ QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, b
     // A statement that fails ends the read: no count of it is shown, and a
     // session that its reader cut is not opened again for the next one.
     auto fallo = [&] {
-        const bool f = base.Errors().Count() > erroresAntes;
+        const bool hay = base.Errors().Count() > erroresAntes;
         if (error)
-            *error = f;
-        return f;
+            *error = hay;
+        return hay;
     };
     // The date range: the whole last day, as the list itself takes it.
     Condicion fechas;
