@@ -84,6 +84,12 @@ if [ -z "${DISPLAY:-}" ]; then
 else
     "$b/bench_rejilla_datos" "$filas" "$vueltas"
 fi
+echo "## Numbers as they are kept: the helpers per call, a grid page of every amount"
+if [ -z "${DISPLAY:-}" ]; then
+    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$b/bench_numeros" "$((filas / 10))" "$vueltas"
+else
+    "$b/bench_numeros" "$((filas / 10))" "$vueltas"
+fi
 echo "## Voucher print data"
 "$b/bench_datos_impresion" "$impresas" "$vueltas"
 echo "## Backup copy check (SQLite)"

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DecimalGuardado.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -15,7 +16,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 using tarvisol::db::ClsBaseDatos;
 using tarvisol::db::Recordset;
@@ -39,17 +43,36 @@ QString dosDigitos(qint64 n)
     return n < 0 ? QLatin1Char('-') + digitos : digitos;
 }
 
-// Groups the digits of a whole-number text in threes.
-QString agrupaMiles(const QString &entero, const QString &separador)
+// An amount text in the plain form TextoDecimal and the database's texts
+// write ("-", digits, "." and digits) read straight into its double, which
+// is the one ConvierteAMoneda gives it; any other text goes through
+// ConvierteAMoneda, whose general reading costs ten times as much.
+double importeDeTexto(const QString &importe)
 {
-    QString r;
-    const int n = entero.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            r += separador;
-        r += entero.at(i);
+    const qsizetype n = importe.size();
+    if (n > 0 && n < 64) {
+        char texto[64];
+        bool punto = false;
+        bool cifra = false;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t c = importe.at(i).unicode();
+            if (c >= u'0' && c <= u'9')
+                cifra = true;
+            else if (c == u'.' && !punto)
+                punto = true;
+            else if (c != u'-' || i > 0)
+                break;
+            texto[i] = char(c);
+        }
+        double v = 0;
+        if (i == n && cifra) {
+            const std::from_chars_result r = std::from_chars(texto, texto + n, v);
+            if (r.ec == std::errc() && r.ptr == texto + n)
+                return v;
+        }
     }
-    return r;
+    return ClsUtilidades::ConvierteAMoneda(importe);
 }
 
 } // namespace
@@ -206,22 +229,70 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
     // The amount as a currency value (kept to four decimals, as typed), then
     // rounded half to even; worked on its decimal digits, so that an amount
     // past what a double scaled by 10,000 holds keeps them all.
-    const QString moneda
-        = RedondeaTextoDecimal(TextoDecimal(ClsUtilidades::ConvierteAMoneda(importe)), 4);
-    QString t = n < 4 ? RedondeaTextoDecimal(moneda, n, true)
-                      : moneda + QString(n - 4, QLatin1Char('0'));
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    if (negativo)
-        t.remove(0, 1);
-    const qsizetype punto = t.indexOf(QLatin1Char('.'));
-    const QString entero = punto < 0 ? t : t.left(punto);
-    const QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
+    char guardado[tarvisol::db::LargoDecimal];
+    const int largo = tarvisol::db::EscribeDecimalGuardado(importeDeTexto(importe), guardado);
+    const bool signo = guardado[0] == '-';
+    const int enteras = largo - 5 - (signo ? 1 : 0);
+    // The whole digits after a 0 for a carry, then the four decimals.
+    char d[tarvisol::db::LargoDecimal + 1];
+    int m = 0;
+    d[m++] = '0';
+    std::memcpy(d + m, guardado + (signo ? 1 : 0), std::size_t(enteras));
+    m += enteras;
+    std::memcpy(d + m, guardado + largo - 4, 4);
+    m += 4;
+    int decimalesEscritos = 4;
+    if (n < 4) {
+        const int corte = m - 4 + n;
+        bool sube = d[corte] > '5';
+        if (d[corte] == '5') {
+            bool exacta = true;
+            for (int i = corte + 1; i < m; ++i)
+                exacta = exacta && d[i] == '0';
+            sube = !exacta || (d[corte - 1] - '0') % 2 != 0;
+        }
+        m = corte;
+        if (sube) {
+            int i = m - 1;
+            while (d[i] == '9')
+                d[i--] = '0';
+            ++d[i];
+        }
+        decimalesEscritos = n;
+    }
+    int desde = 0;
+    while (desde < m - decimalesEscritos - 1 && d[desde] == '0')
+        ++desde;
+    bool nada = true;
+    for (int i = desde; i < m && nada; ++i)
+        nada = d[i] == '0';
+    const bool negativo = signo && !nada;
+    const int cifrasEnteras = m - decimalesEscritos - desde;
 
     const ConfiguracionRegional &regional = Regional();
-    QString r = separadorMiles ? agrupaMiles(entero, regional.SimboloMiles) : entero;
-    if (n > 0)
-        r += regional.SimboloDecimal + fraccion;
-    return negativo ? QLatin1Char('-') + r : r;
+    const QString &miles = regional.SimboloMiles;
+    const QString &decimal = regional.SimboloDecimal;
+    const int grupos = separadorMiles ? (cifrasEnteras - 1) / 3 : 0;
+    QString r(qsizetype((negativo ? 1 : 0) + cifrasEnteras + grupos * miles.size()
+                  + (n > 0 ? decimal.size() + n : 0)),
+        Qt::Uninitialized);
+    QChar *o = r.data();
+    if (negativo)
+        *o++ = QLatin1Char('-');
+    for (int i = 0; i < cifrasEnteras; ++i) {
+        if (grupos && i > 0 && (cifrasEnteras - i) % 3 == 0) {
+            std::copy(miles.cbegin(), miles.cend(), o);
+            o += miles.size();
+        }
+        *o++ = QLatin1Char(d[desde + i]);
+    }
+    if (n > 0) {
+        std::copy(decimal.cbegin(), decimal.cend(), o);
+        o += decimal.size();
+        for (int i = 0; i < n; ++i)
+            *o++ = QLatin1Char(i < decimalesEscritos ? d[m - decimalesEscritos + i] : '0');
+    }
+    return r;
 }
 
 QString CodigoAncho4(const QString &texto)

@@ -33,8 +33,8 @@ QString GrupoDeLaBase(const QString &base);
 // has that one. Empty when the server has none of them.
 QString GrupoUsuarios(tarvisol::db::ClsBaseDatos &s);
 
-// A name in double quotes, inner quotes doubled: any role or database name
-// may go into a statement.
+// A name in double quotes, inner quotes doubled: any role, database or
+// column name may go into a statement.
 QString CitaIdentificador(const QString &nombre);
 
 // The mail password kept in the row of user `nombre` of the users' table.

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/database/DecimalGuardado.h"
 #include "platform/database/Recordset.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
@@ -145,37 +146,9 @@ bool Iguales(const QString &a, const QString &b)
 
 QString TextoDecimal(double valor)
 {
-    if (!std::isfinite(valor) || valor == 0)
-        return QStringLiteral("0");
-    // The shortest digits that give the double back, and the power of ten
-    // of the first one: "d.ddde±x".
-    char buf[64];
-    const std::to_chars_result r
-        = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific);
-    const std::string_view t(buf, std::size_t(r.ptr - buf));
-    const bool negativo = t.front() == '-';
-    const std::size_t e = t.find('e');
-    std::string cifras;
-    for (std::size_t i = negativo ? 1 : 0; i < e; ++i) {
-        if (t[i] != '.')
-            cifras += t[i];
-    }
-    int exponente = 0;
-    std::from_chars(t.data() + e + 1 + (t[e + 1] == '+' ? 1 : 0), t.data() + t.size(), exponente);
-
-    // The point goes after `enteras` digits.
-    const int enteras = exponente + 1;
-    const int n = int(cifras.size());
-    std::string texto;
-    if (enteras <= 0)
-        texto = "0." + std::string(std::size_t(-enteras), '0') + cifras;
-    else if (enteras >= n)
-        texto = cifras + std::string(std::size_t(enteras - n), '0');
-    else
-        texto = cifras.substr(0, std::size_t(enteras)) + '.' + cifras.substr(std::size_t(enteras));
-    if (negativo)
-        texto.insert(texto.begin(), '-');
-    return QString::fromLatin1(texto.data(), qsizetype(texto.size()));
+    char texto[tarvisol::db::LargoDecimal];
+    const int largo = tarvisol::db::EscribeDecimalCorto(valor, texto);
+    return QString::fromLatin1(texto, largo);
 }
 
 QString RedondeaTextoDecimal(const QString &decimal, int decimales, bool mitadAlPar)
@@ -255,34 +228,89 @@ double ValorGuardado(const QString &decimal)
     return r == 0 ? 0.0 : r;
 }
 
+bool SeGuardaComoSeEscribe(const QString &decimal, double *valor)
+{
+    const QString guardado = RedondeaTextoDecimal(decimal, 4);
+    const double v = guardado.toDouble();
+    char texto[tarvisol::db::LargoDecimal];
+    const int largo = tarvisol::db::EscribeDecimalGuardado(v, texto);
+    if (QLatin1String(texto, largo) != guardado)
+        return false;
+    if (valor)
+        *valor = v == 0 ? 0.0 : v;
+    return true;
+}
+
 double RedondeoGuardado(double valor)
 {
-    return ValorGuardado(TextoDecimal(valor));
+    qint64 n = 0;
+    if (tarvisol::db::DiezMilesimosExactos(valor, n))
+        return n == 0 ? 0.0 : valor;
+    char texto[tarvisol::db::LargoDecimal];
+    const int largo = tarvisol::db::EscribeDecimalGuardado(valor, texto);
+    double r = 0;
+    std::from_chars(texto, texto + largo, r);
+    return r == 0 ? 0.0 : r;
 }
 
 qint64 DiezMilesimos(double valor)
 {
-    QString t = RedondeaTextoDecimal(TextoDecimal(valor), 4);
-    t.remove(QLatin1Char('.'));
-    bool ok = false;
-    const qint64 r = t.toLongLong(&ok);
-    if (ok)
+    qint64 n = 0;
+    if (tarvisol::db::DiezMilesimosExactos(valor, n))
+        return n;
+    char texto[tarvisol::db::LargoDecimal];
+    const int largo = tarvisol::db::EscribeDecimalGuardado(valor, texto);
+    const bool negativo = texto[0] == '-';
+    // Accumulated below zero, where a 64-bit whole number reaches furthest.
+    qint64 r = 0;
+    for (int i = negativo ? 1 : 0; i < largo; ++i) {
+        if (texto[i] == '.')
+            continue;
+        const int cifra = texto[i] - '0';
+        if (r < (std::numeric_limits<qint64>::min() + cifra) / 10)
+            return negativo ? std::numeric_limits<qint64>::min()
+                            : std::numeric_limits<qint64>::max();
+        r = r * 10 - cifra;
+    }
+    if (negativo)
         return r;
-    return t.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min()
-                                          : std::numeric_limits<qint64>::max();
+    return r == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -r;
 }
+
+namespace {
+
+// A kept value's text ("[-]W.FFFF") as a grid shows it: no trailing zeros,
+// no point without decimals, the regional decimal symbol.
+QString textoNumeroDe(const char *texto, int largo)
+{
+    const int punto = largo - 5;
+    while (texto[largo - 1] == '0')
+        --largo;
+    if (largo == punto + 1)
+        --largo;
+    QString r = QString::fromLatin1(texto, largo);
+    if (largo > punto) {
+        const QString &decimal = Regional().SimboloDecimal;
+        if (decimal.size() == 1)
+            r[punto] = decimal.at(0);
+        else
+            r.replace(punto, 1, decimal);
+    }
+    return r;
+}
+
+} // namespace
 
 QString TextoNumero(double valor)
 {
-    QString t = RedondeaTextoDecimal(TextoDecimal(valor), 4);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    const QString decimal = Regional().SimboloDecimal;
-    if (decimal != QLatin1String("."))
-        t.replace(QLatin1Char('.'), decimal);
-    return t;
+    char texto[tarvisol::db::LargoDecimal];
+    return textoNumeroDe(texto, tarvisol::db::EscribeDecimalGuardado(valor, texto));
+}
+
+QString TextoNumeroDecimal(const QString &decimal)
+{
+    const QByteArray guardado = RedondeaTextoDecimal(decimal, 4).toLatin1();
+    return textoNumeroDe(guardado.constData(), int(guardado.size()));
 }
 
 void LeeRegional()

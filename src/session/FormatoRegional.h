@@ -48,6 +48,13 @@ QString RedondeaTextoDecimal(const QString &decimal, int decimales, bool mitadAl
 // digits to ten-thousandths (halves away from zero, as the server's NUMERIC
 // columns keep a value), then taken as a double.
 double ValorGuardado(const QString &decimal);
+// Whether a decimal text, rounded as ValorGuardado rounds it, comes back
+// whole from the double that ValorGuardado gives: a double tells apart every
+// number of 15 significant digits but not every one of 16 or 17
+// ("1000000000000.0003" gives the double of "1000000000000.0002"), and
+// what it cannot tell is kept by neither engine. When it does, `valor`
+// receives that double (ValorGuardado of the text).
+bool SeGuardaComoSeEscribe(const QString &decimal, double *valor = nullptr);
 // A quantity or amount at the precision the database keeps it: the value as
 // typed (TextoDecimal) rounded to ten-thousandths, halves away from zero, at
 // every size; what rounds to nothing is 0.
@@ -60,6 +67,10 @@ qint64 DiezMilesimos(double valor);
 // trailing zeros, the regional decimal symbol, no thousands separator and
 // never an exponent, so that the quantity readers take it back.
 QString TextoNumero(double valor);
+// A decimal text as TextoDecimal writes it, in the same form: rounded to
+// ten-thousandths as it is kept, as typed even where a double could not
+// keep it (for telling a value that is refused).
+QString TextoNumeroDecimal(const QString &decimal);
 
 // Reads the settings kept in the INI file (section ClaveMaquina) over the
 // ones in use; values never kept stay as they are.

@@ -172,9 +172,22 @@ PosicionesLotes DescomponePosicionCantidadLote(const QString &Posicion_Lote, con
 
 std::optional<double> LeeCantidad(const QString &texto)
 {
+    const std::optional<QString> c = LeeCantidadDecimal(texto);
+    if (!c)
+        return std::nullopt;
+    // Read as typed, at the precision it is kept: a fifth decimal 5 goes
+    // away from zero whatever the double of the text would be.
+    const double v = ModGlobal::ValorGuardado(*c);
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QString> LeeCantidadDecimal(const QString &texto)
+{
     const QString t = texto.trimmed();
     if (t.isEmpty())
-        return 0.0;
+        return QStringLiteral("0");
     static const QRegularExpression forma(QStringLiteral("^([+-]?)([0-9.,]*[0-9][0-9.,]*)$"));
     const QRegularExpressionMatch m = forma.match(t);
     if (!m.hasMatch())
@@ -215,14 +228,8 @@ std::optional<double> LeeCantidad(const QString &texto)
             && cabeza.match(entero).hasMatch())
             return std::nullopt;
     }
-    const QString c = m.captured(1) + (entero.isEmpty() ? QStringLiteral("0") : entero)
+    return m.captured(1) + (entero.isEmpty() ? QStringLiteral("0") : entero)
         + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion);
-    // Read as typed, at the precision it is kept: a fifth decimal 5 goes
-    // away from zero whatever the double of the text would be.
-    const double v = ModGlobal::ValorGuardado(c);
-    if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 bool CantidadEnCurso(const QString &texto)

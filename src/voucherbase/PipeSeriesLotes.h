@@ -76,6 +76,9 @@ PosicionesLotes DescomponePosicionCantidadLote(const QString &Posicion_Lote, con
 // database keeps it: its typed digits rounded to ten-thousandths, halves away
 // from zero (ModGlobal::ValorGuardado).
 std::optional<double> LeeCantidad(const QString &texto);
+// The same reading as a plain decimal text ("-", digits, "." and the typed
+// decimals, not yet rounded): "0" for a blank, std::nullopt for no number.
+std::optional<QString> LeeCantidadDecimal(const QString &texto);
 // Whether a quantity being typed can still become one that LeeCantidad
 // reads as the workstation writes it: digits, an optional leading "-" and
 // one "." or ",". "", "-" and "5," pass; "5a" does not.

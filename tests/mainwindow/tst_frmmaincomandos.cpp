@@ -19,8 +19,9 @@
 #include "support/VentanaModal.h"
 
 #include <QAction>
-#include <QFile>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -212,8 +213,8 @@ void TstFrmMainComandos::comandosDeLaVentana()
 }
 
 // The e-mail entry of the Operaciones menu opens the events editor modally;
-// an event saved there shows in the data sheet its F6 opens; a data sheet
-// shows a date-and-time column with its time.
+// an event saved there shows in the data sheet its F6 opens, which searches
+// by the event's name; a data sheet shows a date-and-time column with its time.
 void TstFrmMainComandos::eventosDeCorreo()
 {
     QFETCH(QString, motor);
@@ -253,6 +254,7 @@ void TstFrmMainComandos::eventosDeCorreo()
 
     bool modal = false;
     QString enPlanilla;
+    QStringList porEvento;
     prueba::alAparecer<tarvisol::correo::frmeMail>([&](tarvisol::correo::frmeMail *e) {
         modal = e->isModal();
         e->PonTexto(0, QStringLiteral("Facturas"));
@@ -268,6 +270,18 @@ void TstFrmMainComandos::eventosDeCorreo()
             QTRY_VERIFY_WITH_TIMEOUT(m->rowCount() > 0, 10000);
             for (int c = 0; c < m->columnCount(); ++c)
                 enPlanilla += m->texto(0, c) + QLatin1Char('|');
+            // The key column is offered in "Buscar por:" and searched alone.
+            JxDbGrid *g = planilla->JxDbGrid1;
+            const int evento
+                = g->CboFiltroCampo->findText(QStringLiteral("Evento"), Qt::MatchFixedString);
+            for (const QString texto : { QStringLiteral("factur"), QStringLiteral("su fac") }) {
+                g->CboFiltroCampo->setCurrentIndex(evento);
+                QTest::keyClicks(g->txtBuscar, texto);
+                QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+                porEvento << QStringLiteral("%1 %2: %3")
+                                 .arg(g->CboFiltroCampo->itemText(evento).toUpper(), texto)
+                                 .arg(g->CantidadRegistros());
+            }
             captura(planilla, QStringLiteral("planilla-%1").arg(b.motor));
             planilla->close();
         }
@@ -276,6 +290,8 @@ void TstFrmMainComandos::eventosDeCorreo()
     correo->trigger();
     QVERIFY(modal);
     QVERIFY2(enPlanilla.contains(QStringLiteral("Facturas|")), qPrintable(enPlanilla));
+    QCOMPARE(porEvento,
+        QStringList({ QStringLiteral("EVENTO factur: 1"), QStringLiteral("EVENTO su fac: 0") }));
     QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT Asunto FROM V_MA_EMAIL WHERE Evento = ?"),
                    { QStringLiteral("Facturas") })
                  .Texto(0),

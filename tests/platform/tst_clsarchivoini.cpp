@@ -6,6 +6,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +36,7 @@ private slots:
     void escrituraEnSegundoPlano();
     void escrituraIncompletaDejaElAnterior();
     void dosProcesosALaVez();
+    void turnoRetenidoPorOtroProceso();
 
 private:
     void escribe(const QByteArray &contenido);
@@ -348,12 +352,12 @@ void TstClsArchivoIni::escrituraEnSegundoPlano()
 
 namespace {
 
-bool g_avisoDeGrabacion = false;
+QString g_avisoDeGrabacion;
 
 void anotaAviso(QtMsgType, const QMessageLogContext &, const QString &texto)
 {
     if (texto.startsWith(QLatin1String("No se pudo grabar el archivo")))
-        g_avisoDeGrabacion = true;
+        g_avisoDeGrabacion = texto;
 }
 
 // Runs `trabajo` in a child process; its exit code (-1 when it did not end
@@ -389,7 +393,7 @@ void TstClsArchivoIni::escrituraIncompletaDejaElAnterior()
         qInstallMessageHandler(anotaAviso);
         const bool grabado = ClsArchivoIni().GrabaValor(
             m_archivo, "Base", "Largo", QString(3000, QLatin1Char('x')));
-        return !grabado && g_avisoDeGrabacion ? 0 : 1;
+        return !grabado && !g_avisoDeGrabacion.isEmpty() ? 0 : 1;
     });
     QCOMPARE(r, 0);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -425,6 +429,73 @@ void TstClsArchivoIni::dosProcesosALaVez()
             if (!claves.contains(QLatin1String(prefijo) + QString::number(i)))
                 faltan << QLatin1String(prefijo) + QString::number(i);
     QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1Char(' '))));
+}
+
+// Another process that holds the file's turn and does not let it go (stopped
+// or hung): a write of this one, direct or queued, gives up waiting for it,
+// is not made and is told; the file stays as that process has it, and once
+// it is gone the same write goes in.
+void TstClsArchivoIni::turnoRetenidoPorOtroProceso()
+{
+    ClsArchivoIni ini;
+    QVERIFY(ini.GrabaValor(m_archivo, "Base", "Servidor", "principal"));
+    const QByteArray cerrojo = QFile::encodeName(ClsArchivoIni::RutaDe(m_archivo) + ".lock");
+    int tomado[2];
+    QCOMPARE(::pipe(tomado), 0);
+    const pid_t dueno = ::fork();
+    if (dueno == 0) {
+        // Stopped again whenever it is let go on (a group left without its
+        // leader's parent gets a hang-up and a go-on): only the test ends it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::signal(SIGHUP, SIG_IGN);
+        const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(tomado[1], "x", 1) == 1)
+            for (;;)
+                ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    QVERIFY(dueno > 0);
+    struct Quita
+    {
+        pid_t pid;
+        ~Quita()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } quita { dueno };
+    ::close(tomado[1]);
+    char c = 0;
+    QCOMPARE(::read(tomado[0], &c, 1), ssize_t(1));
+    ::close(tomado[0]);
+
+    // In a process of its own, which a wait without end would keep until
+    // the alarm ends it.
+    const int r = enOtroProceso([this] {
+        ::alarm(120);
+        qInstallMessageHandler(anotaAviso);
+        const bool grabado = ClsArchivoIni().GrabaValor(m_archivo, "Base", "Servidor", "otro");
+        return !grabado && g_avisoDeGrabacion.contains(QLatin1String("otro programa")) ? 0 : 1;
+    });
+    QCOMPARE(r, 0);
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression("^No se pudo grabar el archivo .*RO286da\\.INI: otro programa"));
+    {
+        const ClsArchivoIni::EscrituraEnSegundoPlano detras;
+        QVERIFY(ini.GrabaValor(m_archivo, "Base", "Puerto", "5433"));
+    }
+    QCOMPARE(ini.LeeValor(m_archivo, "Base", "Servidor"), QStringLiteral("principal"));
+    QCOMPARE(ini.LeeValor(m_archivo, "Base", "Puerto", "ninguno"), QStringLiteral("ninguno"));
+
+    quita.pid = 0;
+    ::kill(dueno, SIGKILL);
+    QCOMPARE(::waitpid(dueno, nullptr, 0), dueno);
+    QVERIFY(ini.GrabaValores(m_archivo, "Base", { { "Servidor", "otro" }, { "Puerto", "5433" } }));
+    QCOMPARE(ini.LeeValor(m_archivo, "Base", "Servidor"), QStringLiteral("otro"));
+    QCOMPARE(ini.LeeValor(m_archivo, "Base", "Puerto"), QStringLiteral("5433"));
 }
 
 QTEST_GUILESS_MAIN(TstClsArchivoIni)

@@ -187,6 +187,7 @@ void TstAyudantes::fmtMoneda_data()
     QTest::newRow("más decimales que la moneda") << "1.5" << 6 << false << " " << ".," << 2 << "1.500000";
     QTest::newRow("texto que no es número") << "abc" << 2 << false << " " << ".," << 2 << "0.00";
     QTest::newRow("menos de mil con miles") << "999" << 2 << true << " " << ".," << 2 << "999.00";
+    QTest::newRow("acarreo que abre un grupo") << "999999.995" << 2 << true << " " << ".," << 2 << "1,000,000.00";
     // The currency value is the amount as typed, kept to four decimals.
     QTest::newRow("quinto decimal 5 bajo su doble") << "2.00005" << 4 << false << " " << ".," << 2 << "2.0001";
     QTest::newRow("quinto decimal 5, negativo") << "-10.00015" << 4 << false << " " << ".," << 2 << "-10.0002";

@@ -35,6 +35,12 @@ ConfiguracionRegional Espanol()
     return f;
 }
 
+// The refusal of a quantity past its column's whole digits.
+QString enterasDeCantidad()
+{
+    return QStringLiteral("14 cifras enteras");
+}
+
 const QString kNoPodra = QStringLiteral("No podr\u00e1 ingresar al sistema hasta no corregir la "
                                         "configuraci\u00f3n");
 
@@ -342,6 +348,9 @@ private slots:
         QTest::newRow("13 cifras y dos decimales") << "," << 9999999999999.99 << "9999999999999,99";
         QTest::newRow("13 cifras y dos decimales menos 1") << "," << 9999999999999.99 - 1 << "9999999999998,99";
         QTest::newRow("14 cifras y dos decimales") << "." << 10000000000000.05 << "10000000000000.05";
+        // Where the ten-thousandths stop being exact doubles (2^39).
+        QTest::newRow("2^39 menos un diezmilésimo") << "," << 549755813887.9999 << "549755813887,9999";
+        QTest::newRow("2^39 y un diezmilésimo, negativo") << "," << -549755813888.0001 << "-549755813888,0001";
     }
     // A number written into a grid: at the precision it is kept, without
     // trailing zeros or an exponent, with the workstation's decimal symbol.
@@ -361,12 +370,17 @@ private slots:
         QTest::addColumn<QString>("motor");
         QTest::addColumn<QString>("tecleado"); // on a workstation of decimal comma
         QTest::addColumn<QString>("guardado"); // kept and shown; "" when it cannot be kept
-        QTest::addColumn<QString>("moneda"); // as an amount: two decimals, thousands
+        QTest::addColumn<QString>("moneda"); // as an amount: two decimals, thousands ("": not tried)
+        QTest::addColumn<QString>("rechazo"); // words of the stock update's refusal
+        const QString enteras = enterasDeCantidad();
+        const QString cifras = QStringLiteral("más cifras de las que guarda");
         for (const QString &m : prueba::motores()) {
-            const auto fila = [&](const char *tecleado, const char *guardado, const char *moneda) {
+            const auto fila = [&](const char *tecleado, const char *guardado, const char *moneda,
+                                  const QString &rechazo = {}) {
                 QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(tecleado)))
                     << m << QString::fromLatin1(tecleado) << QString::fromLatin1(guardado)
-                    << QString::fromLatin1(moneda);
+                    << QString::fromLatin1(moneda)
+                    << (*guardado || !rechazo.isEmpty() ? rechazo : enteras);
             };
             // A typed fifth decimal 5 goes away from zero, also where the
             // double of the text lies just below it (2,00005; 10,00015;
@@ -393,20 +407,27 @@ private slots:
             fila("123456789012345", "", "123.456.789.012.345,00");
             fila("-123456789012345", "", "-123.456.789.012.345,00");
             fila("99999999999999,99995", "", "100.000.000.000.000,00");
+            // Past what a double tells apart: refused as typed, while a
+            // neighbour as long that the double keeps is kept.
+            fila("1000000000000,0002", "1000000000000,0002", "1.000.000.000.000,00");
+            fila("1000000000000,0003", "", "", cifras);
+            fila("99999999999999,99", "", "", cifras);
+            fila("12345678901234,5678", "", "", cifras);
         }
     }
     // A typed number is kept as typed, halves away from zero at the fourth
     // decimal: the grid's text of it, the stock row the update stores and
     // the server's own NUMERIC(18,4) column agree, and a value the column
-    // cannot hold is refused by the update on either engine, naming the
-    // column and its limit, with nothing stored. As an amount it keeps every
-    // digit.
+    // cannot hold, or whose digits its double cannot tell, is refused by the
+    // update on either engine, naming the column, with nothing stored. As an
+    // amount it keeps every digit.
     void tecleado()
     {
         QFETCH(QString, motor);
         QFETCH(QString, tecleado);
         QFETCH(QString, guardado);
         QFETCH(QString, moneda);
+        QFETCH(QString, rechazo);
         ReiniciaRegional();
         Regional().SimboloDecimal = QStringLiteral(",");
         Regional().SimboloMiles = QStringLiteral(".");
@@ -416,7 +437,8 @@ private slots:
         QVERIFY(leida);
         if (!guardado.isEmpty())
             QCOMPARE(TextoNumero(*leida), guardado);
-        QCOMPARE(FmtMoneda(tecleado, 2, true), moneda);
+        if (!moneda.isEmpty())
+            QCOMPARE(FmtMoneda(tecleado, 2, true), moneda);
 
         REQUIERE_SEMBRADA(m_base.abre(motor), m_base);
         tarvisol::db::ClsBaseDatos &s = BaseDatos();
@@ -425,9 +447,11 @@ private slots:
             punto.replace(QLatin1Char(','), QLatin1Char('.'));
             const tarvisol::db::Recordset rs
                 = s.AbrirRecordset(QStringLiteral("SELECT CAST(? AS NUMERIC(18,4))"), { punto });
-            QCOMPARE(rs.Abierto(), !guardado.isEmpty());
-            if (rs.Abierto())
+            QCOMPARE(rs.Abierto(), rechazo != enterasDeCantidad());
+            if (rs.Abierto() && !guardado.isEmpty())
                 QCOMPARE(TextoNumero(rs.Valor(0).toDouble()), guardado);
+            else if (rs.Abierto()) // the column holds the digits; the double read back does not
+                QVERIFY(TextoNumero(rs.Valor(0).toDouble()) != tecleado);
         }
 
         const QString numero = QStringLiteral("000100000042X");
@@ -458,9 +482,11 @@ private slots:
         QVERIFY(rs.Abierto());
         if (guardado.isEmpty()) {
             QVERIFY(a.HayError);
-            QVERIFY2(a.Mensaje.contains(QStringLiteral("Cantidad"))
-                    && a.Mensaje.contains(QStringLiteral("14 cifras enteras")),
-                qPrintable(a.Mensaje));
+            QVERIFY2(a.Mensaje.contains(rechazo), qPrintable(a.Mensaje));
+            if (rechazo == enterasDeCantidad())
+                QVERIFY2(a.Mensaje.contains(QStringLiteral("Cantidad")), qPrintable(a.Mensaje));
+            else
+                QVERIFY2(a.Mensaje.contains(tecleado), qPrintable(a.Mensaje));
             QCOMPARE(avisos.mostrados.size(), 1);
             QCOMPARE(avisos.mostrados.first().texto, a.Mensaje);
             QVERIFY(!conTransaccion);

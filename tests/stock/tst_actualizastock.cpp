@@ -155,6 +155,12 @@ struct Caso
     std::function<bool(ClsBaseDatos &)> extra = nullptr;
 };
 
+// A workstation of decimal comma, for values written as the user types them.
+void comaDecimal(ArgumentosStock &)
+{
+    ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
+}
+
 const QList<Caso> &casos()
 {
     static const QList<Caso> lista = {
@@ -290,6 +296,25 @@ const QList<Caso> &casos()
         { "precio de 16 cifras", QStringLiteral("IR"),
             { Plana + "0=A;7=1;6=1;14=1234567890123456" }, nullptr, {},
             QStringLiteral("tiene en PrecioVenta el valor 1234567890123456, más de las 15 cifras") },
+        // Digits a double cannot tell from its neighbour's (18 significant
+        // ones with the four decimals): both engines would keep the
+        // neighbour, so the value is refused as typed before anything is
+        // written; a neighbour as long that the double keeps is stored.
+        { "cantidad de 18 cifras", QStringLiteral("IR"),
+            { Plana + "0=B;7=1;6=1", Plana + "0=A;7=1000000000000,0003;6=1" }, comaDecimal, {},
+            QStringLiteral("La línea 2 (A) tiene en la columna 7 el valor 1000000000000,0003, más "
+                           "cifras de las que guarda la base de datos") },
+        { "precio de 18 cifras", QStringLiteral("IR"),
+            { Plana + "0=A;7=1;6=1;14=99999999999999,99" }, comaDecimal, {},
+            QStringLiteral("La línea 1 (A) tiene en la columna 14 el valor 99999999999999,99, más "
+                           "cifras de las que guarda la base de datos") },
+        { "pieza de 18 cifras", QStringLiteral("IR"),
+            { "0=A;7=1000000000000,0002;6=1;21=|M|;22=|1000000000000,0003|" }, comaDecimal, {},
+            QStringLiteral("La línea 1 (A) tiene una cantidad de lote con más cifras de las que "
+                           "guarda la base de datos: «1000000000000,0003»") },
+        { "cantidad de 18 cifras que el doble guarda", QStringLiteral("IR"),
+            { "0=A;7=1000000000000,0002;6=1;21=|M|;22=|1000000000000,0002|" }, comaDecimal,
+            { "IR 1 1 A M - 1e+12 -" }, {} },
         { "lote sin stock suficiente", QStringLiteral("RM"),
             { Plana + "0=B;7=1;6=1", "61=0;0=A;7=11;6=1;21=|L1(FF)|;22=|11|" }, nullptr, {},
             QStringLiteral("No hay stock suficiente de A, lote L1"), false },

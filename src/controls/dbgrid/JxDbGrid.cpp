@@ -828,15 +828,21 @@ void JxDbGrid::CargarCampos()
     setCampos(TextoCampos(cols, m.clave(), m_FormatDate, conEleccion));
     if (!conEleccion) {
         m_ColumnasFecha.clear();
-        for (int i = 0; i < cols.size(); ++i) {
-            CboFiltroCampo->addItem(cols.at(i).nombre);
-            if (cols.at(i).tipo == TipoColumna::Fecha)
+        const QVector<Columna> &campos = m.camposDeBusqueda();
+        for (int i = 0; i < campos.size(); ++i) {
+            CboFiltroCampo->addItem(campos.at(i).nombre);
+            if (campos.at(i).tipo == TipoColumna::Fecha)
                 m_ColumnasFecha += QStringLiteral("|%1|").arg(i);
         }
     } else {
         QStringList nombres = NombresDeLista(m_CamposElegidos);
-        if (!nombres.isEmpty())
+        if (!nombres.isEmpty()) {
             nombres.removeLast(); // the key column
+            // The chooser cannot offer the key, which ends the grid whatever
+            // the choice: the key the SELECT names stays searchable.
+            if (m.claveEnConsulta())
+                nombres << m.clave();
+        }
         CboFiltroCampo->addItems(nombres);
     }
 }

@@ -236,6 +236,7 @@ bool MotorGrilla::descubre(QString *error)
     m_base_sql = partes.base;
     m_todas.clear();
     m_columnas.clear();
+    m_busqueda.clear();
     m_ordenPropio.clear();
     m_ordenOculto.clear();
     if (TrasSelect(m_base_sql) < 0) {
@@ -292,14 +293,18 @@ bool MotorGrilla::descubre(QString *error)
                 c.tipo = TipoColumna::Texto;
         }
         m_todas.append(c);
-        if (Igual(c.nombre, m_clave)) {
+        const bool clave = Igual(c.nombre, m_clave);
+        if (clave) {
             m_claveEnConsulta = true;
             m_clave = c.nombre;
-            continue;
         }
         if (c.tipo == TipoColumna::TextoLargo || c.tipo == TipoColumna::Binario)
             continue;
-        m_columnas.append(c);
+        // The key the SELECT names is searched like any other of its
+        // columns; it is shown apart, at the end of the grid.
+        m_busqueda.append(c);
+        if (!clave)
+            m_columnas.append(c);
     }
 
     // The query's own order, over its output columns where it names one and

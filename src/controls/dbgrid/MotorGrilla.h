@@ -87,6 +87,10 @@ public:
     // The query's columns the grid can show, in select-list order, without
     // the key column, long texts and binary data.
     const QVector<Columna> &columnas() const { return m_columnas; }
+    // Every column a search can name, in select-list order: those of
+    // columnas() and the key column where the SELECT names it.
+    const QVector<Columna> &camposDeBusqueda() const { return m_busqueda; }
+    bool claveEnConsulta() const { return m_claveEnConsulta; }
     // The chosen columns (names of columnas()); empty means all.
     void setElegidas(const QStringList &nombres);
     QStringList elegidas() const { return m_elegidas; }
@@ -137,6 +141,7 @@ private:
     bool m_claveEnConsulta = true;
     QVector<Columna> m_todas;    // every column of the query
     QVector<Columna> m_columnas; // those the grid can show
+    QVector<Columna> m_busqueda; // those a search can name
     QStringList m_elegidas;
     QList<TerminoFiltro> m_filtro;
     // The query's own order: output columns, or expressions carried as

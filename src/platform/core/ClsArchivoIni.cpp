@@ -143,17 +143,24 @@ bool graba(const QString &ruta, Contenido &c, const QString &carpetaPrograma)
     return f.commit();
 }
 
+// How long a write waits for its turn: another process's own write takes a
+// few hundredths of a second; one that holds the turn longer is stopped or
+// hung, and the window that writes must not hang with it.
+constexpr int EsperaTurnoSegundos = 2;
+
 // Each read-and-replace of a file takes its turn with the other processes
 // that write it (the planner and the monitor share one, and a user may run
 // two windows): a lock file beside it, held until the new file is in place.
 // Where the folder is not there yet, or takes no file, there is nobody to
-// wait for: the write goes on without it.
+// wait for: the write goes on without it. A turn that did not come in time
+// leaves the file as the other process has it: the write is not made.
 class TurnoDeArchivo
 {
 public:
     explicit TurnoDeArchivo(const QString &ruta)
         : fd_(QFileInfo(ruta).absoluteDir().exists()
-                  ? sistema::EsperaCerrojo(ruta + QStringLiteral(".lock"))
+                  ? sistema::EsperaCerrojo(ruta + QStringLiteral(".lock"),
+                        EsperaTurnoSegundos * 1000)
                   : -1)
     {
     }
@@ -165,9 +172,14 @@ public:
     TurnoDeArchivo(const TurnoDeArchivo &) = delete;
     TurnoDeArchivo &operator=(const TurnoDeArchivo &) = delete;
 
+    bool Retenido() const { return fd_ == -2; }
+
 private:
     int fd_ = -1;
 };
+
+// What became of a write.
+enum class Grabacion { Hecha, Fallida, SinTurno };
 
 Linea nueva(const QString &texto, const Contenido &c)
 {
@@ -502,22 +514,26 @@ bool ClsArchivoIni::GrabaValores(const QString &archivo, const QString &seccion,
 
 namespace {
 
-bool grabaValores(const QString &ruta, const QList<ClsArchivoIni::ValorIni> &valores,
-                  const QString &carpetaPrograma)
+Grabacion grabaValores(const QString &ruta, const QList<ClsArchivoIni::ValorIni> &valores,
+                       const QString &carpetaPrograma)
 {
     const TurnoDeArchivo turno(ruta);
+    if (turno.Retenido())
+        return Grabacion::SinTurno;
     Contenido c = lee(ruta);
     bool cambio = false;
     for (const ClsArchivoIni::ValorIni &v : valores)
         cambio = asigna(c, v.seccion, v.clave, v.valor) || cambio;
     // A file that would come out the same is not written again.
-    return !cambio || graba(ruta, c, carpetaPrograma);
+    return !cambio || graba(ruta, c, carpetaPrograma) ? Grabacion::Hecha : Grabacion::Fallida;
 }
 
-bool borraValor(const QString &ruta, const QString &seccion, const QString &clave,
-                const QString &carpetaPrograma)
+Grabacion borraValor(const QString &ruta, const QString &seccion, const QString &clave,
+                     const QString &carpetaPrograma)
 {
     const TurnoDeArchivo turno(ruta);
+    if (turno.Retenido())
+        return Grabacion::SinTurno;
     Contenido c = lee(ruta);
     QList<Linea> salida;
     bool enSeccion = false;
@@ -538,28 +554,36 @@ bool borraValor(const QString &ruta, const QString &seccion, const QString &clav
         salida << l;
     }
     if (!cambio)
-        return true;
+        return Grabacion::Hecha;
     c.lineas = salida;
-    return graba(ruta, c, carpetaPrograma);
+    return graba(ruta, c, carpetaPrograma) ? Grabacion::Hecha : Grabacion::Fallida;
+}
+
+// A write that was not made is told in the program's log.
+bool hecha(const QString &ruta, Grabacion g)
+{
+    if (g == Grabacion::SinTurno)
+        qWarning("No se pudo grabar el archivo %s: otro programa lo está grabando desde hace más "
+                 "de %d segundos (%s.lock); el cambio no se guardó",
+            qUtf8Printable(ruta), EsperaTurnoSegundos, qUtf8Printable(ruta));
+    else if (g == Grabacion::Fallida)
+        qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
+    return g == Grabacion::Hecha;
 }
 
 // Runs a write now, in its turn, or queues it for the writer's thread when
 // the caller asked for that; a queued write that fails is reported there.
-bool escribe(const QString &ruta, std::function<bool(const QString &)> escritura)
+bool escribe(const QString &ruta, std::function<Grabacion(const QString &)> escritura)
 {
     const QString carpetaPrograma = ClsArchivoIni::Carpeta();
     if (t_enSegundoPlano > 0) {
         escritor().Encola([ruta, carpetaPrograma, escritura = std::move(escritura)] {
-            if (!escritura(carpetaPrograma))
-                qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
+            hecha(ruta, escritura(carpetaPrograma));
         });
         return true;
     }
     const auto turno = escritor().Turno();
-    if (escritura(carpetaPrograma))
-        return true;
-    qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
-    return false;
+    return hecha(ruta, escritura(carpetaPrograma));
 }
 
 } // namespace

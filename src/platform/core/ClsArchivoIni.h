@@ -19,6 +19,10 @@ namespace tarvisol {
 // line only, and writes it in the file's encoding when that can hold it. A
 // key holding "=" or beginning with ";", "[" or a double quote is written in
 // double quotes, so that it reads back whole.
+//
+// A write takes its turn with the other processes writing the file; when
+// another one holds the turn past a short wait (stopped or hung), the write
+// is not made, returns false and is told in the program's log.
 class ClsArchivoIni
 {
 public:

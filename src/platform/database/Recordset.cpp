@@ -1,5 +1,7 @@
 #include "platform/database/Recordset.h"
 
+#include "platform/database/DecimalGuardado.h"
+
 #include <cmath>
 
 namespace tarvisol::db {
@@ -98,6 +100,20 @@ QString Recordset::ATexto(const QVariant &v)
         const double d = v.toDouble();
         if (std::floor(d) == d && std::fabs(d) < 1e15)
             return QString::number(static_cast<qlonglong>(d));
+        // Fifteen significant digits keep every decimal a column keeps below
+        // 10^11 and leave out the binary remainders of SQLite's sums
+        // (0.1 + 0.2). From there they would cut the kept decimals off
+        // ("10000000000000.1" for 10000000000000.05): the value is written
+        // as the database keeps it, its shortest digits to ten-thousandths.
+        if (std::fabs(d) >= 1e11 && std::fabs(d) < 9007199254740992.0) {
+            char texto[LargoDecimal];
+            int largo = EscribeDecimalGuardado(d, texto);
+            while (texto[largo - 1] == '0')
+                --largo;
+            if (texto[largo - 1] == '.')
+                --largo;
+            return QString::fromLatin1(texto, largo);
+        }
         return QString::number(d, 'g', 15);
     }
     case QMetaType::QByteArray:

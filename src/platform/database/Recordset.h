@@ -52,6 +52,9 @@ public:
 
     const QVector<QVariantList> &Filas() const { return m_filas; }
 
+    // A value as text: a date-time as 'yyyy-MM-dd HH:mm:ss', a whole number
+    // below 10^15 as it is, any other double to fifteen significant digits
+    // or, from 10^11 on, as the database keeps it (to ten-thousandths).
     static QString ATexto(const QVariant &v);
     static QDateTime AFecha(const QVariant &v);
 

@@ -6,6 +6,13 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -193,21 +200,99 @@ int TomaCerrojo(const QString &ruta, bool crea)
     return -2;
 }
 
-int EsperaCerrojo(const QString &ruta)
+namespace {
+
+// A wait for another process's lock. Only the kernel's own wait gets the
+// lock in its turn among processes that write one after the other (a caller
+// that retried now and then could find it taken every time), and that wait
+// cannot be called off: it runs on a thread of its own, and the callers of
+// the file wait for it, each no longer than its own limit.
+struct Espera
 {
-    const QByteArray nombre = QFile::encodeName(ruta);
-    const int fd = ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
-    if (fd < 0)
-        return -1;
+    int fd = -1;
+    int interesados = 0; // callers waiting for it now
+    bool tomado = false; // the lock is held, for the next caller
+    bool acabada = false; // let go or failed: the caller starts again
+};
+
+// Never destroyed: a thread may still be waiting when the process ends.
+struct Esperas
+{
+    std::mutex m;
+    std::condition_variable cambio;
+    std::map<QByteArray, std::shared_ptr<Espera>> porArchivo;
+};
+
+Esperas &esperas()
+{
+    static Esperas *e = new Esperas;
+    return *e;
+}
+
+void esperaEnSuHilo(const QByteArray &nombre, std::shared_ptr<Espera> e)
+{
     int r;
     do
-        r = ::flock(fd, LOCK_EX);
+        r = ::flock(e->fd, LOCK_EX);
     while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        ::close(fd);
-        return -1;
+    Esperas &t = esperas();
+    const std::lock_guard<std::mutex> l(t.m);
+    if (r == 0 && e->interesados > 0) {
+        e->tomado = true;
+    } else {
+        ::close(e->fd);
+        e->acabada = true;
+        const auto it = t.porArchivo.find(nombre);
+        if (it != t.porArchivo.end() && it->second == e)
+            t.porArchivo.erase(it);
     }
-    return fd;
+    t.cambio.notify_all();
+}
+
+} // namespace
+
+int EsperaCerrojo(const QString &ruta, int limiteMs)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteMs);
+    Esperas &t = esperas();
+    std::unique_lock<std::mutex> l(t.m);
+    for (;;) {
+        const auto it = t.porArchivo.find(nombre);
+        if (it == t.porArchivo.end()) {
+            l.unlock();
+            const int fd =
+                ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
+            if (fd < 0)
+                return -1;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return fd;
+            if (errno != EWOULDBLOCK) {
+                ::close(fd);
+                return -1;
+            }
+            l.lock();
+            auto e = std::make_shared<Espera>();
+            e->fd = fd;
+            if (t.porArchivo.emplace(nombre, e).second)
+                std::thread(esperaEnSuHilo, nombre, e).detach();
+            else
+                ::close(fd); // another caller's wait came first: this one waits for it
+            continue;
+        }
+        const std::shared_ptr<Espera> e = it->second;
+        ++e->interesados;
+        t.cambio.wait_until(l, hasta, [&] { return e->tomado || e->acabada; });
+        --e->interesados;
+        if (e->tomado) {
+            e->tomado = false;
+            e->acabada = true; // any other caller that waited for it starts again
+            t.porArchivo.erase(nombre);
+            return e->fd;
+        }
+        if (!e->acabada)
+            return -2;
+    }
 }
 
 } // namespace tarvisol::sistema

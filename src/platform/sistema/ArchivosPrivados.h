@@ -33,10 +33,14 @@ bool CreaArchivoPrivado(const QString &ruta);
 // (another process removed it meanwhile).
 int TomaCerrojo(const QString &ruta, bool crea);
 
-// As TomaCerrojo with `crea`, but waits for another process's lock to be
-// released. The descriptor to close when done; -1 when the file cannot be
-// opened or locked.
-int EsperaCerrojo(const QString &ruta);
+// As TomaCerrojo with `crea`, but waits up to `limiteMs` milliseconds for
+// another process's lock to be released. The descriptor to close when done;
+// -1 when the file cannot be opened or locked; -2 when another process still
+// held the lock when the time ran out. A wait that ran out goes on, on a
+// thread of its own, until that process lets the lock go: the next caller
+// for the file within its own time gets it from there; when there is none
+// by then, it is let go at once.
+int EsperaCerrojo(const QString &ruta, int limiteMs);
 
 // Opens the file for appending, making it readable by its owner only when
 // it is new. A link in its place, anything else than a regular file, or a

@@ -29,7 +29,7 @@ QString Importe(const QString &texto)
 
 QString Importe(double valor)
 {
-    return ModGlobal::FmtMoneda(QString::number(valor, 'f', 4), -1, false);
+    return ModGlobal::FmtMoneda(ModGlobal::TextoDecimal(valor), -1, false);
 }
 
 QString SesionImpresion()
@@ -153,12 +153,7 @@ QString Marcadores(int n)
 
 QString NumeroRegional(double valor)
 {
-    QString t = QString::number(valor, 'f', 4);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    if (t == QLatin1String("-0"))
-        t = QStringLiteral("0");
-    return t.replace(QLatin1Char('.'), ModGlobal::Regional().SimboloDecimal);
+    return ModGlobal::TextoNumero(valor);
 }
 
 QString FechaRegional(const QVariant &valor)

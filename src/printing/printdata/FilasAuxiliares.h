@@ -90,8 +90,8 @@ QString Importe(double valor);
 // "?, ?, ?" for n values.
 QString Marcadores(int n);
 
-// A stored number as the regional settings write it (no grouping, as many
-// decimals as it has).
+// A stored number as every grid shows it (ModGlobal::TextoNumero): no
+// grouping, the decimals it keeps, the regional decimal symbol.
 QString NumeroRegional(double valor);
 // A stored date as its text: the workstation's short date, and the time when
 // it is not midnight (ModGlobal::TextoFechaLista); empty for none.

@@ -429,10 +429,20 @@ std::optional<Falla> Actualizacion::pasadas()
 
 std::optional<Falla> Actualizacion::numero(int f, int columna, double &valor)
 {
-    const std::optional<double> v = stock::LeeCantidad(celda(f, columna));
-    if (!v)
+    const std::optional<QString> decimal = stock::LeeCantidadDecimal(celda(f, columna));
+    if (!decimal)
         return sinNumero(f, columna);
-    valor = *v;
+    // A value whose digits its double cannot keep would be stored as its
+    // neighbour, alike on both engines: refused as a value past its column is.
+    if (!ModGlobal::SeGuardaComoSeEscribe(*decimal, &valor)) {
+        return Falla { QStringLiteral("La línea %1 (%2) tiene en la columna %3 el valor %4, más "
+                                      "cifras de las que guarda la base de datos. No se grabó el "
+                                      "stock.")
+                           .arg(f)
+                           .arg(articuloDe(f))
+                           .arg(columna)
+                           .arg(ModGlobal::TextoNumeroDecimal(*decimal)) };
+    }
     return std::nullopt;
 }
 
@@ -533,14 +543,20 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
                                .arg(articuloDe(f))
                                .arg(item) };
         } else {
-            const std::optional<double> v = stock::LeeCantidad(t);
-            if (!v) {
+            const std::optional<QString> decimal = stock::LeeCantidadDecimal(t);
+            if (!decimal) {
                 return Falla { QStringLiteral("La línea %1 (%2) tiene una cantidad que no es un "
                                               "número: «%3». No se grabó el stock.")
                                    .arg(f)
                                    .arg(articuloDe(f), t) };
             }
-            valor = *v;
+            if (!ModGlobal::SeGuardaComoSeEscribe(*decimal, &valor)) {
+                return Falla { QStringLiteral("La línea %1 (%2) tiene una cantidad de lote con más "
+                                              "cifras de las que guarda la base de datos: «%3». No "
+                                              "se grabó el stock.")
+                                   .arg(f)
+                                   .arg(articuloDe(f), t) };
+            }
         }
         if (!exigida || !cuadra)
             return std::nullopt;

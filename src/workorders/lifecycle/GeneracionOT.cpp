@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
@@ -29,8 +30,7 @@ struct Hecho
     QString error; // "" when it went well or there was nothing to make
 };
 
-// The columns of a table as the database gives them, without its "Id";
-// only plain names are taken.
+// The columns of a table as the database gives them, without its "Id".
 QStringList columnasDe(ClsBaseDatos &base, const QString &tabla, bool *ok)
 {
     const Recordset rs = base.AbrirRecordset(
@@ -38,8 +38,7 @@ QStringList columnasDe(ClsBaseDatos &base, const QString &tabla, bool *ok)
     *ok = rs.Abierto();
     QStringList r;
     for (const QString &c : rs.Campos()) {
-        if (c.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0
-            && ClsBaseDatos::EsIdentificador(c))
+        if (c.trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
             r << c;
     }
     return r;
@@ -54,11 +53,16 @@ bool copiaFilas(ClsBaseDatos &base, const QString &tabla, const QString &origen,
     const QStringList columnas = columnasDe(base, tabla, &ok);
     if (!ok)
         return false;
+    // Every column is copied, whatever its name: the suite's other programs
+    // may add columns to these tables.
+    QStringList nombres;
     QStringList expresiones;
-    for (const QString &c : columnas)
-        expresiones << cambios.value(c.toUpper(), c);
+    for (const QString &c : columnas) {
+        nombres << ModGlobal::CitaIdentificador(c);
+        expresiones << cambios.value(c.toUpper(), nombres.last());
+    }
     return base.Ejecutar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (")
-        + columnas.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
+        + nombres.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
         + expresiones.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla
         + QStringLiteral(" WHERE IDCOMPROBANTE = ") + base.ValorSQL(origen)
         + QStringLiteral(" AND TC = 'OT'") + condicion);

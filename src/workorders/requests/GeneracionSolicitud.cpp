@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
+#include "session/DerechosGrupo.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
@@ -54,11 +55,16 @@ bool copia(ClsBaseDatos &s, const Copia &c, const QString &solicitud)
     const QStringList cols = columnas(s, tabla, &ok);
     if (!ok || cols.isEmpty())
         return false;
+    // Every column is copied, whatever its name: the suite's other programs
+    // may add columns to these tables.
+    QStringList nombres;
     QStringList expresiones;
-    for (const QString &col : cols)
-        expresiones << c.reemplazos.value(col.toUpper(), col);
+    for (const QString &col : cols) {
+        nombres << ModGlobal::CitaIdentificador(col);
+        expresiones << c.reemplazos.value(col.toUpper(), nombres.last());
+    }
     const QString sql = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (")
-        + cols.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
+        + nombres.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
         + expresiones.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla
         + QStringLiteral(" WHERE IDCOMPROBANTE = ? AND TC = 'NP'") + c.condicion;
     return s.Ejecutar(sql, { solicitud });

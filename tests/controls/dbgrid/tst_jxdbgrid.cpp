@@ -115,6 +115,8 @@ private slots:
     void ordenarColumna();
     void busquedas_data() { prueba::motores_data(); }
     void busquedas();
+    void buscarPor_data();
+    void buscarPor();
     void selectorDeColumnas_data() { prueba::motores_data(); }
     void selectorDeColumnas();
     void exportaLaPagina_data() { prueba::motores_data(); }
@@ -658,6 +660,75 @@ void TstJxDbGrid::busquedas()
     for (int c = 1; c < t.m()->columnCount(); ++c)
         QVERIFY2(!t.m()->data(t.m()->index(0, c), Qt::BackgroundRole).isValid(),
             qPrintable(t.m()->titulo(c)));
+}
+
+void TstJxDbGrid::buscarPor_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("eleccion"); // the chooser's answer, empty for none
+    QTest::addColumn<QStringList>("lista");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<qint64>("filas");
+    const QString conId = QStringLiteral("SELECT ID, CODIGO, NOMBRE, ALTA FROM GRILLA_PRUEBA");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s: la SELECT nombra la clave", qPrintable(m))
+            << m << conId << QString() << QStringList { "Todos", "ID", "CODIGO", "NOMBRE", "ALTA" }
+            << "ID"
+            << "7" << qint64(4);
+        QTest::addRow("%s: la clave fuera de la SELECT", qPrintable(m))
+            << m << "SELECT NOMBRE, CODIGO FROM GRILLA_PRUEBA" << QString()
+            << QStringList { "Todos", "NOMBRE", "CODIGO" } << "NOMBRE"
+            << "bre 1" << qint64(10);
+        QTest::addRow("%s: columnas elegidas", qPrintable(m))
+            << m << conId << "[NOMBRE], [ID]" << QStringList { "Todos", "NOMBRE", "ID" } << "ID"
+            << "7" << qint64(4);
+    }
+}
+
+// "Buscar por:" offers every column of the query, the key column where the
+// SELECT names it, and a search over all pages by that column filters.
+void TstJxDbGrid::buscarPor()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, sql);
+    QFETCH(QString, eleccion);
+    QFETCH(QStringList, lista);
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(qint64, filas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 40));
+    frmPlanillaDatos f;
+    f.SQL = sql;
+    f.PrimaryKey = QStringLiteral("ID");
+    f.show();
+    JxDbGrid *g = f.JxDbGrid1;
+    if (!eleccion.isEmpty())
+        g->AplicaEleccion(eleccion, QStringLiteral("1|"));
+    // The column names as each engine reports them, in upper case.
+    QStringList ofrecidos;
+    for (int i = 0; i < g->CboFiltroCampo->count(); ++i)
+        ofrecidos << (i == 0 ? g->CboFiltroCampo->itemText(i)
+                             : g->CboFiltroCampo->itemText(i).toUpper());
+    QCOMPARE(ofrecidos, lista);
+
+    g->CboFiltroCampo->setCurrentIndex(ofrecidos.indexOf(campo));
+    QTest::keyClicks(g->txtBuscar, texto);
+    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+    QCOMPARE(g->CantidadRegistros(), filas);
+    const ModeloPagina *m = g->modelo();
+    int columna = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->titulo(c).compare(campo, Qt::CaseInsensitive) == 0)
+            columna = c;
+    QVERIFY(columna > 0);
+    QCOMPARE(m->rowCount(), int(filas));
+    for (int r = 0; r < m->rowCount(); ++r)
+        QVERIFY2(m->texto(r, columna).contains(texto, Qt::CaseInsensitive),
+            qPrintable(m->texto(r, columna)));
 }
 
 // The chooser's answer picks and orders the columns, is saved by program,

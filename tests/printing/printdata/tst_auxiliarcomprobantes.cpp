@@ -133,6 +133,8 @@ private slots:
     void lineasTitulo();
     void controladoPor_data();
     void controladoPor();
+    void importesComoSeGuardan_data();
+    void importesComoSeGuardan();
     void unaTarea_data() { prueba::motores_data(); }
     void unaTarea();
     void remitoDeSolicitud_data() { prueba::motores_data(); }
@@ -277,6 +279,57 @@ void tst_AuxiliarComprobantes::controladoPor()
     QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("FC", "0002", "00000002", "B", "0", 1));
     QCOMPARE(g.AbrirRecordset(QStringLiteral("SELECT COLUMNA12 FROM AUX_MV_CPTE WHERE TIPO = 'IN'")).Texto(0),
         impreso);
+}
+
+void tst_AuxiliarComprobantes::importesComoSeGuardan_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<double>("valor"); // the task's rate and total, the supply's taxes
+    QTest::addColumn<QString>("importe"); // as the task's amounts print
+    QTest::addColumn<QString>("numero"); // as the supply's taxes print
+    const std::tuple<const char *, double, const char *, const char *> casos[] = {
+        { "14 cifras y centavos", 10000000000000.05, "10000000000000,05", "10000000000000,05" },
+        { "13 cifras y centavos", 9999999999999.99, "9999999999999,99", "9999999999999,99" },
+        { "12 cifras y cuatro decimales", 123456789012.3456, "123456789012,35", "123456789012,3456" },
+        { "pequeño", 1234.5, "1234,50", "1234,5" },
+    };
+    for (const QString &m : prueba::motores()) {
+        for (const auto &[nombre, valor, importe, numero] : casos) {
+            QTest::addRow("%s: %s", qPrintable(m), nombre)
+                << m << valor << QString::fromLatin1(importe) << QString::fromLatin1(numero);
+        }
+    }
+}
+
+// A stored amount prints with the digits its column keeps, at every size:
+// the task's amounts with the configured decimals, the supply's numbers as
+// the grids show them.
+void tst_AuxiliarComprobantes::importesComoSeGuardan()
+{
+    QFETCH(QString, motor);
+    QFETCH(double, valor);
+    QFETCH(QString, importe);
+    QFETCH(QString, numero);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    const QString ot = QStringLiteral("000100000011A");
+    QVERIFY(comprobante(g, QStringLiteral("OT"), ot, 0, 1));
+    QVERIFY(tarea(g, ot, "T1", QStringLiteral("Guardia"), QString(), 60, valor, valor, valor));
+    QVERIFY(insumo(g, { "OT", "000100000011A", 0, "ART1", QStringLiteral("Tornillo"), 1, 1, 1, 1, "", "" }));
+    QVERIFY(ejecuta(g, QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET IMPUESTOS = ?"), { valor }));
+    QVERIFY(ModGlobal::GeneraAuxiliarComprobantes("OT", "0001", "00000011", "A", "0", 1));
+    const auto ta = g.AbrirRecordset(QStringLiteral("SELECT COLUMNA5, COLUMNA6, COLUMNA7 FROM "
+                                                    "AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = 'TA'"),
+        { Puesto });
+    QCOMPARE(ta.RecordCount(), 1);
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(ta.Texto(c), importe);
+    const auto in = g.AbrirRecordset(QStringLiteral("SELECT COLUMNA11 FROM AUX_MV_CPTE WHERE "
+                                                    "USUARIO = ? AND TIPO = 'IN'"),
+        { Puesto });
+    QCOMPARE(in.RecordCount(), 1);
+    QCOMPARE(in.Texto(0), numero);
 }
 
 // One task of the order: its work records when the order has no such task

@@ -136,6 +136,10 @@ void TstGeneracion::copiaCompleta()
     prueba::CierraSesionGlobal cierre;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(Origen(s));
+    // A column another program of the suite added, under a name with a blank.
+    QVERIFY(s.Ejecutar(
+        s.AdaptarDDL(QStringLiteral("ALTER TABLE V_MV_CPTE ADD \"Nota interna\" {TEXTO(20)}"))));
+    QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET \"Nota interna\" = 'con llave'")));
     const QDateTime vencida = hoyA(-5, 8, 30);
     QVERIFY(Repeticion(s, 1, QDateTime(QDate(2009, 12, 20), QTime(8, 30))));
     QVERIFY(Repeticion(s, 2, vencida));
@@ -169,6 +173,7 @@ void TstGeneracion::copiaCompleta()
     QCOMPARE(o.Fecha("FECHA"), QDateTime(vencida.date(), QTime(0, 0)));
     QVERIFY(o.Texto("USUARIO").startsWith(QStringLiteral("Automatico ")));
     QVERIFY(o.Valor("FECHAFINALIZACION").isNull());
+    QCOMPARE(o.Texto("Nota interna"), QStringLiteral("con llave"));
 
     auto cuenta = [&](const char *sql) {
         return prueba::LeeEntero(s, QString::fromLatin1(sql), { nueva });

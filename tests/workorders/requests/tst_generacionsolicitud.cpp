@@ -88,6 +88,10 @@ void TstGeneracionSolicitud::escenarios_data()
         fila("solo no oficiales: rama 0003")
             << QVariantList { 1, 1 } << "" << Generacion::Generada << "000300000001X" << 2
             << exito + "\n000300000001X";
+        // A column another program of the suite added, under a name with a blank.
+        fila("columna de otro programa: copiada")
+            << QVariantList { 0 } << "columna" << Generacion::Generada << "000100000001X" << 1
+            << exito + "000100000001X\n";
         fila("sigue a la ultima orden de la rama y letra")
             << QVariantList { 0 } << "ordenes" << Generacion::Generada << "000100000005X" << 1
             << exito + "000100000005X\n";
@@ -126,6 +130,9 @@ void TstGeneracionSolicitud::escenarios()
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
 
+    if (preparacion == QLatin1String("columna"))
+        QVERIFY(s.Ejecutar(s.AdaptarDDL(
+            QStringLiteral("ALTER TABLE V_MV_CPTE ADD \"Nota interna\" {TEXTO(20)}"))));
     prueba::Solicitud n;
     n.finalizada = preparacion == QLatin1String("finalizada") ? QVariant(1)
         : preparacion == QLatin1String("finalizada nula")      ? QVariant()
@@ -154,6 +161,8 @@ void TstGeneracionSolicitud::escenarios()
         QVERIFY(otraOrden("000100000009A"));
     } else if (preparacion == QLatin1String("falla")) {
         QVERIFY(prueba::FallaEn(s, "V_MV_CPTETAREAS", "INSERT"));
+    } else if (preparacion == QLatin1String("columna")) {
+        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET \"Nota interna\" = 'con llave'")));
     }
     const QString antes = filasDeOrdenes(s);
     const qlonglong finalizadaAntes
@@ -202,6 +211,8 @@ void TstGeneracionSolicitud::escenarios()
     QCOMPARE(ot.Numero("IMPORTE"), 1500.5);
     QCOMPARE(ot.Texto("CUENTA"), QStringLiteral("C0001"));
     QCOMPARE(ot.Texto("MATRICULA"), QStringLiteral("AB 123"));
+    if (preparacion == QLatin1String("columna"))
+        QCOMPARE(ot.Texto("Nota interna"), QStringLiteral("con llave"));
 }
 
 namespace {
