@@ -37,6 +37,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -268,8 +269,14 @@ void frmMain::CargaDiferida()
     // held back until then is released (the file check, the statistics
     // session); a measured start has settled once it has been.
     QTimer::singleShot(0, this, [this] {
+        // What is released may answer events while it works (a new
+        // statistics database is laid out line by line): the user may close
+        // the window meanwhile, and the window, deleted on close, be gone.
+        const QPointer<frmMain> ventana(this);
         ModGlobal::SueltaComprobacionArchivo();
         tarvisol::VentanaAsentada();
+        if (!ventana || m_descargado)
+            return;
         // The pictures of the toolbars' icons, read the first time they are
         // drawn, are read now, a few at a time, so that a tab first shown
         // finds them ready.

@@ -18,6 +18,7 @@
 #include "printing/ImpresionOrdenes.h"
 #include "printing/PrintRichText.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
@@ -516,9 +517,25 @@ void frmMain::CargarListTareas(bool Restaurar)
                     if (serie != m_resumenSerie || m_descargado)
                         return;
                     // A connection of its own the server refused (too many
-                    // sessions, say): read on the program's session instead.
-                    if (leido->error)
-                        leido->filas = tareas::LeeResumen(f);
+                    // sessions, say) or cut (a restart): read on the
+                    // program's session instead. A failure there goes to the
+                    // error dialog, as the list's does: Retry reads again,
+                    // the other answers leave the grid empty, never with
+                    // counts it did not read. The session's errors are left
+                    // as they were, for no later action to show them.
+                    if (leido->error) {
+                        tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+                        const tarvisol::db::ErroresConexion antes = base.Errors();
+                        ModGlobal::ReintentaLectura(base, [&] {
+                            leido->filas = tareas::LeeResumen(f, &leido->error);
+                            return !leido->error;
+                        });
+                        base.Errors() = antes;
+                        // A newer load, or the window's unload, may have come
+                        // while the dialog was open.
+                        if (serie != m_resumenSerie || m_descargado)
+                            return;
+                    }
                     m_resumenPendiente = false;
                     tareas::LlenaResumen(ui->MsfgTarea, leido->filas);
                     tareas::MarcaResumenCargando(ui->MsfgTarea, false);

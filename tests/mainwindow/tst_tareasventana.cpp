@@ -52,12 +52,23 @@ private slots:
     void menuImprimir();
     void disposicionGrabada_data();
     void disposicionGrabada();
+    void resumenQueNoSeLee_data();
+    void resumenQueNoSeLee();
 
 private:
     QTemporaryDir m_datos;
 };
 
 namespace {
+
+// The grid's rows, "text=count".
+QStringList filasDe(const QTableWidget *grilla)
+{
+    QStringList f;
+    for (int i = 0; i < grilla->rowCount(); ++i)
+        f << grilla->item(i, 0)->text() + QLatin1Char('=') + grilla->item(i, 1)->text();
+    return f;
+}
 
 QStringList descripciones(const QTreeWidget *lista)
 {
@@ -309,6 +320,95 @@ void TstTareasVentana::disposicionGrabada()
     QTRY_VERIFY(!w.ResumenPendiente());
     w.close();
     QCOMPARE(grabado(), esperado);
+}
+
+void TstTareasVentana::resumenQueNoSeLee_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + QLatin1String(": se deja"))) << m << int(tarvisol::vb::vbIgnore);
+        QTest::newRow(qPrintable(m + QLatin1String(": se lee otra vez")))
+            << m << int(tarvisol::vb::vbRetry);
+    }
+}
+
+// A summary that neither its own connection nor then the program's session
+// can read (its table gone between the list's read and the summary's, as a
+// server restart cuts both) shows no count it did not read: the reason goes
+// to the error dialog as the list's does; Retry reads it again, the other
+// answers leave the grid empty for the next load to fill. The session keeps
+// no error of it for a later action to show.
+void TstTareasVentana::resumenQueNoSeLee()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    auto *resumen = w.findChild<QTableWidget *>(QStringLiteral("MsfgTarea"));
+    QVERIFY(resumen);
+    QVERIFY(muestraTareas(w));
+    QTRY_VERIFY(!w.ListaPendiente());
+    QTRY_VERIFY(!w.ResumenPendiente());
+    QVERIFY(resumen->rowCount() > 5);
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    auto renombra = [&](const char *de, const char *a) {
+        return s.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                              .arg(QLatin1String(de), QLatin1String(a)));
+    };
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_1"))->click();
+    QVERIFY(w.ResumenPendiente());
+    QVERIFY(renombra("V_MV_CPTETAREAS", "TAREAS_APARTE"));
+    s.Errors().Clear();
+    bool devuelta = false;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        QVERIFY(tarvisol::tareas::ResumenCargando(resumen));
+        if (respuesta == tarvisol::vb::vbRetry)
+            devuelta = renombra("TAREAS_APARTE", "V_MV_CPTETAREAS");
+    };
+    QTRY_VERIFY(!w.ResumenPendiente());
+    avisos.alMostrar = nullptr;
+    // The fixture has tasks of both kinds in the range.
+    const QStringList grilla = filasDe(resumen);
+    QVERIFY2(!grilla.contains(QStringLiteral("PENDIENTES=0"))
+            && !grilla.contains(QStringLiteral("FINALIZADAS=0")),
+        qPrintable(grilla.join(QStringLiteral(", "))));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.at(0).texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error")),
+        qPrintable(avisos.mostrados.at(0).texto));
+    QCOMPARE(avisos.mostrados.at(0).botones & 7, int(tarvisol::vb::vbAbortRetryIgnore));
+    QVERIFY(!tarvisol::tareas::ResumenCargando(resumen));
+    QCOMPARE(s.Errors().Count(), 0);
+    // The counts as the summary reads them on the program's session.
+    auto leido = [&] {
+        QStringList f;
+        for (const tarvisol::tareas::FilaResumen &fila :
+            tarvisol::tareas::LeeResumen(w.FiltroDeTareas()))
+            f << fila.texto + QLatin1Char('=') + fila.cantidad;
+        return f;
+    };
+    if (respuesta == tarvisol::vb::vbRetry) {
+        QVERIFY(devuelta);
+        QVERIFY(filasDe(resumen).contains(QStringLiteral("FINALIZADAS=2")));
+        QCOMPARE(filasDe(resumen), leido());
+        return;
+    }
+    QCOMPARE(filasDe(resumen), QStringList());
+
+    // The next load fills it.
+    QVERIFY(renombra("TAREAS_APARTE", "V_MV_CPTETAREAS"));
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"))->click();
+    QTRY_VERIFY(!w.ResumenPendiente());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(filasDe(resumen).contains(QStringLiteral("PENDIENTES=2")));
+    QCOMPARE(filasDe(resumen), leido());
 }
 
 // The task toolbar's "Imprimir " and its menu; the custom printout writes

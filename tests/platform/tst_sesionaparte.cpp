@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QThread>
 #include <QtTest>
 
@@ -136,16 +137,21 @@ private:
 // window closes), returns without waiting for the server: the older read's
 // cancellation is sent from the reader's side. On PostgreSQL a cancellation
 // is a connection to the server's postmaster, which is stopped meanwhile:
-// the new request, or the reader's end, comes while the postmaster still
-// cannot answer, and the older read stops once it goes on, undelivered (it
-// may outlive the reader: what it writes is shared with it).
+// the new request comes while the postmaster still cannot answer, and the
+// older read stops once it goes on, undelivered. A reader that goes cuts
+// the read the cancellation cannot reach, and its thread has ended, its
+// session closed, when it is gone: the program's end, which frees every
+// connection still listed, may come before the server answers.
 void TstSesionAparte::noEsperaAlServidor_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<bool>("cierre");
+    QTest::addColumn<bool>("salida");
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + QStringLiteral(": otra lectura"))) << m << false;
-        QTest::newRow(qPrintable(m + QStringLiteral(": el lector se va"))) << m << true;
+        QTest::newRow(qPrintable(m + QStringLiteral(": otra lectura"))) << m << false << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(": el lector se va"))) << m << true << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(": la salida libera las conexiones")))
+            << m << true << true;
     }
 }
 
@@ -153,6 +159,7 @@ void TstSesionAparte::noEsperaAlServidor()
 {
     QFETCH(QString, motor);
     QFETCH(bool, cierre);
+    QFETCH(bool, salida);
     BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ClsBaseDatos &s = b.sesion();
@@ -168,6 +175,7 @@ void TstSesionAparte::noEsperaAlServidor()
     struct Larga
     {
         QAtomicInt estado;
+        QString conexion;
         QString error;
     };
     auto larga = std::make_shared<Larga>();
@@ -176,6 +184,7 @@ void TstSesionAparte::noEsperaAlServidor()
     lector->Pide(
         s,
         [larga, motor](ClsBaseDatos &aparte) {
+            larga->conexion = aparte.nombreConexion();
             larga->estado.storeRelease(1);
             aparte.AbrirRecordset(sinFin(motor));
             if (aparte.Errors().Count() > 0)
@@ -193,10 +202,21 @@ void TstSesionAparte::noEsperaAlServidor()
             QSKIP("El proceso del servidor de prueba no se puede detener");
         QVERIFY(esperaQue([&] { return estadoProceso(postmaster).estado == 'T'; }));
     }
-    if (cierre)
+    bool leyendo = false, listada = false;
+    if (cierre) {
         lector.reset();
-    else
+        leyendo = larga->estado.loadAcquire() != 2;
+        listada = QSqlDatabase::connectionNames().contains(larga->conexion);
+        // What the program's end does before the server answers: every
+        // connection still listed is freed.
+        if (salida) {
+            for (const QString &nombre : QSqlDatabase::connectionNames())
+                if (nombre != s.nombreConexion())
+                    QSqlDatabase::removeDatabase(nombre);
+        }
+    } else {
         lector->Pide(s, [](ClsBaseDatos &) {}, [&] { corta = true; });
+    }
     if (postgres) {
         QCOMPARE(estadoProceso(postmaster).estado, 'T');
         detenido->sigue();
@@ -208,8 +228,13 @@ void TstSesionAparte::noEsperaAlServidor()
     QVERIFY(esperaQue([&] { return larga->estado.loadAcquire() == 2; }));
     QCoreApplication::processEvents();
     QVERIFY(!entregada);
-    if (postgres)
+    QVERIFY(!larga->error.isEmpty());
+    // The older read stopped by the server's cancellation; one whose reader
+    // went, by its connection cut before the reader was gone.
+    if (postgres && !cierre)
         QVERIFY2(larga->error.contains(QLatin1String("user request")), qPrintable(larga->error));
+    QVERIFY(!leyendo);
+    QVERIFY2(!listada, qPrintable(larga->conexion));
 }
 
 // A read asked while another runs stops it; only the newer one is delivered,

@@ -106,4 +106,11 @@ void LiberaCancelacionPostgres(void *cancelacion)
         libera(static_cast<PGcancel *>(cancelacion));
 }
 
+int SocketPostgres(const QSqlDatabase &db)
+{
+    PGconn *conexion = manejadorPg(db);
+    static const auto socket = funcionLibpq<decltype(&PQsocket)>("PQsocket");
+    return conexion && socket ? socket(conexion) : -1;
+}
+
 } // namespace tarvisol::db

@@ -27,4 +27,9 @@ void *PreparaCancelacionPostgres(const QSqlDatabase &db);
 void CancelaPostgres(void *cancelacion);
 void LiberaCancelacionPostgres(void *cancelacion);
 
+// The socket of the PostgreSQL connection of `db` (-1 when it is not one or
+// has none): shut from another thread, it makes a read that waits for the
+// server fail at once.
+int SocketPostgres(const QSqlDatabase &db);
+
 } // namespace tarvisol::db

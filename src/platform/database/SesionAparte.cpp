@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDriver>
@@ -14,6 +15,13 @@
 #include <QWaitCondition>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+#include <utility>
 
 namespace tarvisol::db {
 
@@ -66,20 +74,25 @@ struct LectorAparte::Estado
     // The read asked last has been delivered or dropped (the asking thread's).
     quint64 cerrada = 0;
     // The read running, and what stops it: a flag that SQLite looks at as
-    // it works, a cancellation sent to the server.
+    // it works, a cancellation sent to the server, and, when the reader must
+    // end and the server does not answer that, the connection's socket shut.
+    // The socket is a copy of the connection's, closed when the read ends, so
+    // that its number never names another file when it is shut.
     quint64 enCurso = 0;
     QAtomicInt parar;
     void *postgres = nullptr;
+    int socket = -1;
     QThread *hilo = nullptr;
     std::unique_ptr<QObject> receptor;
     // The cancellation of a PostgreSQL read is a connection of its own to the
     // server, sent and waited for: a thread of the reader's sends it, so that
     // the thread that asks never waits for the server. `porCancelar` asks it
-    // to; `cancelando` holds the read's cancellation handle while it is sent.
-    QThread *cancelador = nullptr;
+    // to; `cancelando` holds the read's cancellation handle while it is sent;
+    // `cancelacionSuelta` hands that handle to it, to be freed once sent.
     QWaitCondition cambioCancelacion;
     bool porCancelar = false;
     bool cancelando = false;
+    bool cancelacionSuelta = false;
 
     // Stops the read running when it is not the one asked last (the lock held).
     void detieneSiSobra()
@@ -94,7 +107,9 @@ struct LectorAparte::Estado
     }
 
     // The canceller's loop: sends each cancellation asked for while its read
-    // runs, until the reader ends.
+    // runs, until the reader ends. It uses nothing but its handle and this
+    // state: a server that never answers may keep it past the reader, and
+    // past the process's end.
     void cancela()
     {
         QMutexLocker l(&cerrojo);
@@ -112,19 +127,43 @@ struct LectorAparte::Estado
             CancelaPostgres(handle);
             l.relock();
             cancelando = false;
+            if (std::exchange(cancelacionSuelta, false))
+                LiberaCancelacionPostgres(handle);
             cambioCancelacion.wakeAll();
         }
     }
 
     // The read has ended (the lock held): a cancellation not yet sent is not
-    // sent, one being sent is waited for, so that its handle may be freed.
-    void terminaLectura()
+    // sent; one being sent is waited for, so that it cannot stop the next
+    // read, unless the reader is ending (its server may not answer it): the
+    // canceller then frees the handle. Returns the handle for the reader to
+    // free, if any.
+    void *terminaLectura()
     {
         enCurso = 0;
         porCancelar = false;
-        while (cancelando)
+        while (cancelando && !fin)
             cambioCancelacion.wait(&cerrojo);
-        postgres = nullptr;
+        if (socket >= 0)
+            ::close(socket);
+        socket = -1;
+        void *handle = std::exchange(postgres, nullptr);
+        if (cancelando) {
+            cancelacionSuelta = true;
+            return nullptr;
+        }
+        return handle;
+    }
+
+    // Shuts the socket of the read running (the lock held), so that whatever
+    // it waits for from the server fails at once. False when no read runs on
+    // a socket.
+    bool cortaLectura()
+    {
+        if (socket < 0)
+            return false;
+        ::shutdown(socket, SHUT_RDWR);
+        return true;
     }
 };
 
@@ -136,6 +175,37 @@ int lecturaDetenida(void *parar)
     return static_cast<QAtomicInt *>(parar)->loadRelaxed();
 }
 
+// Readers whose objects went while their threads could not end yet (a
+// session being opened on a server that does not answer, which has no
+// socket to cut yet): they are waited for as the application object goes,
+// so that none outlives the program's list of connections, which holds
+// their sessions and is freed after it.
+QMutex g_cerrojoDejados;
+QList<QThread *> g_lectoresDejados;
+bool g_esperaRegistrada = false;
+
+void esperaLectoresDejados()
+{
+    QList<QThread *> hilos;
+    {
+        QMutexLocker l(&g_cerrojoDejados);
+        hilos.swap(g_lectoresDejados);
+        g_esperaRegistrada = false;
+    }
+    for (QThread *hilo : std::as_const(hilos)) {
+        hilo->wait();
+        delete hilo;
+    }
+}
+
+void esperaAlSalir(QThread *hilo)
+{
+    QMutexLocker l(&g_cerrojoDejados);
+    g_lectoresDejados << hilo;
+    if (!std::exchange(g_esperaRegistrada, true))
+        qAddPostRoutine(esperaLectoresDejados);
+}
+
 } // namespace
 
 LectorAparte::LectorAparte()
@@ -143,8 +213,8 @@ LectorAparte::LectorAparte()
 {
     Estado *e = m_estado.get();
     e->receptor = std::make_unique<QObject>();
-    // The threads keep the state alive: they may outlive the object (see the
-    // destructor).
+    // The threads keep the state alive: the canceller may outlive the object
+    // (see the destructor).
     e->hilo = QThread::create([e, estado = m_estado] {
         std::unique_ptr<ClsBaseDatos> sesion;
         DatosConexion abierta;
@@ -176,7 +246,6 @@ LectorAparte::LectorAparte()
             } else if (sesion->Conexion().CommandTimeout() != datos.tiempoEspera) {
                 sesion->Conexion().setCommandTimeout(datos.tiempoEspera);
             }
-            void *cancelacion = nullptr;
             sqlite3 *sqlite = nullptr;
             {
                 QMutexLocker l(&e->cerrojo);
@@ -189,7 +258,9 @@ LectorAparte::LectorAparte()
                 if (sesion->Conectado()) {
                     const QSqlDatabase db = sesion->baseQt();
                     sqlite = ManejadorSQLite(db);
-                    cancelacion = e->postgres = PreparaCancelacionPostgres(db);
+                    e->postgres = PreparaCancelacionPostgres(db);
+                    const int socket = SocketPostgres(db);
+                    e->socket = socket >= 0 ? ::fcntl(socket, F_DUPFD_CLOEXEC, 0) : -1;
                 }
             }
             if (sqlite)
@@ -199,11 +270,15 @@ LectorAparte::LectorAparte()
                 lee(*sesion);
             if (sqlite)
                 sqlite3_progress_handler(sqlite, 0, nullptr, nullptr);
+            void *cancelacion = nullptr;
             {
                 QMutexLocker l(&e->cerrojo);
-                e->terminaLectura();
-                if (e->fin)
+                cancelacion = e->terminaLectura();
+                if (e->fin) {
+                    l.unlock();
+                    LiberaCancelacionPostgres(cancelacion);
                     break;
+                }
                 if (serie == e->pedida) {
                     QMetaObject::invokeMethod(
                         e->receptor.get(),
@@ -226,8 +301,7 @@ LectorAparte::LectorAparte()
         sesion.reset();
     });
     e->hilo->start();
-    e->cancelador = QThread::create([e, estado = m_estado] { e->cancela(); });
-    e->cancelador->start();
+    std::thread([estado = m_estado] { estado->cancela(); }).detach();
 }
 
 LectorAparte::~LectorAparte()
@@ -244,21 +318,28 @@ LectorAparte::~LectorAparte()
     // Answers posted and not yet handled go with their receiver; nothing is
     // posted once `fin` is set.
     e->receptor.reset();
-    // A read stops at once when asked to. One whose server cannot answer
-    // (stopped, or out of reach) cannot be stopped: its threads are left to
-    // end on their own, when it answers or with the process, and whoever asked
-    // goes on (a window closes) meanwhile.
-    if (e->hilo->wait(QDeadlineTimer(500)) && e->cancelador->wait(QDeadlineTimer(500))) {
-        delete e->hilo;
-        delete e->cancelador;
-        return;
+    // A read stops at once when asked to. One whose server does not answer
+    // the stop (stopped, or out of reach) has its connection cut: it fails
+    // at once and the thread ends, closing its session, before the object
+    // goes, so that whoever asked goes on (a window closes) and the thread
+    // never outlives the program's list of connections, which holds its
+    // session and frees it at the end. A thread that cannot be cut (opening
+    // its session on such a server) is waited for as the application ends.
+    QThread *hilo = e->hilo;
+    if (!hilo->wait(QDeadlineTimer(500))) {
+        bool cortada = false;
+        {
+            QMutexLocker l(&e->cerrojo);
+            cortada = e->cortaLectura();
+        }
+        if (cortada || !QCoreApplication::instance()) {
+            hilo->wait();
+        } else if (!hilo->wait(QDeadlineTimer(500))) {
+            esperaAlSalir(hilo);
+            return;
+        }
     }
-    for (QThread *hilo : { e->hilo, e->cancelador }) {
-        if (hilo->isFinished())
-            delete hilo;
-        else
-            QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    }
+    delete hilo;
 }
 
 void LectorAparte::Pide(const ClsBaseDatos &modelo, std::function<void(ClsBaseDatos &)> lee,

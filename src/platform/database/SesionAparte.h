@@ -39,9 +39,13 @@ class LectorAparte
 {
 public:
     LectorAparte();
-    // Stops the read running and drops the one not delivered. Waits for the
-    // thread to end only for a moment: a read the server does not let stop
-    // ends on its own later (its session closed then, or with the process).
+    // Stops the read running and drops the one not delivered. A read the
+    // server does not let stop within a moment has its connection cut, so
+    // that it fails at once (a `lee` should end on a failed statement); the
+    // thread has ended and closed its session when this returns, unless it
+    // was still opening that session on a server that does not answer: the
+    // application object then waits for it as it goes, before the program's
+    // connections are freed.
     ~LectorAparte();
     LectorAparte(const LectorAparte &) = delete;
     LectorAparte &operator=(const LectorAparte &) = delete;

@@ -54,6 +54,14 @@ QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error)
 QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, bool *error)
 {
     const int erroresAntes = base.Errors().Count();
+    // A statement that fails ends the read: no count of it is shown, and a
+    // session that its reader cut is not opened again for the next one.
+    auto fallo = [&] {
+        const bool hay = base.Errors().Count() > erroresAntes;
+        if (error)
+            *error = hay;
+        return hay;
+    };
     // The date range: the whole last day, as the list itself takes it.
     Condicion fechas;
     const QDateTime desde = ModGlobal::LeeFechaTexto(
@@ -135,6 +143,8 @@ QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, b
                 matriculas << g;
         }
     }
+    if (fallo())
+        return {};
 
     QVector<FilaResumen> filas;
     filas << titulo(QStringLiteral("RESUMEN ESTADOS"));
@@ -214,10 +224,10 @@ QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, b
             filas << t;
         }
     };
+    if (fallo())
+        return {};
     porTecnico(QStringLiteral("FINALIZADOS P/TECNICO"), false);
     porTecnico(QStringLiteral("PENDIENTES P/TECNICO"), true);
-    if (error)
-        *error = base.Errors().Count() > erroresAntes;
     return filas;
 }
 

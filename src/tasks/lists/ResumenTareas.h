@@ -40,6 +40,8 @@ struct FilaResumen
 // tasks of cancelled orders, except the technicians' ones. Read through
 // `base`, a session that may belong to another thread (nothing else of the
 // program's state is touched); without it, through the program's session.
+// A read that fails returns no rows (and `error` true): it stops at its
+// first failed statement.
 QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, bool *error = nullptr);
 QVector<FilaResumen> LeeResumen(const FiltroTareas &f, bool *error = nullptr);
 
