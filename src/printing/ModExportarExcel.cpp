@@ -229,9 +229,10 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
             } else if (numero) {
                 worksheet_write_number(hoja, fila, col, *numero, formato(estilo, Numero));
             } else if (fecha.isValid()) {
+                // The cell keeps the moment read; a grid exported with its
+                // format shows it as the date alone.
                 const bool sinHora = grilla.fechasSinHora || fecha.time() == QTime(0, 0);
-                lxw_datetime d
-                    = aFechaLibro(sinHora ? QDateTime(fecha.date(), QTime(0, 0)) : fecha);
+                lxw_datetime d = aFechaLibro(fecha);
                 worksheet_write_datetime(
                     hoja, fila, col, &d, formato(estilo, sinHora ? Fecha : FechaHora));
                 conFechas.insert(k);

@@ -369,7 +369,7 @@ void TstModExportarExcel::exportaciones_data()
     QTest::addColumn<QString>("origen");
     QTest::addColumn<QString>("letra"); // of the data cells; "" the sheet's own
     QTest::addColumn<double>("puntos");
-    QTest::addColumn<bool>("conHora"); // a date cell keeps its time of day
+    QTest::addColumn<bool>("conHora"); // a date cell shows its time of day
     QTest::newRow("lista") << "lista"
                            << "" << 8.0 << true;
     QTest::newRow("grilla") << "grilla"
@@ -462,7 +462,8 @@ void TstModExportarExcel::exportaciones()
             QCOMPARE(datos.letra, letra);
     }
     const prueba::CeldaLibro fecha = c.value(QStringLiteral("A%1").arg(filaDatos + 1));
-    QVERIFY(EsFecha(fecha, QDateTime(QDate(2026, 1, 15), conHora ? QTime(8, 30) : QTime(0, 0))));
+    // The cell keeps the moment; the formatted grid shows the date alone.
+    QVERIFY(EsFecha(fecha, QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
     QCOMPARE(f.value(fecha.estilo.toInt()).numero,
         conHora ? QStringLiteral("dd/mm/yyyy hh:mm") : QStringLiteral("dd/mm/yyyy"));
     // The columns: the exported ones with their own widths (a grid's last

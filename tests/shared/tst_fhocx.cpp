@@ -3,6 +3,7 @@
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,10 +104,7 @@ private slots:
         QFETCH(QDate, hoy);
         QFETCH(QDate, desde);
         QFETCH(QDate, hasta);
-        const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-        ModGlobal::Regional().FechaCorta = corta;
-        const auto restaura
-            = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+        const prueba::FechaCortaDePrueba cortaDelCaso(corta);
         QString d, h;
         QVERIFY(FhOcx::CalculaPeriodo(periodo, hoy, &d, &h));
         QCOMPARE(ModGlobal::LeeFechaTexto(d).date(), desde);

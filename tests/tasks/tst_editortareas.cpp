@@ -2,6 +2,7 @@
 // generic order, the move to a new order, the final status, a failure in the
 // middle), the order's totals and calendar entry, deletion and the priority.
 #include "tasks/FixtureTareas.h"
+#include "support/FechaCortaDePrueba.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
@@ -277,14 +278,7 @@ void TstEditorTareas::nuevaTarea()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
-    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-    const QString sistemaAntes = ModGlobal::FormatoFechaSistema;
-    ModGlobal::Regional().FechaCorta = corta;
-    ModGlobal::FormatoFechaSistema = corta;
-    const auto restaura = qScopeGuard([&] {
-        ModGlobal::Regional().FechaCorta = cortaAntes;
-        ModGlobal::FormatoFechaSistema = sistemaAntes;
-    });
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta, true);
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
 
@@ -854,9 +848,7 @@ void TstEditorTareas::finalizarSeleccionadas()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
-    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = corta;
-    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const qlonglong una = prueba::CreaTarea(s, Real, QStringLiteral("   5"));

@@ -1,6 +1,7 @@
 // The task entry window: opened on a work order, its checks, its save and a
 // save the database refuses.
 #include "tasks/FixtureTareas.h"
+#include "support/FechaCortaDePrueba.h"
 
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -264,14 +265,7 @@ void TstFrmTareaAdd::fechaElegida()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
-    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-    const QString sistemaAntes = ModGlobal::FormatoFechaSistema;
-    ModGlobal::Regional().FechaCorta = corta;
-    ModGlobal::FormatoFechaSistema = corta;
-    const auto restaura = qScopeGuard([&] {
-        ModGlobal::Regional().FechaCorta = cortaAntes;
-        ModGlobal::FormatoFechaSistema = sistemaAntes;
-    });
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta, true);
     frmTareaAdd v;
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));

@@ -2,6 +2,7 @@
 #include "session/FormatoRegional.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/FechasDePrueba.h"
 
@@ -118,9 +119,7 @@ void TstImportaCalendario::ordenes()
     QFETCH(QString, fechaCorta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    const QString fechaCortaAntes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = fechaCorta;
-    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = fechaCortaAntes; });
+    const prueba::FechaCortaDePrueba cortaDelCaso(fechaCorta);
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     s.Usuario = QStringLiteral("ana");

@@ -5,6 +5,7 @@
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
 
 #include <QApplication>
@@ -268,10 +269,7 @@ void TstAvisoYEtiquetas::modoEscritura()
     QFETCH(QString, corta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
-    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = corta;
-    const auto restaura
-        = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     ModGlobal::AgendaActual = QStringLiteral("ANA");

@@ -13,6 +13,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AbridorDePrueba.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 
@@ -831,9 +832,7 @@ void TstJxDbGrid::exportaLaPagina()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 8));
-    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = corta;
-    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     Montaje t(Sql, 5);
     t.g->setFormatDate(estilo);
     t.g->Toolbar1_ButtonClick("ACTUALIZAR");

@@ -12,9 +12,11 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "tasks/lists/FixtureListaTareas.h"
 
+#include <optional>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -218,9 +220,7 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
-    const QString antes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = corta;
-    auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = antes; });
+    std::optional<prueba::FechaCortaDePrueba> cortaDelCaso(std::in_place, corta);
     ComandosListaTareas comandos(&m_lista, m_ventanas);
     elige(ModoPendientes, "t1");
     const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
@@ -230,8 +230,7 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta()
         QVERIFY(comandos.Ejecuta(QStringLiteral("FinalizarTarea")));
         QCOMPARE(avisos.mostrados.size(), 1); // the question alone
     }
-    restaura.dismiss();
-    ModGlobal::Regional().FechaCorta = antes;
+    cortaDelCaso.reset();
     const QDate fin = QDate::fromString(
         valor(QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = 1")).left(10),
         Qt::ISODate);

@@ -10,6 +10,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/VentanaModal.h"
 #include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/FrmFechas.h"
@@ -458,9 +459,7 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = corta;
-    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     QVERIFY(ordenCompleta(s, A));
     const bool ventana = tecleada == QLatin1String("(ventana)");
     const QDateTime inicio = ventana ? QDateTime() : QDateTime(QDate(2026, 3, 5), QTime(8, 30));

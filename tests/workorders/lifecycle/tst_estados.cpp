@@ -6,6 +6,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/PlanDeConsulta.h"
 #include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -436,9 +437,7 @@ void TstEstados::registra()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
-    const QString cortaAntes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = corta;
-    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = cortaAntes; });
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
 

@@ -7,6 +7,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 #include "workorders/lifecycle/CronogramaOT.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
@@ -372,9 +373,7 @@ void TstGeneracion::origenSinHoraAgendaALas10()
 {
     QFETCH(QString, motor);
     QFETCH(QString, fechaCorta);
-    const QString fechaCortaAntes = ModGlobal::Regional().FechaCorta;
-    ModGlobal::Regional().FechaCorta = fechaCorta;
-    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FechaCorta = fechaCortaAntes; });
+    const prueba::FechaCortaDePrueba cortaDelCaso(fechaCorta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     prueba::CierraSesionGlobal cierre;
