@@ -366,6 +366,15 @@ bool leeTiempoEspera(const QString &valor, qint16 &segundos)
     return true;
 }
 
+// The statistics session closed unused, and the user told why, in the log
+// and in a box.
+void sigueSinEstadisticas(const QString &texto)
+{
+    BaseEstadistica().Desconectar();
+    AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
+    MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+}
+
 // The schema public of the statistics database closed to every login but
 // its owner before the open session's check looks at it, as the company's
 // is: the session's own login closes it when it owns the database, else the
@@ -383,16 +392,13 @@ void cierraEsquemaEstadistica(const QString &nombre, const QString &login)
     }
     if (abierto.isEmpty())
         return;
-    estadistica.Desconectar();
-    const QString texto = QStringLiteral("En el esquema public de la base de estadísticas \"")
+    sigueSinEstadisticas(QStringLiteral("En el esquema public de la base de estadísticas \"")
         + nombre + QStringLiteral("\" pueden crear objetos, además del dueño de sus tablas: ")
         + abierto.join(QStringLiteral(", "))
         + QStringLiteral(".\r\nLo que crearan allí se ejecutaría en las sesiones del programa "
                          "con los derechos de quien lo usa: sigue sin estadísticas. Pida al "
                          "administrador del servidor que ejecute scripts/roles-postgres.sh "
-                         "instala (docs/postgresql.md).");
-    AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
-    MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+                         "instala (docs/postgresql.md)."));
 }
 
 // What another login left where the open statistics session's statements
@@ -403,17 +409,14 @@ void revisaAjenos(const QString &nombre)
     const QStringList ajenos = ObjetosAjenos(estadistica);
     if (ajenos.isEmpty())
         return;
-    estadistica.Desconectar();
-    const QString texto = QStringLiteral("La base de estadísticas \"") + nombre
+    sigueSinEstadisticas(QStringLiteral("La base de estadísticas \"") + nombre
         + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni de una "
                          "extensión donde las sentencias del programa buscan los suyos: ")
         + ajenos.join(QStringLiteral("; "))
         + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public estaba "
                          "abierto a todos, y el programa los ejecutaría con los derechos de "
                          "quien lo usa: sigue sin estadísticas. Pida al administrador del "
-                         "servidor que los revise y los borre (docs/postgresql.md).");
-    AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
-    MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+                         "servidor que los revise y los borre (docs/postgresql.md)."));
 }
 
 // At the owner's start, whether the group still has the statistics
