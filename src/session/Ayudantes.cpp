@@ -308,6 +308,16 @@ QString SeparadorHora()
     return separador.trimmed().isEmpty() ? QStringLiteral(":") : separador;
 }
 
+qsizetype PartidaDeHoras(const QString &texto, const QString &separador, qsizetype *largo)
+{
+    *largo = 1;
+    const qsizetype dosPuntos = texto.indexOf(QLatin1Char(':'));
+    if (dosPuntos >= 0 || separador.isEmpty() || separador == QLatin1String("."))
+        return dosPuntos;
+    *largo = separador.size();
+    return texto.indexOf(separador);
+}
+
 QString ConvierteMinutosAHora(double minutos, int *horas, int *restoMinutos)
 {
     const QString separador = SeparadorHora();

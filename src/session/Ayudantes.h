@@ -87,6 +87,11 @@ QString ConvierteMinutosAHora(double minutos, int *horas = nullptr, int *restoMi
 // key "SeparadorHora" as read, ":" when blank. The readers of those texts
 // split them at it as well as at ":".
 QString SeparadorHora();
+// Where an hours text splits into hours and minutes: at its first ":", else
+// at the first `separador` (the SeparadorHora it was written with; a "."
+// there is a decimal point, not a separator). -1 when at neither; `largo`
+// receives the length of the separator found.
+qsizetype PartidaDeHoras(const QString &texto, const QString &separador, qsizetype *largo);
 
 // A task, technician or status code as the database stores it: a number
 // right-aligned at width 4 ("4" as "   4"), any other code trimmed; an empty

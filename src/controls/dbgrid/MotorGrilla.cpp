@@ -141,9 +141,7 @@ QString FechaDeCeldaComoSeLee(const QString &texto, int estilo)
     // A two-digit year is read as the program reads one: 00-29 are 2000-2029.
     if (!formato.contains(QLatin1String("yyyy")) && f.date().year() < 1930)
         f = f.addYears(100);
-    const QString dia = f.date().toString(ModGlobal::FechaCortaMesPrimero()
-            ? QStringLiteral("MM/dd/yyyy")
-            : QStringLiteral("dd/MM/yyyy"));
+    const QString dia = ModGlobal::TextoFechaCaja(f.date());
     return f.time() == QTime(0, 0) ? dia
                                    : dia + QLatin1Char(' ') + f.time().toString(QStringLiteral("HH:mm:ss"));
 }

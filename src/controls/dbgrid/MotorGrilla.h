@@ -53,9 +53,9 @@ struct Pagina
 QString FormatoEstilo(int estilo);
 
 // A date cell's text as a page in style `estilo` shows it, written again in
-// the form ModGlobal::LeeFechaTexto reads back as the same moment (day and
-// month in the order of the workstation's short date, the four-digit year):
-// the style's order need not be the short date's. A text that is no date of
+// the form ModGlobal::LeeFechaTexto reads back as the same moment (the day
+// as a date box writes it, ModGlobal::TextoFechaCaja, and the time): the
+// style's order need not be the short date's. A text that is no date of
 // the style comes back as it is.
 QString FechaDeCeldaComoSeLee(const QString &texto, int estilo);
 

@@ -1,5 +1,7 @@
 #include "tasks/editor/Duraciones.h"
 
+#include "session/Ayudantes.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -54,14 +56,8 @@ QString MinutosATexto(const QString &minutos)
 qlonglong TextoAMinutos(const QString &texto, const QString &separador)
 {
     static const QString separadores = QStringLiteral(".,");
-    qsizetype dosPuntos = texto.indexOf(QLatin1Char(':'));
     qsizetype largo = 1;
-    const bool propio = !separador.isEmpty() && separador != QLatin1String(":")
-        && separador != QLatin1String(".");
-    if (dosPuntos < 0 && propio) {
-        dosPuntos = texto.indexOf(separador);
-        largo = separador.size();
-    }
+    const qsizetype dosPuntos = ModGlobal::PartidaDeHoras(texto, separador, &largo);
     double horas = 0;
     double minutos = 0;
     if (dosPuntos >= 0) {

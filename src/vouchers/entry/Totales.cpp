@@ -33,12 +33,8 @@ QString claveComparable(const QString &clave)
 // the minutes after it, or the whole text as hours.
 double minutosDeDuracion(const QString &hora, const QString &separador)
 {
-    qsizetype dosPuntos = hora.indexOf(QLatin1Char(':'));
     qsizetype largo = 1;
-    if (dosPuntos < 0 && !separador.isEmpty() && separador != QLatin1String(".")) {
-        dosPuntos = hora.indexOf(separador);
-        largo = separador.size();
-    }
+    const qsizetype dosPuntos = ModGlobal::PartidaDeHoras(hora, separador, &largo);
     if (dosPuntos < 0)
         return ClsUtilidades::Val(hora) * 60;
     return ClsUtilidades::Val(hora.left(dosPuntos)) * 60
