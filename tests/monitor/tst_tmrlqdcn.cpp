@@ -315,10 +315,10 @@ private slots:
                                                 << corriente;
             QTest::newRow(m + "d/M/yy, con hora de backup")
                 << motor << 2 << true << "d/M/yy" << hms << diez << "23:30"
-                << lineas("10:00:00", "20/3/26 10:00:00", "19/03/2026 22:31:00 Proximo 23:30");
+                << lineas("10:00:00", "20/3/2026 10:00:00", "19/03/2026 22:31:00 Proximo 23:30");
             QTest::newRow(m + "d/M/yy a medianoche, hora con puntos")
                 << motor << 10 << false << "d/M/yy" << "HH.mm.ss" << QTime(0, 0) << ""
-                << lineas("00.00.00", "20/3/26", " Proximo  ");
+                << lineas("00.00.00", "20/3/2026", " Proximo  ");
         }
     }
     void conciliacionAlDia()

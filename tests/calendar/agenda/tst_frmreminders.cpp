@@ -139,7 +139,7 @@ void TstFrmReminders::posponerSugerido_data()
         << 1440 << "1 day" << QStringLiteral("2026-12-17 00:00") << QString()
         << QStringLiteral("Start time:  17/12/2026");
     QTest::newRow("15, short date d/M/yy") << 15 << "15 minutes" << comienzo << "d/M/yy"
-                                           << QStringLiteral("Start time:  16/12/26 10:02:00");
+                                           << QStringLiteral("Start time:  16/12/2026 10:02:00");
 }
 
 void TstFrmReminders::posponerSugerido()

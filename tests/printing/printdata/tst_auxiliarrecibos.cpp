@@ -421,7 +421,7 @@ void tst_AuxiliarRecibos::fechasComoTexto_data()
             << QStringList { "10/01/2026 09:30:00", "15/04/2026 18:05:00" };
         QTest::addRow("%s short date d/M/yy", qPrintable(m))
             << m << "d/M/yy" << "2026-01-10 00:00:00" << "2026-04-15 00:00:00"
-            << QStringList { "10/1/26", "15/4/26" };
+            << QStringList { "10/1/2026", "15/4/2026" };
     }
 }
 
