@@ -490,6 +490,7 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
 
     prueba::AvisosGuionados avisos;
     QDateTime antes;
+    QString dada; // the date the window was given
     bool hecho = false;
     if (ventana) {
         antes = ModGlobal::ObtieneFechaServidor();
@@ -507,7 +508,6 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
         });
         hecho = CambiarFechas(clave(A), VentanaFechasModal(nullptr));
     } else {
-        QString dada;
         hecho = CambiarFechas(clave(A), [&](QString &fecha, QString &h) {
             dada = fecha;
             if (!tecleada.isEmpty())
@@ -516,7 +516,6 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
                 h = hora;
             return true;
         });
-        QCOMPARE(dada, mostrada);
     }
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(textos(avisos).join(QLatin1Char('|'))));
     QVERIFY(hecho);
@@ -541,6 +540,7 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
         esperado);
     QCOMPARE(prueba::CuentaFecha(s, "SELECT StartDateTime FROM CalendarEvents WHERE IdComprobante = ?", A),
         esperado);
+    QCOMPARE(dada, mostrada);
 }
 
 // A failing statement undoes the whole change: dates and calendar as before.
