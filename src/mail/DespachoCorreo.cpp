@@ -10,6 +10,7 @@
 #include "printing/reportes/SalidaReporte.h"
 #include "session/ArchivoTemporal.h"
 #include "session/Configuracion.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
@@ -117,10 +118,13 @@ bool EventoDelTipo(const QString &tc, EventoCorreo &evento)
 
 QString CreaCarpetaDespacho(const QString &base, const QDateTime &ahora, QString *error)
 {
+    // The desktop's short date and time, their "/" and ":" made path-safe.
     QDir fecha(ClsUtilidades::AgregaBarra(base) + QStringLiteral("E-MAILS/ENVIOS/")
-        + ahora.toString(QStringLiteral("dd-MM-yyyy")));
+        + ModGlobal::TextoFechaCortaRegional(ahora.date())
+              .replace(QLatin1Char('/'), QLatin1Char('-')));
     if (fecha.mkpath(QStringLiteral("."))) {
-        const QString hora = ahora.toString(QStringLiteral("hh.mm.ss"));
+        const QString hora = ModGlobal::TextoHoraRegional(ahora.time())
+                                 .replace(QLatin1Char(':'), QLatin1Char('.'));
         for (int n = 1; n < 1000; ++n) {
             const QString nombre = n == 1 ? hora : hora + QLatin1Char('-') + QString::number(n);
             // mkdir fails when the folder is there: another dispatch has it.

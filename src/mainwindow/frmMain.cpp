@@ -91,14 +91,11 @@ frmMain::frmMain(QWidget *parent)
         setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
-    // Dates of the month pickers in the program's language.
-    const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
-    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2,
-             static_cast<QCalendarWidget *>(ui->wndDatePicker) }) {
-        c->setLocale(espanol);
+    // The month pickers and the calendar name days and months as the user's
+    // desktop does (the program's locale, Spanish where the system has none).
+    for (QCalendarWidget *c :
+        { ui->MonthView1, ui->MonthView2, static_cast<QCalendarWidget *>(ui->wndDatePicker) })
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    }
-    ui->CalendarControl->setLocale(espanol);
     ui->MSFGAgenda->horizontalHeader()->hide();
     ui->MSFGAgenda->verticalHeader()->hide();
     ui->MSFGAgenda->horizontalHeader()->setStretchLastSection(false);

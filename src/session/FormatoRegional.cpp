@@ -507,6 +507,34 @@ QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &forma
     return QLocale::c().toString(momento, qt);
 }
 
+QString TextoFechaLarga(const QDate &fecha)
+{
+    return fecha.isValid() ? QLocale().toString(fecha, QLocale::LongFormat) : QString();
+}
+
+QString TextoFechaCortaRegional(const QDate &fecha)
+{
+    if (!fecha.isValid())
+        return QString();
+    const QString corta = Regional().FechaCorta.trimmed();
+    return QLocale().toString(fecha, corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta);
+}
+
+QString TextoHoraRegional(const QTime &hora)
+{
+    return hora.isValid() ? QLocale().toString(hora, Regional().FormatoHora) : QString();
+}
+
+QString TextoFechaGeneral(const QDateTime &momento)
+{
+    if (!momento.isValid())
+        return QString();
+    QString r = TextoFechaCortaRegional(momento.date());
+    if (momento.time() != QTime(0, 0))
+        r += QLatin1Char(' ') + TextoHoraRegional(momento.time());
+    return r;
+}
+
 bool ValidaFormatoFechaSQL(const QString &fecha)
 {
     // The database reads date texts day first, whatever the settings say.

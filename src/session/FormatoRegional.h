@@ -113,6 +113,23 @@ QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &forma
 // without a time-zone lookup.
 QString TextoFechaLista(const QVariant &fecha, bool conHora = true);
 
+// Texts shown to the user in the workstation's own forms, never read back:
+// the names of days and months and the AM/PM texts are the system locale's.
+//
+// A date in the system's long date form ("Montag, 14. Dezember 2026" on a
+// German desktop); "" for none.
+QString TextoFechaLarga(const QDate &fecha);
+// A date in the workstation's short date form, as its desktop writes it
+// (the regional settings' short date, "dd/MM/yyyy" when they hold none).
+QString TextoFechaCortaRegional(const QDate &fecha);
+// A time of day in the workstation's time format ("10.02.00" under a dotted
+// time), as every time box of the calendar shows it; "" for none.
+QString TextoHoraRegional(const QTime &hora);
+// A moment in the general date form: its short date (TextoFechaCortaRegional),
+// then a blank and its time (TextoHoraRegional) unless it is midnight; "" for
+// none.
+QString TextoFechaGeneral(const QDateTime &momento);
+
 // True when the database reads `fecha` as a date in SQL text: day first,
 // then month and year (2 or 4 digits), separated by "/", "-" or ".".
 bool ValidaFormatoFechaSQL(const QString &fecha);

@@ -15,6 +15,7 @@
 #include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QDir>
@@ -86,6 +87,7 @@ private slots:
     void formatos();
     void eventoDelTipo_data();
     void eventoDelTipo();
+    void carpetasDelMismoSegundo_data();
     void carpetasDelMismoSegundo();
     void vistaPrevia_data() { prueba::motores_data(); }
     void vistaPrevia();
@@ -264,22 +266,46 @@ void TstDespachoCorreo::eventoDelTipo()
     QCOMPARE(e.Evento, esperado);
 }
 
-// Two dispatches within the same second each get a folder of their own.
+void TstDespachoCorreo::carpetasDelMismoSegundo_data()
+{
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("formatoHora");
+    QTest::addColumn<QString>("carpeta"); // under E-MAILS/ENVIOS
+    QTest::newRow("día primero") << "dd/MM/yyyy"
+                                 << "HH:mm:ss"
+                                 << "25-03-2024/10.42.07";
+    QTest::newRow("puntos, año de dos cifras") << "dd.MM.yy"
+                                               << "HH.mm.ss"
+                                               << "25.03.24/10.42.07";
+    QTest::newRow("mes primero, 12 horas") << "M/d/yyyy"
+                                           << "h:mm:ss AP"
+                                           << "3-25-2024/10.42.07 AM";
+}
+
+// A dispatch's folder is named by the desktop's short date and time, "/"
+// and ":" made "-" and "."; two dispatches within the same second each get
+// a folder of their own.
 void TstDespachoCorreo::carpetasDelMismoSegundo()
 {
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, formatoHora);
+    QFETCH(QString, carpeta);
+    const prueba::IdiomaDePrueba escritorio(QLocale::c());
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    ModGlobal::Regional().FormatoHora = formatoHora;
     QTemporaryDir base;
     const QDateTime ahora(QDate(2024, 3, 25), QTime(10, 42, 7));
     QString error;
     const QString primera = CreaCarpetaDespacho(base.path(), ahora, &error);
     const QString segunda = CreaCarpetaDespacho(base.path(), ahora, &error);
-    QCOMPARE(primera, base.path() + QStringLiteral("/E-MAILS/ENVIOS/25-03-2024/10.42.07"));
+    QCOMPARE(primera, base.path() + QStringLiteral("/E-MAILS/ENVIOS/") + carpeta);
     QCOMPARE(segunda, primera + QStringLiteral("-2"));
     QCOMPARE(QFileInfo(primera).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
         QFileDevice::Permissions());
     BorraCarpetaDespacho(primera);
     QVERIFY(QFileInfo::exists(segunda));
     BorraCarpetaDespacho(segunda);
-    QVERIFY(!QFileInfo::exists(base.path() + QStringLiteral("/E-MAILS/ENVIOS/25-03-2024")));
+    QVERIFY(!QFileInfo::exists(QFileInfo(primera).path()));
 }
 
 // A preview shows the voucher once on screen and mails, makes and converts

@@ -318,6 +318,13 @@ const QList<Caso> &casos()
         { "lote sin stock suficiente", QStringLiteral("RM"),
             { Plana + "0=B;7=1;6=1", "61=0;0=A;7=11;6=1;21=|L1(FF)|;22=|11|" }, nullptr, {},
             QStringLiteral("No hay stock suficiente de A, lote L1"), false },
+        // The quantities of the refusal in the workstation's number form.
+        { "lote sin stock suficiente, coma decimal", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "61=0;0=A;7=10,5;6=1;21=|L1(FF)|;22=|10,5|" }, comaDecimal,
+            {},
+            QStringLiteral(
+                "No hay stock suficiente de A, lote L1 en el depósito 1: hay 10 y se piden 10,5."),
+            false },
     };
     return lista;
 }

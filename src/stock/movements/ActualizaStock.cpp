@@ -13,7 +13,6 @@
 #include "vouchers/numbering/Numeracion.h"
 #include "vouchers/numbering/NumerosStock.h"
 
-#include <QLocale>
 #include <QMap>
 #include <QSet>
 
@@ -1157,9 +1156,8 @@ std::optional<Falla> Actualizacion::verificaStock()
                 que += QStringLiteral(", serie ") + k.serie.trimmed();
             return Falla { QStringLiteral("No hay stock suficiente de %1 en el depósito %2: hay %3 "
                                           "y se piden %4. No se grabó el stock.")
-                               .arg(que, k.deposito.trimmed(),
-                                   QLocale::system().toString(hay, 'f', 2),
-                                   QLocale::system().toString(-pide, 'f', 2)) };
+                               .arg(que, k.deposito.trimmed(), ModGlobal::TextoNumero(hay),
+                                   ModGlobal::TextoNumero(-pide)) };
         }
     }
     return std::nullopt;
