@@ -23,8 +23,8 @@ namespace {
 
 FrmDetalleSaldoAnterior::Impresion g_impresion;
 
-// A failed read goes to the error dialog; true when the user asks to retry.
-bool reintenta(const char *rutina)
+// The error dialog for a list's failed read; the button pressed.
+int preguntaError(const char *rutina)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     ErrObject e;
@@ -32,8 +32,7 @@ bool reintenta(const char *rutina)
     e.Description = base.Errors().PrimeraDescripcion(QString());
     base.Errors().Clear();
     return ModGlobal::MuestraError(
-               e, vb::vbAbortRetryIgnore | vb::vbCritical, QLatin1String(rutina))
-        == vb::vbRetry;
+        e, vb::vbAbortRetryIgnore | vb::vbCritical, QLatin1String(rutina));
 }
 
 int twips(int t)
@@ -198,7 +197,13 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
     Saldos saldos;
     while (!LeePendientes(ModGlobal::BaseDatos(), cuenta, pEsProveedores, saldos, avanza)) {
         progreso.Cierra();
-        if (!reintenta("CArgaLvwPendientes"))
+        // Ignore goes on without rows, to a total of what was read.
+        const int respuesta = preguntaError("CArgaLvwPendientes");
+        if (respuesta == vb::vbIgnore) {
+            saldos = Saldos();
+            break;
+        }
+        if (respuesta != vb::vbRetry)
             return;
         progreso.Muestra(QStringLiteral("Cargando Datos"), 0);
     }
@@ -238,7 +243,15 @@ void FrmDetalleSaldoAnterior::CargaLvwCreditos(const QString &cuenta)
     Saldos saldos;
     bool leido = true;
     while (!(leido = LeeCreditos(ModGlobal::BaseDatos(), cuenta, pEsProveedores, saldos))) {
-        if (!reintenta("CargaLVWCreditos"))
+        // Ignore goes on without rows: the credit and balance lines are
+        // written with what was read.
+        const int respuesta = preguntaError("CargaLVWCreditos");
+        if (respuesta == vb::vbIgnore) {
+            saldos = Saldos();
+            leido = true;
+            break;
+        }
+        if (respuesta != vb::vbRetry)
             break;
     }
     for (const ItemSaldo &i : saldos.items) {
@@ -341,7 +354,7 @@ void FrmConsultaChequesEnCartera::CargarChequesEnCartera()
     Encolumnar();
     QList<Cheque> cheques;
     while (!LeeChequesEnCartera(ModGlobal::BaseDatos(), pCuenta, Hoy, cheques)) {
-        if (!reintenta("CargarChequesEnCartera"))
+        if (preguntaError("CargarChequesEnCartera") != vb::vbRetry)
             return;
     }
     for (const Cheque &c : cheques) {
