@@ -171,9 +171,23 @@ QString FrmDetalleSaldoAnterior::NombreMoneda(const QString &codigo)
     if (hallada != m_monedas.constEnd())
         return *hallada;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const QString nombre = base.BuscaValor(QStringLiteral("ta_monedas"), codigo,
-        QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
-    base.Errors().Clear();
+    // A name the database will not read is asked about as the list's read
+    // is: Retry reads it again, Ignore leaves it empty, any other answer
+    // ends the loading of the pending vouchers.
+    QString nombre;
+    for (;;) {
+        base.Errors().Clear();
+        nombre = base.BuscaValor(QStringLiteral("ta_monedas"), codigo,
+            QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
+        if (base.Errors().isEmpty())
+            break;
+        const int respuesta = preguntaError("CArgaLvwPendientes");
+        if (respuesta == vb::vbRetry)
+            continue;
+        nombre.clear();
+        m_cortada = respuesta != vb::vbIgnore;
+        break;
+    }
     m_monedas.insert(codigo, nombre);
     return nombre;
 }
@@ -208,7 +222,11 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
         progreso.Muestra(QStringLiteral("Cargando Datos"), 0);
     }
     progreso.Cierra();
+    m_cortada = false;
+    // What the balance takes when the loading ends early: the vouchers listed.
+    Totales listados;
     for (const ItemSaldo &i : saldos.items) {
+        listados[i.moneda] += i.saldo;
         auto *item = new QTreeWidgetItem({ i.clave.left(4), i.sucursal, i.numero, i.letra,
             TextoImporte(i.saldo), i.fecha, i.vencimiento });
         item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
@@ -222,13 +240,21 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
                 item->setToolTip(c, tip);
         }
         l->addTopLevelItem(item);
+        if (m_cortada)
+            break;
     }
     l->sortItems(2, Qt::AscendingOrder);
     ajustaColumnas(l,
         { twips(600), twips(700), twips(1000), twips(250), twips(1000), twips(1200), twips(1200) });
+    if (m_cortada) {
+        m_pendientes = listados;
+        return;
+    }
     m_pendientes = saldos.totales;
-    for (auto m = m_pendientes.constBegin(); m != m_pendientes.constEnd(); ++m)
+    for (auto m = m_pendientes.constBegin(); m != m_pendientes.constEnd() && !m_cortada; ++m)
         NombreMoneda(m.key());
+    if (m_cortada)
+        return;
     ui->LblPendientes->setText(
         QStringLiteral("Total Comprobantes Pendientes: ") + TextoTotales(m_pendientes, m_monedas));
 }

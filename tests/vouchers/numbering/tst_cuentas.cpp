@@ -274,6 +274,7 @@ void tst_Cuentas::errorAlCargarSeMuestra_data()
     QTest::addColumn<QString>("tabla"); // the one that cannot be read
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<QString>("rutina");
+    QTest::addColumn<int>("cuadros"); // error dialogs shown
     QTest::addColumn<int>("pendientes"); // items of each list
     QTest::addColumn<int>("creditos");
     QTest::addColumn<QString>("lineaPendientes");
@@ -286,6 +287,8 @@ void tst_Cuentas::errorAlCargarSeMuestra_data()
         = QStringLiteral("SaldoActual: 1049,75 + 50,00 sin moneda + 300,00 Dólares");
     const char *impagos = "VE_CPTES_IMPAGOS";
     const char *anticipos = "VE_CPTES_CREDITOS_PENDIENTES";
+    const char *monedas = "TA_MONEDAS";
+    const char *enPendientes = "CArgaLvwPendientes";
     const int abortar = vb::vbAbort;
     const int ignorar = vb::vbIgnore;
     const int reintentar = vb::vbRetry;
@@ -294,22 +297,34 @@ void tst_Cuentas::errorAlCargarSeMuestra_data()
             return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
         };
         fila("pendientes, Abort")
-            << impagos << abortar << "CArgaLvwPendientes" << 0 << 2
+            << impagos << abortar << enPendientes << 1 << 0 << 2
             << "Total Comprobantes Pendientes: 0.00     " << creditos << "SaldoActual: -250,25";
         fila("pendientes, Ignore")
-            << impagos << ignorar << "CArgaLvwPendientes" << 0 << 2
+            << impagos << ignorar << enPendientes << 1 << 0 << 2
             << "Total Comprobantes Pendientes: 0,00" << creditos << "SaldoActual: -250,25";
-        fila("pendientes, Retry") << impagos << reintentar << "CArgaLvwPendientes" << 3 << 2
+        fila("pendientes, Retry") << impagos << reintentar << enPendientes << 1 << 3 << 2
                                   << pendientes << creditos << saldo;
-        fila("creditos, Abort") << anticipos << abortar << "CargaLVWCreditos" << 3 << 0
+        fila("creditos, Abort") << anticipos << abortar << "CargaLVWCreditos" << 1 << 3 << 0
                                 << pendientes << "Total Anticipos/Créditos Pendientes: 0.00     "
                                 << "Saldo Actual: 0.00     ";
         fila("creditos, Ignore")
-            << anticipos << ignorar << "CargaLVWCreditos" << 3 << 0 << pendientes
+            << anticipos << ignorar << "CargaLVWCreditos" << 1 << 3 << 0 << pendientes
             << "Total Anticipos/Créditos Pendientes: 0,00"
             << "SaldoActual: 1300,00 + 50,00 sin moneda + 300,00 Dólares";
-        fila("creditos, Retry") << anticipos << reintentar << "CargaLVWCreditos" << 3 << 2
+        fila("creditos, Retry") << anticipos << reintentar << "CargaLVWCreditos" << 1 << 3 << 2
                                 << pendientes << creditos << saldo;
+        // A currency's name: Ignore leaves it unnamed (each name asked once),
+        // Abort ends the loading after the voucher that asked, and the
+        // balance takes the vouchers listed.
+        fila("monedas, Abort") << monedas << abortar << enPendientes << 1 << 2 << 2
+                               << "Total Comprobantes Pendientes: 0.00     " << creditos
+                               << "SaldoActual: 1049,75 + 300,00 moneda 2";
+        fila("monedas, Ignore")
+            << monedas << ignorar << enPendientes << 3 << 3 << 2
+            << "Total Comprobantes Pendientes: 1300,00 + 50,00 sin moneda + 300,00 moneda 2"
+            << creditos << "SaldoActual: 1049,75 + 50,00 sin moneda + 300,00 moneda 2";
+        fila("monedas, Retry") << monedas << reintentar << enPendientes << 1 << 3 << 2
+                               << pendientes << creditos << saldo;
     }
 }
 
@@ -319,6 +334,7 @@ void tst_Cuentas::errorAlCargarSeMuestra()
     QFETCH(QString, tabla);
     QFETCH(int, respuesta);
     QFETCH(QString, rutina);
+    QFETCH(int, cuadros);
     QFETCH(int, pendientes);
     QFETCH(int, creditos);
     QFETCH(QString, lineaPendientes);
@@ -331,7 +347,7 @@ void tst_Cuentas::errorAlCargarSeMuestra()
     QVERIFY(preparaCliente(g));
     QVERIFY(g.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
     prueba::AvisosGuionados avisos;
-    avisos.respuestas << respuesta;
+    avisos.respuestaPorDefecto = respuesta;
     avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
         // Mended while the dialog is up: Retry finds the list again.
         if (respuesta == vb::vbRetry)
@@ -340,7 +356,7 @@ void tst_Cuentas::errorAlCargarSeMuestra()
     FrmDetalleSaldoAnterior v;
     v.pCuenta = QStringLiteral("C1");
     v.Carga();
-    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.size(), cuadros);
     QVERIFY(avisos.mostrados.at(0).titulo.contains(rutina));
     QVERIFY(g.Errors().isEmpty());
     QCOMPARE(v.findChild<QTreeWidget *>(QStringLiteral("LvwPendientes"))->topLevelItemCount(),
