@@ -59,6 +59,17 @@ QStringList Repeticiones(ClsBaseDatos &s, const QString &origen = OT)
     return r;
 }
 
+// Two orders, OT and `otra`, each with a monthly schedule starting today.
+bool DosCronogramas(ClsBaseDatos &s, const QString &otra)
+{
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    prueba::Orden segunda;
+    segunda.numero = otra;
+    return prueba::CreaOrden(s, prueba::Orden()) && prueba::CreaOrden(s, segunda)
+        && Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3)
+        && Principal(s, otra, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3);
+}
+
 QDateTime momento(const char *texto)
 {
     return QDateTime::fromString(QString::fromLatin1(texto), QStringLiteral("dd/MM/yyyy HH:mm"));
@@ -377,14 +388,8 @@ void TstCronogramas::controlarSeDetiene()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
     const QString otra = QStringLiteral("000100000002X");
-    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
-    prueba::Orden segunda;
-    segunda.numero = otra;
-    QVERIFY(prueba::CreaOrden(s, segunda));
-    QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
-    QVERIFY(Principal(s, otra, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
+    QVERIFY(DosCronogramas(s, otra));
 
     // Pressed as soon as the window is up, at the first step: without the
     // wait that keeps a quick control from showing it.
@@ -444,14 +449,8 @@ void TstCronogramas::controlarFallaSeMuestra()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
     const QString otra = QStringLiteral("000100000002X");
-    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
-    prueba::Orden segunda;
-    segunda.numero = otra;
-    QVERIFY(prueba::CreaOrden(s, segunda));
-    QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
-    QVERIFY(Principal(s, otra, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
+    QVERIFY(DosCronogramas(s, otra));
 
     const bool pg = s.motor() == tarvisol::db::Motor::PostgreSQL;
     // What the operator mends while the dialog is up, for Retry to find.
