@@ -594,7 +594,17 @@ void frmMain::CargarTarea(QString &Id)
     editor.ListaPendientes = ListaPendientes();
     editor.TecnicoUsuario = TecnicoUsuario;
     editor.lblEstado.clear();
-    const tareas::DatosTarea d = tareas::LeeTarea(Id, diarios);
+    // A read the database refuses goes to the error dialog (Retry reads
+    // again), never taken for a task that is gone; the session's errors are
+    // left as they were.
+    tareas::DatosTarea d;
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const tarvisol::db::ErroresConexion antes = base.Errors();
+    ModGlobal::ReintentaLectura(base, [&] {
+        d = tareas::LeeTarea(Id, diarios);
+        return !d.error;
+    });
+    base.Errors() = antes;
     if (!d.encontrada) {
         // The editor must not keep another task's fields under this id: a
         // save would write them onto it. The focus stays on the list.

@@ -230,19 +230,25 @@ void TstDespachoCorreo::formatos()
 }
 
 // The event is the first active one whose codes hold the type whole: "FC"
-// is no code of "FCC" nor of "NCFC".
+// is no code of "FCC" nor of "NCFC". Events the database will not read go to
+// the error dialog ("VerificaeMail"): Retry reads again, Abort mails nothing.
 void TstDespachoCorreo::eventoDelTipo_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("tc");
     QTest::addColumn<QString>("esperado");
+    QTest::addColumn<int>("respuesta"); // to the error dialog; 0: the events can be read
+    const int abortar = tarvisol::vb::vbAbort;
+    const int reintentar = tarvisol::vb::vbRetry;
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + " FC no es FCC")) << m << "FC" << "";
-        QTest::newRow(qPrintable(m + " FCC")) << m << "FCC" << "Compras";
-        QTest::newRow(qPrintable(m + " en minúsculas")) << m << "fcc" << "Compras";
-        QTest::newRow(qPrintable(m + " el inactivo no cuenta")) << m << "NC" << "";
-        QTest::newRow(qPrintable(m + " sin marca de baja no cuenta")) << m << "RC" << "";
-        QTest::newRow(qPrintable(m + " entre varios códigos")) << m << "@CJA" << "Varios";
+        QTest::newRow(qPrintable(m + " FC no es FCC")) << m << "FC" << "" << 0;
+        QTest::newRow(qPrintable(m + " FCC")) << m << "FCC" << "Compras" << 0;
+        QTest::newRow(qPrintable(m + " en minúsculas")) << m << "fcc" << "Compras" << 0;
+        QTest::newRow(qPrintable(m + " el inactivo no cuenta")) << m << "NC" << "" << 0;
+        QTest::newRow(qPrintable(m + " sin marca de baja no cuenta")) << m << "RC" << "" << 0;
+        QTest::newRow(qPrintable(m + " entre varios códigos")) << m << "@CJA" << "Varios" << 0;
+        QTest::newRow(qPrintable(m + " ilegibles, Abort")) << m << "FCC" << "" << abortar;
+        QTest::newRow(qPrintable(m + " ilegibles, Retry")) << m << "FCC" << "Compras" << reintentar;
     }
 }
 
@@ -251,6 +257,7 @@ void TstDespachoCorreo::eventoDelTipo()
     QFETCH(QString, motor);
     QFETCH(QString, tc);
     QFETCH(QString, esperado);
+    QFETCH(int, respuesta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prepara(b, 25));
@@ -261,9 +268,22 @@ void TstDespachoCorreo::eventoDelTipo()
     QVERIFY(evento(QStringLiteral("Sin marca"), QStringLiteral("  RC")));
     QVERIFY(ModGlobal::BaseDatos().Ejecutar(
         QStringLiteral("UPDATE V_MA_EMAIL SET Baja = NULL WHERE Evento = 'Sin marca'")));
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    if (respuesta != 0) {
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MA_EMAIL RENAME TO EVENTOS_APARTE")));
+        avisos.respuestas << respuesta;
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+            QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE EVENTOS_APARTE RENAME TO V_MA_EMAIL")));
+        };
+    }
     EventoCorreo e;
     QCOMPARE(EventoDelTipo(tc, e), !esperado.isEmpty());
     QCOMPARE(e.Evento, esperado);
+    QCOMPARE(avisos.mostrados.size(), respuesta != 0 ? 1 : 0);
+    if (respuesta != 0)
+        QVERIFY(avisos.mostrados.first().titulo.contains(QLatin1String("VerificaeMail")));
+    QVERIFY(s.Errors().isEmpty());
 }
 
 void TstDespachoCorreo::carpetasDelMismoSegundo_data()

@@ -244,6 +244,30 @@ void TstTareasVentana::pestanaDeTareas()
     QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QString());
     QCOMPARE(panel->Caja(QStringLiteral("NUMERO"))->text(), QString());
 
+    // A task the database will not read is not passed off as one that is
+    // gone: the error dialog asks, Retry reads again; the other answers
+    // leave the editor empty. The session's errors stay as they were.
+    for (const int respuesta : { int(tarvisol::vb::vbRetry), int(tarvisol::vb::vbAbort) }) {
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTETAREAS RENAME TO TAREAS_APARTE")));
+        const int antes = avisos.mostrados.size();
+        avisos.respuestas << respuesta;
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+            QVERIFY(s.Ejecutar(
+                QStringLiteral("ALTER TABLE TAREAS_APARTE RENAME TO V_MV_CPTETAREAS")));
+        };
+        id = t1->text(tarvisol::tareas::ColId);
+        w.CargarTarea(id);
+        avisos.alMostrar = nullptr;
+        QCOMPARE(avisos.mostrados.size(), antes + 1);
+        QVERIFY(avisos.mostrados.last().texto.startsWith(
+            QLatin1String("Ha ocurrido el Siguiente Error (")));
+        QVERIFY(s.Errors().isEmpty());
+        const bool leida = respuesta == tarvisol::vb::vbRetry;
+        QCOMPARE(editor.IdTareaActual, leida ? id : QString());
+        QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(),
+            leida ? QStringLiteral("t1") : QString());
+    }
+
     // A daily record is loaded with its own table, even where a task line
     // has the same number.
     w.findChild<QRadioButton *>(QStringLiteral("OptTareas_2"))->click();

@@ -56,6 +56,8 @@ private slots:
     void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
     void validacion_data();
     void validacion();
+    void validacionIlegible_data();
+    void validacionIlegible();
     void validarTarea_data() { prueba::motores_data(); }
     void validarTarea();
     void nuevaTarea_data();
@@ -219,6 +221,64 @@ void TstEditorTareas::validacion()
     }
     if (campo == "LETRA" && mensaje.isEmpty())
         QVERIFY2(e.IdTareaActual.isEmpty(), "another order makes the editor hold a new task");
+}
+
+// A check the database will not read goes to the error dialog
+// ("CampoValida"), never called a missing code: Retry reads again and the
+// check goes on; the other answers refuse the field without more words.
+void TstEditorTareas::validacionIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("tabla"); // the one that cannot be read
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        const int abortar = tarvisol::vb::vbAbort;
+        const int ignorar = tarvisol::vb::vbIgnore;
+        const int reintentar = tarvisol::vb::vbRetry;
+        fila("tarea, Abort") << "IdTarea" << "5" << "V_TA_TAREAS" << abortar;
+        fila("tarea, Retry") << "IdTarea" << "5" << "V_TA_TAREAS" << reintentar;
+        fila("técnico, Ignore") << "IDTecnico" << "7" << "V_TA_TECNICOS" << ignorar;
+        fila("técnico, Retry") << "IDTecnico" << "7" << "V_TA_TECNICOS" << reintentar;
+        fila("orden, Abort") << "LETRA" << "X" << "V_MV_CPTE" << abortar;
+        fila("orden, Retry") << "LETRA" << "X" << "V_MV_CPTE" << reintentar;
+    }
+}
+
+void TstEditorTareas::validacionIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, tabla);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    EditorTarea e;
+    e.TecnicoUsuario = QStringLiteral("   7");
+    poneOrden(e, Real);
+    e.PonTexto(campo, valor);
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TABLA_APARTE RENAME TO %1").arg(tabla)));
+    };
+    e.Campo_Valida(campo);
+    const bool leida = respuesta == tarvisol::vb::vbRetry;
+    QCOMPARE(e.HayError, !leida);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(
+        QLatin1String("Ha ocurrido el Siguiente Error (")));
+    QVERIFY(avisos.mostrados.first().titulo.contains(QLatin1String("CampoValida")));
+    QVERIFY(s.Errors().isEmpty());
 }
 
 // The whole check stops at the first failure and refuses a status that the

@@ -55,6 +55,8 @@ private slots:
     void grabar();
     void fechaElegida_data();
     void fechaElegida();
+    void validacionIlegible_data();
+    void validacionIlegible();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -294,6 +296,59 @@ void TstFrmTareaAdd::fechaElegida()
     const auto rs = ModGlobal::BaseDatos().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS");
     QVERIFY(!rs.Eof());
     QCOMPARE(rs.Fecha("FECHAESTINICIO").date(), QDate(2026, 3, 5));
+}
+
+// A check the database will not read tells the database's reason and
+// refuses the field: never "no existe" for a code it could not look up, never
+// a field let through unchecked.
+void TstFrmTareaAdd::validacionIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("tabla"); // the one that cannot be read
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " orden")) << m << "LETRA" << "X" << "V_MV_CPTE";
+        QTest::newRow(qPrintable(m + " técnico")) << m << "IDTecnico" << "7" << "V_TA_TECNICOS";
+        QTest::newRow(qPrintable(m + " tarea")) << m << "IdTarea" << "5" << "V_TA_TAREAS";
+    }
+}
+
+void TstFrmTareaAdd::validacionIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, tabla);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    frmTareaAdd v;
+    if (campo != QLatin1String("LETRA")) {
+        abreEn(v, Real);
+        QVERIFY(v.EnEntrada());
+    }
+    const int antes = avisos.mostrados.size();
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
+    if (campo == QLatin1String("LETRA")) {
+        abreEn(v, Real);
+        QVERIFY(!v.EnEntrada());
+    } else {
+        v.PonTexto(v.IndiceCampo(campo), valor);
+        v.CampoValida(v.IndiceCampo(campo));
+    }
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TABLA_APARTE RENAME TO %1").arg(tabla)));
+    QVERIFY(v.HayError());
+    QCOMPARE(avisos.mostrados.size(), antes + 1);
+    const QString texto = avisos.mostrados.last().texto;
+    QVERIFY2(!texto.isEmpty() && !texto.contains(QLatin1String("informada no existe"))
+            && !texto.contains(QLatin1String("no es correcto"))
+            && !texto.contains(QLatin1String("no es válido"))
+            && !texto.contains(QLatin1String("Codigo Inexistente")),
+        qPrintable(texto));
+    QVERIFY(s.Errors().isEmpty());
 }
 
 QTEST_MAIN(TstFrmTareaAdd)

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "tasks/analysis/GraficoTorta.h"
 
@@ -124,10 +125,23 @@ void FrmTareasFinalizadas::Buscar()
                 sel.tecnicos << e->data(Qt::UserRole).toString();
         }
     }
+    // A search the database refuses goes to the error dialog: Retry reads
+    // again; the other answers leave the last search's totals and chart.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QVector<TareaFinalizada> tareas;
+    if (ModGlobal::ReintentaLectura(base, [&] {
+            bool leido = false;
+            tareas = LeeTareasFinalizadas(base, sel, &leido);
+            return leido;
+        })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
     m_agrupacion = AgrupacionElegida();
     m_desde = sel.desde;
     m_hasta = sel.hasta;
-    m_tareas = LeeTareasFinalizadas(ModGlobal::BaseDatos(), sel);
+    m_tareas = tareas;
     m_lineas = Totales(m_tareas, m_agrupacion);
 
     QTableWidget *g = ui->MSFlexGrid1;

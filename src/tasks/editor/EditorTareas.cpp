@@ -6,6 +6,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
@@ -290,6 +291,26 @@ void EditorTarea::falla(const QString &mensaje)
     MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloError);
 }
 
+bool EditorTarea::leeParaValidar(Recordset &rs, const std::function<Recordset()> &lectura)
+{
+    // A check the database will not read goes to the error dialog: Retry
+    // reads again. Left there, the field is refused without a word more,
+    // never called missing nor let through unchecked.
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const int respuesta = ModGlobal::ReintentaLectura(
+        s,
+        [&] {
+            rs = lectura();
+            return rs.Abierto();
+        },
+        18, QStringLiteral("CampoValida"));
+    if (respuesta == 0)
+        return true;
+    s.Errors().Clear();
+    HayError = true;
+    return false;
+}
+
 void EditorTarea::vaciaTarea()
 {
     for (const char *c : { "IdTarea", "Descripcion", "TiempoEstimado" })
@@ -320,8 +341,13 @@ void EditorTarea::Campo_Valida(const QString &campo)
         if (valor.isEmpty())
             return;
         // Customers only: a supplier's account is no task's customer.
-        const Recordset rs = s.AbrirRecordset(
-            QStringLiteral("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?"), { valor });
+        Recordset rs;
+        if (!leeParaValidar(rs, [&] {
+                return s.AbrirRecordset(
+                    QStringLiteral("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?"),
+                    { valor });
+            }))
+            return;
         if (rs.Eof()) {
             falla(QStringLiteral("El cliente informado es inexistente!!!"));
             return;
@@ -353,10 +379,14 @@ bool EditorTarea::validaOrden()
     const QString numero = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
         + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
-    const Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM V_MV_CPTE "
-                       "WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
-        { numero.trimmed(), complemento, CodigoAncho4(QStringLiteral("OT")) });
+    Recordset rs;
+    if (!leeParaValidar(rs, [&] {
+            return s.AbrirRecordset(
+                QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM "
+                               "V_MV_CPTE WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
+                { numero.trimmed(), complemento, CodigoAncho4(QStringLiteral("OT")) });
+        }))
+        return false;
     if (rs.Eof()) {
         PonTexto(QStringLiteral("MATRICULA"), QString());
         PonTexto(QStringLiteral("CUENTA"), QString());
@@ -391,32 +421,35 @@ bool EditorTarea::validaTecnicos()
 {
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     lblTecnico = QStringLiteral("...");
+    // False when the technician is missing (told) or could not be read.
     auto nombre = [&](const QString &codigo, QString *n) {
-        const Recordset rs = s.AbrirRecordset(
-            QStringLiteral("SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = ?"),
-            { CodigoAncho4(codigo) });
-        if (rs.Eof())
+        Recordset rs;
+        if (!leeParaValidar(rs, [&] {
+                return s.AbrirRecordset(
+                    QStringLiteral("SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = ?"),
+                    { CodigoAncho4(codigo) });
+            }))
             return false;
+        if (rs.Eof()) {
+            falla(QStringLiteral("El técnico informado es inexistente!!!"));
+            return false;
+        }
         *n = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
         return true;
     };
     const QString primero = Texto(QStringLiteral("IDTECNICO")).trimmed();
     if (!primero.isEmpty()) {
         QString n;
-        if (!nombre(primero, &n)) {
-            falla(QStringLiteral("El técnico informado es inexistente!!!"));
+        if (!nombre(primero, &n))
             return false;
-        }
         lblTecnico = n;
     }
     const QString segundo = Texto(QStringLiteral("IDTECNICO2")).trimmed();
     if (segundo.isEmpty())
         return true;
     QString n;
-    if (!nombre(segundo, &n)) {
-        falla(QStringLiteral("El técnico informado es inexistente!!!"));
+    if (!nombre(segundo, &n))
         return false;
-    }
     const bool hayPrimero = !lblTecnico.isEmpty() && lblTecnico != QLatin1String("...");
     lblTecnico = hayPrimero ? lblTecnico + QStringLiteral(" y ") + n : n;
     return true;
@@ -432,8 +465,13 @@ bool EditorTarea::validaTarea(const QString &valor)
         falla(QStringLiteral("Debe informar un código de tarea!!!"));
         return false;
     }
-    const Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { CodigoAncho4(valor) });
+    Recordset rs;
+    if (!leeParaValidar(rs, [&] {
+            return ModGlobal::BaseDatos().AbrirRecordset(
+                QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"),
+                { CodigoAncho4(valor) });
+        }))
+        return false;
     if (rs.Eof()) {
         falla(QStringLiteral("El código de tarea informado es inexistente!!!"));
         return false;

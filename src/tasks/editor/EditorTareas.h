@@ -141,6 +141,7 @@ private:
     bool validaTecnicos();
     bool validaTarea(const QString &valor);
     void falla(const QString &mensaje);
+    bool leeParaValidar(db::Recordset &rs, const std::function<db::Recordset()> &lectura);
     void vaciaTarea();
 
     QMap<QString, QString> m_campos; // keyed by the upper-case field name
