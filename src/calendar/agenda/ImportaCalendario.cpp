@@ -150,14 +150,14 @@ ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
         s.Errors().Clear();
         // A note of no agenda is written as such, and "= NULL" would never
         // find it again: its rerun looks for the events of no agenda.
-        const bool existe = !(agenda.isNull()
-                ? s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents "
-                                                  "WHERE NombreAgenda IS NULL AND StartDateTime = ?"),
-                      { fecha })
-                : s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents "
-                                                  "WHERE NombreAgenda = ? AND StartDateTime = ?"),
-                      { agenda, fecha }))
-                                 .Eof();
+        const db::Recordset previo = agenda.isNull()
+            ? s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents WHERE "
+                                              "NombreAgenda IS NULL AND StartDateTime = ?"),
+                  { fecha })
+            : s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents WHERE "
+                                              "NombreAgenda = ? AND StartDateTime = ?"),
+                  { agenda, fecha });
+        const bool existe = !previo.Eof();
         // The values the calendar's own rows carry are written with the row,
         // so events that were there before keep theirs.
         if (!existe && s.Errors().Count() == 0

@@ -21,9 +21,9 @@ class CalendarControl;
 // typed into a grid. The first row adds a label: its text is typed over the
 // prompt and Enter appends it to the list (Enter that ends an edit of its
 // description, changed or not, or Enter on the description left there); a
-// double click or Enter on a colour cell picks the colour. "Aceptar" adds the labels to the calendar's
-// (where the event editor offers them) and keeps them for the next start;
-// "Cancelar" drops them.
+// double click or Enter on a colour cell picks the colour. "Aceptar" adds
+// the labels to the calendar's (where the event editor offers them) and
+// keeps them for the next start; "Cancelar" drops them.
 class FrmEtiquetas : public QWidget
 {
     Q_OBJECT

@@ -115,7 +115,7 @@ QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, b
     // The lines of the orders not cancelled, joined to their header by type
     // and number, by plate: the status counts add up every plate (none or
     // blank too); the plate sections show the plates that are not blank.
-    // Trailing blanks are no part of a plate: "ABC 1" and "ABC 1  " are one
+    // Trailing blanks do not belong to a plate: "ABC 1" and "ABC 1  " are one
     // plate, and a plate of blanks alone is none.
     QVector<Grupo> matriculas;
     qint64 total[2] = { 0, 0 };
