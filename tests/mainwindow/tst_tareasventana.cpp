@@ -212,12 +212,18 @@ void TstTareasVentana::pestanaDeTareas()
     QCOMPARE(descripciones(lista), QStringList { "t5" });
     captura(w, QStringLiteral("desglose"), motor);
 
-    // Choosing a row loads it; a row whose task is gone empties the id.
+    // A click on the option already chosen reloads the list all the same:
+    // the plate box emptied, both finished tasks.
     for (QLineEdit *caja : w.findChildren<QLineEdit *>())
         if (caja->property("DataField").toString() == QLatin1String("Matri")) {
             QCOMPARE(caja->text(), QStringLiteral("B'B 22"));
             caja->clear();
         }
+    auto *finalizadas = w.findChild<QRadioButton *>(QStringLiteral("OptTareas_1"));
+    QTest::mouseClick(finalizadas, Qt::LeftButton, {}, QPoint(6, finalizadas->height() / 2));
+    QCOMPARE(descripciones(lista), (QStringList { "t2", "t5" }));
+
+    // Choosing a row loads it; a row whose task is gone empties the id.
     w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"))->click();
     QTreeWidgetItem *t1 = lista->findItems(QStringLiteral("t1"), Qt::MatchExactly,
         tarvisol::tareas::ColDescripcion).value(0);

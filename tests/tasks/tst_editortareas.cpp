@@ -452,11 +452,11 @@ void TstEditorTareas::grabar()
             e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
         }
         e.PonTexto("CUENTA", "C0001");
-        // The order made from the generic one without a plate stores an
-        // empty plate, not Null.
+        // The order made from the generic one takes the plate as typed,
+        // blanks and all; without a plate it stores an empty one, not Null.
         const bool conMatricula = caso == "pasa a una orden nueva";
         if (conMatricula)
-            e.PonTexto("MATRICULA", "XY 999");
+            e.PonTexto("MATRICULA", " XY 999 ");
         QCOMPARE(e.GrabarTarea(true), false);
         const QString nueva = QStringLiteral("000100000005X");
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 1);
@@ -467,7 +467,7 @@ void TstEditorTareas::grabar()
         QCOMPARE(texto("SELECT NOMBRE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
             QStringLiteral("Cliente Uno"));
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND MATRICULA = ?",
-                     { nueva, conMatricula ? QStringLiteral("XY 999") : QStringLiteral("") }),
+                     { nueva, conMatricula ? QStringLiteral(" XY 999 ") : QStringLiteral("") }),
             1);
         QCOMPARE(prueba::Importe(s,
                      "SELECT IMPORTE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),

@@ -899,9 +899,10 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
     r.agrega(QStringLiteral("IdVendedor"), ClsUtilidades::TextoNoNulo(m_a.IdVendedor));
     if (auto falla = agregaNumero("Importe_Ud", 13))
         return falla;
-    r.agrega(QStringLiteral("Ud_Pr"), textoONulo(codigo(celda(f, 12), 4)));
+    // The price unit and the article's currency are texts, an empty one too.
+    r.agrega(QStringLiteral("Ud_Pr"), ClsUtilidades::TextoNoNulo(codigo(celda(f, 12), 4)));
     r.agrega(QStringLiteral("UNEGOCIO"), codigo(ModGlobal::UnidadNegocio, 4));
-    r.agrega(QStringLiteral("ARTMONEDA"), textoONulo(codigo(m_a.ArtMoneda, 4)));
+    r.agrega(QStringLiteral("ARTMONEDA"), ClsUtilidades::TextoNoNulo(codigo(m_a.ArtMoneda, 4)));
     r.agrega(QStringLiteral("ARTCOTIZACION"), m_a.ArtCotizacion);
     r.agrega(QStringLiteral("EnComodato"), comodato);
     if (comodato == 1)

@@ -60,7 +60,9 @@ FrmTareasFinalizadas::FrmTareasFinalizadas(QWidget *parent)
     connect(ui->CmdBuscar, &QPushButton::clicked, this, &FrmTareasFinalizadas::CmdBuscar_Click);
     connect(ui->CmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->Command1, &QPushButton::clicked, this, &FrmTareasFinalizadas::Imprimir);
-    connect(ui->CmbOrden, &QComboBox::currentTextChanged, this, &FrmTareasFinalizadas::Mostrar);
+    // Each choice of an order lays the chart out again, the order shown
+    // chosen again too (its colours are drawn anew).
+    connect(ui->CmbOrden, &QComboBox::activated, this, &FrmTareasFinalizadas::Mostrar);
     connect(ui->ChkAllTecnicos, &QCheckBox::toggled, this, [this](bool todos) {
         for (int i = 0; i < ui->lstTecnicos->count(); ++i)
             ui->lstTecnicos->item(i)->setCheckState(todos ? Qt::Checked : Qt::Unchecked);

@@ -810,7 +810,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         // The plate as typed, an empty text when there is none (only the
         // generic order's header leaves it Null).
         if (!insertaCabeceraOrden(s, idComprobante, cuenta,
-                ClsUtilidades::TextoNoNulo(Texto(QStringLiteral("MATRICULA")).trimmed()),
+                ClsUtilidades::TextoNoNulo(Texto(QStringLiteral("MATRICULA"))),
                 tecnico.trimmed().isEmpty() ? QVariant() : QVariant(tecnico),
                 QDateTime(QDate::currentDate(), QTime(0, 0)),
                 QDateTime(servidor.date(), QTime(0, 0))))

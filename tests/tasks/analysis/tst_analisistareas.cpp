@@ -9,6 +9,7 @@
 #include "tasks/analysis/FrmTareasFinalizadas.h"
 #include "shared/FhOcx.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -357,6 +358,17 @@ void TstAnalisisTareas::ventana()
     QCOMPARE(vacio(), QString());
     QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
     QVERIFY(!v.Torta().isNull());
+    // A choice of the order draws the chart again, the order shown chosen
+    // again too.
+    auto *orden = prueba::hijo<QComboBox>(v, "CmbOrden");
+    orden->setFocus();
+    QTest::keyClick(orden, Qt::Key_Down);
+    QCOMPARE(orden->currentText(), QStringLiteral("Alfabetico"));
+    const qint64 dibujada = v.Torta().cacheKey();
+    orden->showPopup();
+    QTest::keyClick(orden->view(), Qt::Key_Return);
+    QCOMPARE(orden->currentText(), QStringLiteral("Alfabetico"));
+    QVERIFY(v.Torta().cacheKey() != dibujada);
 
     // A search the database refuses is not shown as a period without
     // finished tasks: the error dialog asks (Retry reads again), and the

@@ -241,6 +241,22 @@ void TstFrmStatusChange::grilla()
     QCOMPARE(
         avisos.mostrados.first().texto, QStringLiteral("El estado informado es inexistente!!!"));
     QCOMPARE(codigo->text(), QStringLiteral("9"));
+    // Left again without a change, with Tab or a click elsewhere, the code
+    // is checked again each time.
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    codigo->setFocus();
+    QTest::mouseClick(hijo<QPlainTextEdit>(v, "txtDetalle")->viewport(), Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 3);
+    // A code the grid put there, left untouched, gets its description.
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {},
+        grilla->visualItemRect(grilla->item(2, 0)).center());
+    descripcion->clear();
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QCOMPARE(descripcion->text(), QStringLiteral("INICIADO"));
+    QCOMPARE(avisos.mostrados.size(), 3);
 
     // An empty catalogue leaves the grid without rows; a click on it empties
     // the code and the description.
