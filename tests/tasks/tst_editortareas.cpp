@@ -3,14 +3,17 @@
 // middle), the order's totals and calendar entry, deletion and the priority.
 #include "tasks/FixtureTareas.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/SimbolosDePrueba.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/RefrescoLista.h"
 #include "workorders/lifecycle/Comunes.h"
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -62,6 +65,8 @@ private slots:
     void nuevaTarea();
     void grabar_data();
     void grabar();
+    void importeTecleado_data();
+    void importeTecleado();
     void estadoFinal_data();
     void estadoFinal();
     void fallaEnMedio_data();
@@ -150,6 +155,16 @@ void TstEditorTareas::validacion_data()
                                    << "El código de tarea informado es inexistente!!!";
         *fila("tiempo con coma") << "TiempoEstimado" << "1,5" << "" << "TiempoEstimado=01:30"
                                  << "";
+        // A typed number that is none is refused, not kept as another.
+        *fila("tiempo que no es un número") << "TiempoEstimado" << "1:3x" << ""
+                                            << "TiempoEstimado=1:3x"
+                                            << "El tiempo estimado informado es incorrecto!!!";
+        *fila("complemento que no es un número") << "IDCOMPLEMENTO" << "x" << ""
+                                                 << "IDCOMPLEMENTO=x"
+                                                 << "El complemento informado es incorrecto!!!";
+        *fila("importe que no es un número")
+            << "VALORHORA_S_IVA" << "abc" << "" << "VALORHORA_S_IVA=abc"
+            << "El importe informado es incorrecto: «abc» no es un número!!!";
         *fila("orden inexistente") << "LETRA" << "X" << "000100000099X"
                                    << "CUENTA=;lblCliente=..."
                                    << "La Orden de Trabajo informada no existe!!!";
@@ -476,6 +491,107 @@ void TstEditorTareas::grabar()
         QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
         QCOMPARE(e.Texto("IdTarea"), QStringLiteral("5"));
     }
+}
+
+void TstEditorTareas::importeTecleado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tecleado"); // on a workstation of decimal comma
+    QTest::addColumn<QString>("guardado"); // "" when refused
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("revisado"); // saved by the panel's command, else by the save alone
+    const QString excede = QStringLiteral("El importe informado es incorrecto: «%1» tiene más de "
+                                          "las 15 cifras enteras que guarda la base de datos!!!");
+    const QString noNumero
+        = QStringLiteral("El importe informado es incorrecto: «abc» no es un número!!!");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QLatin1Char(' ') + QString::fromUtf8(nombre)))
+                << m;
+        };
+        fila("14 cifras") << "12345678901234" << "12345678901234.0000" << "" << true;
+        fila("15 cifras") << "123456789012345" << "123456789012345.0000" << "" << true;
+        fila("18 cifras") << "123456789012345678" << ""
+                          << excede.arg(QStringLiteral("123456789012345678")) << true;
+        fila("abc") << "abc" << "" << noNumero << true;
+        fila("abc, grabada sin revisar las cajas") << "abc" << "" << noNumero << false;
+        fila("1.234,50") << "1.234,50" << "1234.5000" << "" << true;
+        fila("media diezmilésima") << "0,00005" << "0.0001" << "" << true;
+        fila("el total de la orden no cabe")
+            << "999999999999999" << ""
+            << "El importe total de la Orden de Trabajo 000100000001X tendría más de las 15 "
+               "cifras enteras que guarda la base de datos. No se grabó la tarea."
+            << true;
+    }
+}
+
+// The hourly value typed in the panel's box and saved: kept as typed,
+// rounded as its column keeps it on both engines, or refused in Spanish with
+// the caret back in the box and nothing written.
+void TstEditorTareas::importeTecleado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, revisado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    prueba::SimbolosDePrueba coma(QStringLiteral(","));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::PoneImportesOrden(s, Real, 0, "0", "0", "21"));
+
+    tarvisol::tareas::FrmCargaTareas panel;
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    EditorTarea &e = panel.Editor();
+    e.TecnicoUsuario = QStringLiteral("   7");
+    poneOrden(e, Real);
+    e.Campo_Valida("LETRA");
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("FECHA", "15/01/26");
+    e.PonTexto("CodigoEstado", "1");
+    panel.Muestra();
+    QLineEdit *caja = panel.Caja(QStringLiteral("VALORHORA_S_IVA"));
+    QVERIFY(caja);
+    caja->setFocus();
+    caja->clear();
+    QTest::keyClicks(caja, tecleado);
+    panel.Caja(QStringLiteral("Descripcion"))->setFocus();
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    if (revisado) {
+        QVERIFY(panel.Comando(QStringLiteral("Guardar")));
+    } else {
+        panel.Lee();
+        QCOMPARE(e.GrabarTarea(true), true);
+        panel.Muestra();
+    }
+    QStringList mostrados;
+    for (const auto &a : avisos.mostrados)
+        mostrados << a.texto;
+    QCOMPARE(mostrados, mensaje.isEmpty() ? QStringList() : QStringList { mensaje });
+    const QString linea = QStringLiteral("SELECT VALORHORA_S_IVA FROM V_MV_CPTETAREAS");
+    if (guardado.isEmpty()) {
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"), 0);
+        QCOMPARE(prueba::Importe(s, "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?",
+                     { Real }),
+            QStringLiteral("0.0000"));
+        QCOMPARE(caja->text(), tecleado);
+        QVERIFY(e.HayError);
+        if (!mensaje.contains(QLatin1String("total")))
+            QVERIFY(caja->hasFocus());
+        return;
+    }
+    QCOMPARE(prueba::Importe(s, linea, {}), guardado);
+    QCOMPARE(prueba::Importe(s, "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?",
+                 { Real }),
+        guardado);
 }
 
 // A final status saved on a line of a real order finishes every open line of
