@@ -500,6 +500,7 @@ void TstEditorTareas::importeTecleado_data()
     QTest::addColumn<QString>("guardado"); // "" when refused
     QTest::addColumn<QString>("mensaje");
     QTest::addColumn<bool>("revisado"); // saved by the panel's command, else by the save alone
+    QTest::addColumn<QString>("otraLinea"); // the value of a line the order has already
     const QString excede = QStringLiteral("El importe informado es incorrecto: «%1» tiene más de "
                                           "las 15 cifras enteras que guarda la base de datos!!!");
     const QString noNumero
@@ -509,19 +510,22 @@ void TstEditorTareas::importeTecleado_data()
             return QTest::newRow(qPrintable(m + QLatin1Char(' ') + QString::fromUtf8(nombre)))
                 << m;
         };
-        fila("14 cifras") << "12345678901234" << "12345678901234.0000" << "" << true;
-        fila("15 cifras") << "123456789012345" << "123456789012345.0000" << "" << true;
+        fila("14 cifras") << "12345678901234" << "12345678901234.0000" << "" << true << "";
+        fila("15 cifras") << "123456789012345" << "123456789012345.0000" << "" << true << "";
+        // Where ten-thousandths in 64 bits ran over.
+        fila("15 cifras desde 922337203685478")
+            << "922337203685478" << "922337203685478.0000" << "" << true << "";
         fila("18 cifras") << "123456789012345678" << ""
-                          << excede.arg(QStringLiteral("123456789012345678")) << true;
-        fila("abc") << "abc" << "" << noNumero << true;
-        fila("abc, grabada sin revisar las cajas") << "abc" << "" << noNumero << false;
-        fila("1.234,50") << "1.234,50" << "1234.5000" << "" << true;
-        fila("media diezmilésima") << "0,00005" << "0.0001" << "" << true;
+                          << excede.arg(QStringLiteral("123456789012345678")) << true << "";
+        fila("abc") << "abc" << "" << noNumero << true << "";
+        fila("abc, grabada sin revisar las cajas") << "abc" << "" << noNumero << false << "";
+        fila("1.234,50") << "1.234,50" << "1234.5000" << "" << true << "";
+        fila("media diezmilésima") << "0,00005" << "0.0001" << "" << true << "";
         fila("el total de la orden no cabe")
-            << "999999999999999" << ""
+            << "1" << ""
             << "El importe total de la Orden de Trabajo 000100000001X tendría más de las 15 "
                "cifras enteras que guarda la base de datos. No se grabó la tarea."
-            << true;
+            << true << "999999999999999";
     }
 }
 
@@ -535,13 +539,19 @@ void TstEditorTareas::importeTecleado()
     QFETCH(QString, guardado);
     QFETCH(QString, mensaje);
     QFETCH(bool, revisado);
+    QFETCH(QString, otraLinea);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
     prueba::SimbolosDePrueba coma(QStringLiteral(","));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::PoneImportesOrden(s, Real, 0, "0", "0", "21"));
+    qlonglong otra = 0;
+    if (!otraLinea.isEmpty()) {
+        otra = prueba::CreaTarea(s, Real, QStringLiteral("   6"));
+        QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET VALORHORA_S_IVA = ? WHERE ID = ?",
+            { otraLinea, otra }));
+    }
 
     tarvisol::tareas::FrmCargaTareas panel;
     panel.show();
@@ -575,9 +585,9 @@ void TstEditorTareas::importeTecleado()
     for (const auto &a : avisos.mostrados)
         mostrados << a.texto;
     QCOMPARE(mostrados, mensaje.isEmpty() ? QStringList() : QStringList { mensaje });
-    const QString linea = QStringLiteral("SELECT VALORHORA_S_IVA FROM V_MV_CPTETAREAS");
+    const QString linea = QStringLiteral("SELECT VALORHORA_S_IVA FROM V_MV_CPTETAREAS WHERE ID <> ?");
     if (guardado.isEmpty()) {
-        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID <> ?", { otra }), 0);
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"), 0);
         QCOMPARE(prueba::Importe(s, "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?",
                      { Real }),
@@ -588,7 +598,7 @@ void TstEditorTareas::importeTecleado()
             QVERIFY(caja->hasFocus());
         return;
     }
-    QCOMPARE(prueba::Importe(s, linea, {}), guardado);
+    QCOMPARE(prueba::Importe(s, linea, { otra }), guardado);
     QCOMPARE(prueba::Importe(s, "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?",
                  { Real }),
         guardado);
