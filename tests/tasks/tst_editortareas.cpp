@@ -49,6 +49,18 @@ void poneOrden(EditorTarea &e, const QString &numero)
     e.PonTexto("IDCOMPLEMENTO", "0");
 }
 
+// A line of task 5 on order `numero`, taken over and checked as Enter
+// does, dated 15/01/26 with status 1.
+void tareaCincoEn(EditorTarea &e, const QString &numero)
+{
+    poneOrden(e, numero);
+    e.Campo_Valida("LETRA");
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("FECHA", "15/01/26");
+    e.PonTexto("CodigoEstado", "1");
+}
+
 } // namespace
 
 class TstEditorTareas : public QObject
@@ -435,12 +447,7 @@ void TstEditorTareas::grabar()
         QCOMPARE(e.Foco, QStringLiteral("IdTarea"));
     } else if (caso == "regrabar con el mismo estado") {
         // Each save of the line records its status again, with its sequence.
-        poneOrden(e, Real);
-        e.Campo_Valida("LETRA");
-        e.PonTexto("IdTarea", "5");
-        e.Campo_Valida("IdTarea");
-        e.PonTexto("FECHA", "15/01/26");
-        e.PonTexto("CodigoEstado", "1");
+        tareaCincoEn(e, Real);
         QCOMPARE(e.GrabarTarea(false), false);
         const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
         e.IdTareaActual = QString::number(id);
@@ -559,12 +566,7 @@ void TstEditorTareas::importeTecleado()
     QVERIFY(QTest::qWaitForWindowActive(&panel));
     EditorTarea &e = panel.Editor();
     e.TecnicoUsuario = QStringLiteral("   7");
-    poneOrden(e, Real);
-    e.Campo_Valida("LETRA");
-    e.PonTexto("IdTarea", "5");
-    e.Campo_Valida("IdTarea");
-    e.PonTexto("FECHA", "15/01/26");
-    e.PonTexto("CodigoEstado", "1");
+    tareaCincoEn(e, Real);
     panel.Muestra();
     QLineEdit *caja = panel.Caja(QStringLiteral("VALORHORA_S_IVA"));
     QVERIFY(caja);

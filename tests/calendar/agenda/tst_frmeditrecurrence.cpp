@@ -60,6 +60,17 @@ int cuenta(db::ClsBaseDatos &s, const char *sql)
     return int(s.AbrirRecordset(QString::fromLatin1(sql)).Entero(QStringLiteral("N")));
 }
 
+// The window on an event of 10/03/2026 from 9 to 10, outside any calendar,
+// on 01/03/2026.
+void sobreEventoSuelto(frmEditRecurrence &v)
+{
+    CalendarEvent e;
+    e.StartDateTime = momento("2026-03-10T09:00:00");
+    e.EndDateTime = momento("2026-03-10T10:00:00");
+    v.Hoy = QDate(2026, 3, 1);
+    v.m_pMasterEvent = e;
+}
+
 void captura(QWidget &w, const QString &nombre)
 {
     const QString carpeta = QStringLiteral(TARVISOL_CAPTURAS);
@@ -568,12 +579,8 @@ void TstFrmEditRecurrence::ocurrenciaEditaLaSerie()
 void TstFrmEditRecurrence::datosInvalidos()
 {
     prueba::AvisosGuionados avisos;
-    CalendarEvent e;
-    e.StartDateTime = momento("2026-03-10T09:00:00");
-    e.EndDateTime = momento("2026-03-10T10:00:00");
     frmEditRecurrence v(nullptr);
-    v.Hoy = QDate(2026, 3, 1);
-    v.m_pMasterEvent = e;
+    sobreEventoSuelto(v);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     // Without a calendar the lists have no selection.
@@ -649,12 +656,8 @@ void TstFrmEditRecurrence::numerosTecleados()
     QFETCH(int, valor);
     prueba::SimbolosDePrueba coma(QStringLiteral(","));
     prueba::AvisosGuionados avisos;
-    CalendarEvent e;
-    e.StartDateTime = momento("2026-03-10T09:00:00");
-    e.EndDateTime = momento("2026-03-10T10:00:00");
     frmEditRecurrence v(nullptr);
-    v.Hoy = QDate(2026, 3, 1);
-    v.m_pMasterEvent = e;
+    sobreEventoSuelto(v);
     v.show();
     v.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&v));
