@@ -31,18 +31,24 @@ const int MascarasTipoDia[] = { calendar::DayMask::AnyDay, calendar::DayMask::Wo
 constexpr int CantidadTiposDia = int(sizeof(MascarasTipoDia) / sizeof(MascarasTipoDia[0]));
 
 // A count typed in a box: the number its text starts with, read as every
-// typed number is; 0 when it starts with no digit. Nothing when that number
-// is none, or no whole number a count holds ("2,5", "1.5.3", "1,500" where
-// "," groups thousands): refused, never read as another.
+// typed number is, rounded to a whole number with halves away from zero
+// (beyond the 32-bit range it stops at its end); 0 when it starts with no
+// digit. Nothing when that number is none ("1.5.3", "1,500" where ","
+// groups thousands): refused, never read as another.
 std::optional<int> cuenta(const QString &texto)
 {
     const QString numero = Utils::NumeroAlComienzo(texto);
     if (!std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); }))
         return 0;
-    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(numero, ModGlobal::ColumnaEntera);
-    if (!n.esNumero())
+    const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(numero);
+    if (!decimal)
         return std::nullopt;
-    return int(n.valor);
+    const double n = std::round(decimal->toDouble());
+    if (n >= 2147483647.0)
+        return 2147483647;
+    if (n <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(n);
 }
 
 // A count that passed ValidaCampos.

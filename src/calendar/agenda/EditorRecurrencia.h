@@ -45,7 +45,7 @@ int index2WhichDayMask(int nIndex);
 std::optional<QTime> LeeHoraInicio(const QString &texto);
 // The end time shown: the start plus the minutes at the start of the
 // duration text, as "hh:mm"; the start alone when the duration has no number
-// or one that is no whole number of minutes.
+// or one that reads as none.
 QString HoraFin(const QString &horaInicio, const QString &duracion);
 
 // The state of the window's boxes; the range dates are in the program's
@@ -100,9 +100,10 @@ void UpdateControlsFromPattern(
 // the interval of the page shown, start date, end date when the range ends
 // on a date, occurrences when it ends after them), or nothing when all can
 // be read. A duration, interval or count is refused when the number it
-// starts with is none or no whole number (ModGlobal::LeeNumeroTecleado);
-// one that starts with no digit reads 0, as it always has.
-enum class CampoInvalido { HoraInicio, Duracion, Intervalo, FechaInicio, FechaFin, Repeticiones };
+// starts with reads as none (ModGlobal::LeeDecimalTecleado: "1.5.3", or
+// "1,500" where "," groups thousands); one that starts with no digit reads
+// 0, and a fraction is rounded, as they always have.
+enum class CampoInvalido { HoraInicio, FechaInicio, FechaFin, Duracion, Intervalo, Repeticiones };
 std::optional<CampoInvalido> ValidaCampos(const Campos &c);
 
 // Writes the boxes into the pattern: the start time and duration, the type

@@ -285,18 +285,18 @@ void frmEditRecurrence::btnOK_Click()
             break;
         case recurrencia::CampoInvalido::Duracion:
             foco = ui->cmbEventDuration;
-            texto = QStringLiteral("La duración no es un número entero de minutos.");
+            texto = QStringLiteral("La duración no es un número de minutos.");
             break;
         case recurrencia::CampoInvalido::Intervalo:
             foco = c.pagina == recurrencia::Diaria ? static_cast<QWidget *>(ui->txtDailyEveryNdays)
                 : c.pagina == recurrencia::Semanal ? ui->txtWeeklyNWeeks
                 : c.mensualEl                       ? ui->txtMonthlyOfEveryTheMonths
                                                     : ui->txtMonthlyEveryMonth;
-            texto = QStringLiteral("El intervalo de la repetición no es un número entero.");
+            texto = QStringLiteral("El intervalo de la repetición no es un número.");
             break;
         case recurrencia::CampoInvalido::Repeticiones:
             foco = ui->txtPatternEndAfter;
-            texto = QStringLiteral("La cantidad de repeticiones no es un número entero.");
+            texto = QStringLiteral("La cantidad de repeticiones no es un número.");
             break;
         case recurrencia::CampoInvalido::FechaInicio:
             foco = ui->ddPatternStartDate;

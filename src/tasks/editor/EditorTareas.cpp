@@ -709,16 +709,23 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             vb::vbInformation, QStringLiteral("Atención"));
         return true;
     }
-    // The hourly value as typed, or nothing written: refused here too for
-    // the callers that save without the boxes' check.
-    const ModGlobal::NumeroTecleado importe = leeImporte(Texto(QStringLiteral("VALORHORA_S_IVA")));
-    if (ImporteVisible && importe.rechazado()) {
+    // The hourly value as typed and the estimated time as the task code's
+    // check wrote it (with the configured separator), or nothing written:
+    // refused here too for the callers that save without the boxes' check.
+    const auto rechaza = [this](const char *campo, const QString &mensaje) {
         HayError = true;
-        Foco = QStringLiteral("VALORHORA_S_IVA");
+        Foco = QLatin1String(campo);
         SeleccionaFoco = true;
-        MsgBox(rechazoImporte(importe), vb::vbCritical | vb::vbOKOnly, TituloError);
+        MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloError);
         return true;
-    }
+    };
+    const ModGlobal::NumeroTecleado importe = leeImporte(Texto(QStringLiteral("VALORHORA_S_IVA")));
+    if (ImporteVisible && importe.rechazado())
+        return rechaza("VALORHORA_S_IVA", rechazoImporte(importe));
+    const std::optional<qlonglong> minutos
+        = LeeMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
+    if (!minutos)
+        return rechaza("TiempoEstimado", QString::fromUtf8(TiempoIncorrecto));
 
     const QString orden = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
         + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
@@ -780,20 +787,6 @@ bool EditorTarea::GrabarTarea(bool limpiar)
                 != vb::vbYes)
             return true;
     }
-
-    // The estimated time as the task code's check wrote it, with the
-    // configured separator; read before the save's transaction opens. One
-    // that is no time is refused, for the callers that save unchecked.
-    const std::optional<qlonglong> leidos
-        = LeeMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
-    if (!leidos) {
-        HayError = true;
-        Foco = QStringLiteral("TiempoEstimado");
-        SeleccionaFoco = true;
-        MsgBox(QString::fromUtf8(TiempoIncorrecto), vb::vbCritical | vb::vbOKOnly, TituloError);
-        return true;
-    }
-    const qlonglong minutos = *leidos;
 
     QStringList hecho; // what ran, for the error log
     // The finishing's notes on lines finished already: shown once the save's
@@ -875,7 +868,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
         CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false),
-        minutos,
+        *minutos,
         ClsUtilidades::TextoNoNulo(Observaciones), CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
         CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
         inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(), texto("equipo", true),

@@ -627,16 +627,17 @@ void TstFrmEditRecurrence::numerosTecleados_data()
     QTest::addColumn<QString>("texto"); // on a workstation of decimal comma
     QTest::addColumn<QString>("mensaje"); // "" when the pattern takes it
     QTest::addColumn<int>("valor"); // what the pattern keeps
-    const QString intervalo = QStringLiteral("El intervalo de la repetición no es un número entero.");
-    const QString repeticiones
-        = QStringLiteral("La cantidad de repeticiones no es un número entero.");
+    const QString intervalo = QStringLiteral("El intervalo de la repetición no es un número.");
+    const QString repeticiones = QStringLiteral("La cantidad de repeticiones no es un número.");
     QTest::newRow("duración de la lista") << "" << "cmbEventDuration" << "120 minutos (2 horas)"
                                           << "" << 120;
-    QTest::newRow("duración con decimales")
-        << "" << "cmbEventDuration" << "1,5 minutos"
-        << "La duración no es un número entero de minutos." << 0;
-    QTest::newRow("cada 2,5 días") << "optRecDaily optDailyEveryNdays" << "txtDailyEveryNdays"
-                                   << "2,5" << intervalo << 0;
+    QTest::newRow("duración con coma decimal, redondeada")
+        << "" << "cmbEventDuration" << "1,5 minutos" << "" << 2;
+    QTest::newRow("duración que podría ser mil veces otra")
+        << "" << "cmbEventDuration" << "1.500 minutos"
+        << "La duración no es un número de minutos." << 0;
+    QTest::newRow("cada 2.5.1 días") << "optRecDaily optDailyEveryNdays" << "txtDailyEveryNdays"
+                                     << "2.5.1" << intervalo << 0;
     QTest::newRow("cada 1.000 semanas, que podría ser una")
         << "optRecWeekly" << "txtWeeklyNWeeks" << "1.000" << intervalo << 0;
     QTest::newRow("repeticiones 12") << "optPatternEndAfter" << "txtPatternEndAfter" << "12" << ""
@@ -645,8 +646,9 @@ void TstFrmEditRecurrence::numerosTecleados_data()
                                         << "1.5.3" << repeticiones << 0;
 }
 
-// A duration, interval or count typed as a number that is no whole one is
-// told and the window stays open on its box, never kept as another number.
+// A duration, interval or count typed as a number that reads as none is
+// told and the window stays open on its box, never kept as another number;
+// one in the workstation's decimals is rounded as counts are.
 void TstFrmEditRecurrence::numerosTecleados()
 {
     QFETCH(QString, opciones);
