@@ -75,9 +75,9 @@ const FiguraEquipo *figuraDe(const QString &campo)
 QString rechazoFigura(const FiguraEquipo &f, const QString &texto)
 {
     const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(texto, f.columna);
-    return n.rechazado() ? QStringLiteral("%1 ingresadas no son válidas: %2.")
-                               .arg(QLatin1String(f.nombre), n.motivo)
-                         : QString();
+    return n.rechazado()
+        ? QStringLiteral("%1 ingresadas no son válidas: %2.").arg(QLatin1String(f.nombre), n.motivo)
+        : QString();
 }
 
 // A figure as the equipment row stores it: the number typed (refused before
@@ -87,7 +87,8 @@ QVariant Figura(const MantenimientoNovedad &m, const char *campo)
     const FiguraEquipo &f = *figuraDe(QLatin1String(campo));
     const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(m.*f.miembro, f.columna);
     if (f.columna.decimales == 0)
-        return n.esNumero() ? QVariant(qlonglong(n.valor)) : QVariant(QMetaType::fromType<qlonglong>());
+        return n.esNumero() ? QVariant(qlonglong(n.valor))
+                            : QVariant(QMetaType::fromType<qlonglong>());
     return n.esNumero() ? QVariant(n.valor) : QVariant(QMetaType::fromType<double>());
 }
 
@@ -523,16 +524,16 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     if (conFiguras) {
         base.Errors().Clear();
         const MantenimientoNovedad &m = d.mant;
-        if (!base.Ejecutar(QStringLiteral(
-                "UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, HsSemanales = ?, "
-                "HsMantenimiento = ?, FhUltimoMantenimiento = ?, FhProximoMantenimiento = ?, "
-                "FhProximoMantenimientoEsp = ?, FhUltimoMantenimientoEsp = ?, "
-                "HsMantenimientoEsp = ? WHERE CODIGO = ?"),
-                { Figura(m, "HsActuales"), Figura(m, "HsSemanales"),
-                    Figura(m, "HsMantenimiento"), Fecha(m.FhUltimoMantenimiento),
-                    Fecha(m.FhProximoMantenimiento), Fecha(m.FhProximoMantenimientoEsp),
-                    Fecha(m.FhUltimoMantenimientoEsp), Figura(m, "HsMantenimientoEsp"),
-                    codigo })) {
+        if (!base.Ejecutar(
+                QStringLiteral(
+                    "UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, HsSemanales = ?, "
+                    "HsMantenimiento = ?, FhUltimoMantenimiento = ?, FhProximoMantenimiento = ?, "
+                    "FhProximoMantenimientoEsp = ?, FhUltimoMantenimientoEsp = ?, "
+                    "HsMantenimientoEsp = ? WHERE CODIGO = ?"),
+                { Figura(m, "HsActuales"), Figura(m, "HsSemanales"), Figura(m, "HsMantenimiento"),
+                    Fecha(m.FhUltimoMantenimiento), Fecha(m.FhProximoMantenimiento),
+                    Fecha(m.FhProximoMantenimientoEsp), Fecha(m.FhUltimoMantenimientoEsp),
+                    Figura(m, "HsMantenimientoEsp"), codigo })) {
             r.mantenimientoFallo = true;
             r.errorMantenimiento = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
         }

@@ -126,12 +126,13 @@ struct ValidacionNovedad
 };
 
 // Validates one field of the notice editor by its bound name: "Fecha" a
-// date, "Hora" empty or a time, the equipment's hours empty or a number their
-// column keeps as typed (the counter a whole one), "Cuenta" an account (by its code or optional code; the field takes
-// the main code), "IdTarea" a task enabled for notices, "CodigoEstado" a
-// status, "CodigoMant" an equipment of the account in `cuenta` (required
-// with `obligatorioMant`); any other is accepted. An accepted account fills
-// an empty required equipment code with the account's first equipment.
+// date, "Hora" empty or a time, the equipment's hours empty or a number
+// their column keeps as typed (the counter a whole one), "Cuenta" an account
+// (by its code or optional code; the field takes the main code), "IdTarea" a
+// task enabled for notices, "CodigoEstado" a status, "CodigoMant" an
+// equipment of the account in `cuenta` (required with `obligatorioMant`);
+// any other is accepted. An accepted account fills an empty required
+// equipment code with the account's first equipment.
 ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &campo,
     const QString &texto, const QString &cuenta, const QString &codigoMant, bool obligatorioMant);
 

@@ -4,19 +4,19 @@
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
-#include "session/ModGlobal.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
 #include "shared/cFindFiles.h"
 
 #include <QDir>
-#include <QHash>
-#include <QSet>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTableWidget>
 

@@ -382,8 +382,7 @@ std::optional<QString> LeeDecimalTecleado(const QString &texto)
             // group ("1,250" on a workstation of decimal point): either
             // reading would be a thousand times the other, so neither is taken.
             static const QRegularExpression cabeza(QStringLiteral("^[1-9][0-9]{0,2}$"));
-            if (simbolo != decimalPuesto && fraccion.size() == 3
-                && cabeza.match(entero).hasMatch())
+            if (simbolo != decimalPuesto && fraccion.size() == 3 && cabeza.match(entero).hasMatch())
                 return std::nullopt;
         }
     }
@@ -413,7 +412,8 @@ NumeroTecleado LeeNumeroTecleado(const QString &texto, const ColumnaNumerica &co
     const qsizetype punto = leido->indexOf(QLatin1Char('.'));
     const QString fraccion = punto < 0 ? QString() : leido->mid(punto + 1);
     if (columna.decimales == 0) {
-        if (std::any_of(fraccion.begin(), fraccion.end(), [](QChar c) { return c != QLatin1Char('0'); }))
+        if (std::any_of(
+                fraccion.begin(), fraccion.end(), [](QChar c) { return c != QLatin1Char('0'); }))
             return excede(QStringLiteral("«%1» no es un número entero").arg(escrito));
         n.decimal = RedondeaTextoDecimal(*leido, 0);
     } else if (columna.decimales < 0) {

@@ -662,8 +662,8 @@ void TstEditorNovedades::figurasDelEquipo_data()
     const QString mal = QStringLiteral("Las horas actuales ingresadas no son válidas: %1.");
     for (const QString &motor : prueba::motores()) {
         const auto fila = [&](const char *nombre) -> QTestData & {
-            return QTest::newRow(qPrintable(motor + QStringLiteral(": ") + QString::fromUtf8(nombre)))
-                << motor;
+            const QString fila = motor + QStringLiteral(": ") + QString::fromUtf8(nombre);
+            return QTest::newRow(qPrintable(fila)) << motor;
         };
         fila("contador") << "HsActuales" << "12500" << "12500|40" << "";
         fila("contador con miles") << "HsActuales" << "12.500" << ""

@@ -78,7 +78,9 @@ void TstDuraciones::aMinutos()
     QFETCH(qlonglong, minutos);
     QFETCH(bool, leido);
     QCOMPARE(TextoAMinutos(texto, separador), minutos);
-    QCOMPARE(LeeMinutos(texto, separador), leido ? std::optional<qlonglong>(minutos) : std::nullopt);
+    const std::optional<qlonglong> esperados
+        = leido ? std::optional<qlonglong>(minutos) : std::nullopt;
+    QCOMPARE(LeeMinutos(texto, separador), esperados);
     if (separador.isEmpty())
         QCOMPARE(ConvierteMinutosHoras(texto, false), QString::number(minutos));
 }

@@ -587,7 +587,8 @@ void TstEditorTareas::importeTecleado()
     for (const auto &a : avisos.mostrados)
         mostrados << a.texto;
     QCOMPARE(mostrados, mensaje.isEmpty() ? QStringList() : QStringList { mensaje });
-    const QString linea = QStringLiteral("SELECT VALORHORA_S_IVA FROM V_MV_CPTETAREAS WHERE ID <> ?");
+    const QString linea
+        = QStringLiteral("SELECT VALORHORA_S_IVA FROM V_MV_CPTETAREAS WHERE ID <> ?");
     if (guardado.isEmpty()) {
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID <> ?", { otra }), 0);
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"), 0);

@@ -206,7 +206,8 @@ void TstFrmTareaAdd::grabar()
 
     if (tiempo != QLatin1String("1,5")) {
         QCOMPARE(avisos.mostrados.size(), 1);
-        QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("El tiempo informado no es válido!"));
+        QCOMPARE(
+            avisos.mostrados.first().texto, QStringLiteral("El tiempo informado no es válido!"));
         QVERIFY(v.isVisible());
         QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), tiempo);
         QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);

@@ -290,8 +290,8 @@ void frmEditRecurrence::btnOK_Click()
         case recurrencia::CampoInvalido::Intervalo:
             foco = c.pagina == recurrencia::Diaria ? static_cast<QWidget *>(ui->txtDailyEveryNdays)
                 : c.pagina == recurrencia::Semanal ? ui->txtWeeklyNWeeks
-                : c.mensualEl                       ? ui->txtMonthlyOfEveryTheMonths
-                                                    : ui->txtMonthlyEveryMonth;
+                : c.mensualEl                      ? ui->txtMonthlyOfEveryTheMonths
+                                                   : ui->txtMonthlyEveryMonth;
             texto = QStringLiteral("El intervalo de la repetición no es un número.");
             break;
         case recurrencia::CampoInvalido::Repeticiones:

@@ -678,9 +678,8 @@ bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento, QStr
     // A total past what its column keeps is refused on both engines alike
     // (the server would refuse it, SQLite keep it), before the tax is worked out.
     const auto cabe = [](Decimal4 v) { return v <= MaximoImporte && v >= -MaximoImporte; };
-    const Decimal4 iva = cabe(neto)
-        ? porcentaje(neto, leeGuardado(orden.Texto(QStringLiteral("ALICIVA"))))
-        : 0;
+    const Decimal4 iva
+        = cabe(neto) ? porcentaje(neto, leeGuardado(orden.Texto(QStringLiteral("ALICIVA")))) : 0;
     if (!cabe(servicios) || !cabe(neto) || !cabe(iva) || !cabe(neto + iva)) {
         if (motivo)
             *motivo = QStringLiteral("El importe total de la Orden de Trabajo %1 tendría más de "
@@ -867,8 +866,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         ? Prioridad
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
-        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false),
-        *minutos,
+        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false), *minutos,
         ClsUtilidades::TextoNoNulo(Observaciones), CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
         CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
         inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(), texto("equipo", true),

@@ -4,8 +4,8 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
-#include "session/FormatoRegional.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/entry/Redondeo.h"
 

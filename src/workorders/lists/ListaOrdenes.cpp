@@ -354,7 +354,8 @@ int LimiteDeFiltro(const QString &texto)
 {
     // Read as typed numbers are: "2.000" is no count on a workstation of
     // decimal comma, not 2.
-    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
+    const ModGlobal::NumeroTecleado n
+        = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
     if (!n.esNumero() || n.valor < 1)
         return 500;
     return int(qMin(n.valor, 1e9));
