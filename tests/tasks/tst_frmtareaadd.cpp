@@ -144,9 +144,12 @@ void TstFrmTareaAdd::grabar_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<bool>("falla");
+    QTest::addColumn<QString>("tiempo"); // the typed estimated time
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + " graba")) << m << false;
-        QTest::newRow(qPrintable(m + " la base la rechaza")) << m << true;
+        QTest::newRow(qPrintable(m + " graba")) << m << false << "1,5";
+        QTest::newRow(qPrintable(m + " la base la rechaza")) << m << true << "1,5";
+        // A time that is no number is refused, not stored as 0 minutes.
+        QTest::newRow(qPrintable(m + " el tiempo no es un número")) << m << false << "1:3x";
     }
 }
 
@@ -154,6 +157,7 @@ void TstFrmTareaAdd::grabar()
 {
     QFETCH(QString, motor);
     QFETCH(bool, falla);
+    QFETCH(QString, tiempo);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
@@ -185,11 +189,11 @@ void TstFrmTareaAdd::grabar()
     QTest::keyClick(v.Campo(v.IndiceCampo("IdTarea")), Qt::Key_F5);
     QCOMPARE(v.Texto(v.IndiceCampo("IdTarea")), QStringLiteral("   6"));
     QCOMPARE(v.Texto(v.IndiceCampo("Descripcion")), QStringLiteral("Cambio de aceite"));
-    v.PonTexto(v.IndiceCampo("TiempoEstimado"), "1,5");
+    v.PonTexto(v.IndiceCampo("TiempoEstimado"), tiempo);
     v.PonTexto(v.IndiceCampo("IdTarea"), "5");
     v.txtFields_KeyDown(v.IndiceCampo("IdTarea"), 13, 0);
     QCOMPARE(v.Texto(v.IndiceCampo("Descripcion")), QStringLiteral("Revisión general"));
-    QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), QStringLiteral("1,5"));
+    QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), tiempo);
     v.PonTexto(v.IndiceCampo("Observaciones"), "null");
     v.PonTexto(v.IndiceCampo("Descripcion"), "Visita a O'Brien");
 #ifdef TARVISOL_CAPTURAS
@@ -202,6 +206,15 @@ void TstFrmTareaAdd::grabar()
         QVERIFY(prueba::HaceFallar(s, "INSERT", "V_MV_CPTETAREAS", "falla_tarea"));
     QTest::keyClick(v.Campo(v.IndiceCampo("Observaciones")), Qt::Key_F2);
 
+    if (tiempo != QLatin1String("1,5")) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(
+            avisos.mostrados.first().texto, QStringLiteral("El tiempo informado no es válido!"));
+        QVERIFY(v.isVisible());
+        QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), tiempo);
+        QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+        return;
+    }
     if (falla) {
         QCOMPARE(avisos.mostrados.size(), 1);
         QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador!"));

@@ -343,6 +343,10 @@ void frmTareaAdd::CampoValida(int indice)
                 PonTexto(Observaciones, t.adicional);
             }
         }
+    } else if (campo == QLatin1String("TIEMPOESTIMADO")) {
+        // A time that is no hours and minutes is refused, not stored as 0.
+        if (!LeeMinutos(valor))
+            return falla(QStringLiteral("El tiempo informado no es válido!"));
     } else if (campo == QLatin1String("IDTECNICO")) {
         if (valor.isEmpty())
             return falla(QStringLiteral("El Técnico informado no es válido!!!"));

@@ -306,6 +306,9 @@ void TestListaTareas::filtros_data()
             { "t1", "t3" } },
         { "un registro por pasada", [](FiltroTareas &f) { f.top = QStringLiteral("1"); },
             { "?" } },
+        // A row limit that is no whole number is none, not its first digit.
+        { "registros por pasada con decimales",
+            [](FiltroTareas &f) { f.top = QStringLiteral("1,5"); }, { "t1", "t3" } },
     };
     for (const QString &m : prueba::motores()) {
         for (const Caso &c : casos) {
