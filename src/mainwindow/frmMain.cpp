@@ -15,6 +15,7 @@
 #include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/IconosDiferidos.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -603,6 +604,11 @@ void frmMain::GrabaColumnas()
 
     tarvisol::ordenes::GrabaListasIni(ui->lvwDB, ui->LstTecnicos, OrdenColumna,
         ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);
+
+    // Settings another program kept from the file until now are not lost unseen.
+    const QString sinGrabar = tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar();
+    if (!sinGrabar.isEmpty())
+        tarvisol::MsgBox(sinGrabar, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 void frmMain::CargarVendedores(QListWidget *lst)

@@ -39,7 +39,9 @@ int TomaCerrojo(const QString &ruta, bool crea);
 // held the lock when the time ran out. A wait that ran out goes on, on a
 // thread of its own, until that process lets the lock go: the next caller
 // for the file within its own time gets it from there; when there is none
-// by then, it is let go at once.
+// by then, it is let go at once. Until then the callers for the file do not
+// wait again: they get -2 at once. The time is counted as it passes, never
+// against a moment of the clock, which a user or a test may set.
 int EsperaCerrojo(const QString &ruta, int limiteMs);
 
 // Opens the file for appending, making it readable by its owner only when
