@@ -469,6 +469,12 @@ void frmMain::Unload()
         rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
         rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
         QStringLiteral("DATOS"), true);
+
+    // The planner's end: settings another program kept from the file until
+    // now are not lost unseen.
+    const QString sinGrabar = tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar();
+    if (!sinGrabar.isEmpty())
+        tarvisol::MsgBox(sinGrabar, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 // ---- Technician lists ------------------------------------------------------
@@ -604,11 +610,6 @@ void frmMain::GrabaColumnas()
 
     tarvisol::ordenes::GrabaListasIni(ui->lvwDB, ui->LstTecnicos, OrdenColumna,
         ui->chkTodas->isChecked(), ui->LvwNP, ui->LstVen);
-
-    // Settings another program kept from the file until now are not lost unseen.
-    const QString sinGrabar = tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar();
-    if (!sinGrabar.isEmpty())
-        tarvisol::MsgBox(sinGrabar, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 void frmMain::CargarVendedores(QListWidget *lst)
