@@ -293,6 +293,29 @@ void esperaAviso(const Espera &e, std::unique_lock<std::mutex> &l, int &ms)
         ms -= int(std::clamp<qint64>(pasados, 1, ms)); // a signal: at least a step forward
 }
 
+// How long a caller gives a holder that outlasted an earlier caller's wait:
+// the moment this process's own wait needs to hand over the lock it has
+// just got, should that holder have let go.
+constexpr int MomentoMs = 20;
+
+// Opens the file and takes its lock without waiting: the descriptor; -1
+// when it cannot be opened or locked; -2 when another holds the lock (the
+// descriptor, still open, in `abierto`).
+int tomaSinEsperar(const QByteArray &nombre, int *abierto)
+{
+    const int fd = ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    if (errno != EWOULDBLOCK) {
+        ::close(fd);
+        return -1;
+    }
+    *abierto = fd;
+    return -2;
+}
+
 } // namespace
 
 int EsperaCerrojo(const QString &ruta, int limiteMs)
@@ -305,16 +328,10 @@ int EsperaCerrojo(const QString &ruta, int limiteMs)
         const auto it = t.porArchivo.find(nombre);
         if (it == t.porArchivo.end()) {
             l.unlock();
-            const int fd =
-                ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
-            if (fd < 0)
-                return -1;
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                return fd;
-            if (errno != EWOULDBLOCK) {
-                ::close(fd);
-                return -1;
-            }
+            int fd = -1;
+            const int r = tomaSinEsperar(nombre, &fd);
+            if (r != -2)
+                return r;
             l.lock();
             auto e = std::make_shared<Espera>();
             e->fd = fd;
@@ -327,10 +344,20 @@ int EsperaCerrojo(const QString &ruta, int limiteMs)
         const std::shared_ptr<Espera> e = it->second;
         // A holder that outlasted one caller's whole wait is waited for
         // once: the callers after it learn at once that it holds the lock
-        // still, until it lets go.
-        if (e->vencida)
-            quedanMs = 0;
-        const bool espera = quedanMs > 0;
+        // still, until it lets go (a try, and a moment for the wait of this
+        // process to hand the lock over should it have just got it).
+        const bool espera = quedanMs > 0 && !e->vencida;
+        if (e->vencida && !e->tomado && !e->acabada) {
+            l.unlock();
+            int fd = -1;
+            const int r = tomaSinEsperar(nombre, &fd);
+            if (fd >= 0)
+                ::close(fd);
+            if (r != -2)
+                return r;
+            l.lock();
+            quedanMs = std::min(quedanMs, MomentoMs);
+        }
         ++e->interesados;
         while (!e->tomado && !e->acabada && quedanMs > 0)
             esperaAviso(*e, l, quedanMs);
