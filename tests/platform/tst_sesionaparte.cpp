@@ -196,9 +196,10 @@ void TstSesionAparte::noEsperaAlServidor()
         lector->Espera();
         QVERIFY(proceso > 0);
         QVERIFY(s.AbrirRecordset("SELECT pg_terminate_backend(?)", { proceso }).Valor(0).toBool());
+        // Gone, its socket closed: the end of the stream waits for the reader.
         QVERIFY(esperaQue([&] {
-            return s.AbrirRecordset("SELECT 1 FROM pg_stat_activity WHERE pid = ?", { proceso })
-                .Eof();
+            const char estado = estadoProceso(proceso).estado;
+            return estado == 0 || estado == 'Z';
         }));
     }
 
