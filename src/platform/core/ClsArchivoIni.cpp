@@ -658,11 +658,12 @@ QString ClsArchivoIni::AvisoDeCambiosSinGrabar()
         hecha(ruta, g);
         if (g == Grabacion::Hecha)
             continue;
+        const QString motivo = g == Grabacion::Fallida
+            ? QStringLiteral("no se pudo grabar")
+            : QStringLiteral("otro programa lo tiene tomado");
         lineas << QStringLiteral("No se guardaron los cambios de la configuración en el archivo "
                                  "%1: %2.")
-                      .arg(QDir::toNativeSeparators(ruta),
-                          g == Grabacion::Fallida ? QStringLiteral("no se pudo grabar")
-                                                  : QStringLiteral("otro programa lo tiene tomado"));
+                      .arg(QDir::toNativeSeparators(ruta), motivo);
     }
     // Told once: the user knows they are lost.
     retenidos().clear();
