@@ -15,6 +15,7 @@
 #include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/IconosDiferidos.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -465,6 +466,12 @@ void frmMain::Unload()
         rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
         rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
         QStringLiteral("DATOS"), true);
+
+    // The planner's end: settings another program kept from the file until
+    // now are not lost unseen.
+    const QString sinGrabar = tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar();
+    if (!sinGrabar.isEmpty())
+        tarvisol::MsgBox(sinGrabar, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 // ---- Technician lists ------------------------------------------------------
