@@ -900,8 +900,10 @@ void TstModBackup::restosConSesiones()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QProcess corto;
     corto.start(QStringLiteral("/bin/true"));
+    QVERIFY(corto.waitForStarted());
+    const qint64 muerto = corto.processId();
     QVERIFY(corto.waitForFinished());
-    const QString huerfana = QStringLiteral("tarvisol_verifica_%1_7").arg(corto.processId());
+    const QString huerfana = QStringLiteral("tarvisol_verifica_%1_7").arg(muerto);
     QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + huerfana));
     const std::unique_ptr<ClsBaseDatos> admin = administrador(b, b.base);
     const auto quita = qScopeGuard([&] {
@@ -926,11 +928,13 @@ void TstModBackup::restosConSesiones()
             QVERIFY(colgada.Ejecutar(QLatin1String(sql)));
         QVERIFY(admin->Ejecutar(QStringLiteral("ALTER SYSTEM SET autovacuum_naptime = 1")));
         QVERIFY(admin->Ejecutar(QStringLiteral("SELECT pg_reload_conf()")));
-        // Only the administrator sees another role's process for what it is.
+        // At work on the table (only the administrator sees another role's
+        // process for what it is).
         const auto trabaja = [&] {
-            return !admin->AbrirRecordset(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE "
-                                                         "datname = ? AND backend_type = "
-                                                         "'autovacuum worker'"),
+            return !admin->AbrirRecordset(QStringLiteral("SELECT 1 FROM pg_stat_progress_vacuum v "
+                                                         "JOIN pg_stat_activity a ON a.pid = "
+                                                         "v.pid WHERE v.datname = ? AND "
+                                                         "a.backend_type = 'autovacuum worker'"),
                              { huerfana })
                         .Eof();
         };
@@ -1014,7 +1018,8 @@ void TstModBackup::copiaSoloDeLoPropio_data()
                          "'ALTER ROLE CURRENT_USER SET application_name = ''tst_plantado''; "
                          "SELECT true'",
                "CREATE TABLE %1.tst_conchk (x integer CHECK (%1.tst_chk(x)))",
-               "INSERT INTO %1.tst_conchk VALUES (1)" }
+               "INSERT INTO %1.tst_conchk VALUES (1)",
+               "GRANT SELECT ON %1.tst_conchk TO PUBLIC" }
         << true << QString();
     QTest::newRow("una política en un esquema ajeno de la base de estadísticas")
         << true << "tst_zz" << politica << true << QString();
