@@ -1376,19 +1376,25 @@ void TstLoginsUsuarios::estadisticaCerrada_data()
     QTest::addColumn<QStringList>("antes"); // before the owner's first start
     QTest::addColumn<QStringList>("despues"); // before the next
     QTest::addColumn<bool>("usada"); // the statistics session after the next
+    QTest::addColumn<bool>("usuarioAntes"); // a user starts before the next owner's start
     QTest::newRow("tabla del administrador, borrada después, y vista de una extensión")
         << QStringList { "CREATE EXTENSION pg_buffercache",
                "CREATE TABLE public.tst_ajena (id integer)" }
-        << QStringList { "DROP TABLE public.tst_ajena" } << true;
+        << QStringList { "DROP TABLE public.tst_ajena" } << true << false;
     QTest::newRow("CREATE dado otra vez a PUBLIC en la base ya marcada")
-        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true;
+        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true
+        << false;
+    // The owner's next start takes it: the user is told to have it run.
+    QTest::newRow("CREATE dado otra vez a PUBLIC y un usuario que inicia antes que la dueña")
+        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true
+        << true;
     // The owner's start finds the object in the open schema: the statistics
     // session stays unused, and the schema is closed all the same.
     QTest::newRow("CREATE dado otra vez a PUBLIC y una tabla ajena en la base ya marcada")
         << QStringList {}
         << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC",
                "CREATE TABLE public.tst_ajena (id integer)" }
-        << false;
+        << false << false;
 }
 
 // The statistics database as the owner's start leaves it, whatever the
@@ -1401,6 +1407,7 @@ void TstLoginsUsuarios::estadisticaCerrada()
     QFETCH(QStringList, antes);
     QFETCH(QStringList, despues);
     QFETCH(bool, usada);
+    QFETCH(bool, usuarioAntes);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
@@ -1421,6 +1428,17 @@ void TstLoginsUsuarios::estadisticaCerrada()
     QVERIFY(iniciaDuena(b));
     ModGlobal::ReiniciaProceso();
     QVERIFY(ejecuta(despues));
+    if (usuarioAntes) {
+        avisos.mostrados.clear();
+        QVERIFY(iniciaComo(b, b.base, ana, "clave-login-ana"));
+        QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("login dueño de esa base, ") + b.usuario)
+                && !texto.contains(QStringLiteral("instala")),
+            qPrintable(texto));
+        ModGlobal::ReiniciaProceso();
+    }
     avisos.mostrados.clear();
     QVERIFY(iniciaDuena(b));
     QCOMPARE(ModGlobal::BaseEstadistica().Conectado(), usada);
