@@ -69,6 +69,7 @@ private slots:
     void publicoQueNoSeCierra_data();
     void publicoQueNoSeCierra();
     void miembroDelRolDueno();
+    void revisionQueFallaNoDejaSeguir();
     void sesionSinEsquemasAjenos_data();
     void sesionSinEsquemasAjenos();
     void objetosPlantados();
@@ -1165,6 +1166,25 @@ void TstLoginsUsuarios::miembroDelRolDueno()
     QVERIFY2(iniciaComo(b, base, duena, "clave-duena"), qPrintable(ModGlobal::MotivoSinSesion()));
     ModGlobal::ReiniciaProceso();
     QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// A look at who may create in the schema public, or at what other logins
+// left in the database, that the server did not answer proves nothing: the
+// session does not go on as if it had found nothing (here the session's
+// transaction is aborted, so that every statement fails).
+void TstLoginsUsuarios::revisionQueFallaNoDejaSeguir()
+{
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(QStringLiteral("BEGIN")));
+    QVERIFY(!s.Ejecutar(QStringLiteral("SELECT 1 / 0")));
+    const QStringList abierto = ModGlobal::CierraEsquemaPublico(s);
+    const QStringList ajenos = ModGlobal::ObjetosAjenos(s);
+    s.Ejecutar(QStringLiteral("ROLLBACK"));
+    for (const QStringList &lista : { abierto, ajenos })
+        QVERIFY2(lista.size() == 1 && lista.first().startsWith(QStringLiteral("(no se pudo revisar")),
+            qPrintable(lista.join(QStringLiteral("; "))));
 }
 
 void TstLoginsUsuarios::sesionSinEsquemasAjenos_data()
