@@ -88,7 +88,7 @@ if [ "$cabecera" = "SQLite format 3" ]; then
 elif [ "$(head -c 5 "$trabajo/copia")" = PGDMP ]; then
     motor=postgresql
     command -v pg_restore >/dev/null 2>&1 || falla "falta pg_restore (paquete postgresql-client)"
-    pg_restore --list "$trabajo/copia" > /dev/null 2>&1 || falla "la copia $copia está dañada: pg_restore no puede leerla"
+    pg_restore --list "$trabajo/copia" > "$trabajo/lista-completa" 2>/dev/null || falla "la copia $copia está dañada: pg_restore no puede leerla"
 else
     falla "$copia no es una copia de SQLite ni de PostgreSQL"
 fi
@@ -165,8 +165,13 @@ else
         muestra_salida createdb
         falla "falló el paso 1 de 2, crear la base nueva $destino en $servidor: $(motivo createdb). No se restauró nada: el servidor y sus bases quedaron como estaban."
     fi
+    # The copy holds the schema public, which the new database has already:
+    # every entry of its table of contents (read by the check above) but
+    # that schema and its comment is loaded.
+    grep -Ev '^[0-9]+; [0-9]+ [0-9]+ (SCHEMA - public|COMMENT - SCHEMA public) ' \
+        "$trabajo/lista-completa" > "$trabajo/lista" || true
     if ! pg_restore --no-password --no-owner --no-privileges --exit-on-error --single-transaction \
-        --dbname="$destino" "$trabajo/copia" >"$salida" 2>&1; then
+        --use-list="$trabajo/lista" --dbname="$destino" "$trabajo/copia" >"$salida" 2>&1; then
         muestra_salida pg_restore
         razon=$(motivo pg_restore)
         if dropdb --no-password "$destino" >/dev/null 2>&1; then

@@ -24,10 +24,10 @@
 #       and in the statistics database only PROPIETARIO may create objects in
 #       the schema public (CREATE there is taken from PUBLIC and from every
 #       other role), which is done before the rest is looked at; then the
-#       script stops, naming them, where the schema is another login's or a
-#       database already holds there objects that PROPIETARIO does not own
-#       (nor an extension of his or of a superuser's). Everything else is
-#       checked before anything else is changed.
+#       script stops, naming them, where the schema is another login's, a
+#       member of PROPIETARIO's role may act as him, or a database holds, in
+#       any schema, objects that PROPIETARIO does not own (nor an extension of
+#       his or of a superuser's). Everything else is checked first.
 #   scripts/roles-postgres.sh estadistica
 #       Gives the statistics login a new password and prints its INI line.
 #   scripts/roles-postgres.sh usuario NOMBRE [BASE]
@@ -104,12 +104,11 @@ WHERE r.oid = a.grantee AND r.rolname = :'g' AND a.privilege_type = 'CONNECT'
   AND d.datname NOT IN (:'b', :'e') ORDER BY 1 LIMIT 1;
 SQL
 }
-# What database BASE holds, where the program's statements look for their
-# functions, operators, types and tables (the schema public and the schemas
-# named after a role, the "$user" of its sessions), that neither
+# What database BASE holds, in any schema but the system's, that neither
 # PROPIETARIO nor the database's owner owns: a login may have made it while
-# public was open to every login, and it would run with the rights of
-# whoever's session picks it. An extension there that neither they nor a
+# public was open to every login (in public it would run with the rights of
+# whoever's session picks it), or with CREATE on the database (a schema of
+# his own, and what is in it). An extension that neither they nor a
 # superuser own is named too; the members of one of theirs (or of a
 # superuser's) are left out, and so are those of another login's extension
 # that its script made (a superuser's). One line each, as the program names
@@ -122,8 +121,7 @@ WITH d AS (SELECT b.datdba AS base FROM pg_database b WHERE b.datname = current_
 f AS (SELECT d.base AS oid FROM d UNION SELECT r.oid FROM pg_roles r
     WHERE r.rolsuper OR r.rolname = CAST(:'p' AS name)),
 e AS (SELECT n.oid, n.nspname, n.nspowner FROM pg_namespace n
-    WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%'
-      AND (n.nspname = 'public' OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = n.nspname))),
+    WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%'),
 o AS (SELECT CAST('pg_namespace' AS regclass) AS clase, e.oid, 'esquema' AS tipo,
       quote_ident(CAST(e.nspname AS text)) AS nombre, e.nspowner AS dueno, e.nspname AS esquema
     FROM e WHERE e.nspname <> 'public'
@@ -173,7 +171,6 @@ o AS (SELECT CAST('pg_namespace' AS regclass) AS clase, e.oid, 'esquema' AS tipo
 SELECT o.tipo || ' ' || o.nombre || ' (de ' || pg_get_userbyid(o.dueno) || ')'
 FROM o WHERE o.dueno NOT IN (SELECT d.base FROM d UNION SELECT r.oid FROM pg_roles r
     WHERE r.rolname = CAST(:'p' AS name))
-  AND NOT (o.esquema <> 'public' AND o.esquema = pg_get_userbyid(o.dueno))
   AND NOT EXISTS (SELECT 1 FROM pg_depend x JOIN pg_extension x2 ON x2.oid = x.refobjid
     WHERE x.classid = CAST(o.clase AS oid) AND x.objid = o.oid
       AND x.refclassid = CAST(CAST('pg_extension' AS regclass) AS oid) AND x.deptype = 'e'
@@ -198,8 +195,9 @@ SQL
 }
 # Who else may still create objects in the schema public of BASE (its
 # owner, when that is another login than PROPIETARIO, the database's owner
-# or a superuser), one a line, as the program names them when it refuses to
-# start.
+# or a superuser; a member of the role of PROPIETARIO or of the database's
+# owner, who may act as the owner), one a line, as the program names them
+# when it refuses to start.
 crean_en_publico() {
     sql_en "$1" -tA -v p="$2" <<'SQL'
 SELECT pg_get_userbyid(n.nspowner) || ' (dueño del esquema)'
@@ -207,6 +205,11 @@ FROM pg_namespace n, pg_database d, pg_roles r
 WHERE n.nspname = 'public' AND d.datname = current_database() AND r.oid = n.nspowner
   AND n.nspowner <> d.datdba AND r.rolname <> :'p' AND NOT r.rolsuper
   AND r.rolname <> 'pg_database_owner'
+UNION ALL SELECT m.rolname || ' (miembro del rol ' || r.rolname || ')'
+FROM pg_roles m, pg_roles r, pg_database d
+WHERE d.datname = current_database() AND (r.oid = d.datdba OR r.rolname = :'p')
+  AND m.oid <> r.oid AND NOT m.rolsuper AND pg_has_role(m.oid, r.oid, 'MEMBER')
+  AND m.oid <> d.datdba AND m.rolname <> :'p'
 UNION ALL SELECT CASE WHEN a.grantee = 0 THEN 'todos los logins (PUBLIC)'
                       ELSE pg_get_userbyid(a.grantee) END
 FROM pg_namespace n, aclexplode(n.nspacl) a, pg_database d
@@ -370,18 +373,22 @@ instala)
             "objetos otros logins además de $propietario (${quedan//$'\n'/, }), y el programa" \
             "no se inicia así. Solo se quitó a los demás el permiso de crearlos; no se cambió" \
             "nada más. Dé el esquema a $propietario (ALTER SCHEMA public OWNER TO $propietario;)" \
-            "y vuelva a ejecutar instala."
+            "si otro es su dueño, quite el rol de $propietario a cada miembro suyo (REVOKE" \
+            "$propietario FROM login;), y vuelva a ejecutar instala."
         lista=$(objetos_ajenos "$base" "$propietario") \
             || falla "no se pudo revisar el esquema public de la base \"$base\"; no se cambió" \
                 "nada más que cerrarlo a los demás logins"
         [ -z "$lista" ] || ajenos+="La base \"$base\":"$'\n'"$(sed 's/^/  /' <<<"$lista")"$'\n'
     done
-    [ -z "$ajenos" ] || falla "hay objetos que no son de $propietario ni de una extensión suya" \
-        "o de un superusuario donde el programa busca los suyos (un login pudo crearlos" \
-        "mientras el esquema public estaba abierto a todos, y el programa los ejecutaría con" \
-        "los derechos de quien lo usa):"$'\n'"$ajenos""Solo se quitó a los demás logins el" \
-        "permiso de crear objetos en el esquema public de cada base; no se cambió nada más." \
-        "Revíselos y bórrelos (docs/postgresql.md) y vuelva a ejecutar instala."
+    [ -z "$ajenos" ] || falla "hay objetos de otros logins, que no son de $propietario ni de" \
+        "una extensión suya o de un superusuario (un login pudo crearlos mientras el esquema" \
+        "public estaba abierto a todos o con el permiso CREATE en la base, y lo que dejó en el" \
+        "esquema public el programa lo ejecutaría con los derechos de quien lo usa):"$'\n'"$ajenos""Solo" \
+        "se quitó a los demás logins el permiso de crear objetos en el esquema public de cada" \
+        "base; no se cambió nada más. Revíselos y bórrelos (DROP SCHEMA ... CASCADE;, DROP" \
+        "EXTENSION ...;, o DROP OWNED BY login; en esa base), quite el permiso CREATE en la base" \
+        "a quien lo tenga (REVOKE CREATE ON DATABASE ... FROM login;; docs/postgresql.md) y" \
+        "vuelva a ejecutar instala."
     if [ -z "$estado" ]; then
         nueva_clave_estadistica
     else

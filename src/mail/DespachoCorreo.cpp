@@ -10,6 +10,8 @@
 #include "printing/reportes/SalidaReporte.h"
 #include "session/ArchivoTemporal.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
@@ -104,23 +106,44 @@ Familia FamiliaDe(const QString &tc)
 bool EventoDelTipo(const QString &tc, EventoCorreo &evento)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const db::Recordset rs = base.AbrirRecordset(QStringLiteral(
-        "SELECT Evento, CodigoActivador FROM V_MA_EMAIL WHERE Baja = 0 ORDER BY Evento"));
-    base.Errors().Clear();
-    for (const QVariantList &f : rs.Filas()) {
-        if (CodigosActivadores(db::Recordset::ATexto(f.value(1)))
-                .contains(tc.trimmed(), Qt::CaseInsensitive))
-            return BuscaEvento(db::Recordset::ATexto(f.value(0)), evento);
+    // The events the database will not read go to the error dialog: Retry
+    // reads again; the other answers mail nothing, as for a type without one.
+    bool hallado = false;
+    const int respuesta = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            hallado = false;
+            const db::Recordset rs = base.AbrirRecordset(QStringLiteral(
+                "SELECT Evento, CodigoActivador FROM V_MA_EMAIL WHERE Baja = 0 ORDER BY Evento"));
+            if (!rs.Abierto())
+                return false;
+            for (const QVariantList &f : rs.Filas()) {
+                if (CodigosActivadores(db::Recordset::ATexto(f.value(1)))
+                        .contains(tc.trimmed(), Qt::CaseInsensitive)) {
+                    bool leido = false;
+                    hallado = BuscaEvento(db::Recordset::ATexto(f.value(0)), evento, &leido);
+                    return leido;
+                }
+            }
+            return true;
+        },
+        18, QStringLiteral("VerificaeMail"));
+    if (respuesta != 0) {
+        base.Errors().Clear();
+        return false;
     }
-    return false;
+    return hallado;
 }
 
 QString CreaCarpetaDespacho(const QString &base, const QDateTime &ahora, QString *error)
 {
+    // The desktop's short date and time, their "/" and ":" made path-safe.
     QDir fecha(ClsUtilidades::AgregaBarra(base) + QStringLiteral("E-MAILS/ENVIOS/")
-        + ahora.toString(QStringLiteral("dd-MM-yyyy")));
+        + ModGlobal::TextoFechaCortaRegional(ahora.date())
+              .replace(QLatin1Char('/'), QLatin1Char('-')));
     if (fecha.mkpath(QStringLiteral("."))) {
-        const QString hora = ahora.toString(QStringLiteral("hh.mm.ss"));
+        const QString hora = ModGlobal::TextoHoraRegional(ahora.time())
+                                 .replace(QLatin1Char(':'), QLatin1Char('.'));
         for (int n = 1; n < 1000; ++n) {
             const QString nombre = n == 1 ? hora : hora + QLatin1Char('-') + QString::number(n);
             // mkdir fails when the folder is there: another dispatch has it.

@@ -31,10 +31,11 @@ Familia FamiliaDe(const QString &tc);
 bool EventoDelTipo(const QString &tc, EventoCorreo &evento);
 
 // Makes the folder of one dispatch, `base`/E-MAILS/ENVIOS/<date>/<time>,
-// the date as "dd-MM-yyyy" and the time as "hh.mm.ss"; the last level is
-// new, made for this dispatch alone ("-2", "-3"... after the time when a
-// dispatch of the same second has one) and open to the user only. Empty
-// with `error` when it cannot be made.
+// the desktop's short date with "-" for "/" and its time with "." for ":"
+// ("25-03-2024" and "10.42.07" under "dd/MM/yyyy" and "HH:mm:ss"); the last
+// level is new, made for this dispatch alone ("-2", "-3"... after the time
+// when a dispatch of the same second has one) and open to the user only.
+// Empty with `error` when it cannot be made.
 QString CreaCarpetaDespacho(const QString &base, const QDateTime &ahora, QString *error);
 // Removes a dispatch's folder with its files, and the date's folder when it
 // is left empty.

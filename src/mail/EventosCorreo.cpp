@@ -120,14 +120,18 @@ QList<bool> MarcasDe(const QStringList &entradas, const QString &codigoActivador
     return r;
 }
 
-bool BuscaEvento(const QString &nombre, EventoCorreo &e)
+bool BuscaEvento(const QString &nombre, EventoCorreo &e, bool *leido)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT Evento, De, Para, Asunto, Mensaje, Baja, SinConfirmacion, "
                        "CodigoActivador FROM V_MA_EMAIL WHERE Evento = ?"),
         { nombre.trimmed() });
-    base.Errors().Clear();
+    if (leido)
+        *leido = rs.Abierto();
+    // A refused read keeps its error on the session for a caller that asks.
+    if (rs.Abierto() || !leido)
+        base.Errors().Clear();
     if (rs.Eof())
         return false;
     e.Evento = rs.Texto(0).trimmed();

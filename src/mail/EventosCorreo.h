@@ -50,8 +50,10 @@ struct FalloEvento
     QString titulo;
 };
 
-// Reads the event named `nombre` (trimmed); false when there is none.
-bool BuscaEvento(const QString &nombre, EventoCorreo &evento);
+// Reads the event named `nombre` (trimmed); false when there is none. With
+// `leido`, a read the database refused sets it false and leaves its error on
+// the session.
+bool BuscaEvento(const QString &nombre, EventoCorreo &evento, bool *leido = nullptr);
 // Stores the event in one transaction: an update of the row of its name
 // when `modificacion` (an insert when that row is gone), else an insert. Texts are stored trimmed and bound as
 // typed (apostrophes kept); blank ones as Null. False with the reason when

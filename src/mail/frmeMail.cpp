@@ -3,6 +3,7 @@
 #include "mail/DespachoCorreo.h"
 
 #include "controls/dbgrid/FrmPlanillaDatos.h"
+#include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
 #include "printing/Comprobantes.h"
@@ -250,8 +251,21 @@ void frmeMail::CampoValida(int indice)
     if (m_grabando)
         return;
     EventoCorreo e;
+    // An event that cannot be read is not taken for a new one: saving it
+    // would write a second event of that name.
+    bool leido = false;
+    const bool existe = BuscaEvento(nombre, e, &leido);
+    if (!leido) {
+        db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+        m_error = true;
+        MsgBox(QStringLiteral("Error detectado: ") + QString::number(base.Errors().PrimerNumero())
+                + QLatin1Char(' ') + base.Errors().PrimeraDescripcion(),
+            vb::vbCritical, TituloAviso);
+        base.Errors().Clear();
+        return;
+    }
     m_confirmado = nombre;
-    if (BuscaEvento(nombre, e)) {
+    if (existe) {
         m_alta = false;
         CargarEvento(e);
     } else {

@@ -15,6 +15,7 @@
 #include "notes/Contactos.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/IconosDiferidos.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -91,14 +92,11 @@ frmMain::frmMain(QWidget *parent)
         setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
-    // Dates of the month pickers in the program's language.
-    const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
-    for (QCalendarWidget *c : { ui->MonthView1, ui->MonthView2,
-             static_cast<QCalendarWidget *>(ui->wndDatePicker) }) {
-        c->setLocale(espanol);
+    // The month pickers and the calendar name days and months as the user's
+    // desktop does (the program's locale, Spanish where the system has none).
+    for (QCalendarWidget *c :
+        { ui->MonthView1, ui->MonthView2, static_cast<QCalendarWidget *>(ui->wndDatePicker) })
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    }
-    ui->CalendarControl->setLocale(espanol);
     ui->MSFGAgenda->horizontalHeader()->hide();
     ui->MSFGAgenda->verticalHeader()->hide();
     ui->MSFGAgenda->horizontalHeader()->setStretchLastSection(false);
@@ -468,6 +466,12 @@ void frmMain::Unload()
         rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
         rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
         QStringLiteral("DATOS"), true);
+
+    // The planner's end: settings another program kept from the file until
+    // now are not lost unseen.
+    const QString sinGrabar = tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar();
+    if (!sinGrabar.isEmpty())
+        tarvisol::MsgBox(sinGrabar, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 // ---- Technician lists ------------------------------------------------------

@@ -46,6 +46,8 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -207,22 +209,34 @@ void frmMain::InstalaTareas()
     };
     m_ventanasTareas = std::make_shared<VentanasTareas>(this);
     m_comandosTareas = new tareas::ComandosListaTareas(ui->LvwDiario, *m_ventanasTareas, this);
+    const auto recargaPorOpcion = [this] {
+        if (!m_cargado || ui->SSTabInforme->currentIndex() != TabTareas)
+            return;
+        CargarListTareas(false);
+        const auto acciones = m_tbarTareas->actions();
+        for (QAction *a : acciones)
+            if (a->objectName() == QLatin1String("Guardar"))
+                a->setEnabled(true);
+    };
+    // Whether the option pressed was the one chosen already: its click
+    // changes nothing, and still reloads.
+    auto yaElegida = std::make_shared<bool>(false);
     for (int i = 0; i < 4; ++i) {
         auto *r = findChild<QRadioButton *>(QStringLiteral("OptTareas_%1").arg(i));
         if (!r)
             continue;
         // An option chosen by the user or by the summary's drill-down reloads
         // the list, once the tab has been shown.
-        connect(r, &QRadioButton::toggled, this, [this](bool elegida) {
+        connect(r, &QRadioButton::toggled, this, [this, recargaPorOpcion](bool elegida) {
             // The editor's "Borrar" follows the list on show.
             m_panelTareas->Editor().ListaPendientes = ListaPendientes();
-            if (!elegida || !m_cargado || ui->SSTabInforme->currentIndex() != TabTareas)
-                return;
-            CargarListTareas(false);
-            const auto acciones = m_tbarTareas->actions();
-            for (QAction *a : acciones)
-                if (a->objectName() == QLatin1String("Guardar"))
-                    a->setEnabled(true);
+            if (elegida)
+                recargaPorOpcion();
+        });
+        connect(r, &QRadioButton::pressed, this, [r, yaElegida] { *yaElegida = r->isChecked(); });
+        connect(r, &QRadioButton::clicked, this, [recargaPorOpcion, yaElegida] {
+            if (std::exchange(*yaElegida, false))
+                recargaPorOpcion();
         });
     }
     connect(ui->ChkTodos, &QCheckBox::toggled, this,
@@ -594,7 +608,17 @@ void frmMain::CargarTarea(QString &Id)
     editor.ListaPendientes = ListaPendientes();
     editor.TecnicoUsuario = TecnicoUsuario;
     editor.lblEstado.clear();
-    const tareas::DatosTarea d = tareas::LeeTarea(Id, diarios);
+    // A read the database refuses goes to the error dialog (Retry reads
+    // again), never taken for a task that is gone; the session's errors are
+    // left as they were.
+    tareas::DatosTarea d;
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const tarvisol::db::ErroresConexion antes = base.Errors();
+    ModGlobal::ReintentaLectura(base, [&] {
+        d = tareas::LeeTarea(Id, diarios);
+        return !d.error;
+    });
+    base.Errors() = antes;
     if (!d.encontrada) {
         // The editor must not keep another task's fields under this id: a
         // save would write them onto it. The focus stays on the list.

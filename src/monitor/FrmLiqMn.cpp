@@ -8,6 +8,7 @@
 #include "monitor/Ofertas.h"
 #include "monitor/Notificacion.h"
 #include "monitor/TmrLqdcn.h"
+#include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
@@ -107,6 +108,11 @@ FrmLiqMn::~FrmLiqMn()
     ModBackup::InformeBackup() = ModBackup::Informe();
     if (m_bandeja)
         m_bandeja->hide();
+    // The monitor's end, however it came: settings another program kept
+    // from the file until now are not lost unseen.
+    const QString sinGrabar = ClsArchivoIni::AvisoDeCambiosSinGrabar();
+    if (!sinGrabar.isEmpty())
+        MsgBox(sinGrabar, vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 bool FrmLiqMn::AbreSesion()

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using namespace tarvisol;
@@ -189,6 +190,51 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
     if (!reemplaza(temporal, final, &error) || !escribeSuma(final, prueba.suma, &error))
         return error;
     return QString();
+}
+
+// The statistics database as its copy reads it: the statistics session
+// itself on SQLite; on a server a session of the database's owner (made in
+// `propia`), the program's login that made it: the statistics login meets
+// the row policy of its configuration table, which keeps rows from it, and
+// pg_dump refuses such a table. Where the monitor's login is not that
+// owner the copy would miss rows: null, and the user is told why. Null
+// with `motivo` when the owner's session could not be opened.
+db::ClsBaseDatos *sesionEstadistica(std::unique_ptr<db::ClsBaseDatos> &propia, QString &motivo)
+{
+    db::ClsBaseDatos &est = ModGlobal::BaseEstadistica();
+    if (est.motor() != db::Motor::PostgreSQL)
+        return &est;
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const db::Recordset rs = base.AbrirRecordset(
+        QStringLiteral("SELECT pg_get_userbyid(d.datdba), CASE WHEN d.datdba = r.oid THEN 1 "
+                       "ELSE 0 END FROM pg_database d, pg_roles r "
+                       "WHERE d.datname = ? AND r.rolname = current_user"),
+        { est.BaseDeDatos.trimmed() });
+    base.Conexion().Errors.Clear();
+    if (rs.Eof() || rs.Valor(1).toInt() == 0) {
+        aviso(QStringLiteral("IncluirDbMaestras pide copiar también la base de estadísticas \"")
+                + est.BaseDeDatos.trimmed()
+                + QStringLiteral("\", pero solo su dueño la copia con todas sus filas")
+                + (rs.Eof() ? QString()
+                            : QStringLiteral(" (el login ") + rs.Texto(0) + QLatin1Char(')'))
+                + QStringLiteral(", y este monitor trabaja con el login ") + base.Usuario
+                + QStringLiteral(": no se copia. Cópiela con el monitor de la empresa cuyo "
+                                 "login es su dueño."),
+            false);
+        return nullptr;
+    }
+    propia = std::make_unique<db::ClsBaseDatos>();
+    propia->Servidor = base.Servidor;
+    propia->Puerto = base.Puerto;
+    propia->BaseDeDatos = est.BaseDeDatos;
+    propia->Usuario = base.Usuario;
+    propia->Clave = base.Clave;
+    if (propia->Conectar(false))
+        return propia.get();
+    motivo = QStringLiteral("no se pudo abrir la base de estadísticas con el login ")
+        + base.Usuario + QStringLiteral(": ")
+        + (propia->Errors().Count() ? propia->Errors().Item(0).Description : QString());
+    return nullptr;
 }
 
 // The archives are made in a folder of this run's own inside the
@@ -443,12 +489,28 @@ void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases
     if (!nube.isEmpty() && QFileInfo(nube).isDir())
         limpiaTemporales(nube);
     limpiaCarpetasZip();
+    QStringList quedan;
     for (db::ClsBaseDatos *b : bases) {
-        if (!db::LimpiaRestosVerificacion(*b, destino))
+        QStringList deEsta;
+        if (!db::LimpiaRestosVerificacion(*b, destino, &deEsta))
             ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
                 QStringLiteral("No se pudo quitar todo lo que dejó una prueba de copia "
                                "interrumpida (") + b->Destino() + QLatin1Char(')'));
+        for (const QString &d : std::as_const(deEsta))
+            if (!quedan.contains(d))
+                quedan << d;
     }
+    // Each holds a copy of the company's data, on the server: the user is
+    // told, not only the log.
+    if (!quedan.isEmpty())
+        aviso(QStringLiteral("Quedan en el servidor bases de prueba de copias interrumpidas, "
+                             "cada una con una copia de los datos de la empresa, que no se "
+                             "pudieron quitar porque otra sesión sigue en ellas: ")
+                + quedan.join(QStringLiteral(", "))
+                + QStringLiteral(". La próxima copia vuelve a intentarlo; el administrador del "
+                                 "servidor las quita con DROP DATABASE ... WITH (FORCE) "
+                                 "(docs/monitor.md)."),
+            true);
 }
 
 bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
@@ -494,8 +556,15 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
     const QString dia = NombreDia(ModGlobal::ObtieneFechaServidor().date());
     QList<db::ClsBaseDatos *> bases = { &base };
     const bool maestras = esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")));
-    if (maestras && ModGlobal::BaseEstadistica().Conectado())
-        bases << &ModGlobal::BaseEstadistica();
+    std::unique_ptr<db::ClsBaseDatos> propia;
+    if (maestras && ModGlobal::BaseEstadistica().Conectado()) {
+        QString motivo;
+        db::ClsBaseDatos *estadistica = sesionEstadistica(propia, motivo);
+        if (!motivo.isEmpty())
+            return falla(motivo);
+        if (estadistica)
+            bases << estadistica;
+    }
     LimpiaRestos(destino, bases);
     QStringList hechos;
     int tablas = 0;

@@ -10,8 +10,9 @@
 namespace tarvisol::db { class ClsBaseDatos; }
 
 // The database backup of the monitor: a copy of the main database (and of
-// the statistics database with "IncluirDbMaestras") per weekday in the
-// machine's backup folder, each restored into a scratch database, counted
+// the statistics database with "IncluirDbMaestras", made with the
+// monitor's login where it owns that database, else left out with a
+// notice) per weekday in the machine's backup folder, each restored into a scratch database, counted
 // and compared with the source before it replaces the week-old file, with
 // its SHA-256 beside it ("<file>.sha256", which scripts/restaura-copia.sh
 // checks before a restore); then the archives and the copy to the cloud
@@ -74,8 +75,9 @@ QStringList ArchivosSistema(const QString &carpetaPrograma);
 QString ArchivoSuma(const QString &copia);
 // Removes what an interrupted run left: the temporaries beside the copies
 // in `destino` and in the cloud folder, this user's archive folders in
-// the temporary folder, the scratch folders and databases of interrupted checks.
-// RealizarBackup calls it before it copies.
+// the temporary folder, the scratch folders and databases of interrupted
+// checks; a scratch database that stays (another login's session is in
+// it) is named in a notice. RealizarBackup calls it before it copies.
 void LimpiaRestos(const QString &destino, const QList<tarvisol::db::ClsBaseDatos *> &bases);
 // Copies a file under a temporary name and renames it into place, then
 // compares the copy with the source. False, with the reason, on any fault.

@@ -187,7 +187,7 @@ void Monitor::MostrarActividad(const QString &texto, bool enLinea)
 
 QString Monitor::HoraActual() const
 {
-    return Reloj().time().toString(ModGlobal::Regional().FormatoHora);
+    return ModGlobal::TextoHoraRegional(Reloj().time());
 }
 
 bool Monitor::esServidor() const
@@ -224,8 +224,8 @@ void Monitor::ChequeoMonitor()
         e.ServidorSQL = ObtenerServidorSQL();
         e.PrimerChequeoHecho = true;
         MostrarActividad(QStringLiteral("Intervalo Chequeo ") + e.IntervaloChequeo
-                + QStringLiteral(" Inicio: ") + ModGlobal::TextoFechaLista(e.UltimoChequeo)
-                + QStringLiteral(" Actual ") + ModGlobal::TextoFechaLista(ahora),
+                + QStringLiteral(" Inicio: ") + ModGlobal::TextoFechaGeneral(e.UltimoChequeo)
+                + QStringLiteral(" Actual ") + ModGlobal::TextoFechaGeneral(ahora),
             false);
         if (esServidor()) {
             // A failing step is logged and skipped; the monitor goes on with

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QCoreApplication>
@@ -376,8 +377,7 @@ void FrmDetalleMemo::GenerarDetalle(const QString &id)
             QStringLiteral("SELECT * FROM MV_AGENDAMEMO WHERE ID = ?"), { numero });
         if (rs.Abierto()) {
             for (; !rs.Eof(); rs.MoveNext())
-                memos.append({ rs.Fecha(QStringLiteral("Fecha")).toString(
-                                   QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                memos.append({ ModGlobal::TextoFechaGeneral(rs.Fecha(QStringLiteral("Fecha"))),
                     rs.Texto(QStringLiteral("De")), rs.Texto(QStringLiteral("Asunto")),
                     rs.Texto(QStringLiteral("Mensaje")) });
             break;

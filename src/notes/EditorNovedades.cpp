@@ -43,20 +43,53 @@ QString DiaCorto(const QDate &d)
     return d.isValid() ? ModGlobal::TextoFechaLista(d.startOfDay(), false) : QString();
 }
 
-// A figure as the equipment row stores it: a number, or Null when blank.
-QVariant Numero(const QString &texto)
+// The equipment's typed hours: the counter a whole number, the others as a
+// floating column keeps them; what the refusal calls each.
+struct FiguraEquipo
 {
-    if (texto.trimmed().isEmpty())
-        return QVariant(QMetaType::fromType<double>());
-    return ClsUtilidades::ConvierteAMoneda(texto);
+    const char *campo;
+    QString MantenimientoNovedad::*miembro;
+    ModGlobal::ColumnaNumerica columna;
+    const char *nombre;
+};
+const FiguraEquipo FigurasEquipo[] = {
+    { "HsActuales", &MantenimientoNovedad::HsActuales, ModGlobal::ColumnaEntera,
+        "Las horas actuales" },
+    { "HsMantenimiento", &MantenimientoNovedad::HsMantenimiento, ModGlobal::ColumnaReal,
+        "Las horas entre visitas" },
+    { "HsSemanales", &MantenimientoNovedad::HsSemanales, ModGlobal::ColumnaReal,
+        "Las horas semanales" },
+    { "HsMantenimientoEsp", &MantenimientoNovedad::HsMantenimientoEsp, ModGlobal::ColumnaReal,
+        "Las horas del mantenimiento completo" },
+};
+
+const FiguraEquipo *figuraDe(const QString &campo)
+{
+    for (const FiguraEquipo &f : FigurasEquipo)
+        if (campo.compare(QLatin1String(f.campo), Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
 }
 
-// The hours counter is a whole number.
-QVariant Entero(const QString &texto)
+// Why a typed figure is refused; empty when it is kept as typed (or blank).
+QString rechazoFigura(const FiguraEquipo &f, const QString &texto)
 {
-    if (texto.trimmed().isEmpty())
-        return QVariant(QMetaType::fromType<qlonglong>());
-    return qlonglong(std::llround(ClsUtilidades::ConvierteAMoneda(texto)));
+    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(texto, f.columna);
+    return n.rechazado()
+        ? QStringLiteral("%1 ingresadas no son válidas: %2.").arg(QLatin1String(f.nombre), n.motivo)
+        : QString();
+}
+
+// A figure as the equipment row stores it: the number typed (refused before
+// by rechazoFigura), or Null when blank.
+QVariant Figura(const MantenimientoNovedad &m, const char *campo)
+{
+    const FiguraEquipo &f = *figuraDe(QLatin1String(campo));
+    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(m.*f.miembro, f.columna);
+    if (f.columna.decimales == 0)
+        return n.esNumero() ? QVariant(qlonglong(n.valor))
+                            : QVariant(QMetaType::fromType<qlonglong>());
+    return n.esNumero() ? QVariant(n.valor) : QVariant(QMetaType::fromType<double>());
 }
 
 QVariant Fecha(const QString &texto)
@@ -193,10 +226,14 @@ QTime LeeHoraNovedad(const QString &texto)
 
 bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int &dias)
 {
-    const float semana = float(ClsUtilidades::ConvierteAMoneda(horasSemana));
-    if (!(semana > 0))
+    const ModGlobal::NumeroTecleado porSemana
+        = ModGlobal::LeeNumeroTecleado(horasSemana, ModGlobal::ColumnaReal);
+    const ModGlobal::NumeroTecleado entre
+        = ModGlobal::LeeNumeroTecleado(horasEntre, ModGlobal::ColumnaReal);
+    const float semana = float(porSemana.valor);
+    if (!(semana > 0) || entre.rechazado())
         return false;
-    const float cuenta = float(ClsUtilidades::ConvierteAMoneda(horasEntre)) / (semana / 7.0f);
+    const float cuenta = float(entre.valor) / (semana / 7.0f);
     // The count is rounded as its text reads (seven digits, as a single
     // precision figure is written), halves to the even day: 9 / (2 / 7) is
     // 31.5 days, though the binary figure lies just below it.
@@ -355,6 +392,10 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         if (rs.Eof())
             return rechaza(QStringLiteral("El codigo de estado ingresado es inexistente."));
         v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
+    } else if (const FiguraEquipo *f = figuraDe(campo)) {
+        const QString motivo = rechazoFigura(*f, t);
+        if (!motivo.isEmpty())
+            return rechaza(motivo);
     } else if (es("CodigoMant")) {
         if (t.isEmpty()) {
             if (obligatorioMant)
@@ -452,6 +493,18 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     const QString tipo = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
         ClsUtilidades::FormatoCodigo(d.codigoEstado, 4), QStringLiteral("TIPO"),
         QStringLiteral("CODIGOESTADO"));
+    // The equipment's figures go with the notice only when there are figures:
+    // a cleared editor never empties an equipment row. A figure that is no
+    // number, or one its column cannot keep, stores nothing at all.
+    const QString codigo = ClsUtilidades::FormatoCodigo(d.codigoMant, 25);
+    const bool conFiguras = !codigo.isEmpty() && !d.mant.Vacio();
+    for (const FiguraEquipo &f : FigurasEquipo) {
+        r.error = conFiguras ? rechazoFigura(f, d.mant.*f.miembro) : QString();
+        if (!r.error.isEmpty()) {
+            r.campo = QLatin1String(f.campo);
+            return r;
+        }
+    }
     Fila fila;
     fila.fechaHora = QDateTime(dia, hora);
     fila.prioridad = d.prioridad;
@@ -460,21 +513,19 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
         return r;
     r.grabada = true;
 
-    // The equipment's figures go with the notice only when there are figures:
-    // a cleared editor never empties an equipment row.
-    const QString codigo = ClsUtilidades::FormatoCodigo(d.codigoMant, 25);
-    if (!codigo.isEmpty() && !d.mant.Vacio()) {
+    if (conFiguras) {
         base.Errors().Clear();
         const MantenimientoNovedad &m = d.mant;
-        if (!base.Ejecutar(QStringLiteral(
-                "UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, HsSemanales = ?, "
-                "HsMantenimiento = ?, FhUltimoMantenimiento = ?, FhProximoMantenimiento = ?, "
-                "FhProximoMantenimientoEsp = ?, FhUltimoMantenimientoEsp = ?, "
-                "HsMantenimientoEsp = ? WHERE CODIGO = ?"),
-                { Entero(m.HsActuales), Numero(m.HsSemanales), Numero(m.HsMantenimiento),
+        if (!base.Ejecutar(
+                QStringLiteral(
+                    "UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, HsSemanales = ?, "
+                    "HsMantenimiento = ?, FhUltimoMantenimiento = ?, FhProximoMantenimiento = ?, "
+                    "FhProximoMantenimientoEsp = ?, FhUltimoMantenimientoEsp = ?, "
+                    "HsMantenimientoEsp = ? WHERE CODIGO = ?"),
+                { Figura(m, "HsActuales"), Figura(m, "HsSemanales"), Figura(m, "HsMantenimiento"),
                     Fecha(m.FhUltimoMantenimiento), Fecha(m.FhProximoMantenimiento),
                     Fecha(m.FhProximoMantenimientoEsp), Fecha(m.FhUltimoMantenimientoEsp),
-                    Numero(m.HsMantenimientoEsp), codigo })) {
+                    Figura(m, "HsMantenimientoEsp"), codigo })) {
             r.mantenimientoFallo = true;
             r.errorMantenimiento = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
         }

@@ -70,8 +70,9 @@ QTime LeeHoraNovedad(const QString &texto);
 inline constexpr char HoraNoValida[] = "Debe ingresar un formato de hora válido!!!";
 
 // The days between two maintenance visits: `horasEntre` / (`horasSemana` / 7)
-// rounded to whole days, halves to the even day. False when the weekly hours
-// are no positive number.
+// rounded to whole days, halves to the even day (both read as typed numbers
+// are, ModGlobal::LeeNumeroTecleado). False when the weekly hours are no
+// positive number or the hours between visits no number.
 bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int &dias);
 
 // The next visits from the last ones: the ordinary one when its last date is
@@ -125,11 +126,13 @@ struct ValidacionNovedad
 };
 
 // Validates one field of the notice editor by its bound name: "Fecha" a
-// date, "Hora" empty or a time, "Cuenta" an account (by its code or optional code; the field takes
-// the main code), "IdTarea" a task enabled for notices, "CodigoEstado" a
-// status, "CodigoMant" an equipment of the account in `cuenta` (required
-// with `obligatorioMant`); any other is accepted. An accepted account fills
-// an empty required equipment code with the account's first equipment.
+// date, "Hora" empty or a time, the equipment's hours empty or a number
+// their column keeps as typed (the counter a whole one), "Cuenta" an account
+// (by its code or optional code; the field takes the main code), "IdTarea" a
+// task enabled for notices, "CodigoEstado" a status, "CodigoMant" an
+// equipment of the account in `cuenta` (required with `obligatorioMant`);
+// any other is accepted. An accepted account fills an empty required
+// equipment code with the account's first equipment.
 ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &campo,
     const QString &texto, const QString &cuenta, const QString &codigoMant, bool obligatorioMant);
 
@@ -154,6 +157,7 @@ struct ResultadoNovedad
 {
     bool grabada = false; // the notice and its memo were stored
     QString error; // why not, or why a later step failed
+    QString campo; // the box whose figure was refused, when that was why
     bool mantenimientoFallo = false; // the equipment's figures were refused
     QString errorMantenimiento; // and why
     bool seguimiento = false; // a follow-up notice was stored
@@ -167,7 +171,9 @@ struct ResultadoNovedad
 // the equipment's figures; then, with a follow-up date and concept, the
 // follow-up notice numbered after the unit's newest (and its memo) in a
 // transaction of its own, and its calendar event in the agenda of
-// `usuarioBase`. Every value travels bound.
+// `usuarioBase`. Every value travels bound. An equipment figure that is no
+// number, or one its column cannot keep, stores nothing: `error` says why
+// and `campo` names its box.
 ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const DatosNovedad &datos,
     const QString &usuario, const QString &unegocio, const QString &usuarioBase);
 

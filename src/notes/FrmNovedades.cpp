@@ -619,6 +619,8 @@ bool FrmNovedades::GrabarNovedad()
     if (!r.grabada) {
         m_hayError = true;
         MsgBox(r.error, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Atención"));
+        if (QWidget *caja = r.campo.isEmpty() ? nullptr : Campo(r.campo))
+            caja->setFocus();
         return false;
     }
     m_hayError = false;

@@ -4,20 +4,19 @@
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
-#include "session/ModGlobal.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
 #include "shared/cFindFiles.h"
 
 #include <QDir>
-#include <QHash>
-#include <QSet>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTableWidget>
 
@@ -47,23 +46,17 @@ lxw_datetime aFechaLibro(const QDateTime &f)
     return d;
 }
 
-// The number a cell's text stands for: plain digits with a sign and a
-// decimal point, or an amount as the lists write it, with thousands groups
-// and a decimal comma ("1.234,50", "0,00", "-3,5"); nothing for other texts.
+// The number a cell's text stands for, read as the workstation writes it
+// (ModGlobal::LeeDecimalTecleado, the reading of TextoNumero's cells and of
+// the lists' amounts: "0,125" and "1.234,50" where "," is decimal); nothing
+// for a text that is no number, or one whose digits a double would not keep
+// as written, which go in as texts.
 std::optional<double> numeroDeCelda(const QString &texto)
 {
-    static const QRegularExpression forma(
-        QStringLiteral("^[-+]?(\\d+|\\d{1,3}([.,]\\d{3})+)([.,]\\d+)?$"));
-    if (!forma.match(texto).hasMatch())
+    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaReal);
+    if (!n.esNumero())
         return std::nullopt;
-    bool ok = false;
-    const double plano = QLocale::c().toDouble(texto, &ok);
-    if (ok)
-        return plano;
-    const bool negativo = texto.startsWith(QLatin1Char('-'));
-    const double valor = tarvisol::ClsUtilidades::ConvierteAMoneda(
-        texto.mid(texto.startsWith(QLatin1Char('-')) || texto.startsWith(QLatin1Char('+')) ? 1 : 0));
-    return negativo ? -valor : valor;
+    return n.valor;
 }
 
 } // namespace

@@ -73,9 +73,11 @@ QDateTime FechaDeCelda(const QString &texto);
 // per grid row. Only columns wider than 50 twips go out, side by side, each
 // as wide as on screen (the last one at the default width with
 // ultimaSinAncho). A cell is its text trimmed; texts that read as
-// numbers (amounts with thousands groups and a decimal comma included) or
-// dates go in as such, so that they can be summed and sorted. False, with the reason in `error`,
-// when the file cannot be written.
+// numbers as the workstation writes them (ModGlobal::LeeDecimalTecleado:
+// the grid's plain numbers and the lists' amounts with thousands groups) or
+// as dates go in as such, so that they can be summed and sorted; any other
+// text, and a number that could be read two ways, goes in as text. False,
+// with the reason in `error`, when the file cannot be written.
 //
 // `avance`, when given, is called before each data cell is written, with
 // the row (from 0, of `grilla.filas`), the grid column and the cell's text.

@@ -385,10 +385,11 @@ void sigueSinEstadisticas(const QString &texto)
 void cierraEsquemaEstadistica(const QString &nombre, const QString &login)
 {
     db::ClsBaseDatos &estadistica = BaseEstadistica();
-    QStringList abierto = CierraEsquemaPublico(estadistica);
+    QString loQuitaLaDuena;
+    QStringList abierto = CierraEsquemaPublico(estadistica, &loQuitaLaDuena);
     if (!abierto.isEmpty() && esDuenaDeLaBase(nombre)) {
         concedeDerechos(nombre, login, true);
-        abierto = CierraEsquemaPublico(estadistica);
+        abierto = CierraEsquemaPublico(estadistica, &loQuitaLaDuena);
     }
     if (abierto.isEmpty())
         return;
@@ -396,9 +397,14 @@ void cierraEsquemaEstadistica(const QString &nombre, const QString &login)
         + nombre + QStringLiteral("\" pueden crear objetos, además del dueño de sus tablas: ")
         + abierto.join(QStringLiteral(", "))
         + QStringLiteral(".\r\nLo que crearan allí se ejecutaría en las sesiones del programa "
-                         "con los derechos de quien lo usa: sigue sin estadísticas. Pida al "
-                         "administrador del servidor que ejecute scripts/roles-postgres.sh "
-                         "instala (docs/postgresql.md)."));
+                         "con los derechos de quien lo usa: sigue sin estadísticas. ")
+        + (loQuitaLaDuena.isEmpty()
+                ? QStringLiteral("Pida al administrador del servidor que ejecute "
+                                 "scripts/roles-postgres.sh instala (docs/postgresql.md).")
+                : QStringLiteral("Pida que se inicie el programa una vez con el login dueño de "
+                                 "esa base, ")
+                    + loQuitaLaDuena
+                    + QStringLiteral(", que al iniciarse les quita ese permiso.")));
 }
 
 // What another login left where the open statistics session's statements
@@ -410,13 +416,14 @@ void revisaAjenos(const QString &nombre)
     if (ajenos.isEmpty())
         return;
     sigueSinEstadisticas(QStringLiteral("La base de estadísticas \"") + nombre
-        + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni de una "
-                         "extensión donde las sentencias del programa buscan los suyos: ")
+        + QStringLiteral("\" tiene objetos de otros logins, que no son del dueño de sus "
+                         "tablas ni de una extensión suya o de un superusuario: ")
         + ajenos.join(QStringLiteral("; "))
         + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public estaba "
-                         "abierto a todos, y el programa los ejecutaría con los derechos de "
-                         "quien lo usa: sigue sin estadísticas. Pida al administrador del "
-                         "servidor que los revise y los borre (docs/postgresql.md)."));
+                         "abierto a todos o con el permiso CREATE en la base, y lo que dejó en "
+                         "el esquema public el programa lo ejecutaría con los derechos de quien "
+                         "lo usa: sigue sin estadísticas. Pida al administrador del servidor "
+                         "que los revise y los borre (docs/postgresql.md)."));
 }
 
 // At the owner's start, whether the group still has the statistics

@@ -1,6 +1,7 @@
 #include "session/DerechosGrupo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObjetosAjenos.h"
 #include "session/BaseEstadistica.h"
 #include "session/ModGlobal.h"
 
@@ -35,104 +36,44 @@ const QString kPoliticaSuFila = QStringLiteral("usuario_cambia_su_fila");
 const QString kTablasPropias = QStringLiteral(
     "public.tarvisol_sesiones_usuario, public.tarvisol_retos_clave, public.tarvisol_fallos_clave");
 
-// What the schemas a session looks in hold (the schema public, the
-// session's search path, passed as the first value, and any schema named
-// after a role, which is the "$user" of that role's sessions) that the
-// database's owner does not own, as "tipo esquema.nombre (de login)". A
-// schema named after a role may hold what that role itself owns, which runs
-// only in its own sessions. A member of an extension is left out when the
-// database's owner or a superuser owns the extension, or when a superuser
-// owns the member itself (an extension's own script made it); an extension
-// that another login owns is named (with its members that login made).
-// Run with the session's search path pinned to pg_catalog: what it looks
-// for must not be what its own functions and operators resolve to. The
-// administrator's script asks the same (scripts/roles-postgres.sh).
-const QString kObjetosAjenos = QStringLiteral(
-    "WITH d AS (SELECT b.datdba AS base FROM pg_database b "
-    "WHERE b.datname = current_database()), "
-    "f AS (SELECT d.base AS oid FROM d UNION SELECT r.oid FROM pg_roles r WHERE r.rolsuper), "
-    "e AS (SELECT n.oid, n.nspname, n.nspowner FROM pg_namespace n "
-    "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' "
-    "AND (n.nspname = 'public' OR n.nspname = ANY (CAST(? AS name[])) "
-    "OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = n.nspname))), "
-    "o AS (SELECT CAST('pg_namespace' AS regclass) AS clase, e.oid, 'esquema' AS tipo, "
-    "quote_ident(CAST(e.nspname AS text)) AS nombre, e.nspowner AS dueno, e.nspname AS esquema "
-    "FROM e WHERE e.nspname <> 'public' "
-    "UNION ALL SELECT CAST('pg_extension' AS regclass), x.oid, 'extensión', "
-    "quote_ident(CAST(x.extname AS text)), x.extowner, e.nspname "
-    "FROM pg_extension x JOIN e ON e.oid = x.extnamespace "
-    "WHERE x.extowner NOT IN (SELECT f.oid FROM f) "
-    "UNION ALL SELECT CAST('pg_class' AS regclass), c.oid, CASE c.relkind WHEN 'v' THEN 'vista' "
-    "WHEN 'm' THEN 'vista materializada' WHEN 'S' THEN 'secuencia' "
-    "WHEN 'f' THEN 'tabla foránea' ELSE 'tabla' END, "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(c.relname AS text)), "
-    "c.relowner, e.nspname "
-    "FROM pg_class c JOIN e ON e.oid = c.relnamespace "
-    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') "
-    "UNION ALL SELECT CAST('pg_proc' AS regclass), p.oid, CASE p.prokind "
-    "WHEN 'p' THEN 'procedimiento' WHEN 'a' THEN 'función de agregado' ELSE 'función' END, "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(p.proname AS text)) || '(' "
-    "|| pg_get_function_identity_arguments(p.oid) || ')', p.proowner, e.nspname "
-    "FROM pg_proc p JOIN e ON e.oid = p.pronamespace "
-    "UNION ALL SELECT CAST('pg_operator' AS regclass), p.oid, 'operador', "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || CAST(p.oprname AS text) || '(' "
-    "|| CASE WHEN p.oprleft = 0 THEN 'NONE' ELSE format_type(p.oprleft, NULL) END || ', ' "
-    "|| format_type(p.oprright, NULL) || ')', p.oprowner, e.nspname "
-    "FROM pg_operator p JOIN e ON e.oid = p.oprnamespace "
-    "UNION ALL SELECT CAST('pg_type' AS regclass), t.oid, 'tipo', "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(t.typname AS text)), "
-    "t.typowner, e.nspname "
-    "FROM pg_type t JOIN e ON e.oid = t.typnamespace WHERE NOT EXISTS (SELECT 1 FROM pg_depend i "
-    "WHERE i.classid = CAST(CAST('pg_type' AS regclass) AS oid) AND i.objid = t.oid "
-    "AND i.deptype = 'i') "
-    "UNION ALL SELECT CAST('pg_conversion' AS regclass), v.oid, 'conversión', "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(v.conname AS text)), "
-    "v.conowner, e.nspname "
-    "FROM pg_conversion v JOIN e ON e.oid = v.connamespace "
-    "UNION ALL SELECT CAST('pg_collation' AS regclass), l.oid, 'intercalación', "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(l.collname AS text)), "
-    "l.collowner, e.nspname "
-    "FROM pg_collation l JOIN e ON e.oid = l.collnamespace "
-    "UNION ALL SELECT CAST('pg_ts_config' AS regclass), g.oid, "
-    "'configuración de búsqueda de texto', "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(g.cfgname AS text)), "
-    "g.cfgowner, e.nspname "
-    "FROM pg_ts_config g JOIN e ON e.oid = g.cfgnamespace "
-    "UNION ALL SELECT CAST('pg_ts_dict' AS regclass), y.oid, 'diccionario de búsqueda de texto', "
-    "quote_ident(CAST(e.nspname AS text)) || '.' || quote_ident(CAST(y.dictname AS text)), "
-    "y.dictowner, e.nspname "
-    "FROM pg_ts_dict y JOIN e ON e.oid = y.dictnamespace) "
-    "SELECT o.tipo || ' ' || o.nombre || ' (de ' || pg_get_userbyid(o.dueno) || ')' "
-    "FROM o, d WHERE o.dueno <> d.base "
-    "AND NOT (o.esquema <> 'public' AND o.esquema = pg_get_userbyid(o.dueno)) "
-    "AND NOT EXISTS (SELECT 1 FROM pg_depend x JOIN pg_extension x2 ON x2.oid = x.refobjid "
-    "WHERE x.classid = CAST(o.clase AS oid) AND x.objid = o.oid "
-    "AND x.refclassid = CAST(CAST('pg_extension' AS regclass) AS oid) AND x.deptype = 'e' "
-    "AND (x2.extowner IN (SELECT f.oid FROM f) OR o.dueno IN (SELECT f.oid FROM f))) "
-    "ORDER BY 1");
-
 // Who besides the database's owner may create objects in the schema
 // public of the session's database: each role granted CREATE there
-// ("todos los logins (PUBLIC)" for PUBLIC) and the schema's owner, unless it is the database's
-// owner, the role that stands for him (pg_database_owner) or a superuser;
-// each as its name and as a REVOKE names it. The third column tells whether
-// the session's login acts as the database's owner (the one row without a
-// name says it when nobody else may). Run with the search path pinned to
+// ("todos los logins (PUBLIC)" for PUBLIC), the schema's owner, and each
+// member of the database's owner's role (who may act as the owner), unless
+// it is the database's owner, the role that stands for him
+// (pg_database_owner) or a superuser; each as its name and as a REVOKE of
+// the right names it (none for a member: only the administrator takes a
+// membership). The third column tells whether the session's login acts as
+// the database's owner (the one row without a name says it when nobody
+// else may); the fourth whether the owner's start takes that right (one
+// granted on a schema whose owner's rights the database's owner holds);
+// the fifth is the owner's name. Run with the search path pinned to
 // pg_catalog, as the look for planted objects is.
 const QString kCreanEnPublico = QStringLiteral(
     "WITH d AS (SELECT b.datdba AS base FROM pg_database b "
     "WHERE b.datname = current_database()), "
     "n AS (SELECT s.nspowner AS dueno, COALESCE(s.nspacl, acldefault(CAST('n' AS \"char\"), "
     "s.nspowner)) AS acl FROM pg_namespace s WHERE s.nspname = CAST('public' AS name)), "
-    "q AS (SELECT a.grantee AS rol FROM n, aclexplode(n.acl) a "
-    "WHERE a.privilege_type = CAST('CREATE' AS text) UNION SELECT n.dueno FROM n), "
-    "o AS (SELECT q.rol FROM q, d WHERE q.rol <> d.base AND NOT EXISTS (SELECT 1 FROM pg_roles r "
+    "q AS (SELECT a.grantee AS rol, CAST('c' AS text) AS como FROM n, aclexplode(n.acl) a "
+    "WHERE a.privilege_type = CAST('CREATE' AS text) "
+    "UNION SELECT n.dueno, CAST('d' AS text) FROM n "
+    "UNION SELECT m.oid, CAST('m' AS text) FROM pg_roles m, d WHERE m.oid <> d.base "
+    "AND pg_has_role(m.oid, d.base, CAST('MEMBER' AS text))), "
+    "o AS (SELECT q.rol, q.como FROM q, d WHERE q.rol <> d.base "
+    "AND NOT EXISTS (SELECT 1 FROM pg_roles r "
     "WHERE r.oid = q.rol AND (r.rolsuper OR r.rolname = CAST('pg_database_owner' AS name)))) "
     "SELECT CASE WHEN o.rol = CAST(0 AS oid) THEN CAST('todos los logins (PUBLIC)' AS text) "
+    "WHEN o.como = CAST('m' AS text) THEN CAST(pg_get_userbyid(o.rol) AS text) "
+    "|| CAST(' (miembro del rol ' AS text) || CAST(pg_get_userbyid(d.base) AS text) "
+    "|| CAST(')' AS text) "
     "ELSE CAST(pg_get_userbyid(o.rol) AS text) END, "
-    "CASE WHEN o.rol = CAST(0 AS oid) THEN CAST('PUBLIC' AS text) "
+    "CASE WHEN o.como = CAST('m' AS text) THEN CAST('' AS text) "
+    "WHEN o.rol = CAST(0 AS oid) THEN CAST('PUBLIC' AS text) "
     "ELSE quote_ident(CAST(pg_get_userbyid(o.rol) AS text)) END, "
-    "CASE WHEN pg_has_role(current_user, d.base, CAST('USAGE' AS text)) THEN 1 ELSE 0 END "
+    "CASE WHEN pg_has_role(current_user, d.base, CAST('USAGE' AS text)) THEN 1 ELSE 0 END, "
+    "CASE WHEN o.como = CAST('c' AS text) "
+    "AND pg_has_role(d.base, (SELECT n.dueno FROM n), CAST('USAGE' AS text)) THEN 1 ELSE 0 END, "
+    "CAST(pg_get_userbyid(d.base) AS text) "
     "FROM d LEFT JOIN o ON true ORDER BY 1");
 
 // Every function, operator and type the session's statements name
@@ -229,9 +170,11 @@ bool ExisteRol(db::ClsBaseDatos &s, const QString &rol)
     return !rs.Eof();
 }
 
-QStringList CierraEsquemaPublico(db::ClsBaseDatos &s)
+QStringList CierraEsquemaPublico(db::ClsBaseDatos &s, QString *loQuitaLaDuena)
 {
     QStringList quedan;
+    if (loQuitaLaDuena)
+        loQuitaLaDuena->clear();
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
         return quedan;
     // It runs before the session has looked at what the schema holds: its
@@ -239,39 +182,56 @@ QStringList CierraEsquemaPublico(db::ClsBaseDatos &s)
     s.Ejecutar(kRutaDelCatalogo);
     s.Conexion().Errors.Clear();
     // Each role but the database's owner that may create there, as its
-    // name and as REVOKE writes it; and whether this login owns the
-    // database.
+    // name and as REVOKE writes it, and whether the owner's start takes
+    // it; whether this login owns the database, and who does.
     struct Quien
     {
         QString nombre;
         QString enSentencia;
+        bool loQuitaLaDuena;
     };
     bool duena = false;
-    const auto pregunta = [&s, &duena] {
+    QString nombreDuena;
+    const auto pregunta = [&s, &duena, &nombreDuena] {
         QList<Quien> r;
+        s.Conexion().Errors.Clear();
         db::Recordset rs = s.AbrirRecordset(kCreanEnPublico);
         for (; !rs.Eof(); rs.MoveNext()) {
             duena = rs.Valor(2).toInt() != 0;
+            nombreDuena = rs.Texto(4);
             if (!rs.Texto(0).isEmpty())
-                r.append({ rs.Texto(0), rs.Texto(1) });
+                r.append({ rs.Texto(0), rs.Texto(1), rs.Valor(3).toInt() != 0 });
         }
+        // A look that failed proves nobody else may create there.
+        if (s.Conexion().Errors.Count() > 0)
+            r.append({ QStringLiteral("(no se pudo revisar: ")
+                    + s.Conexion().Errors.Item(0).Description + QLatin1Char(')'),
+                QString(), false });
         s.Conexion().Errors.Clear();
         return r;
     };
     QList<Quien> abierto = pregunta();
     if (!abierto.isEmpty() && duena) {
         for (const Quien &q : std::as_const(abierto)) {
+            if (q.enSentencia.isEmpty())
+                continue;
             s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + q.enSentencia
                 + QStringLiteral(" CASCADE"));
             s.Conexion().Errors.Clear();
         }
         abierto = pregunta();
     }
-    for (const Quien &q : std::as_const(abierto))
+    bool todoLoQuita = !duena && !abierto.isEmpty();
+    for (const Quien &q : std::as_const(abierto)) {
         quedan << q.nombre;
+        todoLoQuita = todoLoQuita && q.loQuitaLaDuena;
+    }
+    if (todoLoQuita && loQuitaLaDuena)
+        *loQuitaLaDuena = nombreDuena;
     if (!quedan.isEmpty() && duena) {
-        // Servers before 15 give the schema to their administrator: only
-        // he (or the script, run by him) may take the right.
+        // Servers before 15 give the schema to their administrator, and a
+        // membership of the owner's role only he takes: the script, run by
+        // him, names what he does.
         AnotaLog(QStringLiteral("CierraEsquemaPublico"),
             QStringLiteral("En el esquema public de la base \"%1\" pueden crear objetos, "
                            "además del dueño de sus tablas: %3. El login %2 no puede quitarles "
@@ -292,17 +252,19 @@ QStringList ObjetosAjenos(db::ClsBaseDatos &s)
     QStringList r;
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
         return r;
-    // The schemas the session looks in, asked with every name qualified and
-    // of its exact type; then looked at with the search path pinned.
-    const db::Recordset ruta = s.AbrirRecordset(QStringLiteral(
-        "SELECT CAST(pg_catalog.current_schemas(false) AS pg_catalog.text)"));
-    const QString esquemas = ruta.Eof() ? QStringLiteral("{}") : ruta.Texto(0);
-    s.Conexion().Errors.Clear();
+    // Every schema but the system's: whatever another login made in the
+    // database, where the session looks and where it does not.
     s.Ejecutar(kRutaDelCatalogo);
     s.Conexion().Errors.Clear();
-    for (db::Recordset rs = s.AbrirRecordset(kObjetosAjenos, { esquemas }); !rs.Eof();
+    s.Conexion().Errors.Clear();
+    for (db::Recordset rs = s.AbrirRecordset(db::ConsultaObjetosAjenos(), { 1 }); !rs.Eof();
          rs.MoveNext())
         r << rs.Texto(0);
+    // A look that failed found nothing, and proves nothing: the session
+    // does not go on as if it had.
+    if (s.Conexion().Errors.Count() > 0)
+        r << QStringLiteral("(no se pudo revisar: ") + s.Conexion().Errors.Item(0).Description
+                + QLatin1Char(')');
     s.Conexion().Errors.Clear();
     // The session keeps the pinned path while something is there.
     if (r.isEmpty()) {

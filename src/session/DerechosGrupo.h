@@ -62,30 +62,35 @@ void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 // "public" of the session's database, once the session's login, when it
 // owns the database, has taken that right from each of them: "todos los
 // logins (PUBLIC)" for PUBLIC (PostgreSQL before 15 gave it to everyone,
-// and an upgraded database keeps it), each other role granted it, and the
-// schema's owner when that is another login. What any of them made there
-// would run with the rights of whoever's session picks it, as soon as it
-// was made: a session the list is not empty for must not go on. The
-// owner's login writes in the error log that the server did not let it
-// take the right (the schema is the administrator's: `instala` takes it);
-// another login only asks. It runs before ObjetosAjenos has looked, with
-// the session's search path pinned to pg_catalog; the session gets its own
-// path back when the list is empty, and keeps the pinned one otherwise.
-// Empty on SQLite.
-QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s);
+// and an upgraded database keeps it), each other role granted it, the
+// schema's owner when that is another login, and each member of the
+// owner's role ("ana (miembro del rol tarvisol)"), who may act as the owner.
+// What any of them made there would run with the rights of whoever's
+// session picks it, as soon as it was made: a session the list is not
+// empty for must not go on. The owner's login writes in the error log that
+// the server did not let it take the right (the schema is the
+// administrator's, or a membership: `instala` names what to do); another
+// login only asks, and learns in `loQuitaLaDuena` the owner's login when
+// the owner's next start would take every right listed (else it is left
+// empty: the administrator's script must run). It runs before
+// ObjetosAjenos has looked, with the session's search path pinned to
+// pg_catalog; the session gets its own path back when the list is empty,
+// and keeps the pinned one otherwise. Empty on SQLite.
+QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s,
+                                 QString *loQuitaLaDuena = nullptr);
 
-// What another login may have left where the program's statements look for
-// their functions, operators, types and tables (the schema public, which
-// PostgreSQL before 15 let every login write, the session's search path and
-// the schemas named after a role): each object there that the database's
-// owner does not own, as "tipo esquema.nombre (de login)", and each
-// extension there that neither he nor a superuser owns. The members of an
-// extension of his or of a superuser's are left out, and so are those of
-// another login's extension that its script made (a superuser's). Such an
-// object would run with the rights of whoever's session picks it. The check
-// itself runs with the session's search path pinned to pg_catalog (it never
-// calls what it looks for); the session gets its own path back when nothing
-// was found, and keeps the pinned one otherwise. Empty on SQLite.
+// What another login left in the session's database, in any schema but the
+// system's: each object that the database's owner does not own, as "tipo
+// esquema.nombre (de login)" (the schema itself and each object in it), and
+// each extension that neither he nor a superuser owns (db::
+// ConsultaObjetosAjenos says which members are left out). In the schema
+// public such an object would run with the rights of whoever's session
+// picks it; in another schema it is what a login allowed to create in the
+// database made, which the program's sessions and its backup never read but
+// which the administrator is to remove. The check itself runs with the
+// session's search path pinned to pg_catalog (it never calls what it looks
+// for); the session gets its own path back when nothing was found, and
+// keeps the pinned one otherwise. Empty on SQLite.
 QStringList ObjetosAjenos(tarvisol::db::ClsBaseDatos &s);
 
 // The other database (neither the session's nor the statistics database)

@@ -314,6 +314,146 @@ QString TextoNumeroDecimal(const QString &decimal)
     return textoNumeroDe(guardado.constData(), int(guardado.size()));
 }
 
+namespace {
+
+// Whether `entero` is digits grouped in threes by `miles` ("1.250.000").
+bool agrupaMiles(const QString &entero, QChar miles)
+{
+    static const QRegularExpression punto(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
+    static const QRegularExpression coma(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+$"));
+    return (miles == QLatin1Char('.') ? punto : coma).match(entero).hasMatch();
+}
+
+// The whole digits of a plain decimal text, sign and leading zeros aside.
+qsizetype cifrasEnterasDe(const QString &decimal)
+{
+    const qsizetype desde = decimal.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype hasta = decimal.indexOf(QLatin1Char('.'));
+    if (hasta < 0)
+        hasta = decimal.size();
+    qsizetype i = desde;
+    while (i + 1 < hasta && decimal.at(i) == QLatin1Char('0'))
+        ++i;
+    return hasta - i;
+}
+
+} // namespace
+
+std::optional<QString> LeeDecimalTecleado(const QString &texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^([+-]?)([0-9.,]*[0-9][0-9.,]*)$"));
+    const QRegularExpressionMatch m = forma.match(texto.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString cuerpo = m.captured(2);
+    const qsizetype punto = cuerpo.lastIndexOf(QLatin1Char('.'));
+    const qsizetype coma = cuerpo.lastIndexOf(QLatin1Char(','));
+    const QString &decimalPuesto = Regional().SimboloDecimal;
+    QString entero = cuerpo;
+    QString fraccion;
+    if (punto >= 0 && coma >= 0) {
+        // Both symbols: the later one is the decimal one, once, and the
+        // other groups the whole part in threes.
+        const QChar decimal = coma > punto ? QLatin1Char(',') : QLatin1Char('.');
+        const QChar miles = coma > punto ? QLatin1Char('.') : QLatin1Char(',');
+        const qsizetype corte = qMax(punto, coma);
+        if (cuerpo.count(decimal) != 1)
+            return std::nullopt;
+        entero = cuerpo.left(corte);
+        fraccion = cuerpo.mid(corte + 1);
+        if (!agrupaMiles(entero, miles) || fraccion.contains(miles))
+            return std::nullopt;
+        entero.remove(miles);
+    } else if (punto >= 0 || coma >= 0) {
+        const QChar simbolo = punto >= 0 ? QLatin1Char('.') : QLatin1Char(',');
+        if (cuerpo.count(simbolo) > 1) {
+            // Several times, it can only group thousands: never the
+            // workstation's decimal symbol.
+            if (simbolo == decimalPuesto || !agrupaMiles(cuerpo, simbolo))
+                return std::nullopt;
+            entero.remove(simbolo);
+        } else {
+            const qsizetype corte = qMax(punto, coma);
+            entero = cuerpo.left(corte);
+            fraccion = cuerpo.mid(corte + 1);
+            // The workstation's decimal symbol is always the decimal one. The
+            // other one could be the workstation's thousands separator where
+            // it stands before three digits of a whole part that can lead a
+            // group ("1,250" on a workstation of decimal point): either
+            // reading would be a thousand times the other, so neither is taken.
+            static const QRegularExpression cabeza(QStringLiteral("^[1-9][0-9]{0,2}$"));
+            if (simbolo != decimalPuesto && fraccion.size() == 3 && cabeza.match(entero).hasMatch())
+                return std::nullopt;
+        }
+    }
+    return (m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString())
+        + (entero.isEmpty() ? QStringLiteral("0") : entero)
+        + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion);
+}
+
+NumeroTecleado LeeNumeroTecleado(const QString &texto, const ColumnaNumerica &columna)
+{
+    NumeroTecleado n;
+    const QString escrito = texto.trimmed();
+    if (escrito.isEmpty())
+        return n;
+    const std::optional<QString> leido = LeeDecimalTecleado(escrito);
+    if (!leido) {
+        n.estado = NumeroTecleado::NoNumero;
+        n.motivo = QStringLiteral("«%1» no es un número").arg(escrito);
+        return n;
+    }
+    const auto excede = [&](const QString &motivo) {
+        n.estado = NumeroTecleado::Excede;
+        n.decimal.clear();
+        n.motivo = motivo;
+        return n;
+    };
+    const qsizetype punto = leido->indexOf(QLatin1Char('.'));
+    const QString fraccion = punto < 0 ? QString() : leido->mid(punto + 1);
+    if (columna.decimales == 0) {
+        if (std::any_of(
+                fraccion.begin(), fraccion.end(), [](QChar c) { return c != QLatin1Char('0'); }))
+            return excede(QStringLiteral("«%1» no es un número entero").arg(escrito));
+        n.decimal = RedondeaTextoDecimal(*leido, 0);
+    } else if (columna.decimales < 0) {
+        // As typed: its digits without trailing zeros.
+        n.decimal = RedondeaTextoDecimal(*leido, int(fraccion.size()));
+        if (n.decimal.contains(QLatin1Char('.'))) {
+            while (n.decimal.endsWith(QLatin1Char('0')))
+                n.decimal.chop(1);
+            if (n.decimal.endsWith(QLatin1Char('.')))
+                n.decimal.chop(1);
+        }
+    } else {
+        n.decimal = RedondeaTextoDecimal(*leido, columna.decimales);
+    }
+    if (cifrasEnterasDe(n.decimal) > columna.cifrasEnteras) {
+        return excede(QStringLiteral("«%1» tiene más de las %2 cifras enteras que guarda la base "
+                                     "de datos")
+                          .arg(escrito, QString::number(columna.cifrasEnteras)));
+    }
+    double valor = 0;
+    if (columna.decimales < 0) {
+        valor = n.decimal.toDouble();
+        if (TextoDecimal(valor) != n.decimal)
+            valor = qQNaN();
+    } else if (!SeGuardaComoSeEscribe(n.decimal, &valor)) {
+        valor = qQNaN();
+    }
+    if (std::isnan(valor)) {
+        return excede(QStringLiteral("«%1» tiene más cifras de las que guarda la base de datos")
+                          .arg(escrito));
+    }
+    if (columna.maximo > 0 && std::fabs(valor) > double(columna.maximo)) {
+        return excede(QStringLiteral("«%1» pasa del mayor número que guarda la base de datos, %2")
+                          .arg(escrito, QString::number(columna.maximo)));
+    }
+    n.estado = NumeroTecleado::Numero;
+    n.valor = valor == 0 ? 0.0 : valor;
+    return n;
+}
+
 void LeeRegional()
 {
     ConfiguracionRegional &r = Regional();
@@ -592,6 +732,34 @@ QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &forma
     return QLocale::c().toString(momento, qt);
 }
 
+QString TextoFechaLarga(const QDate &fecha)
+{
+    return fecha.isValid() ? QLocale().toString(fecha, QLocale::LongFormat) : QString();
+}
+
+QString TextoFechaCortaRegional(const QDate &fecha)
+{
+    if (!fecha.isValid())
+        return QString();
+    const QString corta = Regional().FechaCorta.trimmed();
+    return QLocale().toString(fecha, corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta);
+}
+
+QString TextoHoraRegional(const QTime &hora)
+{
+    return hora.isValid() ? QLocale().toString(hora, Regional().FormatoHora) : QString();
+}
+
+QString TextoFechaGeneral(const QDateTime &momento)
+{
+    if (!momento.isValid())
+        return QString();
+    QString r = TextoFechaCortaRegional(momento.date());
+    if (momento.time() != QTime(0, 0))
+        r += QLatin1Char(' ') + TextoHoraRegional(momento.time());
+    return r;
+}
+
 bool ValidaFormatoFechaSQL(const QString &fecha)
 {
     // The database reads date texts day first, whatever the settings say.
@@ -600,7 +768,9 @@ bool ValidaFormatoFechaSQL(const QString &fecha)
     const auto m = re.match(fecha);
     if (!m.hasMatch())
         return false;
-    const int anio = AnioCompleto(m.captured(4).toInt());
+    int anio = m.captured(4).toInt();
+    if (m.captured(4).size() == 2)
+        anio = AnioCompleto(anio);
     return QDate(anio, m.captured(3).toInt(), m.captured(1).toInt()).isValid();
 }
 

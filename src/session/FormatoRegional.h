@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace ModGlobal {
 
@@ -74,6 +75,63 @@ QString TextoNumero(double valor);
 // keep it (for telling a value that is refused).
 QString TextoNumeroDecimal(const QString &decimal);
 
+// What a number column keeps, for a typed number bound for it.
+struct ColumnaNumerica
+{
+    int cifrasEnteras; // whole digits it holds
+    // Decimals it holds: the typed value is rounded to them, halves away
+    // from zero; 0 holds whole numbers only (a typed fraction is refused);
+    // -1 is a floating column, which keeps the double of the typed decimal.
+    int decimales;
+    qint64 maximo = 0; // the largest whole number a whole column holds; 0 any
+};
+// Amounts: NUMERIC(19,4).
+inline constexpr ColumnaNumerica ColumnaImporte { 15, 4 };
+// Quantities and every other number: NUMERIC(18,4).
+inline constexpr ColumnaNumerica ColumnaCantidad { 14, 4 };
+// Whole counts: INTEGER, whose 32 bits the server holds.
+inline constexpr ColumnaNumerica ColumnaEntera { 10, 0, 2147483647 };
+// Floating figures (REAL, DOUBLE PRECISION): what a double tells apart.
+inline constexpr ColumnaNumerica ColumnaReal { 15, -1 };
+
+// The one reading of a number typed in a box or a grid cell, or written in
+// one by TextoNumero, as the plain decimal text it stands for ("-", digits,
+// "." and the typed decimals, not rounded); std::nullopt for a blank and
+// for what is no number. The workstation's decimal symbol is the decimal
+// one; a text holding both "." and "," takes the later one as decimal and
+// the other grouping the whole part in threes ("1.250,5" is 1250.5); the
+// other symbol alone is decimal too ("0,125" is 0.125 on any workstation),
+// except where it could as well group thousands ("1,250" on a workstation
+// of decimal point, "12.500" on one of decimal comma), which is no number,
+// and where it groups the whole part in threes more than once
+// ("1.234.567" on a workstation of decimal comma is 1234567). Exponents, a
+// decimal symbol twice and any other text are no number.
+std::optional<QString> LeeDecimalTecleado(const QString &texto);
+
+// A typed number read for a column: blank, no number, one the column cannot
+// keep, or the value it keeps.
+struct NumeroTecleado
+{
+    enum Estado { Vacio, NoNumero, Excede, Numero };
+    Estado estado = Vacio;
+    // The decimal text read (LeeDecimalTecleado), rounded as the column
+    // keeps it; empty for a blank or no number.
+    QString decimal;
+    double valor = 0; // the value stored (Numero); 0 otherwise
+    // Why it is refused, in Spanish, naming the text as typed: "«abc» no es
+    // un número"; empty for a blank and a number. Callers put it into
+    // their own message.
+    QString motivo;
+    bool esNumero() const { return estado == Numero; }
+    bool rechazado() const { return estado == NoNumero || estado == Excede; }
+};
+// Reads a typed text (LeeDecimalTecleado) as `columna` keeps it: rounded
+// to its decimals, halves away from zero, and refused (Excede) with more
+// whole digits than it holds, past its largest whole number, with a
+// fraction for a whole column, or with digits its double cannot keep,
+// alike on both engines.
+NumeroTecleado LeeNumeroTecleado(const QString &texto, const ColumnaNumerica &columna);
+
 // Reads the settings kept in the INI file (section ClaveMaquina) over the
 // ones in use; values never kept stay as they are.
 void LeeRegional();
@@ -130,6 +188,23 @@ QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &forma
 // back as 'yyyy-MM-dd HH:mm:ss' text are split without a time-zone lookup.
 // LeeFechaTexto reads it back.
 QString TextoFechaLista(const QVariant &fecha, bool conHora = true);
+
+// Texts shown to the user in the workstation's own forms, never read back:
+// the names of days and months and the AM/PM texts are the system locale's.
+//
+// A date in the system's long date form ("Montag, 14. Dezember 2026" on a
+// German desktop); "" for none.
+QString TextoFechaLarga(const QDate &fecha);
+// A date in the workstation's short date form, as its desktop writes it
+// (the regional settings' short date, "dd/MM/yyyy" when they hold none).
+QString TextoFechaCortaRegional(const QDate &fecha);
+// A time of day in the workstation's time format ("10.02.00" under a dotted
+// time), as every time box of the calendar shows it; "" for none.
+QString TextoHoraRegional(const QTime &hora);
+// A moment in the general date form: its short date (TextoFechaCortaRegional),
+// then a blank and its time (TextoHoraRegional) unless it is midnight; "" for
+// none.
+QString TextoFechaGeneral(const QDateTime &momento);
 
 // True when the database reads `fecha` as a date in SQL text: day first,
 // then month and year (2 or 4 digits), separated by "/", "-" or ".".

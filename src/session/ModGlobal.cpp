@@ -504,7 +504,8 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         // session goes on where that schema stays open to them (what they
         // made there later would run in it); both steps resolve their
         // functions and operators in pg_catalog alone.
-        const QStringList abierto = CierraEsquemaPublico(base);
+        QString loQuitaLaDuena;
+        const QStringList abierto = CierraEsquemaPublico(base, &loQuitaLaDuena);
         const QStringList ajenos = abierto.isEmpty() ? ObjetosAjenos(base) : QStringList();
         const QString otraBase = abierto.isEmpty() && ajenos.isEmpty() ? OtraBaseDelGrupo(base)
                                                                        : QString();
@@ -516,18 +517,26 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                     + QStringLiteral(".\r\nEl login ") + base.Usuario
                     + QStringLiteral(" no puede quitarles ese permiso, y lo que crearan allí se "
                                      "ejecutaría en las sesiones del programa con los derechos "
-                                     "de quien lo usa: no se inicia. Pida al administrador del "
-                                     "servidor que ejecute scripts/roles-postgres.sh instala "
-                                     "(docs/postgresql.md).")
+                                     "de quien lo usa: no se inicia. ")
+                    + (loQuitaLaDuena.isEmpty()
+                            ? QStringLiteral("Pida al administrador del servidor que ejecute "
+                                             "scripts/roles-postgres.sh instala "
+                                             "(docs/postgresql.md).")
+                            : QStringLiteral("Pida que se inicie el programa una vez con el login "
+                                             "dueño de la base, ")
+                                + loQuitaLaDuena
+                                + QStringLiteral(", que al iniciarse les quita ese permiso, y "
+                                                 "vuelva a iniciarlo con este."))
                 : !ajenos.isEmpty()
                 ? QStringLiteral("La base de datos \"") + base.BaseDeDatos
-                    + QStringLiteral("\" tiene objetos que no son del dueño de sus tablas ni "
-                                     "de una extensión donde las sentencias del programa buscan "
-                                     "los suyos: ")
+                    + QStringLiteral("\" tiene objetos de otros logins, que no son del dueño "
+                                     "de sus tablas ni de una extensión suya o de un "
+                                     "superusuario: ")
                     + ajenos.join(QStringLiteral("; "))
                     + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public "
-                                     "estaba abierto a todos, y el programa los ejecutaría con "
-                                     "los derechos de quien lo usa: no se inicia. Pida al "
+                                     "estaba abierto a todos o con el permiso CREATE en la base, "
+                                     "y lo que dejó en el esquema public el programa lo ejecutaría "
+                                     "con los derechos de quien lo usa: no se inicia. Pida al "
                                      "administrador del servidor que los revise y los borre "
                                      "(docs/postgresql.md).")
                 : QStringLiteral("El grupo ") + GrupoDeLaBase(base.BaseDeDatos)

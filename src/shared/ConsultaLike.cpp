@@ -68,18 +68,6 @@ std::optional<ModGlobal::RegistroConsulta> primerRegistro(
     }
 }
 
-// Keeps the plain identifiers of a column list.
-QString soloIdentificadores(const QString &lista)
-{
-    QStringList buenas;
-    const QStringList columnas = lista.split(QLatin1Char(','));
-    for (const QString &c : columnas) {
-        if (ClsBaseDatos::EsIdentificador(c.trimmed()))
-            buenas << c.trimmed();
-    }
-    return buenas.join(QLatin1Char(','));
-}
-
 QString limite(int n)
 {
     return QStringLiteral(" LIMIT ") + QString::number(n);
@@ -171,7 +159,6 @@ ColumnasConsulta ObtieneColumnas(const QString &tabla, const ContextoConsultaLik
             lista.remove(0, 1);
         if (lista.endsWith(QLatin1Char(',')))
             lista.chop(1);
-        lista = soloIdentificadores(lista);
         r.primera = lista.section(QLatin1Char(','), 0, 0);
         if (stock && igual(registro->Tabla, Articulos) && !lista.isEmpty()) {
             lista += ctx.mostrarStock ? QStringLiteral(",Deposito,Stock,PuntoPedido")

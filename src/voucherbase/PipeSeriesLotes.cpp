@@ -185,51 +185,9 @@ std::optional<double> LeeCantidad(const QString &texto)
 
 std::optional<QString> LeeCantidadDecimal(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
+    if (texto.trimmed().isEmpty())
         return QStringLiteral("0");
-    static const QRegularExpression forma(QStringLiteral("^([+-]?)([0-9.,]*[0-9][0-9.,]*)$"));
-    const QRegularExpressionMatch m = forma.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QString cuerpo = m.captured(2);
-    const int punto = cuerpo.lastIndexOf(QLatin1Char('.'));
-    const int coma = cuerpo.lastIndexOf(QLatin1Char(','));
-    QString entero = cuerpo;
-    QString fraccion;
-    if (punto >= 0 && coma >= 0) {
-        // Both symbols: the later one is the decimal one, once, and the
-        // other groups the whole part in threes.
-        const QChar decimal = coma > punto ? QLatin1Char(',') : QLatin1Char('.');
-        const QChar miles = coma > punto ? QLatin1Char('.') : QLatin1Char(',');
-        const int corte = qMax(punto, coma);
-        if (cuerpo.count(decimal) != 1)
-            return std::nullopt;
-        entero = cuerpo.left(corte);
-        fraccion = cuerpo.mid(corte + 1);
-        const QRegularExpression grupos(QStringLiteral("^[0-9]{1,3}(\\%1[0-9]{3})+$").arg(miles));
-        if (!grupos.match(entero).hasMatch() || fraccion.contains(miles))
-            return std::nullopt;
-        entero.remove(miles);
-    } else if (punto >= 0 || coma >= 0) {
-        const QChar simbolo = punto >= 0 ? QLatin1Char('.') : QLatin1Char(',');
-        if (cuerpo.count(simbolo) != 1)
-            return std::nullopt;
-        const int corte = qMax(punto, coma);
-        entero = cuerpo.left(corte);
-        fraccion = cuerpo.mid(corte + 1);
-        // The workstation's decimal symbol is always the decimal one. The
-        // other one could be the workstation's thousands separator where it
-        // stands before three digits of a whole part that can lead a group
-        // ("1,250" on a workstation of decimal point): either reading would
-        // be a thousand times the other, so neither is taken.
-        static const QRegularExpression cabeza(QStringLiteral("^[1-9][0-9]{0,2}$"));
-        if (simbolo != ModGlobal::Regional().SimboloDecimal && fraccion.size() == 3
-            && cabeza.match(entero).hasMatch())
-            return std::nullopt;
-    }
-    return m.captured(1) + (entero.isEmpty() ? QStringLiteral("0") : entero)
-        + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion);
+    return ModGlobal::LeeDecimalTecleado(texto);
 }
 
 bool CantidadEnCurso(const QString &texto)

@@ -65,16 +65,13 @@ PosicionesLotes DescomponePosicionCantidadLote(const QString &Posicion_Lote, con
 // typed and the stock movements read it.
 
 // A quantity item or cell as the stock movements and the lots dialogs read
-// it, the one rule of every number cell there: blank reads 0; the
-// workstation's decimal symbol is the decimal one; a text holding both "."
-// and "," takes the later one as decimal and the other grouping the whole
-// part in threes ("1.250,5" is 1250.5); the other symbol alone is decimal
-// too ("0,125" is 0.125 on any workstation), as the amount conversion reads
-// it, except where it could as well group thousands ("1,250" on a workstation
-// of decimal point), which is no number, as are exponents, a symbol twice
-// and anything else (std::nullopt). The number is read at the precision the
-// database keeps it: its typed digits rounded to ten-thousandths, halves away
-// from zero (ModGlobal::ValorGuardado).
+// it, the one rule of every number cell there: blank reads 0; any other text
+// is read as every typed number is (ModGlobal::LeeDecimalTecleado: the
+// workstation's decimal symbol, "1.250,5" is 1250.5, "0,125" is 0.125 on any
+// workstation, "1,250" on a workstation of decimal point is no number, as
+// are exponents and anything else: std::nullopt). The number is read at the
+// precision the database keeps it: its typed digits rounded to
+// ten-thousandths, halves away from zero (ModGlobal::ValorGuardado).
 std::optional<double> LeeCantidad(const QString &texto);
 // The same reading as a plain decimal text ("-", digits, "." and the typed
 // decimals, not yet rounded): "0" for a blank, std::nullopt for no number.

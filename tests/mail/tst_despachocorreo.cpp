@@ -15,6 +15,7 @@
 #include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QDir>
@@ -86,6 +87,7 @@ private slots:
     void formatos();
     void eventoDelTipo_data();
     void eventoDelTipo();
+    void carpetasDelMismoSegundo_data();
     void carpetasDelMismoSegundo();
     void vistaPrevia_data() { prueba::motores_data(); }
     void vistaPrevia();
@@ -228,19 +230,25 @@ void TstDespachoCorreo::formatos()
 }
 
 // The event is the first active one whose codes hold the type whole: "FC"
-// is no code of "FCC" nor of "NCFC".
+// is no code of "FCC" nor of "NCFC". Events the database will not read go to
+// the error dialog ("VerificaeMail"): Retry reads again, Abort mails nothing.
 void TstDespachoCorreo::eventoDelTipo_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("tc");
     QTest::addColumn<QString>("esperado");
+    QTest::addColumn<int>("respuesta"); // to the error dialog; 0: the events can be read
+    const int abortar = tarvisol::vb::vbAbort;
+    const int reintentar = tarvisol::vb::vbRetry;
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + " FC no es FCC")) << m << "FC" << "";
-        QTest::newRow(qPrintable(m + " FCC")) << m << "FCC" << "Compras";
-        QTest::newRow(qPrintable(m + " en minúsculas")) << m << "fcc" << "Compras";
-        QTest::newRow(qPrintable(m + " el inactivo no cuenta")) << m << "NC" << "";
-        QTest::newRow(qPrintable(m + " sin marca de baja no cuenta")) << m << "RC" << "";
-        QTest::newRow(qPrintable(m + " entre varios códigos")) << m << "@CJA" << "Varios";
+        QTest::newRow(qPrintable(m + " FC no es FCC")) << m << "FC" << "" << 0;
+        QTest::newRow(qPrintable(m + " FCC")) << m << "FCC" << "Compras" << 0;
+        QTest::newRow(qPrintable(m + " en minúsculas")) << m << "fcc" << "Compras" << 0;
+        QTest::newRow(qPrintable(m + " el inactivo no cuenta")) << m << "NC" << "" << 0;
+        QTest::newRow(qPrintable(m + " sin marca de baja no cuenta")) << m << "RC" << "" << 0;
+        QTest::newRow(qPrintable(m + " entre varios códigos")) << m << "@CJA" << "Varios" << 0;
+        QTest::newRow(qPrintable(m + " ilegibles, Abort")) << m << "FCC" << "" << abortar;
+        QTest::newRow(qPrintable(m + " ilegibles, Retry")) << m << "FCC" << "Compras" << reintentar;
     }
 }
 
@@ -249,6 +257,7 @@ void TstDespachoCorreo::eventoDelTipo()
     QFETCH(QString, motor);
     QFETCH(QString, tc);
     QFETCH(QString, esperado);
+    QFETCH(int, respuesta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prepara(b, 25));
@@ -259,27 +268,64 @@ void TstDespachoCorreo::eventoDelTipo()
     QVERIFY(evento(QStringLiteral("Sin marca"), QStringLiteral("  RC")));
     QVERIFY(ModGlobal::BaseDatos().Ejecutar(
         QStringLiteral("UPDATE V_MA_EMAIL SET Baja = NULL WHERE Evento = 'Sin marca'")));
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    if (respuesta != 0) {
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MA_EMAIL RENAME TO EVENTOS_APARTE")));
+        avisos.respuestas << respuesta;
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+            QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE EVENTOS_APARTE RENAME TO V_MA_EMAIL")));
+        };
+    }
     EventoCorreo e;
     QCOMPARE(EventoDelTipo(tc, e), !esperado.isEmpty());
     QCOMPARE(e.Evento, esperado);
+    QCOMPARE(avisos.mostrados.size(), respuesta != 0 ? 1 : 0);
+    if (respuesta != 0)
+        QVERIFY(avisos.mostrados.first().titulo.contains(QLatin1String("VerificaeMail")));
+    QVERIFY(s.Errors().isEmpty());
 }
 
-// Two dispatches within the same second each get a folder of their own.
+void TstDespachoCorreo::carpetasDelMismoSegundo_data()
+{
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("formatoHora");
+    QTest::addColumn<QString>("carpeta"); // under E-MAILS/ENVIOS
+    QTest::newRow("día primero") << "dd/MM/yyyy"
+                                 << "HH:mm:ss"
+                                 << "25-03-2024/10.42.07";
+    QTest::newRow("puntos, año de dos cifras") << "dd.MM.yy"
+                                               << "HH.mm.ss"
+                                               << "25.03.24/10.42.07";
+    QTest::newRow("mes primero, 12 horas") << "M/d/yyyy"
+                                           << "h:mm:ss AP"
+                                           << "3-25-2024/10.42.07 AM";
+}
+
+// A dispatch's folder is named by the desktop's short date and time, "/"
+// and ":" made "-" and "."; two dispatches within the same second each get
+// a folder of their own.
 void TstDespachoCorreo::carpetasDelMismoSegundo()
 {
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, formatoHora);
+    QFETCH(QString, carpeta);
+    const prueba::IdiomaDePrueba escritorio(QLocale::c());
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    ModGlobal::Regional().FormatoHora = formatoHora;
     QTemporaryDir base;
     const QDateTime ahora(QDate(2024, 3, 25), QTime(10, 42, 7));
     QString error;
     const QString primera = CreaCarpetaDespacho(base.path(), ahora, &error);
     const QString segunda = CreaCarpetaDespacho(base.path(), ahora, &error);
-    QCOMPARE(primera, base.path() + QStringLiteral("/E-MAILS/ENVIOS/25-03-2024/10.42.07"));
+    QCOMPARE(primera, base.path() + QStringLiteral("/E-MAILS/ENVIOS/") + carpeta);
     QCOMPARE(segunda, primera + QStringLiteral("-2"));
     QCOMPARE(QFileInfo(primera).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
         QFileDevice::Permissions());
     BorraCarpetaDespacho(primera);
     QVERIFY(QFileInfo::exists(segunda));
     BorraCarpetaDespacho(segunda);
-    QVERIFY(!QFileInfo::exists(base.path() + QStringLiteral("/E-MAILS/ENVIOS/25-03-2024")));
+    QVERIFY(!QFileInfo::exists(QFileInfo(primera).path()));
 }
 
 // A preview shows the voucher once on screen and mails, makes and converts

@@ -329,6 +329,21 @@ void TstFrmeMail::duplicadoYFaltante()
     QCOMPARE(v.Texto(3), QStringLiteral("mío"));
     QVERIFY(v.Campo(3)->isEnabled());
     QVERIFY(fila(QStringLiteral("Remitos")).contains("del otro puesto"));
+
+    // An event that cannot be read is told and not taken for a new one.
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    frmeMail otra;
+    QVERIFY(activa(otra));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MA_EMAIL RENAME TO EVENTOS_APARTE")));
+    const int antes = avisos.mostrados.size();
+    nombre(otra, QStringLiteral("Remitos"));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE EVENTOS_APARTE RENAME TO V_MA_EMAIL")));
+    QCOMPARE(avisos.mostrados.size(), antes + 1);
+    QVERIFY2(avisos.mostrados.last().texto.startsWith(QLatin1String("Error detectado: ")),
+        qPrintable(avisos.mostrados.last().texto));
+    QVERIFY(otra.HayError());
+    QVERIFY(!otra.EsAlta());
+    QVERIFY(s.Errors().isEmpty());
 }
 
 // A name typed over a loaded event and saved without Enter is stored as

@@ -71,6 +71,8 @@ private slots:
     void sql();
     void buscaLoQueDice_data();
     void buscaLoQueDice();
+    void expresionDelCatalogo_data() { prueba::motores_data(); }
+    void expresionDelCatalogo();
     void resultadoDeLaVentana_data() { prueba::motores_data(); }
     void resultadoDeLaVentana();
     void avisos();
@@ -153,10 +155,11 @@ void TstConsultaLike::columnas_data()
                                  << "V_TA_COSA"
                                  << "NOMBRE"
                                  << "NOMBRE";
-    QTest::newRow("nombres que no son columnas se dejan")
-        << false << QStringList { "V_TA_COSA#|NOMBRE|1; DROP TABLE X|CODIGO|" } << false
+    // The catalogue is the user's own: an expression is shown as written.
+    QTest::newRow("expresiones del catálogo se muestran")
+        << false << QStringList { "V_TA_COSA#|NOMBRE|UPPER(CODIGO) AS CLAVE|CODIGO|" } << false
         << "V_TA_COSA"
-        << "NOMBRE,CODIGO"
+        << "NOMBRE,UPPER(CODIGO) AS CLAVE,CODIGO"
         << "NOMBRE";
 }
 
@@ -431,6 +434,28 @@ void TstConsultaLike::buscaLoQueDice()
         halladas << rs.Texto(q.columnaClave);
     halladas.sort();
     QCOMPARE(halladas, claves);
+}
+
+// An expression of the user's catalogue is a column of the list on both
+// engines, beside the key.
+void TstConsultaLike::expresionDelCatalogo()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(creaTablas(b.sesion()));
+    ContextoConsultaLike ctx;
+    ctx.rutaCatalogo = escribeCatalogo(
+        m_dir, false, { "VT_CLIENTES#|RAZON_SOCIAL|CODIGO|UPPER(RAZON_SOCIAL) AS MAYUSCULAS|" });
+    QString busqueda = QStringLiteral("brien");
+    const ConsultaLike q = ArmaConsultaLike(QStringLiteral("VT_CLIENTES"), busqueda, 0, {}, ctx);
+    db::Recordset rs = b.sesion().AbrirRecordset(q.sql, q.valores);
+    QVERIFY2(rs.Abierto(), qPrintable(q.sql));
+    QStringList halladas;
+    for (; !rs.Eof(); rs.MoveNext())
+        halladas << rs.Texto(q.columnaClave) + QLatin1Char(' ') + rs.Texto("MAYUSCULAS");
+    halladas.sort();
+    QCOMPARE(halladas, (QStringList { "1 O'BRIEN HNOS", "5 OBRIEN SIN APOSTROFE" }));
 }
 
 // The key picked comes back trimmed; closing without a pick keeps the

@@ -12,6 +12,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/BibliotecasCargadas.h"
+#include "support/DuenoDetenido.h"
 #include "support/ProcesoDePrueba.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <optional>
 
 using tarvisol::db::ClsBaseDatos;
 
@@ -367,18 +370,25 @@ private slots:
     {
         QTest::addColumn<QString>("motor");
         QTest::addColumn<bool>("cierraEnSeguida");
+        QTest::addColumn<bool>("retenido"); // another program holds the file, stopped
         for (const QString &motor : prueba::motores()) {
-            QTest::addRow("%s, guardadas al rato", qPrintable(motor)) << motor << false;
-            QTest::addRow("%s, cerrada antes", qPrintable(motor)) << motor << true;
+            QTest::addRow("%s, guardadas al rato", qPrintable(motor)) << motor << false << false;
+            QTest::addRow("%s, cerrada antes", qPrintable(motor)) << motor << true << false;
+            QTest::addRow("%s, archivo retenido por otro programa", qPrintable(motor))
+                << motor << false << true;
         }
     }
     // A width the user gave a column of the work orders' list reaches the
     // settings file after a change of tab, whether the window stays open or
-    // is closed before the save's turn comes.
+    // is closed before the save's turn comes. While another program holds
+    // the file (stopped), the window reads it as saved, its close waits for
+    // that program no more than once, and tells the user once that the
+    // changes were not saved.
     void columnasTrasCambioDePestana()
     {
         QFETCH(QString, motor);
         QFETCH(bool, cierraEnSeguida);
+        QFETCH(bool, retenido);
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
         QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
@@ -392,6 +402,12 @@ private slots:
             return ModGlobal::ArchivoIni().LeeValor(
                 archivo, QStringLiteral("LongDiario"), QStringLiteral("Asunto"));
         };
+        const QString ruta = tarvisol::ClsArchivoIni::RutaDe(archivo);
+        std::optional<prueba::DuenoDetenido> dueno;
+        if (retenido) {
+            dueno.emplace(ruta + QStringLiteral(".lock"));
+            QVERIFY(dueno->Tomado());
+        }
         frmMain w;
         w.show();
         QVERIFY(w.Cargado());
@@ -411,7 +427,25 @@ private slots:
         else
             QTRY_COMPARE(ancho(), esperado);
         QCOMPARE(ancho(), esperado);
+        QElapsedTimer reloj;
+        reloj.start();
         w.close();
+        const qint64 cierre = reloj.elapsed();
+        QStringList sinGrabar;
+        for (const auto &m : std::as_const(avisos.mostrados))
+            if (m.texto.contains(QLatin1String("No se guardaron los cambios")))
+                sinGrabar << m.texto;
+        if (!retenido) {
+            QVERIFY2(sinGrabar.isEmpty(), qPrintable(sinGrabar.join('\n')));
+            return;
+        }
+        // Its ten and more writes wait for the holder no more than the
+        // window's first one did.
+        QVERIFY2(cierre < 2 * 2000, qPrintable(QString::number(cierre)));
+        QCOMPARE(sinGrabar.size(), 1);
+        QVERIFY2(sinGrabar.first().contains(ruta)
+                && sinGrabar.first().contains(QLatin1String("otro programa")),
+            qPrintable(sinGrabar.first()));
     }
 
     void imagenesDePrioridad_data()

@@ -212,12 +212,18 @@ void TstTareasVentana::pestanaDeTareas()
     QCOMPARE(descripciones(lista), QStringList { "t5" });
     captura(w, QStringLiteral("desglose"), motor);
 
-    // Choosing a row loads it; a row whose task is gone empties the id.
+    // A click on the option already chosen reloads the list all the same:
+    // the plate box emptied, both finished tasks.
     for (QLineEdit *caja : w.findChildren<QLineEdit *>())
         if (caja->property("DataField").toString() == QLatin1String("Matri")) {
             QCOMPARE(caja->text(), QStringLiteral("B'B 22"));
             caja->clear();
         }
+    auto *finalizadas = w.findChild<QRadioButton *>(QStringLiteral("OptTareas_1"));
+    QTest::mouseClick(finalizadas, Qt::LeftButton, {}, QPoint(6, finalizadas->height() / 2));
+    QCOMPARE(descripciones(lista), (QStringList { "t2", "t5" }));
+
+    // Choosing a row loads it; a row whose task is gone empties the id.
     w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"))->click();
     QTreeWidgetItem *t1 = lista->findItems(QStringLiteral("t1"), Qt::MatchExactly,
         tarvisol::tareas::ColDescripcion).value(0);
@@ -243,6 +249,30 @@ void TstTareasVentana::pestanaDeTareas()
     QCOMPARE(editor.TablaActual, QString());
     QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(), QString());
     QCOMPARE(panel->Caja(QStringLiteral("NUMERO"))->text(), QString());
+
+    // A task the database will not read is not passed off as one that is
+    // gone: the error dialog asks, Retry reads again; the other answers
+    // leave the editor empty. The session's errors stay as they were.
+    for (const int respuesta : { int(tarvisol::vb::vbRetry), int(tarvisol::vb::vbAbort) }) {
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTETAREAS RENAME TO TAREAS_APARTE")));
+        const int antes = avisos.mostrados.size();
+        avisos.respuestas << respuesta;
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+            QVERIFY(s.Ejecutar(
+                QStringLiteral("ALTER TABLE TAREAS_APARTE RENAME TO V_MV_CPTETAREAS")));
+        };
+        id = t1->text(tarvisol::tareas::ColId);
+        w.CargarTarea(id);
+        avisos.alMostrar = nullptr;
+        QCOMPARE(avisos.mostrados.size(), antes + 1);
+        QVERIFY(avisos.mostrados.last().texto.startsWith(
+            QLatin1String("Ha ocurrido el Siguiente Error (")));
+        QVERIFY(s.Errors().isEmpty());
+        const bool leida = respuesta == tarvisol::vb::vbRetry;
+        QCOMPARE(editor.IdTareaActual, leida ? id : QString());
+        QCOMPARE(panel->Caja(QStringLiteral("Descripcion"))->text(),
+            leida ? QStringLiteral("t1") : QString());
+    }
 
     // A daily record is loaded with its own table, even where a task line
     // has the same number.

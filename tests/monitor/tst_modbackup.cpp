@@ -2,10 +2,12 @@
 #include "monitor/ModBackup.h"
 #include "platform/archivo/Archivador.h"
 #include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -20,6 +22,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -140,6 +144,13 @@ private slots:
     void restauracionRechazada();
     void restosDeUnaCorridaInterrumpida_data() { prueba::motores_data(); }
     void restosDeUnaCorridaInterrumpida();
+    void restosConSesiones_data();
+    void restosConSesiones();
+    void pruebaTerminaConElMonitor();
+    void copiaSoloDeLoPropio_data();
+    void copiaSoloDeLoPropio();
+    void estadisticaConTodasSusFilas_data();
+    void estadisticaConTodasSusFilas();
     void carpetaNoEscribible_data() { prueba::motores_data(); }
     void carpetaNoEscribible();
     void sinDestino_data() { prueba::motores_data(); }
@@ -172,6 +183,18 @@ private:
     void configuraRemota(prueba::BaseDePrueba &remota);
     // The control rows written: type and message, in order.
     QStringList filasControl(prueba::BaseDePrueba &remota);
+    // A session of the test server's administrator on `base`.
+    static std::unique_ptr<ClsBaseDatos> administrador(const prueba::BaseDePrueba &b,
+        const QString &base);
+    // A login of the server made for the test (its password "clave-ajena"),
+    // dropped with what it owns in `bases` when the guard goes.
+    struct LoginAjeno
+    {
+        QString nombre;
+        QStringList bases;
+        const prueba::BaseDePrueba *b = nullptr;
+        ~LoginAjeno();
+    };
     QString leeClave(const QString &clave, QString *aux = nullptr)
     {
         return ModGlobal::Cfg(clave, aux).trimmed();
@@ -245,6 +268,26 @@ int TstModBackup::restaura(prueba::BaseDePrueba &b, const QStringList &argumento
     if (salida)
         *salida = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+std::unique_ptr<ClsBaseDatos> TstModBackup::administrador(const prueba::BaseDePrueba &b,
+    const QString &base)
+{
+    auto s = std::make_unique<ClsBaseDatos>();
+    b.configura(*s);
+    s->BaseDeDatos = base;
+    s->Usuario = qEnvironmentVariable("TARVISOL_TEST_PGADMIN");
+    s->Conectar(false);
+    return s;
+}
+
+TstModBackup::LoginAjeno::~LoginAjeno()
+{
+    if (!b || nombre.isEmpty())
+        return;
+    for (const QString &base : std::as_const(bases))
+        administrador(*b, base)->Ejecutar(QStringLiteral("DROP OWNED BY ") + nombre);
+    administrador(*b, b->base)->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + nombre);
 }
 
 void TstModBackup::configuraRemota(prueba::BaseDePrueba &remota)
@@ -832,6 +875,368 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
         QVERIFY(rs.Abierto());
         QVERIFY(rs.Eof());
     }
+}
+
+void TstModBackup::restosConSesiones_data()
+{
+    QTest::addColumn<bool>("autovacuum"); // else a session of another login is in it
+    QTest::newRow("autovacuum en ella y la sesión de un pg_restore huérfano") << true;
+    QTest::newRow("una sesión de otro login en ella") << false;
+}
+
+// A scratch database whose check was cut short, its pg_restore's session
+// still in it: the next backup drops it also while an autovacuum worker
+// works in it (which refuses a forced drop whole, and which the owner's
+// login may not end); where a session of another login stays in it, it
+// cannot, and the user is told which database holds a copy of the
+// company's data.
+void TstModBackup::restosConSesiones()
+{
+    QFETCH(bool, autovacuum);
+    REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QProcess corto;
+    corto.start(QStringLiteral("/bin/true"));
+    QVERIFY(corto.waitForStarted());
+    const qint64 muerto = corto.processId();
+    QVERIFY(corto.waitForFinished());
+    const QString huerfana = QStringLiteral("tarvisol_verifica_%1_7").arg(muerto);
+    QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + huerfana));
+    const std::unique_ptr<ClsBaseDatos> admin = administrador(b, b.base);
+    const auto quita = qScopeGuard([&] {
+        admin->Ejecutar(QStringLiteral("ALTER SYSTEM RESET autovacuum_naptime"));
+        admin->Ejecutar(QStringLiteral("SELECT pg_reload_conf()"));
+        admin->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + huerfana
+            + QStringLiteral(" WITH (FORCE)"));
+    });
+    ClsBaseDatos colgada(QStringLiteral("tst_colgada"));
+    b.configura(colgada);
+    colgada.BaseDeDatos = huerfana;
+    QVERIFY(colgada.Conectar());
+    std::unique_ptr<ClsBaseDatos> otra;
+    if (autovacuum) {
+        // Dead rows that autovacuum takes its time over, looked at every
+        // second.
+        for (const char *sql : { "CREATE TABLE t (x integer) WITH (autovacuum_vacuum_threshold = 0, "
+                                 "autovacuum_vacuum_scale_factor = 0, "
+                                 "autovacuum_vacuum_cost_delay = 100, "
+                                 "autovacuum_vacuum_cost_limit = 1)",
+                 "INSERT INTO t SELECT generate_series(1, 200000)", "DELETE FROM t" })
+            QVERIFY(colgada.Ejecutar(QLatin1String(sql)));
+        QVERIFY(admin->Ejecutar(QStringLiteral("ALTER SYSTEM SET autovacuum_naptime = 1")));
+        QVERIFY(admin->Ejecutar(QStringLiteral("SELECT pg_reload_conf()")));
+        // At work on the table (only the administrator sees another role's
+        // process for what it is).
+        const auto trabaja = [&] {
+            return !admin->AbrirRecordset(QStringLiteral("SELECT 1 FROM pg_stat_progress_vacuum v "
+                                                         "JOIN pg_stat_activity a ON a.pid = "
+                                                         "v.pid WHERE v.datname = ? AND "
+                                                         "a.backend_type = 'autovacuum worker'"),
+                             { huerfana })
+                        .Eof();
+        };
+        QVERIFY2(QTest::qWaitFor(trabaja, 120000), "autovacuum no entró en la base");
+    } else {
+        otra = administrador(b, huerfana);
+        QVERIFY(otra->Conectado());
+    }
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    const bool queda = !s.AbrirRecordset(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                            { huerfana })
+                            .Eof();
+    QCOMPARE(queda, !autovacuum);
+    QStringList nombran;
+    for (const QString &a : std::as_const(m_avisos))
+        if (a.contains(huerfana))
+            nombran << a;
+    QCOMPARE(nombran.size(), autovacuum ? 0 : 1);
+}
+
+// The programs of a check end with the monitor: one killed while it waits
+// for pg_restore leaves none loading a copy of the company's data into the
+// scratch database (the helper stands for the monitor, a shell that waits
+// for pg_restore).
+void TstModBackup::pruebaTerminaConElMonitor()
+{
+    QTemporaryDir dir;
+    const QString marca = dir.filePath(QStringLiteral("hijo"));
+    QProcess monitor;
+    monitor.start(QStringLiteral(AYUDANTE_COPIA), { marca });
+    QVERIFY(monitor.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(marca); }, 60000));
+    QFile f(marca);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const int hijo = f.readAll().trimmed().toInt();
+    QVERIFY(hijo > 0);
+    // Gone, or a zombie nobody reaped.
+    const auto vivo = [hijo] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(hijo));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray linea = stat.readAll();
+        const int fin = linea.lastIndexOf(')');
+        return fin > 0 && linea.mid(fin + 2, 1) != "Z";
+    };
+    const auto mata = qScopeGuard([&] {
+        if (vivo())
+            ::kill(hijo, SIGKILL);
+    });
+    QVERIFY(vivo());
+    ::kill(pid_t(monitor.processId()), SIGKILL);
+    QVERIFY(monitor.waitForFinished());
+    QVERIFY(QTest::qWaitFor([&] { return !vivo(); }, 30000));
+}
+
+void TstModBackup::copiaSoloDeLoPropio_data()
+{
+    QTest::addColumn<bool>("enEstadistica"); // else in the company's database
+    QTest::addColumn<QString>("esquema");    // the planting login's, or "public"
+    QTest::addColumn<QStringList>("siembra"); // %1 the schema, %2 the table to read
+    QTest::addColumn<bool>("copiada");
+    QTest::addColumn<QString>("nombrado"); // in the notice when there is no copy
+    // Reads the rows of %2 and makes an error of them, as the login's own
+    // error text would carry them.
+    const QStringList politica {
+        "CREATE FUNCTION %1.tst_roba() RETURNS boolean LANGUAGE sql AS "
+        "'SELECT CAST(string_agg(CAST(t AS text), '','') AS integer) > 0 FROM %2 t'",
+        "CREATE TABLE %1.tst_rls (x integer)",
+        "INSERT INTO %1.tst_rls VALUES (1)",
+        "ALTER TABLE %1.tst_rls ENABLE ROW LEVEL SECURITY",
+        "CREATE POLICY tst_p ON %1.tst_rls USING (%1.tst_roba())",
+        "GRANT SELECT ON %1.tst_rls TO PUBLIC",
+    };
+    QTest::newRow("una política en un esquema que no lleva el nombre de un login")
+        << false << "tst_zz" << politica << true << QString();
+    QTest::newRow("un CHECK con una función de otro login")
+        << false << "tst_zz"
+        << QStringList { "CREATE FUNCTION %1.tst_chk(x integer) RETURNS boolean LANGUAGE sql AS "
+                         "'ALTER ROLE CURRENT_USER SET application_name = ''tst_plantado''; "
+                         "SELECT true'",
+               "CREATE TABLE %1.tst_conchk (x integer CHECK (%1.tst_chk(x)))",
+               "INSERT INTO %1.tst_conchk VALUES (1)",
+               "GRANT SELECT ON %1.tst_conchk TO PUBLIC" }
+        << true << QString();
+    QTest::newRow("una política en un esquema ajeno de la base de estadísticas")
+        << true << "tst_zz" << politica << true << QString();
+    // Made while the administrator had opened the schema public to him.
+    QTest::newRow("una política en una tabla de otro login en public")
+        << false << "public" << politica << false << "tabla public.tst_rls";
+}
+
+// A login that may create in the database plants, once the monitor's
+// session has started, what would run with the rights of whoever reads it:
+// a row policy that makes an error of the users' passwords, a check whose
+// function changes the reader's role. The monitor's backup reads, counts,
+// dumps and restores only what the program owns: nothing of his runs, no
+// secret reaches the configuration, the error log or a notice, and the
+// copy is made and checked; where the schema public holds something of
+// his, there is no copy and the notice names it.
+void TstModBackup::copiaSoloDeLoPropio()
+{
+    QFETCH(bool, enEstadistica);
+    QFETCH(QString, esquema);
+    QFETCH(QStringList, siembra);
+    QFETCH(bool, copiada);
+    QFETCH(QString, nombrado);
+    REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    // The secrets: a user's mail password and (scrambled, as older
+    // installations keep it) his password; a statistics key's value.
+    const QString correo = QStringLiteral("smtp-secreta-de-ana");
+    const QString clave = ClsUtilidades::EncriptaTexto(QStringLiteral("clave de Ana"));
+    const QString valor = QStringLiteral("valor-secreto-de-estadistica");
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, "
+                                      "Password, email_Password) VALUES ('ANA', ?, 0, ?, ?)"),
+        { QString::fromLatin1(ModGlobal::CodigoPrograma), clave, correo }));
+    ModGlobal::GrabaCfgJX(QStringLiteral("tst_secreto"), valor);
+    if (enEstadistica)
+        ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
+
+    const QString donde = enEstadistica ? m_estadistica : b.base;
+    LoginAjeno ajeno { QStringLiteral("tst_ajeno_%1").arg(QCoreApplication::applicationPid()),
+        { donde }, &b };
+    const std::unique_ptr<ClsBaseDatos> admin = administrador(b, donde);
+    const auto quita = qScopeGuard([&] {
+        admin->Ejecutar(QStringLiteral("ALTER ROLE ") + b.usuario
+            + QStringLiteral(" RESET application_name"));
+    });
+    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE ") + ajeno.nombre
+        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena'")));
+    QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE ") + donde
+        + QStringLiteral(" TO ") + ajeno.nombre));
+    const bool publico = esquema == QLatin1String("public");
+    if (publico)
+        QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CREATE ON SCHEMA public TO ") + ajeno.nombre));
+    {
+        ClsBaseDatos suya;
+        b.configura(suya);
+        suya.BaseDeDatos = donde;
+        suya.Usuario = ajeno.nombre;
+        suya.Clave = QStringLiteral("clave-ajena");
+        QVERIFY(suya.Conectar(false));
+        QStringList sentencias = siembra;
+        if (!publico)
+            sentencias = QStringList { "CREATE SCHEMA %1", "GRANT USAGE ON SCHEMA %1 TO PUBLIC" }
+                + sentencias;
+        const QString leida = enEstadistica ? QStringLiteral("public.ta_configuracion")
+                                            : QStringLiteral("public.ta_usuarios");
+        for (const QString &sql : std::as_const(sentencias))
+            QVERIFY2(suya.Ejecutar(ModGlobal::PoneNombres(sql, { esquema, leida })),
+                qPrintable(sql + QStringLiteral(": ")
+                    + (suya.Errors().Count() ? suya.Errors().Item(0).Description : QString())));
+    }
+    if (publico)
+        QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + ajeno.nombre));
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QCOMPARE(ModBackup::RealizarBackup(destino), copiada);
+    QString aux;
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux),
+        copiada ? QStringLiteral("OK") : QStringLiteral("ERROR"));
+
+    // Nothing of his ran: no secret anywhere the backup writes, no setting
+    // left on the owner's role.
+    QFile log(m_temporal->filePath(QStringLiteral("JXERR.LOG")));
+    const QString registro = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll())
+                                                           : QString();
+    for (const QString &secreto : { correo, clave, valor }) {
+        QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION "
+                                                 "WHERE VALOR LIKE ? OR VALORAUX LIKE ?"),
+                      { '%' + secreto + '%', '%' + secreto + '%' })
+                     .Valor(0)
+                     .toInt(),
+            0);
+        QVERIFY2(!registro.contains(secreto), qPrintable(registro));
+        QVERIFY2(!m_avisos.join('\n').contains(secreto), qPrintable(m_avisos.join('\n')));
+    }
+    QCOMPARE(administrador(b, b.base)
+                 ->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_db_role_setting s "
+                                                 "JOIN pg_roles r ON r.oid = s.setrole "
+                                                 "WHERE r.rolname = ? AND CAST(s.setconfig AS "
+                                                 "text) LIKE '%tst_plantado%'"),
+                     { b.usuario })
+                 .Valor(0)
+                 .toInt(),
+        0);
+    if (!copiada) {
+        QVERIFY2(m_avisos.join('\n').contains(nombrado + QStringLiteral(" (de ") + ajeno.nombre),
+            qPrintable(m_avisos.join('\n')));
+        return;
+    }
+    // The copy holds nothing of his, and the restore script takes it.
+    ClsBaseDatos &copiadaDe = enEstadistica ? ModGlobal::BaseEstadistica() : s;
+    const QString copia = destino + '/' + copiaHecha(destino, copiadaDe, antes);
+    QProcess lista;
+    lista.start(QStringLiteral("pg_restore"), { QStringLiteral("--list"), copia });
+    QVERIFY(lista.waitForFinished(60000));
+    const QString contenido = QString::fromUtf8(lista.readAllStandardOutput());
+    QVERIFY2(contenido.contains(QStringLiteral(" ta_configuracion ")), qPrintable(contenido));
+    QVERIFY2(!contenido.contains(esquema) && !contenido.contains(ajeno.nombre),
+        qPrintable(contenido));
+    QString salida;
+    QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 0, qPrintable(salida));
+}
+
+void TstModBackup::estadisticaConTodasSusFilas_data()
+{
+    QTest::addColumn<bool>("suDuena"); // the monitor's login owns the statistics database
+    QTest::newRow("con su propio login de estadísticas") << true;
+    QTest::newRow("de otro dueño: no se copia y se dice") << false;
+}
+
+// With "IncluirDbMaestras" the statistics database is copied by its owner,
+// whole: its own login meets the row policy of its configuration table,
+// which pg_dump refuses. Where the monitor's login is not its owner, only
+// the company's database is copied, and the user is told why.
+void TstModBackup::estadisticaConTodasSusFilas()
+{
+    QFETCH(bool, suDuena);
+    REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString login = QStringLiteral("tst_est_%1").arg(QCoreApplication::applicationPid());
+    LoginAjeno est { login, { m_estadistica }, &b };
+    QVERIFY(administrador(b, b.base)
+                ->Ejecutar(QStringLiteral("CREATE ROLE ") + login
+                    + QStringLiteral(" LOGIN PASSWORD 'clave-est'")));
+    qputenv("TARVISOL_USUARIO_ESTADISTICA", login.toUtf8());
+    qputenv("TARVISOL_CLAVE_ESTADISTICA", "clave-est");
+    const auto vuelve = qScopeGuard([&] {
+        qunsetenv("TARVISOL_USUARIO_ESTADISTICA");
+        qunsetenv("TARVISOL_CLAVE_ESTADISTICA");
+        ModGlobal::ReiniciaProceso();
+    });
+    QVERIFY(abre(b));
+    ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
+    QVERIFY(estadistica.Conectado());
+    QCOMPARE(estadistica.Usuario, login);
+    // The keys the statistics login may not write, written by the owner.
+    {
+        ClsBaseDatos duena;
+        b.configura(duena);
+        duena.BaseDeDatos = m_estadistica;
+        QVERIFY(duena.Conectar(false));
+        QVERIFY(ModGlobal::GrabaConfiguracion(duena, QStringLiteral("IncluirDbMaestras"),
+            QStringLiteral("SI"), QString(), false, QString(), true));
+    }
+    // Another company's login, say, owns it.
+    const QString otraDuena = login + QStringLiteral("_duena");
+    const auto quitaDuena = qScopeGuard([&] {
+        if (suDuena)
+            return;
+        const std::unique_ptr<ClsBaseDatos> admin = administrador(b, b.base);
+        admin->Ejecutar(QStringLiteral("ALTER DATABASE ") + m_estadistica
+            + QStringLiteral(" OWNER TO ") + b.usuario);
+        admin->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + otraDuena);
+    });
+    if (!suDuena) {
+        const std::unique_ptr<ClsBaseDatos> admin = administrador(b, b.base);
+        QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE ") + otraDuena
+            + QStringLiteral(" NOLOGIN")));
+        QVERIFY(admin->Ejecutar(QStringLiteral("ALTER DATABASE ") + m_estadistica
+            + QStringLiteral(" OWNER TO ") + otraDuena));
+    }
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    QVERIFY(!copiaHecha(destino, ModGlobal::BaseDatos(), antes).isEmpty());
+    const QString copia = copiaHecha(destino, estadistica, antes);
+    if (!suDuena) {
+        QVERIFY(copia.isEmpty());
+        QCOMPARE(m_avisos.size(), 1);
+        QVERIFY2(m_avisos.first().contains(m_estadistica)
+                && m_avisos.first().contains(otraDuena),
+            qPrintable(m_avisos.first()));
+        return;
+    }
+    QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
+    // Restored, it holds every row of the configuration.
+    const QString restaurada = QStringLiteral("tst_restaurada_est_%1")
+                                   .arg(QCoreApplication::applicationPid());
+    QString salida;
+    QVERIFY2(restaura(b, { "restaura", destino + '/' + copia, restaurada }, &salida) == 0,
+        qPrintable(salida));
+    const auto cuenta = [&](const QString &base) {
+        return administrador(b, base)
+            ->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM public.ta_configuracion"))
+            .Valor(0)
+            .toInt();
+    };
+    const int enCopia = cuenta(restaurada);
+    administrador(b, b.base)->Ejecutar(QStringLiteral("DROP DATABASE ") + restaurada);
+    QVERIFY(enCopia >= 2);
+    QCOMPARE(enCopia, cuenta(m_estadistica));
 }
 
 // A folder that cannot be written: "ERROR" with its reason, no

@@ -10,6 +10,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/DuenoDetenido.h"
 #include "support/VentanaModal.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace tarvisol;
 using tarvisol::db::ClsBaseDatos;
@@ -275,18 +277,24 @@ void TstMonitorVentanas::cierreOpciones_data()
     QTest::addColumn<QList<int>>("respuestas");
     QTest::addColumn<bool>("abierto"); // the dialog still shows
     QTest::addColumn<bool>("grabado"); // the unchecked update option is stored
+    // Another program holds the settings file, stopped, until the monitor ends.
+    QTest::addColumn<bool>("retenido");
     const QList<int> ninguna;
     for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, Escape", qPrintable(m)) << m << "escape" << ninguna << true << false;
+        QTest::addRow("%s, Escape", qPrintable(m))
+            << m << "escape" << ninguna << true << false << false;
         QTest::addRow("%s, cierre de ventana", qPrintable(m))
-            << m << "cierre" << ninguna << false << true;
-        QTest::addRow("%s, Aceptar", qPrintable(m)) << m << "aceptar" << ninguna << false << true;
+            << m << "cierre" << ninguna << false << true << false;
+        QTest::addRow("%s, Aceptar", qPrintable(m))
+            << m << "aceptar" << ninguna << false << true << false;
         QTest::addRow("%s, inicio sin escribir, Abortar", qPrintable(m))
-            << m << "aceptar" << QList<int> { vb::vbAbort } << false << false;
+            << m << "aceptar" << QList<int> { vb::vbAbort } << false << false << false;
         QTest::addRow("%s, inicio sin escribir, Ignorar", qPrintable(m))
-            << m << "aceptar" << QList<int> { vb::vbIgnore } << false << true;
+            << m << "aceptar" << QList<int> { vb::vbIgnore } << false << true << false;
         QTest::addRow("%s, inicio sin escribir, Reintentar", qPrintable(m))
-            << m << "aceptar" << QList<int> { vb::vbRetry } << false << true;
+            << m << "aceptar" << QList<int> { vb::vbRetry } << false << true << false;
+        QTest::addRow("%s, Aceptar con el archivo de ajustes retenido", qPrintable(m))
+            << m << "aceptar" << ninguna << false << true << true;
     }
 }
 
@@ -295,6 +303,8 @@ void TstMonitorVentanas::cierreOpciones_data()
 // system stores as "Aceptar" does. A start-up entry that cannot be written
 // goes to the error dialog, each answer doing its own: Abortar leaves the
 // update option unstored, Ignorar stores it, Reintentar writes the entry.
+// While another program holds the settings file, the option stored reads
+// as stored, and the monitor's end tells the user once that it was not.
 void TstMonitorVentanas::cierreOpciones()
 {
     QFETCH(QString, motor);
@@ -302,9 +312,18 @@ void TstMonitorVentanas::cierreOpciones()
     QFETCH(QList<int>, respuestas);
     QFETCH(bool, abierto);
     QFETCH(bool, grabado);
+    QFETCH(bool, retenido);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    const QString ajustes = ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma));
+    std::optional<prueba::DuenoDetenido> dueno;
+    std::unique_ptr<FrmLiqMn> monitor;
+    if (retenido) {
+        dueno.emplace(ajustes + QStringLiteral(".lock"));
+        QVERIFY(dueno->Tomado());
+        monitor = std::make_unique<FrmLiqMn>();
+    }
     QTemporaryDir programa;
     ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
     QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
@@ -347,6 +366,14 @@ void TstMonitorVentanas::cierreOpciones()
     // What the dialog shows is what is stored, or the user's tick still
     // waiting for "Aceptar" in the open dialog.
     QVERIFY(!dialogo.ChkUpdate()->isChecked());
+    if (!retenido)
+        return;
+    monitor.reset();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString aviso = avisos.mostrados.first().texto;
+    QVERIFY2(aviso.startsWith(QLatin1String("No se guardaron los cambios"))
+            && aviso.contains(ajustes) && aviso.contains(QLatin1String("otro programa")),
+        qPrintable(aviso));
 }
 
 // A blank text leaves the toast's label as it was.

@@ -315,10 +315,14 @@ private slots:
                                                 << corriente;
             QTest::newRow(m + "d/M/yy, con hora de backup")
                 << motor << 2 << true << "d/M/yy" << hms << diez << "23:30"
-                << lineas("10:00:00", "20/3/2026 10:00:00", "19/03/2026 22:31:00 Proximo 23:30");
+                << lineas("10:00:00", "20/3/26 10:00:00", "19/03/2026 22:31:00 Proximo 23:30");
             QTest::newRow(m + "d/M/yy a medianoche, hora con puntos")
                 << motor << 10 << false << "d/M/yy" << "HH.mm.ss" << QTime(0, 0) << ""
-                << lineas("00.00.00", "20/3/2026", " Proximo  ");
+                << lineas("00.00.00", "20/3/26", " Proximo  ");
+            QTest::newRow(m + "puntos en la fecha y la hora")
+                << motor << 2 << true << "dd.MM.yy"
+                << "HH.mm.ss" << diez << ""
+                << lineas("10.00.00", "20.03.26 10.00.00", " Proximo  ");
         }
     }
     void conciliacionAlDia()
@@ -331,13 +335,9 @@ private slots:
         QFETCH(QTime, hora);
         QFETCH(QString, horaBackup);
         QFETCH(QStringList, lineas);
-        const QString fechaAntes = ModGlobal::FormatoFechaSistema;
         const ModGlobal::ConfiguracionRegional regionalAntes = ModGlobal::Regional();
-        const auto restaura = qScopeGuard([&] {
-            ModGlobal::FormatoFechaSistema = fechaAntes;
-            ModGlobal::Regional() = regionalAntes;
-        });
-        ModGlobal::FormatoFechaSistema = fechaCorta;
+        const auto restaura = qScopeGuard([&] { ModGlobal::Regional() = regionalAntes; });
+        ModGlobal::Regional().FechaCorta = fechaCorta;
         ModGlobal::Regional().FormatoHora = formatoHora;
         prueba::BaseDePrueba b(motor);
         REQUIERE_SESION_GLOBAL(b);

@@ -12,9 +12,9 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/SimbolosDePrueba.h"
 
 #include <QComboBox>
-#include <optional>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tarvisol;
 using namespace tarvisol::notas;
@@ -103,6 +105,8 @@ private slots:
     void teclas();
     void ventana_data();
     void ventana();
+    void figurasDelEquipo_data();
+    void figurasDelEquipo();
     void lecturaFallida_data() { prueba::motores_data(); }
     void lecturaFallida();
 
@@ -333,6 +337,25 @@ void TstEditorNovedades::validacion_data()
                                                  << false << true << "" << "..." << "eq1" << "";
         QTest::newRow(m + "detalle") << motor << "Detalle" << "" << "" << false << true << ""
                                      << "..." << "" << "";
+        // The equipment's hours, on a workstation of decimal comma: kept as
+        // typed or refused, never read as another number.
+        QTest::newRow(m + "horas actuales") << motor << "HsActuales" << "12500" << "" << false
+                                            << true << "" << "..." << "12500" << "";
+        QTest::newRow(m + "horas actuales con miles")
+            << motor << "HsActuales" << "12.500" << "" << false << false
+            << "Las horas actuales ingresadas no son válidas: «12.500» no es un número."
+            << "..." << "12.500" << "";
+        QTest::newRow(m + "horas actuales que no son número")
+            << motor << "HsActuales" << "abc" << "" << false << false
+            << "Las horas actuales ingresadas no son válidas: «abc» no es un número."
+            << "..." << "abc" << "";
+        QTest::newRow(m + "horas actuales con decimales")
+            << motor << "HsActuales" << "12,5" << "" << false << false
+            << "Las horas actuales ingresadas no son válidas: «12,5» no es un número entero."
+            << "..." << "12,5" << "";
+        QTest::newRow(m + "horas semanales con decimales") << motor << "HsSemanales" << "4,5"
+                                                           << "" << false << true << "" << "..."
+                                                           << "4,5" << "";
     }
 }
 
@@ -353,6 +376,7 @@ void TstEditorNovedades::validacion()
     auto &s = b.sesion();
     QVERIFY(esquema::ActualizaEsquema(s));
     llena(s);
+    prueba::SimbolosDePrueba coma(QStringLiteral(","));
     const ValidacionNovedad v = ValidaCampoNovedad(s, campo, texto, cuenta, QString(), obligatorio);
     QCOMPARE(v.ok, ok);
     QCOMPARE(v.mensaje, mensaje);
@@ -636,6 +660,87 @@ void TstEditorNovedades::ventana()
     MantenimientoNovedad m;
     QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), m));
     QCOMPARE(m.FhProximoMantenimiento, QDate(2014, 4, 14).toString(completa));
+}
+
+void TstEditorNovedades::figurasDelEquipo_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("tecleado"); // on a workstation of decimal comma
+    QTest::addColumn<QString>("guardado"); // the equipment's row afterwards; "" refused
+    QTest::addColumn<QString>("mensaje");
+    const QString mal = QStringLiteral("Las horas actuales ingresadas no son válidas: %1.");
+    for (const QString &motor : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            const QString fila = motor + QStringLiteral(": ") + QString::fromUtf8(nombre);
+            return QTest::newRow(qPrintable(fila)) << motor;
+        };
+        fila("contador") << "HsActuales" << "12500" << "12500|40" << "";
+        fila("contador con miles") << "HsActuales" << "12.500" << ""
+                                   << mal.arg(QStringLiteral("«12.500» no es un número"));
+        fila("contador que no es número") << "HsActuales" << "abc" << ""
+                                          << mal.arg(QStringLiteral("«abc» no es un número"));
+        fila("contador que no cabe")
+            << "HsActuales" << "2147483648" << ""
+            << mal.arg(QStringLiteral("«2147483648» pasa del mayor número que guarda la base de "
+                                      "datos, 2147483647"));
+        fila("horas semanales con coma") << "HsSemanales" << "4,5" << "100|4.5" << "";
+    }
+}
+
+// The equipment's hours typed in the notice window and saved with F2: kept
+// as typed, or refused before anything is stored, with the caret back in
+// the box and every box as typed.
+void TstEditorNovedades::figurasDelEquipo()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    prueba::SimbolosDePrueba coma(QStringLiteral(","));
+    prueba::AvisosGuionados avisos;
+
+    FrmNovedades w(nullptr, &s);
+    w.ObligatorioMantenimiento = true;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.PonTexto(QStringLiteral("Cuenta"), QStringLiteral("C1"));
+    w.PonTexto(QStringLiteral("CodigoMant"), QStringLiteral("EQ1"));
+    w.PonTexto(QStringLiteral("Detalle"), QStringLiteral("Lectura del contador"));
+    w.PonTexto(QStringLiteral("HsActuales"), QStringLiteral("100"));
+    w.PonTexto(QStringLiteral("HsSemanales"), QStringLiteral("40"));
+    w.PonTexto(campo, tecleado);
+    w.Campo(QStringLiteral("Detalle"))->setFocus();
+    QTest::keyClick(&w, Qt::Key_F2);
+
+    QStringList mostrados;
+    for (const auto &a : avisos.mostrados)
+        mostrados << a.texto;
+    QCOMPARE(mostrados, mensaje.isEmpty() ? QStringList() : QStringList { mensaje });
+    const QStringList equipo = filas(s, QStringLiteral("SELECT HsActuales, HsSemanales FROM "
+                                                       "V_MA_MANTENIMIENTOS WHERE CODIGO = 'EQ1'"));
+    if (guardado.isEmpty()) {
+        QVERIFY(w.HayError());
+        QCOMPARE(equipo, QStringList { "100|40" });
+        QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")), QStringList());
+        QCOMPARE(w.Texto(campo), tecleado);
+        QCOMPARE(w.Texto(QStringLiteral("Detalle")), QStringLiteral("Lectura del contador"));
+        QVERIFY(w.Campo(campo)->hasFocus());
+        return;
+    }
+    QVERIFY(!w.HayError());
+    QCOMPARE(filas(s, QStringLiteral("SELECT DETALLE FROM MV_AGENDANOVEDADES")),
+        QStringList { "Lectura del contador" });
+    QCOMPARE(equipo, QStringList { guardado });
 }
 
 // The users and the notice that cannot be read go to the error dialog:

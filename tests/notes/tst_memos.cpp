@@ -5,6 +5,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BibliotecasCargadas.h"
+#include "support/IdiomaDePrueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,7 @@ private slots:
     }
     void enlaces_data();
     void enlaces();
-    void paginaDetalle_data() { prueba::motores_data(); }
+    void paginaDetalle_data();
     void paginaDetalle();
     void listaYTildar_data() { prueba::motores_data(); }
     void listaYTildar();
@@ -109,12 +110,35 @@ void TstMemos::enlaces()
     QCOMPARE(e.id, id);
 }
 
+void TstMemos::paginaDetalle_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("formatoHora");
+    QTest::addColumn<QString>("fecha"); // the memo's, 09/03/2026 08:05:07
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, día primero", qPrintable(m)) << m << "dd/MM/yyyy"
+                                                        << "HH:mm:ss"
+                                                        << "09/03/2026 08:05:07";
+        QTest::addRow("%s, puntos", qPrintable(m)) << m << "dd.MM.yy"
+                                                   << "HH.mm.ss"
+                                                   << "09.03.26 08.05.07";
+    }
+}
+
 // A memo's page, its values escaped ("<", "&", quotes, accents), is the
-// reference page byte for byte: Latin-1, lines ended by CR LF. A memo gone
-// meanwhile gives the head alone.
+// reference page byte for byte: Latin-1, lines ended by CR LF, the memo's
+// date in the desktop's general date form. A memo gone meanwhile gives the
+// head alone.
 void TstMemos::paginaDetalle()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, fechaCorta);
+    QFETCH(QString, formatoHora);
+    QFETCH(QString, fecha);
+    const prueba::IdiomaDePrueba escritorio(QLocale::c());
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    ModGlobal::Regional().FormatoHora = formatoHora;
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     auto &s = ModGlobal::BaseDatos();
@@ -126,7 +150,8 @@ void TstMemos::paginaDetalle()
     f.Carpeta = b.carpeta;
     f.GenerarDetalle(QString::number(id));
     const QByteArray escrita = lee(f.PaginaDetalle());
-    const QByteArray referencia = lee(QFINDTESTDATA("datos/memo-detalle.htm"));
+    const QByteArray referencia = lee(QFINDTESTDATA("datos/memo-detalle.htm"))
+                                      .replace("09/03/2026 08:05:07", fecha.toLatin1());
     QVERIFY(!referencia.isEmpty());
     QCOMPARE(escrita, referencia);
     // The viewer gets every table closed.

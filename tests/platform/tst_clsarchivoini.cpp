@@ -1,14 +1,14 @@
 #include "platform/core/ClsArchivoIni.h"
+#include "support/DuenoDetenido.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,6 +36,7 @@ private slots:
     void escrituraEnSegundoPlano();
     void escrituraIncompletaDejaElAnterior();
     void dosProcesosALaVez();
+    void turnoRetenidoPorOtroProceso_data();
     void turnoRetenidoPorOtroProceso();
 
 private:
@@ -360,6 +361,14 @@ void anotaAviso(QtMsgType, const QMessageLogContext &, const QString &texto)
         g_avisoDeGrabacion = texto;
 }
 
+int g_avisosDeGrabacion = 0;
+
+void cuentaAvisos(QtMsgType, const QMessageLogContext &, const QString &texto)
+{
+    if (texto.startsWith(QLatin1String("No se pudo grabar el archivo")))
+        ++g_avisosDeGrabacion;
+}
+
 // Runs `trabajo` in a child process; its exit code (-1 when it did not end
 // by itself).
 template <typename F> int enOtroProceso(F trabajo)
@@ -431,45 +440,36 @@ void TstClsArchivoIni::dosProcesosALaVez()
     QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1Char(' '))));
 }
 
+void TstClsArchivoIni::turnoRetenidoPorOtroProceso_data()
+{
+    QTest::addColumn<bool>("detras");
+    QTest::addColumn<QString>("final");
+    QTest::newRow("directas; se graban con la escritura siguiente") << false << "siguiente";
+    QTest::newRow("en segundo plano; se graban al salir") << true << "salida";
+    QTest::newRow("directas; retenidas al salir: se avisa una vez") << false << "retenido";
+    QTest::newRow("en segundo plano; retenidas al salir") << true << "retenido";
+}
+
 // Another process that holds the file's turn and does not let it go (stopped
-// or hung): a write of this one, direct or queued, gives up waiting for it,
-// is not made and is told; the file stays as that process has it, and once
-// it is gone the same write goes in.
+// or hung): the first write of this one gives up waiting for it and is told
+// in the log; it and every change after it, direct or queued, are kept and
+// read as made, without another wait; the file stays as that process has it.
+// Once it lets go, the next write (or the end's) writes them all, in order;
+// a program that ends while it still holds the file tells the user once.
 void TstClsArchivoIni::turnoRetenidoPorOtroProceso()
 {
+    QFETCH(bool, detras);
+    QFETCH(QString, final);
     ClsArchivoIni ini;
-    QVERIFY(ini.GrabaValor(m_archivo, "Base", "Servidor", "principal"));
-    const QByteArray cerrojo = QFile::encodeName(ClsArchivoIni::RutaDe(m_archivo) + ".lock");
-    int tomado[2];
-    QCOMPARE(::pipe(tomado), 0);
-    const pid_t dueno = ::fork();
-    if (dueno == 0) {
-        // Stopped again whenever it is let go on (a group left without its
-        // leader's parent gets a hang-up and a go-on): only the test ends it.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::signal(SIGHUP, SIG_IGN);
-        const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT, 0600);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(tomado[1], "x", 1) == 1)
-            for (;;)
-                ::raise(SIGSTOP);
-        ::_exit(0);
-    }
-    QVERIFY(dueno > 0);
-    struct Quita
-    {
-        pid_t pid;
-        ~Quita()
-        {
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } quita { dueno };
-    ::close(tomado[1]);
-    char c = 0;
-    QCOMPARE(::read(tomado[0], &c, 1), ssize_t(1));
-    ::close(tomado[0]);
+    QVERIFY(ini.GrabaValores(m_archivo, "Base", { { "Servidor", "principal" }, { "K3", "x" } }));
+    const QString ruta = ClsArchivoIni::RutaDe(m_archivo);
+    const auto enDisco = [&ruta] {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray antes = enDisco();
+    prueba::DuenoDetenido dueno(ruta + QStringLiteral(".lock"));
+    QVERIFY(dueno.Tomado());
 
     // In a process of its own, which a wait without end would keep until
     // the alarm ends it.
@@ -477,25 +477,56 @@ void TstClsArchivoIni::turnoRetenidoPorOtroProceso()
         ::alarm(120);
         qInstallMessageHandler(anotaAviso);
         const bool grabado = ClsArchivoIni().GrabaValor(m_archivo, "Base", "Servidor", "otro");
-        return !grabado && g_avisoDeGrabacion.contains(QLatin1String("otro programa")) ? 0 : 1;
+        return grabado && g_avisoDeGrabacion.contains(QLatin1String("otro programa")) ? 0 : 1;
     });
     QCOMPARE(r, 0);
 
-    QTest::ignoreMessage(QtWarningMsg,
-        QRegularExpression("^No se pudo grabar el archivo .*RO286da\\.INI: otro programa"));
+    g_avisosDeGrabacion = 0;
+    const QtMessageHandler anterior = qInstallMessageHandler(cuentaAvisos);
+    QElapsedTimer reloj;
+    reloj.start();
     {
-        const ClsArchivoIni::EscrituraEnSegundoPlano detras;
-        QVERIFY(ini.GrabaValor(m_archivo, "Base", "Puerto", "5433"));
+        std::optional<ClsArchivoIni::EscrituraEnSegundoPlano> enCola;
+        if (detras)
+            enCola.emplace();
+        QVERIFY(ini.GrabaValor(m_archivo, "Base", "Servidor", "otro"));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(ini.GrabaValor(m_archivo, "Base", QStringLiteral("K%1").arg(i),
+                QString::number(i)));
+        QVERIFY(ini.BorraValor(m_archivo, "Base", "K3"));
     }
-    QCOMPARE(ini.LeeValor(m_archivo, "Base", "Servidor"), QStringLiteral("principal"));
-    QCOMPARE(ini.LeeValor(m_archivo, "Base", "Puerto", "ninguno"), QStringLiteral("ninguno"));
-
-    quita.pid = 0;
-    ::kill(dueno, SIGKILL);
-    QCOMPARE(::waitpid(dueno, nullptr, 0), dueno);
-    QVERIFY(ini.GrabaValores(m_archivo, "Base", { { "Servidor", "otro" }, { "Puerto", "5433" } }));
+    ClsArchivoIni::EsperaEscrituras();
+    const qint64 escrituras = reloj.elapsed();
+    qInstallMessageHandler(anterior);
+    // One wait for the holder, not one for each of the twelve writes.
+    QVERIFY2(escrituras < 2 * 2000, qPrintable(QString::number(escrituras)));
+    QCOMPARE(g_avisosDeGrabacion, 1);
+    QCOMPARE(enDisco(), antes);
     QCOMPARE(ini.LeeValor(m_archivo, "Base", "Servidor"), QStringLiteral("otro"));
-    QCOMPARE(ini.LeeValor(m_archivo, "Base", "Puerto"), QStringLiteral("5433"));
+    QCOMPARE(ini.LeeValor(m_archivo, "Base", "K3", "borrada"), QStringLiteral("borrada"));
+    QCOMPARE(ini.LeeSeccion(m_archivo, "Base").value("k9"), QStringLiteral("9"));
+    QCOMPARE(ini.Claves(m_archivo, "Base").size(), 1 + 9);
+
+    if (final == QLatin1String("retenido")) {
+        reloj.restart();
+        const QString aviso = ClsArchivoIni::AvisoDeCambiosSinGrabar();
+        QVERIFY2(reloj.elapsed() < 2000, qPrintable(QString::number(reloj.elapsed())));
+        QVERIFY2(aviso.startsWith(QLatin1String("No se guardaron los cambios")), qPrintable(aviso));
+        QVERIFY2(aviso.contains(ruta) && aviso.contains(QLatin1String("otro programa")),
+            qPrintable(aviso));
+        QCOMPARE(ClsArchivoIni::AvisoDeCambiosSinGrabar(), QString());
+        QCOMPARE(enDisco(), antes);
+        return;
+    }
+    QVERIFY(dueno.Suelta());
+    if (final == QLatin1String("siguiente"))
+        QVERIFY(ini.GrabaValor(m_archivo, "Base", "Puerto", "5433"));
+    QCOMPARE(ClsArchivoIni::AvisoDeCambiosSinGrabar(), QString());
+    const QByteArray despues = enDisco();
+    for (const char *linea : { "Servidor=otro", "K0=0", "K9=9" })
+        QVERIFY2(despues.contains(linea), linea);
+    QVERIFY(!despues.contains("K3="));
+    QCOMPARE(despues.contains("Puerto=5433"), final == QLatin1String("siguiente"));
 }
 
 QTEST_GUILESS_MAIN(TstClsArchivoIni)

@@ -141,18 +141,28 @@ private:
 // older read stops once it goes on, undelivered. A reader that goes cuts
 // the read the cancellation cannot reach, and its thread has ended, its
 // session closed, when it is gone: the program's end, which frees every
-// connection still listed, may come before the server answers.
+// connection still listed, may come before the server answers. The same
+// when the server ended the reader's connection before the read, which
+// then runs on a connection opened again.
 void TstSesionAparte::noEsperaAlServidor_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<bool>("cierre");
     QTest::addColumn<bool>("salida");
+    QTest::addColumn<bool>("reinicio");
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + QStringLiteral(": otra lectura"))) << m << false << false;
-        QTest::newRow(qPrintable(m + QStringLiteral(": el lector se va"))) << m << true << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(": otra lectura")))
+            << m << false << false << false;
+        QTest::newRow(qPrintable(m + QStringLiteral(": el lector se va")))
+            << m << true << false << false;
         QTest::newRow(qPrintable(m + QStringLiteral(": la salida libera las conexiones")))
-            << m << true << true;
+            << m << true << true << false;
     }
+    // Only a server's connection is ended by the server.
+    QTest::newRow("postgresql: otra lectura tras un reinicio")
+        << QStringLiteral("postgresql") << false << false << true;
+    QTest::newRow("postgresql: el lector se va tras un reinicio")
+        << QStringLiteral("postgresql") << true << false << true;
 }
 
 void TstSesionAparte::noEsperaAlServidor()
@@ -160,6 +170,7 @@ void TstSesionAparte::noEsperaAlServidor()
     QFETCH(QString, motor);
     QFETCH(bool, cierre);
     QFETCH(bool, salida);
+    QFETCH(bool, reinicio);
     BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ClsBaseDatos &s = b.sesion();
@@ -171,6 +182,26 @@ void TstSesionAparte::noEsperaAlServidor()
         if (postmaster <= 1)
             QSKIP("El servidor de prueba no corre en esta máquina");
     }
+    auto lector = std::make_unique<LectorAparte>();
+    if (reinicio) {
+        // The reader's session, open, then ended by the server as a restart
+        // ends it: the next read's first statement opens it again.
+        qint64 proceso = 0;
+        lector->Pide(
+            s,
+            [&proceso](ClsBaseDatos &aparte) {
+                proceso = aparte.AbrirRecordset("SELECT pg_backend_pid()").Valor(0).toLongLong();
+            },
+            [] {});
+        lector->Espera();
+        QVERIFY(proceso > 0);
+        QVERIFY(s.AbrirRecordset("SELECT pg_terminate_backend(?)", { proceso }).Valor(0).toBool());
+        // Gone, its socket closed: the end of the stream waits for the reader.
+        QVERIFY(esperaQue([&] {
+            const char estado = estadoProceso(proceso).estado;
+            return estado == 0 || estado == 'Z';
+        }));
+    }
 
     struct Larga
     {
@@ -180,7 +211,6 @@ void TstSesionAparte::noEsperaAlServidor()
     };
     auto larga = std::make_shared<Larga>();
     bool entregada = false, corta = false;
-    auto lector = std::make_unique<LectorAparte>();
     lector->Pide(
         s,
         [larga, motor](ClsBaseDatos &aparte) {

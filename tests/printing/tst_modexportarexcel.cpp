@@ -9,6 +9,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProgramaPorDefecto.h"
+#include "support/SimbolosDePrueba.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -72,6 +73,8 @@ private slots:
     void suiteDeOficina_data();
     void suiteDeOficina();
     void formatos();
+    void numerosDeCelda_data();
+    void numerosDeCelda();
     void exportaciones_data();
     void exportaciones();
     void paginaGrilla();
@@ -362,6 +365,62 @@ void TstModExportarExcel::formatos()
     const QByteArray hoja = prueba::ParteDeZip(ruta, "xl/worksheets/sheet1.xml");
     QVERIFY2(hoja.contains("orientation=\"landscape\""), hoja.constData());
     QVERIFY(hoja.contains("fitToHeight=\"0\""));
+}
+
+void TstModExportarExcel::numerosDeCelda_data()
+{
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("tipo"); // "n" a number, "s" a text
+    QTest::addColumn<double>("valor");
+    const auto fila = [](const char *decimal, const char *texto, const char *tipo, double valor) {
+        QTest::addRow("«%s», decimal «%s»", texto, decimal)
+            << QString::fromLatin1(decimal) << QString::fromLatin1(texto)
+            << QString::fromLatin1(tipo) << valor;
+    };
+    // As the grid writes them (TextoNumero) and the lists write amounts.
+    fila(",", "0,125", "n", 0.125);
+    fila(",", "1,234", "n", 1.234);
+    fila(",", "12,345", "n", 12.345);
+    fila(",", "1,5", "n", 1.5);
+    fila(",", "0,1255", "n", 0.1255);
+    fila(",", "1234,5", "n", 1234.5);
+    fila(",", "-3,5", "n", -3.5);
+    fila(",", "1.234,50", "n", 1234.5);
+    fila(",", "1.234.567", "n", 1234567);
+    fila(".", "0.125", "n", 0.125);
+    fila(".", "1,234.50", "n", 1234.5);
+    fila(".", "1,234,567", "n", 1234567);
+    // What could be read two ways, or is no number, stays as written.
+    fila(",", "1.234", "s", 0);
+    fila(".", "1,234", "s", 0);
+    fila(".", "1.234.567", "s", 0);
+    fila(",", "1,2,3", "s", 0);
+    fila(",", "12345678901234567890", "s", 0);
+}
+
+// A cell goes into the sheet as the number the workstation wrote, never a
+// thousand times another: a text that is no number stays text.
+void TstModExportarExcel::numerosDeCelda()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, texto);
+    QFETCH(QString, tipo);
+    QFETCH(double, valor);
+    prueba::SimbolosDePrueba simbolos(decimal);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("numeros.xlsx");
+    Grilla g;
+    g.titulos = { "IMPORTE" };
+    g.anchos = { 900 };
+    g.filas = { { texto } };
+    QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
+    const auto c = prueba::LeeHoja(ruta);
+    QCOMPARE(c.value("A2").tipo, tipo);
+    if (tipo == QLatin1String("n"))
+        QCOMPARE(c.value("A2").valor.toDouble(), valor);
+    else
+        QCOMPARE(c.value("A2").valor, texto);
 }
 
 void TstModExportarExcel::exportaciones_data()

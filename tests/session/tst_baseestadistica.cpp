@@ -765,20 +765,32 @@ void TstBaseEstadistica::derechosEnSuSitio()
 
 void TstBaseEstadistica::archivosSoloDelUsuario_data()
 {
+    QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("antes");
-    QTest::newRow("carpeta nueva") << "nada";
-    QTest::newRow("de una versión anterior: 0755 y 0644") << "abierta";
-    QTest::newRow("de antes, con un archivo de otro usuario") << "con ajeno";
+    QTest::newRow("carpeta nueva") << "sqlite" << "nada";
+    QTest::newRow("de una versión anterior: 0755 y 0644") << "sqlite" << "abierta";
+    QTest::newRow("de antes, con un archivo de otro usuario") << "sqlite" << "con ajeno";
+    // The data folder holds no database here: the start makes it for the
+    // queries' catalogue alone.
+    QTest::newRow("carpeta nueva, la base en el servidor") << "postgresql" << "nada";
 }
 
 // The company's data is its user's alone: under the usual umask the data
-// folder is made readable by him only, and so are the database files the
-// program creates (the main one, its -wal and -shm, the statistics one);
+// folder is made readable by him only, and so are the files the program
+// creates there (the main database, its -wal and -shm, the statistics one,
+// the queries' catalogue), from the first start on;
 // a folder an older version left open (0755, its files 0644) is closed at
 // start, and a file of another user there is named in the error log.
 void TstBaseEstadistica::archivosSoloDelUsuario()
 {
+    QFETCH(QString, motor);
     QFETCH(QString, antes);
+    const bool sqlite = motor == QLatin1String("sqlite");
+    prueba::BaseDePrueba b(motor);
+    if (!sqlite) {
+        REQUIERE_BASE(b);
+        m_limpieza = limpieza(b);
+    }
     const mode_t umaskAntes = ::umask(022);
     const auto restaura = qScopeGuard([umaskAntes] { ::umask(umaskAntes); });
     const QString carpeta = m_temporal->filePath("datos/tarvisol");
@@ -794,13 +806,17 @@ void TstBaseEstadistica::archivosSoloDelUsuario()
         return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777)
                                                                      : -1;
     };
-    const QStringList archivos { QStringLiteral("tarvisol.db"),
-        QStringLiteral("tarvisol.db-wal"), QStringLiteral("tarvisol.db-shm"),
-        m_nombre + QStringLiteral(".db") };
-    const auto inicia = [] {
+    const QStringList archivos = sqlite
+        ? QStringList { QStringLiteral("tarvisol.db"), QStringLiteral("tarvisol.db-wal"),
+              QStringLiteral("tarvisol.db-shm"), m_nombre + QStringLiteral(".db"),
+              QStringLiteral("consultas.jxw") }
+        : QStringList { QStringLiteral("consultas.jxw") };
+    const QString parametro = sqlite
+        ? QStringLiteral("@Server=sqlite;@DbName=tarvisol.db;@Caja=1")
+        : b.parametroTexto();
+    const auto inicia = [&parametro] {
         QString conexion;
-        return ModGlobal::IniciaSesion(false, "@Server=sqlite;@DbName=tarvisol.db;@Caja=1",
-            conexion, 3);
+        return ModGlobal::IniciaSesion(false, parametro, conexion, 3);
     };
     const QString ajeno = carpeta + QStringLiteral("/de-otro.txt");
     if (antes != QLatin1String("nada")) {
@@ -830,12 +846,14 @@ void TstBaseEstadistica::archivosSoloDelUsuario()
     prueba::AvisosGuionados avisos;
     QVERIFY(inicia());
     QVERIFY(ModGlobal::BaseEstadistica().Conectado());
-    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
-        "INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES ('ANA', 'y')"));
-    QCOMPARE(ModGlobal::BaseDatos()
-                 .AbrirRecordset("SELECT COUNT(*) FROM MV_AGENDA WHERE NOMBREAGENDA = 'ANA'")
-                 .Texto(0),
-        antes == QLatin1String("nada") ? QStringLiteral("1") : QStringLiteral("2"));
+    if (sqlite) {
+        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+            "INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES ('ANA', 'y')"));
+        QCOMPARE(ModGlobal::BaseDatos()
+                     .AbrirRecordset("SELECT COUNT(*) FROM MV_AGENDA WHERE NOMBREAGENDA = 'ANA'")
+                     .Texto(0),
+            antes == QLatin1String("nada") ? QStringLiteral("1") : QStringLiteral("2"));
+    }
 
     QCOMPARE(modo(m_temporal->filePath("datos")), 0700);
     QCOMPARE(modo(carpeta), 0700);

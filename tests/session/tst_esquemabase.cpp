@@ -242,10 +242,14 @@ void TstEsquemaBase::movimientosDeOtroSistema()
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     if (!arranca) {
         QVERIFY(!prueba::AbreSesionGlobal(b));
-        const QString razon = s.Errors().PrimeraDescripcion().simplified();
+        const QString razon = s.Errors().PrimeraDescripcion();
         QVERIFY2(razon.contains(QLatin1String("V_MV_STATUS"))
                 && razon.contains(QLatin1String("vuelva a iniciar el programa")),
             qPrintable(razon));
+        // The step's reason reads in whole sentences, not broken where the
+        // lines of its file end.
+        const QString motivo = razon.section(QStringLiteral("Motivo: "), 1);
+        QVERIFY2(!motivo.contains(QLatin1Char('\n')), qPrintable(razon));
         QVERIFY(!esquema::PasosAplicados(s).contains(trasLosPasos ? pasoNuevo : 450));
         return;
     }

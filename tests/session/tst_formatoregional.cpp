@@ -385,6 +385,81 @@ private slots:
         ReiniciaRegional();
     }
 
+    void numeroTecleado_data()
+    {
+        QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("columna"); // importe, cantidad, entera, real
+        QTest::addColumn<QString>("leido"); // the value kept, or why it is refused
+        const auto fila = [](const char *decimal, const char *texto, const char *columna,
+                              const char *leido) {
+            QTest::addRow("«%s» en %s, decimal «%s»", texto, columna, decimal)
+                << QString::fromLatin1(decimal) << QString::fromUtf8(texto)
+                << QString::fromLatin1(columna) << QString::fromUtf8(leido);
+        };
+        // The workstation's symbols, and the other one where it cannot group.
+        fila(",", "1.234,50", "importe", "1234.5000");
+        fila(",", "0,125", "importe", "0.1250");
+        fila(",", "1.234.567", "cantidad", "1234567.0000");
+        fila(".", "1,234,567", "cantidad", "1234567.0000");
+        fila(".", "1,234.5", "cantidad", "1234.5000");
+        fila(",", "0.5", "cantidad", "0.5000");
+        fila(",", "12.500", "entera", "«12.500» no es un número");
+        fila(".", "1,250", "cantidad", "«1,250» no es un número");
+        fila(".", "1.234.567", "cantidad", "«1.234.567» no es un número");
+        fila(",", "abc", "importe", "«abc» no es un número");
+        fila(",", "1e3", "importe", "«1e3» no es un número");
+        fila(",", "  ", "importe", "");
+        // Rounded as the column keeps it, halves away from zero.
+        fila(",", "0,00005", "importe", "0.0001");
+        fila(",", "-2,00005", "cantidad", "-2.0001");
+        // What the column cannot keep, as typed.
+        fila(",", "12345678901234", "cantidad", "12345678901234.0000");
+        fila(",", "123456789012345", "cantidad",
+            "«123456789012345» tiene más de las 14 cifras enteras que guarda la base de datos");
+        fila(",", "123456789012345", "importe", "123456789012345.0000");
+        fila(",", "123456789012345678", "importe",
+            "«123456789012345678» tiene más de las 15 cifras enteras que guarda la base de datos");
+        fila(",", "1000000000000,0003", "importe",
+            "«1000000000000,0003» tiene más cifras de las que guarda la base de datos");
+        // Whole counts and floating figures.
+        fila(",", "12500", "entera", "12500");
+        fila(",", "12,000", "entera", "12");
+        fila(",", "12,5", "entera", "«12,5» no es un número entero");
+        fila(",", "2147483648", "entera",
+            "«2147483648» pasa del mayor número que guarda la base de datos, 2147483647");
+        fila(",", "4,125", "real", "4.125");
+        fila(",", "0,00001", "real", "0.00001");
+        fila(",", "12345678901234567", "real",
+            "«12345678901234567» tiene más de las 15 cifras enteras que guarda la base de datos");
+        fila(",", "1,23456789012345678", "real",
+            "«1,23456789012345678» tiene más cifras de las que guarda la base de datos");
+    }
+    // A number typed in a box is kept as the column keeps it, or refused
+    // saying why: never read as another number.
+    void numeroTecleado()
+    {
+        QFETCH(QString, decimal);
+        QFETCH(QString, texto);
+        QFETCH(QString, columna);
+        QFETCH(QString, leido);
+        ReiniciaRegional();
+        Regional().SimboloDecimal = decimal;
+        Regional().SimboloMiles = decimal == QLatin1String(",") ? QStringLiteral(".")
+                                                                : QStringLiteral(",");
+        const ColumnaNumerica c = columna == QLatin1String("importe") ? ColumnaImporte
+            : columna == QLatin1String("cantidad")                    ? ColumnaCantidad
+            : columna == QLatin1String("entera")                      ? ColumnaEntera
+                                                                      : ColumnaReal;
+        const NumeroTecleado n = LeeNumeroTecleado(texto, c);
+        ReiniciaRegional();
+        QCOMPARE(n.esNumero() ? n.decimal : n.motivo, leido);
+        QCOMPARE(n.rechazado(), leido.startsWith(QStringLiteral("«")));
+        QCOMPARE(n.estado == NumeroTecleado::Vacio, texto.trimmed().isEmpty());
+        if (n.esNumero())
+            QCOMPARE(n.valor, n.decimal.toDouble());
+    }
+
     void tecleado_data()
     {
         QTest::addColumn<QString>("motor");

@@ -68,6 +68,8 @@ private slots:
     void esquemaPublico();
     void publicoQueNoSeCierra_data();
     void publicoQueNoSeCierra();
+    void miembroDelRolDueno();
+    void revisionQueFallaNoDejaSeguir();
     void sesionSinEsquemasAjenos_data();
     void sesionSinEsquemasAjenos();
     void objetosPlantados();
@@ -1038,14 +1040,19 @@ void TstLoginsUsuarios::publicoQueNoSeCierra_data()
 {
     QTest::addColumn<QStringList>("abre"); // run by the administrator in the company's database
     QTest::addColumn<bool>("inicia"); // the owner's start, and then Ana's
+    QTest::addColumn<bool>("usuarioPrimero"); // Ana starts before the owner
     // The owner may not take the right from PUBLIC on a schema that is not
     // his: a server upgraded from 14 or older before `instala` ran.
     QTest::newRow("public del administrador y abierto a todos")
         << QStringList { "ALTER SCHEMA public OWNER TO CURRENT_USER",
                "GRANT CREATE ON SCHEMA public TO PUBLIC" }
-        << false;
+        << false << false;
     QTest::newRow("CREATE dado a un login del grupo")
-        << QStringList { "GRANT CREATE ON SCHEMA public TO %1" } << true;
+        << QStringList { "GRANT CREATE ON SCHEMA public TO %1" } << true << false;
+    // The owner's start takes that right: a user who starts first is told
+    // to have it run, not the administrator's script.
+    QTest::newRow("CREATE dado a todos y un usuario que inicia antes que la dueña")
+        << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true << true;
 }
 
 // The owner's start does not go on where other logins may still create
@@ -1059,6 +1066,7 @@ void TstLoginsUsuarios::publicoQueNoSeCierra()
 {
     QFETCH(QStringList, abre);
     QFETCH(bool, inicia);
+    QFETCH(bool, usuarioPrimero);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba *empresa = nullptr;
     const bool montada = empresaCompartida(empresa);
@@ -1079,6 +1087,15 @@ void TstLoginsUsuarios::publicoQueNoSeCierra()
     const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
         { nombre("ana"), QByteArray("clave-login-ana") } };
     prueba::AvisosGuionados avisos;
+    if (usuarioPrimero) {
+        QVERIFY(!iniciaComo(b, b.base, logins[1].first, logins[1].second));
+        const QString motivo = ModGlobal::MotivoSinSesion();
+        QVERIFY2(motivo.contains(QStringLiteral("todos los logins (PUBLIC)"))
+                && motivo.contains(QStringLiteral("login dueño de la base, ") + b.usuario)
+                && !motivo.contains(QStringLiteral("instala")),
+            qPrintable(motivo));
+        ModGlobal::ReiniciaProceso();
+    }
     for (const auto &[login, clave] : logins) {
         QCOMPARE(iniciaComo(b, b.base, login, clave), inicia);
         if (!inicia) {
@@ -1105,6 +1122,69 @@ void TstLoginsUsuarios::publicoQueNoSeCierra()
         ModGlobal::ReiniciaProceso();
     }
     QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// A login made a member of the owner's role may act as the owner: create
+// in the schema public, whatever its rights there. The owner's start names
+// him with the other creators of public and does not go on, nor may it
+// take the membership; `instala` names him and says what the administrator
+// does, after which both go on. (An owner of the test's own: a member of
+// the test server's shared owner would stop every other test's start.)
+void TstLoginsUsuarios::miembroDelRolDueno()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString duena = nombre("duena");
+    const QString base = nombre("miembro");
+    const QString bea = nombre("bea");
+    m_bases << base;
+    m_roles << ModGlobal::GrupoDeLaBase(base) << bea << duena;
+    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    QVERIFY(admin->Ejecutar(
+        QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB PASSWORD 'clave-duena'").arg(duena)));
+    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(base, duena)));
+    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN").arg(bea)));
+    Salida s = script({ "instala", duena, base });
+    QVERIFY2(s.codigo == 0, qPrintable(s.texto + s.error));
+    QVERIFY(admin->Ejecutar(QStringLiteral("GRANT %1 TO %2").arg(duena, bea)));
+    const QString miembro = bea + QStringLiteral(" (miembro del rol ") + duena + QLatin1Char(')');
+
+    prueba::AvisosGuionados avisos;
+    QVERIFY(!iniciaComo(b, base, duena, "clave-duena"));
+    QVERIFY2(ModGlobal::MotivoSinSesion().contains(miembro)
+            && ModGlobal::MotivoSinSesion().contains(QStringLiteral("instala")),
+        qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    s = script({ "instala", duena, base });
+    QVERIFY2(s.codigo == 1 && s.error.contains(miembro)
+            && s.error.contains(QStringLiteral("REVOKE ") + duena),
+        qPrintable(s.texto + s.error));
+    QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE %1 FROM %2").arg(duena, bea)));
+    s = script({ "instala", duena, base });
+    QVERIFY2(s.codigo == 0, qPrintable(s.texto + s.error));
+    QVERIFY2(iniciaComo(b, base, duena, "clave-duena"), qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// A look at who may create in the schema public, or at what other logins
+// left in the database, that the server did not answer proves nothing: the
+// session does not go on as if it had found nothing (here the session's
+// transaction is aborted, so that every statement fails).
+void TstLoginsUsuarios::revisionQueFallaNoDejaSeguir()
+{
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(QStringLiteral("BEGIN")));
+    QVERIFY(!s.Ejecutar(QStringLiteral("SELECT 1 / 0")));
+    const QStringList abierto = ModGlobal::CierraEsquemaPublico(s);
+    const QStringList ajenos = ModGlobal::ObjetosAjenos(s);
+    s.Ejecutar(QStringLiteral("ROLLBACK"));
+    for (const QStringList &lista : { abierto, ajenos })
+        QVERIFY2(lista.size() == 1 && lista.first().startsWith(QStringLiteral("(no se pudo revisar")),
+            qPrintable(lista.join(QStringLiteral("; "))));
 }
 
 void TstLoginsUsuarios::sesionSinEsquemasAjenos_data()
@@ -1316,19 +1396,25 @@ void TstLoginsUsuarios::estadisticaCerrada_data()
     QTest::addColumn<QStringList>("antes"); // before the owner's first start
     QTest::addColumn<QStringList>("despues"); // before the next
     QTest::addColumn<bool>("usada"); // the statistics session after the next
+    QTest::addColumn<bool>("usuarioAntes"); // a user starts before the next owner's start
     QTest::newRow("tabla del administrador, borrada después, y vista de una extensión")
         << QStringList { "CREATE EXTENSION pg_buffercache",
                "CREATE TABLE public.tst_ajena (id integer)" }
-        << QStringList { "DROP TABLE public.tst_ajena" } << true;
+        << QStringList { "DROP TABLE public.tst_ajena" } << true << false;
     QTest::newRow("CREATE dado otra vez a PUBLIC en la base ya marcada")
-        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true;
+        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true
+        << false;
+    // The owner's next start takes it: the user is told to have it run.
+    QTest::newRow("CREATE dado otra vez a PUBLIC y un usuario que inicia antes que la dueña")
+        << QStringList {} << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC" } << true
+        << true;
     // The owner's start finds the object in the open schema: the statistics
     // session stays unused, and the schema is closed all the same.
     QTest::newRow("CREATE dado otra vez a PUBLIC y una tabla ajena en la base ya marcada")
         << QStringList {}
         << QStringList { "GRANT CREATE ON SCHEMA public TO PUBLIC",
                "CREATE TABLE public.tst_ajena (id integer)" }
-        << false;
+        << false << false;
 }
 
 // The statistics database as the owner's start leaves it, whatever the
@@ -1341,6 +1427,7 @@ void TstLoginsUsuarios::estadisticaCerrada()
     QFETCH(QStringList, antes);
     QFETCH(QStringList, despues);
     QFETCH(bool, usada);
+    QFETCH(bool, usuarioAntes);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
@@ -1361,6 +1448,17 @@ void TstLoginsUsuarios::estadisticaCerrada()
     QVERIFY(iniciaDuena(b));
     ModGlobal::ReiniciaProceso();
     QVERIFY(ejecuta(despues));
+    if (usuarioAntes) {
+        avisos.mostrados.clear();
+        QVERIFY(iniciaComo(b, b.base, ana, "clave-login-ana"));
+        QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("login dueño de esa base, ") + b.usuario)
+                && !texto.contains(QStringLiteral("instala")),
+            qPrintable(texto));
+        ModGlobal::ReiniciaProceso();
+    }
     avisos.mostrados.clear();
     QVERIFY(iniciaDuena(b));
     QCOMPARE(ModGlobal::BaseEstadistica().Conectado(), usada);
@@ -2028,6 +2126,7 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan_data()
     // In the statistics database (after the owner's first start, which lets
     // the group in), else in the company's before its owner ever started.
     QTest::addColumn<bool>("enEstadistica");
+    QTest::addColumn<QStringList>("antes"); // run by the administrator before she plants
     QTest::addColumn<QStringList>("siembra"); // run by Bea after the common part
     QTest::addColumn<QStringList>("nombrados");
     const QStringList funcionYOperador {
@@ -2039,31 +2138,56 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan_data()
     };
     const QStringList ambos { "función public.quote_ident(name)", "operador public.=(oid, regclass)" };
     QTest::newRow("función y operador en la base de la empresa")
-        << false << funcionYOperador << ambos;
+        << false << QStringList() << funcionYOperador << ambos;
     QTest::newRow("función y operador en la de estadísticas, instala de otra empresa")
-        << true << funcionYOperador << ambos;
-    QTest::newRow("función y tabla en una extensión de un usuario") << false
+        << true << QStringList() << funcionYOperador << ambos;
+    QTest::newRow("función y tabla en una extensión de un usuario") << false << QStringList()
         << QStringList { "CREATE EXTENSION hstore",
                "ALTER EXTENSION hstore ADD FUNCTION public.quote_ident(name)",
                "ALTER EXTENSION hstore ADD TABLE public.tst_botin" }
         << QStringList { "extensión hstore", "función public.quote_ident(name)",
                "tabla public.tst_botin" };
     QTest::newRow("ta_configuracion de un usuario antes del primer arranque") << false
+        << QStringList()
         << QStringList { "CREATE TABLE public.ta_configuracion (clave text PRIMARY KEY, valor text)" }
         << QStringList { "tabla public.ta_configuracion" };
+    // With CREATE on the database: a schema of hers under any name, where
+    // no session of the program looks.
+    const QStringList esquemaPropio {
+        "CREATE SCHEMA tst_zz",
+        "CREATE TABLE tst_zz.tst_rls (x integer)",
+        "CREATE FUNCTION tst_zz.tst_roba() RETURNS boolean LANGUAGE sql AS 'SELECT true'",
+    };
+    const QStringList suEsquema { "esquema tst_zz", "tabla tst_zz.tst_rls",
+        "función tst_zz.tst_roba()" };
+    QTest::newRow("esquema de otro nombre en la base de la empresa")
+        << false << QStringList() << esquemaPropio << suEsquema;
+    QTest::newRow("esquema de otro nombre en la de estadísticas")
+        << true << QStringList() << esquemaPropio << suEsquema;
+    // The owner's first start would find a citext, not make its own, and
+    // stop on its type in the schema public. (Her own session of the
+    // program may have made one in public already.)
+    QTest::newRow("citext de un usuario en un esquema suyo antes del primer arranque")
+        << false << QStringList { "DROP EXTENSION citext" }
+        << QStringList { "DROP EXTENSION IF EXISTS citext", "CREATE SCHEMA tst_suyo",
+               "CREATE EXTENSION citext SCHEMA tst_suyo" }
+        << QStringList { "extensión citext", "esquema tst_suyo" };
 }
 
-// What a login of the group planted where the checks for planted objects
-// look (a database upgraded from a server that let every login create in
-// the schema public) is named by `instala` and by every start, the owner's
-// and a user's, and never runs in their sessions: neither a function nor an
-// operator that fits the check's own calls better than the catalogue's, nor
-// what another login added to an extension of his own, nor a configuration
-// table that login made before the tables' owner ever started. What is
-// planted writes the login that ran it into a table of the planting login.
+// What a login of the group planted in the company's or the statistics
+// database (one upgraded from a server that let every login create in the
+// schema public, or with CREATE on the database) is named by `instala` and
+// by every start, the owner's and a user's, and never runs in their
+// sessions: neither a function nor an operator that fits the check's own
+// calls better than the catalogue's, nor what another login added to an
+// extension of his own, nor a configuration table or a citext that login
+// made before the tables' owner ever started, nor a schema of his under any
+// name. What is planted writes the login that ran it into a table of the
+// planting login.
 void TstLoginsUsuarios::plantadosNoSeEjecutan()
 {
     QFETCH(bool, enEstadistica);
+    QFETCH(QStringList, antes);
     QFETCH(QStringList, siembra);
     QFETCH(QStringList, nombrados);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
@@ -2088,6 +2212,8 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan()
         QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC")));
     QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
                                              .arg(ModGlobal::CitaIdentificador(donde), bea)));
+    for (const QString &sql : std::as_const(antes))
+        QVERIFY(administrador(donde)->Ejecutar(sql));
     {
         ClsBaseDatos suya;
         b.configura(suya);

@@ -318,6 +318,13 @@ const QList<Caso> &casos()
         { "lote sin stock suficiente", QStringLiteral("RM"),
             { Plana + "0=B;7=1;6=1", "61=0;0=A;7=11;6=1;21=|L1(FF)|;22=|11|" }, nullptr, {},
             QStringLiteral("No hay stock suficiente de A, lote L1"), false },
+        // The quantities of the refusal in the workstation's number form.
+        { "lote sin stock suficiente, coma decimal", QStringLiteral("RM"),
+            { Plana + "0=B;7=1;6=1", "61=0;0=A;7=10,5;6=1;21=|L1(FF)|;22=|10,5|" }, comaDecimal,
+            {},
+            QStringLiteral(
+                "No hay stock suficiente de A, lote L1 en el depósito 1: hay 10 y se piden 10,5."),
+            false },
     };
     return lista;
 }
@@ -754,7 +761,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "Importe_S_Iva=0|Costo=4|Impuestos=0|DtoItem=0|Tc_Origen=-|"
                    "IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
                    "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
-                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
+                   "Ud_Pr=[]|UNEGOCIO=[   1]|ARTMONEDA=[]|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
                    "CANT_KG=0|CANT_M3=0",
                    "TC=[IR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=2|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   2]|IDDEPOSITO_DESTINO=-|"
@@ -764,7 +771,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "Importe_S_Iva=0|Costo=4|Impuestos=0|DtoItem=0|Tc_Origen=-|"
                    "IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
                    "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
-                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
+                   "Ud_Pr=[]|UNEGOCIO=[   1]|ARTMONEDA=[]|ARTCOTIZACION=1|EnComodato=0|CANT_BL=3|"
                    "CANT_KG=0|CANT_M3=0" };
         *fila("transferencia") << m << "TR" << QStringList { Plana + "0=A;7=2;6=1;38=3" }
                                << "EsTransferencia=1;IdDepositoDestino=9" << QStringList {
@@ -775,7 +782,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|Impuestos=0|DtoItem=0|"
                    "Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
                    "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
-                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
+                   "Ud_Pr=[]|UNEGOCIO=[   1]|ARTMONEDA=[]|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
                    "CANT_KG=0|CANT_M3=0",
                    "TC=[TR]|IdComprobante=[000100000042X]|IdComplemento=0|Secuencia=2|"
                    "Fecha=2026-03-10|IdCaja=[   1]|IdDeposito=[   9]|IDDEPOSITO_DESTINO=[   1]|"
@@ -784,7 +791,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=3|Impuestos=0|DtoItem=0|"
                    "Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|IVARNI=0|IdTecnico=-|"
                    "EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|IdVendedor=[]|Importe_Ud=0|"
-                   "Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
+                   "Ud_Pr=[]|UNEGOCIO=[   1]|ARTMONEDA=[]|ARTCOTIZACION=1|EnComodato=0|CANT_BL=0|"
                    "CANT_KG=0|CANT_M3=0" };
         *fila("descarga de insumos") << m << "RM" << QStringList { Plana + "0=COMP;7=3;6=1" } << ""
                                      << QStringList {
@@ -795,7 +802,7 @@ void tst_ActualizaStock::filasCompletas_data()
                    "CuentaProveedor=-|IdMotivoStock=-|PrecioVenta=0|Importe_S_Iva=0|Costo=20|"
                    "Impuestos=0|DtoItem=0|Tc_Origen=-|IdComprobante_Origen=-|Id_Origen=0|IVARI=0|"
                    "IVARNI=0|IdTecnico=-|EQUIV_UDBASE=1|IDINSERT=0|IDCOMPULSA=0|Oferta=0|"
-                   "IdVendedor=[]|Importe_Ud=0|Ud_Pr=-|UNEGOCIO=[   1]|ARTMONEDA=-|ARTCOTIZACION=1|"
+                   "IdVendedor=[]|Importe_Ud=0|Ud_Pr=[]|UNEGOCIO=[   1]|ARTMONEDA=[]|ARTCOTIZACION=1|"
                    "EnComodato=0|CANT_BL=0|CANT_KG=0|CANT_M3=0",
                    "TC=[PE]|IdComprobante=[000100000001X]|IdComplemento=0|Secuencia=1|"
                    "Fecha=2026-03-10|IdCaja=-|IdDeposito=[   1]|IDDEPOSITO_DESTINO=-|"

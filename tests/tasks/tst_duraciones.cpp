@@ -45,23 +45,28 @@ void TstDuraciones::aMinutos_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("separador"); // the configured hour separator
     QTest::addColumn<qlonglong>("minutos");
-    QTest::newRow("horas y minutos") << "1:30" << "" << 90LL;
-    QTest::newRow("con ceros") << "01:05" << "" << 65LL;
-    QTest::newRow("horas enteras") << "2" << "" << 120LL;
-    QTest::newRow("punto decimal") << "1.5" << "" << 90LL;
-    QTest::newRow("coma decimal") << "1,5" << "" << 90LL;
-    QTest::newRow("coma en las horas con minutos") << "1,5:10" << "" << 100LL;
-    QTest::newRow("solo minutos") << ":45" << "" << 45LL;
-    QTest::newRow("vacío") << "" << "" << 0LL;
-    QTest::newRow("letras") << "abc" << "" << 0LL;
-    QTest::newRow("fracción de minuto redondeada") << "0,01" << "" << 1LL;
-    QTest::newRow("minutos con decimales") << "0:30,5" << "" << 30LL;
+    QTest::addColumn<bool>("leido"); // a time a box takes, else one it refuses
+    QTest::newRow("horas y minutos") << "1:30" << "" << 90LL << true;
+    QTest::newRow("con ceros") << "01:05" << "" << 65LL << true;
+    QTest::newRow("horas enteras") << "2" << "" << 120LL << true;
+    QTest::newRow("punto decimal") << "1.5" << "" << 90LL << true;
+    QTest::newRow("coma decimal") << "1,5" << "" << 90LL << true;
+    QTest::newRow("coma en las horas con minutos") << "1,5:10" << "" << 100LL << true;
+    QTest::newRow("solo minutos") << ":45" << "" << 45LL << true;
+    QTest::newRow("vacío") << "" << "" << 0LL << true;
+    QTest::newRow("letras") << "abc" << "" << 0LL << false;
+    QTest::newRow("fracción de minuto redondeada") << "0,01" << "" << 1LL << true;
+    QTest::newRow("minutos con decimales") << "0:30,5" << "" << 30LL << true;
     // As ConvierteMinutosAHora writes 90 minutes with the configured separator.
-    QTest::newRow("separador h") << "01h30" << "h" << 90LL;
-    QTest::newRow("separador de dos letras") << "01 h 30" << " h " << 90LL;
-    QTest::newRow("separador coma") << "01,30" << "," << 90LL;
-    QTest::newRow("dos puntos con otro separador") << "1:30" << "h" << 90LL;
-    QTest::newRow("separador punto: horas con decimales") << "1.50" << "." << 90LL;
+    QTest::newRow("separador h") << "01h30" << "h" << 90LL << true;
+    QTest::newRow("separador de dos letras") << "01 h 30" << " h " << 90LL << true;
+    QTest::newRow("separador coma") << "01,30" << "," << 90LL << true;
+    QTest::newRow("dos puntos con otro separador") << "1:30" << "h" << 90LL << true;
+    QTest::newRow("separador punto: horas con decimales") << "1.50" << "." << 90LL << true;
+    // Read as a typed number is: the thousands grouped, and what is none
+    // refused by the boxes (its leading numbers when stored).
+    QTest::newRow("miles y decimales") << "1.234,5" << "" << 74070LL << true;
+    QTest::newRow("minutos que no son número") << "1:3x" << "" << 63LL << false;
 }
 
 // A typed duration is stored as whole minutes; "," and "." both mark
@@ -71,7 +76,11 @@ void TstDuraciones::aMinutos()
     QFETCH(QString, texto);
     QFETCH(QString, separador);
     QFETCH(qlonglong, minutos);
+    QFETCH(bool, leido);
     QCOMPARE(TextoAMinutos(texto, separador), minutos);
+    const std::optional<qlonglong> esperados
+        = leido ? std::optional<qlonglong>(minutos) : std::nullopt;
+    QCOMPARE(LeeMinutos(texto, separador), esperados);
     if (separador.isEmpty())
         QCOMPARE(ConvierteMinutosHoras(texto, false), QString::number(minutos));
 }

@@ -3,16 +3,19 @@
 // middle), the order's totals and calendar entry, deletion and the priority.
 #include "tasks/FixtureTareas.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/SimbolosDePrueba.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/RefrescoLista.h"
 #include "tasks/lists/CargaTarea.h"
 #include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/Comunes.h"
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -48,6 +51,18 @@ void poneOrden(EditorTarea &e, const QString &numero)
     e.PonTexto("IDCOMPLEMENTO", "0");
 }
 
+// A line of task 5 on order `numero`, taken over and checked as Enter
+// does, dated 15/01/26 with status 1.
+void tareaCincoEn(EditorTarea &e, const QString &numero)
+{
+    poneOrden(e, numero);
+    e.Campo_Valida("LETRA");
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("FECHA", "15/01/26");
+    e.PonTexto("CodigoEstado", "1");
+}
+
 } // namespace
 
 class TstEditorTareas : public QObject
@@ -58,6 +73,8 @@ private slots:
     void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
     void validacion_data();
     void validacion();
+    void validacionIlegible_data();
+    void validacionIlegible();
     void validarTarea_data() { prueba::motores_data(); }
     void validarTarea();
     void nuevaTarea_data();
@@ -66,6 +83,8 @@ private slots:
     void grabar();
     void cargadaYGrabadaEnCualquierAnio_data();
     void cargadaYGrabadaEnCualquierAnio();
+    void importeTecleado_data();
+    void importeTecleado();
     void estadoFinal_data();
     void estadoFinal();
     void fallaEnMedio_data();
@@ -154,6 +173,16 @@ void TstEditorTareas::validacion_data()
                                    << "El código de tarea informado es inexistente!!!";
         *fila("tiempo con coma") << "TiempoEstimado" << "1,5" << "" << "TiempoEstimado=01:30"
                                  << "";
+        // A typed number that is none is refused, not kept as another.
+        *fila("tiempo que no es un número") << "TiempoEstimado" << "1:3x" << ""
+                                            << "TiempoEstimado=1:3x"
+                                            << "El tiempo estimado informado es incorrecto!!!";
+        *fila("complemento que no es un número") << "IDCOMPLEMENTO" << "x" << ""
+                                                 << "IDCOMPLEMENTO=x"
+                                                 << "El complemento informado es incorrecto!!!";
+        *fila("importe que no es un número")
+            << "VALORHORA_S_IVA" << "abc" << "" << "VALORHORA_S_IVA=abc"
+            << "El importe informado es incorrecto: «abc» no es un número!!!";
         *fila("orden inexistente") << "LETRA" << "X" << "000100000099X"
                                    << "CUENTA=;lblCliente=..."
                                    << "La Orden de Trabajo informada no existe!!!";
@@ -224,6 +253,64 @@ void TstEditorTareas::validacion()
     }
     if (campo == "LETRA" && mensaje.isEmpty())
         QVERIFY2(e.IdTareaActual.isEmpty(), "another order makes the editor hold a new task");
+}
+
+// A check the database will not read goes to the error dialog
+// ("CampoValida"), never called a missing code: Retry reads again and the
+// check goes on; the other answers refuse the field without more words.
+void TstEditorTareas::validacionIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("tabla"); // the one that cannot be read
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        const int abortar = tarvisol::vb::vbAbort;
+        const int ignorar = tarvisol::vb::vbIgnore;
+        const int reintentar = tarvisol::vb::vbRetry;
+        fila("tarea, Abort") << "IdTarea" << "5" << "V_TA_TAREAS" << abortar;
+        fila("tarea, Retry") << "IdTarea" << "5" << "V_TA_TAREAS" << reintentar;
+        fila("técnico, Ignore") << "IDTecnico" << "7" << "V_TA_TECNICOS" << ignorar;
+        fila("técnico, Retry") << "IDTecnico" << "7" << "V_TA_TECNICOS" << reintentar;
+        fila("orden, Abort") << "LETRA" << "X" << "V_MV_CPTE" << abortar;
+        fila("orden, Retry") << "LETRA" << "X" << "V_MV_CPTE" << reintentar;
+    }
+}
+
+void TstEditorTareas::validacionIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, tabla);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    EditorTarea e;
+    e.TecnicoUsuario = QStringLiteral("   7");
+    poneOrden(e, Real);
+    e.PonTexto(campo, valor);
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TABLA_APARTE RENAME TO %1").arg(tabla)));
+    };
+    e.Campo_Valida(campo);
+    const bool leida = respuesta == tarvisol::vb::vbRetry;
+    QCOMPARE(e.HayError, !leida);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(
+        QLatin1String("Ha ocurrido el Siguiente Error (")));
+    QVERIFY(avisos.mostrados.first().titulo.contains(QLatin1String("CampoValida")));
+    QVERIFY(s.Errors().isEmpty());
 }
 
 // The whole check stops at the first failure and refuses a status that the
@@ -397,11 +484,11 @@ void TstEditorTareas::grabar()
             e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
         }
         e.PonTexto("CUENTA", "C0001");
-        // The order made from the generic one without a plate stores an
-        // empty plate, not Null.
+        // The order made from the generic one takes the plate as typed,
+        // blanks and all; without a plate it stores an empty one, not Null.
         const bool conMatricula = caso == "pasa a una orden nueva";
         if (conMatricula)
-            e.PonTexto("MATRICULA", "XY 999");
+            e.PonTexto("MATRICULA", " XY 999 ");
         QCOMPARE(e.GrabarTarea(true), false);
         const QString nueva = QStringLiteral("000100000005X");
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 1);
@@ -412,7 +499,7 @@ void TstEditorTareas::grabar()
         QCOMPARE(texto("SELECT NOMBRE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
             QStringLiteral("Cliente Uno"));
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND MATRICULA = ?",
-                     { nueva, conMatricula ? QStringLiteral("XY 999") : QStringLiteral("") }),
+                     { nueva, conMatricula ? QStringLiteral(" XY 999 ") : QStringLiteral("") }),
             1);
         QCOMPARE(prueba::Importe(s,
                      "SELECT IMPORTE FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { nueva }),
@@ -425,12 +512,7 @@ void TstEditorTareas::grabar()
         QCOMPARE(e.Foco, QStringLiteral("IdTarea"));
     } else if (caso == "regrabar con el mismo estado") {
         // Each save of the line records its status again, with its sequence.
-        poneOrden(e, Real);
-        e.Campo_Valida("LETRA");
-        e.PonTexto("IdTarea", "5");
-        e.Campo_Valida("IdTarea");
-        e.PonTexto("FECHA", "15/01/26");
-        e.PonTexto("CodigoEstado", "1");
+        tareaCincoEn(e, Real);
         QCOMPARE(e.GrabarTarea(false), false);
         const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
         e.IdTareaActual = QString::number(id);
@@ -481,6 +563,113 @@ void TstEditorTareas::grabar()
         QCOMPARE(prueba::Ultimo(s, "OT", 1), 5);
         QCOMPARE(e.Texto("IdTarea"), QStringLiteral("5"));
     }
+}
+
+void TstEditorTareas::importeTecleado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tecleado"); // on a workstation of decimal comma
+    QTest::addColumn<QString>("guardado"); // "" when refused
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("revisado"); // saved by the panel's command, else by the save alone
+    QTest::addColumn<QString>("otraLinea"); // the value of a line the order has already
+    const QString excede = QStringLiteral("El importe informado es incorrecto: «%1» tiene más de "
+                                          "las 15 cifras enteras que guarda la base de datos!!!");
+    const QString noNumero
+        = QStringLiteral("El importe informado es incorrecto: «abc» no es un número!!!");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QLatin1Char(' ') + QString::fromUtf8(nombre)))
+                << m;
+        };
+        fila("14 cifras") << "12345678901234" << "12345678901234.0000" << "" << true << "";
+        fila("15 cifras") << "123456789012345" << "123456789012345.0000" << "" << true << "";
+        // Where ten-thousandths in 64 bits ran over.
+        fila("15 cifras desde 922337203685478")
+            << "922337203685478" << "922337203685478.0000" << "" << true << "";
+        fila("18 cifras") << "123456789012345678" << ""
+                          << excede.arg(QStringLiteral("123456789012345678")) << true << "";
+        fila("abc") << "abc" << "" << noNumero << true << "";
+        fila("abc, grabada sin revisar las cajas") << "abc" << "" << noNumero << false << "";
+        fila("1.234,50") << "1.234,50" << "1234.5000" << "" << true << "";
+        fila("media diezmilésima") << "0,00005" << "0.0001" << "" << true << "";
+        fila("el total de la orden no cabe")
+            << "1" << ""
+            << "El importe total de la Orden de Trabajo 000100000001X tendría más de las 15 "
+               "cifras enteras que guarda la base de datos. No se grabó la tarea."
+            << true << "999999999999999";
+    }
+}
+
+// The hourly value typed in the panel's box and saved: kept as typed,
+// rounded as its column keeps it on both engines, or refused in Spanish with
+// the caret back in the box and nothing written.
+void TstEditorTareas::importeTecleado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, revisado);
+    QFETCH(QString, otraLinea);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    prueba::SimbolosDePrueba coma(QStringLiteral(","));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    qlonglong otra = 0;
+    if (!otraLinea.isEmpty()) {
+        otra = prueba::CreaTarea(s, Real, QStringLiteral("   6"));
+        QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET VALORHORA_S_IVA = ? WHERE ID = ?",
+            { otraLinea, otra }));
+    }
+
+    tarvisol::tareas::FrmCargaTareas panel;
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    EditorTarea &e = panel.Editor();
+    e.TecnicoUsuario = QStringLiteral("   7");
+    tareaCincoEn(e, Real);
+    panel.Muestra();
+    QLineEdit *caja = panel.Caja(QStringLiteral("VALORHORA_S_IVA"));
+    QVERIFY(caja);
+    caja->setFocus();
+    caja->clear();
+    QTest::keyClicks(caja, tecleado);
+    panel.Caja(QStringLiteral("Descripcion"))->setFocus();
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    if (revisado) {
+        QVERIFY(panel.Comando(QStringLiteral("Guardar")));
+    } else {
+        panel.Lee();
+        QCOMPARE(e.GrabarTarea(true), true);
+        panel.Muestra();
+    }
+    QStringList mostrados;
+    for (const auto &a : avisos.mostrados)
+        mostrados << a.texto;
+    QCOMPARE(mostrados, mensaje.isEmpty() ? QStringList() : QStringList { mensaje });
+    const QString linea
+        = QStringLiteral("SELECT VALORHORA_S_IVA FROM V_MV_CPTETAREAS WHERE ID <> ?");
+    if (guardado.isEmpty()) {
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE ID <> ?", { otra }), 0);
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS"), 0);
+        QCOMPARE(prueba::Importe(s, "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?",
+                     { Real }),
+            QStringLiteral("0.0000"));
+        QCOMPARE(caja->text(), tecleado);
+        QVERIFY(e.HayError);
+        if (!mensaje.contains(QLatin1String("total")))
+            QVERIFY(caja->hasFocus());
+        return;
+    }
+    QCOMPARE(prueba::Importe(s, linea, { otra }), guardado);
+    QCOMPARE(prueba::Importe(s, "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?",
+                 { Real }),
+        guardado);
 }
 
 // A final status saved on a line of a real order finishes every open line of

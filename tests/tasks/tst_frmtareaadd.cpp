@@ -58,6 +58,8 @@ private slots:
     void grabar();
     void fechaElegida_data();
     void fechaElegida();
+    void validacionIlegible_data();
+    void validacionIlegible();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -147,9 +149,12 @@ void TstFrmTareaAdd::grabar_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<bool>("falla");
+    QTest::addColumn<QString>("tiempo"); // the typed estimated time
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + " graba")) << m << false;
-        QTest::newRow(qPrintable(m + " la base la rechaza")) << m << true;
+        QTest::newRow(qPrintable(m + " graba")) << m << false << "1,5";
+        QTest::newRow(qPrintable(m + " la base la rechaza")) << m << true << "1,5";
+        // A time that is no number is refused, not stored as 0 minutes.
+        QTest::newRow(qPrintable(m + " el tiempo no es un número")) << m << false << "1:3x";
     }
 }
 
@@ -157,6 +162,7 @@ void TstFrmTareaAdd::grabar()
 {
     QFETCH(QString, motor);
     QFETCH(bool, falla);
+    QFETCH(QString, tiempo);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
@@ -188,11 +194,11 @@ void TstFrmTareaAdd::grabar()
     QTest::keyClick(v.Campo(v.IndiceCampo("IdTarea")), Qt::Key_F5);
     QCOMPARE(v.Texto(v.IndiceCampo("IdTarea")), QStringLiteral("   6"));
     QCOMPARE(v.Texto(v.IndiceCampo("Descripcion")), QStringLiteral("Cambio de aceite"));
-    v.PonTexto(v.IndiceCampo("TiempoEstimado"), "1,5");
+    v.PonTexto(v.IndiceCampo("TiempoEstimado"), tiempo);
     v.PonTexto(v.IndiceCampo("IdTarea"), "5");
     v.txtFields_KeyDown(v.IndiceCampo("IdTarea"), 13, 0);
     QCOMPARE(v.Texto(v.IndiceCampo("Descripcion")), QStringLiteral("Revisión general"));
-    QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), QStringLiteral("1,5"));
+    QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), tiempo);
     v.PonTexto(v.IndiceCampo("Observaciones"), "null");
     v.PonTexto(v.IndiceCampo("Descripcion"), "Visita a O'Brien");
 #ifdef TARVISOL_CAPTURAS
@@ -205,6 +211,15 @@ void TstFrmTareaAdd::grabar()
         QVERIFY(prueba::HaceFallar(s, "INSERT", "V_MV_CPTETAREAS", "falla_tarea"));
     QTest::keyClick(v.Campo(v.IndiceCampo("Observaciones")), Qt::Key_F2);
 
+    if (tiempo != QLatin1String("1,5")) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(
+            avisos.mostrados.first().texto, QStringLiteral("El tiempo informado no es válido!"));
+        QVERIFY(v.isVisible());
+        QCOMPARE(v.Texto(v.IndiceCampo("TiempoEstimado")), tiempo);
+        QCOMPARE(prueba::LeeEntero(s, "SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+        return;
+    }
     if (falla) {
         QCOMPARE(avisos.mostrados.size(), 1);
         QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Aviso al Operador!"));
@@ -312,6 +327,59 @@ void TstFrmTareaAdd::fechaElegida()
     const auto rs = ModGlobal::BaseDatos().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS");
     QVERIFY(!rs.Eof());
     QCOMPARE(rs.Fecha("FECHAESTINICIO").date(), elegida);
+}
+
+// A check the database will not read tells the database's reason and
+// refuses the field: never "no existe" for a code it could not look up, never
+// a field let through unchecked.
+void TstFrmTareaAdd::validacionIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("tabla"); // the one that cannot be read
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " orden")) << m << "LETRA" << "X" << "V_MV_CPTE";
+        QTest::newRow(qPrintable(m + " técnico")) << m << "IDTecnico" << "7" << "V_TA_TECNICOS";
+        QTest::newRow(qPrintable(m + " tarea")) << m << "IdTarea" << "5" << "V_TA_TAREAS";
+    }
+}
+
+void TstFrmTareaAdd::validacionIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, tabla);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    frmTareaAdd v;
+    if (campo != QLatin1String("LETRA")) {
+        abreEn(v, Real);
+        QVERIFY(v.EnEntrada());
+    }
+    const int antes = avisos.mostrados.size();
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
+    if (campo == QLatin1String("LETRA")) {
+        abreEn(v, Real);
+        QVERIFY(!v.EnEntrada());
+    } else {
+        v.PonTexto(v.IndiceCampo(campo), valor);
+        v.CampoValida(v.IndiceCampo(campo));
+    }
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TABLA_APARTE RENAME TO %1").arg(tabla)));
+    QVERIFY(v.HayError());
+    QCOMPARE(avisos.mostrados.size(), antes + 1);
+    const QString texto = avisos.mostrados.last().texto;
+    QVERIFY2(!texto.isEmpty() && !texto.contains(QLatin1String("informada no existe"))
+            && !texto.contains(QLatin1String("no es correcto"))
+            && !texto.contains(QLatin1String("no es válido"))
+            && !texto.contains(QLatin1String("Codigo Inexistente")),
+        qPrintable(texto));
+    QVERIFY(s.Errors().isEmpty());
 }
 
 QTEST_MAIN(TstFrmTareaAdd)

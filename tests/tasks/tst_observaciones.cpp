@@ -60,6 +60,7 @@ private slots:
     void errores();
     void correccionEnElDocumento();
     void formatoYDialogos();
+    void tabulacion_data();
     void tabulacion();
 };
 
@@ -186,17 +187,40 @@ void TstObservaciones::formatoYDialogos()
     QCOMPARE(c.rtf->Barra()->actions().size(), 16);
 }
 
+void TstObservaciones::tabulacion_data()
+{
+    QTest::addColumn<int>("desde");
+    QTest::addColumn<int>("hasta");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("Tab en el cursor") << 2 << 2 << int(Qt::Key_Tab) << "ab\tcd" << 3;
+    QTest::newRow("Mayús+Tab en el cursor") << 2 << 2 << int(Qt::Key_Backtab) << "ab\tcd" << 3;
+    QTest::newRow("Tab sobre una selección") << 1 << 3 << int(Qt::Key_Tab) << "a\td" << 2;
+    QTest::newRow("Mayús+Tab sobre una selección")
+        << 3 << 1 << int(Qt::Key_Backtab) << "a\td" << 2;
+}
+
+// Tab and Shift+Tab write a tab where the caret is, over the selection
+// when there is one, and the focus stays in the box.
 void TstObservaciones::tabulacion()
 {
+    QFETCH(int, desde);
+    QFETCH(int, hasta);
+    QFETCH(int, tecla);
+    QFETCH(QString, esperado);
+    QFETCH(int, cursor);
     Caja c;
     c.ventana.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c.ventana));
-    c.texto->setPlainText(QStringLiteral("ab"));
-    c.selecciona(1, 1);
+    c.texto->setPlainText(QStringLiteral("abcd"));
+    c.selecciona(desde, hasta);
     c.texto->setFocus();
-    QTest::keyClick(c.texto, Qt::Key_Tab);
-    QTest::keyClick(c.texto, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(c.texto->toPlainText(), QStringLiteral("a\t\tb"));
+    QTest::keyClick(c.texto, Qt::Key(tecla),
+        tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(c.texto->toPlainText(), esperado);
+    QCOMPARE(c.texto->textCursor().position(), cursor);
+    QVERIFY(!c.texto->textCursor().hasSelection());
     QVERIFY(c.texto->hasFocus());
 }
 

@@ -198,6 +198,12 @@ void tst_PipeSeriesLotes::leeCantidad_data()
     *fila(",", "1.250") << false << 0.0;
     *fila(".", "1.250") << true << 1.25;
     *fila(".", "1,250") << false << 0.0;
+    // The workstation's thousands separator more than once groups a whole
+    // number; the decimal symbol twice is no number.
+    *fila(",", "1.250.000") << true << 1250000.0;
+    *fila(",", "1,250,000") << false << 0.0;
+    *fila(".", "1,250,000") << true << 1250000.0;
+    *fila(".", "1.250.000") << false << 0.0;
 }
 
 // The one reading of a quantity cell or piece: what the program shows a

@@ -745,8 +745,7 @@ void ComandosCalendario::editOperationCheck(const calendar::EditOperationParams 
 void ComandosCalendario::viewChanged()
 {
     if (m_lblDate)
-        m_lblDate->setText(
-            TextoFechasVista(m_control->DaysShown(), m_lblDate->text(), m_control->locale()));
+        m_lblDate->setText(TextoFechasVista(m_control->DaysShown(), m_lblDate->text()));
     const int tipo = m_control->ViewType();
     if (m_botones.size() >= 4) {
         // The timeline has no button: none of the four stays pressed.

@@ -33,7 +33,7 @@ QString TextoFecha(const QDate &fecha)
 
 QString TextoHora(const QTime &hora)
 {
-    return QLocale().toString(hora, formatoHora());
+    return ModGlobal::TextoHoraRegional(hora);
 }
 
 std::optional<QDate> LeeFecha(const QString &texto)

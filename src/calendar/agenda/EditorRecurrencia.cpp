@@ -5,9 +5,11 @@
 #include "calendar/agenda/Utils.h"
 #include "platform/calendar/CalendarDataProvider.h"
 #include "platform/calendar/CalendarRecurrence.h"
+#include "session/FormatoRegional.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -28,16 +30,31 @@ const int MascarasTipoDia[] = { calendar::DayMask::AnyDay, calendar::DayMask::Wo
     calendar::DayMask::Friday, calendar::DayMask::Saturday };
 constexpr int CantidadTiposDia = int(sizeof(MascarasTipoDia) / sizeof(MascarasTipoDia[0]));
 
-// A count read from a box (its leading number), rounded to a whole number
-// with halves away from zero; beyond the 32-bit range it stops at its end.
-int entero(const QString &texto)
+// A count typed in a box: the number its text starts with, read as every
+// typed number is, rounded to a whole number with halves away from zero
+// (beyond the 32-bit range it stops at its end); 0 when it starts with no
+// digit. Nothing when that number is none ("1.5.3", "1,500" where ","
+// groups thousands): refused, never read as another.
+std::optional<int> cuenta(const QString &texto)
 {
-    const double n = std::round(Utils::NumeroInicial(texto));
+    const QString numero = Utils::NumeroAlComienzo(texto);
+    if (!std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); }))
+        return 0;
+    const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(numero);
+    if (!decimal)
+        return std::nullopt;
+    const double n = std::round(decimal->toDouble());
     if (n >= 2147483647.0)
         return 2147483647;
     if (n <= -2147483648.0)
         return -2147483647 - 1;
     return int(n);
+}
+
+// A count that passed ValidaCampos.
+int entero(const QString &texto)
+{
+    return cuenta(texto).value_or(0);
 }
 
 // A list position for a value counted from 1; -1 (no selection) when the
@@ -148,7 +165,7 @@ QString HoraFin(const QString &horaInicio, const QString &duracion)
     const auto inicio = LeeHoraInicio(horaInicio);
     if (!inicio)
         return QString();
-    const qint64 minutos = qint64(std::nearbyint(Utils::NumeroInicial(duracion)));
+    const qint64 minutos = entero(duracion);
     return textoHora(inicio->addSecs(int((minutos % 1440) * 60)));
 }
 
@@ -241,10 +258,30 @@ std::optional<CampoInvalido> ValidaCampos(const Campos &c)
 {
     if (!LeeHoraInicio(c.horaInicio))
         return CampoInvalido::HoraInicio;
+    if (!cuenta(c.duracion))
+        return CampoInvalido::Duracion;
+    const QString *intervalo = nullptr;
+    switch (c.pagina) {
+    case Diaria:
+        intervalo = c.cadaDiaLaboral ? nullptr : &c.cadaNDias;
+        break;
+    case Semanal:
+        intervalo = &c.cadaNSemanas;
+        break;
+    case Mensual:
+        intervalo = c.mensualEl ? &c.mensualElCadaNMeses : &c.mensualCadaNMeses;
+        break;
+    case Anual:
+        break;
+    }
+    if (intervalo && !cuenta(*intervalo))
+        return CampoInvalido::Intervalo;
     if (!LeeFecha(c.fechaInicio))
         return CampoInvalido::FechaInicio;
     if (c.fin == FinRango::PorFecha && !LeeFecha(c.fechaFin))
         return CampoInvalido::FechaFin;
+    if (c.fin == FinRango::TrasRepeticiones && !cuenta(c.repeticiones))
+        return CampoInvalido::Repeticiones;
     return std::nullopt;
 }
 

@@ -44,7 +44,8 @@ int index2WhichDayMask(int nIndex);
 // ends the day, kept as 00:00).
 std::optional<QTime> LeeHoraInicio(const QString &texto);
 // The end time shown: the start plus the minutes at the start of the
-// duration text, as "hh:mm"; the start alone when the duration has no number.
+// duration text, as "hh:mm"; the start alone when the duration has no number
+// or one that reads as none.
 QString HoraFin(const QString &horaInicio, const QString &duracion);
 
 // The state of the window's boxes; the range dates are in the program's
@@ -95,9 +96,14 @@ Campos CamposIniciales(const std::optional<QDate> &inicioSeleccion);
 void UpdateControlsFromPattern(
     const calendar::CalendarRecurrencePattern &patron, Campos &c, const QDate &hoy);
 
-// The first box whose text the pattern cannot take (start time, start date,
-// end date when the range ends on a date), or nothing when all can be read.
-enum class CampoInvalido { HoraInicio, FechaInicio, FechaFin };
+// The first box whose text the pattern cannot take (start time, duration,
+// the interval of the page shown, start date, end date when the range ends
+// on a date, occurrences when it ends after them), or nothing when all can
+// be read. A duration, interval or count is refused when the number it
+// starts with reads as none (ModGlobal::LeeDecimalTecleado: "1.5.3", or
+// "1,500" where "," groups thousands); one that starts with no digit reads
+// 0, and a fraction is rounded, as they always have.
+enum class CampoInvalido { HoraInicio, FechaInicio, FechaFin, Duracion, Intervalo, Repeticiones };
 std::optional<CampoInvalido> ValidaCampos(const Campos &c);
 
 // Writes the boxes into the pattern: the start time and duration, the type

@@ -148,11 +148,16 @@ ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
         const QVariant fecha = notas.Fecha(QStringLiteral("FECHA"));
         const QString agenda = notas.Texto(QStringLiteral("NOMBREAGENDA"));
         s.Errors().Clear();
-        const bool existe
-            = !s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents "
-                                               "WHERE NombreAgenda = ? AND StartDateTime = ?"),
-                    { agenda, fecha })
-                   .Eof();
+        // A note of no agenda is written as such, and "= NULL" would never
+        // find it again: its rerun looks for the events of no agenda.
+        const db::Recordset previo = agenda.isNull()
+            ? s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents WHERE "
+                                              "NombreAgenda IS NULL AND StartDateTime = ?"),
+                  { fecha })
+            : s.AbrirRecordset(QStringLiteral("SELECT 1 FROM CalendarEvents WHERE "
+                                              "NombreAgenda = ? AND StartDateTime = ?"),
+                  { agenda, fecha });
+        const bool existe = !previo.Eof();
         // The values the calendar's own rows carry are written with the row,
         // so events that were there before keep theirs.
         if (!existe && s.Errors().Count() == 0

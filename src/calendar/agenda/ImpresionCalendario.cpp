@@ -8,15 +8,14 @@ namespace tarvisol::agenda {
 void PreparaImpresion(
     calendar::CalendarPrintOptions &opciones, const QString &agenda, const QDateTime &ahora)
 {
-    const ModGlobal::ConfiguracionRegional &regional = ModGlobal::Regional();
     opciones.PageHeader.Text1 = QStringLiteral("Tarvisol");
     opciones.PageHeader.Text2 = agenda;
     opciones.PageHeader.Text3 = QStringLiteral("Página &P de &N");
     opciones.PageFooter.Text1
-        = QStringLiteral("Fecha: ") + ModGlobal::FormateaFechaCorta(ahora.date(), regional.FechaCorta);
+        = QStringLiteral("Fecha: ") + ModGlobal::TextoFechaCortaRegional(ahora.date());
     opciones.PageFooter.Text2.clear();
     opciones.PageFooter.Text3
-        = QStringLiteral("Hora: ") + ahora.time().toString(regional.FormatoHora);
+        = QStringLiteral("Hora: ") + ModGlobal::TextoHoraRegional(ahora.time());
 }
 
 void mnuPageSetup_Click(calendar::CalendarControl *control)

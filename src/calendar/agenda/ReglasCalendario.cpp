@@ -1,5 +1,7 @@
 #include "calendar/agenda/ReglasCalendario.h"
 
+#include "session/FormatoRegional.h"
+
 #include <algorithm>
 
 namespace tarvisol::agenda {
@@ -49,14 +51,14 @@ std::optional<QColor> ColorAlmuerzo(const calendar::DayCellParams &celda)
     return std::nullopt;
 }
 
-QString TextoFechasVista(const QList<QDate> &dias, const QString &anterior, const QLocale &idioma)
+QString TextoFechasVista(const QList<QDate> &dias, const QString &anterior)
 {
     if (dias.isEmpty())
         return anterior;
-    const QString primero = idioma.toString(dias.first(), QLocale::LongFormat);
+    const QString primero = ModGlobal::TextoFechaLarga(dias.first());
     if (dias.size() == 1)
         return primero;
-    return primero + QStringLiteral(" - ") + idioma.toString(dias.last(), QLocale::LongFormat);
+    return primero + QStringLiteral(" - ") + ModGlobal::TextoFechaLarga(dias.last());
 }
 
 } // namespace tarvisol::agenda

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -45,8 +44,9 @@ bool VetaOperacion(const calendar::EditOperationParams &operacion, bool sinArras
 // working day, Monday to Friday; nothing for any other cell or a selected one.
 std::optional<QColor> ColorAlmuerzo(const calendar::DayCellParams &celda);
 
-// The dates on view above the calendar: the long date of the only day, or of
-// the first and last days joined by " - "; `anterior` when no day is on view.
-QString TextoFechasVista(const QList<QDate> &dias, const QString &anterior, const QLocale &idioma);
+// The dates on view above the calendar: the system's long date of the only
+// day, or of the first and last days joined by " - "; `anterior` when no day
+// is on view.
+QString TextoFechasVista(const QList<QDate> &dias, const QString &anterior);
 
 } // namespace tarvisol::agenda

@@ -1,6 +1,7 @@
 #include "calendar/agenda/Utils.h"
 
 #include "platform/widgets/Avisos.h"
+#include "session/FormatoRegional.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -95,19 +97,24 @@ int acota(double x)
 
 } // namespace
 
+QString NumeroAlComienzo(const QString &texto)
+{
+    static const QString caracteresNumero = QStringLiteral("-+.,0123456789");
+    const QString t = texto.trimmed();
+    int fin = 0;
+    while (fin < t.size() && caracteresNumero.contains(t.at(fin)))
+        ++fin;
+    return t.left(fin);
+}
+
 bool ParseDuration(const QString &texto, int &minutos)
 {
     minutos = 0;
     const QString t = texto.trimmed();
-    if (t.isEmpty())
+    const QString numero = NumeroAlComienzo(t);
+    if (numero.isEmpty())
         return false;
-    static const QString caracteresNumero = QStringLiteral("-+.,0123456789");
-    int fin = 0;
-    while (fin < t.size() && caracteresNumero.contains(t.at(fin)))
-        ++fin;
-    if (fin == 0)
-        return false;
-    const QString unidad = t.mid(fin).trimmed();
+    const QString unidad = t.mid(numero.size()).trimmed();
     int factor = 1;
     if (!unidad.isEmpty()) {
         switch (unidad.at(0).toUpper().unicode()) {
@@ -126,7 +133,18 @@ bool ParseDuration(const QString &texto, int &minutos)
             break;
         }
     }
-    minutos = acota(redondeaPar(NumeroInicial(t.left(fin)) * factor));
+    // The number as every typed number is read: "1,5" and "1.5" are one and
+    // a half on any workstation; one that could be a thousand times another
+    // ("1,500" where "," groups thousands), or that is none ("1.5.3"), is
+    // refused, not read as a number it might not be.
+    double n = 0;
+    if (std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); })) {
+        const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(numero);
+        if (!decimal)
+            return false;
+        n = decimal->toDouble();
+    }
+    minutos = acota(redondeaPar(n * factor));
     return true;
 }
 

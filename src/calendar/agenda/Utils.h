@@ -14,13 +14,19 @@ namespace tarvisol::agenda {
 namespace Utils {
 
 // Reads a duration such as "15 minutos", "0.5 Dia", "2 weeks" or "90" into
-// minutes: the leading number (a point is the decimal separator; reading
-// stops at a comma, so "1,5 h" is one hour) times the unit of the first
-// letter after it (m minutes, h hours, d days, w or s weeks; any other or
-// none minutes), rounded half to even. False, with 0 minutes, when the text
-// does not begin with a number. Counts beyond 32 bits are held at the
-// largest (or smallest) count.
+// minutes: the leading number (its run of digits, signs, points and commas,
+// read as a typed number is, ModGlobal::LeeDecimalTecleado: "1,5 h" and
+// "1.5 h" are an hour and a half on any workstation) times the unit of the
+// first letter after it (m minutes, h hours, d days, w or s weeks; any other
+// or none minutes), rounded half to even. False, with 0 minutes, when the
+// text does not begin with a number, or begins with one that reads as none
+// ("1.5.3", or "1,500" on a workstation of decimal point). Counts beyond 32
+// bits are held at the largest (or smallest) count.
 bool ParseDuration(const QString &texto, int &minutos);
+
+// The run of digits, signs, points and commas a text starts with, blanks
+// before it skipped: the number a duration or a count begins with, as typed.
+QString NumeroAlComienzo(const QString &texto);
 
 // The number at the start of a text, read the way a leading number is read:
 // an optional sign, digits and at most one decimal point, up to the first

@@ -283,6 +283,21 @@ void frmEditRecurrence::btnOK_Click()
             foco = ui->cmbEventStartTime;
             texto = QStringLiteral("La hora de inicio no es válida.");
             break;
+        case recurrencia::CampoInvalido::Duracion:
+            foco = ui->cmbEventDuration;
+            texto = QStringLiteral("La duración no es un número de minutos.");
+            break;
+        case recurrencia::CampoInvalido::Intervalo:
+            foco = c.pagina == recurrencia::Diaria ? static_cast<QWidget *>(ui->txtDailyEveryNdays)
+                : c.pagina == recurrencia::Semanal ? ui->txtWeeklyNWeeks
+                : c.mensualEl                      ? ui->txtMonthlyOfEveryTheMonths
+                                                   : ui->txtMonthlyEveryMonth;
+            texto = QStringLiteral("El intervalo de la repetición no es un número.");
+            break;
+        case recurrencia::CampoInvalido::Repeticiones:
+            foco = ui->txtPatternEndAfter;
+            texto = QStringLiteral("La cantidad de repeticiones no es un número.");
+            break;
         case recurrencia::CampoInvalido::FechaInicio:
             foco = ui->ddPatternStartDate;
             texto = QStringLiteral("La fecha de inicio no es válida.");

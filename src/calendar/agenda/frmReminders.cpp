@@ -129,10 +129,10 @@ void frmReminders::UpdateReminderButtons()
     } else {
         const calendar::CalendarReminder &r = m_control->Reminders()->Item(fila);
         ui->txtDescription1->setText(r.Event.Subject);
-        // The start as the lists show a moment: the short date, and its
-        // time unless it is midnight.
-        ui->txtDescription2->setText(QStringLiteral("Start time:  ")
-            + ModGlobal::TextoFechaLista(QVariant(r.Event.StartDateTime)));
+        // The start as the user's desktop writes a moment (nothing reads
+        // this label back), its time as the event editor shows it.
+        ui->txtDescription2->setText(
+            QStringLiteral("Start time:  ") + ModGlobal::TextoFechaGeneral(r.Event.StartDateTime));
         ui->cmbSnooze->setEditText(r.MinutesBeforeStart > 4
                 ? Utils::FormatDuration(r.MinutesBeforeStart, false)
                 : QStringLiteral("5 minutes"));

@@ -19,11 +19,7 @@ QString PatronContiene(const QString &texto)
 
 QString TextoInicio(const QDateTime &inicio)
 {
-    const ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
-    QString t = ModGlobal::FormateaFechaCorta(inicio.date(), r.FechaCorta);
-    if (inicio.time() != QTime(0, 0))
-        t += QLatin1Char(' ') + inicio.time().toString(r.FormatoHora);
-    return t;
+    return ModGlobal::TextoFechaGeneral(inicio);
 }
 
 QList<CitaEncontrada> BuscaEnAgenda(

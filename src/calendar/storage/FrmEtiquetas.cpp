@@ -15,12 +15,19 @@ namespace tarvisol::calendar {
 
 namespace {
 
+// Enter, the keypad's too, without Shift.
+bool esEnter(const QKeyEvent *k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        && !(k->modifiers() & Qt::ShiftModifier);
+}
+
 constexpr int ColDescripcion = 0;
 constexpr int ColColor = 1;
 constexpr int FilaAgregar = 0;
 
 // The grid's editor reports each key before the edit ends, so that the window
-// knows whether an edit was closed with Enter.
+// knows whether an edit was closed with Enter, and the row of the cell it edits.
 class DelegadoTeclas : public QStyledItemDelegate
 {
 public:
@@ -30,19 +37,26 @@ public:
     {
     }
 
+    int filaEditada() const { return m_fila; }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        m_fila = index.row();
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
 protected:
     bool eventFilter(QObject *editor, QEvent *e) override
     {
-        if (e->type() == QEvent::KeyPress) {
-            const auto *k = static_cast<QKeyEvent *>(e);
-            *m_enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-                && !(k->modifiers() & Qt::ShiftModifier);
-        }
+        if (e->type() == QEvent::KeyPress)
+            *m_enter = esEnter(static_cast<QKeyEvent *>(e));
         return QStyledItemDelegate::eventFilter(editor, e);
     }
 
 private:
     bool *m_enter;
+    mutable int m_fila = -1;
 };
 
 } // namespace
@@ -60,14 +74,20 @@ FrmEtiquetas::FrmEtiquetas(QWidget *parent, CalendarControl *control)
     grilla->horizontalHeader()->setSectionResizeMode(ColColor, QHeaderView::Fixed);
     grilla->setColumnWidth(ColColor, 90);
     grilla->verticalHeader()->hide();
-    grilla->setItemDelegate(new DelegadoTeclas(grilla, &m_enter));
+    auto *delegado = new DelegadoTeclas(grilla, &m_enter);
+    grilla->setItemDelegate(delegado);
     grilla->setRowCount(1);
     reponeFilaAgregar();
     EligeColor = [this](const QColor &actual) {
         return QColorDialog::getColor(actual, this, QStringLiteral("Color de la etiqueta"));
     };
-    connect(grilla, &QTableWidget::itemChanged, this,
-        [this](QTableWidgetItem *item) { ItemEdited(item->row()); });
+    // The end of an edit, whether or not its text changed: after the grid
+    // has taken the text and closed the editor.
+    connect(delegado, &QAbstractItemDelegate::closeEditor, this,
+        [this, delegado] { ItemEdited(delegado->filaEditada()); });
+    // Enter on a cell that is not being edited: on a colour cell it picks
+    // the colour, on the add row's description it adds what is there.
+    grilla->installEventFilter(this);
     // The colour is picked, not typed.
     connect(grilla, &QTableWidget::cellDoubleClicked, this, [this](int fila, int columna) {
         if (columna == ColColor)
@@ -156,6 +176,30 @@ void FrmEtiquetas::AddTask(const QString &Descripcion, const QColor &Color)
         grilla->setItem(fila, ColDescripcion, new QTableWidgetItem(Descripcion));
     }
     PonColor(fila, Color);
+}
+
+bool FrmEtiquetas::eventFilter(QObject *objeto, QEvent *evento)
+{
+    QTableWidget *grilla = ui->wndReportControl;
+    // While a cell is edited its keys reach the grid only when its editor
+    // lets them pass; the grid holds the focus only between edits.
+    if (objeto == grilla && evento->type() == QEvent::KeyPress && grilla->hasFocus()) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        m_enter = esEnter(k);
+        const int fila = grilla->currentRow();
+        if (m_enter && fila >= 0) {
+            if (grilla->currentColumn() == ColColor) {
+                m_enter = false;
+                eligeColor(fila);
+                return true;
+            }
+            if (fila == FilaAgregar) {
+                ItemEdited(fila);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void FrmEtiquetas::ItemEdited(int fila)

@@ -19,10 +19,11 @@ class CalendarControl;
 
 // "Editor de Etiquetas": a list of labels, each a description and a colour,
 // typed into a grid. The first row adds a label: its text is typed over the
-// prompt and Enter appends it to the list; a double click (or Enter) on a
-// colour cell picks the colour. "Aceptar" adds the labels to the calendar's
-// (where the event editor offers them) and keeps them for the next start;
-// "Cancelar" drops them.
+// prompt and Enter appends it to the list (Enter that ends an edit of its
+// description, changed or not, or Enter on the description left there); a
+// double click or Enter on a colour cell picks the colour. "Aceptar" adds
+// the labels to the calendar's (where the event editor offers them) and
+// keeps them for the next start; "Cancelar" drops them.
 class FrmEtiquetas : public QWidget
 {
     Q_OBJECT
@@ -50,6 +51,9 @@ public:
     // The labels typed, with the numbers they take after the calendar's.
     QList<CalendarLabel> EtiquetasNuevas() const;
     void CmdAceptar_Click();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void ItemEdited(int fila);

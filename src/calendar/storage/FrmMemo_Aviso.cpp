@@ -31,7 +31,6 @@ std::optional<QDate> calendarioMensual(QWidget *parent)
     d.setWindowTitle(QStringLiteral("Fecha"));
     auto *lay = new QVBoxLayout(&d);
     auto *cal = new QCalendarWidget(&d);
-    cal->setLocale(QLocale(QLocale::Spanish));
     cal->setGridVisible(true);
     lay->addWidget(cal);
     auto *botones = new QDialogButtonBox(&d);

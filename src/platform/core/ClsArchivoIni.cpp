@@ -153,7 +153,8 @@ constexpr int EsperaTurnoSegundos = 2;
 // two windows): a lock file beside it, held until the new file is in place.
 // Where the folder is not there yet, or takes no file, there is nobody to
 // wait for: the write goes on without it. A turn that did not come in time
-// leaves the file as the other process has it: the write is not made.
+// leaves the file as the other process has it; the writes after it do not
+// wait again while that process holds it (see EsperaCerrojo).
 class TurnoDeArchivo
 {
 public:
@@ -178,8 +179,10 @@ private:
     int fd_ = -1;
 };
 
-// What became of a write.
-enum class Grabacion { Hecha, Fallida, SinTurno };
+// What became of a write: made; failed (lost, the caller is told); or kept
+// for when the file is free, the first change of its file to be kept, or
+// one more.
+enum class Grabacion { Hecha, Fallida, SinTurno, Guardada };
 
 Linea nueva(const QString &texto, const Contenido &c)
 {
@@ -343,12 +346,34 @@ Escritor &escritor()
 
 thread_local int t_enSegundoPlano = 0;
 
-// A file as it stands once the writes queued before are written.
+// A change of this process to a file's content; true when it changed it.
+using Cambio = std::function<bool(Contenido &)>;
+
+// The changes of each file that another process held past the wait, in the
+// order they were asked for, kept until its turn comes. Only touched in the
+// writer's turn (Escritor::Turno, or on its thread).
+struct Retenidos
+{
+    QList<Cambio> cambios;
+    QString carpetaPrograma; // as the last write saw it
+};
+
+QHash<QString, Retenidos> &retenidos()
+{
+    static QHash<QString, Retenidos> r;
+    return r;
+}
+
+// A file as it stands once the writes queued before are written, with the
+// changes of this process that wait for their turn.
 Contenido leeEnSuTurno(const QString &archivo)
 {
     const QString ruta = ClsArchivoIni::RutaDe(archivo);
     const auto turno = escritor().Turno();
-    return lee(ruta);
+    Contenido c = lee(ruta);
+    for (const Cambio &cambio : retenidos().value(ruta).cambios)
+        cambio(c);
+    return c;
 }
 
 } // namespace
@@ -514,76 +539,96 @@ bool ClsArchivoIni::GrabaValores(const QString &archivo, const QString &seccion,
 
 namespace {
 
-Grabacion grabaValores(const QString &ruta, const QList<ClsArchivoIni::ValorIni> &valores,
-                       const QString &carpetaPrograma)
+Cambio asignaValores(const QList<ClsArchivoIni::ValorIni> &valores)
 {
-    const TurnoDeArchivo turno(ruta);
-    if (turno.Retenido())
-        return Grabacion::SinTurno;
-    Contenido c = lee(ruta);
-    bool cambio = false;
-    for (const ClsArchivoIni::ValorIni &v : valores)
-        cambio = asigna(c, v.seccion, v.clave, v.valor) || cambio;
-    // A file that would come out the same is not written again.
-    return !cambio || graba(ruta, c, carpetaPrograma) ? Grabacion::Hecha : Grabacion::Fallida;
+    return [valores](Contenido &c) {
+        bool cambio = false;
+        for (const ClsArchivoIni::ValorIni &v : valores)
+            cambio = asigna(c, v.seccion, v.clave, v.valor) || cambio;
+        return cambio;
+    };
 }
 
-Grabacion borraValor(const QString &ruta, const QString &seccion, const QString &clave,
-                     const QString &carpetaPrograma)
+Cambio quitaValor(const QString &seccion, const QString &clave)
 {
-    const TurnoDeArchivo turno(ruta);
-    if (turno.Retenido())
-        return Grabacion::SinTurno;
-    Contenido c = lee(ruta);
-    QList<Linea> salida;
-    bool enSeccion = false;
-    bool cambio = false;
-    for (const Linea &l : std::as_const(c.lineas)) {
-        QString nombre, k, v;
-        if (esSeccion(l.texto, &nombre)) {
-            enSeccion = iguales(nombre, seccion);
-            if (enSeccion && clave.isEmpty()) {
+    return [seccion, clave](Contenido &c) {
+        QList<Linea> salida;
+        bool enSeccion = false;
+        bool cambio = false;
+        for (const Linea &l : std::as_const(c.lineas)) {
+            QString nombre, k, v;
+            if (esSeccion(l.texto, &nombre)) {
+                enSeccion = iguales(nombre, seccion);
+                if (enSeccion && clave.isEmpty()) {
+                    cambio = true;
+                    continue;
+                }
+            } else if (enSeccion
+                       && (clave.isEmpty() || (esClave(l.texto, &k, &v) && iguales(k, clave)))) {
                 cambio = true;
                 continue;
             }
-        } else if (enSeccion
-                   && (clave.isEmpty() || (esClave(l.texto, &k, &v) && iguales(k, clave)))) {
-            cambio = true;
-            continue;
+            salida << l;
         }
-        salida << l;
-    }
-    if (!cambio)
-        return Grabacion::Hecha;
-    c.lineas = salida;
-    return graba(ruta, c, carpetaPrograma) ? Grabacion::Hecha : Grabacion::Fallida;
+        if (cambio)
+            c.lineas = salida;
+        return cambio;
+    };
 }
 
-// A write that was not made is told in the program's log.
+// Writes the changes of the file kept before and `cambio` (if any), in
+// their order, when its turn comes; else keeps `cambio` with them. A file
+// that would come out the same is not written again.
+Grabacion grabaEnSuTurno(const QString &ruta, const Cambio &cambio, const QString &carpetaPrograma)
+{
+    const TurnoDeArchivo turno(ruta);
+    QHash<QString, Retenidos> &todos = retenidos();
+    if (turno.Retenido()) {
+        Retenidos &r = todos[ruta];
+        const bool primero = r.cambios.isEmpty();
+        if (cambio)
+            r.cambios << cambio;
+        r.carpetaPrograma = carpetaPrograma;
+        return primero ? Grabacion::SinTurno : Grabacion::Guardada;
+    }
+    Contenido c = lee(ruta);
+    bool cambiado = false;
+    for (const Cambio &antes : todos.value(ruta).cambios)
+        cambiado = antes(c) || cambiado;
+    if (cambio)
+        cambiado = cambio(c) || cambiado;
+    if (cambiado && !graba(ruta, c, carpetaPrograma))
+        return Grabacion::Fallida;
+    todos.remove(ruta);
+    return Grabacion::Hecha;
+}
+
+// A write that was not made, or is kept for later, is told in the
+// program's log (a file's kept changes once, with the first of them).
 bool hecha(const QString &ruta, Grabacion g)
 {
     if (g == Grabacion::SinTurno)
         qWarning("No se pudo grabar el archivo %s: otro programa lo está grabando desde hace más "
-                 "de %d segundos (%s.lock); el cambio no se guardó",
+                 "de %d segundos (%s.lock); los cambios se graban cuando lo deje",
             qUtf8Printable(ruta), EsperaTurnoSegundos, qUtf8Printable(ruta));
     else if (g == Grabacion::Fallida)
         qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
-    return g == Grabacion::Hecha;
+    return g != Grabacion::Fallida;
 }
 
 // Runs a write now, in its turn, or queues it for the writer's thread when
 // the caller asked for that; a queued write that fails is reported there.
-bool escribe(const QString &ruta, std::function<Grabacion(const QString &)> escritura)
+bool escribe(const QString &ruta, Cambio cambio)
 {
     const QString carpetaPrograma = ClsArchivoIni::Carpeta();
     if (t_enSegundoPlano > 0) {
-        escritor().Encola([ruta, carpetaPrograma, escritura = std::move(escritura)] {
-            hecha(ruta, escritura(carpetaPrograma));
+        escritor().Encola([ruta, carpetaPrograma, cambio = std::move(cambio)] {
+            hecha(ruta, grabaEnSuTurno(ruta, cambio, carpetaPrograma));
         });
         return true;
     }
     const auto turno = escritor().Turno();
-    return hecha(ruta, escritura(carpetaPrograma));
+    return hecha(ruta, grabaEnSuTurno(ruta, cambio, carpetaPrograma));
 }
 
 } // namespace
@@ -592,19 +637,37 @@ bool ClsArchivoIni::GrabaValores(const QString &archivo, const QList<ValorIni> &
 {
     if (valores.isEmpty())
         return true;
-    const QString ruta = RutaDe(archivo);
-    return escribe(ruta, [ruta, valores](const QString &carpetaPrograma) {
-        return grabaValores(ruta, valores, carpetaPrograma);
-    });
+    return escribe(RutaDe(archivo), asignaValores(valores));
 }
 
 bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,
                                const QString &clave) const
 {
-    const QString ruta = RutaDe(archivo);
-    return escribe(ruta, [ruta, seccion, clave](const QString &carpetaPrograma) {
-        return borraValor(ruta, seccion, clave, carpetaPrograma);
-    });
+    return escribe(RutaDe(archivo), quitaValor(seccion, clave));
+}
+
+QString ClsArchivoIni::AvisoDeCambiosSinGrabar()
+{
+    const auto turno = escritor().Turno();
+    // Those a file's holder let go of since are written now.
+    QStringList rutas = retenidos().keys();
+    rutas.sort();
+    QStringList lineas;
+    for (const QString &ruta : std::as_const(rutas)) {
+        const Grabacion g = grabaEnSuTurno(ruta, Cambio(), retenidos().value(ruta).carpetaPrograma);
+        hecha(ruta, g);
+        if (g == Grabacion::Hecha)
+            continue;
+        const QString motivo = g == Grabacion::Fallida
+            ? QStringLiteral("no se pudo grabar")
+            : QStringLiteral("otro programa lo tiene tomado");
+        lineas << QStringLiteral("No se guardaron los cambios de la configuración en el archivo "
+                                 "%1: %2.")
+                      .arg(QDir::toNativeSeparators(ruta), motivo);
+    }
+    // Told once: the user knows they are lost.
+    retenidos().clear();
+    return lineas.join(QLatin1Char('\n'));
 }
 
 } // namespace tarvisol

@@ -21,8 +21,12 @@ namespace tarvisol {
 // double quotes, so that it reads back whole.
 //
 // A write takes its turn with the other processes writing the file; when
-// another one holds the turn past a short wait (stopped or hung), the write
-// is not made, returns false and is told in the program's log.
+// another one holds the turn past a short wait (stopped or hung), the change
+// is kept in memory, told in the program's log, and the write returns true:
+// this process reads it as made, and it is written, with the changes kept
+// after it, at the first write (or AvisoDeCambiosSinGrabar) after that
+// process lets the file go. The wait is paid once: the writes after it do
+// not wait again while the same process holds the file.
 class ClsArchivoIni
 {
 public:
@@ -74,6 +78,11 @@ public:
     };
     // Returns when the writes queued are written.
     static void EsperaEscrituras();
+    // At the program's end: writes the changes kept for files another process
+    // held, where it has let them go, and returns what to tell the user of
+    // those still not written, a line for each file (empty when all were
+    // written). Those told are forgotten: he is told once.
+    static QString AvisoDeCambiosSinGrabar();
 };
 
 } // namespace tarvisol

@@ -103,6 +103,7 @@ struct EstadoSesion
     QString marca;
     int fdMarca = -1;
     QString rutaMarca;
+    AvisoReconexion avisoReconexion;
 };
 
 // Removes the lock file of a mark of life and lets go of its lock; the
@@ -343,6 +344,9 @@ bool recuperaConexion(ClsBaseDatos &s)
         if (db.isOpen() && !ConexionPostgresPerdida(db, true))
             return true;
     }
+    const AvisoReconexion aviso = estadoDe(&s).avisoReconexion;
+    if (aviso.antes && !aviso.antes())
+        return false;
     const ErroresConexion antes = s.Errors();
     const int aislamiento = s.Conexion().IsolationLevel();
     const bool ok = s.Conectar(false, s.TipoConexion.toInt());
@@ -355,6 +359,8 @@ bool recuperaConexion(ClsBaseDatos &s)
     }
     if (aislamiento != 4096)
         s.Conexion().setIsolationLevel(aislamiento);
+    if (aviso.despues)
+        aviso.despues();
     return true;
 }
 
@@ -374,6 +380,11 @@ bool conexionLista(ClsBaseDatos &s)
 }
 
 } // namespace
+
+void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso)
+{
+    estadoDe(&s).avisoReconexion = std::move(aviso);
+}
 
 void setObservadorSentencias(const ClsBaseDatos &sesion, ObservadorSentencias observador)
 {

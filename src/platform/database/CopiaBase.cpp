@@ -2,12 +2,16 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
+#include "platform/database/ObjetosAjenos.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -24,6 +28,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 namespace tarvisol::db {
@@ -213,11 +218,43 @@ QMap<QString, QString> entornoPostgres(const ClsBaseDatos &s)
     return e;
 }
 
-const char *const consultaTablasPg =
-    "SELECT table_schema, table_name FROM information_schema.tables "
-    "WHERE table_type = 'BASE TABLE' "
-    "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2";
+// Every statement of the copy, its count and its restore test resolves its
+// functions, operators and types in pg_catalog alone, and names each table
+// by its schema: nothing another login made runs in their sessions.
+bool fijaRutaDelCatalogo(QSqlDatabase &db, QString &motivo)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SET search_path = pg_catalog, pg_temp")))
+        return true;
+    motivo = q.lastError().text();
+    return false;
+}
 
+// What the copy holds: the database owner's tables of the schema public,
+// with the extensions of that schema that he or a superuser made (the
+// types its columns use). What another login made, in public (which only
+// the owner may write) or in a schema of his own, is neither read, nor
+// counted, nor dumped: a row policy, a trigger or a check of his would run
+// with the copy's rights.
+const char *const consultaTablasPg =
+    "SELECT c.relname FROM pg_catalog.pg_class c "
+    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database() "
+    "WHERE n.nspname = 'public' AND c.relkind = 'r' AND c.relowner = d.datdba "
+    "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend x "
+    "WHERE x.classid = CAST('pg_catalog.pg_class' AS pg_catalog.regclass) "
+    "AND x.objid = c.oid AND x.deptype = 'e') ORDER BY 1";
+const char *const consultaExtensionesPg =
+    "SELECT x.extname FROM pg_catalog.pg_extension x "
+    "JOIN pg_catalog.pg_namespace n ON n.oid = x.extnamespace "
+    "JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database() "
+    "WHERE n.nspname = 'public' AND (x.extowner = d.datdba OR EXISTS (SELECT 1 "
+    "FROM pg_catalog.pg_roles r WHERE r.oid = x.extowner AND r.rolsuper)) ORDER BY 1";
+
+// The rows of each of the owner's tables, counted and fingerprinted: each
+// row's text hashed by the server, the first 64 bits of those hashes
+// added up. Only the table's own rows (ONLY): a child table is counted as
+// a table of its own.
 bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &huellas,
                     QString &motivo)
 {
@@ -226,31 +263,69 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &hue
         motivo = q.lastError().text();
         return false;
     }
-    QList<QPair<QString, QString>> tablas;
+    QStringList tablas;
     while (q.next())
-        tablas.append({ q.value(0).toString(), q.value(1).toString() });
+        tablas << q.value(0).toString();
     // A list cut short by an error would count fewer tables, not fail.
     if (q.lastError().isValid()) {
         motivo = q.lastError().text();
         return false;
     }
-    for (const auto &t : tablas) {
-        // Each row's text hashed by the server; the sum of the first 64
-        // bits of those hashes is the table's fingerprint.
+    for (const QString &t : std::as_const(tablas)) {
         QSqlQuery c(db);
-        if (!c.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(('x' || LEFT(MD5(fila_copia_::text), "
-                                   "16))::bit(64)::bigint), 0)::text FROM ")
-                + ClsBaseDatos::Identificador(t.first) + QLatin1Char('.') + ClsBaseDatos::Identificador(t.second)
-                + QStringLiteral(" AS fila_copia_"))
+        if (!c.exec(QStringLiteral("SELECT count(*), COALESCE(sum(CAST(CAST(('x' || "
+                                   "left(md5(CAST(fila_copia_ AS text)), 16)) AS bit(64)) "
+                                   "AS bigint)), 0)::text FROM ONLY public.")
+                + ClsBaseDatos::Identificador(t) + QStringLiteral(" AS fila_copia_"))
             || !c.next()) {
             motivo = c.lastError().text();
             return false;
         }
-        const QString nombre = t.first + QLatin1Char('.') + t.second;
+        const QString nombre = QStringLiteral("public.") + t;
         filas.insert(nombre, c.value(0).toLongLong());
         huellas.insert(nombre, c.value(1).toString());
     }
     return true;
+}
+
+// What the schema public holds that the database's owner does not own (a
+// database upgraded from a server that let every login write there, or
+// whose administrator gave another login the right): the copy of such a
+// schema would read and restore it, so there is no copy until it is gone.
+bool publicoSinAjenos(QSqlDatabase &db, const QString &base, QString &motivo)
+{
+    QSqlQuery q(db);
+    q.prepare(ConsultaObjetosAjenos());
+    q.addBindValue(0);
+    if (!q.exec()) {
+        motivo = q.lastError().text();
+        return false;
+    }
+    QStringList ajenos;
+    while (q.next())
+        ajenos << q.value(0).toString();
+    if (ajenos.isEmpty())
+        return true;
+    motivo = QStringLiteral("En el esquema public de la base \"") + base
+        + QStringLiteral("\" hay objetos de otros logins, que la copia no lee: ")
+        + ajenos.join(QStringLiteral("; "))
+        + QStringLiteral(". Pida al administrador del servidor que los revise y los borre "
+                         "(docs/postgresql.md).");
+    return false;
+}
+
+QStringList extensionesPostgres(QSqlDatabase &db, QString &motivo, bool &ok)
+{
+    QStringList r;
+    QSqlQuery q(db);
+    ok = q.exec(QLatin1String(consultaExtensionesPg));
+    while (ok && q.next())
+        r << q.value(0).toString();
+    if (q.lastError().isValid()) {
+        motivo = q.lastError().text();
+        ok = false;
+    }
+    return r;
 }
 
 // A connection of its own to a database of the session's server.
@@ -269,8 +344,8 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, nombre);
         if (!db.open()) {
             r.motivo = db.lastError().text();
-        } else {
-            // The counts and pg_dump share one exported snapshot.
+        } else if (fijaRutaDelCatalogo(db, r.motivo)) {
+            // The look, the counts and pg_dump share one exported snapshot.
             QSqlQuery q(db);
             QString snapshot;
             if (q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
@@ -278,18 +353,23 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
                 snapshot = q.value(0).toString();
             else
                 r.motivo = q.lastError().text();
-            if (!snapshot.isEmpty() && cuentaPostgres(db, r.filas, r.huellas, r.motivo)
+            bool leidas = false;
+            const QStringList extensiones = snapshot.isEmpty()
+                ? QStringList()
+                : extensionesPostgres(db, r.motivo, leidas);
+            if (leidas && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r.motivo)
+                && cuentaPostgres(db, r.filas, r.huellas, r.motivo)
                 && creaPrivado(archivo, r.motivo)) {
                 QString salida;
                 r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
-                    ArgumentosPgDump(s, snapshot, archivo), entornoPostgres(s), limiteSeg,
-                    &salida);
+                    ArgumentosPgDump(s, snapshot, archivo, extensiones), entornoPostgres(s),
+                    limiteSeg, &salida);
                 if (!r.ok)
                     r.motivo = QStringLiteral("pg_dump: ") + salida.trimmed();
             }
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
         }
+        db.close();
     }
     QSqlDatabase::removeDatabase(nombre);
     if (r.ok)
@@ -299,10 +379,51 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
     return r;
 }
 
+// The entries of a copy's table of contents that pg_restore is to load:
+// all but the schema public itself and its comment, which every new
+// database already has (a copy of one schema names it, and the restore
+// would stop on its "already exists").
+bool listaSinEsquemaPublico(const QString &archivo, const QString &lista, QString &motivo)
+{
+    const QString completa = lista + QStringLiteral(".completa");
+    QString salida;
+    if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
+            { QStringLiteral("--list"), QStringLiteral("--file=") + completa, archivo }, {}, 600,
+            &salida)) {
+        motivo = QStringLiteral("pg_restore: ") + salida.trimmed();
+        return false;
+    }
+    QFile entrada(completa);
+    QFile filtrada(lista);
+    if (!entrada.open(QIODevice::ReadOnly)
+        || !filtrada.open(QIODevice::WriteOnly | QIODevice::Truncate,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        motivo = QStringLiteral("No se pudo preparar la lista de la restauración en ") + lista;
+        return false;
+    }
+    static const QRegularExpression esquema(
+        QStringLiteral("^\\d+; \\d+ \\d+ (SCHEMA - public|COMMENT - SCHEMA public) "));
+    while (!entrada.atEnd()) {
+        const QByteArray linea = entrada.readLine();
+        if (!esquema.match(QString::fromUtf8(linea)).hasMatch())
+            filtrada.write(linea);
+    }
+    return filtrada.flush();
+}
+
 ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
                                 const ResultadoCopia &esperada, int limiteSeg)
 {
     ResultadoCopia r;
+    // What pg_restore loads, in a folder of this check's own.
+    QTemporaryDir listas;
+    const QString lista = listas.filePath(QStringLiteral("lista"));
+    if (!listas.isValid() || !listaSinEsquemaPublico(archivo, lista, r.motivo)) {
+        if (r.motivo.isEmpty())
+            r.motivo = QStringLiteral("No se pudo crear una carpeta temporal: ")
+                + listas.errorString();
+        return r;
+    }
     // A scratch database of a name of the program's own making.
     const QString base = QStringLiteral("tarvisol_verifica_%1_%2")
                              .arg(QCoreApplication::applicationPid())
@@ -334,13 +455,15 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
 
     QString salida;
     if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
-            ArgumentosPgRestore(s, base, archivo), entornoPostgres(s), limiteSeg, &salida)) {
+            ArgumentosPgRestore(s, base, archivo, lista), entornoPostgres(s), limiteSeg,
+            &salida)) {
         r.motivo = QStringLiteral("pg_restore: ") + salida.trimmed();
     } else {
         const QString nombre = admin + QStringLiteral("_b");
         {
             QSqlDatabase db = conexionPropia(s, base, nombre);
-            if (db.open() && cuentaPostgres(db, r.filas, r.huellas, r.motivo)) {
+            if (db.open() && fijaRutaDelCatalogo(db, r.motivo)
+                && cuentaPostgres(db, r.filas, r.huellas, r.motivo)) {
                 r.motivo = diferencias(esperada, r);
                 r.ok = r.motivo.isEmpty();
             } else if (r.motivo.isEmpty()) {
@@ -379,26 +502,39 @@ QStringList argumentosConexion(const ClsBaseDatos &s)
     return a;
 }
 
+// A name as a pattern of pg_dump that matches that name alone: in double
+// quotes, where its wildcards are plain characters.
+QString patronLiteral(const QString &nombre)
+{
+    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
 } // namespace
 
 QStringList ArgumentosPgDump(const ClsBaseDatos &s, const QString &snapshot,
-                             const QString &archivo)
+                             const QString &archivo, const QStringList &extensiones)
 {
     QStringList a = argumentosConexion(s);
     if (!snapshot.isEmpty())
         a << QStringLiteral("--snapshot=") + snapshot;
+    a << QStringLiteral("--schema=public");
+    for (const QString &x : extensiones)
+        a << QStringLiteral("--extension=") + patronLiteral(x);
     a << QStringLiteral("--format=custom") << QStringLiteral("--file=") + archivo
       << QStringLiteral("--dbname=") + s.BaseDeDatos;
     return a;
 }
 
 QStringList ArgumentosPgRestore(const ClsBaseDatos &s, const QString &base,
-                                const QString &archivo)
+                                const QString &archivo, const QString &lista)
 {
     QStringList a = argumentosConexion(s);
     a << QStringLiteral("--no-owner")
-      << QStringLiteral("--no-privileges") << QStringLiteral("--exit-on-error")
-      << QStringLiteral("--dbname=") + base << archivo;
+      << QStringLiteral("--no-privileges") << QStringLiteral("--exit-on-error");
+    if (!lista.isEmpty())
+        a << QStringLiteral("--use-list=") + lista;
+    a << QStringLiteral("--dbname=") + base << archivo;
     return a;
 }
 
@@ -412,6 +548,16 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
         env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    // The program ends with this process: a monitor killed during a check
+    // leaves no pg_restore loading a copy of the company's data into a
+    // scratch database that nobody will drop while it is in it.
+    const pid_t padre = ::getpid();
+    p.setChildProcessModifier([padre] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Its parent may have gone before the line above.
+        if (::getppid() != padre)
+            ::_exit(127);
+    });
     QEventLoop bucle;
     bool vencido = false;
     QTimer limite;
@@ -589,7 +735,7 @@ bool procesoVivo(qint64 pid)
 
 } // namespace
 
-bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta)
+bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QStringList *quedan)
 {
     bool ok = true;
     // The SQLite check's scratch folders: its process is the monitor, one
@@ -602,35 +748,59 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta)
     }
     if (s.motor() != Motor::PostgreSQL || !s.Conectado())
         return ok;
-    // The scratch databases carry the process number of their check; one
-    // whose process is gone was left by a check that was cut short (its
-    // pg_restore may still be loading it: it is forced off). A check still
-    // running keeps its own.
+    // The scratch databases this login made carry the process number of
+    // their check; one whose process is gone was left by a check that was
+    // cut short. A check still running keeps its own.
     const QString admin = QStringLiteral("tarvisol_limpieza_%1")
                               .arg(QRandomGenerator::global()->generate());
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
-        if (db.open()) {
+        QString motivo;
+        if (db.open() && fijaRutaDelCatalogo(db, motivo)) {
             QSqlQuery q(db);
             QStringList restos;
-            if (q.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE "
-                                      "'tarvisol\\_verifica\\_%'"))) {
+            if (q.exec(QStringLiteral("SELECT d.datname FROM pg_database d "
+                                      "JOIN pg_roles r ON r.oid = d.datdba "
+                                      "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
+                                      "AND r.rolname = current_user ORDER BY 1"))) {
                 while (q.next())
                     restos << q.value(0).toString();
             } else {
                 ok = false;
             }
             static const QRegularExpression patron(QStringLiteral("^tarvisol_verifica_(\\d+)_\\d+$"));
-            for (const QString &base : restos) {
+            for (const QString &base : std::as_const(restos)) {
                 const QRegularExpressionMatch m = patron.match(base);
                 if (!m.hasMatch() || procesoVivo(m.captured(1).toLongLong()))
                     continue;
                 const QString borra = QStringLiteral("DROP DATABASE IF EXISTS ") + ClsBaseDatos::Identificador(base);
-                // WITH (FORCE) needs PostgreSQL 13; an older server drops it
-                // once nobody is connected.
-                ok = (QSqlQuery(db).exec(borra + QStringLiteral(" WITH (FORCE)"))
-                         || QSqlQuery(db).exec(borra))
-                    && ok;
+                bool quitada = false;
+                for (int intento = 0; intento < 3 && !quitada; ++intento) {
+                    if (intento > 0)
+                        QThread::msleep(500);
+                    // WITH (FORCE) ends this login's sessions in it (an
+                    // orphaned pg_restore's), but refuses whole while an
+                    // autovacuum worker, which this login may not end, is
+                    // there. The plain DROP asks the autovacuum worker to
+                    // leave and waits for it, once this login's own
+                    // sessions are ended. (PostgreSQL 13 or later.)
+                    quitada = QSqlQuery(db).exec(borra + QStringLiteral(" WITH (FORCE)"));
+                    if (!quitada) {
+                        QSqlQuery termina(db);
+                        termina.prepare(QStringLiteral(
+                            "SELECT pg_terminate_backend(a.pid) FROM pg_stat_activity a "
+                            "WHERE a.datname = ? AND a.usename = current_user "
+                            "AND a.pid <> pg_backend_pid()"));
+                        termina.addBindValue(base);
+                        termina.exec();
+                        quitada = QSqlQuery(db).exec(borra);
+                    }
+                }
+                if (!quitada) {
+                    ok = false;
+                    if (quedan)
+                        *quedan << base;
+                }
             }
         } else {
             ok = false;

@@ -29,17 +29,22 @@ struct ResultadoCopia
 // Copies the session's database into `archivo` (created or replaced,
 // readable by its owner only): on SQLite a database file through SQLite's
 // online backup API; on PostgreSQL a dump of pg_dump's custom format, its
-// password only in pg_dump's environment. The rows of every table are
-// counted and fingerprinted in the very snapshot that the copy holds, and
-// the file's SHA-256 is taken once written. `limiteSeg` bounds the wait for
-// pg_dump.
+// password only in pg_dump's environment, of what the program owns alone:
+// the schema public, with the extensions there of the database's owner or
+// of a superuser. The rows of each of the owner's tables there are counted
+// and fingerprinted in the very snapshot that the copy holds, and the
+// file's SHA-256 is taken once written. Nothing another login made is read:
+// where the schema public holds an object of another login, there is no
+// copy and the motive names it (`ResultadoCopia::motivo`). `limiteSeg`
+// bounds the wait for pg_dump (version 14 or later).
 ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int limiteSeg = 7200);
 
 // Checks a copy made by CopiaBaseDatos against what the source held: the
 // file must still be the one written (its SHA-256, when `origen` has one);
 // it is restored into a scratch database (a temporary file on SQLite, a new
-// database restored by pg_restore on PostgreSQL) and every table's rows
-// counted and fingerprinted there must equal the source's. The scratch
+// database loaded by pg_restore on PostgreSQL, every entry of the copy but
+// the schema public itself, which the new database has) and every table's
+// rows counted and fingerprinted there must equal the source's. The scratch
 // database is removed. On PostgreSQL the scratch database is made and
 // loaded with the login of `restaura` (the session itself when null), which
 // needs the CREATEDB right. The result's `suma` is the SHA-256 of the bytes
@@ -50,9 +55,12 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
 
 // Removes what an interrupted check left: scratch folders of the SQLite
 // check in `carpeta`, and on PostgreSQL the scratch databases of checks
-// whose process no longer runs on this machine. False when a left-over
-// could not be removed.
-bool LimpiaRestosVerificacion(const ClsBaseDatos &sesion, const QString &carpeta);
+// of the session's login whose process no longer runs on this machine
+// (the sessions of that login still in one are ended, an autovacuum worker
+// is waited for, a few times over). False when a left-over could not be
+// removed; `quedan` gets the names of the scratch databases left.
+bool LimpiaRestosVerificacion(const ClsBaseDatos &sesion, const QString &carpeta,
+                              QStringList *quedan = nullptr);
 
 // Checks an SQLite copy on its own, with the program's text functions and
 // collations (which its indexes name): restored into a scratch file beside
@@ -65,17 +73,22 @@ QString CompruebaCopiaSqlite(const QString &archivo);
 QString Sha256Hex(const QString &archivo);
 
 // The arguments of pg_dump for the session's database: host, port, user,
-// snapshot, format and file. Never the password, which other users could
-// read in the process list.
+// snapshot, the schema public and the extensions named (each matched by
+// its name alone), format and file. Never the password, which other users
+// could read in the process list.
 QStringList ArgumentosPgDump(const ClsBaseDatos &sesion, const QString &snapshot,
-                             const QString &archivo);
+                             const QString &archivo, const QStringList &extensiones = {});
+// The arguments of pg_restore that load `archivo` into database `base`
+// with the session's login: the entries of `lista` (a table of contents
+// from pg_restore --list) when it is given.
 QStringList ArgumentosPgRestore(const ClsBaseDatos &sesion, const QString &base,
-                                const QString &archivo);
+                                const QString &archivo, const QString &lista = QString());
 
 // Runs a program and waits for it, letting the window's events run, at most
 // `limiteSeg` seconds (then it is killed). `entorno` adds variables to its
-// environment. True when it ran and ended with code 0; `salida` receives what
-// it wrote on its error output.
+// environment. The program is killed when this process ends first. True
+// when it ran and ended with code 0; `salida` receives what it wrote on its
+// error output.
 bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
                     const QMap<QString, QString> &entorno, int limiteSeg, QString *salida);
 

@@ -16,6 +16,19 @@ class ClsBaseDatos;
 // a failed batch's error row, which must not wait a second time.
 bool EjecutarSinEspera(ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {});
 
+// Told, on the thread of session `s`, around the silent reopening of a
+// server connection that the server ended (before a statement outside a
+// transaction): `antes` may refuse it, the statement then failing as on a
+// closed session; `despues` runs once it is open again. For whoever holds
+// parts of the connection for another thread (its socket, what cancels its
+// statement). Empty functions remove it.
+struct AvisoReconexion
+{
+    std::function<bool()> antes;
+    std::function<void()> despues;
+};
+void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso);
+
 // A mark that tells every workstation that the process of session `s`
 // lives, held until the process ends, however it ends (PostgreSQL: an
 // advisory lock of the connection, taken again when the connection is opened

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
+#include "platform/database/OperacionesSesion.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -133,26 +134,74 @@ struct LectorAparte::Estado
         }
     }
 
-    // The read has ended (the lock held): a cancellation not yet sent is not
-    // sent; one being sent is waited for, so that it cannot stop the next
-    // read, unless the reader is ending (its server may not answer it): the
-    // canceller then frees the handle. Returns the handle for the reader to
-    // free, if any.
+    // Takes what stops a read on the connection of `db` (the lock held).
+    void tomaConexion(const QSqlDatabase &db)
+    {
+        postgres = PreparaCancelacionPostgres(db);
+        const int propio = SocketPostgres(db);
+        socket = propio >= 0 ? ::fcntl(propio, F_DUPFD_CLOEXEC, 0) : -1;
+    }
+
+    // Lets go what stops a read on the connection (the lock held): a
+    // cancellation not yet sent is not sent; the handle of one being sent
+    // goes to the canceller, to be freed once sent. Returns the handle for
+    // the reader to free, if any.
+    void *sueltaConexion()
+    {
+        porCancelar = false;
+        if (socket >= 0)
+            ::close(socket);
+        socket = -1;
+        void *handle = std::exchange(postgres, nullptr);
+        // The handle being sent is this one unless it was handed over before.
+        if (cancelando && !cancelacionSuelta) {
+            cancelacionSuelta = true;
+            return nullptr;
+        }
+        return handle;
+    }
+
+    // The read has ended (the lock held): as sueltaConexion, but a
+    // cancellation being sent is waited for, so that it cannot stop the next
+    // read, unless the reader is ending (its server may not answer it).
     void *terminaLectura()
     {
         enCurso = 0;
         porCancelar = false;
         while (cancelando && !fin)
             cambioCancelacion.wait(&cerrojo);
-        if (socket >= 0)
-            ::close(socket);
-        socket = -1;
-        void *handle = std::exchange(postgres, nullptr);
-        if (cancelando) {
-            cancelacionSuelta = true;
-            return nullptr;
-        }
-        return handle;
+        return sueltaConexion();
+    }
+
+    // The session's connection, ended by the server, is opened again in the
+    // middle of a read: what stopped the read on the old one would stop
+    // nothing on the new one (a cancellation with the old key, a socket
+    // already closed, so that a reader that goes would wait for the read).
+    // Before, the old ones are let go, so that nobody takes the old socket
+    // for the read's; a read that is to stop is not given a new connection.
+    // After, the new ones are taken; one asked to stop meanwhile has its
+    // connection cut at once.
+    AvisoReconexion avisoReconexion(ClsBaseDatos &sesion)
+    {
+        return {
+            [this] {
+                void *suelta = nullptr;
+                {
+                    QMutexLocker l(&cerrojo);
+                    if (parar.loadRelaxed())
+                        return false;
+                    suelta = sueltaConexion();
+                }
+                LiberaCancelacionPostgres(suelta);
+                return true;
+            },
+            [this, &sesion] {
+                QMutexLocker l(&cerrojo);
+                tomaConexion(sesion.baseQt());
+                if (parar.loadRelaxed())
+                    cortaLectura();
+            },
+        };
     }
 
     // Shuts the socket of the read running (the lock held), so that whatever
@@ -240,6 +289,7 @@ LectorAparte::LectorAparte()
             if (!sesion || datos != abierta || !sesion->Conectado()) {
                 sesion.reset();
                 sesion = std::make_unique<ClsBaseDatos>();
+                setAvisoReconexion(*sesion, e->avisoReconexion(*sesion));
                 datos.Aplica(*sesion);
                 sesion->Conectar(false, datos.tipo.toInt());
                 abierta = datos;
@@ -258,9 +308,7 @@ LectorAparte::LectorAparte()
                 if (sesion->Conectado()) {
                     const QSqlDatabase db = sesion->baseQt();
                     sqlite = ManejadorSQLite(db);
-                    e->postgres = PreparaCancelacionPostgres(db);
-                    const int socket = SocketPostgres(db);
-                    e->socket = socket >= 0 ? ::fcntl(socket, F_DUPFD_CLOEXEC, 0) : -1;
+                    e->tomaConexion(db);
                 }
             }
             if (sqlite)

@@ -5,15 +5,17 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,19 +209,33 @@ namespace {
 // that retried now and then could find it taken every time), and that wait
 // cannot be called off: it runs on a thread of its own, and the callers of
 // the file wait for it, each no longer than its own limit.
+// The callers wait on `aviso`, which the thread makes readable once it is
+// done, with a time-out of the kernel's: only a span, never a moment, goes
+// to the kernel, so that a clock faked for a test (or set by hand) cannot
+// turn a wait of two seconds into one without end.
 struct Espera
 {
     int fd = -1;
+    int aviso = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     int interesados = 0; // callers waiting for it now
     bool tomado = false; // the lock is held, for the next caller
     bool acabada = false; // let go or failed: the caller starts again
+    bool vencida = false; // a caller's time ran out: the lock's holder is stopped or hung
+
+    Espera() = default;
+    Espera(const Espera &) = delete;
+    Espera &operator=(const Espera &) = delete;
+    ~Espera()
+    {
+        if (aviso >= 0)
+            ::close(aviso);
+    }
 };
 
 // Never destroyed: a thread may still be waiting when the process ends.
 struct Esperas
 {
     std::mutex m;
-    std::condition_variable cambio;
     std::map<QByteArray, std::shared_ptr<Espera>> porArchivo;
 };
 
@@ -246,7 +262,58 @@ void esperaEnSuHilo(const QByteArray &nombre, std::shared_ptr<Espera> e)
         if (it != t.porArchivo.end() && it->second == e)
             t.porArchivo.erase(it);
     }
-    t.cambio.notify_all();
+    const quint64 uno = 1;
+    if (::write(e->aviso, &uno, sizeof uno) < 0) {
+        // Never full: it is written once.
+    }
+}
+
+// Milliseconds since some fixed moment, only ever subtracted from one
+// another.
+qint64 msMonotonos()
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits up to `ms` milliseconds for the thread of `e` to be done, with the
+// lock `l` let go meanwhile; takes the time waited from `ms`.
+void esperaAviso(const Espera &e, std::unique_lock<std::mutex> &l, int &ms)
+{
+    pollfd p { e.aviso, POLLIN, 0 };
+    l.unlock();
+    const qint64 antes = msMonotonos();
+    const int r = ::poll(&p, 1, ms);
+    const qint64 pasados = msMonotonos() - antes;
+    l.lock();
+    if (r == 0 || (r < 0 && errno != EINTR))
+        ms = 0; // the kernel's time ran out, or it cannot wait: no wait without end
+    else if (r < 0)
+        ms -= int(std::clamp<qint64>(pasados, 1, ms)); // a signal: at least a step forward
+}
+
+// How long a caller gives a holder that outlasted an earlier caller's wait:
+// the moment this process's own wait needs to hand over the lock it has
+// just got, should that holder have let go.
+constexpr int MomentoMs = 20;
+
+// Opens the file and takes its lock without waiting: the descriptor; -1
+// when it cannot be opened or locked; -2 when another holds the lock (the
+// descriptor, still open, in `abierto`).
+int tomaSinEsperar(const QByteArray &nombre, int *abierto)
+{
+    const int fd = ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    if (errno != EWOULDBLOCK) {
+        ::close(fd);
+        return -1;
+    }
+    *abierto = fd;
+    return -2;
 }
 
 } // namespace
@@ -254,23 +321,17 @@ void esperaEnSuHilo(const QByteArray &nombre, std::shared_ptr<Espera> e)
 int EsperaCerrojo(const QString &ruta, int limiteMs)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
-    const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteMs);
+    int quedanMs = std::max(limiteMs, 0);
     Esperas &t = esperas();
     std::unique_lock<std::mutex> l(t.m);
     for (;;) {
         const auto it = t.porArchivo.find(nombre);
         if (it == t.porArchivo.end()) {
             l.unlock();
-            const int fd =
-                ::open(nombre.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT, 0600);
-            if (fd < 0)
-                return -1;
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                return fd;
-            if (errno != EWOULDBLOCK) {
-                ::close(fd);
-                return -1;
-            }
+            int fd = -1;
+            const int r = tomaSinEsperar(nombre, &fd);
+            if (r != -2)
+                return r;
             l.lock();
             auto e = std::make_shared<Espera>();
             e->fd = fd;
@@ -281,8 +342,25 @@ int EsperaCerrojo(const QString &ruta, int limiteMs)
             continue;
         }
         const std::shared_ptr<Espera> e = it->second;
+        // A holder that outlasted one caller's whole wait is waited for
+        // once: the callers after it learn at once that it holds the lock
+        // still, until it lets go (a try, and a moment for the wait of this
+        // process to hand the lock over should it have just got it).
+        const bool espera = quedanMs > 0 && !e->vencida;
+        if (e->vencida && !e->tomado && !e->acabada) {
+            l.unlock();
+            int fd = -1;
+            const int r = tomaSinEsperar(nombre, &fd);
+            if (fd >= 0)
+                ::close(fd);
+            if (r != -2)
+                return r;
+            l.lock();
+            quedanMs = std::min(quedanMs, MomentoMs);
+        }
         ++e->interesados;
-        t.cambio.wait_until(l, hasta, [&] { return e->tomado || e->acabada; });
+        while (!e->tomado && !e->acabada && quedanMs > 0)
+            esperaAviso(*e, l, quedanMs);
         --e->interesados;
         if (e->tomado) {
             e->tomado = false;
@@ -290,8 +368,10 @@ int EsperaCerrojo(const QString &ruta, int limiteMs)
             t.porArchivo.erase(nombre);
             return e->fd;
         }
-        if (!e->acabada)
+        if (!e->acabada) {
+            e->vencida = e->vencida || espera;
             return -2;
+        }
     }
 }
 

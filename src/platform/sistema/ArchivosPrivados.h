@@ -37,9 +37,11 @@ int TomaCerrojo(const QString &ruta, bool crea);
 // another process's lock to be released. The descriptor to close when done;
 // -1 when the file cannot be opened or locked; -2 when another process still
 // held the lock when the time ran out. A wait that ran out goes on, on a
-// thread of its own, until that process lets the lock go: the next caller
-// for the file within its own time gets it from there; when there is none
-// by then, it is let go at once.
+// thread of its own, until that process lets the lock go; until then the
+// callers for the file do not wait for it again: they get -2 at once, or
+// the lock once that process has let it go. A lock that thread gets while
+// nobody waits for it is let go at once. The time is counted as it passes,
+// never against a moment of the clock, which a user or a test may set.
 int EsperaCerrojo(const QString &ruta, int limiteMs);
 
 // Opens the file for appending, making it readable by its owner only when

@@ -1,6 +1,7 @@
 #include "platform/widgets/CatalogoConsultas.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivosPrivados.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,8 +76,10 @@ QByteArray CodificaRegistroConsulta(const RegistroConsulta &registro)
 bool GeneraCatalogoConsultas(const QString &ruta)
 {
     // On a new machine the data folder may not exist yet (the database can
-    // live elsewhere, or on a server).
-    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+    // live elsewhere, or on a server); it holds the user's data, and the
+    // catalogue is his: both are his alone from the moment they are made.
+    if (!tarvisol::sistema::CreaCarpetaPrivada(QFileInfo(ruta).absolutePath())
+        || !tarvisol::sistema::CreaArchivoPrivado(ruta))
         return false;
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadWrite))

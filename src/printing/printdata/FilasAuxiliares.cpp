@@ -158,7 +158,7 @@ QString NumeroRegional(double valor)
 
 QString FechaRegional(const QVariant &valor)
 {
-    return ModGlobal::TextoFechaLista(valor);
+    return ModGlobal::TextoFechaGeneral(db::Recordset::AFecha(valor));
 }
 
 } // namespace tarvisol::impresion

@@ -93,8 +93,9 @@ QString Marcadores(int n);
 // A stored number as every grid shows it (ModGlobal::TextoNumero): no
 // grouping, the decimals it keeps, the regional decimal symbol.
 QString NumeroRegional(double valor);
-// A stored date as its text: the workstation's short date, and the time when
-// it is not midnight (ModGlobal::TextoFechaLista); empty for none.
+// A stored date as its text on the printout: the workstation's general date
+// form, its short date and, when it is not midnight, its time
+// (ModGlobal::TextoFechaGeneral); empty for none.
 QString FechaRegional(const QVariant &valor);
 
 } // namespace tarvisol::impresion

@@ -56,39 +56,48 @@ QString ConvierteNumeroALetras(const QString &numero)
     const QChar miles = decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     QString t = numero;
     t.remove(QLatin1Char(' ')).remove(miles).replace(decimal, QLatin1Char('.'));
-    bool ok = false;
-    const double leido = t.toDouble(&ok);
-    const double valor = ok && std::isfinite(leido) ? std::fabs(leido) : 0.0;
-    const bool negativo = ok && leido < 0;
-    if (valor < 1)
-        return QStringLiteral("cero");
-
-    // The last twelve digits, in four groups from the units up.
-    const QString digitos = QString::number(std::floor(valor), 'f', 0).right(12).rightJustified(
-        12, QLatin1Char('0'));
-    int grupos[5] = { 0 };
-    int mayor = 0;
-    for (int g = 1; g <= 4; ++g) {
-        grupos[g] = digitos.mid(12 - 3 * g, 3).toInt();
-        if (grupos[g] != 0)
-            mayor = g;
+    // The whole part's digits as written: a double would lose those past
+    // its fifteenth, and with them the words of a large amount.
+    static const QRegularExpression plano(QStringLiteral("^([+-]?)([0-9]*)(\\.[0-9]*)?$"));
+    QRegularExpressionMatch m = plano.match(t);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).size() < 2)) {
+        bool ok = false;
+        const double leido = t.toDouble(&ok);
+        m = plano.match(ok && std::isfinite(leido) ? ModGlobal::TextoDecimal(leido) : QString());
     }
-    const bool millones = valor > 999999;
-    const bool plural = valor > 1999999;
+    QString digitos = m.captured(2);
+    while (digitos.startsWith(QLatin1Char('0')))
+        digitos.remove(0, 1);
+    if (digitos.isEmpty())
+        return QStringLiteral("cero");
+    if (digitos.size() > CifrasEnLetras)
+        return QString::fromUtf8(ImporteSinLetras);
 
+    // Blocks of six digits from the units up: units, millions, billions and
+    // trillions, each written as its thousands and its units.
+    static const char *const singular[] = { "", "un millón", "un billón", "un trillón" };
+    static const char *const plural[] = { "", " millones", " billones", " trillones" };
+    digitos = digitos.rightJustified(CifrasEnLetras, QLatin1Char('0'));
     QString texto;
-    for (int g = 1; g <= mayor; ++g) {
-        // "un millón" already says the single million of its group.
-        if (!(g == 3 && millones && !plural))
-            texto.prepend(grupo(grupos[g]) + QLatin1Char(' '));
-        if ((g == 1 || g == 3) && g < 4 && grupos[g + 1] != 0)
-            texto.prepend(QStringLiteral(" mil "));
-        if (g == 2 && millones)
-            texto.prepend(plural ? QStringLiteral(" millones ") : QStringLiteral("un millón "));
+    for (int k = CifrasEnLetras / 6 - 1; k >= 0; --k) {
+        const QString seis = digitos.mid(digitos.size() - 6 * (k + 1), 6);
+        const int alto = seis.left(3).toInt();
+        const int bajo = seis.right(3).toInt();
+        if (alto == 0 && bajo == 0)
+            continue;
+        if (k > 0 && alto == 0 && bajo == 1) {
+            texto += QLatin1Char(' ') + QString::fromUtf8(singular[k]);
+            continue;
+        }
+        if (alto != 0)
+            texto += QLatin1Char(' ') + grupo(alto) + QStringLiteral(" mil");
+        if (bajo != 0)
+            texto += QLatin1Char(' ') + grupo(bajo);
+        texto += QString::fromUtf8(plural[k]);
     }
     static const QRegularExpression blancos(QStringLiteral(" +"));
     texto = texto.trimmed().replace(blancos, QStringLiteral(" "));
-    return negativo ? QStringLiteral("menos ") + texto : texto;
+    return m.captured(1) == QLatin1String("-") ? QStringLiteral("menos ") + texto : texto;
 }
 
 QString ConvierteImporteALetras(const QString &importe, int ancho, const QString &moneda,
@@ -103,7 +112,10 @@ QString ConvierteImporteALetras(const QString &importe, int ancho, const QString
     t.remove(QLatin1Char(' '));
     const int separador = t.indexOf(simboloDecimal());
     QString r;
-    if (separador >= 0) {
+    if (ConvierteNumeroALetras(separador >= 0 ? t.left(separador) : t)
+        == QString::fromUtf8(ImporteSinLetras)) {
+        r = QString::fromUtf8(ImporteSinLetras);
+    } else if (separador >= 0) {
         const QString entero = t.left(separador);
         const QString cents = (t.mid(separador + 1) + QStringLiteral("000")).left(2);
         if (cents.toInt() >= 1)

@@ -60,6 +60,20 @@ bool AgregaColumnaPresente(db::ClsBaseDatos &s, const QString &sentencia)
     return m.hasMatch() && s.ExisteCampo(m.captured(1), m.captured(2));
 }
 
+// A step that stops the start says why in sentences laid out over the lines
+// of its file; the user reads them as the sentences they are.
+db::ErroresConexion SinSaltosDelArchivo(const db::ErroresConexion &errores)
+{
+    static const QRegularExpression salto(QStringLiteral("[ \\t]*\\r?\\n[ \\t]*"));
+    db::ErroresConexion r;
+    for (int i = 0; i < errores.Count(); ++i) {
+        db::ErrorConexion e = errores.Item(i);
+        e.Description.replace(salto, QStringLiteral(" "));
+        r.Agregar(e);
+    }
+    return r;
+}
+
 } // namespace
 
 QList<Paso> Pasos()
@@ -167,7 +181,7 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
                         : s.ConfirmarTransaccion();
         }
         if (!ok) {
-            const db::ErroresConexion errores = s.Conexion().Errors;
+            const db::ErroresConexion errores = SinSaltosDelArchivo(s.Conexion().Errors);
             if (sqlite) {
                 s.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT paso_esquema"));
                 s.Ejecutar(QStringLiteral("RELEASE SAVEPOINT paso_esquema"));

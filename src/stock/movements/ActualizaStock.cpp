@@ -13,7 +13,6 @@
 #include "vouchers/numbering/Numeracion.h"
 #include "vouchers/numbering/NumerosStock.h"
 
-#include <QLocale>
 #include <QMap>
 #include <QSet>
 
@@ -900,9 +899,10 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
     r.agrega(QStringLiteral("IdVendedor"), ClsUtilidades::TextoNoNulo(m_a.IdVendedor));
     if (auto falla = agregaNumero("Importe_Ud", 13))
         return falla;
-    r.agrega(QStringLiteral("Ud_Pr"), textoONulo(codigo(celda(f, 12), 4)));
+    // The price unit and the article's currency are texts, an empty one too.
+    r.agrega(QStringLiteral("Ud_Pr"), ClsUtilidades::TextoNoNulo(codigo(celda(f, 12), 4)));
     r.agrega(QStringLiteral("UNEGOCIO"), codigo(ModGlobal::UnidadNegocio, 4));
-    r.agrega(QStringLiteral("ARTMONEDA"), textoONulo(codigo(m_a.ArtMoneda, 4)));
+    r.agrega(QStringLiteral("ARTMONEDA"), ClsUtilidades::TextoNoNulo(codigo(m_a.ArtMoneda, 4)));
     r.agrega(QStringLiteral("ARTCOTIZACION"), m_a.ArtCotizacion);
     r.agrega(QStringLiteral("EnComodato"), comodato);
     if (comodato == 1)
@@ -1157,9 +1157,8 @@ std::optional<Falla> Actualizacion::verificaStock()
                 que += QStringLiteral(", serie ") + k.serie.trimmed();
             return Falla { QStringLiteral("No hay stock suficiente de %1 en el depósito %2: hay %3 "
                                           "y se piden %4. No se grabó el stock.")
-                               .arg(que, k.deposito.trimmed(),
-                                   QLocale::system().toString(hay, 'f', 2),
-                                   QLocale::system().toString(-pide, 'f', 2)) };
+                               .arg(que, k.deposito.trimmed(), ModGlobal::TextoNumero(hay),
+                                   ModGlobal::TextoNumero(-pide)) };
         }
     }
     return std::nullopt;

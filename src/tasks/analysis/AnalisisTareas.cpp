@@ -100,7 +100,8 @@ QString CodigoAgrupacion(Agrupacion a)
     return QStringLiteral("TC");
 }
 
-QVector<TareaFinalizada> LeeTareasFinalizadas(db::ClsBaseDatos &s, const SeleccionAnalisis &sel)
+QVector<TareaFinalizada> LeeTareasFinalizadas(
+    db::ClsBaseDatos &s, const SeleccionAnalisis &sel, bool *leido)
 {
     QString sql = QStringLiteral(
         "SELECT T.ID, C.CUENTA, A.DESCRIPCION AS NOMBRECUENTA, T.FECHAESTINICIO, "
@@ -147,7 +148,10 @@ QVector<TareaFinalizada> LeeTareasFinalizadas(db::ClsBaseDatos &s, const Selecci
     sql += QStringLiteral(" ORDER BY C.CUENTA, T.FECHAESTINICIO, T.ID");
 
     QVector<TareaFinalizada> r;
-    for (db::Recordset rs = s.AbrirRecordset(sql, valores); !rs.Eof(); rs.MoveNext()) {
+    db::Recordset rs = s.AbrirRecordset(sql, valores);
+    if (leido)
+        *leido = rs.Abierto();
+    for (; !rs.Eof(); rs.MoveNext()) {
         TareaFinalizada t;
         t.id = rs.Entero(QStringLiteral("ID"));
         t.cuenta = rs.Texto(QStringLiteral("CUENTA"));

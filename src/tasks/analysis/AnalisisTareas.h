@@ -47,8 +47,9 @@ struct TareaFinalizada
 };
 
 // The finished tasks of the selection, read with one statement, in account,
-// day and row order.
-QVector<TareaFinalizada> LeeTareasFinalizadas(db::ClsBaseDatos &s, const SeleccionAnalisis &sel);
+// day and row order; `leido` false when the database refused the read.
+QVector<TareaFinalizada> LeeTareasFinalizadas(
+    db::ClsBaseDatos &s, const SeleccionAnalisis &sel, bool *leido = nullptr);
 
 // A technician of the window's list.
 struct TecnicoAnalisis

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "tasks/analysis/GraficoTorta.h"
 
@@ -59,7 +60,9 @@ FrmTareasFinalizadas::FrmTareasFinalizadas(QWidget *parent)
     connect(ui->CmdBuscar, &QPushButton::clicked, this, &FrmTareasFinalizadas::CmdBuscar_Click);
     connect(ui->CmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->Command1, &QPushButton::clicked, this, &FrmTareasFinalizadas::Imprimir);
-    connect(ui->CmbOrden, &QComboBox::currentTextChanged, this, &FrmTareasFinalizadas::Mostrar);
+    // Each choice of an order lays the chart out again, the order shown
+    // chosen again too (its colours are drawn anew).
+    connect(ui->CmbOrden, &QComboBox::activated, this, &FrmTareasFinalizadas::Mostrar);
     connect(ui->ChkAllTecnicos, &QCheckBox::toggled, this, [this](bool todos) {
         for (int i = 0; i < ui->lstTecnicos->count(); ++i)
             ui->lstTecnicos->item(i)->setCheckState(todos ? Qt::Checked : Qt::Unchecked);
@@ -124,10 +127,23 @@ void FrmTareasFinalizadas::Buscar()
                 sel.tecnicos << e->data(Qt::UserRole).toString();
         }
     }
+    // A search the database refuses goes to the error dialog: Retry reads
+    // again; the other answers leave the last search's totals and chart.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QVector<TareaFinalizada> tareas;
+    if (ModGlobal::ReintentaLectura(base, [&] {
+            bool leido = false;
+            tareas = LeeTareasFinalizadas(base, sel, &leido);
+            return leido;
+        })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
     m_agrupacion = AgrupacionElegida();
     m_desde = sel.desde;
     m_hasta = sel.hasta;
-    m_tareas = LeeTareasFinalizadas(ModGlobal::BaseDatos(), sel);
+    m_tareas = tareas;
     m_lineas = Totales(m_tareas, m_agrupacion);
 
     QTableWidget *g = ui->MSFlexGrid1;

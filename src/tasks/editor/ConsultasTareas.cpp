@@ -7,6 +7,19 @@
 
 namespace tarvisol::tareas {
 
+namespace {
+
+// The reason of a read the session refused, taken off it.
+QString motivoDeLectura()
+{
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString motivo = s.Errors().PrimeraDescripcion();
+    s.Errors().Clear();
+    return motivo;
+}
+
+} // namespace
+
 const ListaConsulta *ListaDeConsulta(const QString &tag)
 {
     static const ListaConsulta listas[] = {
@@ -33,6 +46,8 @@ TareaCatalogo LeeTareaCatalogo(const QString &codigo)
     const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { codigo });
     TareaCatalogo t;
+    if (!rs.Abierto())
+        t.error = motivoDeLectura();
     if (rs.Eof())
         return t;
     t.existe = true;
@@ -52,6 +67,8 @@ OrdenDeTarea LeeOrdenDeTarea(const QString &idComprobante, int complemento)
                        "WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
         { idComprobante, complemento, CodigoAncho4(QStringLiteral("OT")) });
     OrdenDeTarea o;
+    if (!rs.Abierto())
+        o.error = motivoDeLectura();
     if (rs.Eof())
         return o;
     o.existe = true;

@@ -25,6 +25,7 @@ const ListaConsulta *ListaDeConsulta(const QString &tag);
 struct TareaCatalogo
 {
     bool existe = false;
+    QString error; // the database's reason when it refused the read
     QString descripcion; // trimmed
     // The catalogue's additional description (column descripcionadicional,
     // or ADICIONAL where the view has that one), trimmed; "" without either.
@@ -38,6 +39,7 @@ TareaCatalogo LeeTareaCatalogo(const QString &codigo);
 struct OrdenDeTarea
 {
     bool existe = false;
+    QString error; // the database's reason when it refused the read
     bool anulada = false;
     bool finalizada = false;
     QString matricula; // trimmed

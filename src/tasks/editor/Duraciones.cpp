@@ -1,6 +1,7 @@
 #include "tasks/editor/Duraciones.h"
 
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 
 #include <QRegularExpression>
 
@@ -53,8 +54,28 @@ QString MinutosATexto(const QString &minutos)
         .arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
+std::optional<qlonglong> LeeMinutos(const QString &texto, const QString &separador)
+{
+    qsizetype largo = 1;
+    const qsizetype dosPuntos = ModGlobal::PartidaDeHoras(texto, separador, &largo);
+    const QString partes[] = { dosPuntos >= 0 ? texto.left(dosPuntos) : texto,
+        dosPuntos >= 0 ? texto.mid(dosPuntos + largo) : QString() };
+    double valores[2] = { 0, 0 };
+    for (int i = 0; i < 2; ++i) {
+        if (partes[i].trimmed().isEmpty())
+            continue;
+        const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(partes[i]);
+        if (!decimal)
+            return std::nullopt;
+        valores[i] = decimal->toDouble();
+    }
+    return redondeaPar(60 * valores[0] + valores[1]);
+}
+
 qlonglong TextoAMinutos(const QString &texto, const QString &separador)
 {
+    if (const std::optional<qlonglong> leidos = LeeMinutos(texto, separador))
+        return *leidos;
     static const QString separadores = QStringLiteral(".,");
     qsizetype largo = 1;
     const qsizetype dosPuntos = ModGlobal::PartidaDeHoras(texto, separador, &largo);

@@ -6,6 +6,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QVariant>
 
@@ -27,62 +30,83 @@ namespace {
 
 const QString TituloError = QStringLiteral("Aviso al operador!!!");
 const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
+const char TiempoIncorrecto[] = "El tiempo estimado informado es incorrecto!!!";
 
 bool igual(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Amounts in ten-thousandths, so that sums and the tax come out exact.
-using Decimal4 = qint64;
+// Amounts in ten-thousandths, so that sums and the tax come out exact: 128
+// bits hold any amount a column keeps, and the tax's products.
+using Decimal4 = __int128;
 
-Decimal4 leeDecimal(const QString &texto)
+// The largest amount an amount column keeps (15 whole digits and four
+// decimals), in ten-thousandths.
+constexpr Decimal4 MaximoImporte = Decimal4(1000000000000000LL) * 10000 - 1;
+
+// A plain decimal text rounded to ten-thousandths ("[-]W.FFFF", as
+// ModGlobal::RedondeaTextoDecimal writes it) in ten-thousandths.
+Decimal4 diezMilesimosDe(const QString &guardado)
 {
-    QString t = texto.trimmed();
-    if (t.isEmpty())
-        return 0;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    if (negativo || t.startsWith(QLatin1Char('+')))
-        t.remove(0, 1);
-    const int punto = t.indexOf(QLatin1Char('.'));
-    const QString entero = punto < 0 ? t : t.left(punto);
-    QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
-    // A value read back as a binary fraction ("250.50000000001") is cut at
-    // the fourth place after rounding on the fifth.
-    bool redondeaArriba = fraccion.size() > 4 && fraccion.at(4) >= QLatin1Char('5');
-    fraccion = fraccion.left(4).leftJustified(4, QLatin1Char('0'));
-    bool ok1 = true;
-    bool ok2 = true;
-    const qint64 e = entero.isEmpty() ? 0 : entero.toLongLong(&ok1);
-    const qint64 f = fraccion.toLongLong(&ok2);
-    if (!ok1 || !ok2)
-        return 0;
-    const qint64 v = e * 10000 + f + (redondeaArriba ? 1 : 0);
-    return negativo ? -v : v;
+    Decimal4 v = 0;
+    for (const QChar c : guardado) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            v = v * 10 + (c.unicode() - '0');
+    }
+    return guardado.startsWith(QLatin1Char('-')) ? -v : v;
+}
+
+// An amount as the database hands it back ("250.5000", "250.5", or a double's
+// text with an exponent), at the ten-thousandths its column keeps.
+Decimal4 leeGuardado(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    static const QRegularExpression plano(QStringLiteral("^[+-]?[0-9]*\\.?[0-9]*$"));
+    if (plano.match(t).hasMatch())
+        return diezMilesimosDe(ModGlobal::RedondeaTextoDecimal(t, 4));
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    return ok ? diezMilesimosDe(ModGlobal::RedondeaTextoDecimal(ModGlobal::TextoDecimal(d), 4)) : 0;
 }
 
 QString textoDecimal(Decimal4 v)
 {
     const bool negativo = v < 0;
-    const qint64 a = negativo ? -v : v;
-    return QStringLiteral("%1%2.%3")
-        .arg(negativo ? QStringLiteral("-") : QString())
-        .arg(a / 10000)
-        .arg(a % 10000, 4, 10, QLatin1Char('0'));
+    unsigned __int128 a = negativo ? -static_cast<unsigned __int128>(v) : v;
+    QString cifras;
+    do {
+        cifras.prepend(QLatin1Char(char('0' + int(a % 10))));
+        a /= 10;
+    } while (a != 0);
+    cifras = cifras.rightJustified(5, QLatin1Char('0'));
+    cifras.insert(cifras.size() - 4, QLatin1Char('.'));
+    return negativo ? QLatin1Char('-') + cifras : cifras;
 }
 
 // x * y / 100 for amounts and rates in ten-thousandths, rounded half away
 // from zero to the fourth place.
 Decimal4 porcentaje(Decimal4 x, Decimal4 y)
 {
-    const qint64 divisor = 100LL * 10000LL;
-    const qint64 p = x * y;
-    const qint64 q = p / divisor;
-    const qint64 r = p % divisor;
+    const Decimal4 divisor = 100 * 10000;
+    const Decimal4 p = x * y;
+    const Decimal4 q = p / divisor;
+    const Decimal4 r = p % divisor;
     if (2 * (r < 0 ? -r : r) >= divisor)
         return q + (p < 0 ? -1 : 1);
     return q;
+}
+
+// The hourly value typed in its box, read as its column keeps it.
+ModGlobal::NumeroTecleado leeImporte(const QString &texto)
+{
+    return ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaImporte);
+}
+
+// Why the typed hourly value is refused, as the editor's checks say it.
+QString rechazoImporte(const ModGlobal::NumeroTecleado &n)
+{
+    return QStringLiteral("El importe informado es incorrecto: %1!!!").arg(n.motivo);
 }
 
 QString primerError(ClsBaseDatos &s, const QString &porDefecto)
@@ -290,6 +314,26 @@ void EditorTarea::falla(const QString &mensaje)
     MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloError);
 }
 
+bool EditorTarea::leeParaValidar(Recordset &rs, const std::function<Recordset()> &lectura)
+{
+    // A check the database will not read goes to the error dialog: Retry
+    // reads again. Left there, the field is refused without a word more,
+    // never called missing nor let through unchecked.
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const int respuesta = ModGlobal::ReintentaLectura(
+        s,
+        [&] {
+            rs = lectura();
+            return rs.Abierto();
+        },
+        18, QStringLiteral("CampoValida"));
+    if (respuesta == 0)
+        return true;
+    s.Errors().Clear();
+    HayError = true;
+    return false;
+}
+
 void EditorTarea::vaciaTarea()
 {
     for (const char *c : { "IdTarea", "Descripcion", "TiempoEstimado" })
@@ -315,13 +359,20 @@ void EditorTarea::Campo_Valida(const QString &campo)
     } else if (k == QLatin1String("IDCOMPLEMENTO")) {
         if (valor.isEmpty())
             PonTexto(k, QStringLiteral("0"));
+        else if (!ModGlobal::LeeNumeroTecleado(valor, ModGlobal::ColumnaEntera).esNumero())
+            falla(QStringLiteral("El complemento informado es incorrecto!!!"));
     } else if (k == QLatin1String("CUENTA")) {
         lblCliente = QStringLiteral("...");
         if (valor.isEmpty())
             return;
         // Customers only: a supplier's account is no task's customer.
-        const Recordset rs = s.AbrirRecordset(
-            QStringLiteral("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?"), { valor });
+        Recordset rs;
+        if (!leeParaValidar(rs, [&] {
+                return s.AbrirRecordset(
+                    QStringLiteral("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?"),
+                    { valor });
+            }))
+            return;
         if (rs.Eof()) {
             falla(QStringLiteral("El cliente informado es inexistente!!!"));
             return;
@@ -341,9 +392,20 @@ void EditorTarea::Campo_Valida(const QString &campo)
     } else if (k == QLatin1String("IDTAREA")) {
         validaTarea(valor);
     } else if (k == QLatin1String("TIEMPOESTIMADO")) {
-        if (!valor.isEmpty())
-            PonTexto(k,
-                MinutosATexto(QString::number(TextoAMinutos(valor, ModGlobal::SeparadorHora()))));
+        // A time that is no hours and minutes is refused, not kept as 00:00.
+        const std::optional<qlonglong> minutos = LeeMinutos(valor, ModGlobal::SeparadorHora());
+        if (!minutos)
+            falla(QString::fromUtf8(TiempoIncorrecto));
+        else if (!valor.isEmpty())
+            PonTexto(k, MinutosATexto(QString::number(*minutos)));
+    } else if (k == QLatin1String("VALORHORA_S_IVA")) {
+        // A typed amount is kept as typed or refused, never stored as another.
+        const ModGlobal::NumeroTecleado n = leeImporte(valor);
+        if (ImporteVisible && n.rechazado()) {
+            falla(rechazoImporte(n));
+            Foco = QStringLiteral("VALORHORA_S_IVA");
+            SeleccionaFoco = true;
+        }
     }
 }
 
@@ -353,10 +415,14 @@ bool EditorTarea::validaOrden()
     const QString numero = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
         + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
-    const Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM V_MV_CPTE "
-                       "WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
-        { numero.trimmed(), complemento, CodigoAncho4(QStringLiteral("OT")) });
+    Recordset rs;
+    if (!leeParaValidar(rs, [&] {
+            return s.AbrirRecordset(
+                QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM "
+                               "V_MV_CPTE WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
+                { numero.trimmed(), complemento, CodigoAncho4(QStringLiteral("OT")) });
+        }))
+        return false;
     if (rs.Eof()) {
         PonTexto(QStringLiteral("MATRICULA"), QString());
         PonTexto(QStringLiteral("CUENTA"), QString());
@@ -391,32 +457,35 @@ bool EditorTarea::validaTecnicos()
 {
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     lblTecnico = QStringLiteral("...");
+    // False when the technician is missing (told) or could not be read.
     auto nombre = [&](const QString &codigo, QString *n) {
-        const Recordset rs = s.AbrirRecordset(
-            QStringLiteral("SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = ?"),
-            { CodigoAncho4(codigo) });
-        if (rs.Eof())
+        Recordset rs;
+        if (!leeParaValidar(rs, [&] {
+                return s.AbrirRecordset(
+                    QStringLiteral("SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = ?"),
+                    { CodigoAncho4(codigo) });
+            }))
             return false;
+        if (rs.Eof()) {
+            falla(QStringLiteral("El técnico informado es inexistente!!!"));
+            return false;
+        }
         *n = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
         return true;
     };
     const QString primero = Texto(QStringLiteral("IDTECNICO")).trimmed();
     if (!primero.isEmpty()) {
         QString n;
-        if (!nombre(primero, &n)) {
-            falla(QStringLiteral("El técnico informado es inexistente!!!"));
+        if (!nombre(primero, &n))
             return false;
-        }
         lblTecnico = n;
     }
     const QString segundo = Texto(QStringLiteral("IDTECNICO2")).trimmed();
     if (segundo.isEmpty())
         return true;
     QString n;
-    if (!nombre(segundo, &n)) {
-        falla(QStringLiteral("El técnico informado es inexistente!!!"));
+    if (!nombre(segundo, &n))
         return false;
-    }
     const bool hayPrimero = !lblTecnico.isEmpty() && lblTecnico != QLatin1String("...");
     lblTecnico = hayPrimero ? lblTecnico + QStringLiteral(" y ") + n : n;
     return true;
@@ -432,8 +501,13 @@ bool EditorTarea::validaTarea(const QString &valor)
         falla(QStringLiteral("Debe informar un código de tarea!!!"));
         return false;
     }
-    const Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"), { CodigoAncho4(valor) });
+    Recordset rs;
+    if (!leeParaValidar(rs, [&] {
+            return ModGlobal::BaseDatos().AbrirRecordset(
+                QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"),
+                { CodigoAncho4(valor) });
+        }))
+        return false;
     if (rs.Eof()) {
         falla(QStringLiteral("El código de tarea informado es inexistente!!!"));
         return false;
@@ -612,7 +686,7 @@ void EditorTarea::ActualizaPrioridadTarea(const QString &prioridad)
 
 // ---- Saving -----------------------------------------------------------------
 
-bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento)
+bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento, QString *motivo)
 {
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const Recordset tareas = s.AbrirRecordset(
@@ -626,7 +700,7 @@ bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento)
     Decimal4 servicios = 0;
     QString comentario;
     for (const QVariantList &f : tareas.Filas()) {
-        servicios += leeDecimal(Recordset::ATexto(f.value(0)));
+        servicios += leeGuardado(Recordset::ATexto(f.value(0)));
         comentario = Recordset::ATexto(f.value(1));
     }
     const Recordset orden = s.AbrirRecordset(
@@ -637,9 +711,21 @@ bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento)
         return false;
     if (orden.Eof())
         return true;
-    const Decimal4 neto = servicios + leeDecimal(orden.Texto(QStringLiteral("IMPORTEINSUMOS")))
-        + leeDecimal(orden.Texto(QStringLiteral("IMPORTEOTROSCONCEPTOS")));
-    const Decimal4 iva = porcentaje(neto, leeDecimal(orden.Texto(QStringLiteral("ALICIVA"))));
+    const Decimal4 neto = servicios + leeGuardado(orden.Texto(QStringLiteral("IMPORTEINSUMOS")))
+        + leeGuardado(orden.Texto(QStringLiteral("IMPORTEOTROSCONCEPTOS")));
+    // A total past what its column keeps is refused on both engines alike
+    // (the server would refuse it, SQLite keep it), before the tax is worked out.
+    const auto cabe = [](Decimal4 v) { return v <= MaximoImporte && v >= -MaximoImporte; };
+    const Decimal4 iva
+        = cabe(neto) ? porcentaje(neto, leeGuardado(orden.Texto(QStringLiteral("ALICIVA")))) : 0;
+    if (!cabe(servicios) || !cabe(neto) || !cabe(iva) || !cabe(neto + iva)) {
+        if (motivo)
+            *motivo = QStringLiteral("El importe total de la Orden de Trabajo %1 tendría más de "
+                                     "las 15 cifras enteras que guarda la base de datos. No se "
+                                     "grabó la tarea.")
+                          .arg(idComprobante);
+        return false;
+    }
     return s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET COMENTARIOS = ?, IMPORTESERVICIOS = ?, "
                                      "IMPORTE_S_IVA = ?, NETOGRAVADO = ?, IMPORTEIVA = ?, "
                                      "IMPORTE = ? WHERE TC = 'OT' AND IDCOMPROBANTE = ? AND "
@@ -660,6 +746,24 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             vb::vbInformation, QStringLiteral("Atención"));
         return true;
     }
+    // The hourly value as typed and the estimated time as the task code's
+    // check wrote it (with the configured separator), or nothing written:
+    // refused here too for the callers that save without the boxes' check.
+    const auto rechaza = [this](const char *campo, const QString &mensaje) {
+        HayError = true;
+        Foco = QLatin1String(campo);
+        SeleccionaFoco = true;
+        MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloError);
+        return true;
+    };
+    const ModGlobal::NumeroTecleado importe = leeImporte(Texto(QStringLiteral("VALORHORA_S_IVA")));
+    if (ImporteVisible && importe.rechazado())
+        return rechaza("VALORHORA_S_IVA", rechazoImporte(importe));
+    const std::optional<qlonglong> minutos
+        = LeeMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
+    if (!minutos)
+        return rechaza("TiempoEstimado", QString::fromUtf8(TiempoIncorrecto));
+
     const QString orden = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
         + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
@@ -721,11 +825,6 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             return true;
     }
 
-    // The estimated time as the task code's check wrote it, with the
-    // configured separator; read before the save's transaction opens.
-    const qlonglong minutos
-        = TextoAMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
-
     QStringList hecho; // what ran, for the error log
     // The finishing's notes on lines finished already: shown once the save's
     // transaction has ended, never while another workstation would wait.
@@ -772,7 +871,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         // The plate as typed, an empty text when there is none (only the
         // generic order's header leaves it Null).
         if (!insertaCabeceraOrden(s, idComprobante, cuenta,
-                ClsUtilidades::TextoNoNulo(Texto(QStringLiteral("MATRICULA")).trimmed()),
+                ClsUtilidades::TextoNoNulo(Texto(QStringLiteral("MATRICULA"))),
                 tecnico.trimmed().isEmpty() ? QVariant() : QVariant(tecnico),
                 QDateTime(QDate::currentDate(), QTime(0, 0)),
                 QDateTime(servidor.date(), QTime(0, 0))))
@@ -805,17 +904,16 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         ? Prioridad
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
-        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false),
-        minutos,
+        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false), *minutos,
         ClsUtilidades::TextoNoNulo(Observaciones), CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
         CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
         inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(), texto("equipo", true),
         texto("MARCA", true), texto("MODELO", true), texto("SERIE", true), texto("PARTE", true),
         NoOficial ? 1 : 0 };
     if (ImporteVisible) {
-        const QString importe = Texto(QStringLiteral("VALORHORA_S_IVA")).trimmed();
         columnas << QStringLiteral("VALORHORA_S_IVA");
-        valores << (importe.isEmpty() ? QVariant() : QVariant(textoDecimal(leeDecimal(importe))));
+        valores << (importe.estado == ModGlobal::NumeroTecleado::Vacio ? QVariant()
+                                                                       : QVariant(importe.decimal));
     }
     double secuencia = 0;
     qlonglong idLinea = cargada ? IdTareaActual.toLongLong() : 0;
@@ -893,8 +991,9 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     const QString descripcion = Texto(QStringLiteral("Descripcion"));
     if (mueve || !generica) {
         hecho << QStringLiteral("UPDATE V_MV_CPTE ") + idComprobante;
-        if (!ActualizaTotalesOrden(idComprobante, complemento))
-            return falla(t, QString());
+        QString excede;
+        if (!ActualizaTotalesOrden(idComprobante, complemento, &excede))
+            return falla(t, excede);
         if (igual(ModGlobal::Cfg(QStringLiteral("OTAgendar")).trimmed(), QStringLiteral("SI"))) {
             hecho << QStringLiteral("DELETE CalendarEvents ") + idComprobante;
             if (!s.Ejecutar(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' AND "

@@ -141,6 +141,7 @@ private:
     bool validaTecnicos();
     bool validaTarea(const QString &valor);
     void falla(const QString &mensaje);
+    bool leeParaValidar(db::Recordset &rs, const std::function<db::Recordset()> &lectura);
     void vaciaTarea();
 
     QMap<QString, QString> m_campos; // keyed by the upper-case field name
@@ -151,8 +152,10 @@ private:
 // services + supplies + other items, tax = net x rate / 100, total = net +
 // tax, in exact decimals (four places); the comment becomes the description
 // of the last line. An order without lines is left alone. False when a
-// statement failed (the session's errors say why).
-bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento);
+// statement failed (the session's errors say why), or when a total would
+// pass what its column keeps: nothing is written and `motivo` says so.
+bool ActualizaTotalesOrden(
+    const QString &idComprobante, int idComplemento, QString *motivo = nullptr);
 
 // Adds the priority column (default 2) to V_MV_Diarios and V_MV_CpteTareas,
 // older rows at 2, unless V_MV_Diarios already has it.

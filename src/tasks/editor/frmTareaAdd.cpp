@@ -65,6 +65,18 @@ const char *const Leyendas[] = { "Nuevo", "Borrar", "Grabar", "Planilla", "Consu
 
 const QString TituloAviso = QStringLiteral("Aviso al operador...");
 
+// A check's read the database refused is told with the database's reason
+// and refuses the field, never called a missing code nor let through
+// unchecked. Empty when the read went well.
+QString motivoDeLectura(db::ClsBaseDatos &s)
+{
+    if (s.Errors().isEmpty())
+        return QString();
+    const QString motivo = s.Errors().PrimeraDescripcion();
+    s.Errors().Clear();
+    return motivo;
+}
+
 } // namespace
 
 frmTareaAdd::frmTareaAdd(QWidget *parent)
@@ -320,6 +332,8 @@ void frmTareaAdd::CampoValida(int indice)
             vacia();
         } else {
             const TareaCatalogo t = LeeTareaCatalogo(CodigoAncho4(valor));
+            if (!t.error.isEmpty())
+                return falla(t.error);
             if (!t.existe) {
                 vacia();
                 return falla(QStringLiteral("El Código Informado no es correcto"));
@@ -329,10 +343,19 @@ void frmTareaAdd::CampoValida(int indice)
                 PonTexto(Observaciones, t.adicional);
             }
         }
+    } else if (campo == QLatin1String("TIEMPOESTIMADO")) {
+        // A time that is no hours and minutes is refused, not stored as 0.
+        if (!LeeMinutos(valor))
+            return falla(QStringLiteral("El tiempo informado no es válido!"));
     } else if (campo == QLatin1String("IDTECNICO")) {
-        if (valor.isEmpty()
-            || !s.ExisteRegistro(
-                QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(valor), QStringLiteral("IdTecnico")))
+        if (valor.isEmpty())
+            return falla(QStringLiteral("El Técnico informado no es válido!!!"));
+        s.Errors().Clear();
+        const bool existe = s.ExisteRegistro(
+            QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(valor), QStringLiteral("IdTecnico"));
+        if (const QString motivo = motivoDeLectura(s); !motivo.isEmpty())
+            return falla(motivo);
+        if (!existe)
             return falla(QStringLiteral("El Técnico informado no es válido!!!"));
     }
     if (!w->property("Tag").toString().trimmed().isEmpty())
@@ -345,6 +368,10 @@ bool frmTareaAdd::validaOrden()
         + Texto(Letra).trimmed();
     const int complemento = int(ClsUtilidades::Val(Texto(Complemento)));
     const OrdenDeTarea orden = LeeOrdenDeTarea(numero, complemento);
+    if (!orden.error.isEmpty()) {
+        falla(orden.error);
+        return false;
+    }
     if (!orden.existe) {
         PonTexto(Matricula, QString());
         PonTexto(Cuenta, QString());
@@ -377,9 +404,15 @@ void frmTareaAdd::VerRelacion()
         m_lbldesc[0]->setText(QStringLiteral("..."));
         return;
     }
-    const QString nombre = ModGlobal::BaseDatos().BuscaValor(QStringLiteral("v_ta_tecnicos"),
-        CodigoAncho4(codigo), QStringLiteral("nombre"), QStringLiteral("IDTecnico"));
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    s.Errors().Clear();
+    const QString nombre = s.BuscaValor(QStringLiteral("v_ta_tecnicos"), CodigoAncho4(codigo),
+        QStringLiteral("nombre"), QStringLiteral("IDTecnico"));
     m_lbldesc[0]->setText(nombre);
+    if (const QString motivo = motivoDeLectura(s); !motivo.isEmpty()) {
+        falla(motivo);
+        return;
+    }
     if (nombre.isEmpty()) {
         m_error = true;
         MsgBox(QStringLiteral("Codigo Inexistente, Tabla v_ta_tecnicos"), vb::vbInformation,

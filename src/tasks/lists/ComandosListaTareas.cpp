@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "shared/FrmMenus.h"
 #include "tasks/lists/ListaTareas.h"
@@ -62,8 +63,10 @@ QString ParametroTareaDiaria(const QString &idComprobante, const QString &tarea,
         + ClsUtilidades::FormatoCodigo(tarea.trimmed(), 4);
 }
 
-QString LeeAdicional(const QString &id, bool diarios)
+QString LeeAdicional(const QString &id, bool diarios, bool *leido)
 {
+    if (leido)
+        *leido = true;
     bool valido = false;
     const qlonglong n = numeroDeId(id, &valido);
     if (!valido)
@@ -72,6 +75,8 @@ QString LeeAdicional(const QString &id, bool diarios)
             ? QStringLiteral("SELECT OBSERVACIONES FROM V_MV_DIARIOS WHERE IDDIARIO = ?")
             : QStringLiteral("SELECT DESCRIPCIONADICIONAL FROM V_MV_CPTETAREAS WHERE ID = ?"),
         { n });
+    if (leido)
+        *leido = rs.Abierto();
     return rs.Eof() ? QString() : rs.Texto(0);
 }
 
@@ -114,6 +119,18 @@ void ComandosListaTareas::MouseUp(Qt::MouseButton boton, const QPoint &posicionG
     if (!m_lista || !m_lista->currentItem() || boton != Qt::RightButton)
         return;
     Ejecuta(FrmMenus::Instancia().Emergente(MenuTareas, posicionGlobal));
+}
+
+bool ComandosListaTareas::leeOPregunta(const std::function<bool()> &lee)
+{
+    // A read the database refuses goes to the list's error dialog: Retry
+    // reads again, Ignore goes on with what was read, any other answer
+    // leaves the command.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const int respuesta = ModGlobal::ReintentaLectura(base, lee, 18, QStringLiteral("LvwDiario"));
+    if (respuesta != 0)
+        base.Errors().Clear();
+    return respuesta == 0 || respuesta == vb::vbIgnore;
 }
 
 bool ComandosListaTareas::paso(const std::function<void()> &accion)
@@ -203,7 +220,13 @@ bool ComandosListaTareas::Ejecuta(const QString &palabra)
         paso([&] { m_ventanas.ImprimirTarea(); });
     } else if (es("Editar")) {
         paso([&] {
-            QString texto = LeeAdicional(id, diarios);
+            QString texto;
+            if (!leeOPregunta([&] {
+                    bool leido = false;
+                    texto = LeeAdicional(id, diarios, &leido);
+                    return leido;
+                }))
+                return;
             if (!m_ventanas.EditarAdicional(diarios ? TablaDiarios : TablaTareas, id, texto))
                 return;
             const int n = IndiceColumnaTareas(m_lista, QStringLiteral("Adicional"));
@@ -213,10 +236,15 @@ bool ComandosListaTareas::Ejecuta(const QString &palabra)
         });
     } else if (es("Insertar")) {
         paso([&] {
-            const db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-                QStringLiteral("SELECT ANULADA, FINALIZADA FROM V_MV_CPTE WHERE TC = 'OT' AND "
-                               "IDCOMPROBANTE = ?"),
-                { nroOT });
+            db::Recordset rs;
+            if (!leeOPregunta([&] {
+                    rs = ModGlobal::BaseDatos().AbrirRecordset(
+                        QStringLiteral("SELECT ANULADA, FINALIZADA FROM V_MV_CPTE WHERE TC = 'OT' "
+                                       "AND IDCOMPROBANTE = ?"),
+                        { nroOT });
+                    return rs.Abierto();
+                }))
+                return;
             if (rs.Eof())
                 return;
             const bool anulada = rs.Numero(QStringLiteral("ANULADA")) != 0;

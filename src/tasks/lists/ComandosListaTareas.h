@@ -53,8 +53,9 @@ public:
 QString ParametroTareaDiaria(const QString &idComprobante, const QString &tarea,
     QString &tecnicoUsuario, const QString &filtroTecnicos);
 
-// The stored rich text of a row's additional text ("" when the row is gone).
-QString LeeAdicional(const QString &id, bool diarios);
+// The stored rich text of a row's additional text ("" when the row is gone);
+// `leido` false when the database refused the read.
+QString LeeAdicional(const QString &id, bool diarios, bool *leido = nullptr);
 // Gives the row's first technician; false (with the reason in `motivo`)
 // when the database refused it or the row is gone.
 bool CambiaTecnico(const QString &id, bool diarios, const QString &tecnico, QString *motivo = nullptr);
@@ -81,6 +82,7 @@ protected:
 
 private:
     bool paso(const std::function<void()> &accion);
+    bool leeOPregunta(const std::function<bool()> &lee);
     QString celda(const QString &titulo) const;
     void finalizar(const QString &tc, const QString &nroOT, const QString &id, const QString &tarea);
 

@@ -261,10 +261,12 @@ QVariantList PrioridadesDeFiltro(const FiltroTareas &f)
 
 int LimiteDeTareas(const QString &top)
 {
-    const double n = ClsUtilidades::Val(top.trimmed());
-    if (n < 1)
+    // Read as typed numbers are: "2.000" is no count on a workstation of
+    // decimal comma, not 2.
+    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(top, ModGlobal::ColumnaEntera);
+    if (!n.esNumero() || n.valor < 1)
         return 500;
-    return int(qMin(n, 1e9));
+    return int(qMin(n.valor, 1e9));
 }
 
 ConsultaTareas ArmaConsultaTareas(const FiltroTareas &f, bool segundaPasada)

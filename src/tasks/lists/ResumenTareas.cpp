@@ -115,18 +115,21 @@ QVector<FilaResumen> LeeResumen(db::ClsBaseDatos &base, const FiltroTareas &f, b
     // The lines of the orders not cancelled, joined to their header by type
     // and number, by plate: the status counts add up every plate (none or
     // blank too); the plate sections show the plates that are not blank.
+    // Trailing blanks do not belong to a plate: "ABC 1" and "ABC 1  " are one
+    // plate, and a plate of blanks alone is none.
     QVector<Grupo> matriculas;
     qint64 total[2] = { 0, 0 };
     {
         db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT C.MATRICULA, MIN(CASE WHEN T.FECHAREALFIN IS NULL THEN "
-                           "C.MATRICULA END) AS NOMBREP, ")
+            QStringLiteral("SELECT RTRIM(C.MATRICULA), MIN(CASE WHEN T.FECHAREALFIN IS NULL "
+                           "THEN RTRIM(C.MATRICULA) END) AS NOMBREP, ")
                 + cuentas
-                + QStringLiteral(", MIN(CASE WHEN T.FECHAREALFIN IS NOT NULL THEN C.MATRICULA "
-                                 "END) AS NOMBREF FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C "
-                                 "ON T.TC = C.TC AND T.IDCOMPROBANTE = C.IDCOMPROBANTE "
-                                 "WHERE C.TC = 'OT' AND C.ANULADA = 0")
-                + filtro.sql + QStringLiteral(" GROUP BY C.MATRICULA ORDER BY C.MATRICULA"),
+                + QStringLiteral(", MIN(CASE WHEN T.FECHAREALFIN IS NOT NULL THEN "
+                                 "RTRIM(C.MATRICULA) END) AS NOMBREF FROM V_MV_CPTETAREAS T "
+                                 "INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND T.IDCOMPROBANTE = "
+                                 "C.IDCOMPROBANTE WHERE C.TC = 'OT' AND C.ANULADA = 0")
+                + filtro.sql
+                + QStringLiteral(" GROUP BY RTRIM(C.MATRICULA) ORDER BY RTRIM(C.MATRICULA)"),
             filtro.valores);
         for (; !rs.Eof(); rs.MoveNext()) {
             Grupo g;

@@ -231,7 +231,11 @@ bool BuscaArticulo(QString &Codigo, db::Recordset &Rs, bool, bool &PorCodigoBarr
     // "3*123": three of article 123.
     const int estrella = Codigo.indexOf(QLatin1Char('*'));
     if (estrella >= 0 && Codigo.size() > 2 && !maestro) {
-        Cantidad = ModGlobal::RedondeoGuardado(ClsUtilidades::ConvierteAMoneda(Codigo.left(estrella)));
+        // Read as typed numbers are: one that is none, or that the quantity
+        // column cannot keep, leaves the text whole (no article has it).
+        const ModGlobal::NumeroTecleado n
+            = ModGlobal::LeeNumeroTecleado(Codigo.left(estrella), ModGlobal::ColumnaCantidad);
+        Cantidad = n.esNumero() ? n.valor : 0;
         if (Cantidad != 0)
             Codigo = Codigo.mid(estrella + 1).trimmed();
     }

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/entry/Redondeo.h"
 
@@ -33,12 +34,17 @@ QString claveComparable(const QString &clave)
 // the minutes after it, or the whole text as hours.
 double minutosDeDuracion(const QString &hora, const QString &separador)
 {
+    // Each part as typed numbers are read ("1,5" is an hour and a half on
+    // any workstation); what is no such number, by its leading number.
+    const auto numero = [](const QString &parte) {
+        const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(parte);
+        return decimal ? decimal->toDouble() : ClsUtilidades::Val(parte);
+    };
     qsizetype largo = 1;
     const qsizetype dosPuntos = ModGlobal::PartidaDeHoras(hora, separador, &largo);
     if (dosPuntos < 0)
-        return ClsUtilidades::Val(hora) * 60;
-    return ClsUtilidades::Val(hora.left(dosPuntos)) * 60
-        + ClsUtilidades::Val(hora.mid(dosPuntos + largo));
+        return numero(hora) * 60;
+    return numero(hora.left(dosPuntos)) * 60 + numero(hora.mid(dosPuntos + largo));
 }
 
 } // namespace

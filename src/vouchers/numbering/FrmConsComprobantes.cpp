@@ -6,6 +6,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/BarraEstado.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 #include "vouchers/numbering/ConsultaComprobantes.h"
@@ -241,7 +242,8 @@ void FrmConsComprobantes::LeePagina()
     const bool marcas = TC.trimmed().compare(QLatin1String("OC"), Qt::CaseInsensitive) == 0;
     int leidas = 0;
     QList<QTreeWidgetItem *> filas;
-    for (; !rs.Eof() && leidas < porPagina; rs.MoveNext(), ++leidas) {
+    m_cortada = false;
+    for (; !rs.Eof() && leidas < porPagina && !m_cortada; rs.MoveNext(), ++leidas) {
         const FilaConsulta f = ArmaFila(TC, m_pendientes, rs,
             [this](const QString &cuenta) { return NombreProveedor(cuenta); });
         auto *item = new ItemComprobante(f.celdas);
@@ -255,7 +257,7 @@ void FrmConsComprobantes::LeePagina()
             item->setCheckState(0, Qt::Unchecked);
         filas << item;
     }
-    m_hayMas = !rs.Eof();
+    m_hayMas = !rs.Eof() && !m_cortada;
     m_leidas += leidas;
     ui->ListView1->addTopLevelItems(filas);
     if (m_ordenada)
@@ -277,10 +279,20 @@ QString FrmConsComprobantes::NombreProveedor(const QString &cuenta)
     if (hallado != m_proveedores.constEnd())
         return *hallado;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const QString nombre = base.BuscaValor(QStringLiteral("VT_PROVEEDORES"), cuenta,
-        QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo"));
-    // A database without the suppliers' view shows no name.
-    base.Errors().Clear();
+    QString nombre;
+    // A name the database will not read goes to the error dialog: Retry reads
+    // it again, Ignore leaves it empty, any other answer ends the load after
+    // this row.
+    const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
+        nombre = base.BuscaValor(QStringLiteral("VT_PROVEEDORES"), cuenta,
+            QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo"));
+        return base.Errors().isEmpty();
+    });
+    if (respuesta != 0) {
+        base.Errors().Clear();
+        nombre.clear();
+        m_cortada = m_cortada || respuesta != vb::vbIgnore;
+    }
     m_proveedores.insert(cuenta, nombre);
     return nombre;
 }

@@ -71,6 +71,7 @@ private:
     bool m_pendientes = false;
     bool m_cargando = false;
     bool m_hayMas = false;
+    bool m_cortada = false; // the load was left in an error dialog
     int m_leidas = 0;
     bool m_ordenada = false;
     int m_columnaOrden = 0;

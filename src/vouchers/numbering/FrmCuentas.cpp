@@ -23,8 +23,8 @@ namespace {
 
 FrmDetalleSaldoAnterior::Impresion g_impresion;
 
-// A failed read goes to the error dialog; true when the user asks to retry.
-bool reintenta(const char *rutina)
+// The error dialog for a list's failed read; the button pressed.
+int preguntaError(const char *rutina)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     ErrObject e;
@@ -32,8 +32,7 @@ bool reintenta(const char *rutina)
     e.Description = base.Errors().PrimeraDescripcion(QString());
     base.Errors().Clear();
     return ModGlobal::MuestraError(
-               e, vb::vbAbortRetryIgnore | vb::vbCritical, QLatin1String(rutina))
-        == vb::vbRetry;
+        e, vb::vbAbortRetryIgnore | vb::vbCritical, QLatin1String(rutina));
 }
 
 int twips(int t)
@@ -172,9 +171,23 @@ QString FrmDetalleSaldoAnterior::NombreMoneda(const QString &codigo)
     if (hallada != m_monedas.constEnd())
         return *hallada;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const QString nombre = base.BuscaValor(QStringLiteral("ta_monedas"), codigo,
-        QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
-    base.Errors().Clear();
+    // A name the database will not read is asked about as the list's read
+    // is: Retry reads it again, Ignore leaves it empty, any other answer
+    // ends the loading of the pending vouchers.
+    QString nombre;
+    for (;;) {
+        base.Errors().Clear();
+        nombre = base.BuscaValor(QStringLiteral("ta_monedas"), codigo,
+            QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
+        if (base.Errors().isEmpty())
+            break;
+        const int respuesta = preguntaError("CArgaLvwPendientes");
+        if (respuesta == vb::vbRetry)
+            continue;
+        nombre.clear();
+        m_cortada = respuesta != vb::vbIgnore;
+        break;
+    }
     m_monedas.insert(codigo, nombre);
     return nombre;
 }
@@ -198,12 +211,22 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
     Saldos saldos;
     while (!LeePendientes(ModGlobal::BaseDatos(), cuenta, pEsProveedores, saldos, avanza)) {
         progreso.Cierra();
-        if (!reintenta("CArgaLvwPendientes"))
+        // Ignore goes on without rows, to a total of what was read.
+        const int respuesta = preguntaError("CArgaLvwPendientes");
+        if (respuesta == vb::vbIgnore) {
+            saldos = Saldos();
+            break;
+        }
+        if (respuesta != vb::vbRetry)
             return;
         progreso.Muestra(QStringLiteral("Cargando Datos"), 0);
     }
     progreso.Cierra();
+    m_cortada = false;
+    // What the balance takes when the loading ends early: the vouchers listed.
+    Totales listados;
     for (const ItemSaldo &i : saldos.items) {
+        listados[i.moneda] += i.saldo;
         auto *item = new QTreeWidgetItem({ i.clave.left(4), i.sucursal, i.numero, i.letra,
             TextoImporte(i.saldo), i.fecha, i.vencimiento });
         item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
@@ -217,13 +240,21 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
                 item->setToolTip(c, tip);
         }
         l->addTopLevelItem(item);
+        if (m_cortada)
+            break;
     }
     l->sortItems(2, Qt::AscendingOrder);
     ajustaColumnas(l,
         { twips(600), twips(700), twips(1000), twips(250), twips(1000), twips(1200), twips(1200) });
+    if (m_cortada) {
+        m_pendientes = listados;
+        return;
+    }
     m_pendientes = saldos.totales;
-    for (auto m = m_pendientes.constBegin(); m != m_pendientes.constEnd(); ++m)
+    for (auto m = m_pendientes.constBegin(); m != m_pendientes.constEnd() && !m_cortada; ++m)
         NombreMoneda(m.key());
+    if (m_cortada)
+        return;
     ui->LblPendientes->setText(
         QStringLiteral("Total Comprobantes Pendientes: ") + TextoTotales(m_pendientes, m_monedas));
 }
@@ -238,7 +269,15 @@ void FrmDetalleSaldoAnterior::CargaLvwCreditos(const QString &cuenta)
     Saldos saldos;
     bool leido = true;
     while (!(leido = LeeCreditos(ModGlobal::BaseDatos(), cuenta, pEsProveedores, saldos))) {
-        if (!reintenta("CargaLVWCreditos"))
+        // Ignore goes on without rows: the credit and balance lines are
+        // written with what was read.
+        const int respuesta = preguntaError("CargaLVWCreditos");
+        if (respuesta == vb::vbIgnore) {
+            saldos = Saldos();
+            leido = true;
+            break;
+        }
+        if (respuesta != vb::vbRetry)
             break;
     }
     for (const ItemSaldo &i : saldos.items) {
@@ -341,7 +380,7 @@ void FrmConsultaChequesEnCartera::CargarChequesEnCartera()
     Encolumnar();
     QList<Cheque> cheques;
     while (!LeeChequesEnCartera(ModGlobal::BaseDatos(), pCuenta, Hoy, cheques)) {
-        if (!reintenta("CargarChequesEnCartera"))
+        if (preguntaError("CargarChequesEnCartera") != vb::vbRetry)
             return;
     }
     for (const Cheque &c : cheques) {

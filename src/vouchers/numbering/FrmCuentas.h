@@ -70,6 +70,7 @@ private:
     tarvisol::cuentas::Totales m_pendientes;
     tarvisol::cuentas::Totales m_creditos;
     QMap<QString, QString> m_monedas;
+    bool m_cortada = false; // a currency's name left the loading in its error dialog
 };
 
 // The cheques in portfolio received from one account, overdue ones in red.

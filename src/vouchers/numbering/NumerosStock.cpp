@@ -130,9 +130,11 @@ LotesArticulo ArticuloTieneLotes(
     }
     r.tiene = !rs.Eof();
     if (cantidad <= 0) {
-        // Nothing is taken from a lot: what comes back goes in without one.
+        // What comes back goes into the first lot with stock, or without a
+        // lot when there is none.
         if (cantidad < 0)
-            r.Lotes.append({ QString(), QString(), cantidad });
+            r.Lotes.append(
+                { r.tiene ? rs.Texto(0) : QString(), QString(), cantidad });
         return r;
     }
     double tomado = 0;

@@ -8,6 +8,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -48,6 +49,35 @@ Recordset leeCabecera(ClsBaseDatos &s, const ClaveOrden &c, const QString *cuent
         valores << (cuenta->isNull() ? QStringLiteral("") : *cuenta);
     }
     return s.AbrirRecordset(sql, valores);
+}
+
+// One read of a command that the database refuses goes to the list's error
+// dialog: Retry reads again. 0 when read; else the answer that ended the
+// tries (Ignore: go on without its rows), the error taken off the session.
+int leeOPregunta(ClsBaseDatos &s, Recordset &rs, const std::function<Recordset()> &lectura)
+{
+    const int respuesta = ModGlobal::ReintentaLectura(
+        s,
+        [&] {
+            rs = lectura();
+            return rs.Abierto();
+        },
+        18, QStringLiteral("lvwDB"));
+    if (respuesta != 0) {
+        s.Errors().Clear();
+        rs = Recordset();
+    }
+    return respuesta;
+}
+
+// The reason of a read the database refused, for the command's list of
+// orders it could not process.
+QString fallaDeLectura(ClsBaseDatos &s, const ClaveOrden &c)
+{
+    const QString texto = c.tc + QLatin1Char(' ') + c.idComprobante + QStringLiteral(": ")
+        + s.Errors().PrimeraDescripcion();
+    s.Errors().Clear();
+    return texto;
 }
 
 // Runs the statements of one order in a transaction of its own.
@@ -139,11 +169,17 @@ ResultadoProceso EliminarOrdenes(const QStringList &claves)
             r.rechazadas << c.idComprobante;
             continue;
         }
-        // An order another voucher applies (its invoice) is kept as well.
-        if (!s.AbrirRecordset(QStringLiteral("SELECT 1 FROM MV_APLICACION WHERE TCO_ORIGEN = ? "
-                                             "AND IDComprobante_Origen = ?"),
-                  { c.tc, c.idComprobante })
-                 .Eof()) {
+        // An order another voucher applies (its invoice) is kept as well;
+        // one whose invoices cannot be read is not taken for uninvoiced.
+        const Recordset aplicada = s.AbrirRecordset(
+            QStringLiteral("SELECT 1 FROM MV_APLICACION WHERE TCO_ORIGEN = ? "
+                           "AND IDComprobante_Origen = ?"),
+            { c.tc, c.idComprobante });
+        if (!aplicada.Abierto()) {
+            r.fallidas << fallaDeLectura(s, c);
+            continue;
+        }
+        if (!aplicada.Eof()) {
             MsgBox(QStringLiteral("El comprobante ") + c.tc + QLatin1Char(' ') + clave
                     + QStringLiteral(" esta facturada, no se puede eliminar!"),
                 vb::vbInformation | vb::vbOKOnly, TituloOperador);
@@ -196,7 +232,12 @@ ResultadoProceso FinalizarOrdenes(const QStringList &claves)
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     for (const QString &clave : claves) {
         const ClaveOrden c = DivideClave(clave);
-        if (leeCabecera(s, c).Eof())
+        const Recordset cabecera = leeCabecera(s, c);
+        if (!cabecera.Abierto()) {
+            r.fallidas << fallaDeLectura(s, c);
+            continue;
+        }
+        if (cabecera.Eof())
             continue;
         QString motivo;
         QString fecha;
@@ -208,7 +249,7 @@ ResultadoProceso FinalizarOrdenes(const QStringList &claves)
             r.rechazadas << c.idComprobante;
         }
     }
-    MsgBox(QStringLiteral("Proceso Finalizado"));
+    finDelProceso(r);
     return r;
 }
 
@@ -246,7 +287,11 @@ ResultadoProceso CambiarOrigen(
 
     // The proposal: the selected order's account and its oldest order.
     DatosOrigen datos;
-    const Recordset cabecera = leeCabecera(s, DivideClave(claveSeleccionada));
+    Recordset cabecera;
+    const int respuesta
+        = leeOPregunta(s, cabecera, [&] { return leeCabecera(s, DivideClave(claveSeleccionada)); });
+    if (respuesta != 0 && respuesta != vb::vbIgnore)
+        return r;
     if (!cabecera.Eof()) {
         datos.cuenta = cabecera.Texto(QStringLiteral("CUENTA"));
         QString codigo = datos.cuenta;
@@ -270,7 +315,12 @@ ResultadoProceso CambiarOrigen(
         const QString cuenta = datos.cuenta.trimmed();
         for (const QString &clave : claves) {
             const ClaveOrden c = DivideClave(clave);
-            if (leeCabecera(s, c, &cuenta).Eof()) {
+            const Recordset orden = leeCabecera(s, c, &cuenta);
+            if (!orden.Abierto()) {
+                r.fallidas << fallaDeLectura(s, c);
+                continue;
+            }
+            if (orden.Eof()) {
                 r.rechazadas << c.idComprobante; // another account's, or gone
                 continue;
             }
@@ -317,8 +367,9 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
 {
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const ClaveOrden c = DivideClave(clave);
-    const Recordset cabecera = leeCabecera(s, c);
-    if (cabecera.Eof())
+    Recordset cabecera;
+    // Without the order's row there is nothing to go on with, Ignore too.
+    if (leeOPregunta(s, cabecera, [&] { return leeCabecera(s, c); }) != 0 || cabecera.Eof())
         return false;
     if (cabecera.Valor(QStringLiteral("FINALIZADA")).isNull()
         || cabecera.Numero(QStringLiteral("FINALIZADA")) != 0) {

@@ -50,7 +50,8 @@ struct ResultadoProceso
 ResultadoProceso EliminarOrdenes(const QStringList &claves);
 
 // Finishes each ticked order through the finishing service; tells each
-// refusal (its reason, the type code and the number).
+// refusal (its reason, the type code and the number), and ends with
+// "Proceso Finalizado" only when no order's read failed.
 // With no order ticked it says so and asks nothing.
 ResultadoProceso FinalizarOrdenes(const QStringList &claves);
 
@@ -72,6 +73,9 @@ VentanaOrigen VentanaOrigenModal(QWidget *padre);
 // Links each ticked order of the chosen account to the origin order chosen
 // in the window (proposed from the selected row: the oldest order of its
 // account), in its header and its schedule rows, one transaction per order.
+// A selected row that cannot be read goes to the list's error dialog
+// ("lvwDB"): Retry reads it again, Ignore proposes nothing, any other
+// answer ends the command.
 ResultadoProceso CambiarOrigen(const QString &claveSeleccionada, const QStringList &claves,
     const VentanaOrigen &ventana);
 
@@ -88,7 +92,8 @@ VentanaFechas VentanaFechasModal(QWidget *padre);
 // on the new date with its recurrence kept and its single changed or deleted
 // occurrences dropped. An order without an event gets a new one when
 // "OTAgendar" is "SI". All in one transaction. True when the change was
-// stored.
+// stored. An order that cannot be read goes to the list's error dialog
+// ("lvwDB"), where only Retry goes on.
 bool CambiarFechas(const QString &clave, const VentanaFechas &ventana);
 
 // The hand-over to the sibling programs: the programs and their additional

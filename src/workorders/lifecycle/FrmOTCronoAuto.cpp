@@ -9,6 +9,7 @@
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/CronogramaOT.h"
 #include "workorders/lifecycle/EntradaCampos.h"
@@ -16,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace tarvisol::ciclo {
@@ -34,6 +36,7 @@ FrmOTCronoAuto::FrmOTCronoAuto(QWidget *parent)
     m_entrada->setColorFoco(false);
     m_entrada->setRecuerdaCampo(false);
     m_entrada->setSeleccionaAlEntrar(false);
+    ui->Txtfields_0->installEventFilter(this);
     m_celdas = new EditorCeldas(ui->MSFlexGrid1, ui->TxtEdit, ui->CmdAceptar, this);
     const EditorCeldas::Columna libre { true, QString(), QString(), 25 };
     m_celdas->columnas = { {}, {}, { true, QStringLiteral("Fecha"), QStringLiteral("Fecha"), 10 },
@@ -209,6 +212,19 @@ void FrmOTCronoAuto::closeEvent(QCloseEvent *evento)
         return;
     }
     QDialog::closeEvent(evento);
+}
+
+bool FrmOTCronoAuto::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Entered with Tab the limit keeps its text unselected, as a click
+    // leaves it: a key typed then does not wipe the date.
+    if (objeto == ui->Txtfields_0 && evento->type() == QEvent::FocusIn) {
+        const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+        if (razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason
+            || razon == Qt::ShortcutFocusReason)
+            controles::SeleccionaAlEntrar(ui->Txtfields_0, 0);
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void FrmOTCronoAuto::keyPressEvent(QKeyEvent *evento)

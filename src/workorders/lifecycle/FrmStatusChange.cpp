@@ -9,6 +9,7 @@
 #include "workorders/lifecycle/EstadosOT.h"
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -45,7 +46,6 @@ FrmStatusChange::FrmStatusChange(QWidget *parent)
     });
     connect(ui->MSFlexGrid1, &QTableWidget::cellClicked, this,
         [this](int fila, int) { EligeFila(fila); });
-    connect(ui->txtIdStatus, &QLineEdit::editingFinished, this, &FrmStatusChange::ValidaCodigo);
 }
 
 FrmStatusChange::~FrmStatusChange() = default;
@@ -137,6 +137,13 @@ bool FrmStatusChange::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() == QEvent::MouseButtonRelease && objeto == ui->MSFlexGrid1->viewport()
         && !ui->MSFlexGrid1->itemAt(static_cast<QMouseEvent *>(evento)->position().toPoint()))
         EligeFila(ui->MSFlexGrid1->currentRow());
+    // Every time the code is left for another control of the window it is
+    // checked, changed or not; not when another window takes the focus.
+    if (evento->type() == QEvent::FocusOut && objeto == ui->txtIdStatus) {
+        const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+            ValidaCodigo();
+    }
     if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;

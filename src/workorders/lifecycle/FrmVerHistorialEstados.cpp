@@ -43,18 +43,18 @@ QString FrmVerHistorialEstados::ObtenerTitulo() const
 
 void FrmVerHistorialEstados::MostrarHistorial()
 {
-    const QString titulo = ObtenerTitulo();
-    if (!m_archivo.isEmpty()
-        && clsVerHistorialEstados::writeHTML(m_archivo, titulo, QStringLiteral("OT"), pOT, pTarea)) {
+    // Read once: a failed read is asked about once, whether the page is
+    // shown from its file or from memory.
+    const QStringList lineas
+        = clsVerHistorialEstados::LineasHTML(ObtenerTitulo(), QStringLiteral("OT"), pOT, pTarea);
+    if (!m_archivo.isEmpty() && clsVerHistorialEstados::EscribePagina(m_archivo, lineas)) {
         NavegarArchivo(m_archivo);
         return;
     }
     // No file could be written: the same page, shown from memory.
     ui->wbExplorer->document()->setDefaultStyleSheet(
         clsVerHistorialEstados::LineasEstilo().join(QLatin1Char('\n')));
-    ui->wbExplorer->setHtml(
-        clsVerHistorialEstados::LineasHTML(titulo, QStringLiteral("OT"), pOT, pTarea)
-            .join(QStringLiteral("\r\n")));
+    ui->wbExplorer->setHtml(lineas.join(QStringLiteral("\r\n")));
 }
 
 void FrmVerHistorialEstados::NavegarArchivo(const QString &archivo)

@@ -139,13 +139,39 @@ void ControlarCronogramas(int esperaMs)
     if (base.SoloLectura() || !base.ExisteTabla(QStringLiteral("v_mv_cronograma")))
         return;
     tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
-    progreso.MuestraTrasEspera(QStringLiteral("Control Cronogramas de mantenimiento"), 1, esperaMs);
+    const QString titulo = QStringLiteral("Control Cronogramas de mantenimiento");
+    progreso.MuestraTrasEspera(titulo, 1, esperaMs);
+    // Every failure of the control is told with the progress window out of
+    // the way; it comes back when the control goes on (Retry or Ignore).
+    const auto pregunta = [&](const tarvisol::ErrObject &error) {
+        progreso.Cierra();
+        const int respuesta = ModGlobal::MuestraError(error, 18, QString());
+        base.Errors().Clear();
+        if (respuesta == tarvisol::vb::vbRetry || respuesta == tarvisol::vb::vbIgnore)
+            progreso.MuestraTrasEspera(titulo, 1, esperaMs);
+        return respuesta;
+    };
+    const auto errorDeBase = [&base] {
+        return tarvisol::ErrObject { base.Errors().PrimerNumero(),
+            base.Errors().PrimeraDescripcion(), QString(), base.Errors().PrimerTextoMotor() };
+    };
     // Each principal row with whether its origin order exists (an annulled
     // one counts): one read for all of them.
-    Recordset rs = base.AbrirRecordset(QStringLiteral(
-        "SELECT c.ID, c.IdComprobante, CASE WHEN EXISTS (SELECT 1 FROM V_MV_CPTE o "
-        "WHERE o.TC = 'OT' AND o.IDCOMPROBANTE = c.IdComprobante) THEN 1 ELSE 0 END AS existe "
-        "FROM V_MV_CRONOGRAMA c WHERE c.Principal = 1 ORDER BY c.Cuenta, c.IdComprobante"));
+    Recordset rs;
+    for (;;) {
+        base.Errors().Clear();
+        rs = base.AbrirRecordset(QStringLiteral(
+            "SELECT c.ID, c.IdComprobante, CASE WHEN EXISTS (SELECT 1 FROM V_MV_CPTE o "
+            "WHERE o.TC = 'OT' AND o.IDCOMPROBANTE = c.IdComprobante) THEN 1 ELSE 0 END AS existe "
+            "FROM V_MV_CRONOGRAMA c WHERE c.Principal = 1 ORDER BY c.Cuenta, c.IdComprobante"));
+        if (rs.Abierto())
+            break;
+        // Ignore has no rows to go on with.
+        if (pregunta(errorDeBase()) != tarvisol::vb::vbRetry) {
+            progreso.Cierra();
+            return;
+        }
+    }
     const QString hoy
         = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
     const QString total = QString::number(rs.RecordCount());
@@ -159,15 +185,10 @@ void ControlarCronogramas(int esperaMs)
                     progreso.Cierra();
                     return;
                 }
-                // The error is told with the progress window out of the way;
-                // it comes back when the control goes on.
-                progreso.Cierra();
-                const int respuesta = ModGlobal::MuestraError(
-                    { tarvisol::db::NativeError::Desconocido, error, QString() }, 18, QString());
+                const int respuesta = pregunta(
+                    { tarvisol::db::NativeError::Desconocido, error, QString() });
                 if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
                     return;
-                progreso.MuestraTrasEspera(
-                    QStringLiteral("Control Cronogramas de mantenimiento"), 1, esperaMs);
                 if (respuesta == tarvisol::vb::vbIgnore)
                     break;
             }
@@ -180,11 +201,21 @@ void ControlarCronogramas(int esperaMs)
                 return;
             }
         }
-        if (!base.Ejecutar(
-                QStringLiteral("UPDATE V_MV_CRONOGRAMA SET usuarios_si_fin = ? WHERE ID = ?"),
-                { hoy, rs.Valor(QStringLiteral("ID")) })
-            && base.SoloLectura())
-            break;
+        // A stamp the database refuses is told as any failure of the
+        // control: Retry writes it again, Ignore goes on with the next row.
+        while (!base.Ejecutar(
+            QStringLiteral("UPDATE V_MV_CRONOGRAMA SET usuarios_si_fin = ? WHERE ID = ?"),
+            { hoy, rs.Valor(QStringLiteral("ID")) })) {
+            if (base.SoloLectura()) {
+                progreso.Cierra();
+                return;
+            }
+            const int respuesta = pregunta(errorDeBase());
+            if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
+                return;
+            if (respuesta == tarvisol::vb::vbIgnore)
+                break;
+        }
     }
     progreso.Cierra();
 }

@@ -1,6 +1,7 @@
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -155,17 +156,32 @@ QStringList clsVerHistorialEstados::LineasHTML(const QString &titulo, const QStr
       << QStringLiteral("<TD CLASS=TableCaption> Usuario </TD>")
       << QStringLiteral("<TD CLASS=TableCaption> Tecnico </TD>") << QStringLiteral("</TR>");
 
-    // The descriptions come with the movements: no look-up per row.
-    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT M.FECHAHORA, M.IDESTADO, M.OBSERVACIONES, M.USUARIO, "
-                       "M.IDTECNICO, E.DESCRIPCION AS DESCESTADO, T.NOMBRE AS NOMBRETECNICO "
-                       "FROM V_MV_STATUS M "
-                       "LEFT JOIN V_TA_STATUS E ON E.CODIGOESTADO = M.IDESTADO "
-                       "LEFT JOIN V_TA_TECNICOS T ON T.IDTECNICO = M.IDTECNICO "
-                       "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? "
-                       "AND COALESCE(M.IDTAREA, '') = ? ORDER BY ")
-            + ABM_Varios::OrdenMovimientos(QStringLiteral("M")),
-        { tc, idComprobante, TareaDeMovimiento(idTarea) });
+    // The descriptions come with the movements: no look-up per row. A read
+    // the database refuses goes to the error dialog (Retry reads again);
+    // left there, the page keeps what was written before it.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    db::Recordset rs;
+    const int respuesta = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            rs = base.AbrirRecordset(
+                QStringLiteral(
+                    "SELECT M.FECHAHORA, M.IDESTADO, M.OBSERVACIONES, M.USUARIO, "
+                    "M.IDTECNICO, E.DESCRIPCION AS DESCESTADO, T.NOMBRE AS NOMBRETECNICO "
+                    "FROM V_MV_STATUS M "
+                    "LEFT JOIN V_TA_STATUS E ON E.CODIGOESTADO = M.IDESTADO "
+                    "LEFT JOIN V_TA_TECNICOS T ON T.IDTECNICO = M.IDTECNICO "
+                    "WHERE M.TC = ? AND M.IDCOMPROBANTE = ? "
+                    "AND COALESCE(M.IDTAREA, '') = ? ORDER BY ")
+                    + ABM_Varios::OrdenMovimientos(QStringLiteral("M")),
+                { tc, idComprobante, TareaDeMovimiento(idTarea) });
+            return rs.Abierto();
+        },
+        18, QStringLiteral("Generar"));
+    if (respuesta != 0) {
+        base.Errors().Clear();
+        return l;
+    }
     if (rs.Eof())
         return l;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -188,8 +204,13 @@ QStringList clsVerHistorialEstados::LineasHTML(const QString &titulo, const QStr
 bool clsVerHistorialEstados::writeHTML(const QString &strNombreArchivo, const QString &titulo,
     const QString &tc, const QString &idComprobante, const QString &idTarea, QString *error)
 {
-    return escribeLineas(
-        strNombreArchivo, LineasHTML(titulo, tc, idComprobante, idTarea), error);
+    return EscribePagina(strNombreArchivo, LineasHTML(titulo, tc, idComprobante, idTarea), error);
+}
+
+bool clsVerHistorialEstados::EscribePagina(
+    const QString &strNombreArchivo, const QStringList &lineas, QString *error)
+{
+    return escribeLineas(strNombreArchivo, lineas, error);
 }
 
 } // namespace tarvisol::ciclo

@@ -25,13 +25,17 @@ public:
     // The page's lines: head, title table, caption row and one row per
     // movement of the voucher and task, newest first by the current-status
     // rule's order (ABM_Varios::OrdenMovimientos), so the first row is the
-    // current status.
+    // current status. A failed read is asked about in the error dialog
+    // ("Generar"); unless read again, the lines end at the caption row.
     static QStringList LineasHTML(const QString &titulo, const QString &tc,
         const QString &idComprobante, const QString &idTarea);
     // Writes the page into `strNombreArchivo` (replacing it).
     static bool writeHTML(const QString &strNombreArchivo, const QString &titulo,
         const QString &tc, const QString &idComprobante, const QString &idTarea,
         QString *error = nullptr);
+    // Writes page lines already made (LineasHTML) into `strNombreArchivo`.
+    static bool EscribePagina(
+        const QString &strNombreArchivo, const QStringList &lineas, QString *error = nullptr);
 
     // A value made safe for the page: markup characters escaped, and every
     // character beyond ASCII as a numeric reference.

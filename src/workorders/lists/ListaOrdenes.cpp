@@ -352,10 +352,13 @@ QDate FechaDeFiltro(const QString &texto)
 
 int LimiteDeFiltro(const QString &texto)
 {
-    const qlonglong n = ClsUtilidades::ConvierteALargo(texto.trimmed());
-    if (n <= 0)
+    // Read as typed numbers are: "2.000" is no count on a workstation of
+    // decimal comma, not 2.
+    const ModGlobal::NumeroTecleado n
+        = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
+    if (!n.esNumero() || n.valor < 1)
         return 500;
-    return int(qMin<qlonglong>(n, 1000000000));
+    return int(qMin(n.valor, 1e9));
 }
 
 QString CondicionContenido(const QString &alias, const QString &texto, QVariantList &valores)

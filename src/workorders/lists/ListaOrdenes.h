@@ -103,7 +103,8 @@ struct FiltroOrdenes
 // The date a filter box holds ("dd/mm/yyyy", "d/m/yy" or ISO); invalid when
 // it holds no date.
 QDate FechaDeFiltro(const QString &texto);
-// The row limit of a "Top" box: its leading number, 500 when that is 0.
+// The row limit of a "Top" box: the whole number typed in it (read as
+// ModGlobal::LeeNumeroTecleado reads it), 500 when it holds none above 0.
 int LimiteDeFiltro(const QString &texto);
 
 // The statement of a load with its bound values.

@@ -358,12 +358,28 @@ bool FinalizarSolicitud(ClsBaseDatos &s, const QString &idComprobante, QString &
         // A missing request reads as cancelled: nothing can be finished.
         return v.trimmed().isEmpty() || ModGlobal::ConvierteBooleano(v.trimmed(), true);
     };
-    if (marca("ANULADA")) {
+    // A request that cannot be read is not called cancelled: the reason is
+    // the database's.
+    const auto ilegible = [&] {
+        if (s.Errors().isEmpty())
+            return false;
+        mensaje = s.Errors().PrimeraDescripcion();
+        s.Errors().Clear();
+        return true;
+    };
+    s.Errors().Clear();
+    const bool anulada = marca("ANULADA");
+    if (ilegible())
+        return false;
+    if (anulada) {
         mensaje = QStringLiteral(
             "La nota de pedido seleccionada fue previamente anulada.\nImposible Finalizar.");
         return false;
     }
-    if (marca("FINALIZADA")) {
+    const bool finalizada = marca("FINALIZADA");
+    if (ilegible())
+        return false;
+    if (finalizada) {
         mensaje = QStringLiteral("La nota de pedido seleccionada ya está finalizada.\n"
                                  "Imposible volver a finalizar.");
         return false;

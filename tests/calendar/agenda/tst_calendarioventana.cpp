@@ -10,9 +10,11 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -91,6 +93,8 @@ private slots:
     void almacenEnArchivo();
     void inicioDelControl_data();
     void inicioDelControl();
+    void fechasSobreElCalendario_data();
+    void fechasSobreElCalendario();
 
 private:
     QTemporaryDir m_datos;
@@ -472,6 +476,65 @@ void tst_CalendarioVentana::inicioDelControl()
     QVERIFY(QTest::qWaitForWindowExposed(&control));
     QVERIFY2(control.dayView()->TopTime() <= QTime(5, 0),
         qPrintable(control.dayView()->TopTime().toString()));
+}
+
+void tst_CalendarioVentana::fechasSobreElCalendario_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QLocale>("idioma");
+    QTest::addColumn<QString>("etiqueta");
+    const struct
+    {
+        const char *nombre;
+        QLocale idioma;
+        const char *etiqueta;
+    } casos[] = {
+        { "alemán", QLocale(QLocale::German, QLocale::Germany),
+            "Montag, 14. Dezember 2026 - Freitag, 18. Dezember 2026" },
+        { "español", QLocale(QLocale::Spanish, QLocale::Argentina),
+            "lunes, 14 de diciembre de 2026 - viernes, 18 de diciembre de 2026" },
+        { "inglés, el mes primero", QLocale(QLocale::English, QLocale::UnitedStates),
+            "Monday, December 14, 2026 - Friday, December 18, 2026" },
+    };
+    for (const QString &motor : prueba::motores()) {
+        for (const auto &c : casos)
+            QTest::addRow("%s, %s", qPrintable(motor), c.nombre)
+                << motor << c.idioma << QString::fromUtf8(c.etiqueta);
+    }
+}
+
+// The label above the calendar gives the first and last days on view in the
+// desktop's long date, and the calendar and its month pickers name days and
+// months in the desktop's language too.
+void tst_CalendarioVentana::fechasSobreElCalendario()
+{
+    QFETCH(QString, motor);
+    QFETCH(QLocale, idioma);
+    QFETCH(QString, etiqueta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+    QVERIFY(preparaBase(ModGlobal::BaseDatos()));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+    const prueba::IdiomaDePrueba escritorio(idioma);
+
+    frmMain w;
+    w.show();
+    QVERIFY(w.Cargado());
+    auto *calendario = w.findChild<CalendarControl *>("CalendarControl");
+    QVERIFY(calendario);
+    // A Wednesday of the work week on view: Monday to Friday.
+    calendario->ShowDay(QDate(2026, 12, 16));
+    QCOMPARE(calendario->DaysShown().size(), 5);
+    QCOMPARE(w.findChild<QLabel *>("lblDate")->text(), etiqueta);
+    QCOMPARE(calendario->locale(), idioma);
+    for (const char *nombre : { "MonthView1", "MonthView2", "wndDatePicker" }) {
+        auto *mes = w.findChild<QCalendarWidget *>(QLatin1String(nombre));
+        QVERIFY2(mes, nombre);
+        QCOMPARE(mes->locale(), idioma);
+    }
 }
 
 QTEST_MAIN(tst_CalendarioVentana)

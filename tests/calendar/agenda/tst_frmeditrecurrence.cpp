@@ -11,6 +11,7 @@
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
+#include "support/SimbolosDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/ControlesDePrueba.h"
 #include "support/FechasDePrueba.h"
@@ -57,6 +58,17 @@ void teclea(QWidget *caja, const QString &texto)
 int cuenta(db::ClsBaseDatos &s, const char *sql)
 {
     return int(s.AbrirRecordset(QString::fromLatin1(sql)).Entero(QStringLiteral("N")));
+}
+
+// The window on an event of 10/03/2026 from 9 to 10, outside any calendar,
+// on 01/03/2026.
+void sobreEventoSuelto(frmEditRecurrence &v)
+{
+    CalendarEvent e;
+    e.StartDateTime = momento("2026-03-10T09:00:00");
+    e.EndDateTime = momento("2026-03-10T10:00:00");
+    v.Hoy = QDate(2026, 3, 1);
+    v.m_pMasterEvent = e;
 }
 
 void captura(QWidget &w, const QString &nombre)
@@ -177,6 +189,8 @@ private slots:
     void ocurrenciaEditaLaSerie_data() { prueba::motores_data(); }
     void ocurrenciaEditaLaSerie();
     void datosInvalidos();
+    void numerosTecleados_data();
+    void numerosTecleados();
 };
 
 // A new weekly series made with the mouse and the keyboard, from the event
@@ -565,12 +579,8 @@ void TstFrmEditRecurrence::ocurrenciaEditaLaSerie()
 void TstFrmEditRecurrence::datosInvalidos()
 {
     prueba::AvisosGuionados avisos;
-    CalendarEvent e;
-    e.StartDateTime = momento("2026-03-10T09:00:00");
-    e.EndDateTime = momento("2026-03-10T10:00:00");
     frmEditRecurrence v(nullptr);
-    v.Hoy = QDate(2026, 3, 1);
-    v.m_pMasterEvent = e;
+    sobreEventoSuelto(v);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     // Without a calendar the lists have no selection.
@@ -608,6 +618,71 @@ void TstFrmEditRecurrence::datosInvalidos()
     QCOMPARE(v.m_pMasterEvent.RecurrenceState, EventRecurrence::Master);
     QVERIFY(!v.m_bUpdateFromEvent);
     QCOMPARE(avisos.mostrados.size(), 2);
+}
+
+void TstFrmEditRecurrence::numerosTecleados_data()
+{
+    QTest::addColumn<QString>("opciones"); // the options clicked first, by name
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("texto"); // on a workstation of decimal comma
+    QTest::addColumn<QString>("mensaje"); // "" when the pattern takes it
+    QTest::addColumn<int>("valor"); // what the pattern keeps
+    const QString intervalo = QStringLiteral("El intervalo de la repetición no es un número.");
+    const QString repeticiones = QStringLiteral("La cantidad de repeticiones no es un número.");
+    QTest::newRow("duración de la lista") << "" << "cmbEventDuration" << "120 minutos (2 horas)"
+                                          << "" << 120;
+    QTest::newRow("duración con coma decimal, redondeada")
+        << "" << "cmbEventDuration" << "1,5 minutos" << "" << 2;
+    QTest::newRow("duración que podría ser mil veces otra")
+        << "" << "cmbEventDuration" << "1.500 minutos"
+        << "La duración no es un número de minutos." << 0;
+    QTest::newRow("cada 2.5.1 días") << "optRecDaily optDailyEveryNdays" << "txtDailyEveryNdays"
+                                     << "2.5.1" << intervalo << 0;
+    QTest::newRow("cada 1.000 semanas, que podría ser una")
+        << "optRecWeekly" << "txtWeeklyNWeeks" << "1.000" << intervalo << 0;
+    QTest::newRow("repeticiones 12") << "optPatternEndAfter" << "txtPatternEndAfter" << "12" << ""
+                                     << 12;
+    QTest::newRow("repeticiones 1.5.3") << "optPatternEndAfter" << "txtPatternEndAfter"
+                                        << "1.5.3" << repeticiones << 0;
+}
+
+// A duration, interval or count typed as a number that reads as none is
+// told and the window stays open on its box, never kept as another number;
+// one in the workstation's decimals is rounded as counts are.
+void TstFrmEditRecurrence::numerosTecleados()
+{
+    QFETCH(QString, opciones);
+    QFETCH(QString, caja);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensaje);
+    QFETCH(int, valor);
+    prueba::SimbolosDePrueba coma(QStringLiteral(","));
+    prueba::AvisosGuionados avisos;
+    frmEditRecurrence v(nullptr);
+    sobreEventoSuelto(v);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    for (const QString &o : opciones.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        marca(v, qPrintable(o));
+    QWidget *w = hijo<QWidget>(v, qPrintable(caja));
+    auto *combo = qobject_cast<QComboBox *>(w);
+    teclea(combo ? combo->lineEdit() : w, texto);
+    QTest::mouseClick(hijo<QPushButton>(v, "btnOK"), Qt::LeftButton);
+
+    if (!mensaje.isEmpty()) {
+        QVERIFY(v.isVisible());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.last().texto, mensaje);
+        QVERIFY(w->hasFocus() || (combo && combo->lineEdit()->hasFocus()));
+        return;
+    }
+    QVERIFY(!v.isVisible());
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(v.m_pPattern);
+    QCOMPARE(caja == QLatin1String("cmbEventDuration") ? v.m_pPattern->EventDuration
+                                                        : v.m_pPattern->PatternEndAfterOccurrences,
+        valor);
 }
 
 QTEST_MAIN(TstFrmEditRecurrence)

@@ -1,11 +1,13 @@
 #include "calendar/agenda/ComandosCalendario.h"
+#include "calendar/agenda/EditorEvento.h"
 #include "calendar/agenda/frmReminders.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
 #include "platform/calendar/ProveedorFalso.h"
 #include "session/FormatoRegional.h"
-#include "support/ProcesoDePrueba.h"
 #include "support/FechasDePrueba.h"
+#include "support/IdiomaDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -119,27 +121,36 @@ void TstFrmReminders::filasConElTiempoQueFalta()
 
 // The snooze box offers the reminder's own lead time, exactly, and at least
 // five minutes.
-// The start reads as the lists show a moment: the workstation's short date,
-// with the time unless it is midnight.
+// The start reads in the general date form of the workstation: its short
+// date and, unless it is midnight, its time as the event editor writes it.
 void TstFrmReminders::posponerSugerido_data()
 {
     QTest::addColumn<int>("antes");
     QTest::addColumn<QString>("sugerido");
     QTest::addColumn<QString>("inicio");
-    QTest::addColumn<QString>("fechaCorta"); // none: before the regional check
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("formatoHora");
     QTest::addColumn<QString>("etiqueta");
     const QString comienzo = QStringLiteral("2026-12-16 10:02");
+    const QString dia = QStringLiteral("dd/MM/yyyy");
+    const QString hora = QStringLiteral("HH:mm:ss");
     const QString mostrado = QStringLiteral("Start time:  16/12/2026 10:02:00");
-    QTest::newRow("15") << 15 << "15 minutes" << comienzo << QString() << mostrado;
-    QTest::newRow("4") << 4 << "5 minutes" << comienzo << QString() << mostrado;
-    QTest::newRow("120") << 120 << "2 hours" << comienzo << QString() << mostrado;
-    QTest::newRow("90") << 90 << "90 minutes" << comienzo << QString() << mostrado;
-    QTest::newRow("1440") << 1440 << "1 day" << comienzo << QString() << mostrado;
+    QTest::newRow("15") << 15 << "15 minutes" << comienzo << dia << hora << mostrado;
+    QTest::newRow("4") << 4 << "5 minutes" << comienzo << dia << hora << mostrado;
+    QTest::newRow("120") << 120 << "2 hours" << comienzo << dia << hora << mostrado;
+    QTest::newRow("90") << 90 << "90 minutes" << comienzo << dia << hora << mostrado;
+    QTest::newRow("1440") << 1440 << "1 day" << comienzo << dia << hora << mostrado;
     QTest::newRow("1440, start at midnight")
-        << 1440 << "1 day" << QStringLiteral("2026-12-17 00:00") << QString()
+        << 1440 << "1 day" << QStringLiteral("2026-12-17 00:00") << dia << hora
         << QStringLiteral("Start time:  17/12/2026");
-    QTest::newRow("15, short date d/M/yy") << 15 << "15 minutes" << comienzo << "d/M/yy"
-                                           << QStringLiteral("Start time:  16/12/2026 10:02:00");
+    QTest::newRow("15, short date d/M/yy") << 15 << "15 minutes" << comienzo << "d/M/yy" << hora
+                                           << QStringLiteral("Start time:  16/12/26 10:02:00");
+    QTest::newRow("15, dotted date and time")
+        << 15 << "15 minutes" << comienzo << "dd.MM.yyyy"
+        << "HH.mm.ss" << QStringLiteral("Start time:  16.12.2026 10.02.00");
+    QTest::newRow("15, month first, 12 hours")
+        << 15 << "15 minutes" << comienzo << "M/d/yyyy" << "h:mm:ss AP"
+        << QStringLiteral("Start time:  12/16/2026 10:02:00 AM");
 }
 
 void TstFrmReminders::posponerSugerido()
@@ -148,17 +159,22 @@ void TstFrmReminders::posponerSugerido()
     QFETCH(QString, sugerido);
     QFETCH(QString, inicio);
     QFETCH(QString, fechaCorta);
+    QFETCH(QString, formatoHora);
     QFETCH(QString, etiqueta);
-    const QString formatoAntes = ModGlobal::FormatoFechaSistema;
-    ModGlobal::FormatoFechaSistema = fechaCorta;
+    const prueba::IdiomaDePrueba escritorio(QLocale::c());
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    ModGlobal::Regional().FormatoHora = formatoHora;
     Escena e;
     e.proveedor.agrega(evento(QStringLiteral("visita"), dt(qPrintable(inicio)), antes));
     e.abre();
     const QString mostrado = CTRL(e.ventana.data(), QLabel, txtDescription2)->text();
-    ModGlobal::FormatoFechaSistema = formatoAntes;
     QCOMPARE(e.ventana->windowTitle(), QStringLiteral("1 Recuerde "));
     QCOMPARE(CTRL(e.ventana.data(), QLabel, txtDescription1)->text(), QStringLiteral("visita"));
     QCOMPARE(mostrado, etiqueta);
+    // The time reads as the event editor's start time box shows it.
+    const QTime comienza = dt(qPrintable(inicio)).time();
+    if (comienza != QTime(0, 0))
+        QVERIFY(mostrado.endsWith(QLatin1Char(' ') + TextoHora(comienza)));
     QCOMPARE(CTRL(e.ventana.data(), QComboBox, cmbSnooze)->currentText(), sugerido);
     // The list of snooze times leaves the short ones out.
     QCOMPARE(

@@ -64,6 +64,8 @@ private slots:
     void ordenes();
     void notas_data() { prueba::motores_data(); }
     void notas();
+    void notasSinAgenda_data();
+    void notasSinAgenda();
     void sinNotas_data() { prueba::motores_data(); }
     void sinNotas();
     void notasIlegibles_data();
@@ -212,6 +214,37 @@ void TstImportaCalendario::notas()
 
     QCOMPARE(ImportaNotasAnteriores(s).insertados, 0);
     QCOMPARE(eventos(s), despues);
+}
+
+void TstImportaCalendario::notasSinAgenda_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QVariant>("agenda");
+    for (const QString &motor : prueba::motores()) {
+        QTest::addRow("%s sin agenda", qPrintable(motor)) << motor << QVariant();
+        QTest::addRow("%s agenda vacia", qPrintable(motor)) << motor << QVariant(QString(""));
+    }
+}
+
+// A note of no agenda (or an empty one) is imported once, however often the
+// import runs.
+void TstImportaCalendario::notasSinAgenda()
+{
+    QFETCH(QString, motor);
+    QFETCH(QVariant, agenda);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    prueba::AvisosGuionados avisos;
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, MENSAJE) "
+                                      "VALUES (?, ?, 'llamar')"),
+        { momento("2025-06-02T09:00:00"), agenda }));
+    QList<int> insertados;
+    for (int corrida = 0; corrida < 3; ++corrida)
+        insertados << ImportaNotasAnteriores(s).insertados;
+    QCOMPARE(insertados, (QList<int> { 1, 0, 0 }));
+    QCOMPARE(eventos(s).size(), 1);
 }
 
 // Without old notes (a day of empty slots is none) the import only says so.

@@ -1,5 +1,6 @@
 #include "calendar/agenda/ReglasCalendario.h"
 #include "support/FechasDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 
 #include <QtTest>
 
@@ -136,14 +137,14 @@ void TstReglasCalendario::almuerzo()
 // none leaves the label as it was.
 void TstReglasCalendario::fechasVista()
 {
-    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    const prueba::IdiomaDePrueba escritorio(QLocale(QLocale::Spanish, QLocale::Argentina));
     const QDate a(2026, 12, 14);
     const QDate b(2026, 12, 18);
-    QCOMPARE(TextoFechasVista({ a }, QStringLiteral("x"), es), es.toString(a, QLocale::LongFormat));
-    QCOMPARE(TextoFechasVista({ a, a.addDays(1), b }, QStringLiteral("x"), es),
-        es.toString(a, QLocale::LongFormat) + QStringLiteral(" - ")
-            + es.toString(b, QLocale::LongFormat));
-    QCOMPARE(TextoFechasVista({}, QStringLiteral("x"), es), QStringLiteral("x"));
+    QCOMPARE(TextoFechasVista({ a }, QStringLiteral("x")),
+        QStringLiteral("lunes, 14 de diciembre de 2026"));
+    QCOMPARE(TextoFechasVista({ a, a.addDays(1), b }, QStringLiteral("x")),
+        QStringLiteral("lunes, 14 de diciembre de 2026 - viernes, 18 de diciembre de 2026"));
+    QCOMPARE(TextoFechasVista({}, QStringLiteral("x")), QStringLiteral("x"));
 }
 
 QTEST_GUILESS_MAIN(TstReglasCalendario)

@@ -1,5 +1,6 @@
 #include "calendar/agenda/Utils.h"
 #include "support/AvisosGuionados.h"
+#include "support/SimbolosDePrueba.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,40 +32,59 @@ private slots:
 
 void TstUtils::parseDuration_data()
 {
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("leido");
     QTest::addColumn<int>("minutos");
-    QTest::newRow("numero solo") << "90" << true << 90;
-    QTest::newRow("minutos del recordatorio") << "15 minutos" << true << 15;
-    QTest::newRow("sin blanco") << "15minutos" << true << 15;
-    QTest::newRow("horas con punto") << "1.5 h" << true << 90;
-    QTest::newRow("coma corta el numero") << "1,5 horas" << true << 60;
-    QTest::newRow("dias") << "2 Dias" << true << 2880;
-    QTest::newRow("medio dia") << "0.5 Dia" << true << 720;
-    QTest::newRow("semana en castellano") << "1 Semana" << true << 10080;
-    QTest::newRow("semanas en ingles") << "2 weeks" << true << 20160;
-    QTest::newRow("mayusculas") << "  3 HORAS  " << true << 180;
-    QTest::newRow("otra letra son minutos") << "7x" << true << 7;
-    QTest::newRow("mitad al par hacia abajo") << "2.5" << true << 2;
-    QTest::newRow("mitad al par hacia arriba") << "3.5" << true << 4;
-    QTest::newRow("negativo") << "-30 m" << true << -30;
-    QTest::newRow("signo solo") << "-" << true << 0;
-    QTest::newRow("signo y unidad") << "- h" << true << 0;
-    QTest::newRow("segundo punto corta") << "1.5.3 h" << true << 90;
-    QTest::newRow("unidad sola") << "h" << false << 0;
-    QTest::newRow("palabra") << "abc" << false << 0;
-    QTest::newRow("vacio") << "" << false << 0;
-    QTest::newRow("blancos") << "   " << false << 0;
-    QTest::newRow("desborde se acota") << "99999999999w" << true << INT_MAX;
+    for (const char *d : { ".", "," }) {
+        const auto fila = [d](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s, decimal «%s»", nombre, d) << QString::fromLatin1(d);
+        };
+        fila("numero solo") << "90" << true << 90;
+        fila("minutos del recordatorio") << "15 minutos" << true << 15;
+        fila("sin blanco") << "15minutos" << true << 15;
+        fila("horas con punto") << "1.5 h" << true << 90;
+        // A comma is decimal as a point is, where it cannot group thousands.
+        fila("horas con coma") << "1,5 horas" << true << 90;
+        fila("dias") << "2 Dias" << true << 2880;
+        fila("medio dia") << "0.5 Dia" << true << 720;
+        fila("semana en castellano") << "1 Semana" << true << 10080;
+        fila("semanas en ingles") << "2 weeks" << true << 20160;
+        fila("mayusculas") << "  3 HORAS  " << true << 180;
+        fila("otra letra son minutos") << "7x" << true << 7;
+        fila("mitad al par hacia abajo") << "2.5" << true << 2;
+        fila("mitad al par hacia arriba") << "3.5" << true << 4;
+        fila("negativo") << "-30 m" << true << -30;
+        fila("signo solo") << "-" << true << 0;
+        fila("signo y unidad") << "- h" << true << 0;
+        // A number that is none is no duration, not the part of it before the
+        // second point.
+        fila("segundo punto") << "1.5.3 h" << false << 0;
+        fila("unidad sola") << "h" << false << 0;
+        fila("palabra") << "abc" << false << 0;
+        fila("vacio") << "" << false << 0;
+        fila("blancos") << "   " << false << 0;
+        fila("desborde se acota") << "99999999999w" << true << INT_MAX;
+        fila("miles agrupados y decimales") << "1.234,5 m" << true << 1234;
+    }
+    // A symbol before three digits is decimal where it is the workstation's
+    // own; where it groups thousands the text could be a thousand times
+    // another number: no duration.
+    QTest::newRow("1,500 h, decimal «,»") << "," << "1,500 h" << true << 90;
+    QTest::newRow("1,500 h, decimal «.»") << "." << "1,500 h" << false << 0;
+    QTest::newRow("1.500 h, decimal «.»") << "." << "1.500 h" << true << 90;
+    QTest::newRow("1.500 h, decimal «,»") << "," << "1.500 h" << false << 0;
 }
 
-// The leading number times the unit of the first letter after it; a text
-// that does not start with a number gives false and 0.
+// The leading number, read as a typed number, times the unit of the first
+// letter after it; a text that does not start with a number gives false and 0.
 void TstUtils::parseDuration()
 {
+    QFETCH(QString, decimal);
     QFETCH(QString, texto);
     QFETCH(bool, leido);
     QFETCH(int, minutos);
+    prueba::SimbolosDePrueba simbolos(decimal);
     int m = 12345;
     QCOMPARE(Utils::ParseDuration(texto, m), leido);
     QCOMPARE(m, minutos);

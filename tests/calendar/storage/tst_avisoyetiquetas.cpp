@@ -62,6 +62,8 @@ private slots:
     void modoEscritura_data();
     void modoEscritura();
     void etiquetas();
+    void enterTerminaLaEdicion_data();
+    void enterTerminaLaEdicion();
 };
 
 void TstAvisoYEtiquetas::modoDevolucion_data()
@@ -406,6 +408,98 @@ void TstAvisoYEtiquetas::etiquetas()
 
     FrmEtiquetas otra;
     QCOMPARE(otra.CantidadEtiquetas(), 0);
+}
+
+void TstAvisoYEtiquetas::enterTerminaLaEdicion_data()
+{
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<QStringList>("etiquetas");
+    QTest::addColumn<int>("colores"); // times the colour was picked
+    QTest::newRow("Enter sobre la indicación") << QStringList { "enter" } << QStringList() << 0;
+    QTest::newRow("Mayús+Enter, luego Enter sin cambiarla")
+        << QStringList { "escribe Sin Enter", "mayus+enter", "f2", "enter" }
+        << QStringList { "Sin Enter" } << 0;
+    QTest::newRow("Mayús+Enter, luego Enter en la celda")
+        << QStringList { "escribe Sin Enter", "mayus+enter", "enter" }
+        << QStringList { "Sin Enter" } << 0;
+    QTest::newRow("el mismo texto escrito otra vez")
+        << QStringList { "escribe Urgente", "mayus+enter", "escribe Urgente", "enter" }
+        << QStringList { "Urgente" } << 0;
+    QTest::newRow("clic en el color, luego Enter en la descripción")
+        << QStringList { "escribe Rojo", "clic color", "doble clic color", "izquierda", "enter" }
+        << QStringList { "Rojo" } << 1;
+    QTest::newRow("Enter en el color lo elige y no agrega")
+        << QStringList { "escribe Azul", "clic color", "enter" } << QStringList() << 1;
+    QTest::newRow("Enter en el color, luego en la descripción")
+        << QStringList { "escribe Azul", "clic color", "enter", "izquierda", "enter" }
+        << QStringList { "Azul" } << 1;
+    QTest::newRow("un segundo Enter no agrega otra")
+        << QStringList { "escribe Uno", "enter", "enter" } << QStringList { "Uno" } << 0;
+    QTest::newRow("Enter en una etiqueta la deja como está")
+        << QStringList { "escribe Uno", "enter", "abajo", "enter", "f2", "enter" }
+        << QStringList { "Uno" } << 0;
+}
+
+// Enter adds what the add row holds whenever it ends an edit there, changed
+// or not, or falls on its description between edits; on a colour cell it
+// picks the colour. Shift+Enter and a click away add nothing.
+void TstAvisoYEtiquetas::enterTerminaLaEdicion()
+{
+    QFETCH(QStringList, pasos);
+    QFETCH(QStringList, etiquetas);
+    QFETCH(int, colores);
+    FrmEtiquetas w;
+    int elegidos = 0;
+    w.EligeColor = [&elegidos](const QColor &) {
+        ++elegidos;
+        return QColor(QStringLiteral("#123456"));
+    };
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTableWidget *grilla = w.wndReportControl();
+    grilla->setFocus();
+    grilla->setCurrentCell(0, 0);
+    const auto centro = [grilla](int fila, int col) {
+        return grilla->visualItemRect(grilla->item(fila, col)).center();
+    };
+    for (const QString &paso : pasos) {
+        if (paso.startsWith(QLatin1String("escribe "))) {
+            grilla->setCurrentCell(0, 0);
+            grilla->editItem(grilla->item(0, 0));
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, paso.mid(8));
+        } else if (paso == QLatin1String("enter") || paso == QLatin1String("mayus+enter")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return,
+                paso == QLatin1String("enter") ? Qt::NoModifier : Qt::ShiftModifier);
+        } else if (paso == QLatin1String("f2")) {
+            QTest::keyClick(grilla, Qt::Key_F2);
+        } else if (paso == QLatin1String("izquierda")) {
+            QTest::keyClick(grilla, Qt::Key_Left);
+        } else if (paso == QLatin1String("abajo")) {
+            QTest::keyClick(grilla, Qt::Key_Down);
+        } else if (paso == QLatin1String("clic color")) {
+            QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, centro(0, 1));
+        } else if (paso == QLatin1String("doble clic color")) {
+            QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {}, centro(0, 1));
+        } else {
+            QFAIL(qPrintable(paso));
+        }
+        QCoreApplication::processEvents(); // the grid ends an edit after its key
+    }
+    QStringList halladas;
+    for (int fila = 1; fila < grilla->rowCount(); ++fila)
+        halladas << grilla->item(fila, 0)->text();
+    QCOMPARE(halladas, etiquetas);
+    QCOMPARE(elegidos, colores);
+    if (colores > 0 && !etiquetas.isEmpty())
+        QCOMPARE(w.ColorDeFila(1), QColor(QStringLiteral("#123456")));
+    QCOMPARE(grilla->item(0, 0)->text(),
+        etiquetas.isEmpty() && pasos.first().startsWith(QLatin1String("escribe "))
+            ? pasos.first().mid(8)
+            : FrmEtiquetas::Indicacion());
 }
 
 QTEST_MAIN(TstAvisoYEtiquetas)

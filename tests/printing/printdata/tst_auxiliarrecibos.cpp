@@ -9,6 +9,7 @@
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 
 #include <QtTest>
 
@@ -408,30 +409,40 @@ void tst_AuxiliarRecibos::mediosDePago()
 void tst_AuxiliarRecibos::fechasComoTexto_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<QString>("fechaCorta"); // none: before the regional check
+    QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QString>("formatoHora");
     QTest::addColumn<QString>("fecha");
     QTest::addColumn<QString>("vencimiento");
     QTest::addColumn<QStringList>("textos");
+    const QString dmy = QStringLiteral("dd/MM/yyyy");
+    const QString hms = QStringLiteral("HH:mm:ss");
     for (const QString &m : prueba::motores()) {
         QTest::addRow("%s days", qPrintable(m))
-            << m << QString() << "2026-01-10 00:00:00" << "2026-04-15 00:00:00"
-            << QStringList { "10/01/2026", "15/04/2026" };
+            << m << dmy << hms << "2026-01-10 00:00:00"
+            << "2026-04-15 00:00:00" << QStringList { "10/01/2026", "15/04/2026" };
         QTest::addRow("%s days with their time", qPrintable(m))
-            << m << QString() << "2026-01-10 09:30:00" << "2026-04-15 18:05:00"
+            << m << dmy << hms << "2026-01-10 09:30:00"
+            << "2026-04-15 18:05:00"
             << QStringList { "10/01/2026 09:30:00", "15/04/2026 18:05:00" };
         QTest::addRow("%s short date d/M/yy", qPrintable(m))
-            << m << "d/M/yy" << "2026-01-10 00:00:00" << "2026-04-15 00:00:00"
-            << QStringList { "10/1/2026", "15/4/2026" };
+            << m << "d/M/yy" << hms << "2026-01-10 00:00:00"
+            << "2026-04-15 00:00:00" << QStringList { "10/1/26", "15/4/26" };
+        QTest::addRow("%s dotted date and time", qPrintable(m))
+            << m << "dd.MM.yyyy"
+            << "HH.mm.ss"
+            << "2026-01-10 09:30:00"
+            << "2026-04-15 00:00:00" << QStringList { "10.01.2026 09.30.00", "15.04.2026" };
     }
 }
 
 // The applied voucher's date and the cheque's due date are the stored values
-// as text: the workstation's short date, with the time when it is not
-// midnight.
+// as text: the workstation's general date form, its short date and, when it
+// is not midnight, its own time format.
 void tst_AuxiliarRecibos::fechasComoTexto()
 {
     QFETCH(QString, motor);
     QFETCH(QString, fechaCorta);
+    QFETCH(QString, formatoHora);
     QFETCH(QString, fecha);
     QFETCH(QString, vencimiento);
     QFETCH(QStringList, textos);
@@ -444,13 +455,12 @@ void tst_AuxiliarRecibos::fechasComoTexto()
     const QVariantList cheque { false, QStringLiteral("1"), QString(), QStringLiteral("007"),
         vencimiento };
     QVERIFY(asiento(g, { "VALORES", 100, QString(), cheque }));
-    const QString antes = ModGlobal::FormatoFechaSistema;
-    ModGlobal::FormatoFechaSistema = fechaCorta;
+    const prueba::IdiomaDePrueba escritorio(QLocale::c());
+    ModGlobal::Regional().FechaCorta = fechaCorta;
+    ModGlobal::Regional().FormatoHora = formatoHora;
     QStringList formulas { QString() };
-    const bool hecho = IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
-        "CB", "0001", "00000007", "X", QString(), formulas, 1, -1);
-    ModGlobal::FormatoFechaSistema = antes;
-    QVERIFY(hecho);
+    QVERIFY(IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
+        "CB", "0001", "00000007", "X", QString(), formulas, 1, -1));
     const auto rs = g.AbrirRecordset(
         QStringLiteral("SELECT COLUMNA1, COLUMNA7 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID"),
         { Puesto });

@@ -34,7 +34,17 @@ void tst_LetrasYLotes::numeroALetras_data()
         { "2001000", "dos millones un mil" }, { "1000000000", "un mil millones" },
         { "-5", "menos cinco" }, { "-0", "cero" }, { "1.234", "un mil doscientos treinta y cuatro" },
         { "999999999999", "novecientos noventa y nueve mil novecientos noventa y nueve millones "
-                          "novecientos noventa y nueve mil novecientos noventa y nueve" } };
+                          "novecientos noventa y nueve mil novecientos noventa y nueve" },
+        // Past twelve digits every one is written, as the text has it.
+        { "1.000.000.000.000", "un billón" },
+        { "1.234.567.890.123", "un billón doscientos treinta y cuatro mil quinientos sesenta y "
+                               "siete millones ochocientos noventa mil ciento veintitres" },
+        { "2000000000001", "dos billones un" },
+        { "999999999999999", "novecientos noventa y nueve billones novecientos noventa y nueve mil "
+                             "novecientos noventa y nueve millones novecientos noventa y nueve "
+                             "mil novecientos noventa y nueve" },
+        { "1000000000000000000", "un trillón" },
+        { "1000000000000000000000000", "(importe demasiado grande para escribirlo en letras)" } };
     for (const auto &c : casos)
         QTest::newRow(c[0][0] ? c[0] : "vacío") << QString::fromUtf8(c[0]) << QString::fromUtf8(c[1]);
 }
@@ -81,6 +91,17 @@ void tst_LetrasYLotes::importeALetras_data()
                                                   << "un mil doscientos treinta y cuatro Pesos con cinco Centavos";
     QTest::newRow("punto decimal, coma no separa") << "." << "21,5" << pesos << cent << 0
                                                    << "doscientos quince Pesos";
+    QTest::newRow("un billón") << "," << "1.000.000.000.000,00" << pesos << cent << 0
+                               << "un billón Pesos";
+    // Fifteen whole digits and cents: more than a double keeps, every one written.
+    QTest::newRow("quince cifras con centavos")
+        << "," << "987654321098765,43" << pesos << cent << 0
+        << "novecientos ochenta y siete billones seiscientos cincuenta y cuatro mil trescientos "
+           "veintiun millones noventa y ocho mil setecientos sesenta y cinco Pesos con cuarenta y "
+           "tres Centavos";
+    QTest::newRow("sin letras para él")
+        << "," << "1000000000000000000000000,50" << pesos << cent << 0
+        << "(importe demasiado grande para escribirlo en letras)";
 }
 
 void tst_LetrasYLotes::importeALetras()

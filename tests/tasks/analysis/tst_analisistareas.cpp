@@ -2,12 +2,14 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
 #include "support/ControlesDePrueba.h"
 #include "support/TextoDePdf.h"
 #include "tasks/analysis/AnalisisTareas.h"
 #include "tasks/analysis/FrmTareasFinalizadas.h"
 #include "shared/FhOcx.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -356,6 +358,39 @@ void TstAnalisisTareas::ventana()
     QCOMPARE(vacio(), QString());
     QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
     QVERIFY(!v.Torta().isNull());
+    // A choice of the order draws the chart again, the order shown chosen
+    // again too.
+    auto *orden = prueba::hijo<QComboBox>(v, "CmbOrden");
+    orden->setFocus();
+    QTest::keyClick(orden, Qt::Key_Down);
+    QCOMPARE(orden->currentText(), QStringLiteral("Alfabetico"));
+    const qint64 dibujada = v.Torta().cacheKey();
+    orden->showPopup();
+    QTest::keyClick(orden->view(), Qt::Key_Return);
+    QCOMPARE(orden->currentText(), QStringLiteral("Alfabetico"));
+    QVERIFY(v.Torta().cacheKey() != dibujada);
+
+    // A search the database refuses is not shown as a period without
+    // finished tasks: the error dialog asks (Retry reads again), and the
+    // other answers leave the last search on show.
+    const int filas = totales->rowCount();
+    for (const int respuesta : { int(tarvisol::vb::vbAbort), int(tarvisol::vb::vbRetry) }) {
+        prueba::AvisosGuionados avisos;
+        avisos.respuestas << respuesta;
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE V_MV_CPTETAREAS RENAME TO TAREAS_APARTE")));
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+            QVERIFY(s.Ejecutar(
+                QStringLiteral("ALTER TABLE TAREAS_APARTE RENAME TO V_MV_CPTETAREAS")));
+        };
+        prueba::hijo<QPushButton>(v, "CmdBuscar")->click();
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY(avisos.mostrados.first().texto.startsWith(
+            QLatin1String("Ha ocurrido el Siguiente Error (")));
+        QVERIFY(s.Errors().isEmpty());
+        QCOMPARE(totales->rowCount(), filas);
+        QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
+        QCOMPARE(v.Valores().size(), 3);
+    }
 
     // "Imprimir": the chart under the search's period and grouping, as text.
     QTemporaryDir carpeta;

@@ -128,6 +128,8 @@ private slots:
     void editar();
     void insertarYVentanas_data() { prueba::motores_data(); }
     void insertarYVentanas();
+    void lecturaRechazada_data();
+    void lecturaRechazada();
 };
 
 void TestComandosListaTareas::finalizar()
@@ -364,6 +366,58 @@ void TestComandosListaTareas::insertarYVentanas()
     QVERIFY(comandos.Ejecuta(QStringLiteral("Insertar")));
     QCOMPARE(avisos.mostrados.size(), 2);
     QVERIFY(m_ventanas.llamadas.isEmpty());
+}
+
+// A read of a command that the database refuses goes to the list's error
+// dialog ("LvwDiario"), never taken for an empty text or a missing order:
+// Retry reads again and the command goes on; Abort leaves it.
+void TestComandosListaTareas::lecturaRechazada_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("tabla"); // the one that cannot be read
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QStringList>("llamadas");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        fila("Editar, Retry") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbRetry)
+                              << QStringList { "Editar V_MV_CpteTareas 1 {\\rtf1 Hola\\par mundo}" };
+        fila("Editar, Abort") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbAbort) << QStringList {};
+        fila("Insertar, Retry") << "Insertar" << "V_MV_CPTE" << int(vb::vbRetry)
+                                << QStringList { "Insertar 0001 00000001 X", "Recargar" };
+        fila("Insertar, Abort") << "Insertar" << "V_MV_CPTE" << int(vb::vbAbort) << QStringList {};
+    }
+}
+
+void TestComandosListaTareas::lecturaRechazada()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, comando);
+    QFETCH(QString, tabla);
+    QFETCH(int, respuesta);
+    QFETCH(QStringList, llamadas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ComandosListaTareas comandos(&m_lista, m_ventanas);
+    elige(ModoPendientes, "t1");
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TABLA_APARTE RENAME TO %1").arg(tabla)));
+    };
+    QVERIFY(comandos.Ejecuta(comando));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(
+        QLatin1String("Ha ocurrido el Siguiente Error (")));
+    QVERIFY(avisos.mostrados.first().titulo.contains(QLatin1String("LvwDiario")));
+    QVERIFY(s.Errors().isEmpty());
+    QCOMPARE(m_ventanas.llamadas, llamadas);
 }
 
 QTEST_MAIN(TestComandosListaTareas)

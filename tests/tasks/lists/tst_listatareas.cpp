@@ -116,10 +116,12 @@ QStringList resumenPorSentencias(const FiltroTareas &f)
     r.last().prepend(QStringLiteral("PENDIENTES"));
     lee(QStringLiteral("SELECT COUNT(T.IDTAREA)") + unida + completo + esF, vCompleto, -1, 0);
     r.last().prepend(QStringLiteral("FINALIZADAS"));
-    const QString matricula = QStringLiteral("SELECT C.MATRICULA, COUNT(T.IDTAREA) AS CANTIDAD")
-        + unida + QStringLiteral(" AND C.MATRICULA <> ''");
-    const QString porMatricula = QStringLiteral(" GROUP BY C.MATRICULA ORDER BY CANTIDAD DESC, "
-                                                "C.MATRICULA");
+    // A plate compares without its trailing blanks: blanks alone are no plate.
+    const QString matricula
+        = QStringLiteral("SELECT RTRIM(C.MATRICULA), COUNT(T.IDTAREA) AS CANTIDAD") + unida
+        + QStringLiteral(" AND RTRIM(C.MATRICULA) <> ''");
+    const QString porMatricula = QStringLiteral(" GROUP BY RTRIM(C.MATRICULA) ORDER BY "
+                                                "CANTIDAD DESC, RTRIM(C.MATRICULA)");
     r << QStringLiteral("RESUMEN PENDIENTES=CANTIDAD");
     lee(matricula + pend + esP + porMatricula, vPend, 0, 1);
     r << QStringLiteral("RESUMEN FINALIZADOS=CANTIDAD");
@@ -138,8 +140,8 @@ QStringList resumenPorSentencias(const FiltroTareas &f)
 }
 
 // Orders and task lines where the summary's counts part ways: an order with
-// a complement (its lines count under both headers), blank and missing
-// plates, a cancelled order, lines whose order is missing, lines of a
+// a complement (its lines count under both headers), empty, all-blank and
+// missing plates, a plate stored once with trailing blanks, a cancelled order, lines whose order is missing, lines of a
 // request, lines without a task code or a start, a technician missing from
 // the catalogue, second technicians, and two plates with as many tasks.
 // Stored as the task editor stores them: codes right-aligned at width 4,
@@ -151,7 +153,8 @@ bool siembraResumen(ClsBaseDatos &s)
         "('OT', '000100000001X', 0, 'AAA111', 0), ('OT', '000100000001X', 1, 'ZZZ999', 0), "
         "('OT', '000100000002X', 0, '', 0), ('OT', '000100000003X', 0, NULL, 0), "
         "('OT', '000100000004X', 0, 'AAA111', 1), ('OT', '000100000005X', 0, 'CCC333', 0), "
-        "('OT', '000100000006X', 0, 'BBB222', 0), ('NP', '000100000007X', 0, 'AAA111', 0)",
+        "('OT', '000100000006X', 0, 'BBB222', 0), ('NP', '000100000007X', 0, 'AAA111', 0), "
+        "('OT', '000100000010X', 0, '   ', 0), ('OT', '000100000011X', 0, 'CCC333  ', 0)",
         "INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE) VALUES ('   1', 'Ana'), ('   2', 'Luis'), "
         "('   3', NULL)",
         "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDTAREA, "
@@ -175,7 +178,11 @@ bool siembraResumen(ClsBaseDatos &s)
         "('OT', '000100000006X', 0, 1, '   6', NULL, NULL, '2026-03-31 08:00:00', "
         "'2026-04-01 08:00:00', 0), "
         "('OT', '000100000009X', 0, 0, '   5', '   1', NULL, '2026-03-10 08:00:00', NULL, 0), "
-        "('NP', '000100000007X', 0, 0, '   5', '   1', NULL, '2026-03-10 08:00:00', NULL, 0)",
+        "('NP', '000100000007X', 0, 0, '   5', '   1', NULL, '2026-03-10 08:00:00', NULL, 0), "
+        "('OT', '000100000010X', 0, 0, '   6', '   1', NULL, '2026-03-12 08:00:00', NULL, 0), "
+        "('OT', '000100000010X', 0, 1, '   5', '   2', NULL, '2026-03-12 08:00:00', "
+        "'2026-03-13 08:00:00', 0), "
+        "('OT', '000100000011X', 0, 0, '   6', '   2', NULL, '2026-03-25 08:00:00', NULL, 0)",
     };
     for (const QString &q : sql)
         if (!s.Ejecutar(q))
@@ -299,6 +306,9 @@ void TestListaTareas::filtros_data()
             { "t1", "t3" } },
         { "un registro por pasada", [](FiltroTareas &f) { f.top = QStringLiteral("1"); },
             { "?" } },
+        // A row limit that is no whole number is none, not its first digit.
+        { "registros por pasada con decimales",
+            [](FiltroTareas &f) { f.top = QStringLiteral("1,5"); }, { "t1", "t3" } },
     };
     for (const QString &m : prueba::motores()) {
         for (const Caso &c : casos) {

@@ -155,6 +155,9 @@ void tst_BuscaArticulo::busca_data()
         *fila("cantidad 0: el texto entero")
             << m << "0*123" << false << no << no << false << entrada << no << false << "0*123"
             << no << no << 0.0 << "=";
+        *fila("cantidad que no es un número: el texto entero")
+            << m << "1.2.3*123" << false << no << no << false << entrada << no << false
+            << "1.2.3*123" << no << no << 0.0 << "=";
         *fila("cantidad en un maestro de artículos")
             << m << "3*123" << false << no << no << false << maestro << no << false << "3*123"
             << no << no << 7.0 << "=";

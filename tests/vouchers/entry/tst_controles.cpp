@@ -338,6 +338,7 @@ void tst_Controles::horasAMinutos_data()
     QTest::addColumn<QString>("separador"); // the configured hour separator
     QTest::newRow("horas y minutos") << "1:30" << true << "" << "" << 90.0 << QString();
     QTest::newRow("horas con decimales") << "1.5" << true << "" << "" << 90.0 << QString();
+    QTest::newRow("horas con coma decimal") << "1,5" << true << "" << "" << 90.0 << QString();
     QTest::newRow("horas enteras") << "2" << true << "" << "" << 120.0 << QString();
     QTest::newRow("con segundos") << "01:30:00" << true << "" << "" << 90.0 << QString();
     QTest::newRow("más de 24 horas") << "30:15" << true << "" << "" << 1815.0 << QString();

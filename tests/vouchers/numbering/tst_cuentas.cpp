@@ -128,8 +128,10 @@ private slots:
     void ventanaDeSaldos();
     void saldosDeProveedorYCuentaVacia_data() { prueba::motores_data(); }
     void saldosDeProveedorYCuentaVacia();
-    void errorAlCargarSeMuestra_data() { prueba::motores_data(); }
+    void errorAlCargarSeMuestra_data();
     void errorAlCargarSeMuestra();
+    void chequesIlegibles_data() { prueba::motores_data(); }
+    void chequesIlegibles();
     void reimpresion_data();
     void reimpresion();
     void menuConElBotonDerecho_data();
@@ -262,34 +264,124 @@ void tst_Cuentas::saldosDeProveedorYCuentaVacia()
     QCOMPARE(texto(vacia, "LblSaldo"), QStringLiteral("SaldoActual: 0,00"));
 }
 
-// A list that cannot be read is reported; the other list loads all the same.
+// A list that cannot be read is reported under its routine's name; Retry
+// reads it again, Ignore goes on without its rows to the lines it writes,
+// Abort leaves that list's lines as they were. The other list loads all the
+// same.
+void tst_Cuentas::errorAlCargarSeMuestra_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tabla"); // the one that cannot be read
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QString>("rutina");
+    QTest::addColumn<int>("cuadros"); // error dialogs shown
+    QTest::addColumn<int>("pendientes"); // items of each list
+    QTest::addColumn<int>("creditos");
+    QTest::addColumn<QString>("lineaPendientes");
+    QTest::addColumn<QString>("lineaCreditos");
+    QTest::addColumn<QString>("lineaSaldo");
+    const QString pendientes = QStringLiteral(
+        "Total Comprobantes Pendientes: 1300,00 + 50,00 sin moneda + 300,00 Dólares");
+    const QString creditos = QStringLiteral("Total Anticipos/Créditos Pendientes: 250,25");
+    const QString saldo
+        = QStringLiteral("SaldoActual: 1049,75 + 50,00 sin moneda + 300,00 Dólares");
+    const char *impagos = "VE_CPTES_IMPAGOS";
+    const char *anticipos = "VE_CPTES_CREDITOS_PENDIENTES";
+    const char *monedas = "TA_MONEDAS";
+    const char *enPendientes = "CArgaLvwPendientes";
+    const int abortar = vb::vbAbort;
+    const int ignorar = vb::vbIgnore;
+    const int reintentar = vb::vbRetry;
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        fila("pendientes, Abort")
+            << impagos << abortar << enPendientes << 1 << 0 << 2
+            << "Total Comprobantes Pendientes: 0.00     " << creditos << "SaldoActual: -250,25";
+        fila("pendientes, Ignore")
+            << impagos << ignorar << enPendientes << 1 << 0 << 2
+            << "Total Comprobantes Pendientes: 0,00" << creditos << "SaldoActual: -250,25";
+        fila("pendientes, Retry") << impagos << reintentar << enPendientes << 1 << 3 << 2
+                                  << pendientes << creditos << saldo;
+        fila("creditos, Abort") << anticipos << abortar << "CargaLVWCreditos" << 1 << 3 << 0
+                                << pendientes << "Total Anticipos/Créditos Pendientes: 0.00     "
+                                << "Saldo Actual: 0.00     ";
+        fila("creditos, Ignore")
+            << anticipos << ignorar << "CargaLVWCreditos" << 1 << 3 << 0 << pendientes
+            << "Total Anticipos/Créditos Pendientes: 0,00"
+            << "SaldoActual: 1300,00 + 50,00 sin moneda + 300,00 Dólares";
+        fila("creditos, Retry") << anticipos << reintentar << "CargaLVWCreditos" << 1 << 3 << 2
+                                << pendientes << creditos << saldo;
+        // A currency's name: Ignore leaves it unnamed (each name asked once),
+        // Abort ends the loading after the voucher that asked, and the
+        // balance takes the vouchers listed.
+        fila("monedas, Abort") << monedas << abortar << enPendientes << 1 << 2 << 2
+                               << "Total Comprobantes Pendientes: 0.00     " << creditos
+                               << "SaldoActual: 1049,75 + 300,00 moneda 2";
+        fila("monedas, Ignore")
+            << monedas << ignorar << enPendientes << 3 << 3 << 2
+            << "Total Comprobantes Pendientes: 1300,00 + 50,00 sin moneda + 300,00 moneda 2"
+            << creditos << "SaldoActual: 1049,75 + 50,00 sin moneda + 300,00 moneda 2";
+        fila("monedas, Retry") << monedas << reintentar << enPendientes << 1 << 3 << 2
+                               << pendientes << creditos << saldo;
+    }
+}
+
 void tst_Cuentas::errorAlCargarSeMuestra()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tabla);
+    QFETCH(int, respuesta);
+    QFETCH(QString, rutina);
+    QFETCH(int, cuadros);
+    QFETCH(int, pendientes);
+    QFETCH(int, creditos);
+    QFETCH(QString, lineaPendientes);
+    QFETCH(QString, lineaCreditos);
+    QFETCH(QString, lineaSaldo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(preparaCliente(g));
+    QVERIFY(g.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = respuesta;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        // Mended while the dialog is up: Retry finds the list again.
+        if (respuesta == vb::vbRetry)
+            QVERIFY(g.Ejecutar(QStringLiteral("ALTER TABLE TABLA_APARTE RENAME TO %1").arg(tabla)));
+    };
+    FrmDetalleSaldoAnterior v;
+    v.pCuenta = QStringLiteral("C1");
+    v.Carga();
+    QCOMPARE(avisos.mostrados.size(), cuadros);
+    QVERIFY(avisos.mostrados.at(0).titulo.contains(rutina));
+    QVERIFY(g.Errors().isEmpty());
+    QCOMPARE(v.findChild<QTreeWidget *>(QStringLiteral("LvwPendientes"))->topLevelItemCount(),
+        pendientes);
+    QCOMPARE(v.findChild<QTreeWidget *>(QStringLiteral("LvwCreditos"))->topLevelItemCount(),
+        creditos);
+    QCOMPARE(texto(v, "LblPendientes"), lineaPendientes);
+    QCOMPARE(texto(v, "lblCreditosPendientes"), lineaCreditos);
+    QCOMPARE(texto(v, "LblSaldo"), lineaSaldo);
+}
+
+// The cheques in portfolio that cannot be read are reported.
+void tst_Cuentas::chequesIlegibles()
 {
     QFETCH(QString, motor);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &g = ModGlobal::BaseDatos();
-    QVERIFY(preparaCliente(g));
-    // The receipts' balance view reads the table: it goes first.
-    QVERIFY(g.Ejecutar(QStringLiteral("DROP VIEW VE_SALDOAPLICACION")));
-    QVERIFY(g.Ejecutar(QStringLiteral("DROP TABLE VE_CPTES_IMPAGOS")));
     prueba::AvisosGuionados avisos;
-    avisos.respuestas << vb::vbAbort;
-    FrmDetalleSaldoAnterior v;
-    v.pCuenta = QStringLiteral("C1");
-    v.Carga();
-    QCOMPARE(avisos.mostrados.size(), 1);
-    QVERIFY(avisos.mostrados.at(0).titulo.contains(QLatin1String("CArgaLvwPendientes")));
-    QCOMPARE(v.findChild<QTreeWidget *>(QStringLiteral("LvwCreditos"))->topLevelItemCount(), 2);
-    QCOMPARE(texto(v, "LblPendientes"), QStringLiteral("Total Comprobantes Pendientes: 0.00     "));
-    QCOMPARE(texto(v, "LblSaldo"), QStringLiteral("SaldoActual: -250,25"));
-
     FrmConsultaChequesEnCartera cheques;
     avisos.respuestas << vb::vbAbort;
     QVERIFY(g.Ejecutar(QStringLiteral("DROP TABLE V_CHEQUESENCARTERA")));
     cheques.CargarChequesEnCartera();
-    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.size(), 1);
 }
 
 void tst_Cuentas::reimpresion_data()

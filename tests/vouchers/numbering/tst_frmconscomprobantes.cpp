@@ -158,6 +158,8 @@ private slots:
     void masFilasAlLlegarAlFinal();
     void nadaMientrasCarga_data() { prueba::motores_data(); }
     void nadaMientrasCarga();
+    void nombreDeProveedorIlegible_data();
+    void nombreDeProveedorIlegible();
 };
 
 // The task editor's lookup: open work orders, highest first, with their
@@ -505,6 +507,66 @@ void tst_FrmConsComprobantes::nadaMientrasCarga()
     QTest::mouseClick(boton(v, "CmdBuscar"), Qt::LeftButton);
     QCOMPARE(l->topLevelItemCount(), 2);
     QCOMPARE(avisos.mostrados.size(), 1);
+}
+
+// A supplier's name the database will not read is asked about in the error
+// dialog, not shown empty without a word: Retry reads it again, Ignore lists
+// the row without it, Abort ends the load with the rows listed so far.
+void tst_FrmConsComprobantes::nombreDeProveedorIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<int>("cuadros"); // error dialogs shown
+    QTest::addColumn<QStringList>("nombres"); // the rows' supplier names
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s Retry", qPrintable(m))
+            << m << int(vb::vbRetry) << 1 << QStringList { "Prov Uno", "Prov Dos" };
+        QTest::addRow("%s Ignore", qPrintable(m))
+            << m << int(vb::vbIgnore) << 2 << QStringList { "", "" };
+        QTest::addRow("%s Abort", qPrintable(m)) << m << int(vb::vbAbort) << 1 << QStringList { "" };
+    }
+}
+
+void tst_FrmConsComprobantes::nombreDeProveedorIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(int, cuadros);
+    QFETCH(QStringList, nombres);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(g.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) "
+                                      "VALUES ('P1', 'Prov Uno', 'P'), ('P2', 'Prov Dos', 'P')")));
+    QVERIFY(g.Ejecutar(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, "
+                                      "SECUENCIA, CUENTA, Detalle, Importe) VALUES "
+                                      "('NCPE', '0001', '00000100', 'X', 1, 'P1', 'Det', 10), "
+                                      "('NCPE', '0001', '00000101', 'X', 1, 'P2', 'Det', 20)")));
+    QVERIFY(g.Ejecutar(QStringLiteral("DROP VIEW VT_PROVEEDORES")));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = respuesta;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        if (respuesta == vb::vbRetry) {
+            QVERIFY(g.Ejecutar(QStringLiteral("CREATE VIEW VT_PROVEEDORES AS SELECT Codigo AS "
+                                              "CODIGO, Descripcion AS RAZON_SOCIAL FROM "
+                                              "MA_CUENTAS WHERE TipoVista = 'P'")));
+        }
+    };
+    QStringList listados;
+    const Mostrar mostrar([&](FrmConsComprobantes &v) {
+        QTreeWidget *l = lista(v);
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            listados << l->topLevelItem(i)->text(3);
+        QTest::mouseClick(boton(v, "CmdCancelar"), Qt::LeftButton);
+    });
+    consulta(QStringLiteral("NCPE"), QString());
+    QCOMPARE(avisos.mostrados.size(), cuadros);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(
+        QLatin1String("Ha ocurrido el Siguiente Error (")));
+    QVERIFY(g.Errors().isEmpty());
+    QCOMPARE(listados, nombres);
 }
 
 QTEST_MAIN(tst_FrmConsComprobantes)

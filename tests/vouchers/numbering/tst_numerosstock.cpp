@@ -143,12 +143,15 @@ void tst_NumerosStock::lotes_data()
         *fila("justo dos lotes: ninguno en cero") << m << "1" << 8.0 << true << "A:4 B:4";
         *fila("no alcanzan: el resto sin lote") << m << "1" << 15.0 << true << "A:4 B:4 C:4 :3";
         *fila("otro depósito sin lotes") << m << "2" << 5.0 << false << ":5";
+        *fila("lo que vuelve, al primer lote con stock") << m << "1" << -2.0 << true << "A:-2";
+        *fila("lo que vuelve sin lotes: sin lote") << m << "2" << -2.0 << false << ":-2";
         *fila("depósito de la grilla") << m << "ELDELGRID" << 5.0 << false << "";
     }
 }
 
 // The lots that cover an outgoing quantity, in lot order, without lots of
-// other deposits, lots without stock or entries of quantity 0.
+// other deposits, lots without stock or entries of quantity 0; a quantity
+// that comes back goes to the first lot with stock.
 void tst_NumerosStock::lotes()
 {
     QFETCH(QString, motor);

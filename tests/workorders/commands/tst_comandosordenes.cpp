@@ -113,6 +113,8 @@ private slots:
     void cambiarFechasFallaNoDejaNada();
     void cambiarOrigen_data() { prueba::motores_data(); }
     void cambiarOrigen();
+    void lecturaRechazadaSeDice_data();
+    void lecturaRechazadaSeDice();
     void parametrosEntrega();
     void entregaSinClave_data();
     void entregaSinClave();
@@ -702,6 +704,74 @@ void TstComandosOrdenes::entregaSinClave()
     QVERIFY(argumentos.first().contains("; @ParametroAdicional=" + adicional + ";"));
     QVERIFY(!argumentos.first().contains("s3cr3t"));
     QCOMPARE(entorno, QStringLiteral("s3cr3t"));
+}
+
+// A read of the list's commands that the database refuses is told, never
+// taken for "not invoiced" or "no such order": the walks over the ticked
+// orders count it among the failures, the commands on the selected row ask
+// in the list's error dialog, and the order is left as it was.
+void TstComandosOrdenes::lecturaRechazadaSeDice_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("tabla"); // the one that cannot be read
+    QTest::addColumn<QString>("ultimo"); // how the last box begins
+    QTest::addColumn<QString>("titulo"); // what the last box's title holds
+    const QString errores = QStringLiteral("El proceso terminó con errores");
+    const QString dialogo = QStringLiteral("Ha ocurrido el Siguiente Error (");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        fila("eliminar, facturas ilegibles") << "eliminar" << "MV_APLICACION" << errores << "";
+        fila("finalizar, orden ilegible") << "finalizar" << "V_MV_CPTE" << errores << "";
+        fila("origen, fila elegida ilegible") << "origen" << "V_MV_CPTE" << dialogo << "lvwDB";
+        fila("fechas, orden ilegible") << "fechas" << "V_MV_CPTE" << dialogo << "lvwDB";
+    }
+}
+
+void TstComandosOrdenes::lecturaRechazadaSeDice()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, comando);
+    QFETCH(QString, tabla);
+    QFETCH(QString, ultimo);
+    QFETCH(QString, titulo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::SiembraEstados(s));
+    QVERIFY(ordenCompleta(s, A));
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO TABLA_APARTE").arg(tabla)));
+
+    prueba::AvisosGuionados avisos;
+    // Yes to the question a walk asks first; Abort to the error dialog.
+    if (comando != QLatin1String("fechas"))
+        avisos.respuestas << vb::vbYes;
+    avisos.respuestaPorDefecto = vb::vbAbort;
+    bool ventana = false;
+    if (comando == QLatin1String("eliminar")) {
+        QCOMPARE(EliminarOrdenes({ clave(A) }).fallidas.size(), 1);
+    } else if (comando == QLatin1String("finalizar")) {
+        QCOMPARE(FinalizarOrdenes({ clave(A) }).fallidas.size(), 1);
+    } else if (comando == QLatin1String("origen")) {
+        CambiarOrigen(clave(A), { clave(A) }, [&](DatosOrigen &) { return ventana = true; });
+    } else {
+        QVERIFY(!CambiarFechas(clave(A), [&](QString &, QString &) { return ventana = true; }));
+    }
+    QVERIFY(s.Errors().isEmpty());
+    QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TABLA_APARTE RENAME TO %1").arg(tabla)));
+    QVERIFY(!ventana);
+    QVERIFY(!avisos.mostrados.isEmpty());
+    QVERIFY2(avisos.mostrados.last().texto.startsWith(ultimo),
+        qPrintable(avisos.mostrados.last().texto));
+    QVERIFY(avisos.mostrados.last().titulo.contains(titulo));
+    QCOMPARE(filas(s, A), Completa);
+    QCOMPARE(prueba::Numero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? "
+                                "AND FINALIZADA = 0"),
+                 { A }),
+        1);
 }
 
 QTEST_MAIN(TstComandosOrdenes)

@@ -59,6 +59,17 @@ QStringList Repeticiones(ClsBaseDatos &s, const QString &origen = OT)
     return r;
 }
 
+// Two orders, OT and `otra`, each with a monthly schedule starting today.
+bool DosCronogramas(ClsBaseDatos &s, const QString &otra)
+{
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    prueba::Orden segunda;
+    segunda.numero = otra;
+    return prueba::CreaOrden(s, prueba::Orden()) && prueba::CreaOrden(s, segunda)
+        && Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3)
+        && Principal(s, otra, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3);
+}
+
 QDateTime momento(const char *texto)
 {
     return QDateTime::fromString(QString::fromLatin1(texto), QStringLiteral("dd/MM/yyyy HH:mm"));
@@ -92,6 +103,8 @@ private slots:
     void controlarCronogramas();
     void controlarSeDetiene_data() { prueba::motores_data(); }
     void controlarSeDetiene();
+    void controlarFallaSeMuestra_data();
+    void controlarFallaSeMuestra();
 };
 
 void TstCronogramas::sumaFrecuencia_data()
@@ -375,14 +388,8 @@ void TstCronogramas::controlarSeDetiene()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
     const QString otra = QStringLiteral("000100000002X");
-    QVERIFY(prueba::CreaOrden(s, prueba::Orden()));
-    prueba::Orden segunda;
-    segunda.numero = otra;
-    QVERIFY(prueba::CreaOrden(s, segunda));
-    QVERIFY(Principal(s, OT, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
-    QVERIFY(Principal(s, otra, QDateTime(hoy, QTime(7, 0)), QStringLiteral("M"), 1, 3));
+    QVERIFY(DosCronogramas(s, otra));
 
     // Pressed as soon as the window is up, at the first step: without the
     // wait that keeps a quick control from showing it.
@@ -405,6 +412,83 @@ void TstCronogramas::controlarSeDetiene()
                  QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE "
                                 "usuarios_si_fin IS NOT NULL")),
         0);
+}
+
+// A failure of the control, a stamp or the read of the schedules that the
+// database refuses, goes to the error dialog with the progress window out of
+// the way: Retry runs the statement again, Ignore goes on with the next row,
+// Abort ends the control.
+void TstCronogramas::controlarFallaSeMuestra_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("falla"); // "sello" the stamp, "lectura" the schedules' read
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<int>("cuadros"); // error dialogs shown
+    QTest::addColumn<int>("sellos"); // principal rows stamped
+    QTest::addColumn<int>("reconstruidos"); // schedules given their repetitions
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s %s", qPrintable(m), nombre) << m;
+        };
+        fila("sello, Abort") << "sello" << int(tarvisol::vb::vbAbort) << 1 << 0 << 1;
+        fila("sello, Ignore") << "sello" << int(tarvisol::vb::vbIgnore) << 2 << 0 << 2;
+        fila("sello, Retry") << "sello" << int(tarvisol::vb::vbRetry) << 1 << 2 << 2;
+        fila("lectura, Abort") << "lectura" << int(tarvisol::vb::vbAbort) << 1 << 0 << 0;
+        fila("lectura, Retry") << "lectura" << int(tarvisol::vb::vbRetry) << 1 << 2 << 2;
+    }
+}
+
+void TstCronogramas::controlarFallaSeMuestra()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, falla);
+    QFETCH(int, respuesta);
+    QFETCH(int, cuadros);
+    QFETCH(int, sellos);
+    QFETCH(int, reconstruidos);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString otra = QStringLiteral("000100000002X");
+    QVERIFY(DosCronogramas(s, otra));
+
+    const bool pg = s.motor() == tarvisol::db::Motor::PostgreSQL;
+    // What the operator mends while the dialog is up, for Retry to find.
+    QString arreglo;
+    if (falla == QLatin1String("sello")) {
+        QVERIFY(prueba::HaceFallar(s, QStringLiteral("UPDATE OF usuarios_si_fin"),
+            QStringLiteral("V_MV_CRONOGRAMA"), QStringLiteral("falla_sello")));
+        arreglo = pg ? QStringLiteral("DROP TRIGGER falla_sello ON V_MV_CRONOGRAMA")
+                     : QStringLiteral("DROP TRIGGER falla_sello");
+    } else {
+        QVERIFY(prueba::EjecutaCrudo(s, QStringLiteral("ALTER TABLE V_MV_CPTE RENAME TO otra_cpte")));
+        arreglo = QStringLiteral("ALTER TABLE otra_cpte RENAME TO V_MV_CPTE");
+    }
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = respuesta;
+    bool progresoAbierto = false;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        progresoAbierto = progresoAbierto || ModGlobal::Progreso().Abierta();
+        if (respuesta == tarvisol::vb::vbRetry)
+            QVERIFY(prueba::EjecutaCrudo(s, arreglo));
+    };
+    TmrLqdcnOT::ControlarCronogramas(0);
+    QCOMPARE(avisos.mostrados.size(), cuadros);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(
+        QLatin1String("Ha ocurrido el Siguiente Error (")));
+    QCOMPARE(avisos.mostrados.first().botones, 18);
+    QVERIFY(!progresoAbierto);
+    QVERIFY(!ModGlobal::Progreso().Abierta());
+    QVERIFY(s.Errors().isEmpty());
+    if (falla == QLatin1String("lectura") && respuesta != tarvisol::vb::vbRetry)
+        QVERIFY(prueba::EjecutaCrudo(s, arreglo));
+    QCOMPARE(prueba::LeeEntero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE Principal = 1 "
+                                "AND usuarios_si_fin IS NOT NULL")),
+        sellos);
+    QCOMPARE(int(!Repeticiones(s).isEmpty()) + int(!Repeticiones(s, otra).isEmpty()),
+        reconstruidos);
 }
 
 QTEST_MAIN(TstCronogramas)

@@ -164,8 +164,8 @@ void TstFrmOTCronoAuto::carga()
         QStringLiteral("No se puede cambiar la fecha de un cronograma con orden generado, "
                        "deberá editar la Orden"));
 
-    // The limit date has no selection of its own on entering: a click
-    // leaves the caret where it fell.
+    // The limit date has no selection on entering: a click leaves the caret
+    // where it fell.
     QLineEdit *limite = v.Txtfields(0);
     QTest::mouseClick(
         limite, Qt::LeftButton, {}, QPoint(limite->width() - 4, limite->height() / 2));
@@ -173,6 +173,21 @@ void TstFrmOTCronoAuto::carga()
     QCoreApplication::processEvents();
     QVERIFY(!limite->hasSelectedText());
     QCOMPARE(limite->cursorPosition(), int(limite->text().size()));
+    // Nor does Tab or Shift+Tab select it: a key typed then keeps the date.
+    const QString fecha = limite->text();
+    const QList<QPair<QWidget *, Qt::Key>> entradas
+        = { { v.findChild<QWidget *>(QStringLiteral("CmdExcel")), Qt::Key_Tab },
+              { g, Qt::Key_Backtab } };
+    for (const auto &[desde, tecla] : entradas) {
+        desde->setFocus();
+        QTest::keyClick(desde, tecla);
+        QVERIFY(limite->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(!limite->hasSelectedText());
+        QTest::keyClick(limite, Qt::Key_3);
+        QVERIFY(limite->text().endsWith(fecha));
+        limite->setText(fecha);
+    }
 
     if (motor == QLatin1String("sqlite") && dias.isEmpty()) {
         const QString dir = QStringLiteral(TARVISOL_CAPTURAS);

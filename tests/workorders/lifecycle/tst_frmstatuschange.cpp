@@ -71,6 +71,8 @@ private slots:
     void historial();
     void fechasDelHistorial_data();
     void fechasDelHistorial();
+    void historialIlegible_data();
+    void historialIlegible();
 };
 
 void TstFrmStatusChange::init()
@@ -239,6 +241,22 @@ void TstFrmStatusChange::grilla()
     QCOMPARE(
         avisos.mostrados.first().texto, QStringLiteral("El estado informado es inexistente!!!"));
     QCOMPARE(codigo->text(), QStringLiteral("9"));
+    // Left again without a change, with Tab or a click elsewhere, the code
+    // is checked again each time.
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    codigo->setFocus();
+    QTest::mouseClick(hijo<QPlainTextEdit>(v, "txtDetalle")->viewport(), Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 3);
+    // A code the grid put there, left untouched, gets its description.
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {},
+        grilla->visualItemRect(grilla->item(2, 0)).center());
+    descripcion->clear();
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QCOMPARE(descripcion->text(), QStringLiteral("INICIADO"));
+    QCOMPARE(avisos.mostrados.size(), 3);
 
     // An empty catalogue leaves the grid without rows; a click on it empties
     // the code and the description.
@@ -378,6 +396,53 @@ void TstFrmStatusChange::fechasDelHistorial()
             fechas << l.left(l.indexOf(QLatin1String("</TD>")) + 5);
     }
     QCOMPARE(fechas, celdas);
+}
+
+// A history the database will not read is not passed off as an order
+// without movements: the error dialog ("Generar") asks, Retry reads again,
+// and the error does not stay on the session for the next reader.
+void TstFrmStatusChange::historialIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("movimientos"); // the page lists them
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s Retry", qPrintable(m)) << m << int(vb::vbRetry) << true;
+        QTest::addRow("%s Ignore", qPrintable(m)) << m << int(vb::vbIgnore) << false;
+        QTest::addRow("%s Abort", qPrintable(m)) << m << int(vb::vbAbort) << false;
+    }
+}
+
+void TstFrmStatusChange::historialIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(bool, movimientos);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    QVERIFY(movimiento(s, 1, QString(), "   1", "alta", QString()));
+    QVERIFY(s.Ejecutar("ALTER TABLE V_MV_STATUS RENAME TO V_MV_STATUS_APARTE"));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        if (respuesta == vb::vbRetry)
+            QVERIFY(s.Ejecutar("ALTER TABLE V_MV_STATUS_APARTE RENAME TO V_MV_STATUS"));
+    };
+    FrmVerHistorialEstados v;
+    v.pOT = A;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith("Ha ocurrido el Siguiente Error ("));
+    QVERIFY(avisos.mostrados.first().titulo.contains("Generar"));
+    QCOMPARE(avisos.mostrados.first().botones, 18);
+    QVERIFY(s.Errors().isEmpty());
+    const QString texto = hijo<QTextBrowser>(v, "wbExplorer")->toPlainText();
+    QVERIFY(texto.contains("Tecnico"));
+    QCOMPARE(texto.contains("1 - PENDIENTE"), movimientos);
 }
 
 QTEST_MAIN(TstFrmStatusChange)

@@ -411,19 +411,23 @@ void TstGeneracionSolicitud::finalizarSolicitud_data()
     QTest::addColumn<int>("anulada");
     QTest::addColumn<QString>("numero");
     QTest::addColumn<bool>("resultado");
-    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("mensaje"); // empty: the database's reason, neither refusal
+    QTest::addColumn<bool>("ilegible"); // the request cannot be read
     const QString anulada = QStringLiteral(
         "La nota de pedido seleccionada fue previamente anulada.\nImposible Finalizar.");
     for (const QString &m : prueba::motores()) {
         auto fila = [&](const char *nombre) -> QTestData & {
             return QTest::newRow(qPrintable(m + QLatin1Char(':') + QLatin1String(nombre))) << m;
         };
-        fila("pendiente") << 0 << 0 << NP << true << "";
-        fila("anulada y finalizada: manda la anulacion") << 1 << 1 << NP << false << anulada;
+        fila("pendiente") << 0 << 0 << NP << true << "" << false;
+        fila("anulada y finalizada: manda la anulacion")
+            << 1 << 1 << NP << false << anulada << false;
         fila("finalizada") << 1 << 0 << NP << false
                            << "La nota de pedido seleccionada ya está finalizada.\n"
-                              "Imposible volver a finalizar.";
-        fila("inexistente") << 0 << 0 << "000100000077X" << false << anulada;
+                              "Imposible volver a finalizar."
+                           << false;
+        fila("inexistente") << 0 << 0 << "000100000077X" << false << anulada << false;
+        fila("ilegible") << 0 << 0 << NP << false << "" << true;
     }
 }
 
@@ -435,6 +439,7 @@ void TstGeneracionSolicitud::finalizarSolicitud()
     QFETCH(QString, numero);
     QFETCH(bool, resultado);
     QFETCH(QString, mensaje);
+    QFETCH(bool, ilegible);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -443,10 +448,18 @@ void TstGeneracionSolicitud::finalizarSolicitud()
     n.anulada = anulada;
     QVERIFY(prueba::CreaSolicitud(s, n));
 
+    if (ilegible)
+        QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE RENAME TO V_MV_CPTE_APARTE"));
     QString texto = QStringLiteral("sin tocar");
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     QCOMPARE(FinalizarSolicitud(s, numero, texto), resultado);
-    QCOMPARE(texto, resultado ? QStringLiteral("sin tocar") : mensaje);
+    if (ilegible) {
+        QVERIFY(s.Errors().isEmpty());
+        QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE_APARTE RENAME TO V_MV_CPTE"));
+        QVERIFY2(!texto.isEmpty() && !texto.contains("Imposible"), qPrintable(texto));
+    } else {
+        QCOMPARE(texto, resultado ? QStringLiteral("sin tocar") : mensaje);
+    }
     const tarvisol::db::Recordset rs
         = s.AbrirRecordset("SELECT FINALIZADA, FECHAFINALIZACION FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { NP });
     QCOMPARE(rs.Entero("FINALIZADA"), qlonglong(resultado ? 1 : finalizada));
