@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QtTest>
 
+#include <functional>
+
 using namespace ModGlobal;
 
 namespace {
@@ -49,6 +51,31 @@ bool seConservaHora(const QString &forma)
     return avisos.mostrados.isEmpty() && f.FormatoHora == forma;
 }
 
+// One row for each form the locales give (`corta`: a locale's short form as
+// the settings take it, `larga`: its long one) that the regional check
+// keeps (`conserva`), named with the first locales that use it; how many.
+int filasDeFormas(const std::function<QString(const QLocale &)> &corta,
+    const std::function<QString(const QLocale &)> &larga,
+    const std::function<bool(const QString &)> &conserva)
+{
+    QTest::addColumn<QString>("forma");
+    QMap<QString, QStringList> formas;
+    for (const QLocale &l :
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        formas[corta(l)] << l.name();
+        formas[larga(l)] << l.name();
+    }
+    int filas = 0;
+    for (auto it = formas.cbegin(); it != formas.cend(); ++it) {
+        if (!conserva(it.key()))
+            continue;
+        ++filas;
+        QTest::addRow("%s (%s)", qPrintable(it.key()), qPrintable(it.value().mid(0, 3).join(',')))
+            << it.key();
+    }
+    return filas;
+}
+
 // Days 1, 12, 13 and 31 of January and December in years on both sides of
 // every two-digit pivot, and 29 February.
 QList<QDate> fechasProbadas()
@@ -81,22 +108,9 @@ private slots:
 
 void tst_IdaYVueltaFechas::fechas_data()
 {
-    QTest::addColumn<QString>("forma");
-    // The short and long date forms, each once, with the locales that use it.
-    QMap<QString, QStringList> formas;
-    for (const QLocale &l :
-        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
-        formas[ConfiguracionRegional::DeLocale(l).FechaCorta] << l.name();
-        formas[l.dateFormat(QLocale::LongFormat)] << l.name();
-    }
-    int conservadas = 0;
-    for (auto it = formas.cbegin(); it != formas.cend(); ++it) {
-        if (!seConservaFecha(it.key()))
-            continue;
-        ++conservadas;
-        QTest::addRow("%s (%s)", qPrintable(it.key()), qPrintable(it.value().mid(0, 3).join(',')))
-            << it.key();
-    }
+    const int conservadas = filasDeFormas(
+        [](const QLocale &l) { return ConfiguracionRegional::DeLocale(l).FechaCorta; },
+        [](const QLocale &l) { return l.dateFormat(QLocale::LongFormat); }, seConservaFecha);
     // The forms of most of the world's workstations are among them.
     QVERIFY(conservadas >= 20);
 }
@@ -144,18 +158,11 @@ void tst_IdaYVueltaFechas::fechas()
 
 void tst_IdaYVueltaFechas::horas_data()
 {
-    QTest::addColumn<QString>("forma");
-    QMap<QString, QStringList> formas;
-    for (const QLocale &l :
-        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
-        formas[ConfiguracionRegional::DeLocale(l).FormatoHora] << l.name();
-        formas[l.timeFormat(QLocale::ShortFormat)] << l.name();
-    }
-    for (auto it = formas.cbegin(); it != formas.cend(); ++it) {
-        if (seConservaHora(it.key()))
-            QTest::addRow("%s (%s)", qPrintable(it.key()),
-                qPrintable(it.value().mid(0, 3).join(','))) << it.key();
-    }
+    QVERIFY(filasDeFormas(
+                [](const QLocale &l) { return ConfiguracionRegional::DeLocale(l).FormatoHora; },
+                [](const QLocale &l) { return l.timeFormat(QLocale::ShortFormat); },
+                seConservaHora)
+        > 0);
 }
 
 // The time boxes write in the workstation's time form and read it back.
