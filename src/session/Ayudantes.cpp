@@ -161,9 +161,9 @@ QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &h
     // Three numbers with "/", "-" or "." between them (blanks around it
     // too), a "." that closes some short dates, then an optional time (after
     // a blank, or a "T" in the ISO form).
-    static const QRegularExpression fecha(QStringLiteral(
-        "^(\\d{1,4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,4})\\.?"
-        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression fecha(
+        QStringLiteral("^(\\d{1,4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,4})\\.?"
+                       "(?:(?:\\s+|T)(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     QString t = texto.trimmed();
     if (std::any_of(t.cbegin(), t.cend(), esMarcaDireccion))
         t.removeIf(esMarcaDireccion);
@@ -182,10 +182,10 @@ QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &h
     if ((anio.size() != 2 && anio.size() != 4) || dia.size() > 2)
         return {};
     const int numeroAnio = anio.toInt();
-    const QDate d(anio.size() == 2 ? AnioCompleto(numeroAnio, hoy) : numeroAnio, mes.toInt(),
-        dia.toInt());
-    const QTime hora(m.capturedView(4).toInt(), m.capturedView(5).toInt(),
-        m.capturedView(6).toInt());
+    const QDate d(
+        anio.size() == 2 ? AnioCompleto(numeroAnio, hoy) : numeroAnio, mes.toInt(), dia.toInt());
+    const QTime hora(
+        m.capturedView(4).toInt(), m.capturedView(5).toInt(), m.capturedView(6).toInt());
     if (!d.isValid() || !hora.isValid())
         return {};
     return QDateTime(d, hora);
