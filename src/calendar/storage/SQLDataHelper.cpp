@@ -1,9 +1,9 @@
 #include "calendar/storage/SQLDataHelper.h"
 
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/FallosAgenda.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
-#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 
 #include <algorithm>
@@ -274,6 +274,35 @@ std::optional<CalendarEvent> SQLDataHelper::LeeCabecera(db::ClsBaseDatos &s, int
     return e;
 }
 
+qsizetype SQLDataHelper::Caracteres(const QString &texto)
+{
+    qsizetype n = texto.size();
+    for (qsizetype i = 1; i < texto.size(); ++i) {
+        if (texto.at(i).isLowSurrogate() && texto.at(i - 1).isHighSurrogate())
+            --n;
+    }
+    return n;
+}
+
+QString SQLDataHelper::MotivoNoGuardable(const CalendarEvent &evento)
+{
+    if (Caracteres(evento.Subject) > LargoAsunto)
+        return QStringLiteral("El asunto tiene más de %1 caracteres.").arg(LargoAsunto);
+    if (Caracteres(evento.Location) > LargoUbicacion)
+        return QStringLiteral("La ubicación tiene más de %1 caracteres.").arg(LargoUbicacion);
+    // A deleted occurrence may stand on the times of the one it removes, as
+    // CreateEventFromRS reads it back.
+    const bool sinHoras = !evento.StartDateTime.isValid() || !evento.EndDateTime.isValid();
+    const bool borrada = evento.RecurrenceState == EventRecurrence::Exception
+        && evento.ISRecurrenceExceptionDeleted && evento.RExceptionStartTimeOrig.isValid()
+        && evento.RExceptionEndTimeOrig.isValid();
+    if (sinHoras && !borrada)
+        return QStringLiteral("El inicio o el fin del evento no es una fecha y hora que exista "
+                              "(la hora que el reloj salta al pasar al horario de verano no "
+                              "existe ese día).");
+    return QString();
+}
+
 bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &evento, int *nuevoId)
 {
     UltimoError.clear();
@@ -287,16 +316,12 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
         if (propia && s.EnTransaccion())
             s.DeshacerTransaccion();
         if (propia)
-            tarvisol::MsgBox(QStringLiteral("No se pudo guardar el evento.\n") + UltimoError,
-                vb::vbOKOnly | vb::vbExclamation);
+            AvisaEventoNoGuardado(UltimoError);
         return false;
     };
 
-    if (evento.Subject.size() > LargoAsunto)
-        return falla(QStringLiteral("El asunto tiene más de %1 caracteres.").arg(LargoAsunto));
-    if (evento.Location.size() > LargoUbicacion)
-        return falla(
-            QStringLiteral("La ubicación tiene más de %1 caracteres.").arg(LargoUbicacion));
+    if (const QString motivo = MotivoNoGuardable(evento); !motivo.isEmpty())
+        return falla(motivo);
     const QString agenda = NombreAgendaPara(evento);
     if (!PuedeEscribir(agenda, &s))
         return falla(MotivoSoloLectura(agenda));
@@ -309,7 +334,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
         if (!anterior) {
             return falla(s.Errors().Count() > 0
                     ? QString()
-                    : QStringLiteral("El evento ya no existe: otro puesto lo ha borrado."));
+                    : MotivoEventoBorrado());
         }
         if (!PuedeEscribir(anterior->NombreAgenda, &s))
             return falla(MotivoSoloLectura(anterior->NombreAgenda));
@@ -335,7 +360,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
                 valores, &filas))
             return falla(QString());
         if (filas != 1)
-            return falla(QStringLiteral("El evento ya no existe: otro puesto lo ha borrado."));
+            return falla(MotivoEventoBorrado());
     }
     if (DebeMoverComprobante(evento, anterior) && !MueveFechasComprobante(s, evento))
         return falla(QString());

@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/AlmacenesDePrueba.h"
 #include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/providerMySQL.h"
 #include "platform/calendar/CalendarControl.h"
@@ -16,91 +17,7 @@ using prueba::momento;
 
 namespace {
 
-// The throw-away server scripts/mysql-prueba.sh starts, named by the
-// environment; scripts/pruebas.sh requires it.
-QString entorno(const char *nombre)
-{
-    return qEnvironmentVariable(nombre);
-}
-
-bool hayServidor()
-{
-    return !entorno("TARVISOL_TEST_MYHOST").isEmpty();
-}
-
-db::ConexionMySQL::Parametros administrador(const QString &base = QString())
-{
-    db::ConexionMySQL::Parametros p;
-    p.Servidor = entorno("TARVISOL_TEST_MYHOST");
-    p.Puerto = entorno("TARVISOL_TEST_MYPORT").toInt();
-    p.Usuario = entorno("TARVISOL_TEST_MYUSER");
-    p.Clave = entorno("TARVISOL_TEST_MYPASSWORD");
-    p.BaseDeDatos = base;
-    return p;
-}
-
-// A database of its own with the two calendar tables, dropped at the end.
-class BaseMySQL
-{
-public:
-    BaseMySQL()
-        : nombre(QStringLiteral("tarvisol_%1").arg(QRandomGenerator::global()->generate()))
-    {
-        if (!m_admin.Abrir(administrador())
-            || !m_admin.Ejecutar(QStringLiteral("CREATE DATABASE ") + nombre))
-            return;
-        db::ConexionMySQL tablas;
-        QFile ddl(QStringLiteral(TARVISOL_DDL_MYSQL));
-        if (!tablas.Abrir(administrador(nombre)) || !ddl.open(QIODevice::ReadOnly))
-            return;
-        QString texto = QString::fromUtf8(ddl.readAll());
-        QString sinComentarios;
-        for (const QString &linea : texto.split(QLatin1Char('\n')))
-            if (!linea.trimmed().startsWith(QLatin1String("--")))
-                sinComentarios += linea + QLatin1Char('\n');
-        for (const QString &sentencia : sinComentarios.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            if (!sentencia.trimmed().isEmpty() && !tablas.Ejecutar(sentencia))
-                return;
-        valida = true;
-        qputenv(providerMySQL::VariableClave, entorno("TARVISOL_TEST_MYPASSWORD").toUtf8());
-    }
-    ~BaseMySQL()
-    {
-        if (m_admin.Abierta())
-            m_admin.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + nombre);
-    }
-    QString conexion() const
-    {
-        return QStringLiteral("Provider=Custom;Server=%1;Port=%2;Database=%3;Uid=%4")
-            .arg(entorno("TARVISOL_TEST_MYHOST"), entorno("TARVISOL_TEST_MYPORT"), nombre,
-                entorno("TARVISOL_TEST_MYUSER"));
-    }
-    // One value of one row, read apart from the provider.
-    QVariant valor(const QString &sql, const QVariantList &valores = {})
-    {
-        db::ConexionMySQL c;
-        if (!c.Abrir(administrador(nombre)))
-            return QVariant();
-        db::Recordset rs = c.AbrirRecordset(sql, valores);
-        return rs.Eof() ? QVariant() : rs.Valor(0);
-    }
-
-    QString nombre;
-    bool valida = false;
-
-private:
-    db::ConexionMySQL m_admin;
-};
-
-#define REQUIERE_MYSQL()                                                                   \
-    do {                                                                                   \
-        if (!hayServidor()) {                                                              \
-            if (!qEnvironmentVariableIsSet("TARVISOL_TEST_REQUIERE_MYSQL"))                \
-                QSKIP("Sin servidor MySQL de prueba (scripts/mysql-prueba.sh)");           \
-            QFAIL("Se requiere el servidor MySQL de prueba (TARVISOL_TEST_MYHOST)");       \
-        }                                                                                  \
-        QVERIFY2(db::ConexionMySQL::DriverDisponible(), "Falta libqt6sql6-mysql");         \
-    } while (false)
+using prueba::BaseMySQL;
 
 CalendarEvent evento(const QString &asunto, const char *inicio, const char *fin)
 {
