@@ -2,6 +2,7 @@
 
 #include "calendar/storage/AdicionalKovo.h"
 #include "calendar/storage/FallosAgenda.h"
+#include "platform/calendar/CalendarRecurrence.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
@@ -56,6 +57,17 @@ int digitos(const QString &t, int i, int n)
         v = v * 10 + (c - '0');
     }
     return v;
+}
+
+// The local moment of a stored date and time (see LeeFecha). One conversion
+// for the times far from a change of the clock: when the clock read the same
+// offset three hours before, the time is neither skipped nor repeated.
+QDateTime momentoLocal(const QDate &dia, const QTime &hora)
+{
+    const QDateTime t(dia, hora);
+    if (t.isValid() && t.addSecs(-3 * 3600).offsetFromUtc() == t.offsetFromUtc())
+        return t;
+    return occurrenceStart(dia, hora);
 }
 
 // The occurrences' time of day is kept on the pattern's start date, so that
@@ -650,8 +662,10 @@ QDateTime SQLDataHelper::LeeFecha(const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())
         return QDateTime();
-    if (valor.typeId() == QMetaType::QDateTime)
-        return valor.toDateTime();
+    if (valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime d = valor.toDateTime();
+        return d.timeSpec() == Qt::LocalTime ? momentoLocal(d.date(), d.time()) : d;
+    }
     if (valor.typeId() == QMetaType::QString) {
         const QString t = valor.toString();
         // yyyy-MM-dd, then " HH:mm[:ss[.zzz]]" or "T..."
@@ -680,7 +694,7 @@ QDateTime SQLDataHelper::LeeFecha(const QVariant &valor)
             const QDate dia(y, mo, d);
             const QTime hora(h, mi, se, ms);
             if (forma && dia.isValid() && hora.isValid())
-                return QDateTime(dia, hora);
+                return momentoLocal(dia, hora);
         }
     }
     return db::Recordset::AFecha(valor);

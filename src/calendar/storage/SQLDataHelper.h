@@ -180,10 +180,14 @@ public:
     static QString Marcas(int n);
     static QString Asignaciones(const QStringList &columnas);
 
-    // A stored date-time: a date-time value as it is, a text in the ISO form
-    // the database keeps ("yyyy-MM-dd HH:mm:ss", a "T" or milliseconds
-    // allowed) read digit by digit, without looking up the time zone for each
-    // value; any other text as the recordset reads it.
+    // A stored date-time: a date-time value, or a text in the ISO form the
+    // database keeps ("yyyy-MM-dd HH:mm:ss", a "T" or milliseconds allowed)
+    // read digit by digit; any other text as the recordset reads it. The
+    // stores keep the local clock's date and time: on the day the clocks go
+    // back a time the clock shows twice reads as the first of the two, as a
+    // series places its occurrence (occurrenceStart), so that an event saved
+    // then comes back at the moment it was saved; a time the clock skips (a
+    // row written elsewhere) reads as the first valid time after it.
     static QDateTime LeeFecha(const QVariant &valor);
 
 private:

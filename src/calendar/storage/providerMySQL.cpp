@@ -332,10 +332,13 @@ std::optional<CalendarRecurrencePattern> providerMySQL::ReadRPattern(int pattern
     const db::Recordset rs = m_conexion.AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
         { patternId });
-    if (!lecturaCorrecta(rs.Abierto()))
-        return std::nullopt;
-    std::optional<CalendarRecurrencePattern> p = SQLDataHelper::PatronDesdeFila(rs);
-    if (!p || !lecturaCorrecta(leeExcepciones(*p)))
+    std::optional<CalendarRecurrencePattern> p;
+    bool correcta = rs.Abierto();
+    if (correcta) {
+        p = SQLDataHelper::PatronDesdeFila(rs);
+        correcta = !p || leeExcepciones(*p);
+    }
+    if (!lecturaCorrecta(correcta))
         return std::nullopt;
     return p;
 }
