@@ -18,8 +18,8 @@ QString MotivoYaEsSerie()
 
 void AvisaEventoNoGuardado(const QString &motivo)
 {
-    tarvisol::MsgBox(
-        QStringLiteral("No se pudo guardar el evento.\n") + motivo, vb::vbOKOnly | vb::vbExclamation);
+    tarvisol::MsgBox(QStringLiteral("No se pudo guardar el evento.\n") + motivo,
+        vb::vbOKOnly | vb::vbExclamation);
 }
 
 void AvisaCambioNoGuardado(const QString &motivo)
@@ -36,10 +36,10 @@ void AvisaLecturaFallida(const db::ErrorConexion &error, QString &ultimaCausa)
     if (causa == ultimaCausa)
         return;
     ultimaCausa = causa;
-    ModGlobal::MuestraError({ error.NativeError,
-                                QStringLiteral("No se pudo leer la agenda de la base de datos: ")
-                                    + error.Description,
-                                QStringLiteral("Agenda"), error.TextoMotor },
+    ModGlobal::MuestraError(
+        { error.NativeError,
+            QStringLiteral("No se pudo leer la agenda de la base de datos: ") + error.Description,
+            QStringLiteral("Agenda"), error.TextoMotor },
         vb::vbOKOnly | vb::vbCritical, QStringLiteral("Calendario"));
 }
 

@@ -344,9 +344,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
     if (!nuevoId) {
         anterior = LeeCabecera(s, evento.EventID);
         if (!anterior) {
-            return falla(s.Errors().Count() > 0
-                    ? QString()
-                    : MotivoEventoBorrado());
+            return falla(s.Errors().Count() > 0 ? QString() : MotivoEventoBorrado());
         }
         if (!PuedeEscribir(anterior->NombreAgenda, &s))
             return falla(MotivoSoloLectura(anterior->NombreAgenda));

@@ -97,11 +97,13 @@ void providerMySQL::actualizaTablas()
         }
         if (cambios.isEmpty())
             continue;
+        const QString cambio = cambios.join(QStringLiteral(", "));
         if (!m_conexion.Ejecutar(
-                QStringLiteral("ALTER TABLE ") + tabla + QLatin1Char(' ') + cambios.join(", ")))
+                QStringLiteral("ALTER TABLE ") + tabla + QLatin1Char(' ') + cambio)) {
             ModGlobal::AnotaLog(QStringLiteral("providerMySQL.OpenDB"),
                 QStringLiteral("No se pudo poner al día la tabla %1 del calendario MySQL (%2): %3")
-                    .arg(tabla, cambios.join(QStringLiteral(", ")), m_conexion.UltimoError()));
+                    .arg(tabla, cambio, m_conexion.UltimoError()));
+        }
     }
 }
 
@@ -129,7 +131,7 @@ bool providerMySQL::lecturaCorrecta(bool correcta)
 
 bool providerMySQL::falla(const QString &motivo, bool evento)
 {
-    m_ultimoError = !motivo.isEmpty() ? motivo
+    m_ultimoError = !motivo.isEmpty()         ? motivo
         : !m_conexion.UltimoError().isEmpty() ? m_conexion.UltimoError()
                                               : QStringLiteral("Error desconocido");
     if (m_enGrupo) {
@@ -182,8 +184,8 @@ bool providerMySQL::ClaimSingleEvent(int eventId)
     int filas = 0;
     if (!m_conexion.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET RecurrenceState = ? "
                                             "WHERE EventID = ? AND RecurrenceState = ?"),
-            { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) },
-            nullptr, &filas))
+            { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) }, nullptr,
+            &filas))
         return falla();
     if (filas == 1)
         return true;

@@ -214,8 +214,7 @@ bool providerSQLServer::ClaimSingleEvent(int eventId)
     int filas = 0;
     if (!s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET RecurrenceState = ? "
                                    "WHERE EventID = ? AND RecurrenceState = ?"),
-            { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) },
-            &filas))
+            { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) }, &filas))
         return falla(QString());
     if (filas == 1)
         return true;

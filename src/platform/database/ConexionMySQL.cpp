@@ -55,25 +55,6 @@ FallaComun clasifica(int numero)
     }
 }
 
-long numeroPropio(FallaComun falla, int numero)
-{
-    switch (falla) {
-    case FallaComun::ConexionRechazada:
-    case FallaComun::ConexionPerdida:
-    case FallaComun::Autenticacion:
-    case FallaComun::BaseInexistente:
-    case FallaComun::SinPermisoBase:
-        return NativeError::FalloConexion;
-    case FallaComun::DiscoLleno: return NativeError::DiscoLleno;
-    case FallaComun::SoloLectura: return NativeError::SoloLectura;
-    case FallaComun::EsperaBloqueo: return NativeError::EsperaBloqueo;
-    case FallaComun::CruceDePuestos: return NativeError::Bloqueo;
-    case FallaComun::BaseDanada: return NativeError::BaseDanada;
-    case FallaComun::Ninguna: break;
-    }
-    return numero == 1406 ? NativeError::TextoTruncado : NativeError::Desconocido;
-}
-
 bool conexionPerdida(const QSqlError &e)
 {
     return clasifica(e.nativeErrorCode().toInt()) == FallaComun::ConexionPerdida;
@@ -99,8 +80,8 @@ bool ConexionMySQL::DriverDisponible()
 QString ConexionMySQL::destino() const
 {
     const Parametros &p = m_parametros;
-    const QString servidor = p.Servidor.trimmed().isEmpty() ? QStringLiteral("localhost")
-                                                            : p.Servidor.trimmed();
+    const QString servidor
+        = p.Servidor.trimmed().isEmpty() ? QStringLiteral("localhost") : p.Servidor.trimmed();
     return QStringLiteral("base \"%1\" del servidor MySQL %2:%3")
         .arg(p.BaseDeDatos.trimmed(), servidor, QString::number(p.Puerto > 0 ? p.Puerto : 3306));
 }
@@ -111,7 +92,8 @@ bool ConexionMySQL::Abrir(const Parametros &p)
     m_fallo = ErrorConexion();
     m_parametros = p;
     if (!DriverDisponible()) {
-        m_fallo.Description = QStringLiteral("No está instalado el controlador MySQL de Qt (QMYSQL)");
+        m_fallo.Description
+            = QStringLiteral("No está instalado el controlador MySQL de Qt (QMYSQL)");
         return false;
     }
     // The driver splits its options at ";" and has no way to quote one.
@@ -189,7 +171,9 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada)
     m_fallo = ErrorConexion();
     m_fallo.SqlState = error.nativeErrorCode();
     m_fallo.TextoMotor = palabras;
-    m_fallo.NativeError = numeroPropio(comun, numero);
+    const bool largo = numero == 1406; // data too long for its column
+    m_fallo.NativeError
+        = NumeroDeFalla(comun, largo ? NativeError::TextoTruncado : NativeError::Desconocido);
     if (comun == FallaComun::ConexionPerdida && esperaAgotada) {
         m_fallo.Description = QStringLiteral("El servidor de la base de datos (%1) no respondió "
                                              "en %2 segundos y se dejó de esperar. Compruebe que "
@@ -253,9 +237,8 @@ bool ConexionMySQL::ejecuta(
         ++m_sentencias;
         QElapsedTimer reloj;
         reloj.start();
-        const auto agotada = [&] {
-            return reloj.elapsed() >= qint64(qMax(1, m_parametros.EsperaSegundos)) * 900;
-        };
+        const auto agotada
+            = [&] { return reloj.elapsed() >= qint64(qMax(1, m_parametros.EsperaSegundos)) * 900; };
         if (!q.prepare(sql)) {
             // The statement did not reach the server: nothing of it was done.
             const bool otraVez = repite && conexionPerdida(q.lastError()) && !agotada();
@@ -275,6 +258,7 @@ bool ConexionMySQL::ejecuta(
                 continue;
             return false;
         }
+        m_fallo = ErrorConexion(); // a loss a second attempt mended is not this call's failure
         return true;
     }
 }
@@ -331,6 +315,7 @@ bool ConexionMySQL::IniciarTransaccion()
         if (db.transaction()) {
             m_enTransaccion = true;
             m_transaccionPerdida = false;
+            m_fallo = ErrorConexion();
             return true;
         }
         const bool otraVez = intento == 0 && conexionPerdida(db.lastError());

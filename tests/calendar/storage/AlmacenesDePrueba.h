@@ -182,27 +182,27 @@ private:
 
 // Skips the row when the store could not be had and none was required, fails
 // otherwise.
-#define REQUIERE_ALMACEN(a)                                                                 \
-    do {                                                                                   \
-        if (!(a).valida()) {                                                                \
-            const QString razon_ = (a).razonParaOmitir();                                   \
-            if (!razon_.isEmpty())                                                          \
-                QSKIP(qPrintable(razon_));                                                  \
-            QFAIL(qPrintable(QStringLiteral("No se pudo preparar el almacén ") + (a).motor)); \
-        }                                                                                  \
-        QVERIFY2((a).motor != QLatin1String("mysql")                                        \
-                || tarvisol::db::ConexionMySQL::DriverDisponible(),                        \
-            "Falta libqt6sql6-mysql");                                                     \
+#define REQUIERE_ALMACEN(a)                                                                        \
+    do {                                                                                           \
+        if (!(a).valida()) {                                                                       \
+            const QString razon_ = (a).razonParaOmitir();                                          \
+            if (!razon_.isEmpty())                                                                 \
+                QSKIP(qPrintable(razon_));                                                         \
+            QFAIL(qPrintable(QStringLiteral("No se pudo preparar el almacén ") + (a).motor));      \
+        }                                                                                          \
+        QVERIFY2((a).motor != QLatin1String("mysql")                                               \
+                || tarvisol::db::ConexionMySQL::DriverDisponible(),                                \
+            "Falta libqt6sql6-mysql");                                                             \
     } while (false)
 
 // For a test of the MySQL store alone: skips without a server unless one is
 // required, then fails.
-#define REQUIERE_MYSQL()                                                                   \
-    do {                                                                                   \
-        if (!prueba::hayMySQL()) {                                                         \
-            if (!qEnvironmentVariableIsSet("TARVISOL_TEST_REQUIERE_MYSQL"))                \
-                QSKIP("Sin servidor MySQL de prueba (scripts/mysql-prueba.sh)");           \
-            QFAIL("Se requiere el servidor MySQL de prueba (TARVISOL_TEST_MYHOST)");       \
-        }                                                                                  \
-        QVERIFY2(tarvisol::db::ConexionMySQL::DriverDisponible(), "Falta libqt6sql6-mysql"); \
+#define REQUIERE_MYSQL()                                                                           \
+    do {                                                                                           \
+        if (!prueba::hayMySQL()) {                                                                 \
+            if (!qEnvironmentVariableIsSet("TARVISOL_TEST_REQUIERE_MYSQL"))                        \
+                QSKIP("Sin servidor MySQL de prueba (scripts/mysql-prueba.sh)");                   \
+            QFAIL("Se requiere el servidor MySQL de prueba (TARVISOL_TEST_MYHOST)");               \
+        }                                                                                          \
+        QVERIFY2(tarvisol::db::ConexionMySQL::DriverDisponible(), "Falta libqt6sql6-mysql");       \
     } while (false)

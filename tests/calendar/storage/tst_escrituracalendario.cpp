@@ -116,17 +116,7 @@ bool quitaFallo(db::ClsBaseDatos &s, bool enPatron)
         && ddl(s, QStringLiteral("DROP FUNCTION falla()"));
 }
 
-// Weekly on Tuesdays at 09:00 for an hour, from 3 March 2026, without end.
-CalendarRecurrencePattern martes()
-{
-    CalendarRecurrencePattern p;
-    p.EventStartTime = QTime(9, 0);
-    p.EventDuration = 60;
-    p.PatternStartDate = QDate(2026, 3, 3);
-    p.Options.Type = RecurrenceType::Weekly;
-    p.Options.weekly.DayOfWeekMask = DayMask::Tuesday;
-    return p;
-}
+using prueba::martes;
 
 // The calendar control over the provider on one engine's database, on the
 // week of Tuesday 10 March 2026.
@@ -438,8 +428,8 @@ void TstEscrituraCalendario::serieDesdeDosPuestos()
     uno.SetDataProvider(&a.puesto());
     otro.SetDataProvider(&a.otroPuesto());
     int id = 0;
-    QVERIFY(uno.StoreNewEvent(evento("visita", "2026-03-03T09:00:00", "2026-03-03T10:00:00"),
-        nullptr, &id));
+    QVERIFY(uno.StoreNewEvent(
+        evento("visita", "2026-03-03T09:00:00", "2026-03-03T10:00:00"), nullptr, &id));
     const auto leido = a.otroPuesto().ReadEvent(id);
     QVERIFY(leido);
 
@@ -459,7 +449,8 @@ void TstEscrituraCalendario::serieDesdeDosPuestos()
     QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("serie")),
         qPrintable(avisos.mostrados.first().texto));
     QCOMPARE(a.valor("SELECT COUNT(*) FROM CalendarRecurrencePatterns").toInt(), 1);
-    const int patron = a.valor("SELECT RecurrencePatternID FROM CalendarRecurrencePatterns").toInt();
+    const int patron
+        = a.valor("SELECT RecurrencePatternID FROM CalendarRecurrencePatterns").toInt();
     const auto guardado = a.puesto().ReadEvent(id);
     QVERIFY(guardado);
     QCOMPARE(guardado->RecurrenceState, EventRecurrence::Master);

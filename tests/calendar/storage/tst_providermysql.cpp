@@ -46,21 +46,32 @@ int cuenta(BaseMySQL &b, const char *tabla)
 // server does: the server ends it and the next statement finds it gone.
 bool cortaConexion(BaseMySQL &b, providerMySQL &p)
 {
-    const qlonglong id
-        = p.conexion().AbrirRecordset(QStringLiteral("SELECT CONNECTION_ID()")).Valor(0).toLongLong();
+    const qlonglong id = p.conexion()
+                             .AbrirRecordset(QStringLiteral("SELECT CONNECTION_ID()"))
+                             .Valor(0)
+                             .toLongLong();
     return id > 0 && b.ejecuta(QStringLiteral("KILL CONNECTION ") + QString::number(id));
 }
+
+// A database of its own, the store open on it and a calendar over the store.
+struct AgendaMySQL
+{
+    AgendaMySQL()
+        : ok(base.valida && proveedor.OpenDB(base.conexion()))
+    {
+        control.SetDataProvider(&proveedor);
+    }
+    BaseMySQL base;
+    providerMySQL proveedor;
+    CalendarControl control;
+    bool ok;
+};
 
 // Weekly on Tuesdays at 09:00 for an hour from 3 March 2026, its occurrence
 // of 10 March deleted.
 CalendarRecurrencePattern martesSin10()
 {
-    CalendarRecurrencePattern p;
-    p.EventStartTime = QTime(9, 0);
-    p.EventDuration = 60;
-    p.PatternStartDate = QDate(2026, 3, 3);
-    p.Options.Type = RecurrenceType::Weekly;
-    p.Options.weekly.DayOfWeekMask = DayMask::Tuesday;
+    CalendarRecurrencePattern p = prueba::martes();
     CalendarEvent borrada
         = evento(QStringLiteral("semanal"), "2026-03-10T09:00:00", "2026-03-10T10:00:00");
     borrada.RecurrenceState = EventRecurrence::Exception;
@@ -338,14 +349,15 @@ void TstProviderMySQL::escriturasRechazadas_data()
     const QString cambio = QStringLiteral("No se pudo guardar el cambio en la agenda.\n");
     QTest::newRow("new event") << "crear" << disparador("BEFORE INSERT", "CalendarEvents")
                                << evento;
-    QTest::newRow("changed event") << "cambiar" << disparador("BEFORE UPDATE", "CalendarEvents")
-                                   << evento;
+    QTest::newRow("changed event")
+        << "cambiar" << disparador("BEFORE UPDATE", "CalendarEvents") << evento;
     QTest::newRow("event dropped on another hour")
         << "arrastrar" << disparador("BEFORE UPDATE", "CalendarEvents") << evento;
-    QTest::newRow("deleted event") << "borrar" << disparador("BEFORE DELETE", "CalendarEvents")
-                                   << cambio;
-    QTest::newRow("new pattern")
-        << "patron" << disparador("BEFORE INSERT", "CalendarRecurrencePatterns") << cambio;
+    QTest::newRow("deleted event")
+        << "borrar" << disparador("BEFORE DELETE", "CalendarEvents") << cambio;
+    QTest::newRow("new pattern") << "patron"
+                                 << disparador("BEFORE INSERT", "CalendarRecurrencePatterns")
+                                 << cambio;
 }
 
 void TstProviderMySQL::escriturasRechazadas()
@@ -354,15 +366,15 @@ void TstProviderMySQL::escriturasRechazadas()
     QFETCH(QString, disparo);
     QFETCH(QString, aviso);
     REQUIERE_MYSQL();
-    BaseMySQL b;
-    QVERIFY(b.valida);
-    providerMySQL p;
-    QVERIFY(p.OpenDB(b.conexion()));
-    CalendarControl control;
-    control.SetDataProvider(&p);
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
+    CalendarControl &control = a.control;
     control.SetViewType(DayView);
     control.ShowDay(QDate(2026, 3, 5));
-    CalendarEvent e = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
     QVERIFY(p.CreateEvent(e, e.EventID));
     control.Reload();
     QVERIFY(b.ejecuta(disparo));
@@ -412,13 +424,13 @@ void TstProviderMySQL::lecturasFallidas()
 {
     QFETCH(QString, lector);
     REQUIERE_MYSQL();
-    BaseMySQL b;
-    QVERIFY(b.valida);
-    providerMySQL p;
-    QVERIFY(p.OpenDB(b.conexion()));
-    CalendarControl control;
-    control.SetDataProvider(&p);
-    CalendarEvent e = evento(QStringLiteral("semanal"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
+    CalendarControl &control = a.control;
+    CalendarEvent e
+        = evento(QStringLiteral("semanal"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
     e.IsReminder = true;
     e.ReminderMinutesBeforeStart = 15;
     int id = 0;
@@ -462,8 +474,7 @@ void TstProviderMySQL::lecturasFallidas()
 void TstProviderMySQL::serieEnteraONada_data()
 {
     QTest::addColumn<QString>("disparo");
-    QTest::newRow("its pattern")
-        << disparador("BEFORE INSERT", "CalendarRecurrencePatterns");
+    QTest::newRow("its pattern") << disparador("BEFORE INSERT", "CalendarRecurrencePatterns");
     QTest::newRow("its master tied to the pattern")
         << disparador("BEFORE UPDATE", "CalendarEvents");
     QTest::newRow("its deleted occurrence")
@@ -474,12 +485,11 @@ void TstProviderMySQL::serieEnteraONada()
 {
     QFETCH(QString, disparo);
     REQUIERE_MYSQL();
-    BaseMySQL b;
-    QVERIFY(b.valida);
-    providerMySQL p;
-    QVERIFY(p.OpenDB(b.conexion()));
-    CalendarControl control;
-    control.SetDataProvider(&p);
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
+    CalendarControl &control = a.control;
     const CalendarEvent e
         = evento(QStringLiteral("semanal"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
     const CalendarRecurrencePattern patron = martesSin10();
@@ -522,10 +532,10 @@ void TstProviderMySQL::conexionPerdida()
 {
     QFETCH(QString, despues);
     REQUIERE_MYSQL();
-    BaseMySQL b;
-    QVERIFY(b.valida);
-    providerMySQL p;
-    QVERIFY(p.OpenDB(b.conexion()));
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
     const CalendarEvent e
         = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
     int id = 0;
@@ -560,6 +570,7 @@ void TstProviderMySQL::conexionPerdida()
         return;
     }
     QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(p.conexion().UltimoError(), QString());
 }
 
 // A statement the server does not answer in time is given up with a reason
@@ -586,10 +597,13 @@ void TstProviderMySQL::eventoBorradoPorOtroPuesto_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("aviso"); // empty: saved
     QTest::newRow("event deleted by another workstation")
-        << "evento" << "El evento ya no existe: otro puesto lo ha borrado.";
+        << "evento"
+        << "El evento ya no existe: otro puesto lo ha borrado.";
     QTest::newRow("series deleted by another workstation")
-        << "serie" << "La serie ya no existe: otro puesto la ha borrado.";
-    QTest::newRow("event saved unchanged") << "igual" << "";
+        << "serie"
+        << "La serie ya no existe: otro puesto la ha borrado.";
+    QTest::newRow("event saved unchanged") << "igual"
+                                           << "";
 }
 
 void TstProviderMySQL::eventoBorradoPorOtroPuesto()
@@ -602,7 +616,8 @@ void TstProviderMySQL::eventoBorradoPorOtroPuesto()
     providerMySQL p, otro;
     QVERIFY(p.OpenDB(b.conexion()));
     QVERIFY(otro.OpenDB(b.conexion()));
-    CalendarEvent e = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
     QVERIFY(p.CreateEvent(e, e.EventID));
     CalendarRecurrencePattern patron = martesSin10();
     patron.Exceptions.clear();
@@ -627,8 +642,8 @@ void TstProviderMySQL::eventoBorradoPorOtroPuesto()
         return;
     }
     QCOMPARE(avisos.mostrados.size(), 1);
-    QVERIFY2(avisos.mostrados.first().texto.endsWith(aviso),
-        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY2(
+        avisos.mostrados.first().texto.endsWith(aviso), qPrintable(avisos.mostrados.first().texto));
     QCOMPARE(cuenta(b, "CalendarEvents") + cuenta(b, "CalendarRecurrencePatterns"), 1);
 }
 
@@ -649,9 +664,9 @@ void TstProviderMySQL::textosLargos()
     BaseMySQL b;
     QVERIFY(b.valida);
     if (tablasAnteriores) {
-        QVERIFY(b.ejecuta(QStringLiteral(
-            "ALTER TABLE CalendarEvents ENGINE = MyISAM, MODIFY Body TEXT, "
-            "MODIFY CustomPropertiesXMLData TEXT, MODIFY CustomIconsIDs TEXT")));
+        QVERIFY(b.ejecuta(
+            QStringLiteral("ALTER TABLE CalendarEvents ENGINE = MyISAM, MODIFY Body TEXT, "
+                           "MODIFY CustomPropertiesXMLData TEXT, MODIFY CustomIconsIDs TEXT")));
         QVERIFY(b.ejecuta(QStringLiteral("ALTER TABLE CalendarRecurrencePatterns "
                                          "ENGINE = MyISAM, MODIFY CustomPropertiesXMLData TEXT")));
     }
