@@ -526,6 +526,7 @@ void TstProviderMySQL::conexionPerdida_data()
     QTest::newRow("a read") << "leer";
     QTest::newRow("a write") << "escribir";
     QTest::newRow("a step of a series") << "serie";
+    QTest::newRow("a read that cannot connect again") << "sin base";
 }
 
 void TstProviderMySQL::conexionPerdida()
@@ -545,6 +546,18 @@ void TstProviderMySQL::conexionPerdida()
     if (despues == QLatin1String("leer")) {
         QVERIFY(cortaConexion(b, p));
         QCOMPARE(p.RetrieveDayEvents(QDate(2026, 3, 5)).size(), 1);
+    } else if (despues == QLatin1String("sin base")) {
+        // The server answers no more for this database, as a stopped one
+        // would not: the read says why.
+        QVERIFY(b.ejecuta(QStringLiteral("DROP DATABASE ") + b.nombre));
+        QVERIFY(cortaConexion(b, p));
+        QVERIFY(p.RetrieveDayEvents(QDate(2026, 3, 5)).isEmpty());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("No se pudo leer la agenda"))
+                && texto.contains(QStringLiteral("no tiene la base de datos")),
+            qPrintable(texto));
+        return;
     } else if (despues == QLatin1String("escribir")) {
         QVERIFY(cortaConexion(b, p));
         QVERIFY(p.CreateEvent(e, id));
