@@ -579,6 +579,13 @@ QString SQLDataHelper::MakeGetUpcomingEventsSQL(
         + QStringLiteral(" <= ?)) ORDER BY StartDateTime, EventID");
 }
 
+QString SQLDataHelper::MakeClaimSingleEventSQL(int eventId, QVariantList &valores)
+{
+    valores = { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) };
+    return QStringLiteral("UPDATE CalendarEvents SET RecurrenceState = ? "
+                          "WHERE EventID = ? AND RecurrenceState = ?");
+}
+
 QString SQLDataHelper::maestrosDeVentana(
     const QDate &primero, const QDate &ultimo, QVariantList &valores) const
 {

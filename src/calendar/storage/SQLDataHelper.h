@@ -176,6 +176,11 @@ public:
     CalendarWindowData LeeVentana(
         const QDate &primero, const QDate &ultimo, const AbreConsulta &abre) const;
 
+    // The guarded update that makes the stored single event a series' master
+    // (CalendarDataProvider::ClaimSingleEvent): it changes that row, or none
+    // when the event is no longer a single one (or is gone).
+    static QString MakeClaimSingleEventSQL(int eventId, QVariantList &valores);
+
     // "?, ?, ..." for `n` values, and "a = ?, b = ?, ..." for the columns.
     static QString Marcas(int n);
     static QString Asignaciones(const QStringList &columnas);

@@ -181,11 +181,10 @@ bool providerMySQL::ClaimSingleEvent(int eventId)
     if (!m_abierto)
         return false;
     m_ultimoError.clear();
+    QVariantList valores;
+    const QString sql = SQLDataHelper::MakeClaimSingleEventSQL(eventId, valores);
     int filas = 0;
-    if (!m_conexion.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET RecurrenceState = ? "
-                                            "WHERE EventID = ? AND RecurrenceState = ?"),
-            { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) }, nullptr,
-            &filas))
+    if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
         return falla();
     if (filas == 1)
         return true;

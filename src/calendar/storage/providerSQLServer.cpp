@@ -211,10 +211,10 @@ bool providerSQLServer::ClaimSingleEvent(int eventId)
         return false;
     db::ClsBaseDatos &s = sesion();
     s.Errors().Clear();
+    QVariantList valores;
+    const QString sql = SQLDataHelper::MakeClaimSingleEventSQL(eventId, valores);
     int filas = 0;
-    if (!s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET RecurrenceState = ? "
-                                   "WHERE EventID = ? AND RecurrenceState = ?"),
-            { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) }, &filas))
+    if (!s.Ejecutar(sql, valores, &filas))
         return falla(QString());
     if (filas == 1)
         return true;
