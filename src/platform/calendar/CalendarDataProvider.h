@@ -97,7 +97,8 @@ public:
     // false when it is not (another workstation made it a series, or deleted
     // it, meanwhile), so that no second pattern is made for it. A storage
     // shared by workstations does it by a guarded update whose row count
-    // decides, held by the group's transaction until the group ends.
+    // decides, held by the group's transaction until the group ends; this
+    // default, for a storage one program alone writes, only checks the row.
     virtual bool ClaimSingleEvent(int eventId);
 
     // The ordinary events and masters of the agendas on show whose reminder
