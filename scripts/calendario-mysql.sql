@@ -1,11 +1,13 @@
 -- The two tables of a calendar kept in a MySQL or MariaDB database (the
 -- calendar's MySQL provider): run once in the database the provider's
--- connection text names.
+-- connection text names. InnoDB keeps a series whole or not at all; the long
+-- texts are MEDIUMTEXT (TEXT holds 65,535 bytes). The provider brings tables
+-- made by an earlier form of this script up to these when it opens them.
 CREATE TABLE IF NOT EXISTS CalendarEvents (
     EventID INT AUTO_INCREMENT PRIMARY KEY,
     Subject VARCHAR(255),
     Location VARCHAR(255),
-    Body TEXT,
+    Body MEDIUMTEXT,
     IsMeeting INT DEFAULT 0,
     IsPrivate INT DEFAULT 0,
     LabelID INT DEFAULT 0,
@@ -22,8 +24,8 @@ CREATE TABLE IF NOT EXISTS CalendarEvents (
     RExceptionStartTimeOrig DATETIME,
     RExceptionEndTimeOrig DATETIME,
     ISRecurrenceExceptionDeleted INT DEFAULT 0,
-    CustomPropertiesXMLData TEXT,
-    CustomIconsIDs TEXT,
+    CustomPropertiesXMLData MEDIUMTEXT,
+    CustomIconsIDs MEDIUMTEXT,
     ScheduleID INT DEFAULT 0,
     NombreAgenda VARCHAR(50),
     TC VARCHAR(4),
@@ -32,7 +34,7 @@ CREATE TABLE IF NOT EXISTS CalendarEvents (
     Cuenta VARCHAR(20),
     INDEX IX_CalendarEvents_Fin (EndDateTime, StartDateTime),
     INDEX IX_CalendarEvents_Patron (RecurrencePatternID)
-) DEFAULT CHARACTER SET utf8mb4;
+) ENGINE = InnoDB DEFAULT CHARACTER SET utf8mb4;
 
 CREATE TABLE IF NOT EXISTS CalendarRecurrencePatterns (
     RecurrencePatternID INT AUTO_INCREMENT PRIMARY KEY,
@@ -47,5 +49,5 @@ CREATE TABLE IF NOT EXISTS CalendarRecurrencePatterns (
     OptionsData2 INT DEFAULT 0,
     OptionsData3 INT DEFAULT 0,
     OptionsData4 INT DEFAULT 0,
-    CustomPropertiesXMLData TEXT
-) DEFAULT CHARACTER SET utf8mb4;
+    CustomPropertiesXMLData MEDIUMTEXT
+) ENGINE = InnoDB DEFAULT CHARACTER SET utf8mb4;

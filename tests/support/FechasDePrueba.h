@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+
+#include <ctime>
 
 namespace prueba {
 
@@ -16,5 +19,32 @@ inline QDateTime dt(const char *texto)
 {
     return QDateTime::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd HH:mm"));
 }
+
+// Sets the local time zone for the life of the object (TZ), then restores it.
+class ZonaHoraria
+{
+public:
+    explicit ZonaHoraria(const char *zona)
+        : m_antes(qgetenv("TZ"))
+        , m_habia(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaHoraria()
+    {
+        if (m_habia)
+            qputenv("TZ", m_antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZonaHoraria(const ZonaHoraria &) = delete;
+    ZonaHoraria &operator=(const ZonaHoraria &) = delete;
+
+private:
+    QByteArray m_antes;
+    bool m_habia;
+};
 
 } // namespace prueba

@@ -316,25 +316,38 @@ bool frmEditEvent::ValidaEvento()
         return false;
     };
     if (c.fechasVisibles) {
+        // A local time the clock skips when it moves forward is no moment: the
+        // event could not be stored at it.
+        const auto [inicio, fin] = InicioYFin(c);
+        const auto horaInexistente = [&](QWidget *caja, const char *cual) {
+            return rechaza(caja->isHidden() ? ui->chkAllDayEvent : caja,
+                QStringLiteral("La hora de %1 no existe ese día: el reloj la salta al pasar al "
+                               "horario de verano. Elija otra hora.")
+                    .arg(QLatin1String(cual)));
+        };
+        if (!inicio.isValid())
+            return horaInexistente(ui->cmbStartTime, "inicio");
+        if (!fin.isValid())
+            return horaInexistente(ui->cmbEndTime, "finalización");
         // An event that ends before it starts shows on no day: it could not
         // be opened or deleted again.
-        const auto [inicio, fin] = InicioYFin(c);
         if (fin < inicio)
             return rechaza(ui->cmbEndDate,
                 QStringLiteral("La finalización del evento es anterior a su inicio."));
     }
-    const int largoAsunto = calendar::SQLDataHelper::LargoAsunto;
-    if (c.asunto.size() > largoAsunto)
+    using calendar::SQLDataHelper;
+    const qsizetype asunto = SQLDataHelper::Caracteres(c.asunto);
+    if (asunto > SQLDataHelper::LargoAsunto)
         return rechaza(ui->txtSubject,
             QStringLiteral("El asunto no puede tener más de %1 caracteres (tiene %2).")
-                .arg(largoAsunto)
-                .arg(c.asunto.size()));
-    const int largoUbicacion = calendar::SQLDataHelper::LargoUbicacion;
-    if (c.ubicacion.size() > largoUbicacion)
+                .arg(SQLDataHelper::LargoAsunto)
+                .arg(asunto));
+    const qsizetype ubicacion = SQLDataHelper::Caracteres(c.ubicacion);
+    if (ubicacion > SQLDataHelper::LargoUbicacion)
         return rechaza(ui->txtLocation,
             QStringLiteral("La ubicación no puede tener más de %1 caracteres (tiene %2).")
-                .arg(largoUbicacion)
-                .arg(c.ubicacion.size()));
+                .arg(SQLDataHelper::LargoUbicacion)
+                .arg(ubicacion));
     if (c.recordar && !MinutosRecordatorio(c.recordatorio))
         return rechaza(ui->cmbReminder,
             QStringLiteral("El recordatorio no es un tiempo: elija uno de la lista o escriba "

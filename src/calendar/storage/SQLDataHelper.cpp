@@ -1,9 +1,10 @@
 #include "calendar/storage/SQLDataHelper.h"
 
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/FallosAgenda.h"
+#include "platform/calendar/CalendarRecurrence.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
-#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 
 #include <algorithm>
@@ -56,6 +57,17 @@ int digitos(const QString &t, int i, int n)
         v = v * 10 + (c - '0');
     }
     return v;
+}
+
+// The local moment of a stored date and time (see LeeFecha). One conversion
+// for the times far from a change of the clock: when the clock read the same
+// offset three hours before, the time is neither skipped nor repeated.
+QDateTime momentoLocal(const QDate &dia, const QTime &hora)
+{
+    const QDateTime t(dia, hora);
+    if (t.isValid() && t.addSecs(-3 * 3600).offsetFromUtc() == t.offsetFromUtc())
+        return t;
+    return occurrenceStart(dia, hora);
 }
 
 // The occurrences' time of day is kept on the pattern's start date, so that
@@ -274,6 +286,35 @@ std::optional<CalendarEvent> SQLDataHelper::LeeCabecera(db::ClsBaseDatos &s, int
     return e;
 }
 
+qsizetype SQLDataHelper::Caracteres(const QString &texto)
+{
+    qsizetype n = texto.size();
+    for (qsizetype i = 1; i < texto.size(); ++i) {
+        if (texto.at(i).isLowSurrogate() && texto.at(i - 1).isHighSurrogate())
+            --n;
+    }
+    return n;
+}
+
+QString SQLDataHelper::MotivoNoGuardable(const CalendarEvent &evento)
+{
+    if (Caracteres(evento.Subject) > LargoAsunto)
+        return QStringLiteral("El asunto tiene más de %1 caracteres.").arg(LargoAsunto);
+    if (Caracteres(evento.Location) > LargoUbicacion)
+        return QStringLiteral("La ubicación tiene más de %1 caracteres.").arg(LargoUbicacion);
+    // A deleted occurrence may stand on the times of the one it removes, as
+    // CreateEventFromRS reads it back.
+    const bool sinHoras = !evento.StartDateTime.isValid() || !evento.EndDateTime.isValid();
+    const bool borrada = evento.RecurrenceState == EventRecurrence::Exception
+        && evento.ISRecurrenceExceptionDeleted && evento.RExceptionStartTimeOrig.isValid()
+        && evento.RExceptionEndTimeOrig.isValid();
+    if (sinHoras && !borrada)
+        return QStringLiteral("El inicio o el fin del evento no es una fecha y hora que exista "
+                              "(la hora que el reloj salta al pasar al horario de verano no "
+                              "existe ese día).");
+    return QString();
+}
+
 bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &evento, int *nuevoId)
 {
     UltimoError.clear();
@@ -287,16 +328,12 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
         if (propia && s.EnTransaccion())
             s.DeshacerTransaccion();
         if (propia)
-            tarvisol::MsgBox(QStringLiteral("No se pudo guardar el evento.\n") + UltimoError,
-                vb::vbOKOnly | vb::vbExclamation);
+            AvisaEventoNoGuardado(UltimoError);
         return false;
     };
 
-    if (evento.Subject.size() > LargoAsunto)
-        return falla(QStringLiteral("El asunto tiene más de %1 caracteres.").arg(LargoAsunto));
-    if (evento.Location.size() > LargoUbicacion)
-        return falla(
-            QStringLiteral("La ubicación tiene más de %1 caracteres.").arg(LargoUbicacion));
+    if (const QString motivo = MotivoNoGuardable(evento); !motivo.isEmpty())
+        return falla(motivo);
     const QString agenda = NombreAgendaPara(evento);
     if (!PuedeEscribir(agenda, &s))
         return falla(MotivoSoloLectura(agenda));
@@ -307,9 +344,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
     if (!nuevoId) {
         anterior = LeeCabecera(s, evento.EventID);
         if (!anterior) {
-            return falla(s.Errors().Count() > 0
-                    ? QString()
-                    : QStringLiteral("El evento ya no existe: otro puesto lo ha borrado."));
+            return falla(s.Errors().Count() > 0 ? QString() : MotivoEventoBorrado());
         }
         if (!PuedeEscribir(anterior->NombreAgenda, &s))
             return falla(MotivoSoloLectura(anterior->NombreAgenda));
@@ -335,7 +370,7 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
                 valores, &filas))
             return falla(QString());
         if (filas != 1)
-            return falla(QStringLiteral("El evento ya no existe: otro puesto lo ha borrado."));
+            return falla(MotivoEventoBorrado());
     }
     if (DebeMoverComprobante(evento, anterior) && !MueveFechasComprobante(s, evento))
         return falla(QString());
@@ -544,6 +579,13 @@ QString SQLDataHelper::MakeGetUpcomingEventsSQL(
         + QStringLiteral(" <= ?)) ORDER BY StartDateTime, EventID");
 }
 
+QString SQLDataHelper::MakeClaimSingleEventSQL(int eventId, QVariantList &valores)
+{
+    valores = { int(EventRecurrence::Master), eventId, int(EventRecurrence::NotRecurring) };
+    return QStringLiteral("UPDATE CalendarEvents SET RecurrenceState = ? "
+                          "WHERE EventID = ? AND RecurrenceState = ?");
+}
+
 QString SQLDataHelper::maestrosDeVentana(
     const QDate &primero, const QDate &ultimo, QVariantList &valores) const
 {
@@ -625,8 +667,10 @@ QDateTime SQLDataHelper::LeeFecha(const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())
         return QDateTime();
-    if (valor.typeId() == QMetaType::QDateTime)
-        return valor.toDateTime();
+    if (valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime d = valor.toDateTime();
+        return d.timeSpec() == Qt::LocalTime ? momentoLocal(d.date(), d.time()) : d;
+    }
     if (valor.typeId() == QMetaType::QString) {
         const QString t = valor.toString();
         // yyyy-MM-dd, then " HH:mm[:ss[.zzz]]" or "T..."
@@ -655,7 +699,7 @@ QDateTime SQLDataHelper::LeeFecha(const QVariant &valor)
             const QDate dia(y, mo, d);
             const QTime hora(h, mi, se, ms);
             if (forma && dia.isValid() && hora.isValid())
-                return QDateTime(dia, hora);
+                return momentoLocal(dia, hora);
         }
     }
     return db::Recordset::AFecha(valor);

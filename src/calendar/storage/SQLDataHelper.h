@@ -76,9 +76,17 @@ public:
     // Why a write into that agenda is refused.
     static QString MotivoSoloLectura(const QString &agenda);
 
-    // Widths of the text columns an editor fills.
+    // Widths of the text columns an editor fills, in characters.
     static constexpr int LargoAsunto = 255;
     static constexpr int LargoUbicacion = 255;
+    // The characters of a text as those columns count them: an emoji is one
+    // character, not the two UTF-16 halves a QString holds of it.
+    static qsizetype Caracteres(const QString &texto);
+    // Why the event cannot be stored as it is, in the user's words; empty
+    // when it can. A subject or place longer than its column, and a start or
+    // end that is no moment (a local time the clock skips when it moves
+    // forward): a row without its times could never be read back.
+    static QString MotivoNoGuardable(const CalendarEvent &evento);
 
     // Writes the event's row (a new row when `nuevoId` is given, which then
     // receives the id the database assigned to that insert; else the row of
@@ -86,8 +94,8 @@ public:
     // of the work order it is tied to, all in one transaction: a failure
     // anywhere leaves neither the row nor the order changed and returns false.
     // The write is refused when the row's agenda, stored or new, is not one
-    // the user may write (PuedeEscribir), and when a text is longer than its
-    // column.
+    // the user may write (PuedeEscribir), and when MotivoNoGuardable gives a
+    // reason.
     //
     // On failure the reason is in UltimoError and is shown in a message box
     // once the transaction has ended; inside a transaction the caller opened,
@@ -168,14 +176,23 @@ public:
     CalendarWindowData LeeVentana(
         const QDate &primero, const QDate &ultimo, const AbreConsulta &abre) const;
 
+    // The guarded update that makes the stored single event a series' master
+    // (CalendarDataProvider::ClaimSingleEvent): it changes that row, or none
+    // when the event is no longer a single one (or is gone).
+    static QString MakeClaimSingleEventSQL(int eventId, QVariantList &valores);
+
     // "?, ?, ..." for `n` values, and "a = ?, b = ?, ..." for the columns.
     static QString Marcas(int n);
     static QString Asignaciones(const QStringList &columnas);
 
-    // A stored date-time: a date-time value as it is, a text in the ISO form
-    // the database keeps ("yyyy-MM-dd HH:mm:ss", a "T" or milliseconds
-    // allowed) read digit by digit, without looking up the time zone for each
-    // value; any other text as the recordset reads it.
+    // A stored date-time: a date-time value, or a text in the ISO form the
+    // database keeps ("yyyy-MM-dd HH:mm:ss", a "T" or milliseconds allowed)
+    // read digit by digit; any other text as the recordset reads it. The
+    // stores keep the local clock's date and time: on the day the clocks go
+    // back a time the clock shows twice reads as the first of the two, as a
+    // series places its occurrence (occurrenceStart), so that an event saved
+    // then comes back at the moment it was saved; a time the clock skips (a
+    // row written elsewhere) reads as the first valid time after it.
     static QDateTime LeeFecha(const QVariant &valor);
 
 private:

@@ -73,11 +73,12 @@ QString ValorDeConexion(const QString &texto, const QStringList &claves)
 
 QString ConexionSinClave(const QString &texto)
 {
+    static const QStringList claves { QStringLiteral("Pwd"), QStringLiteral("Password"),
+        QStringLiteral("Passwd"), QStringLiteral("Clave"), QStringLiteral("Contraseña") };
     QStringList items;
     for (const QString &item : ItemsDeConexion(texto)) {
         const QString clave = item.section(QLatin1Char('='), 0, 0).trimmed();
-        if (clave.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0
-            || clave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+        if (claves.contains(clave, Qt::CaseInsensitive))
             continue;
         items << item;
     }

@@ -15,7 +15,8 @@ QStringList ItemsDeConexion(const QString &texto);
 // case), trimmed and without its enclosing braces or quotes; "" when none.
 QString ValorDeConexion(const QString &texto, const QStringList &claves);
 
-// The text without the password items ("Pwd", "Password"), whole.
+// The text without the password items ("Pwd", "Password", "Passwd",
+// "Clave", "Contraseña", any letter case), whole.
 QString ConexionSinClave(const QString &texto);
 
 } // namespace tarvisol::calendar

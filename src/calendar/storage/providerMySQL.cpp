@@ -2,9 +2,11 @@
 #include "calendar/storage/TextoConexion.h"
 
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/FallosAgenda.h"
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ModGlobal.h"
 
 namespace tarvisol::calendar {
 
@@ -12,6 +14,19 @@ namespace {
 
 constexpr int LargoPrefijoMySQL = 16; // "Provider=Custom;"
 
+// The long-text columns of the two tables: an earlier script made them TEXT,
+// which holds 65,535 bytes.
+struct ColumnasLargas
+{
+    const char *tabla;
+    QStringList columnas;
+};
+const ColumnasLargas TextosLargos[] = {
+    { "CalendarEvents",
+        { QStringLiteral("Body"), QStringLiteral("CustomPropertiesXMLData"),
+            QStringLiteral("CustomIconsIDs") } },
+    { "CalendarRecurrencePatterns", { QStringLiteral("CustomPropertiesXMLData") } },
+};
 
 } // namespace
 
@@ -49,13 +64,135 @@ bool providerMySQL::OpenDB(const QString &conexion)
         return false;
     }
     m_abierto = true;
+    actualizaTablas();
     return true;
+}
+
+void providerMySQL::actualizaTablas()
+{
+    for (const ColumnasLargas &t : TextosLargos) {
+        const QString tabla = QString::fromLatin1(t.tabla);
+        const db::Recordset motor = m_conexion.AbrirRecordset(
+            QStringLiteral("SELECT ENGINE FROM information_schema.TABLES "
+                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+            { tabla });
+        if (motor.Eof())
+            continue; // no such table: its reads will say so
+        QStringList cambios;
+        // Only InnoDB keeps a group of changes whole or not at all.
+        if (motor.Texto(0).compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
+            cambios << QStringLiteral("ENGINE = InnoDB");
+        db::Recordset cortas = m_conexion.AbrirRecordset(
+            QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                           "AND DATA_TYPE IN ('tinytext', 'text')"),
+            { tabla });
+        QStringList halladas;
+        for (; !cortas.Eof(); cortas.MoveNext())
+            halladas << cortas.Texto(0);
+        // The names written are the code's own, never the server's.
+        for (const QString &c : t.columnas) {
+            if (halladas.contains(c, Qt::CaseInsensitive))
+                cambios << QStringLiteral("MODIFY ") + c + QStringLiteral(" MEDIUMTEXT");
+        }
+        if (cambios.isEmpty())
+            continue;
+        const QString cambio = cambios.join(QStringLiteral(", "));
+        if (!m_conexion.Ejecutar(
+                QStringLiteral("ALTER TABLE ") + tabla + QLatin1Char(' ') + cambio)) {
+            ModGlobal::AnotaLog(QStringLiteral("providerMySQL.OpenDB"),
+                QStringLiteral("No se pudo poner al día la tabla %1 del calendario MySQL (%2): %3")
+                    .arg(tabla, cambio, m_conexion.UltimoError()));
+        }
+    }
 }
 
 void providerMySQL::CloseDB()
 {
     m_conexion.Cerrar();
     m_abierto = false;
+    m_enGrupo = false;
+}
+
+bool providerMySQL::lecturaCorrecta(bool correcta)
+{
+    if (correcta) {
+        m_lecturaFallida.clear();
+        return true;
+    }
+    if (m_enGrupo) {
+        if (m_motivoGrupo.isEmpty())
+            m_motivoGrupo = m_conexion.UltimoError();
+    } else {
+        AvisaLecturaFallida(m_conexion.UltimoFallo(), m_lecturaFallida);
+    }
+    return false;
+}
+
+bool providerMySQL::falla(const QString &motivo, bool evento)
+{
+    m_ultimoError = !motivo.isEmpty()         ? motivo
+        : !m_conexion.UltimoError().isEmpty() ? m_conexion.UltimoError()
+                                              : QStringLiteral("Error desconocido");
+    if (m_enGrupo) {
+        if (m_motivoGrupo.isEmpty())
+            m_motivoGrupo = m_ultimoError;
+    } else if (evento) {
+        AvisaEventoNoGuardado(m_ultimoError);
+    } else {
+        AvisaCambioNoGuardado(m_ultimoError);
+    }
+    return false;
+}
+
+bool providerMySQL::BeginChanges()
+{
+    if (!m_abierto || m_enGrupo)
+        return false;
+    m_ultimoError.clear();
+    m_motivoGrupo.clear();
+    if (!m_conexion.IniciarTransaccion())
+        return falla();
+    m_enGrupo = true;
+    return true;
+}
+
+bool providerMySQL::EndChanges(bool keep)
+{
+    if (!m_enGrupo)
+        return keep;
+    m_enGrupo = false;
+    bool ok = keep;
+    if (keep) {
+        ok = m_conexion.ConfirmarTransaccion();
+        if (!ok && m_motivoGrupo.isEmpty())
+            m_motivoGrupo = m_conexion.UltimoError();
+    }
+    if (!ok) {
+        m_conexion.DeshacerTransaccion();
+        // Told only now, with the transaction ended and nothing kept.
+        falla(m_motivoGrupo);
+    }
+    return ok;
+}
+
+bool providerMySQL::ClaimSingleEvent(int eventId)
+{
+    if (!m_abierto)
+        return false;
+    m_ultimoError.clear();
+    QVariantList valores;
+    const QString sql = SQLDataHelper::MakeClaimSingleEventSQL(eventId, valores);
+    int filas = 0;
+    if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
+        return falla();
+    if (filas == 1)
+        return true;
+    const db::Recordset rs = m_conexion.AbrirRecordset(
+        QStringLiteral("SELECT EventID FROM CalendarEvents WHERE EventID = ?"), { eventId });
+    if (!rs.Abierto())
+        return falla();
+    return falla(rs.Eof() ? MotivoEventoBorrado() : MotivoYaEsSerie());
 }
 
 QString providerMySQL::MakeRetrieveDayEventsSQL(const QDate &dia, QVariantList &valores)
@@ -140,6 +277,8 @@ QList<CalendarEvent> providerMySQL::RetrieveDayEvents(const QDate &day)
     QVariantList valores;
     const QString sql = MakeRetrieveDayEventsSQL(day, valores);
     db::Recordset rs = m_conexion.AbrirRecordset(sql, valores);
+    if (!lecturaCorrecta(rs.Abierto()))
+        return {};
     return SQLDataHelper::EventosDesdeRS(rs, false);
 }
 
@@ -150,10 +289,18 @@ CalendarWindowData providerMySQL::RetrieveWindow(const QDate &firstDay, const QD
     // The same three range queries as the program's own storage, over every
     // agenda.
     const SQLDataHelper sinFiltro;
-    return sinFiltro.LeeVentana(
-        firstDay, lastDay, [this](const QString &sql, const QVariantList &valores) {
-            return m_conexion.AbrirRecordset(sql, valores);
+    bool correcta = true;
+    CalendarWindowData ventana = sinFiltro.LeeVentana(
+        firstDay, lastDay, [&](const QString &sql, const QVariantList &valores) {
+            if (!correcta)
+                return db::Recordset();
+            db::Recordset rs = m_conexion.AbrirRecordset(sql, valores);
+            correcta = rs.Abierto();
+            return rs;
         });
+    if (!lecturaCorrecta(correcta))
+        return CalendarWindowData();
+    return ventana;
 }
 
 std::optional<CalendarEvent> providerMySQL::ReadEvent(int eventId)
@@ -162,6 +309,8 @@ std::optional<CalendarEvent> providerMySQL::ReadEvent(int eventId)
         return std::nullopt;
     const db::Recordset rs = m_conexion.AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ?"), { eventId });
+    if (!lecturaCorrecta(rs.Abierto()))
+        return std::nullopt;
     return SQLDataHelper::CreateEventFromRS(rs, false);
 }
 
@@ -184,8 +333,13 @@ std::optional<CalendarRecurrencePattern> providerMySQL::ReadRPattern(int pattern
     const db::Recordset rs = m_conexion.AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
         { patternId });
-    std::optional<CalendarRecurrencePattern> p = SQLDataHelper::PatronDesdeFila(rs);
-    if (!p || !leeExcepciones(*p))
+    std::optional<CalendarRecurrencePattern> p;
+    bool correcta = rs.Abierto();
+    if (correcta) {
+        p = SQLDataHelper::PatronDesdeFila(rs);
+        correcta = !p || leeExcepciones(*p);
+    }
+    if (!lecturaCorrecta(correcta))
         return std::nullopt;
     return p;
 }
@@ -194,11 +348,16 @@ bool providerMySQL::CreateEvent(const CalendarEvent &event, int &newEventId)
 {
     if (!m_abierto)
         return false;
+    m_ultimoError.clear();
+    if (const QString motivo = SQLDataHelper::MotivoNoGuardable(event); !motivo.isEmpty())
+        return falla(motivo, true);
     QVariantList valores;
     const QString sql = MakeCreateEventSQL(event, valores);
     QVariant id;
-    if (!m_conexion.Ejecutar(sql, valores, &id) || !id.isValid())
-        return false;
+    if (!m_conexion.Ejecutar(sql, valores, &id))
+        return falla(QString(), true);
+    if (!id.isValid())
+        return falla(QStringLiteral("El servidor no dio el número del evento nuevo."), true);
     newEventId = id.toInt();
     return true;
 }
@@ -207,28 +366,43 @@ bool providerMySQL::UpdateEvent(const CalendarEvent &event)
 {
     if (!m_abierto)
         return false;
+    m_ultimoError.clear();
+    if (const QString motivo = SQLDataHelper::MotivoNoGuardable(event); !motivo.isEmpty())
+        return falla(motivo, true);
     QVariantList valores;
     const QString sql = MakeUpdateEventSQL(event, valores);
-    return m_conexion.Ejecutar(sql, valores);
+    int filas = 0;
+    if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
+        return falla(QString(), true);
+    // The connection counts the rows found, changed or not.
+    if (filas != 1)
+        return falla(MotivoEventoBorrado(), true);
+    return true;
 }
 
 bool providerMySQL::DeleteEvent(const CalendarEvent &event)
 {
     if (!m_abierto)
         return false;
-    return m_conexion.Ejecutar(
-        QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"), { event.EventID });
+    m_ultimoError.clear();
+    if (!m_conexion.Ejecutar(
+            QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"), { event.EventID }))
+        return falla();
+    return true;
 }
 
 bool providerMySQL::CreateRPattern(const CalendarRecurrencePattern &pattern, int &newPatternId)
 {
     if (!m_abierto)
         return false;
+    m_ultimoError.clear();
     QVariantList valores;
     const QString sql = MakeCreatePatternSQL(pattern, valores);
     QVariant id;
-    if (!m_conexion.Ejecutar(sql, valores, &id) || !id.isValid())
-        return false;
+    if (!m_conexion.Ejecutar(sql, valores, &id))
+        return falla();
+    if (!id.isValid())
+        return falla(QStringLiteral("El servidor no dio el número de la serie nueva."));
     newPatternId = id.toInt();
     return true;
 }
@@ -237,18 +411,27 @@ bool providerMySQL::UpdateRPattern(const CalendarRecurrencePattern &pattern)
 {
     if (!m_abierto)
         return false;
+    m_ultimoError.clear();
     QVariantList valores;
     const QString sql = MakeUpdatePatternSQL(pattern, valores);
-    return m_conexion.Ejecutar(sql, valores);
+    int filas = 0;
+    if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
+        return falla();
+    if (filas != 1)
+        return falla(QStringLiteral("La serie ya no existe: otro puesto la ha borrado."));
+    return true;
 }
 
 bool providerMySQL::DeleteRPattern(const CalendarRecurrencePattern &pattern)
 {
     if (!m_abierto)
         return false;
-    return m_conexion.Ejecutar(
-        QStringLiteral("DELETE FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
-        { pattern.RecurrencePatternID });
+    m_ultimoError.clear();
+    if (!m_conexion.Ejecutar(
+            QStringLiteral("DELETE FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
+            { pattern.RecurrencePatternID }))
+        return falla();
+    return true;
 }
 
 QList<CalendarEvent> providerMySQL::GetUpcomingEvents(const QDateTime &from, int periodMinutes)
@@ -258,6 +441,8 @@ QList<CalendarEvent> providerMySQL::GetUpcomingEvents(const QDateTime &from, int
     QVariantList valores;
     const QString sql = MakeGetUpcomingEventsSQL(from, periodMinutes, valores);
     db::Recordset rs = m_conexion.AbrirRecordset(sql, valores);
+    if (!lecturaCorrecta(rs.Abierto()))
+        return {};
     return SQLDataHelper::EventosDesdeRS(rs, false);
 }
 

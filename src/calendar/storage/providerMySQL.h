@@ -20,6 +20,13 @@ namespace tarvisol::calendar {
 // and DSN, which names the database when Database is not given. The
 // password is never part of the text: it comes from the environment
 // variable TARVISOL_CLAVE_MYSQL.
+//
+// What it cannot do it tells as the store over the program's database does:
+// a read the server refused in the error dialog ("No se pudo leer la agenda
+// ..."), once while the same cause lasts; a change it could not save in a
+// message box ("No se pudo guardar el evento." ...), when no group of changes
+// is open, else when the group has ended and been undone. A lost connection
+// is made again at the next call (see db::ConexionMySQL).
 class providerMySQL : public CalendarDataProvider
 {
 public:
@@ -27,7 +34,10 @@ public:
     ~providerMySQL() override;
 
     // Opens the connection; on failure shows "Cannot open SQL Server DB"
-    // followed by the reason and stays closed.
+    // followed by the reason and stays closed. Tables made by an earlier
+    // script are brought up to the current one (long texts, transactions);
+    // when the server refuses that, the reason goes to the error log and a
+    // text too long for its column is refused when written.
     bool OpenDB(const QString &conexion);
     void CloseDB();
     bool Abierto() const { return m_abierto; }
@@ -61,13 +71,34 @@ public:
     bool DeleteRPattern(const CalendarRecurrencePattern &pattern) override;
     QList<CalendarEvent> GetUpcomingEvents(const QDateTime &from, int periodMinutes) override;
 
+    // A group of changes is one transaction of the connection.
+    bool BeginChanges() override;
+    bool EndChanges(bool keep) override;
+    // A guarded update whose row count decides, held by the group's
+    // transaction until it ends.
+    bool ClaimSingleEvent(int eventId) override;
+    // Why the last change failed; empty after one that worked.
+    QString UltimoError() const { return m_ultimoError; }
+
     db::ConexionMySQL &conexion() { return m_conexion; }
 
 private:
     bool leeExcepciones(CalendarRecurrencePattern &patron);
+    void actualizaTablas();
+    // After a read: true when it worked; else the failure is told (or, inside
+    // a group, kept for the group's end).
+    bool lecturaCorrecta(bool correcta);
+    // Records why a change failed (the connection's reason when `motivo` is
+    // empty) and tells it when no group is open, as `evento` an event's
+    // save, else as a change of the calendar. Always false.
+    bool falla(const QString &motivo = QString(), bool evento = false);
 
     db::ConexionMySQL m_conexion;
     bool m_abierto = false;
+    bool m_enGrupo = false;
+    QString m_motivoGrupo; // the first failure inside the group
+    QString m_ultimoError;
+    QString m_lecturaFallida; // the cause last told of a failed read
 };
 
 } // namespace tarvisol::calendar

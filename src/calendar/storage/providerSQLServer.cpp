@@ -1,5 +1,6 @@
 #include "calendar/storage/providerSQLServer.h"
 
+#include "calendar/storage/FallosAgenda.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
@@ -60,18 +61,7 @@ bool providerSQLServer::lecturaCorrecta(int erroresAntes)
         m_lecturaFallida.clear();
         return true;
     }
-    const tarvisol::db::ErrorConexion &e = s.Errors().Item(erroresAntes);
-    // The cause is the first line: the server adds the statement's own text
-    // after it.
-    const QString causa = e.Description.section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (causa != m_lecturaFallida) {
-        m_lecturaFallida = causa;
-        ModGlobal::MuestraError(
-            { e.NativeError,
-                QStringLiteral("No se pudo leer la agenda de la base de datos: ") + e.Description,
-                QStringLiteral("Agenda"), e.TextoMotor },
-            vb::vbOKOnly | vb::vbCritical, QStringLiteral("Calendario"));
-    }
+    AvisaLecturaFallida(s.Errors().Item(erroresAntes), m_lecturaFallida);
     return false;
 }
 
@@ -139,9 +129,7 @@ bool providerSQLServer::falla(const QString &motivo)
         if (m_motivoGrupo.isEmpty())
             m_motivoGrupo = m_ultimoError;
     } else if (!s.EnTransaccion()) {
-        tarvisol::MsgBox(
-            QStringLiteral("No se pudo guardar el cambio en la agenda.\n") + m_ultimoError,
-            vb::vbOKOnly | vb::vbExclamation);
+        AvisaCambioNoGuardado(m_ultimoError);
     }
     return false;
 }
@@ -212,6 +200,28 @@ bool providerSQLServer::EndChanges(bool keep)
         falla(m_motivoGrupo);
     }
     return ok;
+}
+
+bool providerSQLServer::ClaimSingleEvent(int eventId)
+{
+    if (!m_abierto)
+        return false;
+    m_ultimoError.clear();
+    if (!puedeCambiarEvento(eventId))
+        return false;
+    db::ClsBaseDatos &s = sesion();
+    s.Errors().Clear();
+    QVariantList valores;
+    const QString sql = SQLDataHelper::MakeClaimSingleEventSQL(eventId, valores);
+    int filas = 0;
+    if (!s.Ejecutar(sql, valores, &filas))
+        return falla(QString());
+    if (filas == 1)
+        return true;
+    const bool existe = SQLDataHelper::LeeCabecera(s, eventId).has_value();
+    if (s.Errors().Count() > 0)
+        return falla(QString());
+    return falla(existe ? MotivoYaEsSerie() : MotivoEventoBorrado());
 }
 
 bool providerSQLServer::CreateEvent(const CalendarEvent &event, int &newEventId)

@@ -61,6 +61,9 @@ public:
     // transaction of the caller's is open (the reason is left in UltimoError).
     bool BeginChanges() override;
     bool EndChanges(bool keep) override;
+    // A guarded update whose row count decides, held by the group's
+    // transaction until it ends.
+    bool ClaimSingleEvent(int eventId) override;
     // Why the last change failed; empty after one that worked.
     QString UltimoError() const { return m_ultimoError; }
 

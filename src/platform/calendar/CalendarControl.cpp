@@ -499,8 +499,12 @@ bool CalendarControl::storeSeries(
     p.MasterEventID = master.EventID;
     bool ok = false;
     if (p.RecurrencePatternID == 0) {
+        // A stored event made a series: taken first, so that of two
+        // workstations doing it at once one makes the pattern and the other
+        // is refused, instead of leaving the first one's pattern orphaned.
+        ok = master.EventID == 0 || m_provider->ClaimSingleEvent(master.EventID);
         int patternId = 0;
-        ok = m_provider->CreateRPattern(p, patternId);
+        ok = ok && m_provider->CreateRPattern(p, patternId);
         p.RecurrencePatternID = patternId;
     } else {
         // The exceptions the pattern no longer has (the recurrence editor

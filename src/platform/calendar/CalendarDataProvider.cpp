@@ -24,4 +24,10 @@ CalendarWindowData CalendarDataProvider::RetrieveWindow(const QDate &firstDay, c
     return window;
 }
 
+bool CalendarDataProvider::ClaimSingleEvent(int eventId)
+{
+    const auto stored = ReadEvent(eventId);
+    return stored && stored->RecurrenceState == EventRecurrence::NotRecurring;
+}
+
 } // namespace tarvisol::calendar

@@ -91,6 +91,16 @@ public:
     virtual bool BeginChanges() { return true; }
     virtual bool EndChanges(bool keep) { return keep; }
 
+    // Inside a group of changes that makes the stored single event `eventId`
+    // the master of a new series, before anything else of the series is
+    // stored: marks the row as a master while it is still a single event,
+    // false when it is not (another workstation made it a series, or deleted
+    // it, meanwhile), so that no second pattern is made for it. A storage
+    // shared by workstations does it by a guarded update whose row count
+    // decides, held by the group's transaction until the group ends; this
+    // default, for a storage one program alone writes, only checks the row.
+    virtual bool ClaimSingleEvent(int eventId);
+
     // The ordinary events and masters of the agendas on show whose reminder
     // time (start minus ReminderMinutesBeforeStart) is not after
     // from + periodMinutes and that have a reminder, or are masters with an

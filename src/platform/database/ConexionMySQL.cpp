@@ -1,6 +1,7 @@
 #include "platform/database/ConexionMySQL.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,10 +14,50 @@ namespace {
 QAtomicInt g_conexiones;
 const QString Driver = QStringLiteral("QMYSQL");
 
-QString textoError(const QSqlError &e)
+// A lock held by another workstation is waited for this long at most, as on
+// the program's own database; less than a statement's whole wait, so that the
+// server says why rather than the connection being given up.
+constexpr int EsperaBloqueoSegundos = 15;
+
+// The common failures among the client library's and the server's error
+// numbers.
+FallaComun clasifica(int numero)
 {
-    const QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("Error desconocido") : t;
+    switch (numero) {
+    case 2002: // no local server at the socket
+    case 2003: // no server at the host's port
+    case 2005: // unknown host
+        return FallaComun::ConexionRechazada;
+    case 1927: // the connection was killed
+    case 2006: // server has gone away
+    case 2013: // lost connection during the statement
+    case 2055: // lost connection, with the system's error
+    case 4031: // disconnected for inactivity
+        return FallaComun::ConexionPerdida;
+    case 1045:
+        return FallaComun::Autenticacion;
+    case 1049:
+        return FallaComun::BaseInexistente;
+    case 1044:
+        return FallaComun::SinPermisoBase;
+    case 1021:
+        return FallaComun::DiscoLleno;
+    case 1036: // table is read only
+    case 1290: // server started read-only
+    case 1792: // read-only transaction
+        return FallaComun::SoloLectura;
+    case 1205:
+        return FallaComun::EsperaBloqueo;
+    case 1213:
+        return FallaComun::CruceDePuestos;
+    default:
+        return FallaComun::Ninguna;
+    }
+}
+
+bool conexionPerdida(const QSqlError &e)
+{
+    return clasifica(e.nativeErrorCode().toInt()) == FallaComun::ConexionPerdida;
 }
 
 } // namespace
@@ -36,14 +77,32 @@ bool ConexionMySQL::DriverDisponible()
     return QSqlDatabase::isDriverAvailable(Driver);
 }
 
+QString ConexionMySQL::destino() const
+{
+    const Parametros &p = m_parametros;
+    const QString servidor
+        = p.Servidor.trimmed().isEmpty() ? QStringLiteral("localhost") : p.Servidor.trimmed();
+    return QStringLiteral("base \"%1\" del servidor MySQL %2:%3")
+        .arg(p.BaseDeDatos.trimmed(), servidor, QString::number(p.Puerto > 0 ? p.Puerto : 3306));
+}
+
 bool ConexionMySQL::Abrir(const Parametros &p)
 {
     Cerrar();
-    m_error.clear();
+    m_fallo = ErrorConexion();
+    m_parametros = p;
     if (!DriverDisponible()) {
-        m_error = QStringLiteral("No está instalado el controlador MySQL de Qt (QMYSQL)");
+        m_fallo.Description
+            = QStringLiteral("No está instalado el controlador MySQL de Qt (QMYSQL)");
         return false;
     }
+    // The driver splits its options at ";" and has no way to quote one.
+    if (p.Socket.contains(QLatin1Char(';'))) {
+        m_fallo.Description
+            = QStringLiteral("El nombre del socket del servidor MySQL no puede contener \";\".");
+        return false;
+    }
+    const int espera = qMax(1, p.EsperaSegundos);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_nombre);
         db.setHostName(p.Servidor.trimmed().isEmpty() ? QStringLiteral("localhost") : p.Servidor);
@@ -52,24 +111,48 @@ bool ConexionMySQL::Abrir(const Parametros &p)
         db.setDatabaseName(p.BaseDeDatos);
         db.setUserName(p.Usuario);
         db.setPassword(p.Clave);
-        QString opciones = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10");
+        // Found rows: an UPDATE that matches its row answers 1 even when the
+        // values were already those, so that 0 means that the row is gone.
+        QString opciones = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                          "MYSQL_OPT_WRITE_TIMEOUT=%1;CLIENT_FOUND_ROWS")
+                               .arg(espera);
         if (!p.Socket.isEmpty())
             opciones += QStringLiteral(";UNIX_SOCKET=") + p.Socket;
         db.setConnectOptions(opciones);
-        if (db.open()) {
-            m_abierta = true;
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SET NAMES utf8mb4"));
+        m_abierta = true;
+        const bool abierta = db.open();
+        if (abierta && preparaSesion())
             return true;
-        }
-        m_error = textoError(db.lastError());
+        if (!abierta)
+            falla(db.lastError());
     }
-    QSqlDatabase::removeDatabase(m_nombre);
+    const ErrorConexion fallo = m_fallo;
+    Cerrar();
+    m_fallo = fallo;
     return false;
+}
+
+bool ConexionMySQL::preparaSesion()
+{
+    QSqlQuery q(QSqlDatabase::database(m_nombre, false));
+    // Strict: a value too long for its column is refused, never cut.
+    const QString sentencias[] = { QStringLiteral("SET NAMES utf8mb4"),
+        QStringLiteral("SET SESSION sql_mode = IF(@@SESSION.sql_mode = '', 'STRICT_ALL_TABLES', "
+                       "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))"),
+        QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(EsperaBloqueoSegundos),
+        QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(EsperaBloqueoSegundos) };
+    for (const QString &sql : sentencias) {
+        if (!q.exec(sql))
+            return falla(q.lastError());
+    }
+    return true;
 }
 
 void ConexionMySQL::Cerrar()
 {
+    m_abierta = false;
+    m_enTransaccion = false;
+    m_transaccionPerdida = false;
     if (!QSqlDatabase::contains(m_nombre))
         return;
     {
@@ -77,29 +160,115 @@ void ConexionMySQL::Cerrar()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_nombre);
-    m_abierta = false;
+}
+
+bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada)
+{
+    const QString palabras
+        = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    const int numero = error.nativeErrorCode().toInt();
+    const FallaComun comun = clasifica(numero);
+    m_fallo = ErrorConexion();
+    m_fallo.SqlState = error.nativeErrorCode();
+    m_fallo.TextoMotor = palabras;
+    const bool largo = numero == 1406; // data too long for its column
+    m_fallo.NativeError
+        = NumeroDeFalla(comun, largo ? NativeError::TextoTruncado : NativeError::Desconocido);
+    if (comun == FallaComun::ConexionPerdida && esperaAgotada) {
+        m_fallo.Description = QStringLiteral("El servidor de la base de datos (%1) no respondió "
+                                             "en %2 segundos y se dejó de esperar. Compruebe que "
+                                             "el servidor esté en marcha y que la red funcione, "
+                                             "y vuelva a intentarlo.")
+                                  .arg(destino())
+                                  .arg(qMax(1, m_parametros.EsperaSegundos));
+    } else if (comun != FallaComun::Ninguna) {
+        // The server's wording of the session's texts (the file's is SQLite's).
+        m_fallo.Description = TextoDeFalla(comun, Motor::PostgreSQL, destino());
+    } else {
+        m_fallo.Description = palabras.isEmpty() ? QStringLiteral("Error desconocido") : palabras;
+    }
+    if (comun == FallaComun::ConexionPerdida) {
+        if (m_enTransaccion) {
+            m_transaccionPerdida = true;
+            m_fallo.Description += QStringLiteral(" La operación en curso no se guardó.");
+            m_perdida = m_fallo;
+        }
+        QSqlDatabase::database(m_nombre, false).close();
+    }
+    return false;
+}
+
+bool ConexionMySQL::reconecta()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+    db.close();
+    if (!db.open())
+        return falla(db.lastError());
+    return preparaSesion();
+}
+
+bool ConexionMySQL::conexionLista()
+{
+    if (!m_abierta) {
+        m_fallo.Description = QStringLiteral("La conexión MySQL no está abierta");
+        return false;
+    }
+    if (m_transaccionPerdida) {
+        // Told as the loss was, until the transaction ends.
+        m_fallo = m_perdida;
+        return false;
+    }
+    if (QSqlDatabase::database(m_nombre, false).isOpen())
+        return true;
+    return !m_enTransaccion && reconecta();
+}
+
+bool ConexionMySQL::ejecuta(
+    QSqlQuery &q, const QString &sql, const QVariantList &valores, bool lectura)
+{
+    m_fallo = ErrorConexion();
+    for (int intento = 0;; ++intento) {
+        if (!conexionLista())
+            return false;
+        // Sent again only outside a transaction, and once.
+        const bool repite = intento == 0 && !m_enTransaccion;
+        q = QSqlQuery(QSqlDatabase::database(m_nombre, false));
+        q.setForwardOnly(true);
+        ++m_sentencias;
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto agotada
+            = [&] { return reloj.elapsed() >= qint64(qMax(1, m_parametros.EsperaSegundos)) * 900; };
+        if (!q.prepare(sql)) {
+            // The statement did not reach the server: nothing of it was done.
+            const bool otraVez = repite && conexionPerdida(q.lastError()) && !agotada();
+            falla(q.lastError(), agotada());
+            if (otraVez)
+                continue;
+            return false;
+        }
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            // A change may have been done before the connection went: it is
+            // not sent twice.
+            const bool otraVez = repite && lectura && conexionPerdida(q.lastError()) && !agotada();
+            falla(q.lastError(), agotada());
+            if (otraVez)
+                continue;
+            return false;
+        }
+        m_fallo = ErrorConexion(); // a loss a second attempt mended is not this call's failure
+        return true;
+    }
 }
 
 bool ConexionMySQL::Ejecutar(
     const QString &sql, const QVariantList &valores, QVariant *nuevoId, int *filas)
 {
-    m_error.clear();
-    if (!m_abierta) {
-        m_error = QStringLiteral("La conexión MySQL no está abierta");
+    QSqlQuery q;
+    if (!ejecuta(q, sql, valores, false))
         return false;
-    }
-    QSqlQuery q(QSqlDatabase::database(m_nombre, false));
-    ++m_sentencias;
-    if (!q.prepare(sql)) {
-        m_error = textoError(q.lastError());
-        return false;
-    }
-    for (const QVariant &v : valores)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = textoError(q.lastError());
-        return false;
-    }
     if (nuevoId)
         *nuevoId = q.lastInsertId();
     if (filas)
@@ -109,24 +278,9 @@ bool ConexionMySQL::Ejecutar(
 
 Recordset ConexionMySQL::AbrirRecordset(const QString &sql, const QVariantList &valores)
 {
-    m_error.clear();
-    if (!m_abierta) {
-        m_error = QStringLiteral("La conexión MySQL no está abierta");
+    QSqlQuery q;
+    if (!ejecuta(q, sql, valores, true))
         return Recordset();
-    }
-    QSqlQuery q(QSqlDatabase::database(m_nombre, false));
-    q.setForwardOnly(true);
-    ++m_sentencias;
-    if (!q.prepare(sql)) {
-        m_error = textoError(q.lastError());
-        return Recordset();
-    }
-    for (const QVariant &v : valores)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = textoError(q.lastError());
-        return Recordset();
-    }
     const QSqlRecord registro = q.record();
     QStringList campos;
     for (int i = 0; i < registro.count(); ++i)
@@ -141,10 +295,65 @@ Recordset ConexionMySQL::AbrirRecordset(const QString &sql, const QVariantList &
     }
     // A read that stops on an error failed: its rows so far are not the answer.
     if (q.lastError().isValid()) {
-        m_error = textoError(q.lastError());
+        falla(q.lastError());
         return Recordset();
     }
     return Recordset(campos, filas);
+}
+
+bool ConexionMySQL::IniciarTransaccion()
+{
+    m_fallo = ErrorConexion();
+    if (m_enTransaccion) {
+        m_fallo.Description = QStringLiteral("Ya hay una transacción abierta en la conexión MySQL");
+        return false;
+    }
+    for (int intento = 0;; ++intento) {
+        if (!conexionLista())
+            return false;
+        QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+        if (db.transaction()) {
+            m_enTransaccion = true;
+            m_transaccionPerdida = false;
+            m_fallo = ErrorConexion();
+            return true;
+        }
+        const bool otraVez = intento == 0 && conexionPerdida(db.lastError());
+        falla(db.lastError());
+        if (!otraVez)
+            return false;
+    }
+}
+
+bool ConexionMySQL::ConfirmarTransaccion()
+{
+    if (!m_enTransaccion)
+        return false;
+    bool ok = false;
+    if (m_transaccionPerdida) {
+        m_fallo = m_perdida;
+    } else {
+        m_fallo = ErrorConexion();
+        QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+        ok = db.commit();
+        if (!ok)
+            falla(db.lastError());
+    }
+    m_enTransaccion = false;
+    m_transaccionPerdida = false;
+    return ok;
+}
+
+void ConexionMySQL::DeshacerTransaccion()
+{
+    if (!m_enTransaccion)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+    // A connection that went took its transaction with it.
+    if (!m_transaccionPerdida && db.isOpen() && !db.rollback() && conexionPerdida(db.lastError()))
+        db.close();
+    m_enTransaccion = false;
+    m_transaccionPerdida = false;
 }
 
 } // namespace tarvisol::db

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/database/ErroresMotor.h"
 #include "platform/database/Recordset.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+class QSqlError;
+class QSqlQuery;
 
 namespace tarvisol::db {
 
@@ -12,7 +16,14 @@ namespace tarvisol::db {
 // driver, for a storage that lives outside the program's database (the
 // calendar's MySQL provider). Every statement is prepared and its values
 // bound; nothing throws: a failure returns false or an empty result and
-// leaves its text in UltimoError.
+// leaves why in UltimoFallo.
+//
+// A connection the server ended (restarted, or the connection killed) is made
+// again at the next statement and that statement sent once more, when no
+// transaction is open and the statement had not reached the server (or only
+// reads). Inside a transaction what it held is lost with it: every statement
+// fails, saying so, until the transaction ends. No call waits for the server
+// longer than Parametros::EsperaSegundos.
 class ConexionMySQL
 {
 public:
@@ -24,6 +35,9 @@ public:
         QString Usuario; // empty: the client library's own (the login name)
         QString Clave;
         QString Socket; // a local server's socket file, when not the default one
+        // How long a statement may wait for the server's answer, and for a
+        // sent statement to leave, before it is given up.
+        int EsperaSegundos = 20;
     };
 
     ConexionMySQL();
@@ -34,25 +48,59 @@ public:
     // Whether Qt's MySQL driver is installed.
     static bool DriverDisponible();
 
+    // Opens the connection. A socket name holding ";" is refused: the driver
+    // would read what follows as further options of the connection.
     bool Abrir(const Parametros &p);
     void Cerrar();
     bool Abierta() const { return m_abierta; }
-    QString UltimoError() const { return m_error; }
+    // Why the last call failed: for the common failures (server out of reach
+    // or lost, log-in refused, lock wait, a call that waited too long) a
+    // Spanish text that says what to do, else the server's words; the
+    // server's own words in TextoMotor. Empty after a call that worked.
+    const ErrorConexion &UltimoFallo() const { return m_fallo; }
+    QString UltimoError() const { return m_fallo.Description; }
 
     // One statement whose "?" take the values in order. `nuevoId` receives the
-    // key the server gave the row an INSERT added; `filas` the rows changed.
+    // key the server gave the row an INSERT added; `filas` the rows an UPDATE
+    // found (changed or not) or a DELETE removed.
     bool Ejecutar(const QString &sql, const QVariantList &valores = {}, QVariant *nuevoId = nullptr,
         int *filas = nullptr);
     // The rows of a query; a closed recordset when it failed.
     Recordset AbrirRecordset(const QString &sql, const QVariantList &valores = {});
 
+    bool IniciarTransaccion();
+    // False when the server did not keep the transaction (then it is over).
+    bool ConfirmarTransaccion();
+    void DeshacerTransaccion();
+    bool EnTransaccion() const { return m_enTransaccion; }
+
     // Statements sent since the connection was made (tests count them).
     quint64 SentenciasEjecutadas() const { return m_sentencias; }
 
 private:
+    // Prepares and runs one statement, making the connection again once when
+    // the server had ended it. `lectura`: a statement that changes nothing,
+    // which may be sent again after it failed on the way.
+    bool ejecuta(QSqlQuery &q, const QString &sql, const QVariantList &valores, bool lectura);
+    // The database handle, opened again first when a lost connection left it
+    // closed and no transaction is open; false (and why) when it cannot be.
+    bool conexionLista();
+    bool reconecta();
+    // The session settings every connection starts with.
+    bool preparaSesion();
+    // Records a failure of the driver; a lost connection closes the handle so
+    // that the next statement opens it again. `esperaAgotada`: the call lasted
+    // as long as it may. Always false.
+    bool falla(const QSqlError &error, bool esperaAgotada = false);
+    QString destino() const;
+
     QString m_nombre;
+    Parametros m_parametros;
     bool m_abierta = false;
-    QString m_error;
+    bool m_enTransaccion = false;
+    bool m_transaccionPerdida = false; // the connection went while it was open
+    ErrorConexion m_perdida; // how that loss was told
+    ErrorConexion m_fallo;
     quint64 m_sentencias = 0;
 };
 

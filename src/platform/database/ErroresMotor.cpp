@@ -251,6 +251,25 @@ QString TextoDeFalla(FallaComun falla, Motor motor, const QString &destino)
     return QString();
 }
 
+long NumeroDeFalla(FallaComun falla, long otro)
+{
+    switch (falla) {
+    case FallaComun::ConexionRechazada:
+    case FallaComun::ConexionPerdida:
+    case FallaComun::Autenticacion:
+    case FallaComun::BaseInexistente:
+    case FallaComun::SinPermisoBase:
+        return NativeError::FalloConexion;
+    case FallaComun::DiscoLleno: return NativeError::DiscoLleno;
+    case FallaComun::SoloLectura: return NativeError::SoloLectura;
+    case FallaComun::EsperaBloqueo: return NativeError::EsperaBloqueo;
+    case FallaComun::CruceDePuestos: return NativeError::Bloqueo;
+    case FallaComun::BaseDanada: return NativeError::BaseDanada;
+    case FallaComun::Ninguna: break;
+    }
+    return otro;
+}
+
 ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QString &mensaje,
                             const QString &destino, bool perdida)
 {
@@ -260,21 +279,7 @@ ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QStr
     e.NativeError = TraduceError(motor, codigoNativo, mensaje);
     const FallaComun falla = perdida ? FallaComun::ConexionPerdida
                                      : ClasificaFalla(motor, codigoNativo, mensaje);
-    switch (falla) {
-    case FallaComun::ConexionRechazada:
-    case FallaComun::ConexionPerdida:
-    case FallaComun::Autenticacion:
-    case FallaComun::BaseInexistente:
-    case FallaComun::SinPermisoBase:
-        e.NativeError = NativeError::FalloConexion;
-        break;
-    case FallaComun::DiscoLleno: e.NativeError = NativeError::DiscoLleno; break;
-    case FallaComun::SoloLectura: e.NativeError = NativeError::SoloLectura; break;
-    case FallaComun::EsperaBloqueo: e.NativeError = NativeError::EsperaBloqueo; break;
-    case FallaComun::CruceDePuestos: e.NativeError = NativeError::Bloqueo; break;
-    case FallaComun::BaseDanada: e.NativeError = NativeError::BaseDanada; break;
-    case FallaComun::Ninguna: break;
-    }
+    e.NativeError = NumeroDeFalla(falla, e.NativeError);
     e.Description = falla == FallaComun::Ninguna ? e.TextoMotor
                                                  : TextoDeFalla(falla, motor, destino);
     return e;

@@ -112,6 +112,10 @@ FallaComun ClasificaFalla(Motor motor, const QString &codigoNativo, const QStrin
 // FallaComun::Ninguna.
 QString TextoDeFalla(FallaComun falla, Motor motor, const QString &destino);
 
+// The ERP database's number of a common failure; `otro` for
+// FallaComun::Ninguna.
+long NumeroDeFalla(FallaComun falla, long otro);
+
 // An engine's error as the session keeps it in its list: the ERP database's
 // number, the text for the user (TextoDeFalla for a common failure, else the
 // engine's words) and the engine's own words. `perdida`: the session found

@@ -79,6 +79,8 @@ private slots:
     void maestroYRemarcacion();
     void okRechazado_data();
     void okRechazado();
+    void horaQueElRelojSalta_data();
+    void horaQueElRelojSalta();
     void baseQueRechaza_data();
     void baseQueRechaza();
 };
@@ -501,6 +503,12 @@ void TstFrmEditEvent::okRechazado_data()
     QTest::newRow("asunto largo") << "txtSubject" << largo << "más de 255";
     QTest::newRow("asunto justo") << "txtSubject" << largo.left(255) << "";
     QTest::newRow("ubicacion larga") << "txtLocation" << largo << "más de 255";
+    // The columns count characters: an emoji is one, two halves in a QString.
+    QString emoji;
+    for (int i = 0; i < 256; ++i)
+        emoji += QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("asunto de 255 emoji") << "txtSubject" << emoji.left(510) << "";
+    QTest::newRow("asunto de 256 emoji") << "txtSubject" << emoji << "(tiene 256)";
     QTest::newRow("recordatorio tecleado") << "cmbReminder"
                                            << "45"
                                            << "";
@@ -557,6 +565,45 @@ void TstFrmEditEvent::okRechazado()
     QWidget *foco
         = aviso.contains(QStringLiteral("anterior")) ? hijo<QWidget>(dlg, "cmbEndDate") : w;
     QVERIFY(foco->hasFocus() || foco->isAncestorOf(QApplication::focusWidget()));
+    dlg.reject();
+}
+
+void TstFrmEditEvent::horaQueElRelojSalta_data()
+{
+    QTest::addColumn<QString>("caja");
+    QTest::newRow("inicio") << "cmbStartTime";
+    QTest::newRow("finalización") << "cmbEndTime";
+}
+
+// On the day the clocks go forward in Madrid (29 March 2026, 02:00 becomes
+// 03:00) OK refuses a start or end at 02:30, a time that day does not have:
+// the message says why and the box takes the focus; nothing is stored.
+void TstFrmEditEvent::horaQueElRelojSalta()
+{
+    QFETCH(QString, caja);
+    const prueba::ZonaHoraria madrid("Europe/Madrid");
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.control.ShowDay(QDate(2026, 3, 29));
+    cal.control.ActiveView()->SetSelection(QDateTime(QDate(2026, 3, 29), QTime(1, 0)),
+        QDateTime(QDate(2026, 3, 29), QTime(4, 0)), false);
+    prueba::AvisosGuionados avisos;
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.NewEvent();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    auto *hora = hijo<QComboBox>(dlg, qPrintable(caja));
+    hora->setEditText(agenda::TextoHora(QTime(2, 30)));
+    QTest::mouseClick(hijo<QPushButton>(dlg, "cmdOk"), Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(filas(s), 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("no existe ese día")),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(hora->hasFocus() || hora->isAncestorOf(QApplication::focusWidget()));
     dlg.reject();
 }
 

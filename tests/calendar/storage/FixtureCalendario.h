@@ -3,6 +3,7 @@
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarEvent.h"
+#include "platform/calendar/CalendarRecurrencePattern.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "session/ModGlobal.h"
@@ -82,6 +83,19 @@ struct CalendarioDePrueba
     tarvisol::calendar::CalendarControl control;
     bool ok = false;
 };
+
+// Weekly on Tuesdays at 09:00 for an hour, from 3 March 2026, without end.
+inline tarvisol::calendar::CalendarRecurrencePattern martes()
+{
+    using namespace tarvisol::calendar;
+    CalendarRecurrencePattern p;
+    p.EventStartTime = QTime(9, 0);
+    p.EventDuration = 60;
+    p.PatternStartDate = QDate(2026, 3, 3);
+    p.Options.Type = RecurrenceType::Weekly;
+    p.Options.weekly.DayOfWeekMask = DayMask::Tuesday;
+    return p;
+}
 
 // An event with a value in every column, none of them a default.
 inline tarvisol::calendar::CalendarEvent eventoCompleto()

@@ -1,3 +1,4 @@
+#include "calendar/storage/AlmacenesDePrueba.h"
 #include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
@@ -115,17 +116,7 @@ bool quitaFallo(db::ClsBaseDatos &s, bool enPatron)
         && ddl(s, QStringLiteral("DROP FUNCTION falla()"));
 }
 
-// Weekly on Tuesdays at 09:00 for an hour, from 3 March 2026, without end.
-CalendarRecurrencePattern martes()
-{
-    CalendarRecurrencePattern p;
-    p.EventStartTime = QTime(9, 0);
-    p.EventDuration = 60;
-    p.PatternStartDate = QDate(2026, 3, 3);
-    p.Options.Type = RecurrenceType::Weekly;
-    p.Options.weekly.DayOfWeekMask = DayMask::Tuesday;
-    return p;
-}
+using prueba::martes;
 
 // The calendar control over the provider on one engine's database, on the
 // week of Tuesday 10 March 2026.
@@ -160,6 +151,12 @@ private slots:
     void serieEnteraONada();
     void baseQueRechaza_data() { prueba::motores_data(); }
     void baseQueRechaza();
+    void serieDesdeDosPuestos_data() { prueba::almacenes_data(); }
+    void serieDesdeDosPuestos();
+    void horasDelCambioDeHora_data();
+    void horasDelCambioDeHora();
+    void asuntoEnCaracteres_data();
+    void asuntoEnCaracteres();
 };
 
 // A new event is filed under the agenda of the filter the calendar was
@@ -417,6 +414,149 @@ void TstEscrituraCalendario::baseQueRechaza()
     QCOMPARE(avisos.conTransaccion, 0);
     QVERIFY(!s.EnTransaccion());
     QCOMPARE(cuenta(s, "SELECT COUNT(*) AS N FROM CalendarEvents"), 0);
+}
+
+// Two workstations that turn the same single event into a series leave one
+// series: the second, still holding the event as it was, is refused and
+// told, and no pattern is left without its master.
+void TstEscrituraCalendario::serieDesdeDosPuestos()
+{
+    QFETCH(QString, motor);
+    prueba::AlmacenDePrueba a(motor);
+    REQUIERE_ALMACEN(a);
+    CalendarControl uno, otro;
+    uno.SetDataProvider(&a.puesto());
+    otro.SetDataProvider(&a.otroPuesto());
+    int id = 0;
+    QVERIFY(uno.StoreNewEvent(
+        evento("visita", "2026-03-03T09:00:00", "2026-03-03T10:00:00"), nullptr, &id));
+    const auto leido = a.otroPuesto().ReadEvent(id);
+    QVERIFY(leido);
+
+    prueba::AvisosGuionados avisos;
+    CalendarEvent maestro = *a.puesto().ReadEvent(id);
+    maestro.RecurrenceState = EventRecurrence::Master;
+    const CalendarRecurrencePattern p = martes();
+    QVERIFY(uno.ChangeEvent(maestro, &p));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    CalendarEvent tarde = *leido;
+    tarde.RecurrenceState = EventRecurrence::Master;
+    CalendarRecurrencePattern diaria = martes();
+    diaria.Options.Type = RecurrenceType::Daily;
+    QVERIFY(!otro.ChangeEvent(tarde, &diaria));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("serie")),
+        qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(a.valor("SELECT COUNT(*) FROM CalendarRecurrencePatterns").toInt(), 1);
+    const int patron
+        = a.valor("SELECT RecurrencePatternID FROM CalendarRecurrencePatterns").toInt();
+    const auto guardado = a.puesto().ReadEvent(id);
+    QVERIFY(guardado);
+    QCOMPARE(guardado->RecurrenceState, EventRecurrence::Master);
+    QCOMPARE(guardado->RecurrencePatternID, patron);
+    QCOMPARE(a.puesto().ReadRPattern(patron)->Options.Type, RecurrenceType::Weekly);
+}
+
+// The stores keep the local clock's date and time. On the day the clocks go
+// forward in Madrid (29 March 2026, 02:00 becomes 03:00) a time the clock
+// skips is no moment: the event is refused and the user told. On the day they
+// go back (25 October 2026, 03:00 becomes 02:00) an event in the repeated
+// hour comes back at the local time it was saved, and at the very moment when
+// it is the first of the two times, as a series places its occurrences.
+void TstEscrituraCalendario::horasDelCambioDeHora_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    for (const QString &m : prueba::motores() + QStringList { QStringLiteral("mysql") }) {
+        for (const char *caso : { "hora saltada", "primera de dos", "segunda de dos" })
+            QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(caso)))
+                << m << QString::fromLatin1(caso);
+    }
+}
+
+void TstEscrituraCalendario::horasDelCambioDeHora()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    const prueba::ZonaHoraria madrid("Europe/Madrid");
+    prueba::AlmacenDePrueba a(motor);
+    REQUIERE_ALMACEN(a);
+    CalendarControl control;
+    control.SetDataProvider(&a.puesto());
+    prueba::AvisosGuionados avisos;
+    CalendarEvent e = evento("cambio", "2026-03-29T01:00:00", "2026-03-29T01:00:00");
+    if (caso == QLatin1String("hora saltada")) {
+        e.StartDateTime = QDateTime(QDate(2026, 3, 29), QTime(2, 30));
+        e.EndDateTime = QDateTime(QDate(2026, 3, 29), QTime(4, 0));
+        QVERIFY(!control.StoreNewEvent(e));
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("no es una fecha y hora")),
+            qPrintable(avisos.mostrados.first().texto));
+        QCOMPARE(a.valor("SELECT COUNT(*) FROM CalendarEvents").toInt(), 0);
+        return;
+    }
+    // 02:10 to 02:40 on the clock, before the change (+02:00) or after it.
+    const int desfase = caso == QLatin1String("primera de dos") ? 7200 : 3600;
+    const QDate dia(2026, 10, 25);
+    e.StartDateTime = QDateTime(dia, QTime(2, 10), Qt::OffsetFromUTC, desfase).toLocalTime();
+    e.EndDateTime = e.StartDateTime.addSecs(30 * 60);
+    QCOMPARE(e.EndDateTime.time(), QTime(2, 40));
+    int id = 0;
+    QVERIFY(control.StoreNewEvent(e, nullptr, &id));
+    QVERIFY(avisos.mostrados.isEmpty());
+    const auto uno = a.otroPuesto().ReadEvent(id);
+    QVERIFY(uno);
+    const CalendarWindowData ventana = a.otroPuesto().RetrieveWindow(dia, dia);
+    QCOMPARE(ventana.Events.size(), 1);
+    for (const CalendarEvent *leido : { &*uno, &ventana.Events.first() }) {
+        QCOMPARE(leido->StartDateTime.date(), dia);
+        QCOMPARE(leido->StartDateTime.time(), QTime(2, 10));
+        QCOMPARE(leido->EndDateTime.time(), QTime(2, 40));
+        QCOMPARE(leido->StartDateTime.secsTo(leido->EndDateTime), 30 * 60);
+        QCOMPARE(leido->StartDateTime, occurrenceStart(dia, QTime(2, 10)));
+        if (desfase == 7200)
+            QCOMPARE(leido->StartDateTime, e.StartDateTime);
+    }
+}
+
+// A subject's limit counts characters, as the columns do (MySQL's utf8mb4
+// and PostgreSQL's VARCHAR(255) count characters, not bytes or UTF-16
+// halves): 200 emoji are kept whole, 256 refused with the reason.
+void TstEscrituraCalendario::asuntoEnCaracteres_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("emoji");
+    for (const QString &m : prueba::motores() + QStringList { QStringLiteral("mysql") }) {
+        for (int n : { 200, 255, 256 })
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2 emoji").arg(m).arg(n))) << m << n;
+    }
+}
+
+void TstEscrituraCalendario::asuntoEnCaracteres()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, emoji);
+    prueba::AlmacenDePrueba a(motor);
+    REQUIERE_ALMACEN(a);
+    QString asunto;
+    for (int i = 0; i < emoji; ++i)
+        asunto += QString::fromUcs4(U"\U0001F600");
+    CalendarEvent e = evento("", "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    e.Subject = asunto;
+    prueba::AvisosGuionados avisos;
+    int id = 0;
+    const bool cabe = emoji <= SQLDataHelper::LargoAsunto;
+    QCOMPARE(a.puesto().CreateEvent(e, id), cabe);
+    if (cabe) {
+        QVERIFY(avisos.mostrados.isEmpty());
+        QCOMPARE(a.otroPuesto().ReadEvent(id)->Subject, asunto);
+        return;
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("más de 255 caracteres")),
+        qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(a.valor("SELECT COUNT(*) FROM CalendarEvents").toInt(), 0);
 }
 
 QTEST_MAIN(TstEscrituraCalendario)

@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/storage/AdicionalKovo.h"
+#include "calendar/storage/AlmacenesDePrueba.h"
 #include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/providerMySQL.h"
 #include "platform/calendar/CalendarControl.h"
@@ -16,91 +17,7 @@ using prueba::momento;
 
 namespace {
 
-// The throw-away server scripts/mysql-prueba.sh starts, named by the
-// environment; scripts/pruebas.sh requires it.
-QString entorno(const char *nombre)
-{
-    return qEnvironmentVariable(nombre);
-}
-
-bool hayServidor()
-{
-    return !entorno("TARVISOL_TEST_MYHOST").isEmpty();
-}
-
-db::ConexionMySQL::Parametros administrador(const QString &base = QString())
-{
-    db::ConexionMySQL::Parametros p;
-    p.Servidor = entorno("TARVISOL_TEST_MYHOST");
-    p.Puerto = entorno("TARVISOL_TEST_MYPORT").toInt();
-    p.Usuario = entorno("TARVISOL_TEST_MYUSER");
-    p.Clave = entorno("TARVISOL_TEST_MYPASSWORD");
-    p.BaseDeDatos = base;
-    return p;
-}
-
-// A database of its own with the two calendar tables, dropped at the end.
-class BaseMySQL
-{
-public:
-    BaseMySQL()
-        : nombre(QStringLiteral("tarvisol_%1").arg(QRandomGenerator::global()->generate()))
-    {
-        if (!m_admin.Abrir(administrador())
-            || !m_admin.Ejecutar(QStringLiteral("CREATE DATABASE ") + nombre))
-            return;
-        db::ConexionMySQL tablas;
-        QFile ddl(QStringLiteral(TARVISOL_DDL_MYSQL));
-        if (!tablas.Abrir(administrador(nombre)) || !ddl.open(QIODevice::ReadOnly))
-            return;
-        QString texto = QString::fromUtf8(ddl.readAll());
-        QString sinComentarios;
-        for (const QString &linea : texto.split(QLatin1Char('\n')))
-            if (!linea.trimmed().startsWith(QLatin1String("--")))
-                sinComentarios += linea + QLatin1Char('\n');
-        for (const QString &sentencia : sinComentarios.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            if (!sentencia.trimmed().isEmpty() && !tablas.Ejecutar(sentencia))
-                return;
-        valida = true;
-        qputenv(providerMySQL::VariableClave, entorno("TARVISOL_TEST_MYPASSWORD").toUtf8());
-    }
-    ~BaseMySQL()
-    {
-        if (m_admin.Abierta())
-            m_admin.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + nombre);
-    }
-    QString conexion() const
-    {
-        return QStringLiteral("Provider=Custom;Server=%1;Port=%2;Database=%3;Uid=%4")
-            .arg(entorno("TARVISOL_TEST_MYHOST"), entorno("TARVISOL_TEST_MYPORT"), nombre,
-                entorno("TARVISOL_TEST_MYUSER"));
-    }
-    // One value of one row, read apart from the provider.
-    QVariant valor(const QString &sql, const QVariantList &valores = {})
-    {
-        db::ConexionMySQL c;
-        if (!c.Abrir(administrador(nombre)))
-            return QVariant();
-        db::Recordset rs = c.AbrirRecordset(sql, valores);
-        return rs.Eof() ? QVariant() : rs.Valor(0);
-    }
-
-    QString nombre;
-    bool valida = false;
-
-private:
-    db::ConexionMySQL m_admin;
-};
-
-#define REQUIERE_MYSQL()                                                                   \
-    do {                                                                                   \
-        if (!hayServidor()) {                                                              \
-            if (!qEnvironmentVariableIsSet("TARVISOL_TEST_REQUIERE_MYSQL"))                \
-                QSKIP("Sin servidor MySQL de prueba (scripts/mysql-prueba.sh)");           \
-            QFAIL("Se requiere el servidor MySQL de prueba (TARVISOL_TEST_MYHOST)");       \
-        }                                                                                  \
-        QVERIFY2(db::ConexionMySQL::DriverDisponible(), "Falta libqt6sql6-mysql");         \
-    } while (false)
+using prueba::BaseMySQL;
 
 CalendarEvent evento(const QString &asunto, const char *inicio, const char *fin)
 {
@@ -109,6 +26,60 @@ CalendarEvent evento(const QString &asunto, const char *inicio, const char *fin)
     e.StartDateTime = momento(inicio);
     e.EndDateTime = momento(fin);
     return e;
+}
+
+// A trigger that refuses the rows of `tabla` for which `condicion` holds, for
+// the failure injected in a write.
+QString disparador(const char *cuando, const char *tabla, const char *condicion = "TRUE")
+{
+    return QStringLiteral("CREATE TRIGGER falla %1 ON %2 FOR EACH ROW IF %3 THEN "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo inyectado'; END IF")
+        .arg(QLatin1String(cuando), QLatin1String(tabla), QLatin1String(condicion));
+}
+
+int cuenta(BaseMySQL &b, const char *tabla)
+{
+    return b.valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla)).toInt();
+}
+
+// Ends the provider's connection from another one, as a restart of the
+// server does: the server ends it and the next statement finds it gone.
+bool cortaConexion(BaseMySQL &b, providerMySQL &p)
+{
+    const qlonglong id = p.conexion()
+                             .AbrirRecordset(QStringLiteral("SELECT CONNECTION_ID()"))
+                             .Valor(0)
+                             .toLongLong();
+    return id > 0 && b.ejecuta(QStringLiteral("KILL CONNECTION ") + QString::number(id));
+}
+
+// A database of its own, the store open on it and a calendar over the store.
+struct AgendaMySQL
+{
+    AgendaMySQL()
+        : ok(base.valida && proveedor.OpenDB(base.conexion()))
+    {
+        control.SetDataProvider(&proveedor);
+    }
+    BaseMySQL base;
+    providerMySQL proveedor;
+    CalendarControl control;
+    bool ok;
+};
+
+// Weekly on Tuesdays at 09:00 for an hour from 3 March 2026, its occurrence
+// of 10 March deleted.
+CalendarRecurrencePattern martesSin10()
+{
+    CalendarRecurrencePattern p = prueba::martes();
+    CalendarEvent borrada
+        = evento(QStringLiteral("semanal"), "2026-03-10T09:00:00", "2026-03-10T10:00:00");
+    borrada.RecurrenceState = EventRecurrence::Exception;
+    borrada.RExceptionStartTimeOrig = borrada.StartDateTime;
+    borrada.RExceptionEndTimeOrig = borrada.EndDateTime;
+    borrada.ISRecurrenceExceptionDeleted = true;
+    p.Exceptions << borrada;
+    return p;
 }
 
 } // namespace
@@ -125,6 +96,20 @@ private slots:
     void seriesYRecordatorios();
     void servidorInalcanzable();
     void abiertoDesdeLaAgenda();
+    void escriturasRechazadas_data();
+    void escriturasRechazadas();
+    void lecturasFallidas_data();
+    void lecturasFallidas();
+    void serieEnteraONada_data();
+    void serieEnteraONada();
+    void conexionPerdida_data();
+    void conexionPerdida();
+    void esperaAcotada();
+    void eventoBorradoPorOtroPuesto_data();
+    void eventoBorradoPorOtroPuesto();
+    void textosLargos_data();
+    void textosLargos();
+    void socketSinOpciones();
 };
 
 void TstProviderMySQL::textosDeConexion_data()
@@ -349,6 +334,399 @@ void TstProviderMySQL::abiertoDesdeLaAgenda()
     QCOMPARE(control.Events().first().Subject, QStringLiteral("De otra agenda"));
     agenda.GuardaYCierra();
     QVERIFY(!control.DataProvider());
+}
+
+// A write the server refuses answers false and is told once, in Spanish,
+// with the server's reason: an event's save (from the editor, or a drag and
+// drop through the calendar) as "No se pudo guardar el evento.", any other
+// change as the program's database store tells it.
+void TstProviderMySQL::escriturasRechazadas_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("disparo");
+    QTest::addColumn<QString>("aviso");
+    const QString evento = QStringLiteral("No se pudo guardar el evento.\n");
+    const QString cambio = QStringLiteral("No se pudo guardar el cambio en la agenda.\n");
+    QTest::newRow("new event") << "crear" << disparador("BEFORE INSERT", "CalendarEvents")
+                               << evento;
+    QTest::newRow("changed event")
+        << "cambiar" << disparador("BEFORE UPDATE", "CalendarEvents") << evento;
+    QTest::newRow("event dropped on another hour")
+        << "arrastrar" << disparador("BEFORE UPDATE", "CalendarEvents") << evento;
+    QTest::newRow("deleted event")
+        << "borrar" << disparador("BEFORE DELETE", "CalendarEvents") << cambio;
+    QTest::newRow("new pattern") << "patron"
+                                 << disparador("BEFORE INSERT", "CalendarRecurrencePatterns")
+                                 << cambio;
+}
+
+void TstProviderMySQL::escriturasRechazadas()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, disparo);
+    QFETCH(QString, aviso);
+    REQUIERE_MYSQL();
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
+    CalendarControl &control = a.control;
+    control.SetViewType(DayView);
+    control.ShowDay(QDate(2026, 3, 5));
+    CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    QVERIFY(p.CreateEvent(e, e.EventID));
+    control.Reload();
+    QVERIFY(b.ejecuta(disparo));
+
+    prueba::AvisosGuionados avisos;
+    int id = 0;
+    bool ok = true;
+    if (operacion == QLatin1String("crear")) {
+        ok = p.CreateEvent(e, id);
+    } else if (operacion == QLatin1String("cambiar")) {
+        e.Subject = QStringLiteral("cambiada");
+        ok = p.UpdateEvent(e);
+    } else if (operacion == QLatin1String("arrastrar")) {
+        // What a view does when an event is dropped on another hour.
+        CalendarEvent movido = control.Events().value(0);
+        QCOMPARE(movido.EventID, e.EventID);
+        movido.StartDateTime = movido.StartDateTime.addSecs(3600);
+        movido.EndDateTime = movido.EndDateTime.addSecs(3600);
+        ok = control.ChangeEvent(movido);
+    } else if (operacion == QLatin1String("borrar")) {
+        ok = p.DeleteEvent(e);
+    } else {
+        ok = p.CreateRPattern(martesSin10(), id);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString texto = avisos.mostrados.first().texto;
+    QVERIFY2(texto.startsWith(aviso) && texto.contains(QStringLiteral("fallo inyectado")),
+        qPrintable(texto));
+    QVERIFY(!p.UltimoError().isEmpty());
+    QVERIFY(!p.conexion().EnTransaccion());
+    QCOMPARE(cuenta(b, "CalendarEvents"), 1);
+    QCOMPARE(p.ReadEvent(e.EventID)->StartDateTime, momento("2026-03-05T09:00:00"));
+}
+
+// A read the server refuses (here its table is gone) shows no events and is
+// told in the error dialog, once while the cause lasts; a reminder that falls
+// due is not missed in silence either.
+void TstProviderMySQL::lecturasFallidas_data()
+{
+    QTest::addColumn<QString>("lector");
+    for (const char *lector : { "dia", "ventana", "evento", "serie", "recordatorios" })
+        QTest::newRow(lector) << QString::fromLatin1(lector);
+}
+
+void TstProviderMySQL::lecturasFallidas()
+{
+    QFETCH(QString, lector);
+    REQUIERE_MYSQL();
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
+    CalendarControl &control = a.control;
+    CalendarEvent e
+        = evento(QStringLiteral("semanal"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+    e.IsReminder = true;
+    e.ReminderMinutesBeforeStart = 15;
+    int id = 0;
+    const CalendarRecurrencePattern patron = martesSin10();
+    QVERIFY(control.StoreNewEvent(e, &patron, &id));
+    const int idPatron = p.ReadEvent(id)->RecurrencePatternID;
+    // How many of what each reader gives.
+    const auto lee = [&]() -> int {
+        if (lector == QLatin1String("dia"))
+            return int(p.RetrieveDayEvents(QDate(2026, 3, 3)).size());
+        if (lector == QLatin1String("ventana"))
+            return int(p.RetrieveWindow(QDate(2026, 3, 1), QDate(2026, 3, 31)).Events.size());
+        if (lector == QLatin1String("evento"))
+            return p.ReadEvent(id) ? 1 : 0;
+        if (lector == QLatin1String("serie")) {
+            const auto leido = p.ReadRPattern(idPatron);
+            return leido ? int(leido->Exceptions.size()) : 0;
+        }
+        return int(p.GetUpcomingEvents(momento("2026-03-03T08:50:00"), 0).size());
+    };
+    QCOMPARE(lee(), 1);
+
+    prueba::AvisosGuionados avisos;
+    QVERIFY(b.ejecuta(QStringLiteral("RENAME TABLE CalendarEvents TO CalendarEventsPerdidos")));
+    QCOMPARE(lee(), 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("No se pudo leer la agenda")),
+        qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(lee(), 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+
+    QVERIFY(b.ejecuta(QStringLiteral("RENAME TABLE CalendarEventsPerdidos TO CalendarEvents")));
+    QCOMPARE(lee(), 1);
+    QCOMPARE(avisos.mostrados.size(), 1);
+}
+
+// A series is stored whole or not at all: whichever of its steps the server
+// refuses, no row of it is left, the user is told once the transaction has
+// ended, and storing it again makes one series. Deleting a series whose
+// master the server will not delete leaves all of it.
+void TstProviderMySQL::serieEnteraONada_data()
+{
+    QTest::addColumn<QString>("disparo");
+    QTest::newRow("its pattern") << disparador("BEFORE INSERT", "CalendarRecurrencePatterns");
+    QTest::newRow("its master tied to the pattern")
+        << disparador("BEFORE UPDATE", "CalendarEvents");
+    QTest::newRow("its deleted occurrence")
+        << disparador("BEFORE INSERT", "CalendarEvents", "NEW.RecurrenceState = 3");
+}
+
+void TstProviderMySQL::serieEnteraONada()
+{
+    QFETCH(QString, disparo);
+    REQUIERE_MYSQL();
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
+    CalendarControl &control = a.control;
+    const CalendarEvent e
+        = evento(QStringLiteral("semanal"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+    const CalendarRecurrencePattern patron = martesSin10();
+
+    prueba::AvisosGuionados avisos;
+    QVERIFY(b.ejecuta(disparo));
+    QVERIFY(!control.StoreNewEvent(e, &patron));
+    QCOMPARE(cuenta(b, "CalendarEvents"), 0);
+    QCOMPARE(cuenta(b, "CalendarRecurrencePatterns"), 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("fallo inyectado")),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(!p.conexion().EnTransaccion());
+
+    QVERIFY(b.ejecuta(QStringLiteral("DROP TRIGGER falla")));
+    int id = 0;
+    QVERIFY(control.StoreNewEvent(e, &patron, &id));
+    QCOMPARE(cuenta(b, "CalendarEvents"), 2);
+    QCOMPARE(cuenta(b, "CalendarRecurrencePatterns"), 1);
+
+    QVERIFY(b.ejecuta(disparador("BEFORE DELETE", "CalendarEvents", "OLD.RecurrenceState = 1")));
+    QVERIFY(!control.RemoveEvent(*p.ReadEvent(id)));
+    QCOMPARE(cuenta(b, "CalendarEvents"), 2);
+    QCOMPARE(cuenta(b, "CalendarRecurrencePatterns"), 1);
+    QCOMPARE(avisos.mostrados.size(), 2);
+}
+
+// A connection the server ended (a restart, here a KILL from another
+// connection) is made again by the next call, which answers; inside a group
+// of changes the group fails whole and says so, and the call after it works.
+void TstProviderMySQL::conexionPerdida_data()
+{
+    QTest::addColumn<QString>("despues");
+    QTest::newRow("a read") << "leer";
+    QTest::newRow("a write") << "escribir";
+    QTest::newRow("a step of a series") << "serie";
+    QTest::newRow("a read that cannot connect again") << "sin base";
+}
+
+void TstProviderMySQL::conexionPerdida()
+{
+    QFETCH(QString, despues);
+    REQUIERE_MYSQL();
+    AgendaMySQL a;
+    QVERIFY(a.ok);
+    BaseMySQL &b = a.base;
+    providerMySQL &p = a.proveedor;
+    const CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    int id = 0;
+    QVERIFY(p.CreateEvent(e, id));
+    prueba::AvisosGuionados avisos;
+
+    if (despues == QLatin1String("leer")) {
+        QVERIFY(cortaConexion(b, p));
+        QCOMPARE(p.RetrieveDayEvents(QDate(2026, 3, 5)).size(), 1);
+    } else if (despues == QLatin1String("sin base")) {
+        // The server answers no more for this database, as a stopped one
+        // would not: the read says why.
+        QVERIFY(b.ejecuta(QStringLiteral("DROP DATABASE ") + b.nombre));
+        QVERIFY(cortaConexion(b, p));
+        QVERIFY(p.RetrieveDayEvents(QDate(2026, 3, 5)).isEmpty());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("No se pudo leer la agenda"))
+                && texto.contains(QStringLiteral("no tiene la base de datos")),
+            qPrintable(texto));
+        return;
+    } else if (despues == QLatin1String("escribir")) {
+        QVERIFY(cortaConexion(b, p));
+        QVERIFY(p.CreateEvent(e, id));
+        QCOMPARE(cuenta(b, "CalendarEvents"), 2);
+    } else {
+        QVERIFY(p.BeginChanges());
+        CalendarEvent maestro = e;
+        maestro.RecurrenceState = EventRecurrence::Master;
+        int idMaestro = 0;
+        QVERIFY(p.CreateEvent(maestro, idMaestro));
+        QVERIFY(cortaConexion(b, p));
+        int idPatron = 0;
+        QVERIFY(!p.CreateRPattern(martesSin10(), idPatron));
+        QVERIFY(avisos.mostrados.isEmpty());
+        QVERIFY(!p.EndChanges(true));
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("Se perdió la conexión"))
+                && texto.contains(QStringLiteral("no se guardó")),
+            qPrintable(texto));
+        QCOMPARE(cuenta(b, "CalendarEvents"), 1);
+        QCOMPARE(p.RetrieveDayEvents(QDate(2026, 3, 5)).size(), 1);
+        return;
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(p.conexion().UltimoError(), QString());
+}
+
+// A statement the server does not answer in time is given up with a reason
+// that says so, and the connection serves the next one.
+void TstProviderMySQL::esperaAcotada()
+{
+    REQUIERE_MYSQL();
+    db::ConexionMySQL c;
+    auto parametros = prueba::administradorMySQL();
+    parametros.EsperaSegundos = 1;
+    QVERIFY(c.Abrir(parametros));
+    QVERIFY(!c.AbrirRecordset(QStringLiteral("SELECT SLEEP(4)")).Abierto());
+    QVERIFY2(c.UltimoError().contains(QStringLiteral("no respondió en 1 segundos")),
+        qPrintable(c.UltimoError()));
+    QCOMPARE(c.UltimoFallo().NativeError, db::NativeError::FalloConexion);
+    QCOMPARE(c.AbrirRecordset(QStringLiteral("SELECT 7")).Valor(0).toInt(), 7);
+}
+
+// A save of an event or series another workstation deleted meanwhile is
+// refused and told, and leaves no row; a save that changes nothing is not
+// taken for one.
+void TstProviderMySQL::eventoBorradoPorOtroPuesto_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("aviso"); // empty: saved
+    QTest::newRow("event deleted by another workstation")
+        << "evento"
+        << "El evento ya no existe: otro puesto lo ha borrado.";
+    QTest::newRow("series deleted by another workstation")
+        << "serie"
+        << "La serie ya no existe: otro puesto la ha borrado.";
+    QTest::newRow("event saved unchanged") << "igual"
+                                           << "";
+}
+
+void TstProviderMySQL::eventoBorradoPorOtroPuesto()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, aviso);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    providerMySQL p, otro;
+    QVERIFY(p.OpenDB(b.conexion()));
+    QVERIFY(otro.OpenDB(b.conexion()));
+    CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    QVERIFY(p.CreateEvent(e, e.EventID));
+    CalendarRecurrencePattern patron = martesSin10();
+    patron.Exceptions.clear();
+    QVERIFY(p.CreateRPattern(patron, patron.RecurrencePatternID));
+
+    prueba::AvisosGuionados avisos;
+    bool ok = false;
+    if (caso == QLatin1String("evento")) {
+        QVERIFY(otro.DeleteEvent(e));
+        e.Subject = QStringLiteral("cambiada");
+        ok = p.UpdateEvent(e);
+    } else if (caso == QLatin1String("serie")) {
+        QVERIFY(otro.DeleteRPattern(patron));
+        patron.EventDuration = 90;
+        ok = p.UpdateRPattern(patron);
+    } else {
+        ok = p.UpdateEvent(*p.ReadEvent(e.EventID));
+    }
+    QCOMPARE(ok, aviso.isEmpty());
+    if (aviso.isEmpty()) {
+        QVERIFY(avisos.mostrados.isEmpty());
+        return;
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(
+        avisos.mostrados.first().texto.endsWith(aviso), qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(cuenta(b, "CalendarEvents") + cuenta(b, "CalendarRecurrencePatterns"), 1);
+}
+
+// A body or custom property of 64 KiB and more comes back whole, also in
+// tables made by the earlier script (TEXT columns, a table engine without
+// transactions), which the store brings up to date when it opens them.
+void TstProviderMySQL::textosLargos_data()
+{
+    QTest::addColumn<bool>("tablasAnteriores");
+    QTest::newRow("tables of the current script") << false;
+    QTest::newRow("tables of the earlier script") << true;
+}
+
+void TstProviderMySQL::textosLargos()
+{
+    QFETCH(bool, tablasAnteriores);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    if (tablasAnteriores) {
+        QVERIFY(b.ejecuta(
+            QStringLiteral("ALTER TABLE CalendarEvents ENGINE = MyISAM, MODIFY Body TEXT, "
+                           "MODIFY CustomPropertiesXMLData TEXT, MODIFY CustomIconsIDs TEXT")));
+        QVERIFY(b.ejecuta(QStringLiteral("ALTER TABLE CalendarRecurrencePatterns "
+                                         "ENGINE = MyISAM, MODIFY CustomPropertiesXMLData TEXT")));
+    }
+    providerMySQL p;
+    QVERIFY(p.OpenDB(b.conexion()));
+    prueba::AvisosGuionados avisos;
+    CalendarEvent e = evento(QStringLiteral("largo"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    e.Body = QString(40000, QChar(0x00F1)); // 80,000 bytes in UTF-8
+    e.CustomProperties.set(QStringLiteral("Notas"), QString(70000, QLatin1Char('x')));
+    int id = 0;
+    QVERIFY(p.CreateEvent(e, id));
+    CalendarRecurrencePattern patron = martesSin10();
+    patron.Exceptions.clear();
+    patron.CustomProperties.set(QStringLiteral("Notas"), QString(66000, QLatin1Char('y')));
+    int idPatron = 0;
+    QVERIFY(p.CreateRPattern(patron, idPatron));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    const auto leido = p.ReadEvent(id);
+    QVERIFY(leido);
+    QCOMPARE(leido->Body, e.Body);
+    QCOMPARE(leido->CustomProperties, e.CustomProperties);
+    QCOMPARE(p.ReadRPattern(idPatron)->CustomProperties, patron.CustomProperties);
+    QCOMPARE(b.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE = 'InnoDB'"))
+                 .toInt(),
+        2);
+}
+
+// The socket's name reaches the driver as that name only: a ";" in it, which
+// would add an option of the driver's, is refused.
+void TstProviderMySQL::socketSinOpciones()
+{
+    REQUIERE_MYSQL();
+    auto parametros = prueba::administradorMySQL();
+    parametros.Socket = QStringLiteral("/tmp/no.sock;MYSQL_OPT_RECONNECT=1");
+    db::ConexionMySQL c;
+    QVERIFY(!c.Abrir(parametros));
+    QVERIFY2(c.UltimoError().contains(QStringLiteral("socket")), qPrintable(c.UltimoError()));
+
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    prueba::AvisosGuionados avisos;
+    providerMySQL p;
+    QVERIFY(!p.OpenDB(b.conexion() + QStringLiteral(";Socket={/tmp/no.sock;CLIENT_COMPRESS}")));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(QLatin1String("Cannot open SQL Server DB")));
 }
 
 QTEST_MAIN(TstProviderMySQL)

@@ -27,6 +27,10 @@ private slots:
                                                   << "Server=db" << "x;y";
         QTest::newRow("quote inside a value") << "Server=d\"b;Pwd=z" << "Server=d\"b" << "z";
         QTest::newRow("none") << "Server=db;;Uid=ana" << "Server=db;Uid=ana" << "";
+        QTest::newRow("passwd") << "Server=db;PASSWD=s1;DB=cal" << "Server=db;DB=cal" << "s1";
+        QTest::newRow("clave") << "clave={a;b};Server=db" << "Server=db" << "a;b";
+        QTest::newRow("contraseña") << QStringLiteral("Server=db;CONTRASEÑA=ñ1")
+                                    << "Server=db" << QStringLiteral("ñ1");
     }
     void sinClave()
     {
@@ -34,7 +38,10 @@ private slots:
         QFETCH(QString, sinClave);
         QFETCH(QString, clave);
         QCOMPARE(ConexionSinClave(texto), sinClave);
-        QCOMPARE(ValorDeConexion(texto, { QStringLiteral("Pwd"), QStringLiteral("Password") }),
+        QCOMPARE(ValorDeConexion(texto,
+                     { QStringLiteral("Pwd"), QStringLiteral("Password"),
+                         QStringLiteral("Passwd"), QStringLiteral("Clave"),
+                         QStringLiteral("Contraseña") }),
             clave);
     }
 };

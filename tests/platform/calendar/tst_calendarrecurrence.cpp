@@ -16,6 +16,7 @@ QDate fecha(const char *iso)
 }
 
 using prueba::momento;
+using prueba::ZonaHoraria;
 
 CalendarRecurrencePattern patron(RecurrenceType tipo, const char *inicio)
 {
@@ -58,31 +59,6 @@ QStringList dias(const QList<QDate> &fechas)
         r.append(d.toString(Qt::ISODate));
     return r;
 }
-
-// Sets the local time zone for the life of the object (TZ), then restores it.
-class ZonaHoraria
-{
-public:
-    explicit ZonaHoraria(const char *zona)
-        : m_antes(qgetenv("TZ"))
-        , m_habia(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zona);
-        tzset();
-    }
-    ~ZonaHoraria()
-    {
-        if (m_habia)
-            qputenv("TZ", m_antes);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_antes;
-    bool m_habia;
-};
 
 // The occurrences before a day counted the slow way, day by day.
 qint64 cuentaDiaADia(const CalendarRecurrencePattern &p, const QDate &dia)
