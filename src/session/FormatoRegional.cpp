@@ -61,13 +61,30 @@ ConfiguracionRegional ConfiguracionRegional::DeLocale(const QLocale &locale)
     return r;
 }
 
-ConfiguracionRegional &Regional()
+namespace {
+
+// The settings' one copy, there from the program's start so that
+// FormatoFechaSistema can name its short date; Regional() seeds it from the
+// system locale on first use, once the program has chosen its default locale.
+ConfiguracionRegional &almacenRegional()
 {
-    static ConfiguracionRegional regional = ConfiguracionRegional::DeLocale();
+    static ConfiguracionRegional regional;
     return regional;
 }
 
-QString &FormatoFechaSistema = Regional().FechaCorta;
+} // namespace
+
+ConfiguracionRegional &Regional()
+{
+    static const bool sembrada = [] {
+        almacenRegional() = ConfiguracionRegional::DeLocale();
+        return true;
+    }();
+    Q_UNUSED(sembrada)
+    return almacenRegional();
+}
+
+QString &FormatoFechaSistema = almacenRegional().FechaCorta;
 
 namespace {
 

@@ -143,6 +143,7 @@ void ReiniciaRegional();
 // The workstation's short date format: the one datum every writer and
 // reader of short dates takes, the settings' FechaCorta under the name the
 // regional check and the main window know it by (the same text, not a copy).
+// The program reads it through Regional(), which seeds the settings first.
 extern QString &FormatoFechaSistema;
 
 // A date written with a short date format: d, dd, M, MM, MMM, MMMM, yy and
