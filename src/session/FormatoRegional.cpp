@@ -61,30 +61,15 @@ ConfiguracionRegional ConfiguracionRegional::DeLocale(const QLocale &locale)
     return r;
 }
 
-namespace {
-
-// The settings' one copy, there from the program's start so that
-// FormatoFechaSistema can name its short date; Regional() seeds it from the
-// system locale on first use, once the program has chosen its default locale.
-ConfiguracionRegional &almacenRegional()
+ConfiguracionRegional &Regional()
 {
-    static ConfiguracionRegional regional;
+    static ConfiguracionRegional regional = ConfiguracionRegional::DeLocale();
     return regional;
 }
 
-} // namespace
-
-ConfiguracionRegional &Regional()
-{
-    static const bool sembrada = [] {
-        almacenRegional() = ConfiguracionRegional::DeLocale();
-        return true;
-    }();
-    Q_UNUSED(sembrada)
-    return almacenRegional();
-}
-
-QString &FormatoFechaSistema = almacenRegional().FechaCorta;
+// Bound when the program starts: a value written under either name is the
+// other's too, and never seeded over afterwards.
+QString &FormatoFechaSistema = Regional().FechaCorta;
 
 namespace {
 

@@ -33,7 +33,9 @@ struct ConfiguracionRegional
     static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale());
 };
 
-// The program's regional settings, seeded from the system locale on first use.
+// The program's regional settings, seeded from the system locale when the
+// program starts (a program that then chooses another default locale seeds
+// them again with ReiniciaRegional).
 ConfiguracionRegional &Regional();
 
 // A value as the user typed it: the shortest decimal text that reads back as
@@ -137,13 +139,13 @@ NumeroTecleado LeeNumeroTecleado(const QString &texto, const ColumnaNumerica &co
 void LeeRegional();
 // Keeps the settings in use in the INI file; false when they could not be written.
 bool GrabaRegional();
-// Back to the system locale's settings (for tests that start anew).
+// Back to the system locale's settings: for a program that has just chosen
+// its default locale, and for tests that start anew.
 void ReiniciaRegional();
 
 // The workstation's short date format: the one datum every writer and
 // reader of short dates takes, the settings' FechaCorta under the name the
 // regional check and the main window know it by (the same text, not a copy).
-// The program reads it through Regional(), which seeds the settings first.
 extern QString &FormatoFechaSistema;
 
 // A date written with a short date format: d, dd, M, MM, MMM, MMMM, yy and
