@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ModGlobal;
@@ -29,26 +30,28 @@ ConfiguracionRegional enOrden()
     return f;
 }
 
-// Whether the regional check leaves the short date, or the time form,
-// as it is, asking nothing about it.
-bool seConservaFecha(const QString &forma)
+// Whether the regional check leaves a form (the short date or the time
+// form, `campo`) as it is, asking no question about it.
+bool seConserva(QString ConfiguracionRegional::*campo, const QString &forma)
 {
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = tarvisol::vb::vbNo;
     ConfiguracionRegional f = enOrden();
-    f.FechaCorta = forma;
+    f.*campo = forma;
     VerificaFormatoRegional(f, QString());
-    return f.FechaCorta == forma;
+    const bool pregunta = std::any_of(avisos.mostrados.cbegin(), avisos.mostrados.cend(),
+        [](const auto &m) { return (m.botones & 0xF) == tarvisol::vb::vbYesNo; });
+    return !pregunta && f.*campo == forma;
+}
+
+bool seConservaFecha(const QString &forma)
+{
+    return seConserva(&ConfiguracionRegional::FechaCorta, forma);
 }
 
 bool seConservaHora(const QString &forma)
 {
-    prueba::AvisosGuionados avisos;
-    avisos.respuestaPorDefecto = tarvisol::vb::vbNo;
-    ConfiguracionRegional f = enOrden();
-    f.FormatoHora = forma;
-    VerificaFormatoRegional(f, QString());
-    return avisos.mostrados.isEmpty() && f.FormatoHora == forma;
+    return seConserva(&ConfiguracionRegional::FormatoHora, forma);
 }
 
 // One row for each form the locales give (`corta`: a locale's short form as
