@@ -1,6 +1,7 @@
 #include "monitor/FrmLiqMn.h"
 #include "platform/database/CopiaBase.h"
 #include "platform/core/ZonaHoraria.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
 #include "shared/TraduccionesQt.h"
@@ -34,8 +35,11 @@ int main(int argc, char *argv[])
     // The monitor lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     CargaTraduccionesQt(&app);
-    if (QLocale::system().language() == QLocale::C)
+    if (QLocale::system().language() == QLocale::C) {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+        // The regional settings were seeded before: again, in that locale.
+        ModGlobal::ReiniciaRegional();
+    }
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));

@@ -4,6 +4,7 @@
 #include "platform/widgets/PrimerPintado.h"
 #include "printing/reportes/MotorReportes.h"
 #include "shared/TraduccionesQt.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
 
@@ -21,8 +22,11 @@ int main(int argc, char *argv[])
     tarvisol::CargaTraduccionesQt(&app);
     // A machine without a language of its own (the C locale) gets the
     // program's: dates, numbers and names in Spanish.
-    if (QLocale::system().language() == QLocale::C)
+    if (QLocale::system().language() == QLocale::C) {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+        // The regional settings were seeded before: again, in that locale.
+        ModGlobal::ReiniciaRegional();
+    }
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));

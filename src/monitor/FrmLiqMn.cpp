@@ -146,7 +146,6 @@ bool FrmLiqMn::Carga()
     // The workstation's short date as the planner's regional check kept it:
     // the monitor's activity lines and stamps show dates in it.
     ModGlobal::LeeRegional();
-    ModGlobal::FormatoFechaSistema = ModGlobal::Regional().FechaCorta;
     m_monitor->Inicia();
     TmrLqdcn::EstadoMonitor &e = TmrLqdcn::Estado();
     m_timer1->setInterval(TmrLqdcn::IntervaloTimerMs(e.IntervaloChequeo));

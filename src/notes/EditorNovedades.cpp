@@ -209,17 +209,9 @@ QString TextoMemoNovedad(const QString &detalle)
 
 QDate LeeFechaNovedad(const QString &texto)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})\\s*$"));
-    const QRegularExpressionMatch m = re.match(texto);
-    if (!m.hasMatch())
-        return {};
-    int anio = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        anio += anio < 50 ? 2000 : 1900;
-    const bool mesPrimero = ModGlobal::FechaCortaMesPrimero();
-    return QDate(
-        anio, m.captured(mesPrimero ? 1 : 2).toInt(), m.captured(mesPrimero ? 2 : 1).toInt());
+    // A day alone, read as every date box is.
+    const QDateTime d = ModGlobal::LeeFechaTexto(texto);
+    return d.time() == QTime(0, 0) ? d.date() : QDate();
 }
 
 QTime LeeHoraNovedad(const QString &texto)

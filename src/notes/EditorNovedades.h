@@ -59,10 +59,10 @@ QString PalabraPrioridad(int prioridad);
 // 240 followed by " ...".
 QString TextoMemoNovedad(const QString &detalle);
 
-// A date as the notice's boxes hold it: day, month and a two- or four-digit
-// year between "/", "." or "-", the day and month in the order of the
-// workstation's short date (as every box of the notices is written);
-// invalid when it is none.
+// A date as the notice's boxes hold it, without a time: read as every date
+// box is (ModGlobal::LeeFechaTexto: the order of the workstation's short
+// date, a two-digit year in the century nearest today); invalid when it is
+// none.
 QDate LeeFechaNovedad(const QString &texto);
 // A time of day ("hh:mm:ss", "hh:mm", "h"), invalid when it is none.
 QTime LeeHoraNovedad(const QString &texto);

@@ -61,6 +61,17 @@ std::optional<double> numeroDeCelda(const QString &texto)
 
 } // namespace
 
+QDateTime FechaDeCelda(const QString &texto)
+{
+    const QDateTime f = ModGlobal::LeeFechaTexto(texto);
+    if (!f.isValid())
+        return {};
+    // A code such as "01-02-03" is no date unless the lists write dates so.
+    if (texto.contains(QLatin1Char('/')) || ModGlobal::TextoFechaLista(f) == texto)
+        return f;
+    return {};
+}
+
 Grilla DeTabla(const QTableWidget *tabla)
 {
     Grilla g;
@@ -216,8 +227,7 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
                 continue;
             }
             const std::optional<double> numero = numeroDeCelda(texto);
-            const QDateTime fecha
-                = texto.contains(QLatin1Char('/')) ? ModGlobal::LeeFechaTexto(texto) : QDateTime();
+            const QDateTime fecha = FechaDeCelda(texto);
             if (texto.isEmpty()) {
                 worksheet_write_blank(hoja, fila, col, formato(estilo, Texto));
             } else if (numero) {

@@ -60,6 +60,13 @@ struct Grilla
 // have width 0.
 Grilla DeTabla(const QTableWidget *tabla);
 
+// The moment a cell's text stands for when it is a date as the program's
+// lists and date boxes write it (ModGlobal::TextoFechaLista, in the
+// workstation's short date whatever its separator) or any date text with
+// "/" (ModGlobal::LeeFechaTexto); invalid for every other text. The export
+// writes such a cell as a date.
+QDateTime FechaDeCelda(const QString &texto);
+
 // Writes the workbook: one sheet, every cell in 8 points; the titles (red, 16 points,
 // bold; the first with the server's date and time at the last column) when
 // not empty; the caption row (grey, bordered, blue letters); then one row

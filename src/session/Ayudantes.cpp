@@ -133,52 +133,77 @@ QDateTime FinDia(const QDate &dia)
     return QDateTime(dia, QTime(23, 59, 59));
 }
 
+int AnioCompleto(int anio, const QDate &hoy)
+{
+    if (anio < 0 || anio > 99)
+        return anio;
+    const int actual = (hoy.isValid() ? hoy : QDate::currentDate()).year();
+    int r = actual - actual % 100 + anio;
+    if (r - actual > 49)
+        r -= 100;
+    else if (actual - r > 50)
+        r += 100;
+    return r;
+}
+
 namespace {
 
-QDateTime leeFecha(const QString &texto, bool mesPrimero)
+// Marks of writing direction some short dates carry between their numbers.
+bool esMarcaDireccion(QChar c)
 {
-    // yyyy-MM-dd [HH:mm[:ss[.zzz]]] and d/M/yy[yy] [H:mm[:ss]] ("/", "-" or "." between).
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"
-                                                       "(?:[ T](\\d{1,2}):(\\d{2})"
-                                                       "(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-    static const QRegularExpression local(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-]"
-                                                         "(\\d{4}|\\d{2})"
-                                                         "(?:\\s+(\\d{1,2}):(\\d{2})"
-                                                         "(?::(\\d{2}))?)?$"));
-    const QString t = texto.trimmed();
-    int dia = 0, mes = 0, anio = 0;
-    QRegularExpressionMatch m = iso.match(t);
-    if (m.hasMatch()) {
-        anio = m.captured(1).toInt();
-        mes = m.captured(2).toInt();
-        dia = m.captured(3).toInt();
-    } else {
-        m = local.match(t);
-        if (!m.hasMatch())
-            return {};
-        dia = m.captured(mesPrimero ? 2 : 1).toInt();
-        mes = m.captured(mesPrimero ? 1 : 2).toInt();
-        anio = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            anio += anio < 30 ? 2000 : 1900;
-    }
-    const QDate fecha(anio, mes, dia);
-    const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!fecha.isValid() || !hora.isValid())
-        return {};
-    return QDateTime(fecha, hora);
+    return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);
 }
 
 } // namespace
 
+QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &hoy)
+{
+    // Three numbers with "/", "-" or "." between them (blanks around it
+    // too), a "." that closes some short dates, then an optional time (after
+    // a blank, or a "T" in the ISO form).
+    static const QRegularExpression fecha(
+        QStringLiteral("^(\\d{1,4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,4})\\.?"
+                       "(?:(?:\\s+|T)(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    QString t = texto.trimmed();
+    if (std::any_of(t.cbegin(), t.cend(), esMarcaDireccion))
+        t.removeIf(esMarcaDireccion);
+    const QRegularExpressionMatch m = fecha.match(t);
+    if (!m.hasMatch())
+        return {};
+    const QStringView primero = m.capturedView(1);
+    const QStringView ultimo = m.capturedView(3);
+    // A four-digit number tells where the year is; without one, the order.
+    const bool anioPrimero
+        = primero.size() > 2 || (ultimo.size() <= 2 && orden == OrdenFecha::AnioMesDia);
+    const bool mesPrimero = !anioPrimero && orden == OrdenFecha::MesDiaAnio;
+    const QStringView anio = anioPrimero ? primero : ultimo;
+    const QStringView mes = anioPrimero || !mesPrimero ? m.capturedView(2) : primero;
+    const QStringView dia = anioPrimero ? ultimo : mesPrimero ? m.capturedView(2) : primero;
+    if ((anio.size() != 2 && anio.size() != 4) || dia.size() > 2)
+        return {};
+    const int numeroAnio = anio.toInt();
+    const QDate d(
+        anio.size() == 2 ? AnioCompleto(numeroAnio, hoy) : numeroAnio, mes.toInt(), dia.toInt());
+    const QTime hora(
+        m.capturedView(4).toInt(), m.capturedView(5).toInt(), m.capturedView(6).toInt());
+    if (!d.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(d, hora);
+}
+
 QDateTime LeeFechaTexto(const QString &texto)
 {
-    return leeFecha(texto, FechaCortaMesPrimero());
+    return LeeFechaEnOrden(texto, OrdenFechaCorta());
 }
 
 QDateTime LeeFechaGuardada(const QString &texto)
 {
-    return leeFecha(texto, false);
+    return LeeFechaEnOrden(texto, OrdenFecha::DiaMesAnio);
+}
+
+QString TextoFechaPropuesta(const QDate &dia)
+{
+    return dia.isValid() ? dia.toString(QLatin1String(FormatoFechaLarga)) : QString();
 }
 
 QDateTime ObtieneFechaServidor()

@@ -24,7 +24,9 @@ bool ConvierteBooleano(const QString &texto, bool defecto);
 // values and compared with texts read back are day first, with these Qt
 // masks: ObtieneFormatoFecha() "dd/MM/yy", ObtieneFormatoFechaHora()
 // "dd/MM/yy HH:mm", ObtieneFormatoHora() "HH:mm", FormatoFechaLarga
-// "dd/MM/yyyy" and FormatoFechaHoraLarga "dd/MM/yyyy HH:mm:ss".
+// "dd/MM/yyyy" and FormatoFechaHoraLarga "dd/MM/yyyy HH:mm:ss". A date the
+// program reads back is written with the four-digit year
+// (TextoFechaPropuesta); the two-digit masks are for stored stamps.
 //
 // Dates that go into SQL are never day first: both engines read only the
 // 'yyyy-MM-dd HH:mm:ss' form. FechaSQL gives that text (for AgregaCampo with
@@ -44,21 +46,42 @@ QString FechaSQLHasta(const QDate &dia);
 QDateTime InicioDia(const QDate &dia);
 QDateTime FinDia(const QDate &dia);
 
+// The order of day, month and year in a date text.
+enum class OrdenFecha { DiaMesAnio, MesDiaAnio, AnioMesDia };
+
+// A year written with two digits (0 to 99) in the century that puts it
+// nearest `hoy` (the program's clock when invalid): "30" is 2030 from 2026
+// on, and 1930 never again before 1981. Fifty years back and forty-nine
+// ahead, so a date the program proposes comes back in any year. Years from
+// 100 up are given back as they are. Every reader of a two-digit year uses
+// this one rule.
+int AnioCompleto(int anio, const QDate &hoy = QDate());
+
+// A text that means a date: three numbers in `orden` with "/", "-" or "."
+// between them, blanks around it allowed (a four-digit first number is the year, then month and
+// day; a four-digit last one the year, the other two day and month, month
+// first only in the order MesDiaAnio), a two- or four-digit year, an
+// optional "." after it and an optional time ("H:mm" or "H:mm:ss"); the SQL
+// form 'yyyy-MM-dd HH:mm:ss' is read too. Two-digit years by AnioCompleto
+// from `hoy`. Invalid when no date.
+QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &hoy = QDate());
 // A text that means a date, as configuration values and typed fields hold
-// it: day first (month first when the regional short date starts with the
-// month), "/", "-" or "." between the parts, two- or four-digit year, an
-// optional time; the SQL form 'yyyy-MM-dd HH:mm:ss' is read too. Two-digit
-// years 00-29 are 2000-2029, 30-99 are 1930-1999. Invalid when no date.
+// it: read in the order of the workstation's short date (LeeFechaEnOrden
+// with OrdenFechaCorta()).
 QDateTime LeeFechaTexto(const QString &texto);
 // A date the program wrote in one of its fixed day-first forms and reads
 // back itself: a configuration value (FormatoFechaLarga,
-// FormatoFechaHoraLarga), a date it proposes or fills in with
-// ObtieneFormatoFecha or ObtieneFormatoFechaHora (and the answer typed over
-// it, in the form shown), or the SQL form. Always day first, whatever the
+// FormatoFechaHoraLarga), a date it proposes or passes on (TextoFechaPropuesta,
+// and the answer typed over it, in the form shown), a stamp written with
+// ObtieneFormatoFechaHora, or the SQL form. Always day first, whatever the
 // workstation's short date: a text written day first and read with the
 // workstation's order would swap day and month where the short date is
 // month first.
 QDateTime LeeFechaGuardada(const QString &texto);
+// A day as the program proposes it to the user and hands it from one routine
+// to another: day first with the four-digit year (FormatoFechaLarga), so that
+// LeeFechaGuardada gives the same day back in any year; "" for none.
+QString TextoFechaPropuesta(const QDate &dia);
 
 // The database server's date and time, whole seconds. When the server cannot
 // be asked, FechaServidorDeRespaldo().

@@ -21,8 +21,6 @@
 
 namespace ModGlobal {
 
-QString FormatoFechaSistema;
-
 namespace {
 
 // Decimals the locale gives a currency amount: counted on the formatted 1.
@@ -68,6 +66,10 @@ ConfiguracionRegional &Regional()
     static ConfiguracionRegional regional = ConfiguracionRegional::DeLocale();
     return regional;
 }
+
+// Bound when the program starts: a value written under either name is the
+// other's too, and never seeded over afterwards.
+QString &FormatoFechaSistema = Regional().FechaCorta;
 
 namespace {
 
@@ -508,10 +510,7 @@ QString TextoFechaLista(const QVariant &v, bool conHora)
     }
     if (!dia.isValid())
         return {};
-    const QString formato = FormatoFechaSistema.trimmed().isEmpty()
-        ? QStringLiteral("dd/MM/yyyy")
-        : FormatoFechaSistema.trimmed();
-    QString r = FormateaFechaCorta(dia, formato);
+    QString r = TextoFechaCaja(dia);
     if (conHora && hora.isValid() && hora != QTime(0, 0))
         r += QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
     return r;
@@ -583,33 +582,120 @@ QString FormateaFechaCorta(const QDate &fecha, const QString &formato)
     return r;
 }
 
-QString FormatoFechaCortaCompleta()
+OrdenFecha OrdenDeFormato(const QString &formato)
 {
-    QString f = Regional().FechaCorta.trimmed();
+    const qsizetype dia = formato.indexOf(QLatin1Char('d'));
+    const qsizetype mes = formato.indexOf(QLatin1Char('M'));
+    const qsizetype anio = formato.indexOf(QLatin1Char('y'));
+    const auto antes = [](qsizetype a, qsizetype b) { return a >= 0 && (b < 0 || a < b); };
+    if (antes(anio, dia) && antes(anio, mes))
+        return OrdenFecha::AnioMesDia;
+    if (antes(mes, dia))
+        return OrdenFecha::MesDiaAnio;
+    return OrdenFecha::DiaMesAnio;
+}
+
+OrdenFecha OrdenFechaCorta()
+{
+    return OrdenDeFormato(Regional().FechaCorta);
+}
+
+bool FechaCortaMesPrimero()
+{
+    return OrdenFechaCorta() == OrdenFecha::MesDiaAnio;
+}
+
+QString ConAnioCompleto(const QString &formato)
+{
+    QString f = formato.trimmed();
     if (f.isEmpty())
         return QStringLiteral("dd/MM/yyyy");
     if (!f.contains(QLatin1String("yyyy")))
         f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    // Marks of writing direction are invisible, but a date box counts them.
+    f.removeIf(
+        [](QChar c) { return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C); });
     return f;
+}
+
+QString FormatoFechaCortaCompleta()
+{
+    return ConAnioCompleto(Regional().FechaCorta);
+}
+
+namespace {
+
+// The dates a short date format is tried on: days 1, 12, 13 and 31 (a day
+// that may be a month and ones that cannot), years on both sides of every
+// two-digit pivot a reader ever had, and 29 February.
+const QDate kFechasDeControl[] = {
+    QDate(1999, 12, 31),
+    QDate(2000, 2, 29),
+    QDate(2001, 1, 1),
+    QDate(2012, 12, 12),
+    QDate(2029, 1, 13),
+    QDate(2030, 12, 31),
+    QDate(2031, 1, 1),
+    QDate(2032, 2, 29),
+    QDate(2069, 12, 13),
+    QDate(2099, 1, 12),
+};
+
+// The characters a date box holds.
+constexpr int kLargoCajaFecha = 10;
+
+bool legible(const QString &formato)
+{
+    const OrdenFecha orden = OrdenDeFormato(formato);
+    const QString completo = ConAnioCompleto(formato);
+    for (const QDate &d : kFechasDeControl) {
+        // What a date box keeps of the text is read back too; the format's
+        // own year is read in the century nearest the day it was written
+        // on, as a user types it.
+        const QString escrito = FormateaFechaCorta(d, completo);
+        if (LeeFechaEnOrden(escrito, orden, d).date() != d
+            || LeeFechaEnOrden(escrito.left(kLargoCajaFecha), orden, d).date() != d
+            || LeeFechaEnOrden(FormateaFechaCorta(d, formato), orden, d).date() != d)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FormatoFechaLegible(const QString &formato)
+{
+    // Lists ask it for every date they write: the answer is kept for the
+    // last format asked.
+    thread_local QString ultimo;
+    thread_local bool respuesta = false;
+    thread_local bool sabido = false;
+    if (!sabido || formato != ultimo) {
+        respuesta = !formato.trimmed().isEmpty() && legible(formato.trimmed());
+        ultimo = formato;
+        sabido = true;
+    }
+    return respuesta;
 }
 
 QString TextoFechaCaja(const QDate &fecha)
 {
     if (!fecha.isValid())
         return QString();
-    // A short date the date boxes' reader does not take back (month names,
-    // the year first: one the regional check has not settled) gives way to
-    // the numeric form in its order of day and month.
-    const QString texto = FormateaFechaCorta(fecha, FormatoFechaCortaCompleta());
-    if (LeeFechaTexto(texto).date() == fecha)
-        return texto;
-    return FormateaFechaCorta(fecha,
-        FechaCortaMesPrimero() ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy"));
-}
-
-bool FechaCortaMesPrimero()
-{
-    return Regional().FechaCorta.trimmed().startsWith(QLatin1Char('M'));
+    const QString &corta = Regional().FechaCorta;
+    if (FormatoFechaLegible(corta))
+        return FormateaFechaCorta(fecha, ConAnioCompleto(corta));
+    // A short date the readers do not take back (month names, one the
+    // regional check has not settled) gives way to digits in its order.
+    switch (OrdenDeFormato(corta)) {
+    case OrdenFecha::MesDiaAnio:
+        return FormateaFechaCorta(fecha, QStringLiteral("MM/dd/yyyy"));
+    case OrdenFecha::AnioMesDia:
+        return FormateaFechaCorta(fecha, QStringLiteral("yyyy/MM/dd"));
+    case OrdenFecha::DiaMesAnio:
+        break;
+    }
+    return FormateaFechaCorta(fecha, QStringLiteral("dd/MM/yyyy"));
 }
 
 namespace {
@@ -685,14 +771,13 @@ bool ValidaFormatoFechaSQL(const QString &fecha)
         return false;
     int anio = m.captured(4).toInt();
     if (m.captured(4).size() == 2)
-        anio += anio < 30 ? 2000 : 1900;
+        anio = AnioCompleto(anio);
     return QDate(anio, m.captured(3).toInt(), m.captured(1).toInt()).isValid();
 }
 
 void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloConfigurado,
-    const QDate &hoy, const std::function<bool(const QString &)> &aceptaFecha)
+    const std::function<bool(const QString &)> &aceptaFecha)
 {
-    const auto acepta = aceptaFecha ? aceptaFecha : ValidaFormatoFechaSQL;
 
     // The configured decimal symbol wins without asking.
     const QString conf = simboloConfigurado;
@@ -716,7 +801,6 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
     const QString milesMoneda = f.SimboloMilesMoneda;
     const QString milesNumeros = f.SimboloMiles;
     const QString decimalNumeros = f.SimboloDecimal;
-    FormatoFechaSistema = f.FechaCorta;
 
     if (!Iguales(milesMoneda, milesNumeros)) {
         if (MsgBox(QStringLiteral("El separador de miles para n\u00fameros y para monedas es "
@@ -762,19 +846,30 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
         return;
     }
 
-    // The first format whose text of today the database reads; the last
-    // candidate is taken untested.
+    // The first format the program reads back on every fixed date (and
+    // that `aceptaFecha` takes); the last candidate is taken untested. The
+    // verdict is the same on every day: no format is kept on some days of
+    // the month and replaced on others. `leida` is the format as last read,
+    // which the warning below names.
+    const auto seLee = [&aceptaFecha](const QString &formato) {
+        if (!FormatoFechaLegible(formato))
+            return false;
+        if (!aceptaFecha)
+            return true;
+        return std::all_of(std::begin(kFechasDeControl), std::end(kFechasDeControl),
+            [&](const QDate &d) { return aceptaFecha(FormateaFechaCorta(d, formato)); });
+    };
+    QString leida;
     for (int i = 0; i < int(std::size(kCandidatas)); ++i) {
-        FormatoFechaSistema = f.FechaCorta;
-        if (acepta(FormateaFechaCorta(hoy, FormatoFechaSistema)))
+        leida = f.FechaCorta;
+        if (seLee(leida))
             break;
         f.FechaCorta = QLatin1String(kCandidatas[i]);
     }
-    if (FormatoFechaSistema.compare(QLatin1String("MM/dd/yy"), Qt::CaseInsensitive) == 0
-        || FormatoFechaSistema.isEmpty()) {
+    if (leida.compare(QLatin1String("MM/dd/yy"), Qt::CaseInsensitive) == 0 || leida.isEmpty()) {
         MsgBox(
             QStringLiteral("Atenci\u00f3n, se ha detectado que su configuraci\u00f3n de Fecha es ")
-                + FormatoFechaSistema
+                + leida
                 + QStringLiteral(" la mismo no es totalmente compatible con el sistema, se "
                                  "recomienda que corrija el problema, utilizando un formato de "
                                  "fecha espa\u00f1ol, o sea dd/MM/aa o dd/MM/aaaa "),
@@ -800,7 +895,7 @@ void ValidaConfiguracionRegional()
     LeeRegional();
     ConfiguracionRegional &f = Regional();
     const ConfiguracionRegional antes = f;
-    VerificaFormatoRegional(f, Cfg(QStringLiteral("SimboloDecimal")), QDate::currentDate());
+    VerificaFormatoRegional(f, Cfg(QStringLiteral("SimboloDecimal")));
     const bool corregido = f.SimboloDecimal != antes.SimboloDecimal
         || f.SimboloMiles != antes.SimboloMiles
         || f.SimboloDecimalMoneda != antes.SimboloDecimalMoneda

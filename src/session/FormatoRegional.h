@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Ayudantes.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -31,7 +33,9 @@ struct ConfiguracionRegional
     static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale());
 };
 
-// The program's regional settings, seeded from the system locale on first use.
+// The program's regional settings, seeded from the system locale when the
+// program starts (a program that then chooses another default locale seeds
+// them again with ReiniciaRegional).
 ConfiguracionRegional &Regional();
 
 // A value as the user typed it: the shortest decimal text that reads back as
@@ -135,40 +139,57 @@ NumeroTecleado LeeNumeroTecleado(const QString &texto, const ColumnaNumerica &co
 void LeeRegional();
 // Keeps the settings in use in the INI file; false when they could not be written.
 bool GrabaRegional();
-// Back to the system locale's settings (for tests that start anew).
+// Back to the system locale's settings: for a program that has just chosen
+// its default locale, and for tests that start anew.
 void ReiniciaRegional();
 
-// The short date format as the last regional check read it.
-extern QString FormatoFechaSistema;
+// The workstation's short date format: the one datum every writer and
+// reader of short dates takes, the settings' FechaCorta under the name the
+// regional check and the main window know it by (the same text, not a copy).
+extern QString &FormatoFechaSistema;
 
 // A date written with a short date format: d, dd, M, MM, MMM, MMMM, yy and
 // yyyy as usual; any other character is copied as it is.
 QString FormateaFechaCorta(const QDate &fecha, const QString &formato);
-// The workstation's short date format with its year in four digits where it
-// has two ("dd/MM/yyyy" when there is none): a date box's text is read back
-// as a date, and a two-digit year past 2029 would be read in the 1900s.
-QString FormatoFechaCortaCompleta();
-// A date as the date boxes the user types in show it: the workstation's
-// short date with the year in four digits (FormatoFechaCortaCompleta), or,
-// where LeeFechaTexto would not read that text back as the same day (a
-// short date with month names or the year first, before the regional check
-// has settled it), day, month and year in digits in the short date's order
-// of day and month; "" for none. What such a box holds is read back with
-// LeeFechaTexto.
-QString TextoFechaCaja(const QDate &fecha);
-// Whether the workstation's short date puts the month before the day: the
-// order in which its date texts are read back.
+// The order of day, month and year in a date format: that of the first
+// "d", "M" and "y" (day first when it has no year or month before its day).
+OrdenFecha OrdenDeFormato(const QString &formato);
+// The order of the workstation's short date: the one in which its date texts
+// are read back.
+OrdenFecha OrdenFechaCorta();
+// Whether the workstation's short date puts the month before the day.
 bool FechaCortaMesPrimero();
+// A short date format with its year in four digits where it has two
+// ("dd/MM/yyyy" for an empty one) and without marks of writing direction:
+// the form in which the program writes dates, so that a date in any year is
+// read back as itself and fits a date box.
+QString ConAnioCompleto(const QString &formato);
+// The workstation's short date format with the four-digit year (ConAnioCompleto).
+QString FormatoFechaCortaCompleta();
+// Whether every date written in the format, with its own year and with the
+// four-digit one, is read back as that date in the format's order
+// (LeeFechaEnOrden), also as much of it as a date box holds (ten
+// characters), on a fixed set of dates (days 1, 12, 13 and 31, years
+// from 1999 to 2099, 29 February): the same answer on every day. A format
+// with names of months or days, or letters besides its numbers, is not.
+bool FormatoFechaLegible(const QString &formato);
+// A date as the program writes it where it is read back: the workstation's
+// short date with the year in four digits, or, where that format is not
+// readable (FormatoFechaLegible: names of months, before the regional check
+// has settled it), day, month and year in digits in the short date's order;
+// "" for none. Read back with LeeFechaTexto. Date boxes, list cells, the
+// date-range control and the equipment's days are written so.
+QString TextoFechaCaja(const QDate &fecha);
 // A date and time in a fixed layout (QDateTime::toString's letters) whose
 // "/" and ":" stand for the workstation's date and time separators, those of
 // its short date and time formats.
 QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &formato);
 
-// A stored date as every list shows it: the workstation's short date (the
-// format the regional check settled; "dd/MM/yyyy" before it has run), then a
-// blank and "HH:mm:ss" when the time is not midnight (and `conHora`); "" for
-// none. Dates the session hands back as 'yyyy-MM-dd HH:mm:ss' text are split
-// without a time-zone lookup.
+// A stored date as every list shows it: TextoFechaCaja (the workstation's
+// short date with the four-digit year), then a blank and "HH:mm:ss" when the
+// time is not midnight (and `conHora`); "" for none. Dates the session hands
+// back as 'yyyy-MM-dd HH:mm:ss' text are split without a time-zone lookup.
+// LeeFechaTexto reads it back.
 QString TextoFechaLista(const QVariant &fecha, bool conHora = true);
 
 // Texts shown to the user in the workstation's own forms, never read back:
@@ -194,11 +215,12 @@ bool ValidaFormatoFechaSQL(const QString &fecha);
 
 // The regional check: makes the settings agree with the configured decimal
 // symbol and with each other, asking the user before each correction, and
-// settles a short date format the database reads. `aceptaFecha` decides which
-// date texts are read (ValidaFormatoFechaSQL unless given); `hoy` is the date
-// tried. Corrections stay in `r`.
+// settles a short date format whose texts read back (FormatoFechaLegible):
+// the same verdict on every day. `aceptaFecha`, when given, must also take
+// the format's text of each of the fixed dates (a stand-in for a server that
+// reads them). Corrections stay in `r`.
 void VerificaFormatoRegional(ConfiguracionRegional &r, const QString &simboloConfigurado,
-    const QDate &hoy, const std::function<bool(const QString &)> &aceptaFecha = {});
+    const std::function<bool(const QString &)> &aceptaFecha = {});
 
 // The check on the settings in use (those kept in the INI file over the
 // system's), with the configured "SimboloDecimal"; what it corrects is kept.

@@ -15,21 +15,19 @@
 
 namespace {
 
+// A bound of a period: the day in the workstation's short date with the
+// four-digit year, as the date boxes write it and every reader of the range
+// takes it back in any year and in the short date's order (a day-first text
+// read on a month-first workstation would swap them; "26/12/16" read day
+// first on a year-first one would be 2016).
 QString Regional(const QDate &d)
 {
-    QString formato = ModGlobal::Regional().FechaCorta;
-    if (formato.trimmed().isEmpty())
-        formato = QStringLiteral("dd/MM/yyyy");
-    return ModGlobal::FormateaFechaCorta(d, formato);
+    return ModGlobal::TextoFechaCaja(d);
 }
 
-// A month's or a year's bound: day, month and the four-digit year, in the
-// order of the workstation's short date, as every reader of the range takes
-// it back (a day-first text read on a month-first workstation would swap
-// them).
 QString Armada(int dia, int mes, int anio)
 {
-    return ModGlobal::TextoFechaCaja(QDate(anio, mes, dia));
+    return Regional(QDate(anio, mes, dia));
 }
 
 const char *const kPeriodos[] = { "Fecha", "Semana Actual", "Semana Proxima", "Semana Pasada",

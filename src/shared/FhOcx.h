@@ -46,9 +46,9 @@ public:
     // metric-compatible Carlito where Calibri is not installed.
     static QFont FuenteDelControl();
     // The first and last day of a named period counted from `hoy`; false for
-    // an unknown name. Day and week periods use the short date format, month
-    // and year periods the short date with the four-digit year ("dd/MM/yyyy"
-    // where it is "dd/MM/yy"); "Todo" gives two fixed texts.
+    // an unknown name. Every period but "Todo" writes its days as the date
+    // boxes do (ModGlobal::TextoFechaCaja: the short date with the four-digit
+    // year, "dd/MM/yyyy" where it is "dd/MM/yy"); "Todo" gives two fixed texts.
     static bool CalculaPeriodo(
         const QString &periodo, const QDate &hoy, QString *desde, QString *hasta);
     // The day of the week of a date as text, Sunday "1" to Saturday "7"; ""

@@ -196,13 +196,14 @@ void TstNotasVentana::agendaYContactos()
     pestanas->setCurrentIndex(0);
     captura(w, QStringLiteral("contactos"), motor);
 
-    // The notices filter starts up to today in the workstation's short date.
+    // The notices filter starts up to today in the workstation's short date,
+    // with the year's four digits.
     ModGlobal::FormatoFechaSistema = QStringLiteral("d/M/yy");
     const QDate antes = QDate::currentDate();
     tabs->setCurrentIndex(frmMain::TabNovedades);
     const QString hasta = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_1"))->text();
-    QVERIFY2(hasta == antes.toString(QStringLiteral("d/M/yy"))
-            || hasta == QDate::currentDate().toString(QStringLiteral("d/M/yy")),
+    QVERIFY2(hasta == antes.toString(QStringLiteral("d/M/yyyy"))
+            || hasta == QDate::currentDate().toString(QStringLiteral("d/M/yyyy")),
         qPrintable(hasta));
     // No open notice: "Desde" is today too, written the same way.
     QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0"))->text(), hasta);

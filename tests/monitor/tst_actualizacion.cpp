@@ -263,8 +263,10 @@ void TstActualizacion::sello()
     QCOMPARE(r.ok, firmada);
     const QString sello = ModGlobal::Cfg(QStringLiteral("UPDATE_") + ClsInfoSistema::NombreMaquina())
                               .trimmed();
+    // The short date with the four-digit year.
+    const QString completa = QString(fechaCorta).replace("yyyy", "yy").replace("yy", "yyyy");
     if (firmada)
-        QVERIFY2(sello == antes.toString(fechaCorta) || sello == despues.toString(fechaCorta),
+        QVERIFY2(sello == antes.toString(completa) || sello == despues.toString(completa),
             qPrintable(sello));
     else
         QCOMPARE(sello, QString());

@@ -265,9 +265,11 @@ void TstOfertas::controlOfertas()
     QCOMPARE(h.RecordCount(), 4);
     QCOMPARE(h.Texto("IDARTICULO"), QStringLiteral("DENTRO"));
     QCOMPARE(h.Texto("USUARIO"), QStringLiteral("Monitor Sistema"));
+    // The short date with the year's four digits.
+    const QString completa = QString(fechaCorta).replace("yyyy", "yy").replace("yy", "yyyy");
     QCOMPARE(h.Texto("OBSERVACIONES"),
-        QStringLiteral("Costo Entra en Oferta ") + hoy.addDays(-3).toString(fechaCorta)
-            + QLatin1Char(' ') + hoy.addDays(10).toString(fechaCorta));
+        QStringLiteral("Costo Entra en Oferta ") + hoy.addDays(-3).toString(completa)
+            + QLatin1Char(' ') + hoy.addDays(10).toString(completa));
     QVERIFY(!ModGlobal::Cfg(QStringLiteral("FH_Control_Oferta")).trimmed().isEmpty());
 
     // A history row that cannot be written leaves the article as it was.

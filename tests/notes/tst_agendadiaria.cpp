@@ -9,6 +9,7 @@
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "session/SesionGlobal.h"
 
 #include <QCheckBox>
@@ -451,10 +452,12 @@ void TstAgendaDiaria::notasFallidasYAlarma()
     auto *lista = new QTreeWidget(&ventana);
     lay->addWidget(lista);
     lay->addWidget(fin);
+    // The stored alarm as a date is written: the workstation's short date
+    // with the four-digit year, and its time.
+    const prueba::FechaCortaDePrueba corta(QStringLiteral("d/M/yy"));
     notas::ListaNotas control(lista, fin, &s);
     control.CargarNotasPendientes();
-    // The stored alarm as a date is written: the short date and its time.
-    QCOMPARE(lista->topLevelItem(0)->text(2), QStringLiteral("05/03/2026 09:30:00"));
+    QCOMPARE(lista->topLevelItem(0)->text(2), QStringLiteral("5/3/2026 09:30:00"));
 
     QString ofrecido;
     control.MuestraAviso = [&](calendar::FrmMemo_Aviso &d) {

@@ -11,6 +11,7 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/SimbolosDePrueba.h"
 
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tarvisol;
 using namespace tarvisol::notas;
@@ -141,12 +144,18 @@ void TstEditorNovedades::visitas_data()
     // Without any last date the weekly hours are not needed: only the date is asked for.
     QTest::newRow("sin horas ni fechas") << "" << "25" << "" << "70" << "" << true << ""
                                          << "" << true << QString();
-    // The next visits are written as dates are: in the workstation's short date.
+    // The next visits are written as dates are: in the workstation's short
+    // date with the four-digit year.
     QTest::newRow("fecha corta d/M/yy") << "40" << "250" << "01/03/2014" << "70" << "1/1/15"
-                                        << true << "14/4/14" << "13/1/15" << false << "d/M/yy";
+                                        << true << "14/4/2014" << "13/1/2015" << false << "d/M/yy";
     // Typed and worked out in the same order, month first here.
     QTest::newRow("fecha corta M/d/yy") << "40" << "250" << "3/1/14" << "70" << "1/1/15"
-                                        << true << "4/14/14" << "1/13/15" << false << "M/d/yy";
+                                        << true << "4/14/2014" << "1/13/2015" << false << "M/d/yy";
+    // A two-digit year typed is the nearest to today; the visits stay in it.
+    QTest::newRow("año 50 tecleado") << "40" << "250" << "1/3/50" << "70" << "31/12/2049"
+                                     << true << "14/4/2050" << "12/1/2050" << false << "d/M/yy";
+    QTest::newRow("año primero") << "40" << "250" << "31/3/1" << "" << "" << true
+                                 << "2031/4/14" << "" << false << "yy/M/d";
 }
 
 void TstEditorNovedades::visitas()
@@ -161,10 +170,8 @@ void TstEditorNovedades::visitas()
     QFETCH(QString, proximaEsp);
     QFETCH(bool, sinUltima);
     QFETCH(QString, corta);
-    ModGlobal::FormatoFechaSistema = corta;
-    const QString antes = ModGlobal::Regional().FechaCorta;
-    if (!corta.isEmpty())
-        ModGlobal::Regional().FechaCorta = corta;
+    std::optional<prueba::FechaCortaDePrueba> cortaDelCaso(
+        std::in_place, corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta);
     MantenimientoNovedad m;
     m.HsSemanales = semanales;
     m.HsMantenimiento = entre;
@@ -173,7 +180,7 @@ void TstEditorNovedades::visitas()
     m.FhUltimoMantenimientoEsp = ultimaEsp;
     bool falta = false;
     const bool calculada = CalculaVisitas(m, falta);
-    ModGlobal::Regional().FechaCorta = antes;
+    cortaDelCaso.reset();
     QCOMPARE(calculada, calcula);
     QCOMPARE(m.FhProximoMantenimiento, proxima);
     QCOMPARE(m.FhProximoMantenimientoEsp, proximaEsp);
@@ -601,6 +608,9 @@ void TstEditorNovedades::ventana()
         QDate(2026, 3, 10).toString(formato.contains(QStringLiteral("yyyy"))
                 ? formato
                 : QString(formato).replace(QStringLiteral("yy"), QStringLiteral("yyyy"))));
+    const QString completa = formato.contains(QStringLiteral("yyyy"))
+        ? formato
+        : QString(formato).replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblTarea"))->text(), QStringLiteral("Visita"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LblEstado"))->text(), QStringLiteral("PENDIENTE"));
     QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->currentText(), QStringLiteral("LUIS"));
@@ -619,7 +629,7 @@ void TstEditorNovedades::ventana()
     w.PonTexto(QStringLiteral("HsMantenimiento"), QStringLiteral("250"));
     w.PonTexto(QStringLiteral("FhUltimoMantenimiento"), QStringLiteral("01/03/2014"));
     w.CalcularVisita();
-    QCOMPARE(w.Texto(QStringLiteral("FhProximoMantenimiento")), QDate(2014, 4, 14).toString(formato));
+    QCOMPARE(w.Texto(QStringLiteral("FhProximoMantenimiento")), QDate(2014, 4, 14).toString(completa));
     w.ClickCronometro(QStringLiteral("Play"));
     w.TicReloj();
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
@@ -642,14 +652,14 @@ void TstEditorNovedades::ventana()
     QCOMPARE(w.Texto(QStringLiteral("Numero")), QStringLiteral("2"));
     // Cleared on today's date, in the workstation's short date.
     const QString fecha = w.Texto(QStringLiteral("Fecha"));
-    QVERIFY2(fecha == antes.toString(formato) || fecha == QDate::currentDate().toString(formato),
+    QVERIFY2(fecha == antes.toString(completa) || fecha == QDate::currentDate().toString(completa),
         qPrintable(fecha));
     QCOMPARE(filas(s, QStringLiteral("SELECT Numero, CodigoEstado, PRIORIDAD, FIN FROM MV_AGENDANOVEDADES")),
         QStringList { "1|9|4|..." });
     // The save worked out the equipment's next service date and stored it.
     MantenimientoNovedad m;
     QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), m));
-    QCOMPARE(m.FhProximoMantenimiento, QDate(2014, 4, 14).toString(formato));
+    QCOMPARE(m.FhProximoMantenimiento, QDate(2014, 4, 14).toString(completa));
 }
 
 void TstEditorNovedades::figurasDelEquipo_data()

@@ -251,10 +251,13 @@ void TstNotasPendientes::avisoDesdeLaLista()
     QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
     QCOMPARE(textos(*p.lista),
         (QStringList { QStringLiteral("Llamar al 50% de clientes"), QString() }));
-    // A stored alarm shows as a date is written: the short date and the time.
+    // A stored alarm shows as a date is written: the short date with the
+    // four-digit year, and the time.
+    const QString completa = corta.isEmpty()
+        ? QStringLiteral("dd/MM/yyyy")
+        : QString(corta).replace("yyyy", "yy").replace("yy", "yyyy");
     QCOMPARE(p.lista->topLevelItem(0)->text(2),
-        QDate(2026, 3, 5).toString(corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta)
-            + QStringLiteral(" 09:30:00"));
+        QDate(2026, 3, 5).toString(completa) + QStringLiteral(" 09:30:00"));
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(p.ventana.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/lista-notas.png")));
 

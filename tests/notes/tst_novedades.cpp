@@ -336,7 +336,10 @@ void TstNovedades::cajasFiltro()
         QCOMPARE(avisos.mostrados.at(0).titulo, QStringLiteral("Aviso al operador!!!"));
     }
     if (queda == QLatin1String("%HOY%")) {
-        const QString formato = corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta;
+        // The short date with the four-digit year.
+        const QString formato = corta.isEmpty()
+            ? QStringLiteral("dd/MM/yyyy")
+            : QString(corta).replace("yyyy", "yy").replace("yy", "yyyy");
         const QString real = cajas[caja]->text();
         QVERIFY2(real == antes.toString(formato) || real == QDate::currentDate().toString(formato),
             qPrintable(real));
@@ -478,9 +481,12 @@ void TstNovedades::convertir()
     comandos.Comando(FrmMenus::Instancia().Emergente(QStringLiteral("mnu_EmergenteXXXIIV")));
     FrmMenus::EstableceFuncionEmergente({});
     QCOMPARE(llamadas, 1);
-    // The notice's day as a date is written: the workstation's short date.
+    // The notice's day as a date is written: the workstation's short date,
+    // the year in four digits.
     QCOMPARE(recibida.fecha,
-        QDate(2026, 3, 10).toString(corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta));
+        QDate(2026, 3, 10).toString(corta.isEmpty()
+                ? QStringLiteral("dd/MM/yyyy")
+                : QString(corta).replace("yyyy", "yy").replace("yy", "yyyy")));
     QCOMPARE(recibida.horaInicio, QStringLiteral("10:15"));
     QCOMPARE(recibida.idTecnico, QStringLiteral("   7"));
     QCOMPARE(recibida.descripcion, QStringLiteral("Visita"));

@@ -5,6 +5,7 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -75,6 +76,8 @@ private slots:
     void formatos();
     void numerosDeCelda_data();
     void numerosDeCelda();
+    void fechasDeCelda_data();
+    void fechasDeCelda();
     void exportaciones_data();
     void exportaciones();
     void paginaGrilla();
@@ -421,6 +424,33 @@ void TstModExportarExcel::numerosDeCelda()
         QCOMPARE(c.value("A2").valor.toDouble(), valor);
     else
         QCOMPARE(c.value("A2").valor, texto);
+}
+
+void TstModExportarExcel::fechasDeCelda_data()
+{
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDateTime>("fecha"); // invalid: the cell stays a text
+    const QDateTime dia(QDate(2026, 12, 16), QTime(0, 0));
+    QTest::newRow("barras") << "dd/MM/yyyy" << "16/12/2026" << dia;
+    QTest::newRow("mes primero") << "M/d/yy" << "12/16/2026" << dia;
+    QTest::newRow("puntos, como los escribe la lista") << "dd.MM.yy" << "16.12.2026" << dia;
+    QTest::newRow("año primero con su hora")
+        << "yyyy-MM-dd" << "2026-12-16 10:30:00" << QDateTime(dia.date(), QTime(10, 30));
+    QTest::newRow("un código con guiones") << "dd.MM.yy" << "01-02-03" << QDateTime();
+    QTest::newRow("puntos que la lista no escribe") << "dd/MM/yyyy" << "16.12.2026" << QDateTime();
+}
+
+// A cell written as the lists write dates goes in as its moment, whatever
+// the short date's separator; another text that happens to read as a date
+// stays a text.
+void TstModExportarExcel::fechasDeCelda()
+{
+    QFETCH(QString, corta);
+    QFETCH(QString, texto);
+    QFETCH(QDateTime, fecha);
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
+    QCOMPARE(ModExportarExcel::FechaDeCelda(texto), fecha);
 }
 
 void TstModExportarExcel::exportaciones_data()

@@ -38,6 +38,7 @@ private slots:
     void textosDeFecha();
     void leeFechaTexto_data();
     void leeFechaTexto();
+    void leeFechaDeHoy();
     void fechasSQLLasLeenAmbosMotores_data() { prueba::motores_data(); }
     void fechasSQLLasLeenAmbosMotores();
     void fechaServidor_data() { prueba::motores_data(); }
@@ -279,35 +280,79 @@ void TstAyudantes::leeFechaTexto_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("fechaCorta");
+    QTest::addColumn<QDate>("hoy"); // the program's clock, for a two-digit year
     QTest::addColumn<QDateTime>("esperada");
     const QString dmy = "dd/MM/yyyy";
-    QTest::newRow("día primero") << "04/03/2026" << dmy << QDateTime(QDate(2026, 3, 4), QTime(0, 0));
-    QTest::newRow("año corto con hora") << "04/03/26 13:45" << dmy << QDateTime(QDate(2026, 3, 4), QTime(13, 45));
-    QTest::newRow("con segundos") << "04/03/2026 13:45:10" << dmy << QDateTime(QDate(2026, 3, 4), QTime(13, 45, 10));
-    QTest::newRow("guiones, un dígito") << "4-3-99" << dmy << QDateTime(QDate(1999, 3, 4), QTime(0, 0));
-    QTest::newRow("29 es 2029") << "31/12/29" << dmy << QDateTime(QDate(2029, 12, 31), QTime(0, 0));
-    QTest::newRow("30 es 1930") << "01/01/30" << dmy << QDateTime(QDate(1930, 1, 1), QTime(0, 0));
-    QTest::newRow("forma SQL") << "2026-03-04 13:45:10" << dmy << QDateTime(QDate(2026, 3, 4), QTime(13, 45, 10));
-    QTest::newRow("mes primero en la configuración regional") << "03/04/26" << "MM/dd/yy" << QDateTime(QDate(2026, 3, 4), QTime(0, 0));
-    QTest::newRow("blanco") << " " << dmy << QDateTime();
-    QTest::newRow("29 de febrero de año común") << "29/02/2025" << dmy << QDateTime();
-    QTest::newRow("mes 45") << "13/45/2026" << dmy << QDateTime();
-    QTest::newRow("hora 25") << "04/03/2026 25:00" << dmy << QDateTime();
-    QTest::newRow("texto") << "mañana" << dmy << QDateTime();
+    const QDate h2026(2026, 6, 15);
+    const auto dia = [](int a, int m, int d) { return QDateTime(QDate(a, m, d), QTime(0, 0)); };
+    QTest::newRow("día primero") << "04/03/2026" << dmy << h2026 << dia(2026, 3, 4);
+    QTest::newRow("año corto con hora") << "04/03/26 13:45" << dmy << h2026 << QDateTime(QDate(2026, 3, 4), QTime(13, 45));
+    QTest::newRow("con segundos") << "04/03/2026 13:45:10" << dmy << h2026 << QDateTime(QDate(2026, 3, 4), QTime(13, 45, 10));
+    QTest::newRow("guiones, un dígito") << "4-3-99" << dmy << h2026 << dia(1999, 3, 4);
+    // A two-digit year is taken in the century nearest the clock's day.
+    QTest::newRow("29 es 2029") << "31/12/29" << dmy << h2026 << dia(2029, 12, 31);
+    QTest::newRow("30 es 2030") << "01/01/30" << dmy << h2026 << dia(2030, 1, 1);
+    QTest::newRow("75 es 2075 en 2026") << "01/01/75" << dmy << h2026 << dia(2075, 1, 1);
+    QTest::newRow("76 es 1976 en 2026") << "01/01/76" << dmy << h2026 << dia(1976, 1, 1);
+    QTest::newRow("30 es 2030 en 2080") << "01/01/30" << dmy << QDate(2080, 1, 1) << dia(2030, 1, 1);
+    QTest::newRow("99 es 2099 en 2060") << "31/12/99" << dmy << QDate(2060, 3, 1) << dia(2099, 12, 31);
+    QTest::newRow("31 es 2031 el 29 de febrero de 2032") << "20/05/31" << dmy << QDate(2032, 2, 29) << dia(2031, 5, 20);
+    QTest::newRow("29 de febrero de 00") << "29/02/00" << dmy << h2026 << dia(2000, 2, 29);
+    QTest::newRow("forma SQL") << "2026-03-04 13:45:10" << dmy << h2026 << QDateTime(QDate(2026, 3, 4), QTime(13, 45, 10));
+    QTest::newRow("forma ISO con T") << "2026-03-04T13:45:10" << dmy << h2026 << QDateTime(QDate(2026, 3, 4), QTime(13, 45, 10));
+    QTest::newRow("mes primero en la configuración regional") << "03/04/26" << "MM/dd/yy" << h2026 << dia(2026, 3, 4);
+    // The workstation's order, the year first included; a four-digit
+    // number tells where the year is whatever the order.
+    QTest::newRow("año primero en la configuración regional") << "26/12/16" << "yy/M/d" << h2026 << dia(2026, 12, 16);
+    QTest::newRow("año primero, escrito con cuatro cifras") << "2026/12/6" << "yy/M/d" << h2026 << dia(2026, 12, 6);
+    QTest::newRow("año primero, texto con el año al final") << "16/12/2026" << "yy/M/d" << h2026 << dia(2026, 12, 16);
+    QTest::newRow("cuatro cifras primero, mes primero") << "2026/12/6" << "M/d/yy" << h2026 << dia(2026, 12, 6);
+    QTest::newRow("puntos y blancos, punto final") << "2026. 12. 16." << "yyyy. MM. dd." << h2026 << dia(2026, 12, 16);
+    QTest::newRow("punto final, año corto") << "16.12.26." << "d.M.yy." << h2026 << dia(2026, 12, 16);
+    QTest::newRow("marcas de dirección") << "16\u200f/12\u200f/2026" << "d\u200f/M\u200f/yyyy" << h2026 << dia(2026, 12, 16);
+    QTest::newRow("blanco") << " " << dmy << h2026 << QDateTime();
+    QTest::newRow("29 de febrero de año común") << "29/02/2025" << dmy << h2026 << QDateTime();
+    QTest::newRow("mes 45") << "13/45/2026" << dmy << h2026 << QDateTime();
+    QTest::newRow("año de tres cifras") << "13/12/202" << dmy << h2026 << QDateTime();
+    QTest::newRow("solo blancos entre los números") << "13 12 2026" << dmy << h2026 << QDateTime();
+    QTest::newRow("hora 25") << "04/03/2026 25:00" << dmy << h2026 << QDateTime();
+    QTest::newRow("texto") << "mañana" << dmy << h2026 << QDateTime();
 }
 
-// Date texts of configuration values and typed fields are read day first.
+// Date texts of configuration values and typed fields are read in the
+// workstation's order, a two-digit year in the century nearest the clock.
 void TstAyudantes::leeFechaTexto()
 {
     QFETCH(QString, texto);
     QFETCH(QString, fechaCorta);
+    QFETCH(QDate, hoy);
     QFETCH(QDateTime, esperada);
     ModGlobal::Regional().FechaCorta = fechaCorta;
-    QCOMPARE(ModGlobal::LeeFechaTexto(texto), esperada);
+    const ModGlobal::OrdenFecha orden = ModGlobal::OrdenFechaCorta();
+    QCOMPARE(ModGlobal::LeeFechaEnOrden(texto, orden, hoy), esperada);
     // What the program stored itself reads day first on any workstation.
-    if (!fechaCorta.startsWith(QLatin1Char('M'))) {
+    if (orden == ModGlobal::OrdenFecha::DiaMesAnio) {
         ModGlobal::Regional().FechaCorta = QStringLiteral("MM/dd/yyyy");
-        QCOMPARE(ModGlobal::LeeFechaGuardada(texto), esperada);
+        QCOMPARE(ModGlobal::LeeFechaEnOrden(texto, ModGlobal::OrdenFecha::DiaMesAnio, hoy),
+            esperada);
+    }
+}
+
+// The readers take the program's clock for "today" (a faked one too): the
+// day proposed with a two-digit year, and the one the program proposes with
+// four, come back as that day in any year.
+void TstAyudantes::leeFechaDeHoy()
+{
+    const QDate hoy = QDate::currentDate();
+    ModGlobal::Regional().FechaCorta = QStringLiteral("d/M/yy");
+    QCOMPARE(ModGlobal::LeeFechaTexto(hoy.toString(QStringLiteral("d/M/yy"))).date(), hoy);
+    QCOMPARE(ModGlobal::LeeFechaGuardada(hoy.toString(ModGlobal::ObtieneFormatoFecha())).date(),
+        hoy);
+    QCOMPARE(ModGlobal::TextoFechaPropuesta(QDate(2031, 3, 5)), QStringLiteral("05/03/2031"));
+    QCOMPARE(ModGlobal::TextoFechaPropuesta(QDate()), QString());
+    for (int anio : { 1999, 2029, 2030, 2031, 2069, 2099 }) {
+        const QDate d(anio, 3, 5);
+        QCOMPARE(ModGlobal::LeeFechaGuardada(ModGlobal::TextoFechaPropuesta(d)).date(), d);
     }
 }
 

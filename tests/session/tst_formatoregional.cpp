@@ -156,6 +156,22 @@ private slots:
         QTest::newRow("fecha que no se lee: primera candidata")
             << "fechaLarga"
             << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
+        // A short date the program reads back, in any order, is kept on
+        // every day; one it cannot (names, letters, too long for a date box)
+        // gives way to the first candidate, without a question.
+        const QString sinCambios = QStringLiteral("2|2|,|.|,|.|HH:mm:ss|");
+        for (const char *forma : { "yy/M/d", "M/d/yy", "MM/dd/yyyy", "yyyy-MM-dd",
+                 "d.M.yy.", "dd.MM.yy", "d\u200f/M\u200f/yyyy", "yyyy/M/d" }) {
+            QTest::newRow(qPrintable(QStringLiteral("se conserva: ") + QString::fromUtf8(forma)))
+                << QStringLiteral("fecha:") + QString::fromUtf8(forma) << "" << QList<int> {}
+                << QStringList {} << false << sinCambios + QString::fromUtf8(forma);
+        }
+        for (const char *forma : { "d MMM yyyy", "dddd, d MMMM yyyy", "d.MM.yy '\u0433'.",
+                 "yyyy. MM. dd.", "yy. M. d.", "d. M. yyyy", "dd/MM yyyy", "dd/MM/aa", "yyyyMMdd" }) {
+            QTest::newRow(qPrintable(QStringLiteral("se reemplaza: ") + QString::fromUtf8(forma)))
+                << QStringLiteral("fecha:") + QString::fromUtf8(forma) << "" << QList<int> {}
+                << QStringList {} << false << sinCambios + QStringLiteral("dd/MM/yy");
+        }
     }
     // Each difference is corrected only with the user's consent; a refusal stops the check.
     void decisiones()
@@ -192,12 +208,14 @@ private slots:
             f.FormatoHora = QStringLiteral("hh.mm.ss");
         } else if (cambio == QLatin1String("fechaLarga")) {
             f.FechaCorta = QStringLiteral("d MMM yyyy");
+        } else if (cambio.startsWith(QLatin1String("fecha:"))) {
+            f.FechaCorta = cambio.mid(6);
         }
 
         prueba::AvisosGuionados avisos;
         for (int r : respuestas)
             avisos.respuestas.enqueue(r);
-        VerificaFormatoRegional(f, configurado, QDate(2026, 12, 13));
+        VerificaFormatoRegional(f, configurado);
 
         QStringList vistos;
         for (const auto &m : avisos.mostrados)
@@ -214,22 +232,24 @@ private slots:
         }
     }
 
-    // A database that reads no date text: the user's format and 25 candidates
-    // are tried, the 26th is set untested and the "MM/dd/yy" warning follows.
+    // A database that reads no date text: the user's format and every
+    // readable candidate up to the 25th are tried (the ones written with
+    // "aa" are no date), the 26th is set untested and the "MM/dd/yy"
+    // warning names the last one read.
     void ningunaFechaAceptada()
     {
         prueba::AvisosGuionados avisos;
         ConfiguracionRegional f = Espanol();
         QStringList probados;
-        VerificaFormatoRegional(f, QString(), QDate(2026, 12, 13), [&](const QString &t) {
+        VerificaFormatoRegional(f, QString(), [&](const QString &t) {
             probados << t;
             return false;
         });
-        QCOMPARE(probados.size(), 26);
-        QCOMPARE(probados.first(), QStringLiteral("13/12/2026"));
-        QCOMPARE(probados.last(), QStringLiteral("12/13/26"));
+        QCOMPARE(probados.size(), 14);
+        QCOMPARE(probados.first(), QStringLiteral("31/12/1999"));
+        QCOMPARE(probados.at(1), QStringLiteral("31/12/99"));
+        QCOMPARE(probados.last(), QStringLiteral("12/31/99"));
         QCOMPARE(f.FechaCorta, QStringLiteral("MM/dd/yyyy"));
-        QCOMPARE(FormatoFechaSistema, QStringLiteral("MM/dd/yy"));
         QCOMPARE(avisos.mostrados.size(), 1);
         QVERIFY(avisos.mostrados.first().texto.startsWith(
             QStringLiteral("Atenci\u00f3n, se ha detectado que su configuraci\u00f3n de Fecha es "

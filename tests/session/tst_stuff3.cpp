@@ -249,13 +249,10 @@ void TstStuff3::loteFallidoQuedaEnElResultado()
     REQUIERE_BASE(b);
     ClsBaseDatos &s = abre(b);
     ModGlobal::FormatoFechaSistema = fechaCorta;
+    // With the year's four digits, also where the short date has two.
     const auto dia = [&fechaCorta](const QDate &d) {
-        return fechaCorta == QLatin1String("d/M/yy")
-            ? QStringLiteral("%1/%2/%3")
-                  .arg(d.day())
-                  .arg(d.month())
-                  .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
-            : d.toString(QStringLiteral("dd/MM/yyyy"));
+        return d.toString(fechaCorta == QLatin1String("d/M/yy") ? QStringLiteral("d/M/yyyy")
+                                                                 : QStringLiteral("dd/MM/yyyy"));
     };
     const QDate antes = QDate::currentDate();
     const QString ruta = escribe("CREATE TABLE T1 (A {ENTERO})\nGO\n"

@@ -81,13 +81,21 @@ private slots:
         QTest::addColumn<QDate>("hoy");
         QTest::addColumn<QDate>("desde");
         QTest::addColumn<QDate>("hasta");
-        for (const char *corta : { "dd/MM/yy", "M/d/yy", "yyyy-MM-dd" }) {
-            auto fila = [&](const char *periodo) -> QTestData & {
+        for (const char *corta : { "dd/MM/yy", "M/d/yy", "yyyy-MM-dd", "yy/M/d" }) {
+            auto fila = [&](const char *periodo, const char *caso = "") -> QTestData & {
                 return QTest::newRow(qPrintable(QLatin1String(corta) + QStringLiteral(": ")
-                           + QString::fromUtf8(periodo)))
+                           + QString::fromUtf8(periodo) + QString::fromUtf8(caso)))
                     << QString::fromLatin1(corta) << QString::fromUtf8(periodo);
             };
             fila("Fecha") << QDate(2026, 12, 5) << QDate(2026, 12, 5) << QDate(2026, 12, 5);
+            fila("Fecha", ", 16 de diciembre")
+                << QDate(2026, 12, 16) << QDate(2026, 12, 16) << QDate(2026, 12, 16);
+            fila("Fecha", " en 2099") << QDate(2099, 1, 13) << QDate(2099, 1, 13)
+                                      << QDate(2099, 1, 13);
+            fila("Semana Actual") << QDate(2026, 12, 16) << QDate(2026, 12, 13)
+                                  << QDate(2026, 12, 19);
+            fila("Semana Proxima", " en 2030") << QDate(2030, 6, 15) << QDate(2030, 6, 16)
+                                               << QDate(2030, 6, 22);
             fila("Mes Actual") << QDate(2026, 12, 5) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
             fila("Mes Pasado") << QDate(2026, 3, 31) << QDate(2026, 2, 1) << QDate(2026, 2, 28);
             fila("A\u00f1o Pasado") << QDate(2026, 5, 5) << QDate(2025, 1, 1)
@@ -95,8 +103,8 @@ private slots:
         }
     }
     // Every period's bounds are read back as the days they stand for,
-    // whatever the workstation's short date: the range's readers take the
-    // boxes in that date's order.
+    // whatever the workstation's short date (the year first too) and year:
+    // the range's readers take the boxes in that date's order.
     void periodoSeLeeDeVuelta()
     {
         QFETCH(QString, corta);

@@ -11,6 +11,8 @@
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/RefrescoLista.h"
+#include "tasks/lists/CargaTarea.h"
+#include "tasks/lists/ListaTareas.h"
 #include "workorders/lifecycle/Comunes.h"
 
 #include <QLineEdit>
@@ -79,6 +81,8 @@ private slots:
     void nuevaTarea();
     void grabar_data();
     void grabar();
+    void cargadaYGrabadaEnCualquierAnio_data();
+    void cargadaYGrabadaEnCualquierAnio();
     void importeTecleado_data();
     void importeTecleado();
     void estadoFinal_data();
@@ -204,10 +208,8 @@ void TstEditorTareas::validacion()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
-    if (!corta.isEmpty()) {
+    if (!corta.isEmpty())
         ModGlobal::Regional().FechaCorta = corta;
-        ModGlobal::FormatoFechaSistema = corta;
-    }
 
     QVERIFY(ModGlobal::BaseDatos().Ejecutar(QStringLiteral(
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES "
@@ -239,9 +241,12 @@ void TstEditorTareas::validacion()
         const QString real = clave == "lblCliente" ? e.lblCliente
             : clave == "lblTecnico"                ? e.lblTecnico
                                                    : e.Texto(clave);
-        // Today in the row's short date, the day the check ran (midnight may pass).
-        if (esperado == "%HOY%" && real != antes.toString(corta))
-            esperado = QDate::currentDate().toString(corta);
+        // Today in the row's short date with the four-digit year, the day
+        // the check ran (midnight may pass).
+        const QString completa
+            = corta.contains("yyyy") ? corta : QString(corta).replace("yy", "yyyy");
+        if (esperado == "%HOY%" && real != antes.toString(completa))
+            esperado = QDate::currentDate().toString(completa);
         else if (esperado == "%HOY%")
             esperado = real;
         QCOMPARE(real, esperado);
@@ -365,7 +370,7 @@ void TstEditorTareas::nuevaTarea()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
-    const prueba::FechaCortaDePrueba cortaDelCaso(corta, true);
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     prueba::AvisosGuionados avisos;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
 
@@ -670,6 +675,66 @@ void TstEditorTareas::importeTecleado()
 // A final status saved on a line of a real order finishes every open line of
 // the order with that task code; when no line of another code is left open
 // the save asks first, and finishes the order too.
+void TstEditorTareas::cargadaYGrabadaEnCualquierAnio_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QDateTime>("inicio");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ", 2031, dd/MM/yy"))
+            << m << "dd/MM/yy" << QDateTime(QDate(2031, 5, 20), QTime(10, 0));
+        QTest::newRow(qPrintable(m + ", 2099, yy/M/d"))
+            << m << "yy/M/d" << QDateTime(QDate(2099, 12, 31), QTime(8, 0));
+        QTest::newRow(qPrintable(m + ", 1999, M/d/yy"))
+            << m << "M/d/yy" << QDateTime(QDate(1999, 1, 13), QTime(9, 15));
+        QTest::newRow(qPrintable(m + ", 2030 a medianoche, d/M/yy"))
+            << m << "d/M/yy" << QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    }
+}
+
+// A task loaded from the list into the editor and saved with another change
+// keeps its start, in any year and under any short date (a start in 2031
+// went back to 1931 where the short date has two year digits).
+void TstEditorTareas::cargadaYGrabadaEnCualquierAnio()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    QFETCH(QDateTime, inicio);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
+    prueba::AvisosGuionados avisos;
+    const QString sql = QStringLiteral("SELECT FECHAESTINICIO FROM V_MV_CPTETAREAS WHERE ID = ?");
+
+    // Stored through the editor, as a user enters it.
+    EditorTarea e;
+    e.TecnicoUsuario = QStringLiteral("   7");
+    poneOrden(e, Real);
+    e.Campo_Valida("LETRA");
+    e.PonTexto("IdTarea", "5");
+    e.Campo_Valida("IdTarea");
+    e.PonTexto("FECHA", ModGlobal::TextoFechaCaja(inicio.date()));
+    e.PonTexto("HoraInicio", inicio.time().toString(QStringLiteral("HH:mm")));
+    e.PonTexto("CodigoEstado", "1");
+    QCOMPARE(e.GrabarTarea(false), false);
+    const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+    QCOMPARE(prueba::CuentaFecha(ModGlobal::BaseDatos(), sql, id), inicio);
+
+    const tarvisol::tareas::DatosTarea d = tarvisol::tareas::LeeTarea(QString::number(id), false);
+    QVERIFY(d.encontrada);
+    EditorTarea cargada;
+    cargada.TecnicoUsuario = QStringLiteral("   7");
+    cargada.CargaTarea(QString::fromLatin1(tarvisol::tareas::TablaTareas), QString::number(id),
+        d.Campos(), d.prioridad, d.Observaciones());
+    cargada.PonTexto("Descripcion", "Revisión cambiada");
+    QCOMPARE(cargada.GrabarTarea(false), false);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QCOMPARE(texto("SELECT DESCRIPCION FROM V_MV_CPTETAREAS WHERE ID = ?", { id }),
+        QStringLiteral("Revisión cambiada"));
+    QCOMPARE(prueba::CuentaFecha(ModGlobal::BaseDatos(), sql, id), inicio);
+}
+
 void TstEditorTareas::estadoFinal_data()
 {
     QTest::addColumn<QString>("motor");
@@ -1018,22 +1083,28 @@ void TstEditorTareas::finalizarSeleccionadas_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("corta"); // the workstation's short date
     QTest::addColumn<QString>("celda"); // the "Fh.Est.Inicio" cell as the list shows it
+    QTest::addColumn<QDate>("dia");
     for (const QString &m : prueba::motores()) {
         QTest::newRow(qPrintable(m + ", fecha corta dd/MM/yyyy"))
-            << m << "dd/MM/yyyy" << "05/03/2019 08:30:00";
+            << m << "dd/MM/yyyy" << "05/03/2019 08:30:00" << QDate(2019, 3, 5);
         QTest::newRow(qPrintable(m + ", fecha corta M/d/yy"))
-            << m << "M/d/yy" << "3/5/2019 08:30:00";
+            << m << "M/d/yy" << "3/5/2019 08:30:00" << QDate(2019, 3, 5);
+        QTest::newRow(qPrintable(m + ", 2031, fecha corta dd/MM/yy"))
+            << m << "dd/MM/yy" << "05/03/2031 08:30:00" << QDate(2031, 3, 5);
+        QTest::newRow(qPrintable(m + ", 2031, fecha corta yy/M/d"))
+            << m << "yy/M/d" << "2031/3/5 08:30:00" << QDate(2031, 3, 5);
     }
 }
 
 // Only the checked tasks are finished, after asking; the refusals are listed.
 // The final status is dated with the task's start as its cell shows it, in
-// the workstation's short date.
+// the workstation's short date, in any year.
 void TstEditorTareas::finalizarSeleccionadas()
 {
     QFETCH(QString, motor);
     QFETCH(QString, corta);
     QFETCH(QString, celda);
+    QFETCH(QDate, dia);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
@@ -1067,8 +1138,7 @@ void TstEditorTareas::finalizarSeleccionadas()
                  .isValid());
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
                     "IDTAREA = '   5' AND FECHAHORA >= ? AND FECHAHORA <= ?",
-                 { Real, QDateTime(QDate(2019, 3, 5), QTime(0, 0)),
-                     QDateTime(QDate(2019, 3, 5), QTime(23, 59, 59)) }),
+                 { Real, dia.startOfDay(), QDateTime(dia, QTime(23, 59, 59)) }),
         1);
     QVERIFY(avisos.mostrados.last().texto.contains(
         QStringLiteral("La Orden de Trabajo informada fue anulada previamente!!!")));

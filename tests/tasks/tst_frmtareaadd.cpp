@@ -2,6 +2,7 @@
 // save the database refuses.
 #include "tasks/FixtureTareas.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/VentanaModal.h"
 
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -9,6 +10,8 @@
 #include "tasks/lists/ListaTareas.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,8 +117,10 @@ void TstFrmTareaAdd::ordenes()
 
     const QDate antes = QDate::currentDate();
     frmTareaAdd v;
-    // The window opens on today's date in the workstation's short date.
-    const QString formato = corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : corta;
+    // The window opens on today's date in the workstation's short date, the
+    // year in four digits.
+    const QString formato
+        = corta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : QString(corta).replace("yy", "yyyy");
     const QString fecha = v.Texto(v.IndiceCampo("FECHA"));
     QVERIFY2(fecha == antes.toString(formato) || fecha == QDate::currentDate().toString(formato),
         qPrintable(fecha));
@@ -261,26 +266,36 @@ void TstFrmTareaAdd::fechaElegida_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QDate>("elegida");
     QTest::addColumn<QString>("queda");
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m + ", día primero")) << m << "dd/MM/yyyy" << "05/03/2026";
-        QTest::newRow(qPrintable(m + ", mes primero")) << m << "M/d/yy" << "3/5/2026";
+        QTest::newRow(qPrintable(m + ", día primero"))
+            << m << "dd/MM/yyyy" << QDate(2026, 3, 5) << "05/03/2026";
+        QTest::newRow(qPrintable(m + ", mes primero"))
+            << m << "M/d/yy" << QDate(2026, 3, 5) << "3/5/2026";
+        QTest::newRow(qPrintable(m + ", 2 de enero de 2030"))
+            << m << "dd/MM/yy" << QDate(2030, 1, 2) << "02/01/2030";
+        QTest::newRow(qPrintable(m + ", 2031, mes primero"))
+            << m << "M/d/yy" << QDate(2031, 12, 13) << "12/13/2031";
+        QTest::newRow(qPrintable(m + ", 2031, año primero"))
+            << m << "yy/M/d" << QDate(2031, 1, 13) << "2031/1/13";
     }
 }
 
-// The date picker answers day first ("dd/MM/yy"); the box takes the day
-// chosen as its dates are written and read back: the short date's order.
-// The task saved starts on that day.
+// The date picker (the real one) hands the day chosen over; the box takes
+// it as its dates are written and read back: the short date's order, the
+// year in four digits. The task saved starts on that day, in any year.
 void TstFrmTareaAdd::fechaElegida()
 {
     QFETCH(QString, motor);
     QFETCH(QString, corta);
+    QFETCH(QDate, elegida);
     QFETCH(QString, queda);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
-    const prueba::FechaCortaDePrueba cortaDelCaso(corta, true);
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     frmTareaAdd v;
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -288,17 +303,20 @@ void TstFrmTareaAdd::fechaElegida()
     QVERIFY(QTest::qWaitForWindowActive(&v));
     abreEn(v, Real);
     QVERIFY(v.EnEntrada());
-    v.ConsultaCampo = [](const QString &tag, QString &valor, QString &) {
-        if (tag.compare(QLatin1String("fecha"), Qt::CaseInsensitive) != 0)
-            return false;
-        valor = QDate(2026, 3, 5).toString(ModGlobal::ObtieneFormatoFecha());
-        return true;
-    };
     auto *fecha = qobject_cast<QLineEdit *>(v.Campo(v.IndiceCampo("FECHA")));
     QVERIFY(fecha);
     fecha->setFocus();
     QTRY_VERIFY(fecha->hasFocus());
+    bool elegido = false;
+    prueba::alAparecer<QDialog>([&](QDialog *d) {
+        if (auto *calendario = d->findChild<QCalendarWidget *>()) {
+            calendario->setSelectedDate(elegida);
+            elegido = true;
+        }
+        d->accept();
+    });
     QTest::keyClick(fecha, Qt::Key_F5);
+    QVERIFY(elegido);
     QCOMPARE(fecha->text(), queda);
 
     v.PonTexto(v.IndiceCampo("IDTecnico"), "7");
@@ -308,7 +326,7 @@ void TstFrmTareaAdd::fechaElegida()
     QVERIFY(avisos.mostrados.isEmpty());
     const auto rs = ModGlobal::BaseDatos().AbrirRecordset("SELECT * FROM V_MV_CPTETAREAS");
     QVERIFY(!rs.Eof());
-    QCOMPARE(rs.Fecha("FECHAESTINICIO").date(), QDate(2026, 3, 5));
+    QCOMPARE(rs.Fecha("FECHAESTINICIO").date(), elegida);
 }
 
 // A check the database will not read tells the database's reason and

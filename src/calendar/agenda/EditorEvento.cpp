@@ -17,12 +17,6 @@ const QString PropiedadRemarcacion = QStringLiteral("ztoMarkupText");
 
 namespace {
 
-QString formatoFecha()
-{
-    // The program's own regional date, as every date box of the program.
-    return ModGlobal::FormatoFechaCortaCompleta();
-}
-
 QString formatoHora()
 {
     // The program's regional time, as the other time boxes of the calendar.
@@ -33,7 +27,8 @@ QString formatoHora()
 
 QString TextoFecha(const QDate &fecha)
 {
-    return QLocale().toString(fecha, formatoFecha());
+    // As every date box of the program: read back in any year.
+    return ModGlobal::TextoFechaCaja(fecha);
 }
 
 QString TextoHora(const QTime &hora)
@@ -43,12 +38,8 @@ QString TextoHora(const QTime &hora)
 
 std::optional<QDate> LeeFecha(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    QDate d = QLocale().toDate(t, formatoFecha());
-    if (!d.isValid())
-        d = QLocale().toDate(t, QLocale::ShortFormat);
-    if (!d.isValid())
-        d = QDate::fromString(t, Qt::ISODate);
+    // The reader of every date box, two-digit years included.
+    const QDate d = ModGlobal::LeeFechaTexto(texto).date();
     if (!d.isValid())
         return std::nullopt;
     return d;

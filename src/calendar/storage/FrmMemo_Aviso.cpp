@@ -168,7 +168,7 @@ bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
         if (largo == 0 && FechaServidor) {
             const QDateTime ahora = FechaServidor();
             campo->setText(campo == ui->txtfields_0
-                    ? ahora.date().toString(ModGlobal::ObtieneFormatoFecha())
+                    ? ModGlobal::TextoFechaPropuesta(ahora.date())
                     : ahora.time().toString(ModGlobal::ObtieneFormatoHora()));
         }
         campo->setStyleSheet(QStringLiteral("background-color: %1")

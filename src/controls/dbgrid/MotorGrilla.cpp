@@ -133,14 +133,19 @@ QString FormatoEstilo(int estilo)
 QString FechaDeCeldaComoSeLee(const QString &texto, int estilo)
 {
     const QString formato = FormatoEstilo(estilo);
-    QDateTime f = QDateTime::fromString(texto, formato);
-    if (!f.isValid())
-        f = QDateTime::fromString(texto, formato + QStringLiteral(" HH:mm:ss"));
+    QDateTime f;
+    if (formato.contains(QLatin1String("yyyy"))) {
+        f = QDateTime::fromString(texto, formato);
+        if (!f.isValid())
+            f = QDateTime::fromString(texto, formato + QStringLiteral(" HH:mm:ss"));
+    } else {
+        // A two-digit year is read as the program reads one: in the century
+        // nearest today (29 February of 2000 included, which a year of the
+        // 1900s would refuse).
+        f = ModGlobal::LeeFechaEnOrden(texto, ModGlobal::OrdenDeFormato(formato));
+    }
     if (!f.isValid())
         return texto;
-    // A two-digit year is read as the program reads one: 00-29 are 2000-2029.
-    if (!formato.contains(QLatin1String("yyyy")) && f.date().year() < 1930)
-        f = f.addYears(100);
     const QString dia = ModGlobal::TextoFechaCaja(f.date());
     return f.time() == QTime(0, 0) ? dia
                                    : dia + QLatin1Char(' ') + f.time().toString(QStringLiteral("HH:mm:ss"));

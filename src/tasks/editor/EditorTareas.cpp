@@ -1070,9 +1070,8 @@ void EditorTarea::FinalizarSeleccionadas(const QList<FilaMarcada> &filas)
         // handed its day in the day-first form the finishing reads. A cell
         // that is no date goes as it is, to be refused.
         const QDateTime inicio = ModGlobal::LeeFechaTexto(f.fhEstInicio);
-        const QString dia = inicio.isValid()
-            ? inicio.toString(ModGlobal::ObtieneFormatoFecha())
-            : f.fhEstInicio;
+        const QString dia
+            = inicio.isValid() ? ModGlobal::TextoFechaPropuesta(inicio.date()) : f.fhEstInicio;
         // Only the checked task (its row, by its code and id), with its final
         // status dated with its estimated start; both or neither are stored.
         if (!ABM_Varios::FinalizarTarea(

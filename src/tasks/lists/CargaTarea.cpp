@@ -102,16 +102,17 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
 
     const QVariant inicio = rs.Valor(QStringLiteral("INICIO_T"));
     const QString fecha = TextoFecha(inicio);
-    const int blanco = fecha.indexOf(QLatin1Char(' '));
-    // The date box (ten characters) holds the date alone, or a short year
-    // would leave it cut in the middle of the time; a task's time of day goes
-    // to "HoraInicio", which the save joins to the date.
-    pon("FECHA", blanco > 0 ? fecha.left(blanco) : fecha);
+    // The date box (ten characters) holds the date alone, or the time would
+    // be cut in the middle; a task's time of day goes to "HoraInicio", which
+    // the save joins to the date. The date is taken whole, whatever its form
+    // holds.
+    const QString dia = ModGlobal::TextoFechaLista(inicio, false);
+    pon("FECHA", dia);
     pon("TiempoEstimado", MinutosATexto(texto("MINUTOS_T")));
     // The time of day of the start, none at midnight.
     QString hora;
-    if (!diarios && blanco > 0)
-        hora = fecha.mid(blanco + 1, 5);
+    if (!diarios && fecha.size() > dia.size())
+        hora = fecha.mid(dia.size() + 1, 5);
     if (hora == QLatin1String("00:00")) // seconds past midnight alone
         hora.clear();
     pon("HoraInicio", hora);

@@ -149,8 +149,7 @@ void ComandosListaTareas::finalizar(
     const QString &tc, const QString &nroOT, const QString &id, const QString &tarea)
 {
     const QString descripcion = celda(QStringLiteral("Descripcion"));
-    const QString hoy
-        = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
+    const QString hoy = ModGlobal::TextoFechaPropuesta(ModGlobal::ObtieneFechaServidor().date());
     bool aceptado = false;
     const QString respuesta = InputBox(QStringLiteral("Confirmar la Finalizacion de la Tarea: ")
             + QStringLiteral("\r\n") + descripcion + QStringLiteral("\r\n\r\n")
@@ -165,7 +164,7 @@ void ComandosListaTareas::finalizar(
             QStringLiteral("Atencion"));
         return;
     }
-    QString dia = fecha.date().toString(ModGlobal::ObtieneFormatoFecha());
+    QString dia = ModGlobal::TextoFechaPropuesta(fecha.date());
     // The finishing and the line's final status, dated that day, are stored
     // together; a task finished already is told so and gets no second status.
     QString motivo;

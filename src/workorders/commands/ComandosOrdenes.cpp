@@ -378,7 +378,8 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
         return false;
     }
     const QDateTime inicio = cabecera.Fecha(QStringLiteral("FECHAESTINICIO"));
-    QString fecha = inicio.isValid() ? inicio.toString(ModGlobal::ObtieneFormatoFecha()) : QString();
+    // The day with its four-digit year: a start in 2031 comes back as 2031.
+    QString fecha = ModGlobal::TextoFechaPropuesta(inicio.date());
     QString hora = inicio.isValid() ? inicio.toString(ModGlobal::ObtieneFormatoHora()) : QString();
     if (!ventana || !ventana(fecha, hora))
         return false;

@@ -79,8 +79,8 @@ VentanaOrigen VentanaOrigenModal(QWidget *padre);
 ResultadoProceso CambiarOrigen(const QString &claveSeleccionada, const QStringList &claves,
     const VentanaOrigen &ventana);
 
-// The window FrmFechas: date ("dd/MM/yy") and time ("HH:mm") in, the
-// accepted ones out.
+// The window FrmFechas: date (day first, "dd/MM/yyyy" as proposed) and
+// time ("HH:mm") in, the accepted ones out.
 using VentanaFechas = std::function<bool(QString &fecha, QString &hora)>;
 VentanaFechas VentanaFechasModal(QWidget *padre);
 

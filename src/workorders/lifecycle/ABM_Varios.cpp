@@ -365,7 +365,7 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
     };
 
     if (fecha.isEmpty())
-        fecha = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
+        fecha = ModGlobal::TextoFechaPropuesta(ModGlobal::ObtieneFechaServidor().date());
     if (idEstado.trimmed().isEmpty())
         return Registro::SinEstado;
 
@@ -383,7 +383,7 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
     if (observaciones.isEmpty())
         observaciones = catalogo.Texto(0);
 
-    // Given day first ("dd/MM/yy"), as the empty one is filled in above.
+    // Given day first (TextoFechaPropuesta), as the empty one is filled in above.
     const QDateTime dia = ModGlobal::LeeFechaGuardada(fecha);
     if (!dia.isValid()) {
         return falla(Registro::Error, QStringLiteral("La fecha informada no es válida: ") + fecha,
@@ -509,8 +509,8 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     };
 
     if (fecha.isEmpty())
-        fecha = ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
-    // Given day first ("dd/MM/yy"), as the empty one is filled in above.
+        fecha = ModGlobal::TextoFechaPropuesta(ModGlobal::ObtieneFechaServidor().date());
+    // Given day first (TextoFechaPropuesta), as the empty one is filled in above.
     const QDateTime dia = ModGlobal::LeeFechaGuardada(fecha);
     if (!dia.isValid()) {
         motivo = QStringLiteral("La fecha de finalización informada no es válida: ") + fecha;

@@ -64,7 +64,7 @@ enum class Registro {
 // once never collide (a number that a writer outside the numbering took is
 // taken again a few times),
 // the status at width 4, the given day (`fecha`, day first as
-// ObtieneFormatoFecha writes it; the server's date when empty) with
+// TextoFechaPropuesta writes it; the server's date when empty) with
 // the server's current time to the minute, the session user and his technician, the
 // observations (the status's description when empty) and sequence + 1.
 // A status missing from the catalogue is never recorded. `nroMov` receives
@@ -111,8 +111,9 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 // (missing, annulled or finished order, a named task row finished already, a
 // task lacking required data: the tasks finished before it stay finished)
 // or a database failure (nothing stays written). `fecha` is day first
-// ("dd/MM/yy", as ObtieneFormatoFecha writes it); an empty one becomes the
-// server's date in that form in the caller's variable.
+// (TextoFechaPropuesta's "dd/MM/yyyy"; a two-digit year is taken in the
+// century nearest today); an empty one becomes the server's date in that
+// form in the caller's variable.
 // Unless `noMostrarAviso`, each task of the call finished before gives a
 // note ("La tarea ya se encuenta finalizada, fecha de finalizacion:" and its
 // date), never shown while a transaction is open: with `avisos` the notes

@@ -329,7 +329,7 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
 
 QString FechaHoyTexto()
 {
-    return ModGlobal::ObtieneFechaServidor().toString(ModGlobal::ObtieneFormatoFecha());
+    return ModGlobal::TextoFechaPropuesta(ModGlobal::ObtieneFechaServidor().date());
 }
 
 QString HoraAhoraTexto()
@@ -358,7 +358,7 @@ QString SeleccionaFecha(const QString &inicial)
     capa->addWidget(botones);
     if (d.exec() != QDialog::Accepted)
         return QString();
-    return calendario->selectedDate().toString(ModGlobal::ObtieneFormatoFecha());
+    return ModGlobal::TextoFechaPropuesta(calendario->selectedDate());
 }
 
 void InstalaSelectorFecha(SelectorFecha s)

@@ -111,12 +111,14 @@ private:
     int m_limite = 32767; // the open column's maximum length
 };
 
-// The texts of the date and time of the server's clock, as the fields show them.
+// The texts of the date and time of the server's clock, as the fields show
+// them: the date day first with the four-digit year (TextoFechaPropuesta).
 QString FechaHoyTexto();
 QString HoraAhoraTexto();
 
-// The date picker of the date fields: the chosen day as "dd/MM/yy", "" when
-// the user closed it without choosing. Replaceable (tests).
+// The date picker of the date fields: the chosen day day first with the
+// four-digit year ("dd/MM/yyyy", TextoFechaPropuesta), "" when the user
+// closed it without choosing. Replaceable (tests).
 using SelectorFecha = std::function<QString(const QString &inicial)>;
 QString SeleccionaFecha(const QString &inicial);
 void InstalaSelectorFecha(SelectorFecha selector);

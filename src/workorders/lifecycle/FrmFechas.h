@@ -26,7 +26,7 @@ public:
     explicit FrmFechas(QWidget *parent = nullptr);
     ~FrmFechas() override;
 
-    QString FhFecha; // "dd/MM/yy"
+    QString FhFecha; // day first, "dd/MM/yyyy" as proposed (TextoFechaPropuesta)
     QString FhHora; // "HH:mm"
     bool Aceptar = false;
 

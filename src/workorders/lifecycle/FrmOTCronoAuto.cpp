@@ -74,8 +74,7 @@ void FrmOTCronoAuto::showEvent(QShowEvent *evento)
     if (!evento->spontaneous()) {
         const double dias = Monto(ModGlobal::Cfg(QStringLiteral("OTDiasAnticipados")));
         const QDate limite = ModGlobal::ObtieneFechaServidor().date().addDays(qlonglong(dias));
-        ui->Txtfields_0->setText(
-            ModGlobal::FormateaFechaCorta(limite, ModGlobal::Regional().FechaCorta));
+        ui->Txtfields_0->setText(ModGlobal::TextoFechaCaja(limite));
         Aceptar = false;
         ui->LblGenerando->setText(QStringLiteral("..."));
         CargarOT();

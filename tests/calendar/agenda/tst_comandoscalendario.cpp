@@ -510,7 +510,7 @@ void TstComandosCalendario::leyendaDeBusqueda_data()
     QTest::addColumn<QString>("fechaCorta");
     QTest::addColumn<QString>("leyenda");
     QTest::newRow("before the regional check") << QString() << "Desde el 14/12/2026 en agenda USR1";
-    QTest::newRow("day, month, two-digit year") << "d/M/yy" << "Desde el 14/12/26 en agenda USR1";
+    QTest::newRow("day, month, two-digit year") << "d/M/yy" << "Desde el 14/12/2026 en agenda USR1";
     QTest::newRow("year first") << "yyyy-MM-dd" << "Desde el 2026-12-14 en agenda USR1";
 }
 
@@ -813,7 +813,7 @@ void TstComandosCalendario::textosDeItems_data()
     QTest::newRow("dia, antes del control regional") << 16 << "x"
                                                      << "Date:16/12/2026" << QString();
     QTest::newRow("dia, fecha corta d/M/yy") << 8 << "x"
-                                             << "Date:16/12/26" << "d/M/yy";
+                                             << "Date:16/12/2026" << "d/M/yy";
 }
 
 void TstComandosCalendario::textosDeItems()

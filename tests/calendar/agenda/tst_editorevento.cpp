@@ -47,6 +47,8 @@ private slots:
     void remarcacion();
     void validaFechas_data();
     void validaFechas();
+    void fechaTecleada_data();
+    void fechaTecleada();
     void relacionadosDelEvento();
     void etiquetaSinCoincidencia();
 };
@@ -278,6 +280,35 @@ void TstEditorEvento::validaFechas()
     QString *cajas[] = { &c.fechaInicio, &c.horaInicio, &c.fechaFin, &c.horaFin };
     *cajas[caja] = texto;
     QCOMPARE(int(ValidaFechas(c)), fallo);
+}
+
+void TstEditorEvento::fechaTecleada_data()
+{
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDate>("dia");
+    QTest::newRow("año corto, día primero") << "d/M/yy" << "15/3/26" << QDate(2026, 3, 15);
+    QTest::newRow("año 30, día primero") << "d/M/yy" << "15/3/30" << QDate(2030, 3, 15);
+    QTest::newRow("año corto, mes primero") << "M/d/yy" << "3/15/26" << QDate(2026, 3, 15);
+    QTest::newRow("año corto primero") << "yy/M/d" << "26/3/15" << QDate(2026, 3, 15);
+    QTest::newRow("cuatro cifras") << "d/M/yy" << "15/3/2031" << QDate(2031, 3, 15);
+    QTest::newRow("puntos") << "dd.MM.yy" << "15.03.26" << QDate(2026, 3, 15);
+}
+
+// A date typed in a box is read in the workstation's order, a two-digit
+// year in the century nearest today, as in every date box of the program.
+void TstEditorEvento::fechaTecleada()
+{
+    QFETCH(QString, corta);
+    QFETCH(QString, texto);
+    QFETCH(QDate, dia);
+    ModGlobal::ConfiguracionRegional &r = ModGlobal::Regional();
+    const QString antes = r.FechaCorta;
+    r.FechaCorta = corta;
+    const auto restaura = qScopeGuard([&] { r.FechaCorta = antes; });
+    QCOMPARE(LeeFecha(texto).value_or(QDate()), dia);
+    QCOMPARE(DateFromString(texto, QStringLiteral("9:30")), QDateTime(dia, QTime(9, 30)));
+    QCOMPARE(LeeFecha(TextoFecha(dia)).value_or(QDate()), dia);
 }
 
 // The boxes show the hand-over texts trimmed; OK puts the boxes as typed

@@ -112,9 +112,9 @@ void TstAvisoYEtiquetas::camposVaciosProponenElServidor_data()
     QTest::addColumn<QString>("queda");
     QTest::addColumn<QString>("seleccion");
     QTest::addColumn<int>("cursor");
-    QTest::newRow("empty date clicked") << 0 << "" << true << "05/03/26"
+    QTest::newRow("empty date clicked") << 0 << "" << true << "05/03/2026"
                                         << "" << 0;
-    QTest::newRow("empty date by Tab") << 0 << "" << false << "05/03/26"
+    QTest::newRow("empty date by Tab") << 0 << "" << false << "05/03/2026"
                                        << "" << 0;
     QTest::newRow("empty time clicked") << 1 << "" << true << "09:07"
                                         << "" << 0;
@@ -127,7 +127,7 @@ void TstAvisoYEtiquetas::camposVaciosProponenElServidor_data()
 }
 
 // Entering an empty date or time field proposes the server's date
-// ("dd/MM/yy") or time ("HH:mm"), unselected with the caret at its start;
+// ("dd/MM/yyyy") or time ("HH:mm"), unselected with the caret at its start;
 // a field that holds text keeps it, selected, so typing replaces it.
 void TstAvisoYEtiquetas::camposVaciosProponenElServidor()
 {

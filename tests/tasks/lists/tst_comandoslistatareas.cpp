@@ -198,7 +198,7 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
     QTest::addColumn<QString>("respuesta");
     QTest::addColumn<QDate>("dia"); // invalid: the server's
     for (const QString &m : prueba::motores()) {
-        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd" }) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d" }) {
             auto fila = [&](const char *nombre) -> QTestData & {
                 return QTest::newRow(qPrintable(m + QStringLiteral(", ") + QLatin1String(corta)
                            + QStringLiteral(": ") + QLatin1String(nombre)))
@@ -206,13 +206,15 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
             };
             fila("la fecha propuesta") << prueba::AvisosGuionados::AceptaPropuesta << QDate();
             fila("una fecha tecleada") << "05/04/2026" << QDate(2026, 4, 5);
+            fila("año 30 tecleado") << "15/03/30" << QDate(2030, 3, 15);
         }
     }
 }
 
-// The finish date is proposed day first ("dd/MM/yy") whatever the short
-// date, and the answer is read so: the task line and its final status get
-// the day shown.
+// The finish date is proposed day first with the four-digit year
+// ("dd/MM/yyyy") whatever the short date, and the answer is read so (a
+// two-digit year in the century nearest today): the task line and its final
+// status get the day shown, in any year.
 void TestComandosListaTareas::finalizarBajoCadaFechaCorta()
 {
     QFETCH(QString, motor);

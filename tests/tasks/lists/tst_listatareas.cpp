@@ -811,9 +811,8 @@ void TestListaTareas::ordenPorFecha()
     for (int i = 0; i < lista.topLevelItemCount(); ++i)
         orden << lista.topLevelItem(i)->text(ColDescripcion);
     QCOMPARE(orden, (QStringList { "3", "4", "2", "1" }));
-    QCOMPARE(lista.topLevelItem(3)->text(columna),
-        formato == QLatin1String("dd/MM/yy") ? QStringLiteral("02/01/26")
-                                             : QStringLiteral("02/01/2026"));
+    // The year in four digits, also where the short date has two.
+    QCOMPARE(lista.topLevelItem(3)->text(columna), QStringLiteral("02/01/2026"));
 }
 
 namespace {
@@ -862,7 +861,7 @@ void TestListaTareas::cargaTarea()
         ModGlobal::FormatoFechaSistema = QStringLiteral("dd/MM/yy");
         const DatosTarea corto = LeeTarea(idDe("t1"), false);
         ModGlobal::FormatoFechaSistema = antes;
-        QCOMPARE(corto.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/26"));
+        QCOMPARE(corto.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/2026"));
         QCOMPARE(ModGlobal::LeeFechaTexto(corto.Campo(QStringLiteral("FECHA")) + QLatin1Char(' ')
                      + corto.Campo(QStringLiteral("HoraInicio"))),
             QDateTime(QDate(2026, 3, 10), QTime(8, 0)));

@@ -694,7 +694,7 @@ void tst_CargaComprobante::tareas_data()
                          << "01:30" << decimales("10") << "" << "" << "";
         *fila("fecha corta d/M/yy") << m << false << false << ":"
                                     << "01:30" << decimales("10") << "d/M/yy"
-                                    << "2/3/26 08:15:00" << "9/3/26";
+                                    << "2/3/2026 08:15:00" << "9/3/2026";
         *fila("fecha corta con el año primero") << m << false << false << ":"
                                                 << "01:30" << decimales("10") << "yyyy-MM-dd"
                                                 << "2026-03-02 08:15:00" << "2026-03-09";

@@ -404,12 +404,12 @@ void tst_ConsultaComprobantes::textosDeCeldas_data()
         << "1500,5";
     QTest::newRow("medianoche e importe entero, d/M/yy")
         << "d/M/yy"
-        << "." << QVariant("2024-05-10 00:00:00") << QVariant(250) << "10/5/24"
+        << "." << QVariant("2024-05-10 00:00:00") << QVariant(250) << "10/5/2024"
         << "250";
     QTest::newRow("importe en texto, cuatro decimales")
         << "d/M/yy"
         << "." << QVariant(QDateTime(QDate(2024, 1, 3), QTime(17, 0, 1))) << QVariant("12.3400")
-        << "3/1/24 17:00:01"
+        << "3/1/2024 17:00:01"
         << "12.34";
     QTest::newRow("importe negativo")
         << "dd/MM/yyyy"

@@ -525,8 +525,8 @@ void tst_Cuentas::chequesEnCartera_data()
             << "14/06/2024 18:30:00";
         QTest::addRow("%s, d/M/yy y punto", qPrintable(motor))
             << motor << "d/M/yy"
-            << "." << QStringList { "1500.5", "200", "75.25" } << "1/6/24"
-            << "14/6/24 18:30:00";
+            << "." << QStringList { "1500.5", "200", "75.25" } << "1/6/2024"
+            << "14/6/2024 18:30:00";
     }
 }
 

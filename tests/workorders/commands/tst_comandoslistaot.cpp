@@ -230,7 +230,7 @@ void TstComandosListaOT::despacho_data()
         { "origen propuesto por la seleccionada", "CambiarOrigen", si,
             { "Origen C0001 " + B, "Recargar" }, { ConfirmaOrigen, Fin },
             { "0|" + B + "|" + Fecha0, intacta, "0|" + B + "|" + Fecha0 } },
-        { "fechas de la seleccionada", "CambiarFechas", {}, { "Fechas 15/01/26 08:30" }, {},
+        { "fechas de la seleccionada", "CambiarFechas", {}, { "Fechas 15/01/2026 08:30" }, {},
             { intacta, "0||2026-02-20 10:15", intacta } },
         { "cronograma", "CambiarCronograma", {}, { "Cronograma " + B }, {}, intactas },
         { "estado", "cambiarestado", {}, { "Estado " + B }, {}, intactas },

@@ -362,7 +362,7 @@ void TstComandosOrdenes::cambiarFechas()
         return true;
     });
     QVERIFY(hecho);
-    QCOMPARE(propuesta, QStringLiteral("15/01/26 08:30"));
+    QCOMPARE(propuesta, QStringLiteral("15/01/2026 08:30"));
     QVERIFY(avisos.mostrados.isEmpty());
     const tarvisol::db::Recordset o
         = s.AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { A });
@@ -426,28 +426,44 @@ void TstComandosOrdenes::cambiarFechas()
 // accepted unchanged leaves the order's start where it was, a date typed
 // over it is the day shown, and a window whose empty fields took the
 // server's date and time puts the order there. The calendar's new visit is
-// the start stored.
+// the start stored. In any year: the proposal keeps its four-digit year, and
+// a two-digit one typed is the nearest to today.
 void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QDateTime>("inicio"); // the order's start before
+    QTest::addColumn<QString>("mostrada"); // the date the window is given
     QTest::addColumn<QString>("tecleada"); // "" the proposal as it is; "(ventana)" see below
+    QTest::addColumn<QString>("hora"); // the time typed; "" the one proposed
     QTest::addColumn<QDateTime>("esperado"); // invalid: the server's date and time
     const QDateTime propuesta(QDate(2026, 3, 5), QTime(8, 30));
+    const QDateTime en2031(QDate(2031, 5, 20), QTime(8, 30));
     for (const QString &m : prueba::motores()) {
-        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd" }) {
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d" }) {
             auto fila = [&](const char *nombre) -> QTestData & {
                 return QTest::newRow(qPrintable(
                            m + QLatin1Char(':') + QLatin1String(corta) + QStringLiteral(": ")
                            + QLatin1String(nombre)))
                     << m << QString::fromLatin1(corta);
             };
-            fila("propuesta aceptada sin cambios") << QString() << propuesta;
+            fila("propuesta aceptada sin cambios")
+                << propuesta << "05/03/2026" << QString() << QString() << propuesta;
             fila("fecha tecleada sobre la propuesta")
-                << "20/04/26" << QDateTime(QDate(2026, 4, 20), QTime(8, 30));
+                << propuesta << "05/03/2026" << "20/04/26" << QString()
+                << QDateTime(QDate(2026, 4, 20), QTime(8, 30));
+            fila("año 30 tecleado es 2030")
+                << propuesta << "05/03/2026" << "16/06/30" << QString()
+                << QDateTime(QDate(2030, 6, 16), QTime(8, 30));
+            fila("orden de 2031, propuesta aceptada")
+                << en2031 << "20/05/2031" << QString() << QString() << en2031;
+            fila("orden de 2031, solo cambia la hora")
+                << en2031 << "20/05/2031" << QString() << "10:15"
+                << QDateTime(QDate(2031, 5, 20), QTime(10, 15));
             // The real window on an order without a start: its empty fields
             // take the server's date and time on entering them.
-            fila("ventana, campos del reloj del servidor") << "(ventana)" << QDateTime();
+            fila("ventana, campos del reloj del servidor")
+                << QDateTime() << QString() << "(ventana)" << QString() << QDateTime();
         }
     }
 }
@@ -456,7 +472,10 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
 {
     QFETCH(QString, motor);
     QFETCH(QString, corta);
+    QFETCH(QDateTime, inicio);
+    QFETCH(QString, mostrada);
     QFETCH(QString, tecleada);
+    QFETCH(QString, hora);
     QFETCH(QDateTime, esperado);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
@@ -464,7 +483,6 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
     const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     QVERIFY(ordenCompleta(s, A));
     const bool ventana = tecleada == QLatin1String("(ventana)");
-    const QDateTime inicio = ventana ? QDateTime() : QDateTime(QDate(2026, 3, 5), QTime(8, 30));
     QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET FECHAESTINICIO = ?, FECHAESTFIN = ? "
                        "WHERE IDCOMPROBANTE = ?",
         { inicio.isValid() ? QVariant(inicio) : QVariant(QMetaType::fromType<QDateTime>()),
@@ -474,6 +492,7 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
 
     prueba::AvisosGuionados avisos;
     QDateTime antes;
+    QString dada; // the date the window was given
     bool hecho = false;
     if (ventana) {
         antes = ModGlobal::ObtieneFechaServidor();
@@ -491,14 +510,14 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
         });
         hecho = CambiarFechas(clave(A), VentanaFechasModal(nullptr));
     } else {
-        QString mostrada;
-        hecho = CambiarFechas(clave(A), [&](QString &fecha, QString &) {
-            mostrada = fecha;
+        hecho = CambiarFechas(clave(A), [&](QString &fecha, QString &h) {
+            dada = fecha;
             if (!tecleada.isEmpty())
                 fecha = tecleada;
+            if (!hora.isEmpty())
+                h = hora;
             return true;
         });
-        QCOMPARE(mostrada, QStringLiteral("05/03/26"));
     }
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(textos(avisos).join(QLatin1Char('|'))));
     QVERIFY(hecho);
@@ -523,6 +542,7 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
         esperado);
     QCOMPARE(prueba::CuentaFecha(s, "SELECT StartDateTime FROM CalendarEvents WHERE IdComprobante = ?", A),
         esperado);
+    QCOMPARE(dada, mostrada);
 }
 
 // A failing statement undoes the whole change: dates and calendar as before.

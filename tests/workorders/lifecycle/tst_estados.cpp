@@ -419,7 +419,7 @@ void TstEstados::registra_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("corta"); // the workstation's short date
     for (const QString &m : prueba::motores()) {
-        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd" })
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "yy/M/d" })
             QTest::newRow(qPrintable(m + QStringLiteral(", fecha corta ") + QLatin1String(corta)))
                 << m << QString::fromLatin1(corta);
     }
@@ -428,8 +428,9 @@ void TstEstados::registra_data()
 // A movement: numbered within the business unit, the sequence plus one, the
 // day given at the server's time, the user's technician, the status's
 // description for empty observations, an empty account as an empty text.
-// The day, given or filled in with the server's ("dd/MM/yy"), is read day
-// first whatever the short date.
+// The day, given or filled in with the server's ("dd/MM/yyyy"), is read day
+// first whatever the short date; a two-digit year given is the nearest to
+// today.
 void TstEstados::registra()
 {
     QFETCH(QString, motor);
@@ -451,8 +452,8 @@ void TstEstados::registra()
     const QDate hoy = ModGlobal::ObtieneFechaServidor().date(); // midnight may pass
     QCOMPARE(nro, 1.0);
     QCOMPARE(obs, QStringLiteral("INICIADO"));
-    QVERIFY2(fecha == antes.toString(QStringLiteral("dd/MM/yy"))
-            || fecha == hoy.toString(QStringLiteral("dd/MM/yy")),
+    QVERIFY2(fecha == antes.toString(QStringLiteral("dd/MM/yyyy"))
+            || fecha == hoy.toString(QStringLiteral("dd/MM/yyyy")),
         qPrintable(fecha));
 
     nro = 0;
@@ -782,7 +783,7 @@ void TstEstados::finalizacionConRegistroRechazado()
         QString fecha;
         QString motivo;
         QVERIFY(!ABM_Varios::FinalizarTarea(QStringLiteral("OT"), OT, QStringLiteral("   5"),
-            QString::number(linea), fecha, seleccionadas ? QStringLiteral("15/01/26") : QString(),
+            QString::number(linea), fecha, seleccionadas ? QStringLiteral("15/01/2026") : QString(),
             seleccionadas, motivo));
         QVERIFY(avisos.mostrados.isEmpty());
         dicho = motivo;

@@ -305,7 +305,7 @@ void TstFinalizacion::filaDeTiempo()
     QVERIFY(ABM_Varios::FinalizarOT(
         QStringLiteral("OT"), OT, QStringLiteral("0"), motivo, QString(), QString(), fecha, false));
     const QDateTime hoy = ModGlobal::ObtieneFechaServidor();
-    QCOMPARE(fecha, hoy.toString(QStringLiteral("dd/MM/yy")));
+    QCOMPARE(fecha, hoy.toString(QStringLiteral("dd/MM/yyyy")));
 
     Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_DIARIOS WHERE "
                                                    "IdComprobante = ?"),

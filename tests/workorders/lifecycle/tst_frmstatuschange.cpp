@@ -366,8 +366,8 @@ void TstFrmStatusChange::fechasDelHistorial_data()
                    "<TD CLASS=TableRow2>02/03/2026 09:00:00</TD>" };
         QTest::addRow("%s d/M/yy", qPrintable(m))
             << m << QStringLiteral("d/M/yy")
-            << QStringList { "<TD CLASS=TableRow2>3/3/26</TD>",
-                   "<TD CLASS=TableRow2>2/3/26 09:00:00</TD>" };
+            << QStringList { "<TD CLASS=TableRow2>3/3/2026</TD>",
+                   "<TD CLASS=TableRow2>2/3/2026 09:00:00</TD>" };
     }
 }
 

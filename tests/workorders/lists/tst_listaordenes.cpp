@@ -334,7 +334,7 @@ private slots:
                        "2634,50", ",50" };
             QTest::addRow("%s d/M/yy, punto decimal", qPrintable(m))
                 << m << QStringLiteral("d/M/yy") << QStringLiteral(".") << QStringLiteral(",")
-                << QStringList { "9/3/26", "10/3/26 08:00:00", "1,234.50", "75.5", "2634.50",
+                << QStringList { "9/3/2026", "10/3/2026 08:00:00", "1,234.50", "75.5", "2634.50",
                        ".50" };
         }
     }

@@ -219,7 +219,7 @@ void TstListaSolicitudes::fechas_data()
             << m << QStringLiteral("dd/MM/yyyy")
             << QStringList { "09/03/2026", "12/03/2026 08:05:30", "" };
         QTest::addRow("%s d/M/yy", qPrintable(m))
-            << m << QStringLiteral("d/M/yy") << QStringList { "9/3/26", "12/3/26 08:05:30", "" };
+            << m << QStringLiteral("d/M/yy") << QStringList { "9/3/2026", "12/3/2026 08:05:30", "" };
     }
 }
 
