@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -239,9 +240,33 @@ struct Esperas
     std::map<QByteArray, std::shared_ptr<Espera>> porArchivo;
 };
 
+Esperas &esperas();
+
+// A child made by fork() has none of the waits' threads: it must not find
+// their mutex taken by one of them, nor their waits, whose signals the
+// parent's threads would still give on descriptors the two share.
+void antesDeFork() { esperas().m.lock(); }
+void trasForkEnElPadre() { esperas().m.unlock(); }
+void trasForkEnElHijo()
+{
+    Esperas &t = esperas();
+    for (auto &[nombre, e] : t.porArchivo) {
+        if (e->fd >= 0)
+            ::close(e->fd); // the child's copy: it kept the parent's lock taken
+        e->fd = -1;
+        e->acabada = true;
+    }
+    t.porArchivo.clear();
+    t.m.unlock();
+}
+
 Esperas &esperas()
 {
-    static Esperas *e = new Esperas;
+    static Esperas *e = [] {
+        auto *nuevas = new Esperas;
+        ::pthread_atfork(antesDeFork, trasForkEnElPadre, trasForkEnElHijo);
+        return nuevas;
+    }();
     return *e;
 }
 
