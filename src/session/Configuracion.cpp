@@ -85,7 +85,7 @@ QString LeeConfiguracion(
         leido = rs.Abierto();
     } else {
         base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
-            QStringLiteral("Nombre de tabla no válido: ") + tabla, QString() });
+            QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
     }
     if (!leido) {
         const int respuesta = MuestraError(errorDe(base), 18, rutina);

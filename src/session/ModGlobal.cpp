@@ -548,7 +548,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                                      "nombre (docs/postgresql.md).");
             anotaSinSesion(base);
             base.Conexion().Errors.Agregar(
-                { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
+                { db::NativeError::Desconocido, g_motivoSinSesion, QString(), QString() });
             return false;
         }
 
@@ -580,7 +580,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             }
             anotaSinSesion(base);
             base.Conexion().Errors.Agregar(
-                { db::NativeError::Desconocido, g_motivoSinSesion, QString() });
+                { db::NativeError::Desconocido, g_motivoSinSesion, QString(), QString() });
             return false;
         }
 

@@ -333,7 +333,7 @@ bool TstLoginsUsuarios::envia(const tarvisol::correo::CuentaRemitente &c, const 
         return false;
     }
     // The server's thread records the session once the client is gone.
-    QTest::qWaitFor([&servidor] { return !servidor.sesiones().isEmpty(); }, EsperaMs);
+    (void)QTest::qWaitFor([&servidor] { return !servidor.sesiones().isEmpty(); }, EsperaMs);
     return !servidor.sesiones().isEmpty() && servidor.sesiones().first().loginAceptado;
 }
 

@@ -96,7 +96,7 @@ bool BuscaRegistro(ClsBaseDatos &s, const QString &tabla, const QString &valor,
     if (!ClsBaseDatos::EsIdentificador(t)
         || (!conCondicion && !ClsBaseDatos::EsIdentificador(campo))) {
         s.Errors().Agregar({ db::NativeError::Sintaxis,
-            QStringLiteral("Nombre no válido en la búsqueda: ") + t, QString() });
+            QStringLiteral("Nombre no válido en la búsqueda: ") + t, QString(), QString() });
     } else if (conCondicion) {
         const bool tieneWhere = condicion.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive);
         sql = QStringLiteral("SELECT * FROM ") + t
