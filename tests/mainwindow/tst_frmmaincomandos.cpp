@@ -265,7 +265,7 @@ void TstFrmMainComandos::eventosDeCorreo()
         QTest::keyClick(e->Campo(0), Qt::Key_F6);
         auto *planilla = e->findChild<frmPlanillaDatos *>();
         if (planilla) {
-            QTest::qWaitForWindowExposed(planilla);
+            (void)QTest::qWaitForWindowExposed(planilla);
             tarvisol::dbgrid::ModeloPagina *m = planilla->JxDbGrid1->modelo();
             QTRY_VERIFY_WITH_TIMEOUT(m->rowCount() > 0, 10000);
             for (int c = 0; c < m->columnCount(); ++c)

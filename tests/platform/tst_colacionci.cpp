@@ -44,7 +44,7 @@ QList<QByteArray> textos()
         u8("P\xc3\x89REZ"),                     // PÉREZ
         "perez", "PEREZ", "Perez", "Pereza",
         u8("p\xc3\xa9rez "),
-        u8("P\xc3\xa9rez Garc\xc3\xada"),       // Pérez García
+        u8("P\xc3\xa9rez Garc\xc3\xad" "a"),       // Pérez García
         u8("PEREZ GARCIA"),
         u8("\xc3\x91" "and\xc3\xba"),           // Ñandú
         u8("\xc3\xb1" "and\xc3\xba"),           // ñandú

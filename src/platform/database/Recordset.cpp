@@ -33,7 +33,7 @@ QDateTime fechaIso(const QString &t)
     if (n == 10)
         return dia.isValid() ? QDateTime(dia, QTime(0, 0)) : QDateTime();
     const QChar separador = t.at(10);
-    if (separador != u' ' && (separador != u'T' || n == 16) || t.at(13) != u':'
+    if ((separador != u' ' && (separador != u'T' || n == 16)) || t.at(13) != u':'
         || (n > 16 && t.at(16) != u':') || (n == 23 && t.at(19) != u'.'))
         return {};
     const QTime hora(digitos(t, 11, 2), digitos(t, 14, 2), n > 16 ? digitos(t, 17, 2) : 0,

@@ -105,7 +105,6 @@ private:
     FilaAuxiliar fila(const char *tipo) const;
     void titulo(const QString &seccion);
     Recordset lineas(const char *tabla, const QString &mas = QString(), const QVariantList &extra = {});
-    QString primeraObservacion(const char *tipo);
     void tareas();
     void tarea(const Recordset &rs, bool diario);
     void insumos(const Recordset &cpte);
@@ -162,13 +161,6 @@ Recordset CorridaComprobantes::lineas(const char *tabla, const QString &mas, con
     return e.lee(QStringLiteral("SELECT * FROM ") + QLatin1String(tabla)
             + QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?") + mas,
         QVariantList { tc, numero, complemento } + extra);
-}
-
-QString CorridaComprobantes::primeraObservacion(const char *tipo)
-{
-    const Recordset rs = lineas("V_MV_CPTE_OBSERV", QStringLiteral(" AND TIPO_OBS = ? ORDER BY ID"),
-        { QLatin1String(tipo) });
-    return rs.Eof() ? QString() : rs.Texto(QStringLiteral("OBSERVACION"));
 }
 
 void CorridaComprobantes::comprobante(const Recordset &cpte)

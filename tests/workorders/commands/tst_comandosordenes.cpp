@@ -500,9 +500,9 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
             v->activateWindow();
             if (QTest::qWaitForWindowActive(v)) {
                 v->Txtfields(0)->setFocus();
-                QTest::qWaitFor([v] { return v->Txtfields(0)->hasFocus(); });
+                (void)QTest::qWaitFor([v] { return v->Txtfields(0)->hasFocus(); });
                 v->Txtfields(1)->setFocus();
-                QTest::qWaitFor([v] { return v->Txtfields(1)->hasFocus(); });
+                (void)QTest::qWaitFor([v] { return v->Txtfields(1)->hasFocus(); });
             }
             QTest::keyClick(v->Txtfields(1), Qt::Key_F2);
             if (v->isVisible()) // refused: the test fails on what was stored
