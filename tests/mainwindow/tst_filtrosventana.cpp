@@ -10,6 +10,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
+#include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
@@ -110,6 +111,8 @@ void TstFiltrosVentana::consultaPropia_data()
     QTest::addColumn<QString>("queda"); // the box's text afterwards
     QTest::addColumn<QString>("otra"); // another control written too ("" none)
     QTest::addColumn<QString>("otraQueda");
+    // A date answered with a two-digit year, this year's.
+    const prueba::AnioTecleado esteAnio = prueba::anioTecleado(0);
     for (const QString &motor : prueba::motores()) {
         const QByteArray m = motor.toUtf8() + ": ";
         const int tareas = frmMain::TabTareas;
@@ -127,8 +130,9 @@ void TstFiltrosVentana::consultaPropia_data()
             << motor << ordenes << "TxtFields_8" << "MatriculaOT" << "B'B 22@O'Brien" << "B'B 22"
             << "TxtFields_7" << "O'Brien";
         QTest::newRow(m + "órdenes: fecha con el año entero")
-            << motor << ordenes << "TxtFields_5" << "fecha" << "05/03/26" << "05/03/2026" << ""
-            << "";
+            << motor << ordenes << "TxtFields_5" << "fecha"
+            << QStringLiteral("05/03/") + esteAnio.dosCifras
+            << QStringLiteral("05/03/%1").arg(esteAnio.anio) << "" << "";
         QTest::newRow(m + "órdenes: estado con su descripción")
             << motor << ordenes << "TXTSTATUS" << "V_TA_STATUS" << "   2" << "2" << "LBLCodStatus"
             << "INICIADO";

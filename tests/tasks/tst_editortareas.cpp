@@ -982,7 +982,7 @@ void TstEditorTareas::agenda()
     for (const char *hora : { "08:30", "" }) {
         e.PonTexto("IdTarea", "6");
         e.Campo_Valida("IdTarea");
-        e.PonTexto("FECHA", "15/01/26");
+        e.PonTexto("FECHA", "15/01/2026");
         e.PonTexto("HoraInicio", QLatin1String(hora));
         QCOMPARE(e.GrabarTarea(false), false);
     }

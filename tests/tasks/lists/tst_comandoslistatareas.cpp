@@ -11,6 +11,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
@@ -197,6 +198,8 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
     QTest::addColumn<QString>("corta"); // the workstation's short date
     QTest::addColumn<QString>("respuesta");
     QTest::addColumn<QDate>("dia"); // invalid: the server's
+    // Typed with two digits, some years ahead: never read a century back.
+    const prueba::AnioTecleado adelante = prueba::anioTecleado(4);
     for (const QString &m : prueba::motores()) {
         for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d" }) {
             auto fila = [&](const char *nombre) -> QTestData & {
@@ -206,7 +209,8 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
             };
             fila("la fecha propuesta") << prueba::AvisosGuionados::AceptaPropuesta << QDate();
             fila("una fecha tecleada") << "05/04/2026" << QDate(2026, 4, 5);
-            fila("año 30 tecleado") << "15/03/30" << QDate(2030, 3, 15);
+            fila("año de dos cifras, cuatro años adelante")
+                << QStringLiteral("15/03/") + adelante.dosCifras << QDate(adelante.anio, 3, 15);
         }
     }
 }

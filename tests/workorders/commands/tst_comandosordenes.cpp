@@ -9,6 +9,7 @@
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/VentanaModal.h"
@@ -357,7 +358,7 @@ void TstComandosOrdenes::cambiarFechas()
     QString propuesta;
     const bool hecho = CambiarFechas(clave(A), [&](QString &fecha, QString &h) {
         propuesta = fecha + QLatin1Char(' ') + h;
-        fecha = QStringLiteral("20/04/26");
+        fecha = QStringLiteral("20/04/2026");
         h = hora;
         return true;
     });
@@ -439,6 +440,8 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
     QTest::addColumn<QDateTime>("esperado"); // invalid: the server's date and time
     const QDateTime propuesta(QDate(2026, 3, 5), QTime(8, 30));
     const QDateTime en2031(QDate(2031, 5, 20), QTime(8, 30));
+    // Typed with two digits, some years ahead: never read a century back.
+    const prueba::AnioTecleado adelante = prueba::anioTecleado(4);
     for (const QString &m : prueba::motores()) {
         for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d" }) {
             auto fila = [&](const char *nombre) -> QTestData & {
@@ -450,11 +453,11 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
             fila("propuesta aceptada sin cambios")
                 << propuesta << "05/03/2026" << QString() << QString() << propuesta;
             fila("fecha tecleada sobre la propuesta")
-                << propuesta << "05/03/2026" << "20/04/26" << QString()
+                << propuesta << "05/03/2026" << "20/04/2026" << QString()
                 << QDateTime(QDate(2026, 4, 20), QTime(8, 30));
-            fila("año 30 tecleado es 2030")
-                << propuesta << "05/03/2026" << "16/06/30" << QString()
-                << QDateTime(QDate(2030, 6, 16), QTime(8, 30));
+            fila("año de dos cifras, cuatro años adelante")
+                << propuesta << "05/03/2026" << QStringLiteral("16/06/") + adelante.dosCifras
+                << QString() << QDateTime(QDate(adelante.anio, 6, 16), QTime(8, 30));
             fila("orden de 2031, propuesta aceptada")
                 << en2031 << "20/05/2031" << QString() << QString() << en2031;
             fila("orden de 2031, solo cambia la hora")
@@ -559,7 +562,7 @@ void TstComandosOrdenes::cambiarFechasFallaNoDejaNada()
 
     prueba::AvisosGuionados avisos;
     auto ventana = [](QString &fecha, QString &hora) {
-        fecha = QStringLiteral("20/04/26");
+        fecha = QStringLiteral("20/04/2026");
         hora = QStringLiteral("14:30");
         return true;
     };

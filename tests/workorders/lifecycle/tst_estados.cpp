@@ -458,7 +458,7 @@ void TstEstados::registra()
 
     nro = 0;
     QString obs2 = QStringLiteral("Cliente 'ausente'");
-    QString fecha2 = QStringLiteral("05/03/26");
+    QString fecha2 = QStringLiteral("05/03/2026");
     QCOMPARE(ABM_Varios::RegistrarEstado(nro, OT, QString(), QStringLiteral("   3"), QString(),
                  obs2, QStringLiteral("OT"), 0, fecha2),
         ABM_Varios::Registro::Registrado);
