@@ -841,8 +841,8 @@ void TstJxDbGrid::exportaLaPagina()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 8));
-    QVERIFY(b.sesion().Ejecutar("UPDATE GRILLA_PRUEBA SET ALTA = ? WHERE CODIGO = 'C00001'",
-        { alta }));
+    QVERIFY(
+        b.sesion().Ejecutar("UPDATE GRILLA_PRUEBA SET ALTA = ? WHERE CODIGO = 'C00001'", { alta }));
     const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     Montaje t(Sql, 5);
     t.g->setFormatDate(estilo);
@@ -870,8 +870,8 @@ void TstJxDbGrid::exportaLaPagina()
     QVERIFY(textos.contains("100% algodón"));
     QVERIFY(!textos.contains("Nombre 6")); // the next page is not exported
     // The first row's ALTA as a date of the workbook.
-    const double serial = QDate(1899, 12, 30).daysTo(alta.date())
-        + alta.time().msecsSinceStartOfDay() / 86400000.0;
+    const double serial
+        = QDate(1899, 12, 30).daysTo(alta.date()) + alta.time().msecsSinceStartOfDay() / 86400000.0;
     int fechas = 0;
     for (const auto &c : celdas)
         fechas += c.tipo == QLatin1String("n") && qAbs(c.valor.toDouble() - serial) < 1e-6;

@@ -258,10 +258,9 @@ void TstFrmOTCronograma::primerCronograma_data()
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
-        *fila("mensual desde un 31") << m << InicioComun() << "Mes/es"
-                                     << "M"
-                                     << QStringList { Dia(28, 2, b - 1), Dia(28, 3, b - 1),
-                                            Dia(28, 4, b - 1) };
+        *fila("mensual desde un 31")
+            << m << InicioComun() << "Mes/es"
+            << "M" << QStringList { Dia(28, 2, b - 1), Dia(28, 3, b - 1), Dia(28, 4, b - 1) };
         *fila("mensual desde un 31 de diciembre")
             << m << QDateTime(QDate(b - 1, 12, 31), QTime(8, 30)) << "Mes/es"
             << "M" << QStringList { Dia(31, 1, b), Dia(29, 2, b), Dia(29, 3, b) };
