@@ -1024,7 +1024,7 @@ void JxDbGrid::cargaPagina()
         m.olvidaCantidad();
         m_modelo->muestraVacia(p.titulos, primera);
     } else {
-        m_modelo->muestra(p.titulos, p.filas, primera);
+        m_modelo->muestra(p.titulos, p.filas, primera, p.fechas);
     }
     m_paginaMostrada = m_PaginaActual;
     if (!m_AnchoColFijo)
@@ -1243,20 +1243,17 @@ void JxDbGrid::exportaExcel()
     }
     t.setHorizontalHeaderLabels(titulos);
     // The export reads a date cell (a text with "/") in the workstation's
-    // order of day and month; the grid writes it in its own style's order.
-    // The model's first column is the row number, the page's columns follow.
-    QVector<bool> fechas(m_modelo->columnCount(), false);
-    if (m_motor) {
-        const QVector<Columna> cols = m_motor->visibles();
-        for (int c = 0; c < cols.size() && c + 1 < fechas.size(); ++c)
-            fechas[c + 1] = cols.at(c).tipo == TipoColumna::Fecha;
-    }
+    // order of day and month; the grid writes it in its own style's order,
+    // perhaps with two year digits: the cell goes as the moment it shows.
     for (int r = 0; r < m_modelo->rowCount(); ++r)
-        for (int c = 0; c < m_modelo->columnCount(); ++c)
+        for (int c = 0; c < m_modelo->columnCount(); ++c) {
+            const QString celda = m_modelo->texto(r, c);
+            const QDateTime fecha = m_modelo->fecha(r, c);
             t.setItem(r, c,
-                new QTableWidgetItem(fechas.at(c) && m_modelo->texto(r, c).contains(QLatin1Char('/'))
-                        ? FechaDeCeldaComoSeLee(m_modelo->texto(r, c), m_FormatDate)
-                        : m_modelo->texto(r, c)));
+                new QTableWidgetItem(fecha.isValid() && celda.contains(QLatin1Char('/'))
+                        ? MomentoComoSeLee(fecha)
+                        : celda));
+        }
     ModExportarExcel::ExportarGrillaConFormato(&t, true, QString(), QString(), -1, -1, -1);
 }
 

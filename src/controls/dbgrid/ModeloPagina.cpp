@@ -10,11 +10,12 @@ quint64 Celda(int fila, int columna)
 } // namespace
 
 void ModeloPagina::muestra(const QStringList &titulos, const QVector<QStringList> &filas,
-    qint64 primera)
+    qint64 primera, const QVector<QVector<QDateTime>> &fechas)
 {
     beginResetModel();
     m_titulos = titulos;
     m_filas = filas;
+    m_fechas = fechas;
     m_primera = primera;
     m_marcas.clear();
     m_columnaTitulo = -1;
@@ -33,6 +34,13 @@ QString ModeloPagina::texto(int fila, int columna) const
     if (columna == 0)
         return QString::number(m_primera + fila);
     return m_filas.at(fila).value(columna - 1);
+}
+
+QDateTime ModeloPagina::fecha(int fila, int columna) const
+{
+    if (fila < 0 || fila >= m_fechas.size() || columna < 1)
+        return {};
+    return m_fechas.at(fila).value(columna - 1);
 }
 
 void ModeloPagina::marca(int fila, int columna, const QColor &color)

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 #include <QVector>
@@ -17,12 +18,17 @@ class ModeloPagina : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void muestra(const QStringList &titulos, const QVector<QStringList> &filas, qint64 primera);
+    // `fechas`: the moment each date cell shows, by row and column as `filas`
+    // (MotorGrilla's Pagina::fechas); none when empty.
+    void muestra(const QStringList &titulos, const QVector<QStringList> &filas, qint64 primera,
+        const QVector<QVector<QDateTime>> &fechas = {});
     // One empty row under the captions, numbered `primera`.
     void muestraVacia(const QStringList &titulos, qint64 primera);
 
     QString titulo(int columna) const { return columna == 0 ? QString() : m_titulos.value(columna - 1); }
     QString texto(int fila, int columna) const;
+    // The moment a date cell shows; invalid for any other cell.
+    QDateTime fecha(int fila, int columna) const;
 
     void marca(int fila, int columna, const QColor &color);
     void setColorIntercalado(const QColor &color) { m_intercalado = color; }
@@ -36,6 +42,7 @@ public:
 private:
     QStringList m_titulos;
     QVector<QStringList> m_filas;
+    QVector<QVector<QDateTime>> m_fechas;
     qint64 m_primera = 1;
     QHash<quint64, QColor> m_marcas;
     QColor m_intercalado;

@@ -144,11 +144,15 @@ QString FechaDeCeldaComoSeLee(const QString &texto, int estilo)
         // 1900s would refuse).
         f = ModGlobal::LeeFechaEnOrden(texto, ModGlobal::OrdenDeFormato(formato));
     }
-    if (!f.isValid())
-        return texto;
-    const QString dia = ModGlobal::TextoFechaCaja(f.date());
-    return f.time() == QTime(0, 0) ? dia
-                                   : dia + QLatin1Char(' ') + f.time().toString(QStringLiteral("HH:mm:ss"));
+    return f.isValid() ? MomentoComoSeLee(f) : texto;
+}
+
+QString MomentoComoSeLee(const QDateTime &momento)
+{
+    const QString dia = ModGlobal::TextoFechaCaja(momento.date());
+    return momento.time() == QTime(0, 0)
+        ? dia
+        : dia + QLatin1Char(' ') + momento.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 std::optional<TerminoFiltro> TerminoBusqueda(const QVector<Columna> &columnas, int columna,
@@ -550,9 +554,11 @@ Pagina MotorGrilla::LeePagina(int pagina)
     const bool estiloConHora = formato.contains(QLatin1String("HH"));
     const QString formatoConHora = formato + QStringLiteral(" HH:mm:ss");
     p.filas.reserve(rs.RecordCount());
+    p.fechas.reserve(rs.RecordCount());
     for (const QVariantList &fila : rs.Filas()) {
         QStringList textos;
         textos.reserve(cols.size());
+        QVector<QDateTime> momentos(cols.size());
         for (int i = 0; i < cols.size(); ++i) {
             const QVariant &valor = fila.at(i);
             if (cols.at(i).tipo == TipoColumna::Fecha && !valor.isNull()) {
@@ -560,6 +566,12 @@ Pagina MotorGrilla::LeePagina(int pagina)
                 const bool hora = cols.at(i).conHora && !estiloConHora && f.time() != QTime(0, 0);
                 textos << (f.isValid() ? f.toString(hora ? formatoConHora : formato)
                                        : Recordset::ATexto(valor));
+                if (f.isValid()) {
+                    const QTime t = f.time();
+                    momentos[i] = QDateTime(f.date(),
+                        hora || estiloConHora ? QTime(t.hour(), t.minute(), t.second())
+                                              : QTime(0, 0));
+                }
             } else if (valor.typeId() == QMetaType::Double && !valor.isNull()) {
                 // An amount as the workstation writes a number.
                 textos << ModGlobal::TextoNumero(valor.toDouble());
@@ -568,10 +580,12 @@ Pagina MotorGrilla::LeePagina(int pagina)
             }
         }
         p.filas.append(textos);
+        p.fechas.append(momentos);
     }
     QVector<QVariantList> crudas = rs.Filas();
     if (alReves) {
         std::reverse(p.filas.begin(), p.filas.end());
+        std::reverse(p.fechas.begin(), p.fechas.end());
         std::reverse(crudas.begin(), crudas.end());
     }
     m_leida = {};

@@ -3,6 +3,7 @@
 #include "controls/dbgrid/AnalisisConsulta.h"
 #include "platform/database/ErroresMotor.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,11 +41,15 @@ struct TerminoFiltro
     QVariantList valores;
 };
 
-// One page as the grid shows it: the captions and the cell texts.
+// One page as the grid shows it: the captions and the cell texts, and the
+// moment of each date cell as far as its text shows it (the day, and the
+// time to the second when shown), invalid for the other cells: a style with
+// a two-digit year shows no century that its text could be read back with.
 struct Pagina
 {
     QStringList titulos;
     QVector<QStringList> filas;
+    QVector<QVector<QDateTime>> fechas;
     bool ok = false;
     QString error;
 };
@@ -56,8 +61,12 @@ QString FormatoEstilo(int estilo);
 // the form ModGlobal::LeeFechaTexto reads back as the same moment (the day
 // as a date box writes it, ModGlobal::TextoFechaCaja, and the time): the
 // style's order need not be the short date's. A text that is no date of
-// the style comes back as it is.
+// the style comes back as it is. A two-digit year is read in the century
+// nearest today: a cell of a page read gives its moment (Pagina::fechas) to
+// MomentoComoSeLee instead.
 QString FechaDeCeldaComoSeLee(const QString &texto, int estilo);
+// A moment in that form; the time only when it is not midnight.
+QString MomentoComoSeLee(const QDateTime &momento);
 
 // The search term of a text over the columns (all of them when `columna` is
 // negative): a case-blind LIKE where "%" and "_" are literal, and for a date

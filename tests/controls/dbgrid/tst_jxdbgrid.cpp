@@ -809,14 +809,22 @@ void TstJxDbGrid::exportaLaPagina_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("corta"); // the workstation's short date
     QTest::addColumn<int>("estilo"); // the grid's FormatDate
-    QTest::addColumn<QString>("mostrada"); // the first row's ALTA as the grid shows it
+    QTest::addColumn<QDateTime>("alta"); // the first row's ALTA
+    QTest::addColumn<QString>("mostrada"); // as the grid shows it
+    const QDateTime fixture(QDate(2026, 1, 2), QTime(10, 0));
+    // Two year digits that today's century would misread.
+    const QDateTime lejana(QDate(1950, 3, 4), QTime(10, 0));
     for (const QString &m : prueba::motores()) {
         QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 103"))
-            << m << "dd/MM/yyyy" << 103 << "02/01/2026 10:00:00";
+            << m << "dd/MM/yyyy" << 103 << fixture << "02/01/2026 10:00:00";
         QTest::newRow(qPrintable(m + ", M/d/yy, estilo 103"))
-            << m << "M/d/yy" << 103 << "02/01/2026 10:00:00";
+            << m << "M/d/yy" << 103 << fixture << "02/01/2026 10:00:00";
         QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 1"))
-            << m << "dd/MM/yyyy" << 1 << "01/02/26 10:00:00";
+            << m << "dd/MM/yyyy" << 1 << fixture << "01/02/26 10:00:00";
+        QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 1, otro siglo"))
+            << m << "dd/MM/yyyy" << 1 << lejana << "03/04/50 10:00:00";
+        QTest::newRow(qPrintable(m + ", M/d/yy, estilo 3, otro siglo"))
+            << m << "M/d/yy" << 3 << lejana << "04/03/50 10:00:00";
     }
 }
 
@@ -828,10 +836,13 @@ void TstJxDbGrid::exportaLaPagina()
     QFETCH(QString, motor);
     QFETCH(QString, corta);
     QFETCH(int, estilo);
+    QFETCH(QDateTime, alta);
     QFETCH(QString, mostrada);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 8));
+    QVERIFY(
+        b.sesion().Ejecutar("UPDATE GRILLA_PRUEBA SET ALTA = ? WHERE CODIGO = 'C00001'", { alta }));
     const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     Montaje t(Sql, 5);
     t.g->setFormatDate(estilo);
@@ -858,11 +869,12 @@ void TstJxDbGrid::exportaLaPagina()
     QVERIFY(textos.contains("O'Brien"));
     QVERIFY(textos.contains("100% algodón"));
     QVERIFY(!textos.contains("Nombre 6")); // the next page is not exported
-    // The first row's ALTA, 2 January 2026 10:00, as a date of the workbook.
-    const double alta = QDate(1899, 12, 30).daysTo(QDate(2026, 1, 2)) + 10 / 24.0;
+    // The first row's ALTA as a date of the workbook.
+    const double serial
+        = QDate(1899, 12, 30).daysTo(alta.date()) + alta.time().msecsSinceStartOfDay() / 86400000.0;
     int fechas = 0;
     for (const auto &c : celdas)
-        fechas += c.tipo == QLatin1String("n") && qAbs(c.valor.toDouble() - alta) < 1e-6;
+        fechas += c.tipo == QLatin1String("n") && qAbs(c.valor.toDouble() - serial) < 1e-6;
     QCOMPARE(fechas, 1);
 }
 

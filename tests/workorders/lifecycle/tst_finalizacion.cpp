@@ -424,7 +424,7 @@ void TstFinalizacion::horasDelPlan()
     QVERIFY(prueba::CreaOrden(s, o));
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET KM = ?"), { km }));
     QString motivo;
-    QString fecha = QStringLiteral("10/02/26");
+    QString fecha = QStringLiteral("10/02/2026");
     QVERIFY2(ABM_Varios::FinalizarOT(QStringLiteral("OT"), OT, QStringLiteral("0"), motivo,
                  QString(), QString(), fecha, false),
         qPrintable(motivo));

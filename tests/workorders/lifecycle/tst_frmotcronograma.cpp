@@ -26,11 +26,35 @@ namespace {
 
 const QString OT = QStringLiteral("000100000001X");
 
+// Starts lie far beyond the day the suite runs on, so that no repetition
+// falls due and none is turned into an order while the window stores the
+// schedule: the cases count from a leap year some decades ahead of today
+// (29 February) and the year before it (no 29 February).
+int Bisiesto()
+{
+    int anio = QDate::currentDate().year() + 30;
+    while (!QDate::isLeapYear(anio))
+        ++anio;
+    return anio;
+}
+
 // The order's start when a case names none: the 31st, so that every monthly
-// step after it is clipped at a shorter month's end. Starts lie far beyond
-// any day the suite runs on, so that no repetition falls due and none is
-// turned into an order while the window stores the schedule.
-const QDateTime InicioFijo(QDate(2091, 1, 31), QTime(8, 30));
+// step after it is clipped at a shorter month's end.
+QDateTime InicioComun()
+{
+    return QDateTime(QDate(Bisiesto() - 1, 1, 31), QTime(8, 30));
+}
+
+QString texto(const QDateTime &f)
+{
+    return f.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+// The text of 08:30 on a day, as a case's starts have it.
+QString Dia(int dia, int mes, int anio)
+{
+    return texto(QDateTime(QDate(anio, mes, dia), QTime(8, 30)));
+}
 
 // One step of a schedule from the date before it ("M" months, "A" years):
 // the day of the month is kept and falls back to the last day of a shorter
@@ -61,7 +85,7 @@ struct Mundo
 };
 
 Mundo Siembra(ClsBaseDatos &s, bool conCronograma, const QString &frecuencia = QStringLiteral("M"),
-    const QDateTime &inicio = InicioFijo)
+    const QDateTime &inicio = InicioComun())
 {
     Mundo m;
     m.inicio = inicio;
@@ -113,11 +137,6 @@ QStringList Repeticiones(ClsBaseDatos &s)
                 + QLatin1Char(' ') + rs.Texto(2);
     }
     return r;
-}
-
-QString texto(const QDateTime &f)
-{
-    return f.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 } // namespace
@@ -234,23 +253,23 @@ void TstFrmOTCronograma::primerCronograma_data()
     QTest::addColumn<QString>("frecuencia"); // as the list shows it
     QTest::addColumn<QString>("letra");      // as it is stored
     QTest::addColumn<QStringList>("primeras");
+    const int b = Bisiesto();
     for (const QString &m : prueba::Motores()) {
         auto fila = [&](const char *nombre) {
             return &QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(nombre)));
         };
-        *fila("mensual desde un 31") << m << InicioFijo << "Mes/es"
-                                     << "M"
-                                     << QStringList { "28/02/2091 08:30", "28/03/2091 08:30",
-                                            "28/04/2091 08:30" };
+        *fila("mensual desde un 31")
+            << m << InicioComun() << "Mes/es"
+            << "M" << QStringList { Dia(28, 2, b - 1), Dia(28, 3, b - 1), Dia(28, 4, b - 1) };
         *fila("mensual desde un 31 de diciembre")
-            << m << QDateTime(QDate(2091, 12, 31), QTime(8, 30)) << "Mes/es"
-            << "M" << QStringList { "31/01/2092 08:30", "29/02/2092 08:30", "29/03/2092 08:30" };
+            << m << QDateTime(QDate(b - 1, 12, 31), QTime(8, 30)) << "Mes/es"
+            << "M" << QStringList { Dia(31, 1, b), Dia(29, 2, b), Dia(29, 3, b) };
         *fila("mensual desde el 29 de febrero")
-            << m << QDateTime(QDate(2092, 2, 29), QTime(8, 30)) << "Mes/es"
-            << "M" << QStringList { "29/03/2092 08:30", "29/04/2092 08:30", "29/05/2092 08:30" };
+            << m << QDateTime(QDate(b, 2, 29), QTime(8, 30)) << "Mes/es"
+            << "M" << QStringList { Dia(29, 3, b), Dia(29, 4, b), Dia(29, 5, b) };
         *fila("anual desde el 29 de febrero")
-            << m << QDateTime(QDate(2092, 2, 29), QTime(8, 30)) << "Año/s"
-            << "A" << QStringList { "28/02/2093 08:30", "28/02/2094 08:30", "28/02/2095 08:30" };
+            << m << QDateTime(QDate(b, 2, 29), QTime(8, 30)) << "Año/s"
+            << "A" << QStringList { Dia(28, 2, b + 1), Dia(28, 2, b + 2), Dia(28, 2, b + 3) };
     }
 }
 
@@ -416,12 +435,13 @@ void TstFrmOTCronograma::edicionesSeGuardan_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QDateTime>("inicio");
     QTest::addColumn<QStringList>("rehechas"); // repetitions 2 and 3 every two months
+    const int b = Bisiesto();
     for (const QString &m : prueba::Motores()) {
         QTest::newRow(qPrintable(m + QStringLiteral(" desde un 31")))
-            << m << InicioFijo << QStringList { "28/04/2091 08:30", "28/06/2091 08:30" };
+            << m << InicioComun() << QStringList { Dia(28, 4, b - 1), Dia(28, 6, b - 1) };
         QTest::newRow(qPrintable(m + QStringLiteral(" desde el 29 de febrero")))
-            << m << QDateTime(QDate(2092, 2, 29), QTime(8, 30))
-            << QStringList { "29/05/2092 08:30", "29/07/2092 08:30" };
+            << m << QDateTime(QDate(b, 2, 29), QTime(8, 30))
+            << QStringList { Dia(29, 5, b), Dia(29, 7, b) };
     }
 }
 

@@ -228,7 +228,7 @@ void TstMantenimiento::proximos()
     QString tipoHallado;
     QString error;
     QVERIFY2(V_MA_MANT::RegistrarHorasMantenimiento(QStringLiteral("EQ1"),
-                 QStringLiteral("01/03/26"), horas, false, tipoHallado, &error),
+                 QStringLiteral("01/03/2026"), horas, false, tipoHallado, &error),
         qPrintable(error));
     QVERIFY(avisos.mostrados.isEmpty());
     QCOMPARE(tipoHallado, tipo);
@@ -273,7 +273,7 @@ void TstMantenimiento::sinHorasNoCalcula()
                                   "SECUENCIA, ALAS, MANTENIMIENTO) VALUES ('P1', 1, '10', 'X')")));
     QString tipo;
     QVERIFY(V_MA_MANT::RegistrarHorasMantenimiento(
-        QStringLiteral("EQ1"), QStringLiteral("02/03/26"), 0, false, tipo));
+        QStringLiteral("EQ1"), QStringLiteral("02/03/2026"), 0, false, tipo));
     Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_MANTENIMIENTOS"));
     QCOMPARE(rs.Texto(QStringLiteral("HsActuales")), QStringLiteral("0"));
     QCOMPARE(rs.Fecha(QStringLiteral("FHProximoMantenimiento")).date(), QDate(2026, 5, 1));
