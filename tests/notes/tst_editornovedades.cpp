@@ -9,6 +9,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
+#include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/FechaCortaDePrueba.h"
@@ -126,6 +127,13 @@ void TstEditorNovedades::visitas_data()
     QTest::addColumn<QString>("proximaEsp");
     QTest::addColumn<bool>("sinUltima");
     QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
+    // A year typed with two digits is the one nearest today: the cases type
+    // those of years near the day they run on.
+    const auto [anio, yy] = prueba::anioTecleado(0);
+    const auto [siguiente, yySiguiente] = prueba::anioTecleado(1);
+    const auto dia = [](const char *diaYMes, int delAnio) {
+        return QLatin1String(diaYMes) + QString::number(delAnio);
+    };
     QTest::newRow("43,75 días") << "40" << "250" << "01/03/2014" << "" << "" << true
                                 << "14/04/2014" << "" << false << QString();
     QTest::newRow("12,5 días: al par") << "14" << "25" << "01/03/2014" << "" << "" << true
@@ -137,8 +145,8 @@ void TstEditorNovedades::visitas_data()
                                                    << QString();
     QTest::newRow("sin última, con la completa") << "14" << "25" << "" << "70" << "01/01/2015"
                                                  << true << "" << "05/02/2015" << true << QString();
-    QTest::newRow("sin la última completa") << "14" << "25" << "1/3/14" << "70" << "" << true
-                                            << "13/03/2014" << "" << false << QString();
+    QTest::newRow("sin la última completa") << "14" << "25" << "1/3/" + yy << "70" << "" << true
+                                            << dia("13/03/", anio) << "" << false << QString();
     QTest::newRow("sin horas semanales") << "0" << "25" << "01/03/2014" << "" << "" << false
                                          << "" << "" << false << QString();
     // Without any last date the weekly hours are not needed: only the date is asked for.
@@ -146,16 +154,23 @@ void TstEditorNovedades::visitas_data()
                                          << "" << true << QString();
     // The next visits are written as dates are: in the workstation's short
     // date with the four-digit year.
-    QTest::newRow("fecha corta d/M/yy") << "40" << "250" << "01/03/2014" << "70" << "1/1/15"
-                                        << true << "14/4/2014" << "13/1/2015" << false << "d/M/yy";
+    QTest::newRow("fecha corta d/M/yy")
+        << "40" << "250" << "01/03/2014" << "70" << "1/1/" + yySiguiente << true << "14/4/2014"
+        << dia("13/1/", siguiente) << false << "d/M/yy";
     // Typed and worked out in the same order, month first here.
-    QTest::newRow("fecha corta M/d/yy") << "40" << "250" << "3/1/14" << "70" << "1/1/15"
-                                        << true << "4/14/2014" << "1/13/2015" << false << "M/d/yy";
-    // A two-digit year typed is the nearest to today; the visits stay in it.
-    QTest::newRow("año 50 tecleado") << "40" << "250" << "1/3/50" << "70" << "31/12/2049"
-                                     << true << "14/4/2050" << "12/1/2050" << false << "d/M/yy";
-    QTest::newRow("año primero") << "40" << "250" << "31/3/1" << "" << "" << true
-                                 << "2031/4/14" << "" << false << "yy/M/d";
+    QTest::newRow("fecha corta M/d/yy")
+        << "40" << "250" << "3/1/" + yy << "70" << "1/1/" + yySiguiente << true
+        << dia("4/14/", anio) << dia("1/13/", siguiente) << false << "M/d/yy";
+    // A two-digit year typed is the nearest to today, decades ahead as well;
+    // the visits stay in it.
+    const prueba::AnioTecleado lejano = prueba::anioTecleado(24);
+    QTest::newRow("año lejano tecleado")
+        << "40" << "250" << "1/3/" + lejano.dosCifras << "70" << dia("31/12/", lejano.anio - 1)
+        << true << dia("14/4/", lejano.anio) << dia("12/1/", lejano.anio) << false << "d/M/yy";
+    const prueba::AnioTecleado adelante = prueba::anioTecleado(5);
+    QTest::newRow("año primero") << "40" << "250" << adelante.dosCifras + "/3/1" << "" << ""
+                                 << true << QString::number(adelante.anio) + "/4/14" << ""
+                                 << false << "yy/M/d";
 }
 
 void TstEditorNovedades::visitas()

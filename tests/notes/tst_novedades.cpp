@@ -135,7 +135,7 @@ void TstNovedades::filtro_data()
                                     << QString() << QString()
                                     << QStringList { "6", "3", "2", "1", "5" };
         QTest::newRow(m + "un día con guiones y puntos")
-            << motor << "09-03-2026" << "9.3.26" << QString() << QString() << QString()
+            << motor << "09-03-2026" << "9.3.2026" << QString() << QString() << QString()
             << QStringList { "2" };
         QTest::newRow(m + "desde que no es fecha") << motor << "xx" << "09/03/2026" << QString()
                                                    << QString() << QString()
@@ -392,12 +392,13 @@ void TstNovedades::consultaFiltro()
     QVERIFY(filtro.HayError());
     QCOMPARE(avisos.mostrados.size(), 1);
 
-    // The date picker answers in the short form; the box gets the
-    // four-digit year ...
+    // The date picker answers as the program's picker does, day first with
+    // the four-digit year; the box keeps the four-digit year under a short
+    // date of two ...
     const QString corta = ModGlobal::Regional().FechaCorta;
     ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yy");
     filtro.Consulta = [](const QString &, QString &texto) {
-        texto = QDate(2026, 3, 5).toString(ModGlobal::ObtieneFormatoFecha());
+        texto = ModGlobal::TextoFechaPropuesta(QDate(2026, 3, 5));
         return true;
     };
     QVERIFY(filtro.Consultar(cajas[0]));

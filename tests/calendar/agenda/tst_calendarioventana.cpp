@@ -113,9 +113,11 @@ void tst_CalendarioVentana::menuBarraEInterruptor()
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
     CalendarioAgenda::GrabaRecordatoriosHabilitados(false);
     // A work order without a time of day, on a Wednesday (a working day,
-    // shown by the work-week view) far ahead of any day the suite runs on:
-    // the import takes the orders from today on.
-    const QDate miercoles(2090, 3, 15);
+    // shown by the work-week view) some weeks ahead of the day the suite
+    // runs on: the import takes the orders from today on.
+    QDate miercoles = QDate::currentDate().addDays(30);
+    while (miercoles.dayOfWeek() != Qt::Wednesday)
+        miercoles = miercoles.addDays(1);
     QVERIFY(s.Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHAESTINICIO, "
                        "NOMBRE, SUCURSALCUENTA, COMENTARIOS) "
                        "VALUES ('OT', '000100000009X', 0, ?, 'Gómez', '0', 'revisar')",

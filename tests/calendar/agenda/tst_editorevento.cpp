@@ -1,6 +1,7 @@
 #include "calendar/agenda/EditorEvento.h"
 #include "calendar/storage/AdicionalKovo.h"
 #include "session/FormatoRegional.h"
+#include "support/AnioTecleado.h"
 #include "support/FechasDePrueba.h"
 
 #include <QtTest>
@@ -287,12 +288,17 @@ void TstEditorEvento::fechaTecleada_data()
     QTest::addColumn<QString>("corta"); // the workstation's short date
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QDate>("dia");
-    QTest::newRow("año corto, día primero") << "d/M/yy" << "15/3/26" << QDate(2026, 3, 15);
-    QTest::newRow("año 30, día primero") << "d/M/yy" << "15/3/30" << QDate(2030, 3, 15);
-    QTest::newRow("año corto, mes primero") << "M/d/yy" << "3/15/26" << QDate(2026, 3, 15);
-    QTest::newRow("año corto primero") << "yy/M/d" << "26/3/15" << QDate(2026, 3, 15);
+    // Two digits typed for this year and for one a few years ahead: each is
+    // read as that year, never a century away.
+    const auto [anio, yy] = prueba::anioTecleado(0);
+    const prueba::AnioTecleado adelante = prueba::anioTecleado(4);
+    QTest::newRow("año corto, día primero") << "d/M/yy" << "15/3/" + yy << QDate(anio, 3, 15);
+    QTest::newRow("año de dentro de cuatro, día primero")
+        << "d/M/yy" << "15/3/" + adelante.dosCifras << QDate(adelante.anio, 3, 15);
+    QTest::newRow("año corto, mes primero") << "M/d/yy" << "3/15/" + yy << QDate(anio, 3, 15);
+    QTest::newRow("año corto primero") << "yy/M/d" << yy + "/3/15" << QDate(anio, 3, 15);
     QTest::newRow("cuatro cifras") << "d/M/yy" << "15/3/2031" << QDate(2031, 3, 15);
-    QTest::newRow("puntos") << "dd.MM.yy" << "15.03.26" << QDate(2026, 3, 15);
+    QTest::newRow("puntos") << "dd.MM.yy" << "15.03." + yy << QDate(anio, 3, 15);
 }
 
 // A date typed in a box is read in the workstation's order, a two-digit

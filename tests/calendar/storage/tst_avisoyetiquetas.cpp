@@ -4,6 +4,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
+#include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
@@ -276,6 +277,13 @@ void TstAvisoYEtiquetas::modoEscritura()
     QVERIFY(esquema::ActualizaEsquema(s));
     ModGlobal::AgendaActual = QStringLiteral("ANA");
     const int antes = filasAgenda(s);
+    // The same moment typed with the year in four digits and in two: those
+    // of this year, which the box reads back as this year.
+    const prueba::AnioTecleado esteAnio = prueba::anioTecleado(0);
+    const int anio = esteAnio.anio;
+    const auto dia = [anio](const char *diaYMes) {
+        return QLatin1String(diaYMes) + QString::number(anio);
+    };
 
     const auto acepta = [&s](const QString &fecha, const QString &hora, bool esAgenda) {
         FrmMemo_Aviso d(nullptr, &s);
@@ -288,33 +296,33 @@ void TstAvisoYEtiquetas::modoEscritura()
     };
     QVERIFY(acepta(QString(), QString(), false));
     QCOMPARE(filasAgenda(s), antes);
-    QVERIFY(acepta(QStringLiteral("05/03/2026"), QStringLiteral("09:30"), false));
-    QVERIFY(acepta(QStringLiteral("05/03/26"), QStringLiteral("09:30"), false));
+    QVERIFY(acepta(dia("05/03/"), QStringLiteral("09:30"), false));
+    QVERIFY(acepta(QStringLiteral("05/03/") + esteAnio.dosCifras, QStringLiteral("09:30"), false));
     QCOMPARE(filasAgenda(s), antes + 1);
-    QVERIFY(acepta(QStringLiteral("05/03/2026"), QStringLiteral("09:30"), true));
+    QVERIFY(acepta(dia("05/03/"), QStringLiteral("09:30"), true));
     QCOMPARE(filasAgenda(s), antes + 2);
     // A message already there with an empty text counts as one; a Null one
     // (a note of the day's row) does not.
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (MENSAJE, NOTASDELDIA, FECHA, "
                                       "FECHAALARMA, NOMBREAGENDA) VALUES ('', NULL, ?, ?, 'ANA')"),
-        { QDateTime(QDate(2026, 3, 6), QTime(10, 0)),
-            QDateTime(QDate(2026, 3, 6), QTime(10, 0)) }));
-    QVERIFY(acepta(QStringLiteral("06/03/2026"), QStringLiteral("10:00"), true));
+        { QDateTime(QDate(anio, 3, 6), QTime(10, 0)),
+            QDateTime(QDate(anio, 3, 6), QTime(10, 0)) }));
+    QVERIFY(acepta(dia("06/03/"), QStringLiteral("10:00"), true));
     QCOMPARE(filasAgenda(s), antes + 3);
-    QVERIFY(acepta(QStringLiteral("06/03/2026"), QStringLiteral("10:00"), false));
+    QVERIFY(acepta(dia("06/03/"), QStringLiteral("10:00"), false));
     QCOMPARE(filasAgenda(s), antes + 4);
 
     db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT * FROM MV_AGENDA WHERE NOTASDELDIA IS NOT NULL ORDER BY FECHA"));
     QVERIFY(!rs.Eof());
     QCOMPARE(rs.Texto(QStringLiteral("NOTASDELDIA")), QStringLiteral("Vence la póliza de O'Brien"));
-    QCOMPARE(rs.Fecha(QStringLiteral("FECHA")), QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
-    QCOMPARE(rs.Fecha(QStringLiteral("FECHAALARMA")), QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+    QCOMPARE(rs.Fecha(QStringLiteral("FECHA")), QDateTime(QDate(anio, 3, 5), QTime(9, 30)));
+    QCOMPARE(rs.Fecha(QStringLiteral("FECHAALARMA")), QDateTime(QDate(anio, 3, 5), QTime(9, 30)));
     QCOMPARE(rs.Texto(QStringLiteral("NOMBREAGENDA")), QStringLiteral("ANA"));
 
     // A date that is none is said and nothing is written.
     prueba::AvisosGuionados avisos;
-    QVERIFY(!acepta(QStringLiteral("31/02/2026"), QStringLiteral("09:30"), false));
+    QVERIFY(!acepta(dia("31/02/"), QStringLiteral("09:30"), false));
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(filasAgenda(s), antes + 4);
 }

@@ -1,6 +1,7 @@
 #include "calendar/storage/Rt_Agenda.h"
 #include "platform/core/ClsUtilidades.h"
 #include "session/esquema/EsquemaBase.h"
+#include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
@@ -69,26 +70,31 @@ void TstRtAgenda::escribeLaFila()
     s.Usuario = QStringLiteral("ana");
     prueba::AvisosGuionados avisos;
 
-    const QDateTime nueveYMedia(QDate(2026, 3, 5), QTime(9, 30));
-    const QDateTime medianoche(QDate(2026, 3, 5), QTime(0, 0));
+    // The moment as a date box holds it, its year in two digits too: those
+    // of this year, which the box reads back as this year.
+    const auto [anio, yy] = prueba::anioTecleado(0);
+    const QString dia = QStringLiteral("05/03/") + yy;
+    const QDateTime nueveYMedia(QDate(anio, 3, 5), QTime(9, 30));
+    const QDateTime medianoche(QDate(anio, 3, 5), QTime(0, 0));
     struct Caso
     {
         const char *agenda;
-        const char *fechaHora;
+        QString fechaHora;
         const char *esperadaAgenda;
         QDateTime esperadoInicio;
     };
     const Caso casos[] = {
-        { "QUILLON", "05/03/26 09:30", "ana", nueveYMedia },
-        { "USR2", "05/03/2026 09:30:00", "ana", nueveYMedia }, // another user's agenda
-        { "Todos", "05/03/26 09:30", "ana", nueveYMedia },
-        { "", "05/03/26", "ana", medianoche },
+        { "QUILLON", dia + QStringLiteral(" 09:30"), "ana", nueveYMedia },
+        { "USR2", QStringLiteral("05/03/%1 09:30:00").arg(anio), "ana",
+            nueveYMedia }, // another user's agenda
+        { "Todos", dia + QStringLiteral(" 09:30"), "ana", nueveYMedia },
+        { "", dia, "ana", medianoche },
     };
     for (const Caso &c : casos) {
         QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM CalendarEvents")));
         QString sql = QStringLiteral("sin tocar");
         QVERIFY(Rt_Agenda::InsertAgendaEvent(QStringLiteral("Gómez 'e hijos' /2 (revisar)"),
-            QStringLiteral("Cuerpo"), QString::fromLatin1(c.fechaHora),
+            QStringLiteral("Cuerpo"), c.fechaHora,
             QString::fromLatin1(c.agenda), QStringLiteral("OT"), QStringLiteral("000100000001X"),
             QStringLiteral(" 12 "), QStringLiteral(" C0001"), false, sql, &s));
         QCOMPARE(sql, QStringLiteral("sin tocar"));
@@ -125,7 +131,7 @@ void TstRtAgenda::soloSentencia()
 
     QString sql;
     QVERIFY(Rt_Agenda::InsertAgendaEvent(QStringLiteral("Visita"), QStringLiteral("d'Amico"),
-        QStringLiteral("10/04/26 10:00:00"), QStringLiteral("Todos"), QStringLiteral("OT"),
+        QStringLiteral("10/04/2026 10:00:00"), QStringLiteral("Todos"), QStringLiteral("OT"),
         QStringLiteral("000100000002X"), QString(), QStringLiteral("C2"), true, sql, &s));
     QVERIFY(filas(s).isEmpty());
     const QStringList lineas = sql.split(QStringLiteral("\r\n"));
