@@ -6,6 +6,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "shared/FrmMenus.h"
+#include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 
 #include <QDir>
@@ -131,7 +132,7 @@ void TstNovedades::filtro_data()
         QTest::newRow(m + "fechas vacías: hoy") << motor << QString() << QString() << QString()
                                                 << QString() << QString()
                                                 << QStringList { "1", "5" };
-        QTest::newRow(m + "un mes") << motor << "01/02/2026" << "10/03/26" << QString()
+        QTest::newRow(m + "un mes") << motor << "01/02/2026" << "10/03/2026" << QString()
                                     << QString() << QString()
                                     << QStringList { "6", "3", "2", "1", "5" };
         QTest::newRow(m + "un día con guiones y puntos")
@@ -244,6 +245,9 @@ void TstNovedades::cajasFiltro_data()
     // Today in the row's short date, as the box reads after Enter.
     const QString hoy = QStringLiteral("%HOY%");
     const QString formato = QStringLiteral("Debe Ingresar un formato de fecha válido");
+    // This year's two digits: a "desde" of 1 January typed in the short
+    // form stays before today at whatever moment the case runs.
+    const QString esteAnio = prueba::anioTecleado(0).dosCifras;
     for (const QString &motor : prueba::motores()) {
         const QByteArray m = motor.toUtf8() + ": ";
         QTest::newRow(m + "desde vacía: hoy") << motor << 0 << QString() << QString() << QString()
@@ -251,7 +255,8 @@ void TstNovedades::cajasFiltro_data()
         QTest::newRow(m + "desde vacía: hoy en la fecha corta")
             << motor << 0 << QString() << QString() << QString() << hoy << "-" << "d/M/yy";
         QTest::newRow(m + "hasta vacía: hoy en la fecha corta")
-            << motor << 1 << "1/1/26" << QString() << QString() << hoy << "-" << "d/M/yy";
+            << motor << 1 << QStringLiteral("1/1/") + esteAnio << QString() << QString() << hoy << "-"
+            << "d/M/yy";
         QTest::newRow(m + "desde que no es fecha") << motor << 0 << QString() << "31/02/2026"
                                                    << formato << "31/02/2026" << "-" << QString();
         QTest::newRow(m + "hasta vacía: hoy") << motor << 1 << "01/01/2026" << "  " << QString()
@@ -260,8 +265,8 @@ void TstNovedades::cajasFiltro_data()
             << motor << 1 << "10/03/2026" << "09/03/2026"
             << "La fecha hasta no puede ser anterior a la fecha desde." << "09/03/2026" << "-"
             << QString();
-        QTest::newRow(m + "hasta igual a desde") << motor << 1 << "10/03/2026" << "10/3/26"
-                                                 << QString() << "10/3/26" << "-" << QString();
+        QTest::newRow(m + "hasta igual a desde") << motor << 1 << "10/03/2026" << "10/3/2026"
+                                                 << QString() << "10/3/2026" << "-" << QString();
         QTest::newRow(m + "hasta con desde que no es fecha")
             << motor << 1 << "xx" << "09/03/2026" << QString() << "09/03/2026" << "-" << QString();
         // An empty code empties its name label; a refused one leaves it as it was.
