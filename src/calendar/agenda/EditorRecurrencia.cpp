@@ -5,11 +5,9 @@
 #include "calendar/agenda/Utils.h"
 #include "platform/calendar/CalendarDataProvider.h"
 #include "platform/calendar/CalendarRecurrence.h"
-#include "session/FormatoRegional.h"
 
 #include <QLocale>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,13 +35,10 @@ constexpr int CantidadTiposDia = int(sizeof(MascarasTipoDia) / sizeof(MascarasTi
 // groups thousands): refused, never read as another.
 std::optional<int> cuenta(const QString &texto)
 {
-    const QString numero = Utils::NumeroAlComienzo(texto);
-    if (!std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); }))
-        return 0;
-    const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(numero);
-    if (!decimal)
+    const std::optional<double> valor = Utils::ValorTecleado(Utils::NumeroAlComienzo(texto));
+    if (!valor)
         return std::nullopt;
-    const double n = std::round(decimal->toDouble());
+    const double n = std::round(*valor);
     if (n >= 2147483647.0)
         return 2147483647;
     if (n <= -2147483648.0)

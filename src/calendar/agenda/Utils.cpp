@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QListWidget>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,35 +50,6 @@ constexpr int MinutosHora = 60;
 constexpr int MinutosDia = 1440;
 constexpr int MinutosSemana = 10080;
 
-} // namespace
-
-double NumeroInicial(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    int i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
-        ++i;
-    bool punto = false;
-    bool digito = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digito = true;
-        else if (c == QLatin1Char('.') && !punto)
-            punto = true;
-        else
-            break;
-    }
-    if (!digito)
-        return 0;
-    QString numero = t.left(i);
-    if (numero.endsWith(QLatin1Char('.')))
-        numero.chop(1);
-    return QLocale::c().toDouble(numero);
-}
-
-namespace {
-
 // Half to the even neighbour, as the program rounds counts.
 double redondeaPar(double x)
 {
@@ -105,6 +75,16 @@ QString NumeroAlComienzo(const QString &texto)
     while (fin < t.size() && caracteresNumero.contains(t.at(fin)))
         ++fin;
     return t.left(fin);
+}
+
+std::optional<double> ValorTecleado(const QString &numero)
+{
+    if (!std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); }))
+        return 0.0;
+    const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(numero);
+    if (!decimal)
+        return std::nullopt;
+    return decimal->toDouble();
 }
 
 bool ParseDuration(const QString &texto, int &minutos)
@@ -133,18 +113,13 @@ bool ParseDuration(const QString &texto, int &minutos)
             break;
         }
     }
-    // The number as every typed number is read: "1,5" and "1.5" are one and
-    // a half on any workstation; one that could be a thousand times another
-    // ("1,500" where "," groups thousands), or that is none ("1.5.3"), is
-    // refused, not read as a number it might not be.
-    double n = 0;
-    if (std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); })) {
-        const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(numero);
-        if (!decimal)
-            return false;
-        n = decimal->toDouble();
-    }
-    minutos = acota(redondeaPar(n * factor));
+    // A number that could be a thousand times another ("1,500" where ","
+    // groups thousands), or that is none, is refused, not read as one it
+    // might not be.
+    const std::optional<double> n = ValorTecleado(numero);
+    if (!n)
+        return false;
+    minutos = acota(redondeaPar(*n * factor));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 class QWidget;
 
@@ -28,10 +30,11 @@ bool ParseDuration(const QString &texto, int &minutos);
 // before it skipped: the number a duration or a count begins with, as typed.
 QString NumeroAlComienzo(const QString &texto);
 
-// The number at the start of a text, read the way a leading number is read:
-// an optional sign, digits and at most one decimal point, up to the first
-// character that cannot go on with it; 0 when there is no digit.
-double NumeroInicial(const QString &texto);
+// The value of such a run, read as every typed number is
+// (ModGlobal::LeeDecimalTecleado: "1,5" and "1.5" are one and a half on any
+// workstation); 0 when it holds no digit. Nothing when it reads as none
+// ("1.5.3", or "1,500" where "," groups thousands).
+std::optional<double> ValorTecleado(const QString &numero);
 
 // Minutes as a number of weeks, days, hours or minutes ("2 weeks", "1 day",
 // "90 minutes"). Exact: the largest unit that divides the minutes evenly.

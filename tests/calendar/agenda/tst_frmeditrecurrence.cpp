@@ -125,7 +125,8 @@ struct Calendario : prueba::CalendarioDePrueba
 // chosen with its values, and the range.
 QStringList proyeccion(const rec::Campos &c)
 {
-    QStringList r { c.horaInicio, QString::number(agenda::Utils::NumeroInicial(c.duracion)),
+    QStringList r { c.horaInicio, QString::number(
+        agenda::Utils::ValorTecleado(agenda::Utils::NumeroAlComienzo(c.duracion)).value_or(-1)),
         QString::number(c.pagina) };
     switch (c.pagina) {
     case rec::Diaria:
