@@ -491,15 +491,13 @@ void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases
     limpiaCarpetasZip();
     QStringList quedan;
     for (db::ClsBaseDatos *b : bases) {
-        QStringList deEsta;
-        if (!db::LimpiaRestosVerificacion(*b, destino, &deEsta))
+        if (!db::LimpiaRestosVerificacion(*b, destino, &quedan))
             ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
                 QStringLiteral("No se pudo quitar todo lo que dejó una prueba de copia "
                                "interrumpida (") + b->Destino() + QLatin1Char(')'));
-        for (const QString &d : std::as_const(deEsta))
-            if (!quedan.contains(d))
-                quedan << d;
     }
+    // Two sessions of one login on one server find the same ones.
+    quedan.removeDuplicates();
     // Each holds a copy of the company's data, on the server: the user is
     // told, not only the log.
     if (!quedan.isEmpty())

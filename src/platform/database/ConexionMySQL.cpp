@@ -237,29 +237,25 @@ bool ConexionMySQL::ejecuta(
         ++m_sentencias;
         QElapsedTimer reloj;
         reloj.start();
-        const auto agotada
-            = [&] { return reloj.elapsed() >= qint64(qMax(1, m_parametros.EsperaSegundos)) * 900; };
-        if (!q.prepare(sql)) {
-            // The statement did not reach the server: nothing of it was done.
-            const bool otraVez = repite && conexionPerdida(q.lastError()) && !agotada();
-            falla(q.lastError(), agotada());
-            if (otraVez)
-                continue;
-            return false;
+        const bool preparada = q.prepare(sql);
+        if (preparada) {
+            for (const QVariant &v : valores)
+                q.addBindValue(v);
+            if (q.exec()) {
+                m_fallo = ErrorConexion(); // a loss a second attempt mended is not this call's failure
+                return true;
+            }
         }
-        for (const QVariant &v : valores)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            // A change may have been done before the connection went: it is
-            // not sent twice.
-            const bool otraVez = repite && lectura && conexionPerdida(q.lastError()) && !agotada();
-            falla(q.lastError(), agotada());
-            if (otraVez)
-                continue;
+        // A statement that was not prepared did not reach the server: nothing
+        // of it was done. One that was may have made a change before the
+        // connection went: only a read is sent twice.
+        const bool agotada
+            = reloj.elapsed() >= qint64(qMax(1, m_parametros.EsperaSegundos)) * 900;
+        const bool otraVez
+            = repite && (!preparada || lectura) && conexionPerdida(q.lastError()) && !agotada;
+        falla(q.lastError(), agotada);
+        if (!otraVez)
             return false;
-        }
-        m_fallo = ErrorConexion(); // a loss a second attempt mended is not this call's failure
-        return true;
     }
 }
 

@@ -251,6 +251,26 @@ const char *const consultaExtensionesPg =
     "WHERE n.nspname = 'public' AND (x.extowner = d.datdba OR EXISTS (SELECT 1 "
     "FROM pg_catalog.pg_roles r WHERE r.oid = x.extowner AND r.rolsuper)) ORDER BY 1";
 
+// The first column of every row that `sql` reads, its "?" taking `valores`
+// in order. False, with why, when it failed, also part-way: a list cut short
+// by an error would count fewer tables, or find fewer objects, not fail.
+bool primeraColumna(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
+                    QStringList &lista, QString &motivo)
+{
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    while (ok && q.next())
+        lista << q.value(0).toString();
+    if (!ok || q.lastError().isValid()) {
+        motivo = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 // The rows of each of the owner's tables, counted and fingerprinted: each
 // row's text hashed by the server, the first 64 bits of those hashes
 // added up. Only the table's own rows (ONLY): a child table is counted as
@@ -258,19 +278,9 @@ const char *const consultaExtensionesPg =
 bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &huellas,
                     QString &motivo)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QLatin1String(consultaTablasPg))) {
-        motivo = q.lastError().text();
-        return false;
-    }
     QStringList tablas;
-    while (q.next())
-        tablas << q.value(0).toString();
-    // A list cut short by an error would count fewer tables, not fail.
-    if (q.lastError().isValid()) {
-        motivo = q.lastError().text();
+    if (!primeraColumna(db, QLatin1String(consultaTablasPg), {}, tablas, motivo))
         return false;
-    }
     for (const QString &t : std::as_const(tablas)) {
         QSqlQuery c(db);
         if (!c.exec(QStringLiteral("SELECT count(*), COALESCE(sum(CAST(CAST(('x' || "
@@ -294,16 +304,9 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &hue
 // schema would read and restore it, so there is no copy until it is gone.
 bool publicoSinAjenos(QSqlDatabase &db, const QString &base, QString &motivo)
 {
-    QSqlQuery q(db);
-    q.prepare(ConsultaObjetosAjenos());
-    q.addBindValue(0);
-    if (!q.exec()) {
-        motivo = q.lastError().text();
-        return false;
-    }
     QStringList ajenos;
-    while (q.next())
-        ajenos << q.value(0).toString();
+    if (!primeraColumna(db, ConsultaObjetosAjenos(), { 0 }, ajenos, motivo))
+        return false;
     if (ajenos.isEmpty())
         return true;
     motivo = QStringLiteral("En el esquema public de la base \"") + base
@@ -312,20 +315,6 @@ bool publicoSinAjenos(QSqlDatabase &db, const QString &base, QString &motivo)
         + QStringLiteral(". Pida al administrador del servidor que los revise y los borre "
                          "(docs/postgresql.md).");
     return false;
-}
-
-QStringList extensionesPostgres(QSqlDatabase &db, QString &motivo, bool &ok)
-{
-    QStringList r;
-    QSqlQuery q(db);
-    ok = q.exec(QLatin1String(consultaExtensionesPg));
-    while (ok && q.next())
-        r << q.value(0).toString();
-    if (q.lastError().isValid()) {
-        motivo = q.lastError().text();
-        ok = false;
-    }
-    return r;
 }
 
 // A connection of its own to a database of the session's server.
@@ -353,11 +342,11 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
                 snapshot = q.value(0).toString();
             else
                 r.motivo = q.lastError().text();
-            bool leidas = false;
-            const QStringList extensiones = snapshot.isEmpty()
-                ? QStringList()
-                : extensionesPostgres(db, r.motivo, leidas);
-            if (leidas && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r.motivo)
+            QStringList extensiones;
+            if (!snapshot.isEmpty()
+                && primeraColumna(
+                    db, QLatin1String(consultaExtensionesPg), {}, extensiones, r.motivo)
+                && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r.motivo)
                 && cuentaPostgres(db, r.filas, r.huellas, r.motivo)
                 && creaPrivado(archivo, r.motivo)) {
                 QString salida;
@@ -757,17 +746,14 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QSt
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
         QString motivo;
         if (db.open() && fijaRutaDelCatalogo(db, motivo)) {
-            QSqlQuery q(db);
             QStringList restos;
-            if (q.exec(QStringLiteral("SELECT d.datname FROM pg_database d "
-                                      "JOIN pg_roles r ON r.oid = d.datdba "
-                                      "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
-                                      "AND r.rolname = current_user ORDER BY 1"))) {
-                while (q.next())
-                    restos << q.value(0).toString();
-            } else {
-                ok = false;
-            }
+            ok = primeraColumna(db,
+                     QStringLiteral("SELECT d.datname FROM pg_database d "
+                                    "JOIN pg_roles r ON r.oid = d.datdba "
+                                    "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
+                                    "AND r.rolname = current_user ORDER BY 1"),
+                     {}, restos, motivo)
+                && ok;
             static const QRegularExpression patron(QStringLiteral("^tarvisol_verifica_(\\d+)_\\d+$"));
             for (const QString &base : std::as_const(restos)) {
                 const QRegularExpressionMatch m = patron.match(base);
