@@ -314,6 +314,13 @@ void EditorTarea::falla(const QString &mensaje)
     MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloError);
 }
 
+void EditorTarea::fallaEn(const char *campo, const QString &mensaje)
+{
+    falla(mensaje);
+    Foco = QLatin1String(campo);
+    SeleccionaFoco = true;
+}
+
 bool EditorTarea::leeParaValidar(Recordset &rs, const std::function<Recordset()> &lectura)
 {
     // A check the database will not read goes to the error dialog: Retry
@@ -401,11 +408,8 @@ void EditorTarea::Campo_Valida(const QString &campo)
     } else if (k == QLatin1String("VALORHORA_S_IVA")) {
         // A typed amount is kept as typed or refused, never stored as another.
         const ModGlobal::NumeroTecleado n = leeImporte(valor);
-        if (ImporteVisible && n.rechazado()) {
-            falla(rechazoImporte(n));
-            Foco = QStringLiteral("VALORHORA_S_IVA");
-            SeleccionaFoco = true;
-        }
+        if (ImporteVisible && n.rechazado())
+            fallaEn("VALORHORA_S_IVA", rechazoImporte(n));
     }
 }
 
@@ -749,20 +753,17 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     // The hourly value as typed and the estimated time as the task code's
     // check wrote it (with the configured separator), or nothing written:
     // refused here too for the callers that save without the boxes' check.
-    const auto rechaza = [this](const char *campo, const QString &mensaje) {
-        HayError = true;
-        Foco = QLatin1String(campo);
-        SeleccionaFoco = true;
-        MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloError);
-        return true;
-    };
     const ModGlobal::NumeroTecleado importe = leeImporte(Texto(QStringLiteral("VALORHORA_S_IVA")));
-    if (ImporteVisible && importe.rechazado())
-        return rechaza("VALORHORA_S_IVA", rechazoImporte(importe));
+    if (ImporteVisible && importe.rechazado()) {
+        fallaEn("VALORHORA_S_IVA", rechazoImporte(importe));
+        return true;
+    }
     const std::optional<qlonglong> minutos
         = LeeMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
-    if (!minutos)
-        return rechaza("TiempoEstimado", QString::fromUtf8(TiempoIncorrecto));
+    if (!minutos) {
+        fallaEn("TiempoEstimado", QString::fromUtf8(TiempoIncorrecto));
+        return true;
+    }
 
     const QString orden = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
         + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();

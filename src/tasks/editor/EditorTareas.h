@@ -141,6 +141,9 @@ private:
     bool validaTecnicos();
     bool validaTarea(const QString &valor);
     void falla(const QString &mensaje);
+    // A typed field refused: told, and the focus back on its box with the
+    // text selected.
+    void fallaEn(const char *campo, const QString &mensaje);
     bool leeParaValidar(db::Recordset &rs, const std::function<db::Recordset()> &lectura);
     void vaciaTarea();
 

@@ -10,6 +10,7 @@
 #include "shared/PincelesPorColor.h"
 #include "shared/Tecnicos.h"
 #include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lists/ListaOrdenes.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -259,16 +260,6 @@ QVariantList PrioridadesDeFiltro(const FiltroTareas &f)
     return r;
 }
 
-int LimiteDeTareas(const QString &top)
-{
-    // Read as typed numbers are: "2.000" is no count on a workstation of
-    // decimal comma, not 2.
-    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(top, ModGlobal::ColumnaEntera);
-    if (!n.esNumero() || n.valor < 1)
-        return 500;
-    return int(qMin(n.valor, 1e9));
-}
-
 ConsultaTareas ArmaConsultaTareas(const FiltroTareas &f, bool segundaPasada)
 {
     ConsultaTareas c;
@@ -367,7 +358,9 @@ ConsultaTareas ArmaConsultaTareas(const FiltroTareas &f, bool segundaPasada)
         ordenExterno = QStringLiteral(" ORDER BY ") + ordenExterno + QStringLiteral("Q.IDCOMPROBANTE");
         c.ordenEnSql = true;
     }
-    interna += ordenInterno + QStringLiteral(" LIMIT ") + QString::number(LimiteDeTareas(f.top));
+    // The "TOP" field is read as the orders' "Top" box is: one rule for both.
+    interna += ordenInterno + QStringLiteral(" LIMIT ")
+        + QString::number(ordenes::LimiteDeFiltro(f.top));
 
     QString sql = QStringLiteral(
         "SELECT Q.*, TE.NOMBRE AS TECNICO, TE2.NOMBRE AS TECNICO2");

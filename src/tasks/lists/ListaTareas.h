@@ -132,9 +132,6 @@ inline constexpr const char *FechaHastaAbierta = "31/12/2150";
 
 // The priorities a filter lists.
 QVariantList PrioridadesDeFiltro(const FiltroTareas &f);
-// The row limit of the "TOP" field: the whole number typed in it (read as
-// ModGlobal::LeeNumeroTecleado reads it), 500 when it holds none above 0.
-int LimiteDeTareas(const QString &top);
 
 // One statement of a load with its bound values.
 struct ConsultaTareas

@@ -9,6 +9,7 @@
 #include "printing/Comprobantes.h"
 #include "printing/printdata/AuxiliarComprobantes.h"
 #include "session/BarraEstado.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "shared/FrmMenus.h"
 
@@ -175,18 +176,18 @@ QString FrmDetalleSaldoAnterior::NombreMoneda(const QString &codigo)
     // is: Retry reads it again, Ignore leaves it empty, any other answer
     // ends the loading of the pending vouchers.
     QString nombre;
-    for (;;) {
+    const int respuesta = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            nombre = base.BuscaValor(QStringLiteral("ta_monedas"), codigo,
+                QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
+            return base.Errors().isEmpty();
+        },
+        vb::vbAbortRetryIgnore | vb::vbCritical, QStringLiteral("CArgaLvwPendientes"));
+    if (respuesta != 0) {
         base.Errors().Clear();
-        nombre = base.BuscaValor(QStringLiteral("ta_monedas"), codigo,
-            QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
-        if (base.Errors().isEmpty())
-            break;
-        const int respuesta = preguntaError("CArgaLvwPendientes");
-        if (respuesta == vb::vbRetry)
-            continue;
         nombre.clear();
         m_cortada = respuesta != vb::vbIgnore;
-        break;
     }
     m_monedas.insert(codigo, nombre);
     return nombre;
