@@ -600,11 +600,6 @@ OrdenFecha OrdenFechaCorta()
     return OrdenDeFormato(Regional().FechaCorta);
 }
 
-bool FechaCortaMesPrimero()
-{
-    return OrdenFechaCorta() == OrdenFecha::MesDiaAnio;
-}
-
 QString ConAnioCompleto(const QString &formato)
 {
     QString f = formato.trimmed();
@@ -616,11 +611,6 @@ QString ConAnioCompleto(const QString &formato)
     f.removeIf(
         [](QChar c) { return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C); });
     return f;
-}
-
-QString FormatoFechaCortaCompleta()
-{
-    return ConAnioCompleto(Regional().FechaCorta);
 }
 
 namespace {
