@@ -608,8 +608,7 @@ QString ConAnioCompleto(const QString &formato)
     if (!f.contains(QLatin1String("yyyy")))
         f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     // Marks of writing direction are invisible, but a date box counts them.
-    f.removeIf(
-        [](QChar c) { return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C); });
+    f.removeIf(EsMarcaDireccion);
     return f;
 }
 
