@@ -146,15 +146,10 @@ int AnioCompleto(int anio, const QDate &hoy)
     return r;
 }
 
-namespace {
-
-// Marks of writing direction some short dates carry between their numbers.
-bool esMarcaDireccion(QChar c)
+bool EsMarcaDireccion(QChar c)
 {
     return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);
 }
-
-} // namespace
 
 QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &hoy)
 {
@@ -165,8 +160,8 @@ QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &h
         QStringLiteral("^(\\d{1,4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,4})\\.?"
                        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     QString t = texto.trimmed();
-    if (std::any_of(t.cbegin(), t.cend(), esMarcaDireccion))
-        t.removeIf(esMarcaDireccion);
+    if (std::any_of(t.cbegin(), t.cend(), EsMarcaDireccion))
+        t.removeIf(EsMarcaDireccion);
     const QRegularExpressionMatch m = fecha.match(t);
     if (!m.hasMatch())
         return {};

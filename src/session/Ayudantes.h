@@ -57,6 +57,9 @@ enum class OrdenFecha { DiaMesAnio, MesDiaAnio, AnioMesDia };
 // this one rule.
 int AnioCompleto(int anio, const QDate &hoy = QDate());
 
+// Whether `c` is a mark of writing direction, which some short dates carry
+// between their numbers: invisible, and never part of the date.
+bool EsMarcaDireccion(QChar c);
 // A text that means a date: three numbers in `orden` with "/", "-" or "."
 // between them, blanks around it allowed (a four-digit first number is the year, then month and
 // day; a four-digit last one the year, the other two day and month, month

@@ -256,7 +256,6 @@ QStringList ObjetosAjenos(db::ClsBaseDatos &s)
     // database, where the session looks and where it does not.
     s.Ejecutar(kRutaDelCatalogo);
     s.Conexion().Errors.Clear();
-    s.Conexion().Errors.Clear();
     for (db::Recordset rs = s.AbrirRecordset(db::ConsultaObjetosAjenos(), { 1 }); !rs.Eof();
          rs.MoveNext())
         r << rs.Texto(0);

@@ -600,11 +600,6 @@ OrdenFecha OrdenFechaCorta()
     return OrdenDeFormato(Regional().FechaCorta);
 }
 
-bool FechaCortaMesPrimero()
-{
-    return OrdenFechaCorta() == OrdenFecha::MesDiaAnio;
-}
-
 QString ConAnioCompleto(const QString &formato)
 {
     QString f = formato.trimmed();
@@ -613,14 +608,8 @@ QString ConAnioCompleto(const QString &formato)
     if (!f.contains(QLatin1String("yyyy")))
         f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     // Marks of writing direction are invisible, but a date box counts them.
-    f.removeIf(
-        [](QChar c) { return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C); });
+    f.removeIf(EsMarcaDireccion);
     return f;
-}
-
-QString FormatoFechaCortaCompleta()
-{
-    return ConAnioCompleto(Regional().FechaCorta);
 }
 
 namespace {

@@ -157,15 +157,11 @@ OrdenFecha OrdenDeFormato(const QString &formato);
 // The order of the workstation's short date: the one in which its date texts
 // are read back.
 OrdenFecha OrdenFechaCorta();
-// Whether the workstation's short date puts the month before the day.
-bool FechaCortaMesPrimero();
 // A short date format with its year in four digits where it has two
 // ("dd/MM/yyyy" for an empty one) and without marks of writing direction:
 // the form in which the program writes dates, so that a date in any year is
 // read back as itself and fits a date box.
 QString ConAnioCompleto(const QString &formato);
-// The workstation's short date format with the four-digit year (ConAnioCompleto).
-QString FormatoFechaCortaCompleta();
 // Whether every date written in the format, with its own year and with the
 // four-digit one, is read back as that date in the format's order
 // (LeeFechaEnOrden), also as much of it as a date box holds (ten

@@ -1,5 +1,4 @@
 #include "calendar/agenda/EditorEvento.h"
-#include "controls/dbgrid/MotorGrilla.h"
 #include "printing/ModExportarExcel.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -139,11 +138,9 @@ void tst_IdaYVueltaFechas::fechas()
         QVERIFY2(LeeFechaTexto(celda) == momento, qPrintable(cuando + " " + celda));
         QCOMPARE(LeeFechaTexto(TextoFechaLista(FechaSQL(momento))), momento);
         QCOMPARE(LeeFechaTexto(TextoFechaLista(d.startOfDay())), d.startOfDay());
-        // The export writes a list cell, and a grid's cell, as the moment.
+        // The export writes a list cell, and a grid's date cell (which goes
+        // out written as a list cell), as the moment.
         QCOMPARE(ModExportarExcel::FechaDeCelda(celda), momento);
-        const QString deGrilla = tarvisol::dbgrid::FechaDeCeldaComoSeLee(
-            d.toString(QStringLiteral("dd/MM/yyyy ")) + hora.toString(Qt::ISODate), 103);
-        QCOMPARE(ModExportarExcel::FechaDeCelda(deGrilla), momento);
         // The period control's bounds.
         QString desde, hasta;
         QVERIFY(FhOcx::CalculaPeriodo(QStringLiteral("Fecha"), d, &desde, &hasta));

@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "printing/ModExportarExcel.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QAbstractListModel>
@@ -1244,14 +1245,15 @@ void JxDbGrid::exportaExcel()
     t.setHorizontalHeaderLabels(titulos);
     // The export reads a date cell (a text with "/") in the workstation's
     // order of day and month; the grid writes it in its own style's order,
-    // perhaps with two year digits: the cell goes as the moment it shows.
+    // perhaps with two year digits: the cell goes as the moment it shows,
+    // written as the lists write a date.
     for (int r = 0; r < m_modelo->rowCount(); ++r)
         for (int c = 0; c < m_modelo->columnCount(); ++c) {
             const QString celda = m_modelo->texto(r, c);
             const QDateTime fecha = m_modelo->fecha(r, c);
             t.setItem(r, c,
                 new QTableWidgetItem(fecha.isValid() && celda.contains(QLatin1Char('/'))
-                        ? MomentoComoSeLee(fecha)
+                        ? ModGlobal::TextoFechaLista(fecha)
                         : celda));
         }
     ModExportarExcel::ExportarGrillaConFormato(&t, true, QString(), QString(), -1, -1, -1);

@@ -130,31 +130,6 @@ QString FormatoEstilo(int estilo)
     }
 }
 
-QString FechaDeCeldaComoSeLee(const QString &texto, int estilo)
-{
-    const QString formato = FormatoEstilo(estilo);
-    QDateTime f;
-    if (formato.contains(QLatin1String("yyyy"))) {
-        f = QDateTime::fromString(texto, formato);
-        if (!f.isValid())
-            f = QDateTime::fromString(texto, formato + QStringLiteral(" HH:mm:ss"));
-    } else {
-        // A two-digit year is read as the program reads one: in the century
-        // nearest today (29 February of 2000 included, which a year of the
-        // 1900s would refuse).
-        f = ModGlobal::LeeFechaEnOrden(texto, ModGlobal::OrdenDeFormato(formato));
-    }
-    return f.isValid() ? MomentoComoSeLee(f) : texto;
-}
-
-QString MomentoComoSeLee(const QDateTime &momento)
-{
-    const QString dia = ModGlobal::TextoFechaCaja(momento.date());
-    return momento.time() == QTime(0, 0)
-        ? dia
-        : dia + QLatin1Char(' ') + momento.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
 std::optional<TerminoFiltro> TerminoBusqueda(const QVector<Columna> &columnas, int columna,
     const QString &texto, Motor motor, bool *fechaInvalida)
 {

@@ -57,17 +57,6 @@ struct Pagina
 // The date and time format of a CONVERT style number (103 dd/mm/yyyy).
 QString FormatoEstilo(int estilo);
 
-// A date cell's text as a page in style `estilo` shows it, written again in
-// the form ModGlobal::LeeFechaTexto reads back as the same moment (the day
-// as a date box writes it, ModGlobal::TextoFechaCaja, and the time): the
-// style's order need not be the short date's. A text that is no date of
-// the style comes back as it is. A two-digit year is read in the century
-// nearest today: a cell of a page read gives its moment (Pagina::fechas) to
-// MomentoComoSeLee instead.
-QString FechaDeCeldaComoSeLee(const QString &texto, int estilo);
-// A moment in that form; the time only when it is not midnight.
-QString MomentoComoSeLee(const QDateTime &momento);
-
 // The search term of a text over the columns (all of them when `columna` is
 // negative): a case-blind LIKE where "%" and "_" are literal, and for a date
 // column the rows of that day (only when the text reads as a date). Empty

@@ -111,21 +111,16 @@ QString ConvierteImporteALetras(const QString &importe, int ancho, const QString
     QString t = importe;
     t.remove(QLatin1Char(' '));
     const int separador = t.indexOf(simboloDecimal());
+    const QString palabras = ConvierteNumeroALetras(separador >= 0 ? t.left(separador) : t);
+    const QString cents
+        = separador >= 0 ? (t.mid(separador + 1) + QStringLiteral("000")).left(2) : QString();
     QString r;
-    if (ConvierteNumeroALetras(separador >= 0 ? t.left(separador) : t)
-        == QString::fromUtf8(ImporteSinLetras)) {
-        r = QString::fromUtf8(ImporteSinLetras);
-    } else if (separador >= 0) {
-        const QString entero = t.left(separador);
-        const QString cents = (t.mid(separador + 1) + QStringLiteral("000")).left(2);
-        if (cents.toInt() >= 1)
-            r = ConvierteNumeroALetras(entero) + medio + QStringLiteral("con ")
-                + ConvierteNumeroALetras(cents) + cierre;
-        else
-            r = ConvierteNumeroALetras(entero) + medio;
-    } else {
-        r = ConvierteNumeroALetras(t) + medio;
-    }
+    if (palabras == QString::fromUtf8(ImporteSinLetras))
+        r = palabras;
+    else if (cents.toInt() >= 1)
+        r = palabras + medio + QStringLiteral("con ") + ConvierteNumeroALetras(cents) + cierre;
+    else
+        r = palabras + medio;
     while (r.endsWith(QLatin1Char(' ')))
         r.chop(1);
     if (ancho > 0)
