@@ -501,7 +501,11 @@ void TstBaseEstadistica::claveNuncaEnElRegistroDelServidor()
     const QByteArray escrito = log.readAll();
     if (conLogin)
         QVERIFY2(!escrito.contains(clave.toUtf8()), "La clave llegó en claro al registro del servidor");
-    QVERIFY(!escrito.contains("CREATE ROLE"));
+    // The server's log is shared with the tests running beside this one,
+    // which make roles of their own: only this login's making counts here.
+    for (const QByteArray &linea : escrito.split('\n'))
+        QVERIFY2(!(linea.contains("CREATE ROLE") && linea.contains(m_rol.toUtf8())),
+            linea.constData());
 }
 
 void TstBaseEstadistica::loginDeEstadistica_data()
