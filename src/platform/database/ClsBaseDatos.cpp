@@ -30,6 +30,8 @@
 
 #include <unordered_map>
 
+#include <execinfo.h>
+
 #include <sqlite3.h>
 
 #ifdef Q_OS_LINUX
@@ -62,6 +64,32 @@ ObservadorSentencias observadorDe(const ClsBaseDatos *sesion)
         return {};
     QMutexLocker cerrojo(&g_mutexObservadores);
     return g_observadores.value(sesion);
+}
+
+// The test switch: set only by tests, read before every statement.
+QAtomicInt g_hayFalla;
+std::optional<SentenciaQueFalla> g_falla;
+RecuentoDeFallas g_recuentoFallas;
+
+// Whether `sql` is the statement the switch makes fail (and counts it).
+std::optional<ClaseDeFalla> cuentaParaFalla(const QString &sql)
+{
+    if (g_hayFalla.loadRelaxed() == 0)
+        return std::nullopt;
+    QMutexLocker cerrojo(&g_mutexObservadores);
+    if (!g_falla)
+        return std::nullopt;
+    g_recuentoFallas.vistas.append(sql);
+    if (!g_falla->patron.pattern().isEmpty() && !g_falla->patron.match(sql).hasMatch())
+        return std::nullopt;
+    ++g_recuentoFallas.contadas;
+    if (g_falla->posicion == 0 || g_recuentoFallas.contadas != g_falla->posicion)
+        return std::nullopt;
+    g_recuentoFallas.fallo = true;
+    g_recuentoFallas.sentencia = sql;
+    g_recuentoFallas.pila.resize(48);
+    g_recuentoFallas.pila.resize(::backtrace(g_recuentoFallas.pila.data(), 48));
+    return g_falla->clase;
 }
 
 // The statement in upper case with its blanks collapsed, when it may be one
@@ -384,6 +412,20 @@ bool conexionLista(ClsBaseDatos &s)
 void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso)
 {
     estadoDe(&s).avisoReconexion = std::move(aviso);
+}
+
+void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla)
+{
+    QMutexLocker cerrojo(&g_mutexObservadores);
+    g_falla = falla;
+    g_recuentoFallas = RecuentoDeFallas();
+    g_hayFalla.storeRelaxed(falla ? 1 : 0);
+}
+
+RecuentoDeFallas RecuentoSentenciaQueFalla()
+{
+    QMutexLocker cerrojo(&g_mutexObservadores);
+    return g_recuentoFallas;
 }
 
 void setObservadorSentencias(const ClsBaseDatos &sesion, ObservadorSentencias observador)
@@ -1069,6 +1111,36 @@ bool ClsBaseDatos::fallaSentencia(const QSqlError &e)
     return false;
 }
 
+bool ClsBaseDatos::fallaDePrueba(const QString &sql)
+{
+    const std::optional<ClaseDeFalla> clase = cuentaParaFalla(sql);
+    if (!clase)
+        return false;
+    // On the server the failure is a real one, with all that follows from it
+    // (an open transaction aborted, or lost with its connection).
+    const char *real = nullptr;
+    if (*clase == ClaseDeFalla::SinTabla)
+        real = "SELECT 1 FROM tarvisol_falla_de_prueba";
+    else if (m_motor == Motor::PostgreSQL && *clase == ClaseDeFalla::Bloqueo)
+        real = "DO $$BEGIN RAISE EXCEPTION USING ERRCODE = '55P03', "
+               "MESSAGE = 'canceling statement due to lock timeout'; END$$";
+    else if (m_motor == Motor::PostgreSQL)
+        real = "SELECT pg_catalog.pg_terminate_backend(pg_catalog.pg_backend_pid())";
+    if (real) {
+        QSqlQuery q(baseQt());
+        if (q.exec(QLatin1String(real)))
+            registraErrorPropio(NativeError::Desconocido, QStringLiteral("Falla de prueba"));
+        else
+            fallaSentencia(q.lastError());
+        return true;
+    }
+    if (*clase == ClaseDeFalla::Bloqueo)
+        registraError(QStringLiteral("5"), QStringLiteral("database is locked"));
+    else
+        registraError(QStringLiteral("10"), QStringLiteral("disk I/O error"));
+    return true;
+}
+
 bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
                                Recordset *resultado)
 {
@@ -1092,6 +1164,8 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
             comoSeEnvian << valorParaMotor(v);
         observador(sql, comoSeEnvian);
     }
+    if (fallaDePrueba(sql))
+        return false;
     QSqlQuery q(baseQt());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -1304,6 +1378,8 @@ bool ClsBaseDatos::IniciarTransaccion()
         return true;
     if (!conexionLista(*this))
         return false;
+    if (fallaDePrueba(QStringLiteral("BEGIN TRANSACTION")))
+        return false;
     QSqlDatabase db = baseQt();
     if (!db.transaction()) {
         const QSqlError e = db.lastError();
@@ -1323,6 +1399,8 @@ bool ClsBaseDatos::IniciarTransaccionEscritura()
                             QStringLiteral("La conexión con la base de datos no está abierta"));
         return false;
     }
+    if (fallaDePrueba(QStringLiteral("BEGIN TRANSACTION")))
+        return false;
     // The driver's own commit and rollback end it: they send plain COMMIT and
     // ROLLBACK whatever began the transaction.
     QSqlQuery q(baseQt());
@@ -1349,6 +1427,16 @@ bool ClsBaseDatos::ConfirmarTransaccion()
         return false;
     }
     QSqlDatabase db = baseQt();
+    m_enTransaccion = true;
+    const bool fallaCommit = fallaDePrueba(QStringLiteral("COMMIT TRANSACTION"));
+    m_enTransaccion = false;
+    if (fallaCommit) {
+        // Nothing of a transaction whose commit failed stays.
+        if (!estadoDe(this).transaccionPerdida)
+            db.rollback();
+        estadoDe(this).transaccionPerdida = false;
+        return false;
+    }
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         registraError(e.nativeErrorCode(), e.text());

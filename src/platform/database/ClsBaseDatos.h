@@ -221,6 +221,9 @@ private:
     // Records the error of a statement that failed (at its start or while
     // its rows were read) and returns false.
     bool fallaSentencia(const QSqlError &e);
+    // The test switch of ObservadorSentencias.h: true when `sql` is the
+    // statement it makes fail, the failure then recorded as the engine's.
+    bool fallaDePrueba(const QString &sql);
     bool ejecutarUna(const QString &sql, const QVariantList &valores, int *filas,
                      Recordset *resultado);
     void aplicaTiempoEspera();

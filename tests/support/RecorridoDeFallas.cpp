@@ -1,0 +1,509 @@
+#include "support/RecorridoDeFallas.h"
+
+#include "platform/widgets/Avisos.h"
+#include "session/ModGlobal.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+
+#include <dlfcn.h>
+
+using namespace tarvisol;
+using db::ClsBaseDatos;
+using db::Motor;
+
+namespace prueba {
+
+namespace {
+
+QStringList tablasDe(ClsBaseDatos &s)
+{
+    const db::Recordset rs = s.AbrirRecordset(s.motor() == Motor::SQLite
+            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                             "AND name NOT LIKE 'sqlite_stat%' ORDER BY name")
+            : QStringLiteral("SELECT tablename FROM pg_catalog.pg_tables "
+                             "WHERE schemaname = 'public' ORDER BY tablename"));
+    QStringList r;
+    for (const QVariantList &f : rs.Filas())
+        r << f.value(0).toString();
+    return r;
+}
+
+QStringList identidadDe(ClsBaseDatos &s, const QString &tabla)
+{
+    QStringList r;
+    if (s.motor() == Motor::SQLite) {
+        const db::Recordset rs = s.AbrirRecordset(
+            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), { tabla });
+        int pks = 0;
+        QString candidata;
+        for (const QVariantList &f : rs.Filas()) {
+            if (f.value(2).toInt() > 0) {
+                ++pks;
+                if (f.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive)
+                    == 0)
+                    candidata = f.value(0).toString();
+            }
+        }
+        if (pks == 1 && !candidata.isEmpty())
+            r << candidata.toLower();
+        return r;
+    }
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a "
+                       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                       "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid "
+                       "AND d.adnum = a.attnum "
+                       "WHERE n.nspname = 'public' AND c.relname = ? AND a.attnum > 0 "
+                       "AND NOT a.attisdropped AND (a.attidentity <> '' OR "
+                       "pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%')"),
+        { tabla });
+    for (const QVariantList &f : rs.Filas())
+        r << f.value(0).toString().toLower();
+    return r;
+}
+
+// Answers given to the error boxes of one run.
+class AvisosDelRecorrido : public Avisos
+{
+public:
+    AvisosDelRecorrido()
+        : m_anterior(instalarAvisos(this))
+    {
+    }
+    ~AvisosDelRecorrido() override { instalarAvisos(m_anterior); }
+
+    RecorridoDeFallas::Respuesta respuesta = RecorridoDeFallas::Abortar;
+    std::function<int(const QString &, int)> responde;
+    std::function<QString(const QString &, const QString &, bool *)> respondeTexto;
+    std::function<void(const QString &)> alMostrar;
+    QStringList textos;
+    int cajasDeError = 0;
+
+    int MsgBox(const QString &texto, int botones, const QString &titulo) override
+    {
+        textos << texto;
+        if (alMostrar)
+            alMostrar(texto);
+        const int clase = botones & 0xF;
+        if (clase == vb::vbAbortRetryIgnore || clase == vb::vbRetryCancel) {
+            // The answer chosen goes to the first error box only: a retry
+            // that fails again is left, so that no run turns in circles.
+            const bool primera = cajasDeError++ == 0;
+            const RecorridoDeFallas::Respuesta r = primera ? respuesta : RecorridoDeFallas::Abortar;
+            if (clase == vb::vbRetryCancel)
+                return r == RecorridoDeFallas::Reintentar ? vb::vbRetry : vb::vbCancel;
+            return r == RecorridoDeFallas::Reintentar ? vb::vbRetry
+                : r == RecorridoDeFallas::Ignorar     ? vb::vbIgnore
+                                                      : vb::vbAbort;
+        }
+        Q_UNUSED(titulo);
+        if (responde)
+            return responde(texto, botones);
+        switch (clase) {
+        case vb::vbYesNo:
+        case vb::vbYesNoCancel:
+            return vb::vbYes;
+        default:
+            return vb::vbOK;
+        }
+    }
+    QString InputBox(const QString &texto, const QString &titulo, const QString &propuesta,
+        bool *aceptado) override
+    {
+        textos << texto;
+        Q_UNUSED(titulo);
+        if (respondeTexto)
+            return respondeTexto(texto, propuesta, aceptado);
+        *aceptado = true;
+        return propuesta;
+    }
+
+private:
+    Avisos *m_anterior = nullptr;
+};
+
+qint64 tamanoLog()
+{
+    return QFile(ModGlobal::RutaLogErrores()).size();
+}
+
+QString lineasNuevasLog(qint64 desde)
+{
+    QFile f(ModGlobal::RutaLogErrores());
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= desde)
+        return QString();
+    f.seek(desde);
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+// Where the failed statement was sent from: the first frame of the stack in
+// the program's sources outside the session, "file:line" (read with
+// addr2line from the frames' object files), or the object file and offsets.
+QString origen(const QVector<void *> &pila)
+{
+    QHash<QString, QStringList> porArchivo;
+    QStringList orden;
+    for (void *p : pila) {
+        Dl_info info;
+        if (!dladdr(p, &info) || !info.dli_fname)
+            continue;
+        const QString archivo = QString::fromLocal8Bit(info.dli_fname);
+        if (!porArchivo.contains(archivo))
+            orden << archivo;
+        porArchivo[archivo] << QStringLiteral("0x%1").arg(
+            quintptr(p) - quintptr(info.dli_fbase) - 1, 0, 16);
+    }
+    QStringList crudo;
+    for (const QString &archivo : orden) {
+        QProcess addr2line;
+        addr2line.start(QStringLiteral("addr2line"),
+            QStringList { QStringLiteral("-e"), archivo } + porArchivo.value(archivo));
+        crudo << archivo + QLatin1Char('+') + porArchivo.value(archivo).join(QLatin1Char('+'));
+        if (!addr2line.waitForFinished(20000))
+            continue;
+        const QStringList lineas
+            = QString::fromLocal8Bit(addr2line.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const QString &l : lineas) {
+            const int src = l.indexOf(QLatin1String("/src/"));
+            if (src < 0 || l.contains(QLatin1String("/src/platform/database/ClsBaseDatos")))
+                continue;
+            return l.mid(src + 1).section(QLatin1Char(' '), 0, 0);
+        }
+    }
+    return crudo.join(QLatin1Char(' '));
+}
+
+// The lines of the report of every position walked, when the environment
+// names its file (TARVISOL_INFORME_FALLAS): flow, position, answer, told,
+// where the statement was sent from, the statement.
+void informa(const QString &linea)
+{
+    const QString ruta = qEnvironmentVariable("TARVISOL_INFORME_FALLAS");
+    if (ruta.isEmpty())
+        return;
+    QFile f(ruta);
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write(linea.toUtf8() + '\n');
+}
+
+} // namespace
+
+QStringList TablasEscritas(const QStringList &sentencias)
+{
+    static const QRegularExpression escribe(
+        QStringLiteral(
+            "\\b(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE|REPLACE\\s+INTO)\\s+"
+            "(?:ONLY\\s+)?[\\[\"]?(?:public[\\]\"]?\\.[\\[\"]?)?([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> r;
+    for (const QString &s : sentencias) {
+        auto it = escribe.globalMatch(s);
+        while (it.hasNext())
+            r.insert(it.next().captured(1).toLower());
+    }
+    QStringList l(r.begin(), r.end());
+    l.sort();
+    return l;
+}
+
+// ------------------------------------------------------------------ FotoDeBase
+
+FotoDeBase FotoDeBase::Toma(ClsBaseDatos &s, const QStringList &tablas)
+{
+    FotoDeBase f;
+    const QStringList todas = tablasDe(s);
+    for (const QString &t : todas) {
+        if (!tablas.isEmpty() && !tablas.contains(t.toLower(), Qt::CaseInsensitive))
+            continue;
+        const db::Recordset rs
+            = s.AbrirRecordset(QStringLiteral("SELECT * FROM ") + ClsBaseDatos::Identificador(t));
+        Tabla tabla;
+        tabla.columnas = rs.Campos();
+        tabla.filas = rs.Filas();
+        tabla.identidad = identidadDe(s, t);
+        f.m_tablas.insert(t.toLower(), tabla);
+        f.m_nombres.insert(t.toLower(), t);
+        if (s.motor() == Motor::PostgreSQL) {
+            for (const QString &c : tabla.identidad) {
+                const QString secuencia
+                    = s.AbrirRecordset(
+                           QStringLiteral("SELECT pg_catalog.pg_get_serial_sequence(?, ?)"),
+                           { QStringLiteral("public.") + ClsBaseDatos::Identificador(t), c })
+                          .Texto(0);
+                if (secuencia.isEmpty())
+                    continue;
+                const db::Recordset v = s.AbrirRecordset(
+                    QStringLiteral("SELECT last_value, is_called FROM ") + secuencia);
+                f.m_secuencias.insert(secuencia, { v.Valor(0).toLongLong(), v.Valor(1).toBool() });
+            }
+        }
+    }
+    s.Errors().Clear();
+    return f;
+}
+
+const FotoDeBase::Tabla *FotoDeBase::tabla(const QString &nombre) const
+{
+    auto it = m_tablas.constFind(nombre.toLower());
+    return it == m_tablas.constEnd() ? nullptr : &*it;
+}
+
+bool FotoDeBase::Restaura(ClsBaseDatos &s, const QStringList &tablas) const
+{
+    if (!s.IniciarTransaccion())
+        return false;
+    bool ok = true;
+    for (const QString &t : tablas) {
+        const Tabla *tabla = this->tabla(t);
+        if (!tabla)
+            continue;
+        const QString nombre = ClsBaseDatos::Identificador(m_nombres.value(t.toLower()));
+        ok = ok && s.Ejecutar(QStringLiteral("DELETE FROM ") + nombre);
+        QStringList columnas;
+        for (const QString &c : tabla->columnas)
+            columnas << ClsBaseDatos::Identificador(c);
+        const QString insert = QStringLiteral("INSERT INTO ") + nombre + QStringLiteral(" (")
+            + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + ClsBaseDatos::Marcas(columnas.size()) + QLatin1Char(')');
+        for (const QVariantList &fila : tabla->filas)
+            ok = ok && s.Ejecutar(insert, fila);
+    }
+    for (auto it = m_secuencias.constBegin(); ok && it != m_secuencias.constEnd(); ++it) {
+        ok = s.Ejecutar(QStringLiteral("SELECT pg_catalog.setval(?, ?, ")
+                + (it.value().second ? QStringLiteral("true)") : QStringLiteral("false)")),
+            { it.key(), it.value().first });
+    }
+    if (!ok) {
+        s.DeshacerTransaccion();
+        return false;
+    }
+    return s.ConfirmarTransaccion();
+}
+
+// ----------------------------------------------------------- RecorridoDeFallas
+
+struct RecorridoDeFallas::Corrida
+{
+    db::RecuentoDeFallas recuento;
+    QStringList textos; // boxes shown
+    QString log; // lines the error log got
+    QStringList otros; // other ways the flow told
+    int cajasDeError = 0;
+    QStringList defectos; // faults seen while it ran
+    QDateTime desde, hasta;
+};
+
+RecorridoDeFallas::RecorridoDeFallas(ClsBaseDatos &sesion, ClsBaseDatos &base)
+    : m_sesion(sesion)
+    , m_base(base)
+{
+}
+
+void RecorridoDeFallas::ignoraColumna(const QString &tabla, const QString &columna)
+{
+    m_ignoradas[tabla.toLower()] << columna.toLower();
+}
+
+void RecorridoDeFallas::ignoraTabla(const QString &tabla)
+{
+    m_tablasIgnoradas << tabla.toLower();
+}
+
+RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
+    const std::function<void()> &flujo, quint64 posicion, Respuesta respuesta)
+{
+    Corrida c;
+    AvisosDelRecorrido avisos;
+    avisos.respuesta = respuesta;
+    avisos.responde = responde;
+    avisos.respondeTexto = respondeTexto;
+    avisos.alMostrar = [&](const QString &texto) {
+        if (m_sesion.EnTransaccion())
+            c.defectos << QStringLiteral("una caja con la transacción abierta: ") + texto;
+    };
+    const QStringList otrosAntes = otrosAvisos ? otrosAvisos() : QStringList();
+    const qint64 log = tamanoLog();
+    db::SentenciaQueFalla falla;
+    falla.posicion = posicion;
+    falla.patron = patron;
+    falla.clase = clase;
+    c.desde = QDateTime::currentDateTime();
+    db::setSentenciaQueFalla(falla);
+    flujo();
+    QCoreApplication::processEvents();
+    c.recuento = db::RecuentoSentenciaQueFalla();
+    db::setSentenciaQueFalla(std::nullopt);
+    c.hasta = QDateTime::currentDateTime();
+    if (m_sesion.EnTransaccion()) {
+        c.defectos << QStringLiteral("la transacción quedó abierta");
+        m_sesion.DeshacerTransaccion();
+    }
+    m_sesion.Errors().Clear();
+    c.textos = avisos.textos;
+    c.cajasDeError = avisos.cajasDeError;
+    c.log = lineasNuevasLog(log);
+    if (otrosAvisos) {
+        const QStringList despues = otrosAvisos();
+        for (const QString &t : despues) {
+            if (!otrosAntes.contains(t))
+                c.otros << t;
+        }
+    }
+    return c;
+}
+
+QString RecorridoDeFallas::clave(const QString &tabla, const QStringList &columnas,
+    const QVariantList &fila, const QDateTime &desde, const QDateTime &hasta) const
+{
+    const QStringList ignoradas = m_ignoradas.value(tabla);
+    const FotoDeBase::Tabla *t = m_inicial.tabla(tabla);
+    QStringList partes;
+    for (int i = 0; i < columnas.size(); ++i) {
+        const QString col = columnas.at(i).toLower();
+        if (ignoradas.contains(col) || (t && t->identidad.contains(col)))
+            continue;
+        QString texto = db::Recordset::ATexto(fila.value(i));
+        // The moment the run took place is no value the flow chose.
+        if (texto.size() >= 19 && texto.at(4) == QLatin1Char('-')
+            && texto.at(10) == QLatin1Char(' ')) {
+            const QDateTime cuando
+                = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (cuando.isValid() && cuando >= desde.addSecs(-2) && cuando <= hasta.addSecs(2))
+                texto = QStringLiteral("<ahora>");
+        }
+        partes << col + QLatin1Char('=') + texto;
+    }
+    return partes.join(QChar(0x1f));
+}
+
+QStringList RecorridoDeFallas::compara(
+    const FotoDeBase &final, Respuesta respuesta, bool huboCaja) const
+{
+    QStringList defectos;
+    for (const QString &t : final.Tablas()) {
+        if (m_tablasIgnoradas.contains(t))
+            continue;
+        const FotoDeBase::Tabla *fin = final.tabla(t);
+        const FotoDeBase::Tabla *ini = m_inicial.tabla(t);
+        const FotoDeBase::Tabla *lim = m_limpia.tabla(t);
+        QHash<QString, int> inicial, limpia, ahora;
+        if (ini) {
+            for (const QVariantList &f : ini->filas)
+                ++inicial[clave(t, ini->columnas, f, m_desdeLimpia, m_desdeLimpia)];
+        }
+        if (lim) {
+            for (const QVariantList &f : lim->filas)
+                ++limpia[clave(t, lim->columnas, f, m_desdeLimpia, m_hastaLimpia)];
+        }
+        for (const QVariantList &f : fin->filas)
+            ++ahora[clave(t, fin->columnas, f, m_desde, m_hasta)];
+        for (auto it = ahora.constBegin(); it != ahora.constEnd(); ++it) {
+            if (it.value() > qMax(inicial.value(it.key()), limpia.value(it.key())))
+                defectos << QStringLiteral("%1: una fila que ni estaba ni deja la corrida sin "
+                                           "falla: %2")
+                                .arg(t,
+                                    QString(it.key()).replace(QChar(0x1f), QStringLiteral("; ")));
+        }
+        for (auto it = inicial.constBegin(); it != inicial.constEnd(); ++it) {
+            if (ahora.value(it.key()) < qMin(it.value(), limpia.value(it.key())))
+                defectos << QStringLiteral("%1: falta una fila que la corrida sin falla deja: %2")
+                                .arg(t,
+                                    QString(it.key()).replace(QChar(0x1f), QStringLiteral("; ")));
+        }
+        if (respuesta == Reintentar && huboCaja && ahora != limpia)
+            defectos << QStringLiteral("%1: tras Reintentar no queda como sin la falla").arg(t);
+        if (respuesta == Abortar && unaOperacion && huboCaja && ahora != inicial)
+            defectos << QStringLiteral("%1: tras Abortar quedó algo de la operación").arg(t);
+    }
+    return defectos;
+}
+
+QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
+{
+    QStringList defectos;
+    m_inicial = FotoDeBase::Toma(m_base);
+
+    // The run without failure: what each failed run is compared with.
+    const qint64 logAntes = tamanoLog();
+    Corrida limpia = corre(flujo, 0, Abortar);
+    m_desdeLimpia = limpia.desde;
+    m_hastaLimpia = limpia.hasta;
+    m_textosLimpios = limpia.textos;
+    m_sentencias = int(limpia.recuento.contadas);
+    m_escritas = TablasEscritas(limpia.recuento.vistas);
+    m_limpia = FotoDeBase::Toma(m_base);
+    for (const QString &d : limpia.defectos)
+        defectos << QStringLiteral("sin falla: ") + d;
+    if (lineasNuevasLog(logAntes).size() > 0)
+        defectos << QStringLiteral("sin falla, el log de errores recibió: ")
+                + lineasNuevasLog(logAntes);
+    // SQLite keeps the tables' last ids in a table of its own.
+    if (m_inicial.tabla(QStringLiteral("sqlite_sequence")))
+        m_escritas << QStringLiteral("sqlite_sequence");
+    QStringList escritasAntes = m_escritas;
+
+    QString lugar;
+    for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
+        for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
+            if (!m_inicial.Restaura(m_base, escritasAntes)) {
+                defectos << QStringLiteral("no se pudo volver a poner la base: ")
+                        + m_base.Errors().PrimeraDescripcion();
+                return defectos;
+            }
+            const Corrida c = corre(flujo, posicion, respuesta);
+            m_desde = c.desde;
+            m_hasta = c.hasta;
+            escritasAntes = TablasEscritas(c.recuento.vistas);
+            for (const QString &t : m_escritas) {
+                if (!escritasAntes.contains(t))
+                    escritasAntes << t;
+            }
+            const QString nombreRespuesta = respuesta == Abortar ? QStringLiteral("Abortar")
+                : respuesta == Reintentar                        ? QStringLiteral("Reintentar")
+                                                                 : QStringLiteral("Ignorar");
+            const QString sentencia = c.recuento.sentencia.simplified();
+            // Resolved once per position: the stack is the same whatever the answer.
+            if (respuesta == Abortar)
+                lugar = c.recuento.fallo ? origen(c.recuento.pila) : QString();
+            const QString donde
+                = QStringLiteral("[%1 %2] %3 (%4)")
+                      .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), lugar);
+            if (!c.recuento.fallo) {
+                // The same flow sends the same statements in the same order
+                // up to the one that fails.
+                defectos << donde
+                        + QStringLiteral(": no se llegó a la sentencia (el flujo no "
+                                         "envía lo mismo en cada corrida)");
+                break;
+            }
+            for (const QString &d : c.defectos)
+                defectos << donde + QStringLiteral(": ") + d;
+            bool avisado = !c.log.isEmpty() || !c.otros.isEmpty();
+            for (const QString &t : c.textos) {
+                if (!m_textosLimpios.contains(t))
+                    avisado = true;
+            }
+            if (!avisado)
+                defectos << donde + QStringLiteral(": nadie fue avisado");
+            informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
+                avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar,
+                sentencia.left(200) }
+                        .join(QLatin1Char('\t')));
+            const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
+            for (const QString &d : compara(final, respuesta, c.cajasDeError > 0))
+                defectos << donde + QStringLiteral(": ") + d;
+            // Without an error box the answer changes nothing.
+            if (c.cajasDeError == 0)
+                break;
+        }
+    }
+    m_inicial.Restaura(m_base, escritasAntes);
+    return defectos;
+}
+
+} // namespace prueba
