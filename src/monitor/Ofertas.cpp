@@ -2,8 +2,10 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
@@ -420,9 +422,22 @@ int ControlOfertas()
     // Periods ending on or before the first of January 2008 are never touched.
     const QDateTime limite(QDate(2008, 1, 1), QTime(0, 0));
     int hechos = 0;
+    // A pass whose read fails takes the error dialog: Retry reads again,
+    // Ignore goes on with the next pass, any other answer ends the control.
+    // Either way the stamp is not written, so the next tick runs it again.
+    bool completo = true;
     const auto pasada = [&](const QString &sql, const QVariantList &valores, bool entra) {
-        db::Recordset rs = base.AbrirRecordset(sql, valores);
-        for (; rs.Abierto() && !rs.Eof(); rs.MoveNext()) {
+        db::Recordset rs;
+        const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
+            rs = base.AbrirRecordset(sql, valores);
+            return rs.Abierto();
+        });
+        base.Errors().Clear();
+        if (respuesta != 0) {
+            completo = false;
+            return respuesta == vb::vbIgnore;
+        }
+        for (; !rs.Eof(); rs.MoveNext()) {
             QCoreApplication::processEvents();
             QString error;
             if (AplicarOferta(rs, entra, &error))
@@ -432,15 +447,19 @@ int ControlOfertas()
                     rs.Texto(QStringLiteral("IdArticulo")).trimmed() + QStringLiteral(": ")
                         + error);
         }
+        return true;
     };
     // An article enters within its period, by date; it leaves after its last
     // day, suspended or not.
-    pasada(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE (ENOFERTA = 0 OR ENOFERTA IS NULL) "
-                          "AND FhDtoDesde < ? AND FhDtoHasta >= ? AND FhDtoHasta > ?"),
-        { manana, hoy, limite }, true);
-    pasada(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE ENOFERTA = 1 AND FhDtoHasta < ? "
-                          "AND FhDtoHasta > ?"),
-        { hoy, limite }, false);
+    if (!pasada(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE (ENOFERTA = 0 OR ENOFERTA IS "
+                               "NULL) AND FhDtoDesde < ? AND FhDtoHasta >= ? AND FhDtoHasta > ?"),
+            { manana, hoy, limite }, true))
+        return hechos;
+    if (!pasada(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE ENOFERTA = 1 AND FhDtoHasta < ? "
+                               "AND FhDtoHasta > ?"),
+            { hoy, limite }, false)
+        || !completo)
+        return hechos;
     ModGlobal::GrabaDfg(QStringLiteral("FH_Control_Oferta"),
         ModGlobal::ObtieneFechaServidor().toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
     return hechos;

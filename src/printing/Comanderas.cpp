@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
@@ -246,22 +247,70 @@ void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const Q
         return;
     }
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const tarvisol::db::Recordset cpte = base.AbrirRecordset(
-        QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?"), { TC, IdComprobante });
-    const tarvisol::db::Recordset items = base.AbrirRecordset(
-        QStringLiteral("SELECT V_MV_CPTEINSUMOS.IDARTICULO, V_MV_CPTEINSUMOS.DESCRIPCION, "
-                       "V_MV_CPTEINSUMOS.CANTIDAD, V_MV_CPTEINSUMOS.Cantidadpreparada, "
-                       "V_MV_CPTEINSUMOS.CANTIDADAFACTURAR, V_MV_CPTEINSUMOS.IMPORTE_S_IVA, "
-                       "V_MV_CPTEINSUMOS.IMPORTE, V_MA_ARTICULOS.Pesable, V_MA_ARTICULOS.talledefault "
-                       "FROM V_MV_CPTEINSUMOS LEFT OUTER JOIN V_MA_ARTICULOS ON "
-                       "V_MV_CPTEINSUMOS.IDARTICULO = V_MA_ARTICULOS.IDARTICULO WHERE "
-                       "V_MV_CPTEINSUMOS.TC = ? AND V_MV_CPTEINSUMOS.IDCOMPROBANTE = ? ORDER BY "
-                       "V_MV_CPTEINSUMOS.ID"),
-        { TC, IdComprobante });
-    if (!cpte.Abierto() || cpte.Eof()) {
+    // The voucher: a read that fails takes the error dialog (Retry reads it
+    // again); without it there is no ticket.
+    tarvisol::db::Recordset cpte;
+    const int respuestaCpte = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            cpte = base.AbrirRecordset(
+                QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                { TC, IdComprobante });
+            return cpte.Abierto();
+        },
+        18, QStringLiteral("ImprimeEnComandera"));
+    if (respuestaCpte != 0) {
+        base.Errors().Clear();
+        puerto.cierra();
+        return;
+    }
+    if (cpte.Eof()) {
         base.Errors().Clear();
         puerto.cierra();
         falla(QStringLiteral("No se encuentra el comprobante ") + TC + QLatin1Char(' ') + IdComprobante);
+        return;
+    }
+    // The items: a read that fails takes the error dialog. Retry reads them
+    // again, Ignore prints the ticket without them (the step skipped), any
+    // other answer ends the ticket with nothing printed.
+    tarvisol::db::Recordset items;
+    const int respuestaItems = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            items = base.AbrirRecordset(
+                QStringLiteral(
+                    "SELECT V_MV_CPTEINSUMOS.IDARTICULO, V_MV_CPTEINSUMOS.DESCRIPCION, "
+                    "V_MV_CPTEINSUMOS.CANTIDAD, V_MV_CPTEINSUMOS.Cantidadpreparada, "
+                    "V_MV_CPTEINSUMOS.CANTIDADAFACTURAR, V_MV_CPTEINSUMOS.IMPORTE_S_IVA, "
+                    "V_MV_CPTEINSUMOS.IMPORTE, V_MA_ARTICULOS.Pesable, V_MA_ARTICULOS.talledefault "
+                    "FROM V_MV_CPTEINSUMOS LEFT OUTER JOIN V_MA_ARTICULOS ON "
+                    "V_MV_CPTEINSUMOS.IDARTICULO = V_MA_ARTICULOS.IDARTICULO WHERE "
+                    "V_MV_CPTEINSUMOS.TC = ? AND V_MV_CPTEINSUMOS.IDCOMPROBANTE = ? ORDER BY "
+                    "V_MV_CPTEINSUMOS.ID"),
+                { TC, IdComprobante });
+            return items.Abierto();
+        },
+        18, QStringLiteral("ImprimeEnComandera"));
+    base.Errors().Clear();
+    if (respuestaItems != 0 && respuestaItems != tarvisol::AccionError::Continuar) {
+        puerto.cierra();
+        return;
+    }
+    // The waiter's name, read before anything is printed: Ignore prints the
+    // ticket without it.
+    QString nombreMozo;
+    const int respuestaMozo = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            nombreMozo = base.BuscaValor(QStringLiteral("V_TA_VENDEDORES"),
+                valorTexto(cpte, "IdVendedor").trimmed(), QStringLiteral("NOMBRE"),
+                QStringLiteral("IdVendedor"));
+            return base.Errors().isEmpty();
+        },
+        18, QStringLiteral("ImprimeEnComandera"));
+    base.Errors().Clear();
+    if (respuestaMozo != 0 && respuestaMozo != tarvisol::AccionError::Continuar) {
+        puerto.cierra();
         return;
     }
 
@@ -299,11 +348,7 @@ void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const Q
     linea(QString());
     const QDateTime momento = ahora.isValid() ? ahora : QDateTime::currentDateTime();
     linea(ModGlobal::FormateaFechaHoraRegional(momento, QStringLiteral("dd/MM/yy HH:mm")));
-    const QString mozo = ClsUtilidades::AlineaIzquierda(
-        base.BuscaValor(QStringLiteral("V_TA_VENDEDORES"), valorTexto(cpte, "IdVendedor").trimmed(),
-            QStringLiteral("NOMBRE"), QStringLiteral("IdVendedor")),
-        15)
-                             .trimmed();
+    const QString mozo = ClsUtilidades::AlineaIzquierda(nombreMozo, 15).trimmed();
     linea(QStringLiteral("MESA:") + valorTexto(cpte, "Transporte").trimmed() + QStringLiteral("  Mozo:") + mozo);
     if (ModGlobal::Comandera::Marca(r.ImprimeComprobante)) {
         escribe(modo(0, 2));

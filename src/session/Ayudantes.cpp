@@ -204,17 +204,26 @@ QString TextoFechaPropuesta(const QDate &dia)
 QDateTime ObtieneFechaServidor()
 {
     ClsBaseDatos &base = BaseDatos();
-    // Every failure here is passed over: the caller gets a date whatever happens.
+    // The caller gets a date whatever happens: a failure does not stop it,
+    // and goes to the error log with the date taken instead.
     const tarvisol::db::ErroresConexion errores = base.Errors();
     const Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT ") + base.FechaAhoraSQL() + QStringLiteral(" AS fecha"));
     QDateTime fecha;
     if (rs.Abierto() && !rs.Eof())
         fecha = rs.Fecha(QStringLiteral("fecha"));
+    const QString fallo = fecha.isValid() || !base.Conectado()
+        ? QString()
+        : base.Errors().PrimeraDescripcion(QStringLiteral("la consulta no dio la fecha"));
     base.Errors() = errores;
     if (fecha.isValid())
         return sinMilisegundos(fecha);
-    return FechaServidorDeRespaldo();
+    const QDateTime respaldo = FechaServidorDeRespaldo();
+    if (!fallo.isEmpty())
+        AnotaLog(QStringLiteral("ObtieneFechaServidor"),
+            QStringLiteral("No se pudo leer la fecha del servidor (") + fallo
+                + QStringLiteral("): se usa ") + respaldo.toString(QLatin1String(FormatoFechaHoraLarga)));
+    return respaldo;
 }
 
 QDateTime FechaServidorDeRespaldo()

@@ -66,6 +66,16 @@ bool claveReservada(ClsBaseDatos &base, const QString &clave)
     return !rs.Eof();
 }
 
+// A key that could not be written is told in the error log.
+void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok)
+{
+    if (!ok)
+        AnotaLog(QStringLiteral("GrabaDfg"),
+            QStringLiteral("No se pudo guardar la clave de configuración ") + clave.trimmed()
+                + QStringLiteral(": ") + base.Errors().PrimeraDescripcion());
+    base.Errors().Clear();
+}
+
 } // namespace
 
 QString LeeConfiguracion(
@@ -74,25 +84,31 @@ QString LeeConfiguracion(
     const QString tabla = tablaConfiguracion();
     tarvisol::db::Recordset rs;
     bool leido = false;
-    if (claveReservada(base, clave)) {
-        rs = base.AbrirRecordset(
-            QStringLiteral("SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
-        leido = rs.Abierto();
-    } else if (ClsBaseDatos::EsIdentificador(tabla)) {
-        rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
-                + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
-            { clave.trimmed() });
-        leido = rs.Abierto();
-    } else {
-        base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
-            QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
-    }
-    if (!leido) {
+    // Retry reads the key again.
+    for (;;) {
+        if (claveReservada(base, clave)) {
+            rs = base.AbrirRecordset(QStringLiteral(
+                "SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
+            leido = rs.Abierto();
+        } else if (ClsBaseDatos::EsIdentificador(tabla)) {
+            rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
+                    + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
+                { clave.trimmed() });
+            leido = rs.Abierto();
+        } else {
+            base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
+                QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
+        }
+        if (leido)
+            break;
         const int respuesta = MuestraError(errorDe(base), 18, rutina);
         base.Errors().Clear();
+        if (respuesta == tarvisol::AccionError::Reintentar)
+            continue;
         // Ignore reads on as if the key had no row; any other answer gives up.
         if (respuesta != tarvisol::AccionError::Continuar)
             return QString();
+        break;
     }
 
     QString valor = QStringLiteral(" ");
@@ -126,8 +142,9 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
             QStringLiteral("SELECT public.tarvisol_graba_clave_correo_empresa(?, ?, ?, ?)"),
             { v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
                 tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
-        base.Errors().Clear();
-        return !rs.Eof() && rs.Valor(0).toBool();
+        const bool ok = !rs.Eof() && rs.Valor(0).toBool();
+        anotaSiFallo(base, clave, ok);
+        return ok;
     }
     // One statement: two workstations writing the same new key leave one row,
     // and neither gets an error. The key column compares without regard to
@@ -142,8 +159,9 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     const bool ok = base.Ejecutar(sql,
         { clave.trimmed().toUpper(), v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
             tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
-    // Writers are never told of a failure; the session is left clean for them.
-    base.Errors().Clear();
+    // Writers are not interrupted by a failure: it goes to the error log,
+    // and the session is left clean for them.
+    anotaSiFallo(base, clave, ok);
     return ok;
 }
 

@@ -6,7 +6,12 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "platform/database/ObservadorSentencias.h"
+#include "platform/widgets/Avisos.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
+#include "support/RecorridoDeFallas.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -53,6 +58,8 @@ private slots:
     void decimalesCosto();
     void controlOfertas_data();
     void controlOfertas();
+    void lecturaQueFalla_data();
+    void lecturaQueFalla();
 };
 
 // Left to right, no precedence; a zero start gives zero; a zero last
@@ -278,6 +285,83 @@ void TstOfertas::controlOfertas()
     QCOMPARE(TmrLqdcn::ControlOfertas(), 0);
     QCOMPARE(s.BuscaValor("V_MA_ARTICULOS", "DENTRO", "ENOFERTA", "IDARTICULO").toInt(), 0);
     QCOMPARE(costo("DENTRO"), QStringLiteral("1"));
+}
+
+void TstOfertas::lecturaQueFalla_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("pasada");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QStringList>("enOferta");
+    for (const QString &m : prueba::motores()) {
+        for (int pasada : { 1, 2 }) {
+            const QStringList sinTocar{ "TERMINADA" };
+            QTest::addRow("%s, pasada %d, Abortar", qPrintable(m), pasada)
+                << m << pasada << int(vb::vbAbort)
+                << (pasada == 1 ? sinTocar : QStringList{ "DENTRO", "TERMINADA" });
+            QTest::addRow("%s, pasada %d, Reintentar", qPrintable(m), pasada)
+                << m << pasada << int(vb::vbRetry) << QStringList{ "DENTRO" };
+            // Ignore goes on with the next pass.
+            QTest::addRow("%s, pasada %d, Ignorar", qPrintable(m), pasada)
+                << m << pasada << int(vb::vbIgnore)
+                << (pasada == 1 ? QStringList{} : QStringList{ "DENTRO", "TERMINADA" });
+        }
+    }
+}
+
+// A pass whose read of the articles fails takes the error dialog, and the
+// stamp that says the control ran is written only when both passes read
+// their articles; whichever statement fails, someone is told.
+void TstOfertas::lecturaQueFalla()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, pasada);
+    QFETCH(int, respuesta);
+    QFETCH(QStringList, enOferta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    prueba::LogDePrueba log;
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    ModGlobal::GrabaDfg(QStringLiteral("ClasePrecioListaProv"), QStringLiteral("1"));
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    for (const auto &[id, desde, hasta, oferta] :
+         { std::tuple{ "DENTRO", -3, 10, 0 }, std::tuple{ "TERMINADA", -10, -1, 1 } }) {
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, FhDtoDesde, "
+                                          "FhDtoHasta, ENOFERTA, Precio1, IdUnidad) VALUES "
+                                          "(?, ?, ?, ?, 100, 'UN')"),
+            { QLatin1String(id), QDateTime(hoy.addDays(desde), QTime(0, 0)),
+                QDateTime(hoy.addDays(hasta), QTime(0, 0)), oferta }));
+    }
+    const auto enOfertaAhora = [&] {
+        QStringList r;
+        const db::Recordset rs = s.AbrirRecordset(QStringLiteral(
+            "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE ENOFERTA = 1 ORDER BY IDARTICULO"));
+        for (const QVariantList &f : rs.Filas())
+            r << f.value(0).toString();
+        return r;
+    };
+    if (pasada == 1 && respuesta == vb::vbAbort) {
+        auto otra = b.otraConexion();
+        QVERIFY(otra && otra->Conectado());
+        prueba::RecorridoDeFallas r(s, *otra);
+        r.nombre = QStringLiteral("control de ofertas, ") + motor;
+        const QStringList defectos = r.Recorre([] { TmrLqdcn::ControlOfertas(); });
+        QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
+    }
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    db::SentenciaQueFalla falla;
+    falla.posicion = uint(pasada);
+    falla.patron = QRegularExpression(QStringLiteral("^SELECT \\* FROM V_MA_ARTICULOS"));
+    db::setSentenciaQueFalla(falla);
+    TmrLqdcn::ControlOfertas();
+    db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(db::RecuentoSentenciaQueFalla().fallo);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(enOfertaAhora(), enOferta);
+    QCOMPARE(ModGlobal::Cfg(QStringLiteral("FH_Control_Oferta")).trimmed().isEmpty(),
+        respuesta != vb::vbRetry);
 }
 
 QTEST_MAIN(TstOfertas)

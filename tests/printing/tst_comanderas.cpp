@@ -3,11 +3,14 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
+#include "support/RecorridoDeFallas.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +38,10 @@ private slots:
     void lineaImporte();
     void ticket_data();
     void ticket();
+    void lecturaQueFalla_data();
+    void lecturaQueFalla();
+    void cadaLecturaAvisada_data() { prueba::motores_data(); }
+    void cadaLecturaAvisada();
 
 private:
     QTemporaryDir m_dir;
@@ -70,6 +77,83 @@ void escribe(const QString &ruta, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+// A voucher with four items in the database of the global session, and this
+// workstation's bar printer on a pseudo-terminal whose other end the test reads.
+struct Ticket
+{
+    int maestro = -1;
+    int esclavo = -1;
+    ~Ticket()
+    {
+        if (maestro >= 0)
+            ::close(maestro);
+        if (esclavo >= 0)
+            ::close(esclavo);
+    }
+    bool prepara(const QString &carpeta, bool cocina, const QByteArray &marcas)
+    {
+        ModGlobal::Regional().SimboloDecimal = QStringLiteral(".");
+        ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+        ModGlobal::Regional().FormatoHora = QStringLiteral("HH:mm:ss");
+        tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+        QStringList sql {
+            "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NOMBRE', 'Bar El Puerto')",
+            "INSERT INTO V_TA_VENDEDORES (IdVendedor, NOMBRE) VALUES ('3', 'Rodríguez Martínez, Juan')",
+            "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, NOMBRE, IMPORTE, IDVENDEDOR, "
+            "Transporte) VALUES ('PE', '000100000031X', 0, ' Consumidor final ', 1250.5, ' 3', ' 7 ')",
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, Pesable, talledefault) VALUES "
+            "('CAF', 'Café', 0, 'cb'), ('MED', 'Medialuna', 0, 'B'), ('TOS', 'Tostado', 0, 'C'), "
+            "('QUE', 'Queso', 1, 'C')",
+            "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
+            "CANTIDAD, Cantidadpreparada, IMPORTE) VALUES "
+            "('PE', '000100000031X', 0, 'CAF', 'Café con leche', 2, 1, 350.25), "
+            "('PE', '000100000031X', 0, 'MED', 'Medialuna', 1, 0, 0.135), "
+            "('PE', '000100000031X', 0, 'TOS', 'Tostado de jamón y queso de campo con pan de miga casero', "
+            "3, 3, 900), "
+            "('PE', '000100000031X', 0, 'QUE', 'Queso', 1, 1, 900)",
+        };
+        // The kitchen: the toast still to prepare (3 of 3 were "prepared"
+        // above, so make one of them pending) and the coffee with one pending.
+        if (cocina) {
+            sql << "UPDATE V_MV_CPTEINSUMOS SET Cantidadpreparada = 0 WHERE IDARTICULO = 'TOS'"
+                << "UPDATE V_MV_CPTEINSUMOS SET Cantidadpreparada = 0 WHERE IDARTICULO = 'QUE'";
+        }
+        for (const QString &q : sql) {
+            if (!s.Ejecutar(q)) {
+                qWarning().noquote() << q << s.Errors().PrimeraDescripcion(QString());
+                return false;
+            }
+        }
+        if (openpty(&maestro, &esclavo, nullptr, nullptr, nullptr) != 0)
+            return false;
+        fcntl(maestro, F_SETFL, fcntl(maestro, F_GETFL) | O_NONBLOCK);
+        const QString dispositivo = QString::fromLocal8Bit(ttyname(esclavo));
+        tarvisol::ClsArchivoIni::setCarpeta(carpeta);
+        ModGlobal::ClaveMaquina = QStringLiteral("PRUEBA|TICKET");
+        if (!ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+                ModGlobal::ClaveMaquina, QStringLiteral("COM3"), dispositivo))
+            return false;
+        Comandera c = Comandera::Lee(registro(puesto(), "Barra", "com3 ", marcas));
+        c.Encabezado2 = "  Av. Costanera 100";
+        c.Pie = "Gracias por su visita";
+        escribe(ModGlobal::ArchivoComanderas(), registro(puesto(), "Cocina", "COM9 ") + c.Graba());
+        return true;
+    }
+    // What reached the printer since the last read.
+    QByteArray lee()
+    {
+        QByteArray leido;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(maestro, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            leido.append(buffer, int(n));
+        }
+        return leido;
+    }
+};
 
 } // namespace
 
@@ -187,6 +271,28 @@ QByteArray lineas(std::initializer_list<const char *> textos)
     return r;
 }
 
+// Header, date, table and waiter (cut to 15), voucher, customer.
+QByteArray cabezaTicket()
+{
+    return modo(32, 1) + lineas({ "Bar El Puerto" }) + modo(0, 1) + lineas({ "Av. Costanera 100" })
+        + modo(0, 2) + lineas({ "", "05/03/26 21:07", "MESA:7  Mozo:Rodríguez Martí" }) + modo(0, 2)
+        + lineas({ "PE 000100000031X" }) + modo(0, 0) + lineas({ "Consumidor final", "", "" });
+}
+
+// The bar ticket without detail lines: each item on one amount line of 33
+// characters, the weighable cheese at zero; the voucher's own total; the
+// footer.
+QByteArray ticketBarra(bool conItems)
+{
+    const QByteArray items = conItems
+        ? lineas({ "[2.00 X $ 350.25] Café c$  700.50", "[1.00 X $ 0.14] Medialun$    0.14",
+              "[3.00 X $ 900.00] Tostad$ 2700.00", "[0.00 X $ 900.00] Queso $    0.00" })
+        : QByteArray();
+    return cabezaTicket() + items + lineas({ "", "" }) + modo(32, 2)
+        + lineas({ "TOTAL $  1250.50", "", "", "" }) + modo(0, 1)
+        + lineas({ "Gracias por su visita", "", "", "" }) + QByteArray("\x1D\x56\x00", 3);
+}
+
 } // namespace
 
 void TstComanderas::ticket_data()
@@ -196,20 +302,10 @@ void TstComanderas::ticket_data()
     QTest::addColumn<QByteArray>("marcas");
     QTest::addColumn<QByteArray>("esperado");
 
-    // Header, date, table and waiter (cut to 15), voucher, customer.
-    const QByteArray cabeza = modo(32, 1) + lineas({ "Bar El Puerto" }) + modo(0, 1)
-        + lineas({ "Av. Costanera 100" }) + modo(0, 2)
-        + lineas({ "", "05/03/26 21:07", "MESA:7  Mozo:Rodríguez Martí" }) + modo(0, 2)
-        + lineas({ "PE 000100000031X" }) + modo(0, 0) + lineas({ "Consumidor final", "", "" });
+    const QByteArray completo = ticketBarra(true);
+    const QByteArray cabeza = cabezaTicket();
     const QByteArray cola = lineas({ "", "" }) + modo(32, 2);
     const QByteArray corte("\x1D\x56\x00", 3);
-    // Each item on one amount line of 33 characters; the weighable cheese at
-    // zero; the voucher's own total; the footer.
-    const QByteArray completo = cabeza
-        + lineas({ "[2.00 X $ 350.25] Café c$  700.50", "[1.00 X $ 0.14] Medialun$    0.14",
-            "[3.00 X $ 900.00] Tostad$ 2700.00", "[0.00 X $ 900.00] Queso $    0.00" })
-        + cola + lineas({ "TOTAL $  1250.50", "", "", "" }) + modo(0, 1)
-        + lineas({ "Gracias por su visita", "", "", "" }) + corte;
     // Only what the kitchen still has to prepare, in segments of 27; no
     // amounts, no total, no footer.
     const QByteArray cocina = cabeza + modo(0, 0) + lineas({ "1.00  Café con leche" }) + modo(0, 0)
@@ -237,73 +333,112 @@ void TstComanderas::ticket()
     {
         ~Cierra() { ModGlobal::BaseDatos().Desconectar(); }
     } cierra;
-    ModGlobal::Regional().SimboloDecimal = QStringLiteral(".");
-    ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
-    ModGlobal::Regional().FormatoHora = QStringLiteral("HH:mm:ss");
-    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const QStringList sql {
-        "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NOMBRE', 'Bar El Puerto')",
-        "INSERT INTO V_TA_VENDEDORES (IdVendedor, NOMBRE) VALUES ('3', 'Rodríguez Martínez, Juan')",
-        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, NOMBRE, IMPORTE, IDVENDEDOR, "
-        "Transporte) VALUES ('PE', '000100000031X', 0, ' Consumidor final ', 1250.5, ' 3', ' 7 ')",
-        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, Pesable, talledefault) VALUES "
-        "('CAF', 'Café', 0, 'cb'), ('MED', 'Medialuna', 0, 'B'), ('TOS', 'Tostado', 0, 'C'), "
-        "('QUE', 'Queso', 1, 'C')",
-        "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
-        "CANTIDAD, Cantidadpreparada, IMPORTE) VALUES "
-        "('PE', '000100000031X', 0, 'CAF', 'Café con leche', 2, 1, 350.25), "
-        "('PE', '000100000031X', 0, 'MED', 'Medialuna', 1, 0, 0.135), "
-        "('PE', '000100000031X', 0, 'TOS', 'Tostado de jamón y queso de campo con pan de miga casero', "
-        "3, 3, 900), "
-        "('PE', '000100000031X', 0, 'QUE', 'Queso', 1, 1, 900)",
-    };
-    for (const QString &q : sql)
-        QVERIFY2(s.Ejecutar(q), qPrintable(q + ": " + s.Errors().PrimeraDescripcion(QString())));
-    // The kitchen: the toast still to prepare (3 of 3 were "prepared" above,
-    // so make one of them pending) and the coffee with one pending.
-    if (cocina) {
-        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Cantidadpreparada = 0 WHERE "
-                                          "IDARTICULO = 'TOS'")));
-        QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Cantidadpreparada = 0 WHERE "
-                                          "IDARTICULO = 'QUE'")));
-    }
-
-    int maestro = -1;
-    int esclavo = -1;
-    QVERIFY(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr) == 0);
-    const QString dispositivo = QString::fromLocal8Bit(ttyname(esclavo));
-    tarvisol::ClsArchivoIni::setCarpeta(m_dir.path());
-    ModGlobal::ClaveMaquina = QStringLiteral("PRUEBA|TICKET");
-    QVERIFY(ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
-        ModGlobal::ClaveMaquina, QStringLiteral("COM3"), dispositivo));
-    Comandera c = Comandera::Lee(registro(puesto(), "Barra", "com3 ", marcas));
-    c.Encabezado2 = "  Av. Costanera 100";
-    c.Pie = "Gracias por su visita";
-    escribe(ModGlobal::ArchivoComanderas(), registro(puesto(), "Cocina", "COM9 ") + c.Graba());
-
+    Ticket t;
+    QVERIFY(t.prepara(m_dir.path(), cocina, marcas));
     prueba::AvisosGuionados avisos;
     ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"), QStringLiteral("000100000031X"),
         QStringLiteral("Comandera : barra"), cocina, false,
         QDateTime(QDate(2026, 3, 5), QTime(21, 7, 40)));
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
 
-    QByteArray leido;
-    fcntl(maestro, F_SETFL, fcntl(maestro, F_GETFL) | O_NONBLOCK);
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(maestro, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        leido.append(buffer, int(n));
-    }
-    ::close(maestro);
-    ::close(esclavo);
+    const QByteArray leido = t.lee();
     if (leido != esperado) {
         qWarning().noquote() << "leido   " << leido.toHex(' ');
         qWarning().noquote() << "esperado" << esperado.toHex(' ');
         qWarning().noquote() << QString::fromLatin1(leido);
     }
     QCOMPARE(leido, esperado);
+}
+
+void TstComanderas::lecturaQueFalla_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("sentencia");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QByteArray>("esperado");
+    const QByteArray nada;
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, el comprobante, Abortar", qPrintable(m))
+            << m << "FROM V_MV_CPTE WHERE" << int(tarvisol::vb::vbAbort) << nada;
+        QTest::addRow("%s, el comprobante, Reintentar", qPrintable(m))
+            << m << "FROM V_MV_CPTE WHERE" << int(tarvisol::vb::vbRetry) << ticketBarra(true);
+        QTest::addRow("%s, el comprobante, Ignorar", qPrintable(m))
+            << m << "FROM V_MV_CPTE WHERE" << int(tarvisol::vb::vbIgnore) << nada;
+        QTest::addRow("%s, los artículos, Abortar", qPrintable(m))
+            << m << "FROM V_MV_CPTEINSUMOS" << int(tarvisol::vb::vbAbort) << nada;
+        QTest::addRow("%s, los artículos, Reintentar", qPrintable(m))
+            << m << "FROM V_MV_CPTEINSUMOS" << int(tarvisol::vb::vbRetry) << ticketBarra(true);
+        QTest::addRow("%s, los artículos, Ignorar", qPrintable(m))
+            << m << "FROM V_MV_CPTEINSUMOS" << int(tarvisol::vb::vbIgnore) << ticketBarra(false);
+    }
+}
+
+// A read of the ticket that fails takes the error dialog: Retry reads it
+// again and prints the whole ticket; Ignore goes on without the items, as
+// the step skipped (the voucher cannot be done without); Abort prints
+// nothing. Each statement of the ticket failed in turn is told.
+void TstComanderas::lecturaQueFalla()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, sentencia);
+    QFETCH(int, respuesta);
+    QFETCH(QByteArray, esperado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    struct Cierra
+    {
+        ~Cierra() { ModGlobal::BaseDatos().Desconectar(); }
+    } cierra;
+    prueba::LogDePrueba log;
+    Ticket t;
+    QVERIFY(t.prepara(m_dir.path(), false, "SsSSS "));
+    const auto imprime = [] {
+        ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"),
+            QStringLiteral("000100000031X"), QStringLiteral("Comandera : barra"), false, false,
+            QDateTime(QDate(2026, 3, 5), QTime(21, 7, 40)));
+    };
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(QRegularExpression::escape(sentencia));
+    tarvisol::db::setSentenciaQueFalla(falla);
+    imprime();
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error")),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(log.Lee().contains(QLatin1String("ImprimeEnComandera")));
+    QCOMPARE(t.lee(), esperado);
+}
+
+// Whichever statement of a ticket fails, someone is told.
+void TstComanderas::cadaLecturaAvisada()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    struct Cierra
+    {
+        ~Cierra() { ModGlobal::BaseDatos().Desconectar(); }
+    } cierra;
+    prueba::LogDePrueba log;
+    Ticket t;
+    QVERIFY(t.prepara(m_dir.path(), false, "SsSSS "));
+    auto otra = b.otraConexion();
+    QVERIFY(otra && otra->Conectado());
+    prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
+    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    const QStringList defectos = r.Recorre([&] {
+        ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"),
+            QStringLiteral("000100000031X"), QStringLiteral("Comandera : barra"), false, false,
+            QDateTime(QDate(2026, 3, 5), QTime(21, 7, 40)));
+        t.lee();
+    });
+    QVERIFY(r.Sentencias() >= 3);
+    QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstComanderas)

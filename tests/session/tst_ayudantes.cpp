@@ -1,4 +1,5 @@
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/Ayudantes.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
@@ -6,6 +7,7 @@
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 #include "SesionGlobal.h"
+#include "support/LogDePrueba.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -394,6 +396,18 @@ void TstAyudantes::fechaServidor()
     QVERIFY(f.isValid());
     QCOMPARE(f.time().msec(), 0);
     QVERIFY2(qAbs(f.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(f.toString()));
+
+    // A read that fails gives the workstation's clock, told in the error log.
+    prueba::LogDePrueba log;
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    tarvisol::db::setSentenciaQueFalla(falla);
+    const QDateTime respaldo = ModGlobal::ObtieneFechaServidor();
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
+    QVERIFY(qAbs(respaldo.secsTo(QDateTime::currentDateTime())) < 5);
+    QVERIFY2(log.Lee().contains(QLatin1String("ObtieneFechaServidor")), qPrintable(log.Lee()));
+    QCOMPARE(ModGlobal::BaseDatos().Errors().Count(), 0);
 }
 
 void TstAyudantes::fechaDeRespaldo_data()

@@ -1,4 +1,7 @@
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/LogDePrueba.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
@@ -30,6 +33,8 @@ private slots:
     void sinConexion();
     void lecturaFallidaVaAlDialogo_data();
     void lecturaFallidaVaAlDialogo();
+    void escrituraFallidaVaAlLog_data() { prueba::motores_data(); }
+    void escrituraFallidaVaAlLog();
     void estadistica_data() { prueba::motores_data(); }
     void estadistica();
     void dosPuestosGrabanLaMismaClaveNueva_data() { prueba::motores_data(); }
@@ -168,19 +173,23 @@ void TstConfiguracion::sinConexion()
 
 void TstConfiguracion::lecturaFallidaVaAlDialogo_data()
 {
-    QTest::addColumn<int>("procedimiento"); // 0 Cfg2 unconnected, 1 Cfg on a missing table, 2 CfgJX
+    // 0 Cfg2 unconnected, 1 Cfg on a missing table, 2 CfgJX, 3 Cfg whose
+    // read fails once
+    QTest::addColumn<int>("procedimiento");
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<QString>("rutina");
     QTest::addColumn<QString>("esperado");
     QTest::newRow("Cfg2 sin sesión, abortar") << 0 << 3 << "Cfg2" << "";
     QTest::newRow("Cfg2 sin sesión, ignorar") << 0 << 5 << "Cfg2" << " ";
-    QTest::newRow("Cfg sin tabla, reintentar") << 1 << 4 << "Cfg" << "";
+    QTest::newRow("Cfg sin tabla, abortar") << 1 << 3 << "Cfg" << "";
+    QTest::newRow("Cfg que falla una vez, reintentar") << 3 << 4 << "Cfg" << "leído";
     QTest::newRow("Cfg sin tabla, ignorar") << 1 << 5 << "Cfg" << " ";
     QTest::newRow("CfgJX sin sesión, abortar") << 2 << 3 << "CfgJX" << "";
 }
 
 // A read that fails goes to the error dialog under the routine's name;
-// Ignore reads on as a missing key, any other answer gives "".
+// Retry reads again, Ignore reads on as a missing key, any other answer
+// gives "".
 void TstConfiguracion::lecturaFallidaVaAlDialogo()
 {
     QFETCH(int, procedimiento);
@@ -201,14 +210,52 @@ void TstConfiguracion::lecturaFallidaVaAlDialogo()
         b.configura(ModGlobal::BaseDatos());
         QVERIFY(ModGlobal::BaseDatos().Conectar(false));
         valor = ModGlobal::Cfg("X", &aux);
+    } else if (procedimiento == 3) {
+        b.configura(ModGlobal::BaseDatos());
+        QVERIFY(ModGlobal::BaseDatos().Conectar(false));
+        QVERIFY(tarvisol::esquema::ActualizaEsquema(ModGlobal::BaseDatos()));
+        ModGlobal::GrabaDfg("X", "leído", "aux");
+        tarvisol::db::SentenciaQueFalla falla;
+        falla.posicion = 1;
+        falla.patron = QRegularExpression(QStringLiteral("TA_CONFIGURACION"));
+        tarvisol::db::setSentenciaQueFalla(falla);
+        valor = ModGlobal::Cfg("X", &aux);
+        tarvisol::db::setSentenciaQueFalla(std::nullopt);
     } else {
         valor = ModGlobal::CfgJX("X", &aux);
     }
     QCOMPARE(valor, esperado);
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.first().titulo.contains(rutina));
-    QCOMPARE(aux, respuesta == 5 ? QString() : QStringLiteral("previo"));
+    QCOMPARE(aux, respuesta == 5 ? QString()
+            : procedimiento == 3  ? QStringLiteral("aux")
+                                  : QStringLiteral("previo"));
     QCOMPARE(ModGlobal::BaseDatos().Errors().Count(), 0);
+}
+
+// A key that cannot be written stops no one and is told in the error log.
+void TstConfiguracion::escrituraFallidaVaAlLog()
+{
+    QFETCH(QString, motor);
+    prueba::LogDePrueba log;
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    b.configura(ModGlobal::BaseDatos());
+    QVERIFY(ModGlobal::BaseDatos().Conectar(false));
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(ModGlobal::BaseDatos()));
+    prueba::AvisosGuionados avisos;
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(QStringLiteral("^INSERT INTO TA_CONFIGURACION"));
+    tarvisol::db::setSentenciaQueFalla(falla);
+    ModGlobal::GrabaDfg("CLAVE_NO_GUARDADA", "1");
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY2(log.Lee().contains(QLatin1String("GrabaDfg")), qPrintable(log.Lee()));
+    QVERIFY(log.Lee().contains(QLatin1String("CLAVE_NO_GUARDADA")));
+    QCOMPARE(ModGlobal::BaseDatos().Errors().Count(), 0);
+    ModGlobal::BaseDatos().Desconectar();
 }
 
 // CfgJX and GrabaCfgJX work on the statistics session.

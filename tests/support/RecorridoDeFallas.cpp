@@ -368,13 +368,18 @@ QString RecorridoDeFallas::clave(const QString &tabla, const QStringList &column
         if (ignoradas.contains(col) || (t && t->identidad.contains(col)))
             continue;
         QString texto = db::Recordset::ATexto(fila.value(i));
-        // The moment the run took place is no value the flow chose.
-        if (texto.size() >= 19 && texto.at(4) == QLatin1Char('-')
-            && texto.at(10) == QLatin1Char(' ')) {
-            const QDateTime cuando
-                = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (cuando.isValid() && cuando >= desde.addSecs(-2) && cuando <= hasta.addSecs(2))
-                texto = QStringLiteral("<ahora>");
+        // The moment the run took place is no value the flow chose (as the
+        // engine keeps a date, or as the program writes one into a text).
+        if (texto.size() >= 19) {
+            for (const char *forma : { "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy HH:mm:ss" }) {
+                const QDateTime cuando
+                    = QDateTime::fromString(texto.left(19), QLatin1String(forma));
+                if (cuando.isValid() && cuando >= desde.addSecs(-2)
+                    && cuando <= hasta.addSecs(2)) {
+                    texto = QStringLiteral("<ahora>");
+                    break;
+                }
+            }
         }
         partes << col + QLatin1Char('=') + texto;
     }
@@ -386,7 +391,8 @@ QStringList RecorridoDeFallas::compara(
 {
     QStringList defectos;
     for (const QString &t : final.Tablas()) {
-        if (m_tablasIgnoradas.contains(t))
+        // SQLite's table of the last ids given is a counter, as the ids are.
+        if (m_tablasIgnoradas.contains(t) || t == QLatin1String("sqlite_sequence"))
             continue;
         const FotoDeBase::Tabla *fin = final.tabla(t);
         const FotoDeBase::Tabla *ini = m_inicial.tabla(t);

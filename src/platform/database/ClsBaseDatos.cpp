@@ -418,7 +418,8 @@ void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla)
 {
     QMutexLocker cerrojo(&g_mutexObservadores);
     g_falla = falla;
-    g_recuentoFallas = RecuentoDeFallas();
+    if (falla)
+        g_recuentoFallas = RecuentoDeFallas();
     g_hayFalla.storeRelaxed(falla ? 1 : 0);
 }
 

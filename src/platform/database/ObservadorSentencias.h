@@ -56,7 +56,8 @@ struct RecuentoDeFallas
     QStringList vistas;    // every statement sent since the switch was set
 };
 
-// Sets the switch (and clears what it saw); std::nullopt removes it.
+// Sets the switch and clears what it saw; std::nullopt removes it and
+// keeps what it saw.
 void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla);
 RecuentoDeFallas RecuentoSentenciaQueFalla();
 
