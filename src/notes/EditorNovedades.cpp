@@ -224,40 +224,75 @@ QTime LeeHoraNovedad(const QString &texto)
     return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int &dias)
+namespace {
+
+// The last day a date box writes and reads back: its year has four digits.
+const QDate UltimoDiaDeCaja(9999, 12, 31);
+
+// The next visit from the last one: `horasEntre` / (`horasSemana` / 7) days
+// later, the days rounded to whole ones, halves to the even day. Nothing,
+// with why and the box to mend, when the weekly hours are no positive number,
+// or the hours between visits (those of `figura`) no number, a negative one
+// or one that takes the visit past the last day a date box holds.
+std::optional<QDate> ProximaVisita(
+    const QDate &ultima, const MantenimientoNovedad &m, const char *figura, RechazoVisitas *rechazo)
 {
-    const ModGlobal::NumeroTecleado porSemana
-        = ModGlobal::LeeNumeroTecleado(horasSemana, ModGlobal::ColumnaReal);
-    const ModGlobal::NumeroTecleado entre
-        = ModGlobal::LeeNumeroTecleado(horasEntre, ModGlobal::ColumnaReal);
-    const float semana = float(porSemana.valor);
-    if (!(semana > 0) || entre.rechazado())
-        return false;
-    const float cuenta = float(entre.valor) / (semana / 7.0f);
+    const auto rechaza = [rechazo](const QString &campo, const QString &mensaje) {
+        if (rechazo)
+            *rechazo = { campo, mensaje };
+        return std::nullopt;
+    };
+    const FiguraEquipo &semanales = *figuraDe(QStringLiteral("HsSemanales"));
+    const FiguraEquipo &entre = *figuraDe(QLatin1String(figura));
+    const QString textoEntre = m.*entre.miembro;
+    if (const QString por = rechazoFigura(semanales, m.HsSemanales); !por.isEmpty())
+        return rechaza(QLatin1String(semanales.campo), por);
+    const float semana
+        = float(ModGlobal::LeeNumeroTecleado(m.HsSemanales, semanales.columna).valor);
+    if (!(semana > 0))
+        return rechaza(QLatin1String(semanales.campo),
+            QStringLiteral("Debe informar las horas semanales de uso del equipo."));
+    if (const QString por = rechazoFigura(entre, textoEntre); !por.isEmpty())
+        return rechaza(QLatin1String(entre.campo), por);
+    const float horas = float(ModGlobal::LeeNumeroTecleado(textoEntre, entre.columna).valor);
+    if (horas < 0)
+        return rechaza(QLatin1String(entre.campo),
+            QStringLiteral("%1 no pueden ser negativas: «%2».")
+                .arg(QLatin1String(entre.nombre), textoEntre.trimmed()));
+    const float cuenta = horas / (semana / 7.0f);
     // The count is rounded as its text reads (seven digits, as a single
     // precision figure is written), halves to the even day: 9 / (2 / 7) is
     // 31.5 days, though the binary figure lies just below it.
-    const double leida = QString::number(double(cuenta), 'g', 7).toDouble();
-    dias = int(std::nearbyint(leida));
-    return true;
+    const double dias = std::nearbyint(QString::number(double(cuenta), 'g', 7).toDouble());
+    if (!(dias <= double(ultima.daysTo(UltimoDiaDeCaja))))
+        return rechaza(QLatin1String(entre.campo),
+            QStringLiteral("%1 llevan la próxima visita más allá del año %2: «%3» a %4 "
+                           "horas semanales.")
+                .arg(QLatin1String(entre.nombre), QString::number(UltimoDiaDeCaja.year()),
+                    textoEntre.trimmed(), m.HsSemanales.trimmed()));
+    return ultima.addDays(qint64(dias));
 }
 
-bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima)
+} // namespace
+
+bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima, RechazoVisitas *rechazo)
 {
     // The weekly hours are needed only for a visit that has its last date.
-    int dias = 0;
     const QDate ultima = LeeFechaNovedad(m.FhUltimoMantenimiento);
     sinUltima = !ultima.isValid();
     if (ultima.isValid()) {
-        if (!DiasEntreVisitas(m.HsMantenimiento, m.HsSemanales, dias))
+        const std::optional<QDate> proxima = ProximaVisita(ultima, m, "HsMantenimiento", rechazo);
+        if (!proxima)
             return false;
-        m.FhProximoMantenimiento = DiaCorto(ultima.addDays(dias));
+        m.FhProximoMantenimiento = DiaCorto(*proxima);
     }
     const QDate ultimaEsp = LeeFechaNovedad(m.FhUltimoMantenimientoEsp);
     if (ultimaEsp.isValid()) {
-        if (!DiasEntreVisitas(m.HsMantenimientoEsp, m.HsSemanales, dias))
+        const std::optional<QDate> proxima
+            = ProximaVisita(ultimaEsp, m, "HsMantenimientoEsp", rechazo);
+        if (!proxima)
             return false;
-        m.FhProximoMantenimientoEsp = DiaCorto(ultimaEsp.addDays(dias));
+        m.FhProximoMantenimientoEsp = DiaCorto(*proxima);
     }
     return true;
 }

@@ -69,17 +69,23 @@ QTime LeeHoraNovedad(const QString &texto);
 // Why a notice's time that is none is refused (on Enter and on saving).
 inline constexpr char HoraNoValida[] = "Debe ingresar un formato de hora válido!!!";
 
-// The days between two maintenance visits: `horasEntre` / (`horasSemana` / 7)
-// rounded to whole days, halves to the even day (both read as typed numbers
-// are, ModGlobal::LeeNumeroTecleado). False when the weekly hours are no
-// positive number or the hours between visits no number.
-bool DiasEntreVisitas(const QString &horasEntre, const QString &horasSemana, int &dias);
+// Why the next visits could not be worked out, and the box to mend.
+struct RechazoVisitas
+{
+    QString campo;
+    QString mensaje;
+};
 
-// The next visits from the last ones: the ordinary one when its last date is
-// a date (else `sinUltima` is set and it is left alone), the complete one
-// when its last date is a date. False when a visit with its last date finds
-// no weekly hours to count with (what was worked out before stays in `m`).
-bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima);
+// The next visits from the last ones, each the last one plus the hours
+// between visits over the hours of use a day (`HsSemanales` / 7), rounded to
+// whole days, halves to the even day; the hours read as typed numbers are
+// (ModGlobal::LeeNumeroTecleado). The ordinary one when its last date is a
+// date (else `sinUltima` is set and it is left alone), the complete one when
+// its last date is a date. False, with why in `rechazo`, when a visit with
+// its last date finds no positive weekly hours, or hours between visits that
+// are no number, negative, or take it past the year 9999 (what was worked
+// out before stays in `m`).
+bool CalculaVisitas(MantenimientoNovedad &m, bool &sinUltima, RechazoVisitas *rechazo = nullptr);
 
 // The notice's stopwatch: start, stop, pause, and the counter that one tick
 // a second advances while running and blinks while paused. The counter is

@@ -679,17 +679,21 @@ void FrmNovedades::CalcularVisita()
         if (QString *v = CampoDe(m, QLatin1String(c.campo)))
             *v = Texto(QLatin1String(c.campo));
     bool sinUltima = false;
-    const bool calculada = CalculaVisitas(m, sinUltima);
+    RechazoVisitas rechazo;
+    const bool calculada = CalculaVisitas(m, sinUltima, &rechazo);
     // The missing last visit is told first, as the complete one is worked
     // out after it.
     if (sinUltima)
         MsgBox(QStringLiteral("debe informar la fecha de la ultima visita, o fecha inicial"),
             vb::vbOKOnly | vb::vbInformation, QStringLiteral("Atencion"));
-    if (!calculada)
-        MsgBox(QStringLiteral("Debe informar las horas semanales de uso del equipo."),
-            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Atencion"));
     PonTexto(QStringLiteral("FhProximoMantenimiento"), m.FhProximoMantenimiento);
     PonTexto(QStringLiteral("FhProximoMantenimientoEsp"), m.FhProximoMantenimientoEsp);
+    if (!calculada) {
+        // Hours that make no date are told, with the caret in their box.
+        MsgBox(rechazo.mensaje, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Atencion"));
+        if (QWidget *caja = Campo(rechazo.campo))
+            caja->setFocus();
+    }
 }
 
 void FrmNovedades::keyPressEvent(QKeyEvent *evento)

@@ -188,15 +188,11 @@ void ListaNotas::ItemCheck(QTreeWidgetItem *item)
     if (marcado == item->data(ColNota, RolMarcado).toBool())
         return; // another change than the tick
     item->setData(ColNota, RolMarcado, marcado);
-    const QString id = item->text(ColClave).mid(1);
-    const bool grabada = graba(
-        item->text(ColNota), id, marcado ? MarcaFinalizada : MarcaPendiente, QString(), false);
-    if (grabada && id == QLatin1String("0")) {
-        // The empty item stored a new (pending) note: it gets its own line
-        // and a fresh empty one, once the tick's own signal is over.
-        QMetaObject::invokeMethod(this, &ListaNotas::CargarNotasPendientes, Qt::QueuedConnection);
-        return;
-    }
+    // A line without text (the empty last one) is no note to tick: nothing
+    // is stored and the tick goes, as a refused one does.
+    const bool grabada = !item->text(ColNota).isEmpty()
+        && graba(item->text(ColNota), item->text(ColClave).mid(1),
+            marcado ? MarcaFinalizada : MarcaPendiente, QString(), false);
     if (!grabada) {
         // Not stored: the tick shows what the agenda holds.
         const QSignalBlocker bloqueo(m_lstv);

@@ -44,7 +44,7 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
 void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base);
 
 // The day agenda's checklist: ticking a note stores it as done or pending
-// (ticking the empty item stores an empty pending note and reloads the list),
+// (a tick on a line without text, the empty item's, stores nothing and goes),
 // Enter or a double click opens it in the reminder dialog, a typed letter or
 // digit opens it too, with the note's text followed by what was typed (a new
 // note on the empty item), "Mostrar Finalizadas" switches to the done notes.

@@ -154,6 +154,24 @@ void TstNotasVentana::agendaYContactos()
     for (QWidget *c : lista)
         QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
 
+    // The checklist's empty last line is no note: a tick on it stores
+    // nothing and goes, as a refused tick does.
+    auto *notas = w.findChild<QTreeWidget *>(QStringLiteral("Lstv"));
+    QCOMPARE(notas->topLevelItemCount(), 1);
+    QTreeWidgetItem *vacia = notas->topLevelItem(0);
+    QCOMPARE(vacia->text(1), QStringLiteral("K0"));
+    const auto filasAgenda = [&s] {
+        return s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MV_AGENDA"))
+            .Texto(QStringLiteral("N"));
+    };
+    const QString filasAntes = filasAgenda();
+    vacia->setCheckState(0, Qt::Checked);
+    QCoreApplication::processEvents();
+    QCOMPARE(notas->topLevelItemCount(), 1);
+    QCOMPARE(notas->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    QCOMPARE(filasAgenda(), filasAntes);
+    QVERIFY(avisos.mostrados.isEmpty());
+
     // The contacts: a letter tab, then a search over every letter.
     tabs->setCurrentIndex(frmMain::TabContactos);
     auto *pestanas = w.findChild<QTabBar *>(QStringLiteral("SSTab1"));

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -108,6 +109,8 @@ private slots:
     void ventana();
     void figurasDelEquipo_data();
     void figurasDelEquipo();
+    void visitaSinFecha_data();
+    void visitaSinFecha();
     void lecturaFallida_data() { prueba::motores_data(); }
     void lecturaFallida();
 
@@ -675,6 +678,98 @@ void TstEditorNovedades::ventana()
     MantenimientoNovedad m;
     QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), m));
     QCOMPARE(m.FhProximoMantenimiento, QDate(2014, 4, 14).toString(completa));
+}
+
+void TstEditorNovedades::visitaSinFecha_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("guardadas"); // the hours between visits the equipment holds
+    QTest::addColumn<QString>("campo"); // the box typed over, "" none
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("mensaje");
+    const QString negativas
+        = QStringLiteral("Las horas entre visitas no pueden ser negativas: «%1».");
+    const QString lejos = QStringLiteral("Las horas entre visitas llevan la próxima visita más "
+                                         "allá del año 9999: «%1» a %2 horas semanales.");
+    for (const QString &motor : prueba::motores()) {
+        const auto fila = [&](const char *nombre, const char *decimal) -> QTestData & {
+            return QTest::addRow("%s: %s, decimal «%s»", qPrintable(motor), nombre, decimal)
+                << motor << QString::fromLatin1(decimal);
+        };
+        // Stored by the notice's own save, shown by the window on opening.
+        fila("guardadas negativas", ",") << "-100"
+                                         << ""
+                                         << "" << negativas.arg(QStringLiteral("-100"));
+        fila("guardadas que pasan del año 9999", ",")
+            << "10000000000000"
+            << ""
+            << "" << lejos.arg(QStringLiteral("10000000000000"), QStringLiteral("40"));
+        fila("tecleadas que pasan del año 9999", ",")
+            << "250"
+            << "HsMantenimiento"
+            << "999999999999999"
+            << lejos.arg(QStringLiteral("999999999999999"), QStringLiteral("40"));
+        for (const char *d : { ",", "." }) {
+            const QString pocas = QLatin1Char('0') + QLatin1String(d) + QStringLiteral("0001");
+            fila("horas semanales que la llevan más allá del año 9999", d)
+                << "250"
+                << "HsSemanales" << pocas << lejos.arg(QStringLiteral("250"), pocas);
+        }
+    }
+}
+
+// "Calcular Vst" on hours between visits that make no date (negative, or
+// past what a date box holds), typed or as the equipment has them stored:
+// told, with the caret in the box, and the next visit left as it was.
+void TstEditorNovedades::visitaSinFecha()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    QFETCH(QString, guardadas);
+    QFETCH(QString, campo);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    const prueba::FechaCortaDePrueba corta(QStringLiteral("dd/MM/yyyy"));
+    prueba::SimbolosDePrueba simbolos(decimal);
+    DatosNovedad d = nueva();
+    d.codigoMant = QStringLiteral("EQ1");
+    d.mant.HsSemanales = QStringLiteral("40");
+    d.mant.HsMantenimiento = guardadas;
+    d.mant.FhUltimoMantenimiento = QStringLiteral("01/03/2014");
+    QVERIFY(GrabaNovedad(
+        s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario)
+                .grabada);
+    prueba::AvisosGuionados avisos;
+
+    FrmNovedades w(nullptr, &s);
+    w.id = filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")).value(0);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.Texto(QStringLiteral("HsMantenimiento")), guardadas);
+    QCOMPARE(w.Texto(QStringLiteral("FhUltimoMantenimiento")), QStringLiteral("01/03/2014"));
+    if (!campo.isEmpty()) {
+        auto *caja = qobject_cast<QLineEdit *>(w.Campo(campo));
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClicks(caja, tecleado);
+        QCOMPARE(caja->text(), tecleado);
+    }
+    w.Campo(QStringLiteral("Detalle"))->setFocus();
+    QTest::mouseClick(
+        w.findChild<QPushButton *>(QStringLiteral("CmdCalcularVisita")), Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, mensaje);
+    QCOMPARE(w.Texto(QStringLiteral("FhProximoMantenimiento")), QString());
+    QVERIFY(w.Campo(QStringLiteral("HsMantenimiento"))->hasFocus());
 }
 
 void TstEditorNovedades::figurasDelEquipo_data()

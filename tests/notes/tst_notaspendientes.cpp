@@ -165,30 +165,19 @@ void TstNotasPendientes::grabaYTilda()
 
     p.lista->topLevelItem(0)->setCheckState(0, Qt::Checked);
     QCOMPARE(guardadasEn(s).at(0).marca, QDate(1949, 1, 2));
-    // Ticking the empty item stores an empty pending note; the list is then
-    // loaded again: the pending note unticked above a fresh empty item (the
-    // done one no longer listed).
+    // The empty item is no note: ticking it stores nothing and the tick goes.
     p.lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
-    QCOMPARE(guardadasEn(s).size(), 3);
-    QCOMPARE(guardadasEn(s).at(2).texto, QString());
-    // Its text is an empty text, not Null (Null marks a day slot).
-    QCOMPARE(s.AbrirRecordset(
-                  QStringLiteral("SELECT COUNT(*) FROM MV_AGENDA WHERE NOTASDELDIA = ''"))
-                 .Texto(0),
-        QStringLiteral("1"));
-    QCOMPARE(guardadasEn(s).at(2).marca, QDate(1949, 1, 1));
-    QTRY_COMPARE(textos(*p.lista), (QStringList { QString(), QString() }));
-    QVERIFY(p.lista->topLevelItem(0)->text(1) != QLatin1String("K0"));
-    QCOMPARE(p.lista->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    QCOMPARE(guardadasEn(s).size(), 2);
+    QCOMPARE(p.lista->topLevelItem(1)->checkState(0), Qt::Unchecked);
     QCOMPARE(p.lista->topLevelItem(1)->text(1), QStringLiteral("K0"));
+    QCOMPARE(p.lista->topLevelItemCount(), 2);
 
     p.finalizadas->setChecked(true);
     QCOMPARE(textos(*p.lista), QStringList { QStringLiteral("Llamar a O'Brien") });
     QCOMPARE(p.lista->topLevelItem(0)->checkState(0), Qt::Checked);
     p.lista->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     p.finalizadas->setChecked(false);
-    QCOMPARE(textos(*p.lista),
-        (QStringList { QStringLiteral("Llamar a O'Brien"), QString(), QString() }));
+    QCOMPARE(textos(*p.lista), (QStringList { QStringLiteral("Llamar a O'Brien"), QString() }));
 
     // "Todos" mixes agendas: the list is off.
     ModGlobal::AgendaActual = QStringLiteral("Todos");

@@ -76,6 +76,8 @@ private slots:
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void entradaTecleada();
+    void f2ConModificadores_data();
+    void f2ConModificadores();
     void consultaTecleada_data() { prueba::motores_data(); }
     void consultaTecleada();
     void posicionesTecleadas_data() { prueba::motores_data(); }
@@ -122,6 +124,53 @@ void tst_FrmLotes::entradaTecleada()
     QVERIFY(ok);
     QCOMPARE(lotes, QStringLiteral("|L7|X9|L7|"));
     QCOMPARE(series, QString());
+}
+
+void tst_FrmLotes::f2ConModificadores_data()
+{
+    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<bool>("enLaCaja"); // pressed while the cell's box is open
+    QTest::newRow("F2 sola") << int(Qt::NoModifier) << false;
+    QTest::newRow("Mayús+F2") << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+F2") << int(Qt::ControlModifier) << false;
+    QTest::newRow("Alt+F2") << int(Qt::AltModifier) << false;
+    QTest::newRow("Ctrl+Mayús+F2 en la caja")
+        << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    QTest::newRow("Ctrl+Alt+Mayús+F2 en la caja")
+        << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) << true;
+}
+
+// F2 is OK whatever Shift, Ctrl or Alt is held with it, from the grid or
+// from the cell's box.
+void tst_FrmLotes::f2ConModificadores()
+{
+    QFETCH(int, modificadores);
+    QFETCH(bool, enLaCaja);
+    ClsBaseDatos sinBase;
+    bool visto = false;
+    bool abiertoTrasF2 = true;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        d.MSFlexGrid1->setFocus();
+        d.MSFlexGrid1->setCurrentCell(0, 1);
+        QLineEdit *caja = teclea(d, QStringLiteral("L7"));
+        QVERIFY(caja);
+        if (!enLaCaja)
+            QTest::keyClick(caja, Qt::Key_Return);
+        QWidget *destino = enLaCaja ? static_cast<QWidget *>(caja) : d.MSFlexGrid1;
+        QTest::keyClick(destino, Qt::Key_F2, Qt::KeyboardModifiers(modificadores));
+        abiertoTrasF2 = d.isVisible();
+        visto = true;
+        if (abiertoTrasF2)
+            d.reject();
+    });
+    QString series;
+    QString lotes;
+    PideSerieLote(
+        sinBase, 2, false, true, false, QStringLiteral("A"), QString(), QString(), series, lotes);
+    QVERIFY(visto);
+    QVERIFY(!abiertoTrasF2);
+    QCOMPARE(lotes, QStringLiteral("|L7|L7|"));
 }
 
 // A consultation typed into: a quantity above the lot's stock is refused

@@ -196,8 +196,8 @@ std::optional<int> MinutosRecordatorio(const QString &texto)
         if (texto.trimmed().compare(t, Qt::CaseInsensitive) == 0)
             return Utils::ReminderTextToMinutes(t);
     }
-    int minutos = 0;
-    if (!Utils::ParseDuration(texto, minutos) || minutos < 0)
+    const std::optional<int> minutos = Utils::LeeDuracion(texto);
+    if (!minutos || *minutos < 0)
         return std::nullopt;
     return minutos;
 }

@@ -99,8 +99,8 @@ CampoFecha ValidaFechas(const CamposEvento &c);
 std::pair<QDateTime, QDateTime> InicioYFin(const CamposEvento &c);
 
 // The minutes of a reminder text: a text of the list, or a typed time such
-// as "45" or "2 horas" (Utils::ParseDuration); nothing for a text that is no
-// time or a negative one.
+// as "45" or "2 horas" (Utils::LeeDuracion); nothing for a text that is no
+// whole number of minutes or a negative one.
 std::optional<int> MinutosRecordatorio(const QString &texto);
 // The reminder text shown for a number of minutes: the list's text, or the
 // minutes as "45 minutos" when the list has none for them.

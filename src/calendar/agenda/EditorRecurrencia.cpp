@@ -5,6 +5,7 @@
 #include "calendar/agenda/Utils.h"
 #include "platform/calendar/CalendarDataProvider.h"
 #include "platform/calendar/CalendarRecurrence.h"
+#include "session/FormatoRegional.h"
 
 #include <QLocale>
 
@@ -28,28 +29,33 @@ const int MascarasTipoDia[] = { calendar::DayMask::AnyDay, calendar::DayMask::Wo
     calendar::DayMask::Friday, calendar::DayMask::Saturday };
 constexpr int CantidadTiposDia = int(sizeof(MascarasTipoDia) / sizeof(MascarasTipoDia[0]));
 
-// A count typed in a box: the number its text starts with, read as every
-// typed number is, rounded to a whole number with halves away from zero
-// (beyond the 32-bit range it stops at its end); 0 when it starts with no
-// digit. Nothing when that number is none ("1.5.3", "1,500" where ","
-// groups thousands): refused, never read as another.
-std::optional<int> cuenta(const QString &texto)
+// An interval or a count of occurrences typed in its box: a whole number
+// from 1 up, the box's text read as every typed number is for an INTEGER
+// column. Nothing, with why in `motivo` (empty for an empty box), for
+// anything else: never 0, never rounded, never another number.
+std::optional<int> cuenta(const QString &texto, QString *motivo = nullptr)
 {
-    const std::optional<double> valor = Utils::ValorTecleado(Utils::NumeroAlComienzo(texto));
-    if (!valor)
-        return std::nullopt;
-    const double n = std::round(*valor);
-    if (n >= 2147483647.0)
-        return 2147483647;
-    if (n <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(n);
+    const ModGlobal::NumeroTecleado n
+        = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
+    if (n.esNumero() && n.valor >= 1)
+        return int(n.valor);
+    if (motivo)
+        *motivo = n.rechazado() ? QStringLiteral(": ") + n.motivo
+            : n.esNumero()      ? QStringLiteral(", no «%1»").arg(texto.trimmed())
+                                : QString();
+    return std::nullopt;
 }
 
 // A count that passed ValidaCampos.
 int entero(const QString &texto)
 {
     return cuenta(texto).value_or(0);
+}
+
+// The minutes of a duration that passed ValidaCampos; 0 for one that did not.
+int minutos(const QString &duracion)
+{
+    return Utils::LeeDuracion(duracion).value_or(0);
 }
 
 // A list position for a value counted from 1; -1 (no selection) when the
@@ -160,8 +166,8 @@ QString HoraFin(const QString &horaInicio, const QString &duracion)
     const auto inicio = LeeHoraInicio(horaInicio);
     if (!inicio)
         return QString();
-    const qint64 minutos = entero(duracion);
-    return textoHora(inicio->addSecs(int((minutos % 1440) * 60)));
+    const qint64 m = minutos(duracion);
+    return textoHora(inicio->addSecs(int((m % 1440) * 60)));
 }
 
 Campos CamposIniciales(const std::optional<QDate> &inicioSeleccion)
@@ -249,12 +255,19 @@ void UpdateControlsFromPattern(const CalendarRecurrencePattern &p, Campos &c, co
         c.fechaFin = TextoFecha(p.PatternEndDate);
 }
 
-std::optional<CampoInvalido> ValidaCampos(const Campos &c)
+std::optional<Invalido> ValidaCampos(const Campos &c)
 {
     if (!LeeHoraInicio(c.horaInicio))
-        return CampoInvalido::HoraInicio;
-    if (!cuenta(c.duracion))
-        return CampoInvalido::Duracion;
+        return Invalido { CampoInvalido::HoraInicio,
+            QStringLiteral("La hora de inicio no es válida.") };
+    QString motivo;
+    const std::optional<int> duracion = Utils::LeeDuracion(c.duracion, &motivo);
+    if (!duracion)
+        return Invalido { CampoInvalido::Duracion,
+            QStringLiteral("La duración no es un tiempo válido: %1.").arg(motivo) };
+    if (*duracion < 0)
+        return Invalido { CampoInvalido::Duracion,
+            QStringLiteral("La duración no puede ser negativa: «%1».").arg(c.duracion.trimmed()) };
     const QString *intervalo = nullptr;
     switch (c.pagina) {
     case Diaria:
@@ -269,14 +282,20 @@ std::optional<CampoInvalido> ValidaCampos(const Campos &c)
     case Anual:
         break;
     }
-    if (intervalo && !cuenta(*intervalo))
-        return CampoInvalido::Intervalo;
+    if (intervalo && !cuenta(*intervalo, &motivo))
+        return Invalido { CampoInvalido::Intervalo,
+            QStringLiteral("El intervalo de la repetición debe ser un número entero de 1 o más")
+                + motivo + QLatin1Char('.') };
     if (!LeeFecha(c.fechaInicio))
-        return CampoInvalido::FechaInicio;
+        return Invalido { CampoInvalido::FechaInicio,
+            QStringLiteral("La fecha de inicio no es válida.") };
     if (c.fin == FinRango::PorFecha && !LeeFecha(c.fechaFin))
-        return CampoInvalido::FechaFin;
-    if (c.fin == FinRango::TrasRepeticiones && !cuenta(c.repeticiones))
-        return CampoInvalido::Repeticiones;
+        return Invalido { CampoInvalido::FechaFin,
+            QStringLiteral("La fecha de finalización no es válida.") };
+    if (c.fin == FinRango::TrasRepeticiones && !cuenta(c.repeticiones, &motivo))
+        return Invalido { CampoInvalido::Repeticiones,
+            QStringLiteral("La cantidad de repeticiones debe ser un número entero de 1 o más")
+                + motivo + QLatin1Char('.') };
     return std::nullopt;
 }
 
@@ -284,7 +303,7 @@ void UpdatePatternFromControls(const Campos &c, CalendarRecurrencePattern &p)
 {
     if (const auto hora = LeeHoraInicio(c.horaInicio))
         p.EventStartTime = *hora;
-    p.EventDuration = entero(c.duracion);
+    p.EventDuration = minutos(c.duracion);
 
     calendar::RecurrenceOptions &o = p.Options;
     switch (c.pagina) {
@@ -303,12 +322,12 @@ void UpdatePatternFromControls(const Campos &c, CalendarRecurrencePattern &p)
         if (!c.mensualEl) {
             o.Type = RecurrenceType::MonthlyDay;
             o.monthlyDay.DayOfMonth = c.mensualDiaDelMes + 1;
-            o.monthlyDay.MonthInterval = qMax(1, entero(c.mensualCadaNMeses));
+            o.monthlyDay.MonthInterval = entero(c.mensualCadaNMeses);
         } else {
             o.Type = RecurrenceType::MonthlyNth;
             o.monthlyNth.WhichDay = c.mensualOrdinal + 1;
             o.monthlyNth.DayMask = index2WhichDayMask(c.mensualTipoDia);
-            o.monthlyNth.MonthInterval = qMax(1, entero(c.mensualElCadaNMeses));
+            o.monthlyNth.MonthInterval = entero(c.mensualElCadaNMeses);
         }
         break;
     case Anual:

@@ -43,9 +43,9 @@ int index2WhichDayMask(int nIndex);
 // when the text is not two numbers of a time ("24:00" is the midnight that
 // ends the day, kept as 00:00).
 std::optional<QTime> LeeHoraInicio(const QString &texto);
-// The end time shown: the start plus the minutes at the start of the
-// duration text, as "hh:mm"; the start alone when the duration has no number
-// or one that reads as none.
+// The end time shown: the start plus the minutes of the duration text
+// (Utils::LeeDuracion), as "hh:mm"; the start alone when the duration is no
+// time.
 QString HoraFin(const QString &horaInicio, const QString &duracion);
 
 // The state of the window's boxes; the range dates are in the program's
@@ -98,18 +98,24 @@ void UpdateControlsFromPattern(
 
 // The first box whose text the pattern cannot take (start time, duration,
 // the interval of the page shown, start date, end date when the range ends
-// on a date, occurrences when it ends after them), or nothing when all can
-// be read. A duration, interval or count is refused when the number it
-// starts with reads as none (ModGlobal::LeeDecimalTecleado: "1.5.3", or
-// "1,500" where "," groups thousands); one that starts with no digit reads
-// 0, and a fraction is rounded, as they always have.
+// on a date, occurrences when it ends after them), with the message that
+// says why; nothing when all can be read. A duration is a time of 0 minutes
+// or more (Utils::LeeDuracion: "90", "90 minutes", "1,5 h"); an interval or
+// a count of occurrences a whole number from 1 up, its box holding that
+// number alone (ModGlobal::LeeNumeroTecleado, as an INTEGER keeps it). What
+// is none of these is refused, never read as 0 or as another number.
 enum class CampoInvalido { HoraInicio, FechaInicio, FechaFin, Duracion, Intervalo, Repeticiones };
-std::optional<CampoInvalido> ValidaCampos(const Campos &c);
+struct Invalido
+{
+    CampoInvalido campo;
+    QString mensaje;
+};
+std::optional<Invalido> ValidaCampos(const Campos &c);
 
 // Writes the boxes into the pattern: the start time and duration, the type
-// and values of the page selected (only the two month intervals are raised
-// to 1), the start date and the end. With no end option selected the end is
-// left as it was. The texts must have passed ValidaCampos.
+// and values of the page selected, the start date and the end. With no end
+// option selected the end is left as it was. The texts must have passed
+// ValidaCampos.
 void UpdatePatternFromControls(const Campos &c, calendar::CalendarRecurrencePattern &patron);
 
 // The recurrence a new series gets: weekly on the event's weekday, every

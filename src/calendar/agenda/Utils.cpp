@@ -65,8 +65,8 @@ int acota(double x)
     return int(x);
 }
 
-} // namespace
-
+// The run of digits, signs, points and commas a text starts with, blanks
+// before it skipped: the number a duration begins with, as typed.
 QString NumeroAlComienzo(const QString &texto)
 {
     static const QString caracteresNumero = QStringLiteral("-+.,0123456789");
@@ -77,26 +77,38 @@ QString NumeroAlComienzo(const QString &texto)
     return t.left(fin);
 }
 
-std::optional<double> ValorTecleado(const QString &numero)
+// A duration as typed: its leading number and the factor of its unit.
+struct Duracion
 {
-    if (!std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); }))
-        return 0.0;
-    const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(numero);
-    if (!decimal)
-        return std::nullopt;
-    return decimal->toDouble();
-}
+    enum Estado {
+        SinNumero, // the text starts with no number, or with one without a digit
+        NoNumero, // its number reads as none ("1.5.3", "1,500" where "," groups)
+        UnidadAjena, // what follows the number starts with no letter ("2:30")
+        Leida,
+    };
+    Estado estado = SinNumero;
+    QString numero; // the number as typed
+    QString decimal; // its plain decimal text (Leida)
+    int factor = 1; // the minutes of its unit
+    double minutos = 0; // the number times its unit (Leida)
+};
 
-bool ParseDuration(const QString &texto, int &minutos)
+Duracion leeDuracion(const QString &texto)
 {
-    minutos = 0;
+    Duracion d;
     const QString t = texto.trimmed();
-    const QString numero = NumeroAlComienzo(t);
-    if (numero.isEmpty())
-        return false;
-    const QString unidad = t.mid(numero.size()).trimmed();
+    d.numero = NumeroAlComienzo(t);
+    if (!std::any_of(d.numero.begin(), d.numero.end(), [](QChar c) { return c.isDigit(); }))
+        return d;
+    const QString unidad = t.mid(d.numero.size()).trimmed();
     int factor = 1;
     if (!unidad.isEmpty()) {
+        // A clock's "2:30" or a second number is no unit: read as minutes it
+        // would be a count the user never typed.
+        if (!unidad.at(0).isLetter()) {
+            d.estado = Duracion::UnidadAjena;
+            return d;
+        }
         switch (unidad.at(0).toUpper().unicode()) {
         case 'H':
             factor = MinutosHora;
@@ -108,7 +120,7 @@ bool ParseDuration(const QString &texto, int &minutos)
         case 'S': // "Semana", "Semanas" of the reminder list
             factor = MinutosSemana;
             break;
-        default: // "M" and anything else count minutes
+        default: // "M" and any other letter count minutes
             factor = 1;
             break;
         }
@@ -116,11 +128,109 @@ bool ParseDuration(const QString &texto, int &minutos)
     // A number that could be a thousand times another ("1,500" where ","
     // groups thousands), or that is none, is refused, not read as one it
     // might not be.
-    const std::optional<double> n = ValorTecleado(numero);
-    if (!n)
+    const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(d.numero);
+    if (!decimal) {
+        d.estado = Duracion::NoNumero;
+        return d;
+    }
+    d.estado = Duracion::Leida;
+    d.decimal = *decimal;
+    d.factor = factor;
+    d.minutos = decimal->toDouble() * factor;
+    return d;
+}
+
+// The whole minutes a plain decimal text times a unit's factor makes, worked
+// out on its digits (a double would make "0.1 h" a hair more than 6 minutes):
+// nothing when they are no whole number, or more than 32 bits hold
+// (`excede`).
+std::optional<int> minutosEnteros(const QString &decimal, int factor, bool &excede)
+{
+    excede = false;
+    QString t = decimal;
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t.remove(0, 1);
+    const qsizetype punto = t.indexOf(QLatin1Char('.'));
+    QString entero = punto < 0 ? t : t.left(punto);
+    QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
+    while (fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+    while (entero.startsWith(QLatin1Char('0')))
+        entero.remove(0, 1);
+    if (entero.size() > 10 || entero.toLongLong() > INT_MAX) {
+        excede = true;
+        return std::nullopt;
+    }
+    // k decimals without trailing zeros lack a factor 2 or a factor 5 to
+    // make 10^k: the unit must give 2^k or 5^k, and it holds 2^5 and one 5 at
+    // most: more than five decimals never make whole minutes.
+    if (fraccion.size() > 5)
+        return std::nullopt;
+    qint64 escala = 1;
+    for (qsizetype i = 0; i < fraccion.size(); ++i)
+        escala *= 10;
+    const qint64 producto = (entero.toLongLong() * escala + fraccion.toLongLong()) * qint64(factor);
+    if (producto % escala != 0)
+        return std::nullopt;
+    const qint64 minutos = producto / escala;
+    if (minutos > qint64(INT_MAX)) {
+        excede = true;
+        return std::nullopt;
+    }
+    return int(negativo ? -minutos : minutos);
+}
+
+} // namespace
+
+bool ParseDuration(const QString &texto, int &minutos)
+{
+    minutos = 0;
+    const Duracion d = leeDuracion(texto);
+    switch (d.estado) {
+    case Duracion::SinNumero:
+        // A sign alone is a number part without digits: 0 minutes.
+        return !d.numero.isEmpty();
+    case Duracion::NoNumero:
+    case Duracion::UnidadAjena:
         return false;
-    minutos = acota(redondeaPar(*n * factor));
+    case Duracion::Leida:
+        break;
+    }
+    minutos = acota(redondeaPar(d.minutos));
     return true;
+}
+
+std::optional<int> LeeDuracion(const QString &texto, QString *motivo)
+{
+    const Duracion d = leeDuracion(texto);
+    const QString escrito = texto.trimmed();
+    QString por;
+    switch (d.estado) {
+    case Duracion::SinNumero:
+    case Duracion::UnidadAjena:
+        por = QStringLiteral("«%1» no es un tiempo").arg(escrito);
+        break;
+    case Duracion::NoNumero:
+        por = QStringLiteral("«%1» no es un número").arg(d.numero);
+        break;
+    case Duracion::Leida: {
+        bool excede = false;
+        const std::optional<int> minutos = minutosEnteros(d.decimal, d.factor, excede);
+        if (minutos) {
+            if (motivo)
+                motivo->clear();
+            return minutos;
+        }
+        por = excede ? QStringLiteral("«%1» pasa del mayor tiempo, %2 minutos")
+                           .arg(escrito, QString::number(INT_MAX))
+                     : QStringLiteral("«%1» no es un número entero de minutos").arg(escrito);
+        break;
+    }
+    }
+    if (motivo)
+        *motivo = por;
+    return std::nullopt;
 }
 
 QString FormatDuration(int minutos, bool aproximado)

@@ -20,21 +20,20 @@ namespace Utils {
 // read as a typed number is, ModGlobal::LeeDecimalTecleado: "1,5 h" and
 // "1.5 h" are an hour and a half on any workstation) times the unit of the
 // first letter after it (m minutes, h hours, d days, w or s weeks; any other
-// or none minutes), rounded half to even. False, with 0 minutes, when the
-// text does not begin with a number, or begins with one that reads as none
-// ("1.5.3", or "1,500" on a workstation of decimal point). Counts beyond 32
-// bits are held at the largest (or smallest) count.
+// letter or none minutes), rounded half to even. False, with 0 minutes, when
+// the text does not begin with a number, begins with one that reads as none
+// ("1.5.3", or "1,500" on a workstation of decimal point), or goes on with
+// no letter after its number ("2:30", "1:3x"). Counts beyond 32 bits are
+// held at the largest (or smallest) count.
 bool ParseDuration(const QString &texto, int &minutos);
 
-// The run of digits, signs, points and commas a text starts with, blanks
-// before it skipped: the number a duration or a count begins with, as typed.
-QString NumeroAlComienzo(const QString &texto);
-
-// The value of such a run, read as every typed number is
-// (ModGlobal::LeeDecimalTecleado: "1,5" and "1.5" are one and a half on any
-// workstation); 0 when it holds no digit. Nothing when it reads as none
-// ("1.5.3", or "1,500" where "," groups thousands).
-std::optional<double> ValorTecleado(const QString &numero);
+// A duration typed in a box, read as ParseDuration reads it but never turned
+// into another count: nothing, with why in `motivo` (Spanish, naming what
+// was typed: "«abc» no es un tiempo"), for a text ParseDuration refuses, one
+// whose number has no digit ("-"), one that is no whole number of minutes
+// ("1,5 minutos", "0,01 h") and one beyond 32 bits. The sign is kept: the
+// caller says whether a negative or no time will do.
+std::optional<int> LeeDuracion(const QString &texto, QString *motivo = nullptr);
 
 // Minutes as a number of weeks, days, hours or minutes ("2 weeks", "1 day",
 // "90 minutes"). Exact: the largest unit that divides the minutes evenly.

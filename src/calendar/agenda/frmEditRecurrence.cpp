@@ -275,39 +275,33 @@ void frmEditRecurrence::btnOK_Click()
 {
     const recurrencia::Campos c = Campos();
     if (const auto invalido = recurrencia::ValidaCampos(c)) {
-        // The pattern needs a time and dates it can keep.
+        // The pattern keeps only what the boxes say: what it could not keep
+        // is told, with the caret back in its box.
         QWidget *foco = nullptr;
-        QString texto;
-        switch (*invalido) {
+        switch (invalido->campo) {
         case recurrencia::CampoInvalido::HoraInicio:
             foco = ui->cmbEventStartTime;
-            texto = QStringLiteral("La hora de inicio no es válida.");
             break;
         case recurrencia::CampoInvalido::Duracion:
             foco = ui->cmbEventDuration;
-            texto = QStringLiteral("La duración no es un número de minutos.");
             break;
         case recurrencia::CampoInvalido::Intervalo:
             foco = c.pagina == recurrencia::Diaria ? static_cast<QWidget *>(ui->txtDailyEveryNdays)
                 : c.pagina == recurrencia::Semanal ? ui->txtWeeklyNWeeks
                 : c.mensualEl                      ? ui->txtMonthlyOfEveryTheMonths
                                                    : ui->txtMonthlyEveryMonth;
-            texto = QStringLiteral("El intervalo de la repetición no es un número.");
             break;
         case recurrencia::CampoInvalido::Repeticiones:
             foco = ui->txtPatternEndAfter;
-            texto = QStringLiteral("La cantidad de repeticiones no es un número.");
             break;
         case recurrencia::CampoInvalido::FechaInicio:
             foco = ui->ddPatternStartDate;
-            texto = QStringLiteral("La fecha de inicio no es válida.");
             break;
         case recurrencia::CampoInvalido::FechaFin:
             foco = ui->ddPatternEndDate;
-            texto = QStringLiteral("La fecha de finalización no es válida.");
             break;
         }
-        tarvisol::MsgBox(texto, vb::vbOKOnly | vb::vbExclamation);
+        tarvisol::MsgBox(invalido->mensaje, vb::vbOKOnly | vb::vbExclamation);
         foco->setFocus();
         return;
     }

@@ -5,6 +5,7 @@
 #include "calendar/agenda/frmEditEvent.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarReminders.h"
+#include "platform/widgets/Avisos.h"
 #include "session/FormatoRegional.h"
 
 #include <limits>
@@ -168,9 +169,22 @@ void frmReminders::btnSnooze_Click()
     const int fila = filaElegida();
     if (fila < 0)
         return;
-    int minutos = 0;
-    Utils::ParseDuration(ui->cmbSnooze->currentText(), minutos);
-    m_control->Reminders()->Snooze(fila, minutos);
+    // Postponed by the time typed or chosen, or not at all: a text that is
+    // no time, or no time ahead, is told with the caret back in the box.
+    const QString texto = ui->cmbSnooze->currentText();
+    QString motivo;
+    const std::optional<int> minutos = Utils::LeeDuracion(texto, &motivo);
+    if (!minutos || *minutos < 1) {
+        tarvisol::MsgBox(minutos
+                ? QStringLiteral("El tiempo para posponer debe ser de un minuto o "
+                                 "más, no «%1».")
+                      .arg(texto.trimmed())
+                : QStringLiteral("El tiempo para posponer no es válido: %1.").arg(motivo),
+            vb::vbOKOnly | vb::vbExclamation);
+        ui->cmbSnooze->setFocus();
+        return;
+    }
+    m_control->Reminders()->Snooze(fila, *minutos);
 }
 
 } // namespace tarvisol::agenda

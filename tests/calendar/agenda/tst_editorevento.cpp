@@ -231,6 +231,10 @@ void TstEditorEvento::minutosRecordatorio_data()
     QTest::newRow("palabra") << "pronto" << -1;
     QTest::newRow("vacio") << "" << -1;
     QTest::newRow("negativo") << "-10" << -1;
+    // Refused, never another count of minutes.
+    QTest::newRow("fraccion de minuto") << "1.5 minutos" << -1;
+    QTest::newRow("hora y minutos") << "2:30" << -1;
+    QTest::newRow("desborde") << "99999999999 semanas" << -1;
 }
 
 // What OK accepts as a reminder: the list's texts and typed times; a text

@@ -115,24 +115,17 @@ void TstEditorRecurrencia::patronDesdeCampos_data()
     QTest::addColumn<bool>("el");
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QList<int>>("opciones");
-    QTest::newRow("diario cada 0 dias") << int(Diaria) << false << "0" << QList<int> { 1, 0, 0, 0 };
+    QTest::newRow("diario cada 4 dias") << int(Diaria) << false << "4" << QList<int> { 1, 4, 0, 0 };
     QTest::newRow("diario laboral") << int(Diaria) << true << "9" << QList<int> { 1, 1, 1, 0 };
     QTest::newRow("semanal") << int(Semanal) << false << "2" << QList<int> { 2, 2, 2 | 32, 0 };
-    QTest::newRow("mensual cada 0 meses")
-        << int(Mensual) << false << "0" << QList<int> { 3, 1, 15, 0 };
-    QTest::newRow("mensual sin numero")
-        << int(Mensual) << false << "x" << QList<int> { 3, 1, 15, 0 };
-    QTest::newRow("mensual redondea")
-        << int(Mensual) << false << "2.4" << QList<int> { 3, 2, 15, 0 };
-    QTest::newRow("mensual redondea la mitad hacia arriba")
-        << int(Mensual) << false << "2.5" << QList<int> { 3, 3, 15, 0 };
+    QTest::newRow("mensual cada 2 meses")
+        << int(Mensual) << false << "2" << QList<int> { 3, 2, 15, 0 };
     QTest::newRow("mensual el") << int(Mensual) << true << "3" << QList<int> { 4, 3, 5, 62 };
     QTest::newRow("anual") << int(Anual) << false << "" << QList<int> { 5, 11, 30, 0 };
     QTest::newRow("anual el") << int(Anual) << true << "" << QList<int> { 6, 2, 2, 4 };
 }
 
-// Each page writes its type and its own values; the month intervals are at
-// least 1, the other counts are written as they come.
+// Each page writes its type and its own values, as the boxes hold them.
 void TstEditorRecurrencia::patronDesdeCampos()
 {
     QFETCH(int, pagina);
@@ -161,7 +154,8 @@ void TstEditorRecurrencia::patronDesdeCampos()
     c.anualElMes = 1;
     c.fechaInicio = agenda::TextoFecha(QDate(2026, 3, 2));
     c.fin = FinRango::TrasRepeticiones;
-    c.repeticiones = QStringLiteral("0");
+    c.repeticiones = QStringLiteral("3");
+    QVERIFY(!ValidaCampos(c));
     CalendarRecurrencePattern p;
     UpdatePatternFromControls(c, p);
     const auto datos = p.Options.toOptionsData();
@@ -170,7 +164,7 @@ void TstEditorRecurrencia::patronDesdeCampos()
     QCOMPARE(p.EventDuration, 90);
     QCOMPARE(p.PatternStartDate, QDate(2026, 3, 2));
     QCOMPARE(p.endMethod(), PatternEnd::AfterOccurrences);
-    QCOMPARE(p.PatternEndAfterOccurrences, 0);
+    QCOMPARE(p.PatternEndAfterOccurrences, 3);
 }
 
 // The boxes show the pattern's page and values; the count box shows 10 and
@@ -290,11 +284,12 @@ void TstEditorRecurrencia::validaCampos()
     QFETCH(int, invalido);
     Campos c;
     c.horaInicio = hora;
+    c.duracion = QStringLiteral("60 minutes");
     c.fechaInicio = inicio;
     c.fin = FinRango(fin);
     c.fechaFin = fechaFin;
     const auto r = ValidaCampos(c);
-    QCOMPARE(r ? int(*r) : -1, invalido);
+    QCOMPARE(r ? int(r->campo) : -1, invalido);
 }
 
 // A master keeps its pattern; an occurrence or an exception gives its

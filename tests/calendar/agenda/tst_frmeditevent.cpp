@@ -515,6 +515,13 @@ void TstFrmEditEvent::okRechazado_data()
     QTest::newRow("recordatorio sin tiempo") << "cmbReminder"
                                              << "pronto"
                                              << "no es un tiempo";
+    // Neither rounded to 2 minutes nor read as its first number.
+    QTest::newRow("recordatorio de minuto y medio") << "cmbReminder"
+                                                    << "1.5 minutos"
+                                                    << "no es un tiempo";
+    QTest::newRow("recordatorio en horas y minutos") << "cmbReminder"
+                                                     << "2:30"
+                                                     << "no es un tiempo";
 }
 
 // OK refuses, with a message and the box focused, an event that ends before

@@ -125,8 +125,8 @@ struct Calendario : prueba::CalendarioDePrueba
 // chosen with its values, and the range.
 QStringList proyeccion(const rec::Campos &c)
 {
-    QStringList r { c.horaInicio, QString::number(
-        agenda::Utils::ValorTecleado(agenda::Utils::NumeroAlComienzo(c.duracion)).value_or(-1)),
+    QStringList r { c.horaInicio,
+        QString::number(agenda::Utils::LeeDuracion(c.duracion).value_or(-1)),
         QString::number(c.pagina) };
     switch (c.pagina) {
     case rec::Diaria:
@@ -575,8 +575,8 @@ void TstFrmEditRecurrence::ocurrenciaEditaLaSerie()
     QCOMPARE(cuenta(s, "SELECT COUNT(*) AS N FROM CalendarRecurrencePatterns"), 1);
 }
 
-// A start time or a date the pattern cannot keep is told and the window
-// stays open on that box; a month interval of 0 is written as 1.
+// A start time, a date or a month interval the pattern cannot keep is told
+// and the window stays open on that box.
 void TstFrmEditRecurrence::datosInvalidos()
 {
     prueba::AvisosGuionados avisos;
@@ -611,53 +611,145 @@ void TstFrmEditRecurrence::datosInvalidos()
     marca(v, "optRecMonthly");
     teclea(hijo<QLineEdit>(v, "txtMonthlyEveryMonth"), QStringLiteral("0"));
     QTest::mouseClick(hijo<QPushButton>(v, "btnOK"), Qt::LeftButton);
+    QVERIFY(v.isVisible());
+    QCOMPARE(avisos.mostrados.last().texto,
+        QStringLiteral("El intervalo de la repetición debe ser un número entero de 1 o más, no "
+                       "«0»."));
+    QVERIFY(hijo<QLineEdit>(v, "txtMonthlyEveryMonth")->hasFocus());
+    teclea(hijo<QLineEdit>(v, "txtMonthlyEveryMonth"), QStringLiteral("2"));
+    QTest::mouseClick(hijo<QPushButton>(v, "btnOK"), Qt::LeftButton);
     QVERIFY(!v.isVisible());
     QVERIFY(v.m_pPattern);
     QCOMPARE(v.m_pPattern->Options.Type, RecurrenceType::MonthlyDay);
-    QCOMPARE(v.m_pPattern->Options.monthlyDay.MonthInterval, 1);
+    QCOMPARE(v.m_pPattern->Options.monthlyDay.MonthInterval, 2);
     QCOMPARE(v.m_pPattern->Options.monthlyDay.DayOfMonth, 0);
     QCOMPARE(v.m_pMasterEvent.RecurrenceState, EventRecurrence::Master);
     QVERIFY(!v.m_bUpdateFromEvent);
-    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.size(), 3);
 }
 
 void TstFrmEditRecurrence::numerosTecleados_data()
 {
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
     QTest::addColumn<QString>("opciones"); // the options clicked first, by name
     QTest::addColumn<QString>("caja");
-    QTest::addColumn<QString>("texto"); // on a workstation of decimal comma
+    QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("mensaje"); // "" when the pattern takes it
     QTest::addColumn<int>("valor"); // what the pattern keeps
-    const QString intervalo = QStringLiteral("El intervalo de la repetición no es un número.");
-    const QString repeticiones = QStringLiteral("La cantidad de repeticiones no es un número.");
-    QTest::newRow("duración de la lista") << "" << "cmbEventDuration" << "120 minutos (2 horas)"
-                                          << "" << 120;
-    QTest::newRow("duración con coma decimal, redondeada")
-        << "" << "cmbEventDuration" << "1,5 minutos" << "" << 2;
-    QTest::newRow("duración que podría ser mil veces otra")
-        << "" << "cmbEventDuration" << "1.500 minutos"
-        << "La duración no es un número de minutos." << 0;
-    QTest::newRow("cada 2.5.1 días") << "optRecDaily optDailyEveryNdays" << "txtDailyEveryNdays"
-                                     << "2.5.1" << intervalo << 0;
-    QTest::newRow("cada 1.000 semanas, que podría ser una")
-        << "optRecWeekly" << "txtWeeklyNWeeks" << "1.000" << intervalo << 0;
-    QTest::newRow("repeticiones 12") << "optPatternEndAfter" << "txtPatternEndAfter" << "12" << ""
-                                     << 12;
-    QTest::newRow("repeticiones 1.5.3") << "optPatternEndAfter" << "txtPatternEndAfter"
-                                        << "1.5.3" << repeticiones << 0;
+    const QString duracion = QStringLiteral("La duración no es un tiempo válido: %1.");
+    const QString intervalo
+        = QStringLiteral("El intervalo de la repetición debe ser un número entero de 1 o más%1.");
+    const QString repeticiones
+        = QStringLiteral("La cantidad de repeticiones debe ser un número entero de 1 o más%1.");
+    const QString diario = QStringLiteral("optRecDaily optDailyEveryNdays");
+    const QString hasta = QStringLiteral("optPatternEndAfter");
+    for (const char *d : { ",", "." }) {
+        const auto fila = [d](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s, decimal «%s»", nombre, d) << QString::fromLatin1(d);
+        };
+        fila("duración de la lista") << ""
+                                     << "cmbEventDuration"
+                                     << "120 minutos (2 horas)"
+                                     << "" << 120;
+        fila("duración en horas con coma") << ""
+                                           << "cmbEventDuration"
+                                           << "1,5 h"
+                                           << "" << 90;
+        fila("duración en fracción de minuto")
+            << ""
+            << "cmbEventDuration"
+            << "1,5 minutos" << duracion.arg("«1,5 minutos» no es un número entero de minutos")
+            << 0;
+        fila("duración sin número") << ""
+                                    << "cmbEventDuration"
+                                    << "abc" << duracion.arg("«abc» no es un tiempo") << 0;
+        fila("duración en horas y minutos")
+            << ""
+            << "cmbEventDuration"
+            << "2:30" << duracion.arg("«2:30» no es un tiempo") << 0;
+        fila("duración negativa") << ""
+                                  << "cmbEventDuration"
+                                  << "-30"
+                                  << "La duración no puede ser negativa: «-30»." << 0;
+        fila("cada 3 días") << diario << "txtDailyEveryNdays"
+                            << "3"
+                            << "" << 3;
+        fila("cada 0 días") << diario << "txtDailyEveryNdays"
+                            << "0" << intervalo.arg(", no «0»") << 0;
+        fila("cada abc días") << diario << "txtDailyEveryNdays"
+                              << "abc" << intervalo.arg(": «abc» no es un número") << 0;
+        fila("cada 1,5 días") << diario << "txtDailyEveryNdays"
+                              << "1,5" << intervalo.arg(": «1,5» no es un número entero") << 0;
+        fila("cada 2.5.1 días") << diario << "txtDailyEveryNdays"
+                                << "2.5.1" << intervalo.arg(": «2.5.1» no es un número") << 0;
+        fila("cada -2 semanas") << "optRecWeekly"
+                                << "txtWeeklyNWeeks"
+                                << "-2" << intervalo.arg(", no «-2»") << 0;
+        fila("cada 0 meses") << "optRecMonthly"
+                             << "txtMonthlyEveryMonth"
+                             << "0" << intervalo.arg(", no «0»") << 0;
+        fila("cada ningún mes") << "optRecMonthly optMonthlyThe"
+                                << "txtMonthlyOfEveryTheMonths"
+                                << "" << intervalo.arg("") << 0;
+        fila("repeticiones 12") << hasta << "txtPatternEndAfter"
+                                << "12"
+                                << "" << 12;
+        fila("repeticiones 0") << hasta << "txtPatternEndAfter"
+                               << "0" << repeticiones.arg(", no «0»") << 0;
+        fila("repeticiones abc") << hasta << "txtPatternEndAfter"
+                                 << "abc" << repeticiones.arg(": «abc» no es un número") << 0;
+        fila("repeticiones que pasan de 32 bits")
+            << hasta << "txtPatternEndAfter"
+            << "2147483648"
+            << repeticiones.arg(": «2147483648» pasa del mayor número que guarda la base de "
+                                "datos, 2147483647")
+            << 0;
+        fila("repeticiones -3") << hasta << "txtPatternEndAfter"
+                                << "-3" << repeticiones.arg(", no «-3»") << 0;
+        fila("repeticiones de más")
+            << hasta << "txtPatternEndAfter"
+            << "99999999999"
+            << repeticiones.arg(": «99999999999» tiene más de las 10 cifras enteras que guarda "
+                                "la base de datos")
+            << 0;
+    }
+    // A point before three digits: a thousand times the number where it
+    // groups thousands, so no number; a decimal point elsewhere.
+    QTest::newRow("duración 1.500 minutos, decimal «,»")
+        << ","
+        << ""
+        << "cmbEventDuration"
+        << "1.500 minutos" << duracion.arg("«1.500» no es un número") << 0;
+    QTest::newRow("duración 1.500 minutos, decimal «.»")
+        << "."
+        << ""
+        << "cmbEventDuration"
+        << "1.500 minutos" << duracion.arg("«1.500 minutos» no es un número entero de minutos")
+        << 0;
+    QTest::newRow("cada 1.000 semanas, decimal «,»")
+        << ","
+        << "optRecWeekly"
+        << "txtWeeklyNWeeks"
+        << "1.000" << intervalo.arg(": «1.000» no es un número") << 0;
+    QTest::newRow("cada 1.000 semanas, decimal «.»") << "."
+                                                     << "optRecWeekly"
+                                                     << "txtWeeklyNWeeks"
+                                                     << "1.000"
+                                                     << "" << 1;
 }
 
-// A duration, interval or count typed as a number that reads as none is
-// told and the window stays open on its box, never kept as another number;
-// one in the workstation's decimals is rounded as counts are.
+// A duration, interval or count typed on a workstation of decimal comma or
+// point is kept as typed, or told, with the window open on its box and the
+// caret in it: never read as 0, rounded, or cut to another number.
 void TstFrmEditRecurrence::numerosTecleados()
 {
+    QFETCH(QString, decimal);
     QFETCH(QString, opciones);
     QFETCH(QString, caja);
     QFETCH(QString, texto);
     QFETCH(QString, mensaje);
     QFETCH(int, valor);
-    prueba::SimbolosDePrueba coma(QStringLiteral(","));
+    prueba::SimbolosDePrueba simbolos(decimal);
     prueba::AvisosGuionados avisos;
     frmEditRecurrence v(nullptr);
     sobreEventoSuelto(v);
@@ -669,6 +761,8 @@ void TstFrmEditRecurrence::numerosTecleados()
     QWidget *w = hijo<QWidget>(v, qPrintable(caja));
     auto *combo = qobject_cast<QComboBox *>(w);
     teclea(combo ? combo->lineEdit() : w, texto);
+    if (texto.isEmpty())
+        QTest::keyClick(w, Qt::Key_Delete);
     QTest::mouseClick(hijo<QPushButton>(v, "btnOK"), Qt::LeftButton);
 
     if (!mensaje.isEmpty()) {
@@ -676,14 +770,18 @@ void TstFrmEditRecurrence::numerosTecleados()
         QCOMPARE(avisos.mostrados.size(), 1);
         QCOMPARE(avisos.mostrados.last().texto, mensaje);
         QVERIFY(w->hasFocus() || (combo && combo->lineEdit()->hasFocus()));
+        QVERIFY(!v.m_pPattern);
         return;
     }
     QVERIFY(!v.isVisible());
     QVERIFY(avisos.mostrados.isEmpty());
     QVERIFY(v.m_pPattern);
-    QCOMPARE(caja == QLatin1String("cmbEventDuration") ? v.m_pPattern->EventDuration
-                                                        : v.m_pPattern->PatternEndAfterOccurrences,
-        valor);
+    const calendar::RecurrenceOptions &o = v.m_pPattern->Options;
+    const QMap<QString, int> guardado { { "cmbEventDuration", v.m_pPattern->EventDuration },
+        { "txtPatternEndAfter", v.m_pPattern->PatternEndAfterOccurrences },
+        { "txtDailyEveryNdays", o.daily.DayInterval },
+        { "txtWeeklyNWeeks", o.weekly.WeekInterval } };
+    QCOMPARE(guardado.value(caja, -1), valor);
 }
 
 QTEST_MAIN(TstFrmEditRecurrence)

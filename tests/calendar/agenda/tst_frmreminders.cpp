@@ -5,9 +5,11 @@
 #include "platform/calendar/CalendarReminders.h"
 #include "platform/calendar/ProveedorFalso.h"
 #include "session/FormatoRegional.h"
+#include "support/AvisosGuionados.h"
 #include "support/FechasDePrueba.h"
 #include "support/IdiomaDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/SimbolosDePrueba.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -92,6 +94,8 @@ private slots:
     void sinSeleccion();
     void posponerYDescartar();
     void posponerConEnter();
+    void posponerTecleado_data();
+    void posponerTecleado();
     void abrirCita();
     void esperaAlDialogoModal();
     void menuSinRecordatorios();
@@ -245,6 +249,82 @@ void TstFrmReminders::posponerConEnter()
     QCOMPARE(filas(*e.ventana), QStringList { "b|3 minutes" });
     QCOMPARE(pospone->count(), 15);
     QCOMPARE(pospone->findText(QStringLiteral("20 minutos")), -1);
+}
+
+void TstFrmReminders::posponerTecleado_data()
+{
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("minutos"); // 0: refused
+    QTest::addColumn<QString>("mensaje");
+    const QString invalido = QStringLiteral("El tiempo para posponer no es válido: %1.");
+    const QString poco
+        = QStringLiteral("El tiempo para posponer debe ser de un minuto o más, no «%1».");
+    for (const char *d : { ",", "." }) {
+        const auto fila = [d](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s, decimal «%s»", nombre, d) << QString::fromLatin1(d);
+        };
+        fila("hora y media con coma") << "1,5 h" << 90 << "";
+        fila("medio día de la lista") << "0.5 Dia" << 720 << "";
+        fila("sin número") << "abc" << 0 << invalido.arg("«abc» no es un tiempo");
+        fila("horas y minutos") << "2:30" << 0 << invalido.arg("«2:30» no es un tiempo");
+        fila("fracción de minuto")
+            << "1,5 minutos" << 0
+            << invalido.arg("«1,5 minutos» no es un número entero de minutos");
+        fila("negativo") << "-5 h" << 0 << poco.arg("-5 h");
+        fila("cero") << "0 minutos" << 0 << poco.arg("0 minutos");
+    }
+    // A point before three digits groups thousands on a workstation of
+    // decimal comma: the text could be a thousand minutes as well as one.
+    QTest::newRow("1.000 minutos, decimal «,»")
+        << ","
+        << "1.000 minutos" << 0 << invalido.arg("«1.000» no es un número");
+    QTest::newRow("1.000 minutos, decimal «.»") << "."
+                                                << "1.000 minutos" << 1 << "";
+}
+
+// "Posponer" with a time typed: the reminder comes back that many minutes
+// later; a text that is no time, or no time ahead, is told, the window
+// stays open with the caret in the box and the reminder is not postponed.
+void TstFrmReminders::posponerTecleado()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, texto);
+    QFETCH(int, minutos);
+    QFETCH(QString, mensaje);
+    prueba::SimbolosDePrueba simbolos(decimal);
+    prueba::AvisosGuionados avisos;
+    Escena e;
+    e.proveedor.agrega(evento(QStringLiteral("a"), dt("2026-12-16 10:02"), 15));
+    e.proveedor.agrega(evento(QStringLiteral("b"), dt("2026-12-16 10:03"), 15));
+    e.abre();
+    e.ventana->show();
+    e.ventana->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.ventana.data()));
+    QComboBox *pospone = CTRL(e.ventana.data(), QComboBox, cmbSnooze);
+    pospone->setFocus();
+    pospone->lineEdit()->selectAll();
+    QTest::keyClicks(pospone->lineEdit(), texto);
+    QTest::mouseClick(CTRL(e.ventana.data(), QPushButton, btnSnooze), Qt::LeftButton);
+    if (!mensaje.isEmpty()) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto, mensaje);
+        QVERIFY(e.ventana->isVisible());
+        QCOMPARE(e.control->Reminders()->Count(), 2);
+        QCOMPARE(filas(*e.ventana), (QStringList { "a|2 minutes", "b|3 minutes" }));
+        QVERIFY(pospone->lineEdit()->hasFocus());
+        QCOMPARE(pospone->currentText(), texto);
+        return;
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(filas(*e.ventana), QStringList { "b|3 minutes" });
+    // Back on the minute the time typed ends, not before.
+    e.control->SetToday(dt("2026-12-16 10:00").addSecs(qint64(minutos - 1) * 60));
+    e.control->Reminders()->Check();
+    QCOMPARE(e.control->Reminders()->Count(), 1);
+    e.control->SetToday(dt("2026-12-16 10:00").addSecs(qint64(minutos) * 60));
+    e.control->Reminders()->Check();
+    QCOMPARE(e.control->Reminders()->Count(), 2);
 }
 
 // "Abrir Cita" opens the selected reminder's event as the reminder holds it.

@@ -18,6 +18,8 @@ class TstUtils : public QObject
 private slots:
     void parseDuration_data();
     void parseDuration();
+    void leeDuracion_data();
+    void leeDuracion();
     void formatDuration_data();
     void formatDuration();
     void formatoLeidoDeVuelta_data();
@@ -62,6 +64,9 @@ void TstUtils::parseDuration_data()
         fila("segundo punto") << "1.5.3 h" << false << 0;
         fila("unidad sola") << "h" << false << 0;
         fila("palabra") << "abc" << false << 0;
+        // A clock's hours and minutes are no unit: not 2 minutes, nor 1.
+        fila("hora y minutos") << "2:30" << false << 0;
+        fila("hora y minutos a medias") << "1:3x" << false << 0;
         fila("vacio") << "" << false << 0;
         fila("blancos") << "   " << false << 0;
         fila("desborde se acota") << "99999999999w" << true << INT_MAX;
@@ -88,6 +93,58 @@ void TstUtils::parseDuration()
     int m = 12345;
     QCOMPARE(Utils::ParseDuration(texto, m), leido);
     QCOMPARE(m, minutos);
+}
+
+void TstUtils::leeDuracion_data()
+{
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("minutos"); // -1: refused
+    QTest::addColumn<QString>("motivo");
+    for (const char *d : { ".", "," }) {
+        const auto fila = [d](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s, decimal «%s»", nombre, d) << QString::fromLatin1(d);
+        };
+        fila("como se muestra") << "90 minutes" << 90 << "";
+        fila("de la lista") << "60 minutos (1 hora)" << 60 << "";
+        fila("horas con coma") << "1,5 h" << 90 << "";
+        // Worked out on the digits: a double makes a tenth of an hour a hair
+        // more than 6 minutes.
+        fila("decima de hora") << "0.1 h" << 6 << "";
+        fila("negativo") << "-30" << -30 << "";
+        fila("el mayor") << "2147483647" << 2147483647 << "";
+        fila("fraccion de minuto")
+            << "1,5 minutos" << -1 << "«1,5 minutos» no es un número entero de minutos";
+        fila("centesima de hora") << "0.01 h" << -1 << "«0.01 h» no es un número entero de minutos";
+        fila("desborde") << "99999999999" << -1
+                         << "«99999999999» pasa del mayor tiempo, 2147483647 minutos";
+        fila("semanas de mas") << "213067 semanas" << -1
+                               << "«213067 semanas» pasa del mayor tiempo, 2147483647 minutos";
+        fila("palabra") << "abc" << -1 << "«abc» no es un tiempo";
+        fila("signo solo") << "-" << -1 << "«-» no es un tiempo";
+        fila("vacio") << "" << -1 << "«» no es un tiempo";
+        fila("hora y minutos") << "2:30" << -1 << "«2:30» no es un tiempo";
+        fila("segundo punto") << "1.5.3 h" << -1 << "«1.5.3» no es un número";
+    }
+    QTest::newRow("1.000 minutos, decimal «,»")
+        << ","
+        << "1.000 minutos" << -1 << "«1.000» no es un número";
+    QTest::newRow("1.000 minutos, decimal «.»") << "."
+                                                << "1.000 minutos" << 1 << "";
+}
+
+// A typed time as a box keeps it: whole minutes of the number and its unit,
+// or refused with why, never another count.
+void TstUtils::leeDuracion()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, texto);
+    QFETCH(int, minutos);
+    QFETCH(QString, motivo);
+    prueba::SimbolosDePrueba simbolos(decimal);
+    QString por = QStringLiteral("sin tocar");
+    QCOMPARE(Utils::LeeDuracion(texto, &por).value_or(-1), minutos);
+    QCOMPARE(por, motivo);
 }
 
 void TstUtils::formatDuration_data()

@@ -84,10 +84,19 @@ void DialogoLotes::Prepara(const QString &textoAceptar, bool conF2)
 {
     CmdAceptar->setText(textoAceptar);
     if (conF2) {
-        // F2 is OK wherever the focus is, the cell editor included.
-        auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-        f2->setContext(Qt::WindowShortcut);
-        connect(f2, &QShortcut::activated, this, &DialogoLotes::Aceptar);
+        // F2 is OK wherever the focus is, the cell editor included, and
+        // whatever Shift, Ctrl or Alt is held with it.
+        const Qt::KeyboardModifier sueltas[]
+            = { Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier };
+        for (int combinacion = 0; combinacion < 8; ++combinacion) {
+            Qt::KeyboardModifiers teclas;
+            for (int i = 0; i < 3; ++i)
+                if (combinacion & (1 << i))
+                    teclas |= sueltas[i];
+            auto *f2 = new QShortcut(QKeySequence(QKeyCombination(teclas, Qt::Key_F2)), this);
+            f2->setContext(Qt::WindowShortcut);
+            connect(f2, &QShortcut::activated, this, &DialogoLotes::Aceptar);
+        }
     }
     EditorCeldas::Anfitrion a;
     a.editable = [this](int fila, int columna) { return celdaEditable(fila + 1, columna); };
