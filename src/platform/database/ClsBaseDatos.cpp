@@ -386,6 +386,11 @@ void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso)
     estadoDe(&s).avisoReconexion = std::move(aviso);
 }
 
+AvisoReconexion avisoReconexion(const ClsBaseDatos &s)
+{
+    return estadoDe(&s).avisoReconexion;
+}
+
 void setObservadorSentencias(const ClsBaseDatos &sesion, ObservadorSentencias observador)
 {
     QMutexLocker cerrojo(&g_mutexObservadores);

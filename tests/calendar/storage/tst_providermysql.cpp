@@ -596,7 +596,7 @@ void TstProviderMySQL::esperaAcotada()
     parametros.EsperaSegundos = 1;
     QVERIFY(c.Abrir(parametros));
     QVERIFY(!c.AbrirRecordset(QStringLiteral("SELECT SLEEP(4)")).Abierto());
-    QVERIFY2(c.UltimoError().contains(QStringLiteral("no respondió en 1 segundos")),
+    QVERIFY2(c.UltimoError().contains(QStringLiteral("no respondió en 1 segundo ")),
         qPrintable(c.UltimoError()));
     QCOMPARE(c.UltimoFallo().NativeError, db::NativeError::FalloConexion);
     QCOMPARE(c.AbrirRecordset(QStringLiteral("SELECT 7")).Valor(0).toInt(), 7);
