@@ -67,7 +67,7 @@ bool providerMySQL::OpenDB(const QString &conexion)
     m_abierto = true;
     actualizaTablas();
     if (m_soloLectura)
-        tarvisol::MsgBox(m_motivoSoloLectura, vb::vbOKOnly | vb::vbExclamation);
+        tarvisol::MsgBox(m_avisoSoloLectura, vb::vbOKOnly | vb::vbExclamation);
     return true;
 }
 
@@ -119,15 +119,22 @@ void providerMySQL::actualizaTablas()
     if (sinTransacciones.isEmpty())
         return;
     m_soloLectura = true;
-    m_motivoSoloLectura
-        = QStringLiteral("El calendario de la %1 se abre solo para consultar: sus tablas %2 son "
-                         "de un motor que no guarda un cambio entero o nada, y este usuario no "
-                         "tiene permiso para pasarlas a InnoDB. Una serie guardada allí podría "
-                         "quedar a medias, así que no se guardará ningún cambio. Pida al "
-                         "administrador del servidor que ejecute \"ALTER TABLE <tabla> ENGINE = "
-                         "InnoDB\" en cada una (o que dé a este usuario el permiso ALTER en esa "
-                         "base) y vuelva a abrir el calendario.")
-              .arg(m_conexion.Destino(), sinTransacciones.join(QStringLiteral(", ")));
+    // Said when it opens, and again for each change refused.
+    const QString porque
+        = QStringLiteral("sus tablas %1 son de un motor que no guarda un cambio entero o nada, "
+                         "y este usuario no tiene permiso para pasarlas a InnoDB")
+              .arg(sinTransacciones.join(QStringLiteral(", ")));
+    const QString hacer
+        = QStringLiteral("Pida al administrador del servidor que ejecute \"ALTER TABLE <tabla> "
+                         "ENGINE = InnoDB\" en cada una (o que dé a este usuario el permiso "
+                         "ALTER en esa base) y vuelva a abrir el calendario.");
+    m_avisoSoloLectura = QStringLiteral("El calendario de la %1 se abre solo para consultar: %2. "
+                                        "Una serie guardada allí podría quedar a medias, así "
+                                        "que no se guardará ningún cambio. %3")
+                             .arg(m_conexion.Destino(), porque, hacer);
+    m_motivoSoloLectura = QStringLiteral("El calendario de la %1 está abierto solo para "
+                                         "consultar: %2. %3")
+                              .arg(m_conexion.Destino(), porque, hacer);
 }
 
 void providerMySQL::CloseDB()
@@ -135,6 +142,7 @@ void providerMySQL::CloseDB()
     m_conexion.Cerrar();
     m_abierto = false;
     m_soloLectura = false;
+    m_avisoSoloLectura.clear();
     m_motivoSoloLectura.clear();
     m_enGrupo = false;
 }

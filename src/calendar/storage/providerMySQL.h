@@ -127,7 +127,8 @@ private:
     db::ConexionMySQL m_conexion;
     bool m_abierto = false;
     bool m_soloLectura = false;
-    QString m_motivoSoloLectura;
+    QString m_avisoSoloLectura; // told when it opens so
+    QString m_motivoSoloLectura; // why a change is refused then
     bool m_enGrupo = false;
     QString m_motivo; // the first failure of the change under way
     bool m_motivoContado = false; // it was told already (the server found silent)
