@@ -65,8 +65,8 @@ public:
     // it is written with) that the uncertain change added, when the server
     // kept that change; nothing otherwise. False when whether it was kept
     // cannot be read: the change must fail, for it might add it twice.
-    bool Busca(Tabla tabla, const QVariantList &valores, const Existe &existe,
-        std::optional<int> &id);
+    bool Busca(
+        Tabla tabla, const QVariantList &valores, const Existe &existe, std::optional<int> &id);
     // Before a single event is claimed as a series' master: whether the
     // uncertain change claimed it and was kept (it is the master already).
     bool BuscaReclamo(int eventId, const Existe &existe, bool &hecho);

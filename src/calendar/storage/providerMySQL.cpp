@@ -531,9 +531,8 @@ bool providerMySQL::DeleteEvent(const CalendarEvent &event)
     if (!puedeEscribir(false))
         return false;
     return escribe(false, [&] {
-        return m_conexion.Ejecutar(
-                   QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"), { event.EventID })
-            || anota();
+        const QString sql = QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?");
+        return m_conexion.Ejecutar(sql, { event.EventID }) || anota();
     });
 }
 

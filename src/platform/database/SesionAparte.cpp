@@ -499,6 +499,9 @@ EsperaAcotada::EsperaAcotada(ClsBaseDatos &s, int segundos)
                 {
                     QMutexLocker l(&e->cerrojo);
                     e->toma(e->sesion->baseQt());
+                    // The bound ran out while it was being opened.
+                    if (e->agotada && e->socket >= 0)
+                        ::shutdown(e->socket, SHUT_RDWR);
                 }
                 if (e->anterior.despues)
                     e->anterior.despues();

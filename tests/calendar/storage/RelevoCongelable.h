@@ -103,8 +103,7 @@ private:
         bool servidorCerrado = false;
     };
 
-    template<typename F>
-    void enHilo(F f)
+    template <typename F> void enHilo(F f)
     {
         QMetaObject::invokeMethod(m_raiz, f, Qt::BlockingQueuedConnection);
     }
@@ -138,7 +137,8 @@ private:
             p->servidor->connectToHost(m_host, m_destino);
             p->servidor->waitForConnected(5000);
             m_pares << p;
-            QObject::connect(cliente, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelCliente(p); });
+            QObject::connect(
+                cliente, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelCliente(p); });
             QObject::connect(p->servidor, &QTcpSocket::readyRead, m_raiz, [this, p] {
                 if (!congelado())
                     p->cliente->write(p->servidor->readAll());

@@ -47,8 +47,8 @@ public:
             m_my = std::make_unique<providerMySQL>();
             if (!m_my->OpenDB(QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;"
                                              "Database=%2;Uid=%3;Timeout=1")
-                        .arg(QString::number(m_relevo->puerto()), m_mysql->nombre,
-                            qEnvironmentVariable("TARVISOL_TEST_MYUSER"))))
+                                  .arg(QString::number(m_relevo->puerto()), m_mysql->nombre,
+                                      qEnvironmentVariable("TARVISOL_TEST_MYUSER"))))
                 return;
             conexionId
                 = m_my->conexion().AbrirRecordset("SELECT CONNECTION_ID()").Valor(0).toLongLong();
@@ -100,20 +100,14 @@ public:
     // that the store sent on it, its end included.
     bool primeraConexionTerminada()
     {
-        if (m_mysql)
-            return m_mysql
-                       ->valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                              "WHERE ID = ?"),
-                           { conexionId })
-                       .toInt()
-                == 0;
-        return m_base->sesion()
-                   .AbrirRecordset(
-                       QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
-                       { conexionId })
-                   .Valor(0)
-                   .toInt()
-            == 0;
+        if (m_mysql) {
+            const QString sql = QStringLiteral(
+                "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?");
+            return m_mysql->valor(sql, { conexionId }).toInt() == 0;
+        }
+        const QString sql
+            = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?");
+        return m_base->sesion().AbrirRecordset(sql, { conexionId }).Valor(0).toInt() == 0;
     }
 
     QString motor;
@@ -240,8 +234,8 @@ void TstEsperaServidor::guardadoAcotado()
     QFETCH(QString, aviso);
     AlmacenCongelable a(motor);
     REQUIERE_ALMACEN(a);
-    CalendarEvent e = evento("congelado-al-llegar", "2026-03-03T09:00:00", "2026-03-03T10:00:00",
-        "USR1");
+    CalendarEvent e
+        = evento("congelado-al-llegar", "2026-03-03T09:00:00", "2026-03-03T10:00:00", "USR1");
     const CalendarRecurrencePattern patron = prueba::martes();
     prueba::AvisosGuionados avisos;
     if (cuando == QLatin1String("antes"))
@@ -256,7 +250,8 @@ void TstEsperaServidor::guardadoAcotado()
         "el guardado esperó hasta que el servidor siguió");
     QCOMPARE(avisos.mostrados.size(), 1);
     const QString texto = avisos.mostrados.first().texto;
-    QVERIFY2(texto.startsWith(aviso) && texto.contains(QStringLiteral("no respondió en 1 segundo ")),
+    QVERIFY2(
+        texto.startsWith(aviso) && texto.contains(QStringLiteral("no respondió en 1 segundo ")),
         qPrintable(texto));
     QCOMPARE(a.relevo().conexiones(), 1);
 
@@ -317,7 +312,8 @@ void TstEsperaServidor::respuestaPerdida()
     QVERIFY(a.relevo().congelado() && !a.relevo().reanudadoPorGuardia());
     QCOMPARE(avisos.mostrados.size(), 1);
     const QString texto = avisos.mostrados.first().texto;
-    QVERIFY2(texto.startsWith(aviso) && texto.contains(QStringLiteral("no respondió en 1 segundo "))
+    QVERIFY2(texto.startsWith(aviso)
+            && texto.contains(QStringLiteral("no respondió en 1 segundo "))
             && texto.contains(QStringLiteral("Puede que se haya guardado")),
         qPrintable(texto));
     QCOMPARE(a.relevo().conexiones(), 1);

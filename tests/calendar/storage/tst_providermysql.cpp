@@ -855,7 +855,8 @@ void TstProviderMySQL::tablasSinTransacciones()
 
     const QString antes = filas(b);
     const CalendarRecurrencePattern patron = prueba::martes();
-    CalendarEvent otro = evento(QStringLiteral("otra"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+    CalendarEvent otro
+        = evento(QStringLiteral("otra"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
     CalendarEvent cambiado = control.Events().first();
     cambiado.Subject = QStringLiteral("cambiada");
     bool ok = true;
@@ -872,7 +873,8 @@ void TstProviderMySQL::tablasSinTransacciones()
     QVERIFY(!ok);
     QCOMPARE(avisos.mostrados.size(), 2);
     const QString texto = avisos.mostrados.last().texto;
-    QVERIFY2(texto.startsWith(aviso) && texto.contains(QStringLiteral("abierto solo para consultar")),
+    QVERIFY2(texto.startsWith(aviso)
+            && texto.contains(QStringLiteral("abierto solo para consultar")),
         qPrintable(texto));
     QCOMPARE(filas(b), antes);
     QCOMPARE(b.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
@@ -906,7 +908,8 @@ void TstProviderMySQL::rechazosEnCastellano()
     BaseMySQL b;
     QVERIFY(b.valida);
     std::unique_ptr<LoginSinAlter> login;
-    CalendarEvent e = evento(QStringLiteral("largo"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    CalendarEvent e
+        = evento(QStringLiteral("largo"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
     if (caso == QLatin1String("columna")) {
         QVERIFY(tablasAnteriores(b));
         login = std::make_unique<LoginSinAlter>(b);
