@@ -414,6 +414,11 @@ void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso)
     estadoDe(&s).avisoReconexion = std::move(aviso);
 }
 
+AvisoReconexion avisoReconexion(const ClsBaseDatos &s)
+{
+    return estadoDe(&s).avisoReconexion;
+}
+
 void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla)
 {
     QMutexLocker cerrojo(&g_mutexObservadores);
