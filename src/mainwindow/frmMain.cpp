@@ -399,7 +399,10 @@ void frmMain::InicializarFormulario()
         tabs->setTabVisible(t, false);
 
     if (auto *top = qobject_cast<QLineEdit *>(CampoTop()))
-        if (Val(top->text().trimmed()) == 0)
+        // Blank or 0 asks for the default; a text that is no count stays,
+        // for the list to refuse.
+        if (const auto t = tarvisol::ordenes::LeeTopDeFiltro(top->text());
+            !t.rechazado && t.limite == 500)
             top->setText(QStringLiteral("500"));
 
     const auto imagenes = m_toolbar1->property("ImlList").value<QList<QIcon>>();
@@ -514,6 +517,9 @@ void frmMain::CargarListV(bool PrimeraVez)
 {
     Q_UNUSED(PrimeraVez)
     if (!ModGlobal::ModuloOrdenDeTrabajo)
+        return;
+    // A row limit that is no count is refused before the list is touched.
+    if (!tarvisol::ordenes::CompruebaTop(qobject_cast<QLineEdit *>(CampoTop())))
         return;
     InicializaListV();
     if (OrdenColumna.trimmed().isEmpty())

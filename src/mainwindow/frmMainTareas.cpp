@@ -34,6 +34,7 @@
 #include "tasks/lists/ResumenTareas.h"
 #include "workorders/lifecycle/FrmStatusChange.h"
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
+#include "workorders/lists/ListaOrdenes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -452,6 +453,14 @@ void frmMain::CargarListTareas(bool Restaurar)
     GrabaColumnasPronto();
     if (NoRecargarTareas)
         return;
+    // The row limit stands in the work-order tab's "TOP" box: one that is no
+    // count is refused there, its tab shown, before the list is touched.
+    if (auto *top = qobject_cast<QLineEdit *>(CampoTop());
+        top && tarvisol::ordenes::LeeTopDeFiltro(top->text()).rechazado) {
+        ui->SSTabInforme->setCurrentIndex(TabOrdenes);
+        tarvisol::ordenes::CompruebaTop(top);
+        return;
+    }
     // The reload a save asks for runs without the progress window.
     bool sinProgreso = false;
     if (m_panelTareas) {

@@ -30,7 +30,24 @@ namespace {
 
 const QString TituloError = QStringLiteral("Aviso al operador!!!");
 const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
-const char TiempoIncorrecto[] = "El tiempo estimado informado es incorrecto!!!";
+
+// Why a typed estimated time is refused, as the editor's checks say it; ""
+// for a time it takes.
+QString rechazoTiempo(const TiempoTarea &t)
+{
+    switch (t.estado) {
+    case TiempoTarea::NoTiempo:
+        return QStringLiteral("El tiempo estimado informado es incorrecto!!!");
+    case TiempoTarea::Negativo:
+        return QStringLiteral("El tiempo estimado no puede ser negativo!!!");
+    case TiempoTarea::Excede:
+        return QStringLiteral("El tiempo estimado supera el máximo que se puede guardar (%1)!!!")
+            .arg(MinutosATexto(QString::number(MinutosMaximos)));
+    case TiempoTarea::Minutos:
+        break;
+    }
+    return QString();
+}
 
 bool igual(const QString &a, const QString &b)
 {
@@ -222,7 +239,7 @@ const QList<CampoEditor> &CamposEditor()
         { 7, "IDTecnico", "v_ta_tecnicos", 0 },
         { 8, "IdTarea", "v_ta_tareas", 4 },
         { 9, "Descripcion", "", 100 },
-        { 10, "TiempoEstimado", "", 5 },
+        { 10, "TiempoEstimado", "", LargoTiempo() },
         { 14, "IDTecnico2", "v_ta_tecnicos", 0 },
         { 15, "MARCA", "", 100 },
         { 16, "MODELO", "", 100 },
@@ -234,6 +251,16 @@ const QList<CampoEditor> &CamposEditor()
         { 28, "HoraInicio", "FMTHORA", 5 },
     };
     return campos;
+}
+
+std::optional<int> LeeComplemento(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return 0;
+    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
+    if (!n.esNumero())
+        return std::nullopt;
+    return int(n.valor);
 }
 
 // ---- The editor ------------------------------------------------------------
@@ -366,8 +393,8 @@ void EditorTarea::Campo_Valida(const QString &campo)
     } else if (k == QLatin1String("IDCOMPLEMENTO")) {
         if (valor.isEmpty())
             PonTexto(k, QStringLiteral("0"));
-        else if (!ModGlobal::LeeNumeroTecleado(valor, ModGlobal::ColumnaEntera).esNumero())
-            falla(QStringLiteral("El complemento informado es incorrecto!!!"));
+        else if (!LeeComplemento(valor))
+            falla(QString::fromUtf8(ComplementoIncorrecto));
     } else if (k == QLatin1String("CUENTA")) {
         lblCliente = QStringLiteral("...");
         if (valor.isEmpty())
@@ -399,12 +426,13 @@ void EditorTarea::Campo_Valida(const QString &campo)
     } else if (k == QLatin1String("IDTAREA")) {
         validaTarea(valor);
     } else if (k == QLatin1String("TIEMPOESTIMADO")) {
-        // A time that is no hours and minutes is refused, not kept as 00:00.
-        const std::optional<qlonglong> minutos = LeeMinutos(valor, ModGlobal::SeparadorHora());
-        if (!minutos)
-            falla(QString::fromUtf8(TiempoIncorrecto));
+        // A time that is no hours and minutes, or that its column cannot
+        // give back, is refused, not kept as another.
+        const TiempoTarea t = LeeTiempoTarea(valor, ModGlobal::SeparadorHora());
+        if (!t.leido())
+            falla(rechazoTiempo(t));
         else if (!valor.isEmpty())
-            PonTexto(k, MinutosATexto(QString::number(*minutos)));
+            PonTexto(k, MinutosATexto(QString::number(t.minutos)));
     } else if (k == QLatin1String("VALORHORA_S_IVA")) {
         // A typed amount is kept as typed or refused, never stored as another.
         const ModGlobal::NumeroTecleado n = leeImporte(valor);
@@ -418,13 +446,18 @@ bool EditorTarea::validaOrden()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const QString numero = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
         + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
-    const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
+    // The order of the complement as typed, never of another one.
+    const std::optional<int> complemento = LeeComplemento(Texto(QStringLiteral("IDCOMPLEMENTO")));
+    if (!complemento) {
+        falla(QString::fromUtf8(ComplementoIncorrecto));
+        return false;
+    }
     Recordset rs;
     if (!leeParaValidar(rs, [&] {
             return s.AbrirRecordset(
                 QStringLiteral("SELECT ANULADA, FINALIZADA, MATRICULA, CUENTA, NOMBRE FROM "
                                "V_MV_CPTE WHERE IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TC = ?"),
-                { numero.trimmed(), complemento, CodigoAncho4(QStringLiteral("OT")) });
+                { numero.trimmed(), *complemento, CodigoAncho4(QStringLiteral("OT")) });
         }))
         return false;
     if (rs.Eof()) {
@@ -758,16 +791,21 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         fallaEn("VALORHORA_S_IVA", rechazoImporte(importe));
         return true;
     }
-    const std::optional<qlonglong> minutos
-        = LeeMinutos(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
-    if (!minutos) {
-        fallaEn("TiempoEstimado", QString::fromUtf8(TiempoIncorrecto));
+    const TiempoTarea tiempo
+        = LeeTiempoTarea(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
+    if (!tiempo.leido()) {
+        fallaEn("TiempoEstimado", rechazoTiempo(tiempo));
         return true;
     }
 
     const QString orden = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
         + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8) + Texto(QStringLiteral("LETRA")).trimmed();
-    const int complemento = int(ClsUtilidades::Val(Texto(QStringLiteral("IDCOMPLEMENTO"))));
+    const std::optional<int> leido = LeeComplemento(Texto(QStringLiteral("IDCOMPLEMENTO")));
+    if (!leido) {
+        fallaEn("IDCOMPLEMENTO", QString::fromUtf8(ComplementoIncorrecto));
+        return true;
+    }
+    const int complemento = *leido;
     const bool generica = igual(orden, QString::fromLatin1(OrdenGenerica));
     const QString cuenta = Texto(QStringLiteral("CUENTA")).trimmed();
     const QString cuentaGenerica = generica
@@ -905,7 +943,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         ? Prioridad
         : QStringLiteral("4");
     QVariantList valores = { QStringLiteral("OT"), idComprobante, complemento,
-        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false), *minutos,
+        CodigoAncho4(Texto(QStringLiteral("IdTarea"))), texto("Descripcion", false), tiempo.minutos,
         ClsUtilidades::TextoNoNulo(Observaciones), CodigoAncho4(Texto(QStringLiteral("IDTecnico"))),
         CodigoAncho4(Texto(QStringLiteral("IDTecnico2"))),
         inicio.isValid() ? QVariant(inicio) : QVariant(), prioridad.toInt(), texto("equipo", true),

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QToolBar;
 
@@ -26,6 +27,13 @@ QString RellenaCeros(const QString &texto, int digitos);
 // A task, technician or status code at the width the database stores it
 // ("5" as "   5"); an empty text for none.
 QString CodigoAncho4(const QString &texto);
+
+// The complement of a work order as its box holds it: a typed whole number
+// (ModGlobal::LeeNumeroTecleado for an integer column), 0 for a blank box;
+// nothing for what is no whole number ("1.5", "1e0", "abc"), which the
+// boxes refuse with ComplementoIncorrecto.
+std::optional<int> LeeComplemento(const QString &texto);
+inline constexpr char ComplementoIncorrecto[] = "El complemento informado es incorrecto!!!";
 
 // The generic work order: tasks done without an order of their own.
 inline constexpr char OrdenGenerica[] = "999000000000X";

@@ -3,6 +3,7 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -350,15 +352,45 @@ QDate FechaDeFiltro(const QString &texto)
     return ModGlobal::LeeFechaTexto(texto).date();
 }
 
-int LimiteDeFiltro(const QString &texto)
+TopDeFiltro LeeTopDeFiltro(const QString &texto)
 {
+    TopDeFiltro t;
+    if (texto.trimmed().isEmpty())
+        return t;
     // Read as typed numbers are: "2.000" is no count on a workstation of
-    // decimal comma, not 2.
+    // decimal comma, not 2; "2,5" is no whole count, not 2.
     const ModGlobal::NumeroTecleado n
         = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
-    if (!n.esNumero() || n.valor < 1)
-        return 500;
-    return int(qMin(n.valor, 1e9));
+    if (!n.esNumero()) {
+        t.rechazado = true;
+        t.motivo = n.motivo;
+    } else if (n.valor < 0) {
+        t.rechazado = true;
+        t.motivo = QStringLiteral("«%1» no es una cantidad de registros").arg(texto.trimmed());
+    } else if (n.valor > 0) {
+        t.limite = int(n.valor);
+    }
+    return t;
+}
+
+int LimiteDeFiltro(const QString &texto)
+{
+    const TopDeFiltro t = LeeTopDeFiltro(texto);
+    return t.rechazado ? 500 : t.limite;
+}
+
+bool CompruebaTop(QLineEdit *caja)
+{
+    if (!caja)
+        return true;
+    const TopDeFiltro t = LeeTopDeFiltro(caja->text());
+    if (!t.rechazado)
+        return true;
+    MsgBox(QStringLiteral("La cantidad de registros informada es incorrecta: %1!!!").arg(t.motivo),
+        vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+    caja->setFocus(Qt::OtherFocusReason);
+    caja->selectAll();
+    return false;
 }
 
 QString CondicionContenido(const QString &alias, const QString &texto, QVariantList &valores)
