@@ -159,11 +159,12 @@ QList<LapsoBuscado> LapsosDeFecha(const QString &texto, int estilo)
     const QDateTime f = ModGlobal::LeeFechaEnOrden(t, orden);
     if (!f.isValid())
         return {};
-    // A time typed as the cell shows it finds that second; a date alone,
-    // the whole day.
-    const bool conHora = t.contains(QLatin1Char(':'));
-    auto lapso = [conHora](const QDateTime &desde) {
-        return LapsoBuscado { desde, conHora ? desde.addSecs(1) : desde.addDays(1) };
+    // A time typed as the cell shows it finds that second (that minute
+    // when typed without its seconds); a date alone, the whole day.
+    const qsizetype dosPuntos = t.count(QLatin1Char(':'));
+    const qint64 largo = dosPuntos >= 2 ? 1 : dosPuntos == 1 ? 60 : 86400;
+    auto lapso = [largo](const QDateTime &desde) {
+        return LapsoBuscado { desde, desde.addSecs(largo) };
     };
     // A year the style shows with two digits, typed as shown, stands for
     // that day in any century: the one nearest today (as every two-digit

@@ -80,10 +80,11 @@ struct LapsoBuscado
 };
 // What a text typed in the search finds in a date column, read as the grid
 // shows its dates (in the order of the CONVERT style `estilo`, "dd/MM/yyyy"
-// for 103): the day, or the second when a time is typed with it. A year the
-// style shows with two digits, typed so, is that day in the century
-// nearest today and in the centuries before and after it (the grid shows
-// 1950 and 2050 alike as "50"). None when the text is no date.
+// for 103): the day, or the second (the minute, without its seconds) when
+// a time is typed with it. A year the style shows with two digits, typed
+// so, is that day in the century nearest today and in the centuries before
+// and after it (the grid shows 1950 and 2050 alike as "50"). None when the
+// text is no date.
 QList<LapsoBuscado> LapsosDeFecha(const QString &texto, int estilo);
 // The text a number column's search looks for: a number typed as the grid
 // shows it (the workstation's decimal symbol, ModGlobal::LeeDecimalTecleado)

@@ -287,6 +287,8 @@ void TstMotorGrilla::lapsosDeFecha_data()
     QTest::newRow("103: el día") << "15/01/2026" << 103 << QList { en(2026, 1, 15) } << dia;
     QTest::newRow("103 con su hora: ese segundo")
         << "03/01/2026 10:00:00" << 103 << QList { en(2026, 1, 3, QTime(10, 0)) } << 1;
+    QTest::newRow("103 con hora y minutos: ese minuto")
+        << "03/01/2026 10:00" << 103 << QList { en(2026, 1, 3, QTime(10, 0)) } << 60;
     QTest::newRow("101: mes primero") << "01/03/2026" << 101 << QList { en(2026, 1, 3) } << dia;
     QTest::newRow("112: sin separadores, con hora")
         << "20310315 14:05:00" << 112 << QList { en(2031, 3, 15, QTime(14, 5)) } << 1;
