@@ -56,10 +56,11 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
             *motivo = calendar::SQLDataHelper::MotivoSoloLectura(agenda);
         return false;
     }
-    // The "Recordar" dialog's date and time, day first as it shows them.
+    // The "Recordar" dialog's date and time, in the workstation's short date
+    // as it shows them.
     const QDateTime alarma = FechaAlarma.trimmed().isEmpty()
         ? QDateTime()
-        : ModGlobal::LeeFechaGuardada(FechaAlarma.trimmed());
+        : ModGlobal::LeeFechaTexto(FechaAlarma.trimmed());
     // An alarm that is no date and time cannot be written: the note stays
     // as it is stored, rather than losing the alarm that was typed for it.
     if (!FechaAlarma.trimmed().isEmpty() && !alarma.isValid()) {
@@ -237,8 +238,8 @@ void ListaNotas::TeclaNota(int caracter)
     dialogo.TxtAvisos()->moveCursor(QTextCursor::End);
     const QDateTime alarma = item->data(ColNota, RolAlarma).toDateTime();
     if (alarma.isValid()) {
-        dialogo.txtfields(0)->setText(
-            alarma.date().toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+        // As the dialog shows its dates: the workstation's short date.
+        dialogo.txtfields(0)->setText(ModGlobal::TextoFechaCaja(alarma.date()));
         dialogo.txtfields(1)->setText(alarma.time().toString(QStringLiteral("HH:mm")));
     }
     MuestraAviso(dialogo);
@@ -259,7 +260,7 @@ void ListaNotas::TeclaNota(int caracter)
     }
     const QSignalBlocker bloqueo(m_lstv);
     item->setText(ColNota, nota);
-    const QDateTime nueva = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaGuardada(aviso);
+    const QDateTime nueva = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaTexto(aviso);
     // The line shows the alarm as it was typed until the next load.
     if (nueva.isValid() || aviso.isEmpty()) {
         item->setText(ColAviso, aviso);

@@ -28,8 +28,9 @@ inline const QString MarcaFinalizada = QStringLiteral("02/01/1949");
 // Stores one checklist note of the agenda on show (ModGlobal::AgendaActual).
 // `id` "0" adds a new note, always pending, created now; any other id
 // changes that note's text and marker (`FHESTADO`), and its alarm only when
-// `FechaAlarma` holds one, or removes it when `quitaAlarma` and
-// `FechaAlarma` is empty. An alarm text that is no date and time stores
+// `FechaAlarma` holds one (the date in the workstation's short date, as the
+// "Recordar" dialog shows it, and the time), or removes it when `quitaAlarma`
+// and `FechaAlarma` is empty. An alarm text that is no date and time stores
 // nothing (`motivo` says why). Every value travels bound. Returns false
 // when nothing was stored.
 // An agenda shared with the user to see gets nothing: `motivo` then holds

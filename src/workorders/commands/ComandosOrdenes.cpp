@@ -9,6 +9,7 @@
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -378,17 +379,19 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
         return false;
     }
     const QDateTime inicio = cabecera.Fecha(QStringLiteral("FECHAESTINICIO"));
-    // The day with its four-digit year: a start in 2031 comes back as 2031.
-    QString fecha = ModGlobal::TextoFechaPropuesta(inicio.date());
+    // In the workstation's short date with its four-digit year, as every
+    // date box shows a date: a start in 2031 comes back as 2031.
+    QString fecha = ModGlobal::TextoFechaCaja(inicio.date());
     QString hora = inicio.isValid() ? inicio.toString(ModGlobal::ObtieneFormatoHora()) : QString();
     if (!ventana || !ventana(fecha, hora))
         return false;
 
-    // The window shows and hands back the day first, as it was proposed.
-    const QDateTime dia = ModGlobal::LeeFechaGuardada(fecha);
+    // The window hands back the date as its field shows it and the user
+    // typed it: in the workstation's short date.
+    const QDateTime dia = ModGlobal::LeeFechaTexto(fecha);
     const QDateTime momento = hora.trimmed().isEmpty()
         ? dia
-        : ModGlobal::LeeFechaGuardada(fecha + QLatin1Char(' ') + hora.trimmed());
+        : ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + hora.trimmed());
     if (!dia.isValid() || !momento.isValid()) {
         MsgBox(QStringLiteral("La fecha u hora ingresada no es válida"), vb::vbOKOnly);
         return false;
