@@ -171,9 +171,10 @@ void frmMain::InstalaNotas()
         e.PonTexto(QStringLiteral("Descripcion"), t.descripcion);
         e.PonTexto(QStringLiteral("IDTecnico"), t.idTecnico);
         e.Observaciones = t.detalle;
-        // The editor's stopwatch keeps "hh:mm:ss"; older notices, minutes.
+        // The editor's stopwatch keeps "hh:mm:ss" (hours however many, which
+        // the time box reads whole); older notices, minutes.
         e.PonTexto(QStringLiteral("TiempoEstimado"),
-            t.tiempo.contains(QLatin1Char(':')) ? t.tiempo.left(5)
+            t.tiempo.contains(QLatin1Char(':')) ? t.tiempo
                                                 : tarvisol::tareas::MinutosATexto(t.tiempo));
         if (!t.prioridad.isEmpty())
             e.Prioridad = t.prioridad;
