@@ -926,6 +926,10 @@ void TstModBackup::restosConSesiones()
                                  "autovacuum_vacuum_cost_limit = 1)",
                  "INSERT INTO t SELECT generate_series(1, 200000)", "DELETE FROM t" })
             QVERIFY(colgada.Ejecutar(QLatin1String(sql)));
+        // The dead rows counted at once, not when the session has been idle
+        // for a while (the launcher looks only at what the counts show).
+        QVERIFY(colgada.Ejecutar(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+        QVERIFY(colgada.Ejecutar(QStringLiteral("SELECT 1")));
         QVERIFY(admin->Ejecutar(QStringLiteral("ALTER SYSTEM SET autovacuum_naptime = 1")));
         QVERIFY(admin->Ejecutar(QStringLiteral("SELECT pg_reload_conf()")));
         // At work on the table (only the administrator sees another role's
