@@ -329,13 +329,12 @@ bool cambiaClaveDeFabrica(db::ClsBaseDatos &s, const QString &login)
         return sinClaveNueva(motivo);
     s.Conexion().Errors.Clear();
     if (!s.Ejecutar(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") + s.ValorSQL(cifrada))) {
-        const QString razon = s.Conexion().Errors.Count()
-            ? s.Conexion().Errors.Item(0).Description
-            : QString();
+        const QString razon
+            = s.Conexion().Errors.Count() ? s.Conexion().Errors.Item(0).Description : QString();
         s.Conexion().Errors.Clear();
         // The file gives back what the server has.
-        ArchivoIni().BorraValor(archivo, QStringLiteral("BaseDeDatos"),
-            QStringLiteral("ClaveEstadistica"));
+        ArchivoIni().BorraValor(
+            archivo, QStringLiteral("BaseDeDatos"), QStringLiteral("ClaveEstadistica"));
         return sinClaveNueva(QStringLiteral("el servidor no la tomó: ") + razon);
     }
     s.Clave = nueva;
@@ -448,8 +447,7 @@ void revisaAjenos(const QString &nombre)
     sigueSinEstadisticas(QStringLiteral("La base de estadísticas \"") + nombre
         + QStringLiteral("\" tiene objetos de otros logins, que no son del dueño de sus "
                          "tablas ni de una extensión suya o de un superusuario: ")
-        + ajenos.join(QStringLiteral("; ")) + QStringLiteral(".\r\n")
-        + ExplicaObjetosAjenos(ajenos)
+        + ajenos.join(QStringLiteral("; ")) + QStringLiteral(".\r\n") + ExplicaObjetosAjenos(ajenos)
         + QStringLiteral(": sigue sin estadísticas. Pida al administrador del servidor que los "
                          "revise y los borre (docs/postgresql.md)."));
 }
@@ -545,9 +543,15 @@ bool DerechosEstadisticaEnSuSitio(db::ClsBaseDatos &s, const QString &nombre,
     return !rs.Eof();
 }
 
-QString MotivoEstadisticaSinUso() { return g_sinUso; }
+QString MotivoEstadisticaSinUso()
+{
+    return g_sinUso;
+}
 
-void OlvidaEstadisticaSinUso() { g_sinUso.clear(); }
+void OlvidaEstadisticaSinUso()
+{
+    g_sinUso.clear();
+}
 
 QString NombreBaseEstadistica()
 {
@@ -634,8 +638,7 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
         // comes second finds the database made.
         for (;;) {
             principal.Conexion().Errors.Clear();
-            principal.Ejecutar(
-                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nombre));
+            principal.Ejecutar(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nombre));
             if (principal.Conexion().Errors.Count() == 0)
                 break;
             const db::ErrorConexion e = principal.Conexion().Errors.Item(0);

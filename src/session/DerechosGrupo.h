@@ -77,8 +77,8 @@ void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 // before ObjetosAjenos has looked, with the session's search path pinned to
 // pg_catalog; the session gets its own path back when the list is empty,
 // and keeps the pinned one otherwise. Empty on SQLite.
-QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s,
-    QString *loQuitaLaDuena = nullptr, QStringList *revocaciones = nullptr);
+QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s, QString *loQuitaLaDuena = nullptr,
+    QStringList *revocaciones = nullptr);
 
 // What the administrator is asked to do where CierraEsquemaPublico left
 // `abierto`, with its `revocaciones`: take each membership (the statements

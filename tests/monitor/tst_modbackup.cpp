@@ -1276,9 +1276,10 @@ void TstModBackup::estadisticaSinUsoNoSeReabre()
     ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
     QVERIFY(!estadistica.Conectado());
     const auto sesionesEnEstadistica = [&] {
-        return admin->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
-                                                    "WHERE datname = ? AND usename = ?"),
-                        { m_estadistica, b.usuario })
+        return admin
+            ->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                            "WHERE datname = ? AND usename = ?"),
+                { m_estadistica, b.usuario })
             .Valor(0)
             .toInt();
     };

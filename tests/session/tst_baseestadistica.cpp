@@ -889,9 +889,11 @@ void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo_data()
     QTest::addColumn<QString>("falla");
     QTest::addColumn<QString>("motivo"); // in the box
     QTest::newRow("el archivo lo tiene otro programa hasta el final")
-        << "archivo" << "otro programa lo tiene tomado";
+        << "archivo"
+        << "otro programa lo tiene tomado";
     QTest::newRow("el servidor no toma la clave nueva (sesiones de solo lectura)")
-        << "servidor" << "el servidor no la tomó";
+        << "servidor"
+        << "el servidor no la tomó";
 }
 
 // A statistics login that still takes the built-in password gets a new one
@@ -986,15 +988,14 @@ void TstBaseEstadistica::baseQueNoSeCrea()
     m_limpieza = limpieza(b);
     ClsBaseDatos &principal = ModGlobal::BaseDatos();
     bool estorbada = false;
-    tarvisol::db::setObservadorSentencias(principal,
-        [&](const QString &sql, const QVariantList &) {
-            if (!estorbada && sql.startsWith(QLatin1String("CREATE DATABASE"))) {
-                estorbada = true;
-                QSqlQuery(principal.baseQt()).exec(QStringLiteral("BEGIN"));
-            }
-        });
-    const auto sinObservador = qScopeGuard(
-        [&principal] { tarvisol::db::setObservadorSentencias(principal, {}); });
+    tarvisol::db::setObservadorSentencias(principal, [&](const QString &sql, const QVariantList &) {
+        if (!estorbada && sql.startsWith(QLatin1String("CREATE DATABASE"))) {
+            estorbada = true;
+            QSqlQuery(principal.baseQt()).exec(QStringLiteral("BEGIN"));
+        }
+    });
+    const auto sinObservador
+        = qScopeGuard([&principal] { tarvisol::db::setObservadorSentencias(principal, {}); });
     prueba::AvisosGuionados avisos;
     avisos.respuestas << respuesta;
     avisos.alMostrar = [&principal](const prueba::AvisosGuionados::Mostrado &) {
@@ -1021,8 +1022,8 @@ void TstBaseEstadistica::baseQueNoSeCrea()
     QFile log(rutaLog);
     QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(inicio));
     const QByteArray escrito = log.readAll();
-    QVERIFY2(!escrito.contains("\"" + m_nombre.toUtf8() + "\" does not exist"),
-        escrito.constData());
+    QVERIFY2(
+        !escrito.contains("\"" + m_nombre.toUtf8() + "\" does not exist"), escrito.constData());
 }
 
 QTEST_MAIN(TstBaseEstadistica)

@@ -1156,8 +1156,8 @@ void TstLoginsUsuarios::miembroDelRolDueno()
     prueba::AvisosGuionados avisos;
     QVERIFY(!iniciaComo(b, base, duena, "clave-duena"));
     // The start says what the administrator does, as `instala` would.
-    const QString quita = QStringLiteral("REVOKE ") + duena + QStringLiteral(" FROM ") + bea
-        + QLatin1Char(';');
+    const QString quita
+        = QStringLiteral("REVOKE ") + duena + QStringLiteral(" FROM ") + bea + QLatin1Char(';');
     QVERIFY2(ModGlobal::MotivoSinSesion().contains(miembro)
             && ModGlobal::MotivoSinSesion().contains(quita)
             && !ModGlobal::MotivoSinSesion().contains(QStringLiteral("instala")),
@@ -2324,7 +2324,8 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice_data()
         << false << false << conversion << true;
     QTest::newRow("un tipo y su conversión en un esquema suyo, en la de estadísticas")
         << true << false << conversion << true;
-    QTest::newRow("una función en public, en la base de la empresa") << false << true
+    QTest::newRow("una función en public, en la base de la empresa")
+        << false << true
         << QStringList { "CREATE FUNCTION public.tst_f() RETURNS text LANGUAGE sql AS "
                          "'SELECT ''x'''" }
         << false;
@@ -2362,7 +2363,7 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
         admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(suya));
     });
     QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
-                                              .arg(ModGlobal::CitaIdentificador(donde), suya)));
+                                               .arg(ModGlobal::CitaIdentificador(donde), suya)));
     if (enPublic)
         QVERIFY(administrador(donde)->Ejecutar(
             QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(suya)));
@@ -2393,8 +2394,8 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
         QVERIFY(iniciaDuena(b));
         QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
         QCOMPARE(avisos.mostrados.size(), 1);
-        QVERIFY2(explica(avisos.mostrados.first().texto),
-            qPrintable(avisos.mostrados.first().texto));
+        QVERIFY2(
+            explica(avisos.mostrados.first().texto), qPrintable(avisos.mostrados.first().texto));
     } else {
         QVERIFY(!iniciaDuena(b));
         QVERIFY2(explica(ModGlobal::MotivoSinSesion()), qPrintable(ModGlobal::MotivoSinSesion()));
@@ -2467,10 +2468,11 @@ void TstLoginsUsuarios::privilegiosPorDefectoDeOtroLogin()
     // A table the owner makes now gets nothing of hers.
     ClsBaseDatos &duena = ModGlobal::BaseDatos();
     QVERIFY(duena.Ejecutar(QStringLiteral("CREATE TABLE public.tst_nueva (x integer)")));
-    const int publico = duena.AbrirRecordset(QStringLiteral("SELECT CASE WHEN "
-                                                            "has_table_privilege('public', "
-                                                            "'public.tst_nueva', 'SELECT') "
-                                                            "THEN 1 ELSE 0 END"))
+    const int publico = duena
+                            .AbrirRecordset(QStringLiteral("SELECT CASE WHEN "
+                                                           "has_table_privilege('public', "
+                                                           "'public.tst_nueva', 'SELECT') "
+                                                           "THEN 1 ELSE 0 END"))
                             .Valor(0)
                             .toInt();
     QVERIFY(duena.Ejecutar(QStringLiteral("DROP TABLE public.tst_nueva")));

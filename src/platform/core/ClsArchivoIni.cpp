@@ -580,8 +580,8 @@ Cambio quitaValor(const QString &seccion, const QString &clave)
 // their order, when its turn comes; else keeps `cambio` with them (unless
 // `guardar` is false: it is then dropped). A file that would come out the
 // same is not written again.
-Grabacion grabaEnSuTurno(const QString &ruta, const Cambio &cambio, const QString &carpetaPrograma,
-    bool guardar = true)
+Grabacion grabaEnSuTurno(
+    const QString &ruta, const Cambio &cambio, const QString &carpetaPrograma, bool guardar = true)
 {
     const TurnoDeArchivo turno(ruta);
     QHash<QString, Retenidos> &todos = retenidos();

@@ -47,7 +47,7 @@ public:
     // take). False, with the reason in `motivo`, when the file was not
     // written: it then keeps what it had.
     bool GrabaValorAhora(const QString &archivo, const QString &seccion, const QString &clave,
-                         const QString &valor, QString *motivo = nullptr) const;
+        const QString &valor, QString *motivo = nullptr) const;
     // Several keys of one section written as GrabaValor writes each, with one
     // reading and at most one writing of the file.
     bool GrabaValores(const QString &archivo, const QString &seccion,
