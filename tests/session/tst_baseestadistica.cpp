@@ -109,8 +109,12 @@ void TstBaseEstadistica::cleanup()
 {
     ModGlobal::ReiniciaProceso();
     if (m_limpieza && m_limpieza->Conectado()) {
-        m_limpieza->Ejecutar(
-            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
+        const QString borra
+            = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre);
+        // A session of a login the test made may still be going (its end
+        // reaches the server a moment later): only the administrator ends it.
+        if (!m_limpieza->Ejecutar(borra) && (!m_rol.isEmpty() || !m_logins.isEmpty()))
+            administrador()->Ejecutar(borra);
     }
     if (m_limpieza && (!m_rol.isEmpty() || !m_logins.isEmpty())) {
         // Roles only the administrator drops, once nothing refers to them.
