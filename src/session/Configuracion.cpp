@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/BaseEstadistica.h"
 #include "session/ModGlobal.h"
 
 using tarvisol::db::ClsBaseDatos;
@@ -179,7 +180,15 @@ QString Cfg2(const QString &clave, QString *valorAux)
 
 QString CfgJX(const QString &clave, QString *valorAux)
 {
-    return LeeConfiguracion(BaseEstadistica(), clave, valorAux, QStringLiteral("CfgJX"));
+    ClsBaseDatos &estadistica = BaseEstadistica();
+    // A statistics database the start left unused (and said why) has no
+    // keys for its readers, and asks nothing of the user at each read.
+    if (!estadistica.Conectado() && !MotivoEstadisticaSinUso().isEmpty()) {
+        if (valorAux)
+            valorAux->clear();
+        return QStringLiteral(" ");
+    }
+    return LeeConfiguracion(estadistica, clave, valorAux, QStringLiteral("CfgJX"));
 }
 
 void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux,

@@ -151,6 +151,7 @@ private slots:
     void copiaSoloDeLoPropio();
     void estadisticaConTodasSusFilas_data();
     void estadisticaConTodasSusFilas();
+    void estadisticaSinUsoNoSeReabre();
     void carpetaNoEscribible_data() { prueba::motores_data(); }
     void carpetaNoEscribible();
     void sinDestino_data() { prueba::motores_data(); }
@@ -1241,6 +1242,65 @@ void TstModBackup::estadisticaConTodasSusFilas()
     administrador(b, b.base)->Ejecutar(QStringLiteral("DROP DATABASE ") + restaurada);
     QVERIFY(enCopia >= 2);
     QCOMPARE(enCopia, cuenta(m_estadistica));
+}
+
+// A statistics database the monitor's start left unused (a table of another
+// login's in its schema public), with "IncluirDbMaestras" set: the backup
+// opens nothing there again, copies the company's database, says that the
+// statistics one is not copied and why, and reports the backup "OK".
+void TstModBackup::estadisticaSinUsoNoSeReabre()
+{
+    REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
+    ModGlobal::ReiniciaProceso();
+    LoginAjeno ajeno { QStringLiteral("tst_ajeno_%1").arg(QCoreApplication::applicationPid()),
+        { m_estadistica }, &b };
+    const std::unique_ptr<ClsBaseDatos> admin = administrador(b, m_estadistica);
+    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE ") + ajeno.nombre
+        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena'")));
+    QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE ") + m_estadistica
+        + QStringLiteral(" TO ") + ajeno.nombre));
+    QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CREATE ON SCHEMA public TO ") + ajeno.nombre));
+    {
+        ClsBaseDatos suya;
+        b.configura(suya);
+        suya.BaseDeDatos = m_estadistica;
+        suya.Usuario = ajeno.nombre;
+        suya.Clave = QStringLiteral("clave-ajena");
+        QVERIFY(suya.Conectar(false));
+        QVERIFY(suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_ajena (x integer)")));
+    }
+    QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + ajeno.nombre));
+
+    QVERIFY(abre(b));
+    ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
+    QVERIFY(!estadistica.Conectado());
+    const auto sesionesEnEstadistica = [&] {
+        return admin
+            ->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                            "WHERE datname = ? AND usename = ?"),
+                { m_estadistica, b.usuario })
+            .Valor(0)
+            .toInt();
+    };
+    QCOMPARE(sesionesEnEstadistica(), 0);
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO")), QStringLiteral("OK"));
+    QVERIFY(!copiaHecha(destino, ModGlobal::BaseDatos(), antes).isEmpty());
+    QVERIFY(copiaHecha(destino, estadistica, antes).isEmpty());
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY2(m_avisos.first().startsWith(QStringLiteral("No se copia la base de estadísticas"))
+            && m_avisos.first().contains(QStringLiteral("public.tst_ajena (de ") + ajeno.nombre),
+        qPrintable(m_avisos.first()));
+    QVERIFY(!estadistica.Conectado());
+    QCOMPARE(sesionesEnEstadistica(), 0);
 }
 
 // A folder that cannot be written: "ERROR" with its reason, no

@@ -1,14 +1,17 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/DuenoDetenido.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -43,6 +46,10 @@ private slots:
     void derechosEnSuSitio();
     void archivosSoloDelUsuario_data();
     void archivosSoloDelUsuario();
+    void claveNuevaPrimeroEnSuArchivo_data();
+    void claveNuevaPrimeroEnSuArchivo();
+    void baseQueNoSeCrea_data();
+    void baseQueNoSeCrea();
 
 private:
     // Runs the administrator's script as the test server's administrator.
@@ -102,8 +109,12 @@ void TstBaseEstadistica::cleanup()
 {
     ModGlobal::ReiniciaProceso();
     if (m_limpieza && m_limpieza->Conectado()) {
-        m_limpieza->Ejecutar(
-            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
+        const QString borra
+            = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre);
+        // A session of a login the test made may still be going (its end
+        // reaches the server a moment later): only the administrator ends it.
+        if (!m_limpieza->Ejecutar(borra) && (!m_rol.isEmpty() || !m_logins.isEmpty()))
+            administrador()->Ejecutar(borra);
     }
     if (m_limpieza && (!m_rol.isEmpty() || !m_logins.isEmpty())) {
         // Roles only the administrator drops, once nothing refers to them.
@@ -875,6 +886,148 @@ void TstBaseEstadistica::archivosSoloDelUsuario()
     } else {
         QVERIFY2(lineas.isEmpty(), qPrintable(lineas));
     }
+}
+
+void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo_data()
+{
+    QTest::addColumn<QString>("falla");
+    QTest::addColumn<QString>("motivo"); // in the box
+    QTest::newRow("el archivo lo tiene otro programa hasta el final")
+        << "archivo"
+        << "otro programa lo tiene tomado";
+    QTest::newRow("el servidor no toma la clave nueva (sesiones de solo lectura)")
+        << "servidor"
+        << "el servidor no la tomó";
+}
+
+// A statistics login that still takes the built-in password gets a new one
+// only once the workstation's INI file holds it: with the file held by
+// another program until the end, or with the server refusing the change,
+// the login keeps the built-in password, the file holds none, the user is
+// told, and the start works with its own login; the next start, with the
+// file free, gives it the new one.
+void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo()
+{
+    QFETCH(QString, falla);
+    QFETCH(QString, motivo);
+    REQUIERE_ADMINISTRADOR();
+    m_rol = QStringLiteral("tst_est_arch_%1").arg(QCoreApplication::applicationPid());
+    qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = limpieza(b);
+    QVERIFY(administrador()->Ejecutar(
+        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_rol, ClaveDeFabrica)));
+    const QString ini = tarvisol::ClsArchivoIni::RutaDe(ModGlobal::ArchivoIniPrograma);
+    std::optional<prueba::DuenoDetenido> otroPrograma;
+    if (falla == QLatin1String("archivo")) {
+        otroPrograma.emplace(ini + QStringLiteral(".lock"));
+        QVERIFY(otroPrograma->Tomado());
+    } else {
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on").arg(m_rol)));
+    }
+
+    prueba::AvisosGuionados avisos;
+    QVERIFY(abre(b));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString texto = avisos.mostrados.first().texto;
+    QVERIFY2(texto.contains(QStringLiteral("conserva la clave de fábrica"))
+            && texto.contains(motivo) && texto.contains(QDir::toNativeSeparators(ini)),
+        qPrintable(texto));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, b.usuario);
+    QCOMPARE(claveGuardada(), QString());
+    QVERIFY(entra(m_rol, ClaveDeFabrica));
+
+    // What this process kept for the file is gone with it.
+    QCOMPARE(tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar(), QString());
+    ModGlobal::ReiniciaProceso();
+    if (otroPrograma)
+        QVERIFY(otroPrograma->Suelta());
+    else
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("ALTER ROLE %1 RESET default_transaction_read_only").arg(m_rol)));
+    QCOMPARE(claveGuardada(), QString());
+
+    avisos.mostrados.clear();
+    QVERIFY(abre(b));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, m_rol);
+    const QString clave = claveGuardada();
+    QCOMPARE(clave.size(), 24);
+    QVERIFY(entra(m_rol, clave));
+    QVERIFY(!entra(m_rol, ClaveDeFabrica));
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstBaseEstadistica::baseQueNoSeCrea_data()
+{
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("Reintentar: se crea y se usa") << int(tarvisol::vb::vbRetry);
+    QTest::newRow("Ignorar: sigue sin estadísticas") << int(tarvisol::vb::vbIgnore);
+    QTest::newRow("Anular: sigue sin estadísticas") << int(tarvisol::vb::vbAbort);
+}
+
+// A statistics database the server refuses to make (here once: the main
+// session stands in a transaction, in which no database is made) is asked
+// about with Abort, Retry and Ignore. Retry makes it and the start uses it;
+// Ignore, as Abort, goes on without statistics, and nothing logs in to the
+// database that was not made.
+void TstBaseEstadistica::baseQueNoSeCrea()
+{
+    QFETCH(int, respuesta);
+    REQUIERE_ADMINISTRADOR();
+    const QString rutaLog = qEnvironmentVariable("TARVISOL_TEST_PGLOG");
+    if (rutaLog.isEmpty()) {
+        const char *falta = "Sin el registro del servidor de prueba (TARVISOL_TEST_PGLOG; "
+                            "scripts/pg-prueba.sh lo da)";
+        if (!qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PGLOG").isEmpty())
+            QFAIL(falta);
+        QSKIP(falta);
+    }
+    const qint64 inicio = QFileInfo(rutaLog).size();
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = limpieza(b);
+    ClsBaseDatos &principal = ModGlobal::BaseDatos();
+    bool estorbada = false;
+    tarvisol::db::setObservadorSentencias(principal, [&](const QString &sql, const QVariantList &) {
+        if (!estorbada && sql.startsWith(QLatin1String("CREATE DATABASE"))) {
+            estorbada = true;
+            QSqlQuery(principal.baseQt()).exec(QStringLiteral("BEGIN"));
+        }
+    });
+    const auto sinObservador
+        = qScopeGuard([&principal] { tarvisol::db::setObservadorSentencias(principal, {}); });
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&principal](const prueba::AvisosGuionados::Mostrado &) {
+        QSqlQuery(principal.baseQt()).exec(QStringLiteral("ROLLBACK"));
+    };
+    QVERIFY(abre(b));
+    QVERIFY(estorbada);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(
+                 QStringLiteral("No se pudo crear la base de estadísticas \"") + m_nombre),
+        qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(avisos.mostrados.first().botones,
+        int(tarvisol::vb::vbAbortRetryIgnore | tarvisol::vb::vbCritical));
+    const bool creada = respuesta == tarvisol::vb::vbRetry;
+    QCOMPARE(existeEstadistica(b), creada);
+    QCOMPARE(ModGlobal::BaseEstadistica().Conectado(), creada);
+    QCOMPARE(int(ModGlobal::TiempoEspera), 360);
+    if (creada)
+        QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
+    // The main session still works on its own database.
+    QVERIFY(ModGlobal::BaseDatos().ExisteTabla("TA_CONFIGURACION"));
+    ModGlobal::ReiniciaProceso();
+
+    QFile log(rutaLog);
+    QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(inicio));
+    const QByteArray escrito = log.readAll();
+    QVERIFY2(
+        !escrito.contains("\"" + m_nombre.toUtf8() + "\" does not exist"), escrito.constData());
 }
 
 QTEST_MAIN(TstBaseEstadistica)

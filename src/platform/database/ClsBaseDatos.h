@@ -90,6 +90,9 @@ public:
                   const QString &conexionTexto = QString(), bool = true, bool = true);
     bool Conectado() const;
     void setConectado(bool conectado);
+    // Closes the connection until the next Conectar: no statement opens it
+    // again (only a server connection the server ended, of a session the
+    // program has not closed, is opened again before the next statement).
     void Desconectar();
 
     // True when the database can be read but not written (an SQLite file
