@@ -146,6 +146,8 @@ private slots:
     void restosDeUnaCorridaInterrumpida();
     void restosConSesiones_data();
     void restosConSesiones();
+    void copiaConTablaRetenida_data();
+    void copiaConTablaRetenida();
     void pruebaTerminaConElMonitor();
     void copiaSoloDeLoPropio_data();
     void copiaSoloDeLoPropio();
@@ -955,6 +957,112 @@ void TstModBackup::restosConSesiones()
         if (a.contains(huerfana))
             nombran << a;
     QCOMPARE(nombran.size(), autovacuum ? 0 : 1);
+}
+
+void TstModBackup::copiaConTablaRetenida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("quien"); // what keeps a table from readers
+    QTest::addColumn<QString>("tabla");
+    QTest::newRow("otro puesto con la escritura de la base tomada")
+        << "sqlite" << "puesto" << "TA_TAREAS";
+    QTest::newRow("una transacción preparada de un login del grupo")
+        << "postgresql" << "preparada" << "ta_tareas";
+    QTest::newRow("una sesión de un login del grupo") << "postgresql" << "sesion" << "ta_tareas";
+    // Taken after the counts, as pg_dump starts: a table pg_dump locks and
+    // the counts do not read (a partitioned table's parent, locked alone).
+    QTest::newRow("pg_dump espera una tabla que la cuenta no lee")
+        << "postgresql" << "preparada" << "tst_partida";
+}
+
+// A login of the company's group may keep a table from every reader (LOCK
+// TABLE, which its UPDATE right allows), also in a prepared transaction,
+// which outlives his session and the server's restarts. The backup waits
+// for it as long as the session waits for a lock, in its counts and in
+// pg_dump, and fails: "ULTIMO_BCK_ESTADO" is "ERROR", and the reason, in
+// the key and in the notice, names the table, what holds it and what the
+// administrator does. A workstation writing the embedded database keeps
+// the copy from nothing.
+void TstModBackup::copiaConTablaRetenida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, quien);
+    QFETCH(QString, tabla);
+    const bool servidor = motor == QLatin1String("postgresql");
+    if (servidor)
+        REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    // Not a workstation's quarter of a minute: the wait is the same.
+    s.Conexion().setLockTimeout(1);
+    const QString gid = QStringLiteral("tst_retiene_%1").arg(QCoreApplication::applicationPid());
+    LoginAjeno grupo { gid, { b.base }, &b };
+    const auto deshaz = qScopeGuard([&] {
+        if (servidor)
+            administrador(b, b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+    });
+    if (servidor) {
+        QVERIFY(administrador(b, b.base)
+                    ->Ejecutar(QStringLiteral("CREATE ROLE ") + grupo.nombre
+                        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena' IN ROLE ")
+                        + ClsBaseDatos::Identificador(ModGlobal::GrupoUsuarios(s))));
+        if (tabla == QLatin1String("tst_partida")) {
+            for (const char *sql : { "CREATE TABLE tst_partida (x integer) PARTITION BY RANGE (x)",
+                     "CREATE TABLE tst_partida_1 PARTITION OF tst_partida FOR VALUES FROM (0) TO (9)",
+                     "INSERT INTO tst_partida VALUES (1)" })
+                QVERIFY(s.Ejecutar(QLatin1String(sql)));
+            QVERIFY(s.Ejecutar(QStringLiteral("GRANT UPDATE ON tst_partida TO ") + grupo.nombre));
+        }
+    }
+    ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
+    b.configura(retiene);
+    if (servidor) {
+        retiene.Usuario = grupo.nombre;
+        retiene.Clave = QStringLiteral("clave-ajena");
+    }
+    QVERIFY(retiene.Conectar(false));
+    QString dice;
+    if (!servidor) {
+        // BEGIN IMMEDIATE: the write lock, held until the rollback.
+        QVERIFY(retiene.TomaCerrojo(1, 5));
+    } else {
+        QVERIFY(retiene.Ejecutar("BEGIN"));
+        QVERIFY(retiene.Ejecutar(QStringLiteral("LOCK TABLE ONLY public.") + tabla));
+        if (quien == QLatin1String("preparada")) {
+            QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
+            retiene.Desconectar();
+            dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, grupo.nombre);
+        } else {
+            dice = QStringLiteral("la sesión %1 (login %2)")
+                       .arg(retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0), grupo.nombre);
+        }
+    }
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    const bool hecha = ModBackup::RealizarBackup(destino);
+    if (!servidor) {
+        QVERIFY2(hecha, qPrintable(m_avisos.join('\n')));
+        QVERIFY(!copiaHecha(destino, s, antes).isEmpty());
+        retiene.Ejecutar("ROLLBACK");
+        return;
+    }
+    QVERIFY(!hecha);
+    QVERIFY(copiaHecha(destino, s, antes).isEmpty());
+    const QString retenida = QStringLiteral("La tabla public.%1 la retiene %2").arg(tabla, dice);
+    const QString remedio = quien == QLatin1String("preparada")
+        ? QStringLiteral("ROLLBACK PREPARED")
+        : QStringLiteral("pg_terminate_backend(%1)").arg(dice.section(' ', 2, 2));
+    QString aux;
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("ERROR"));
+    QVERIFY2(aux.contains(retenida), qPrintable(aux));
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY2(m_avisos.first().contains(retenida) && m_avisos.first().contains(remedio),
+        qPrintable(m_avisos.first()));
+    if (quien == QLatin1String("sesion"))
+        QVERIFY(retiene.Ejecutar("ROLLBACK"));
 }
 
 // The programs of a check end with the monitor: one killed while it waits

@@ -20,7 +20,7 @@ QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
         "FROM pg_catalog.pg_locks t JOIN pg_catalog.pg_prepared_xacts p "
         "ON p.transaction = t.transactionid WHERE t.pid IS NULL "
         "AND t.locktype = 'transactionid' AND t.virtualtransaction = l.virtualtransaction "
-        "LIMIT 1), 'una transacción preparada') END, l.pid IS NULL "
+        "LIMIT 1), 'una transacción preparada') END, l.pid IS NULL, l.pid "
         "FROM pg_catalog.pg_locks l "
         "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -41,7 +41,8 @@ QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
     if (!q.exec())
         return r;
     while (q.next())
-        r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool() });
+        r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
+            q.value(3).toLongLong() });
     return r;
 }
 
@@ -57,16 +58,21 @@ QString TextoRetenciones(const QList<Retencion> &retenciones)
 QString RemedioRetenciones(const QList<Retencion> &retenciones)
 {
     bool preparada = false;
-    bool sesion = false;
-    for (const Retencion &r : retenciones)
-        (r.preparada ? preparada : sesion) = true;
+    QStringList sesiones;
+    for (const Retencion &r : retenciones) {
+        if (r.preparada)
+            preparada = true;
+        else if (!sesiones.contains(QString::number(r.proceso)))
+            sesiones << QString::number(r.proceso);
+    }
     QStringList remedios;
     // A prepared transaction outlives its session: only its rollback ends it.
     if (preparada)
         remedios << QStringLiteral("deshace la transacción preparada con ROLLBACK PREPARED, "
                                    "conectado a esa base");
-    if (sesion)
-        remedios << QStringLiteral("termina la sesión con SELECT pg_terminate_backend(número)");
+    for (const QString &proceso : std::as_const(sesiones))
+        remedios << QStringLiteral("termina la sesión con SELECT pg_terminate_backend(%1)")
+                        .arg(proceso);
     if (remedios.isEmpty())
         return QString();
     return QStringLiteral("El administrador del servidor ")

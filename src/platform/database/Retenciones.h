@@ -17,6 +17,7 @@ struct Retencion
     QString tabla;
     QString quien;
     bool preparada = false; // held by a prepared transaction, not a session
+    qint64 proceso = 0;     // the session's server process
 };
 
 // Who holds, on a PostgreSQL connection's database, a lock that a reader
