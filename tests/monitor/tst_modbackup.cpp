@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +149,7 @@ private slots:
     void restosConSesiones();
     void copiaConTablaRetenida_data();
     void copiaConTablaRetenida();
+    void pruebaTerminaConElMonitor_data();
     void pruebaTerminaConElMonitor();
     void copiaSoloDeLoPropio_data();
     void copiaSoloDeLoPropio();
@@ -1065,18 +1067,66 @@ void TstModBackup::copiaConTablaRetenida()
         QVERIFY(retiene.Ejecutar("ROLLBACK"));
 }
 
+void TstModBackup::pruebaTerminaConElMonitor_data()
+{
+    QTest::addColumn<bool>("postgres"); // a PostgreSQL check, else a program of the runner
+    QTest::newRow("un programa de la prueba") << false;
+    QTest::newRow("la prueba de una copia de PostgreSQL, cargándola") << true;
+}
+
 // The programs of a check end with the monitor: one killed while it waits
 // for pg_restore leaves none loading a copy of the company's data into the
-// scratch database (the helper stands for the monitor, a shell that waits
-// for pg_restore).
+// scratch database (the helper stands for the monitor; its pg_restore, for
+// the load, waits). What such a check leaves is the next backup's to
+// remove: the scratch database, and the restore list, the copy's whole
+// table of contents, kept meanwhile in a folder beside the copy readable
+// by the monitor's user only, nothing in the temporary folder.
 void TstModBackup::pruebaTerminaConElMonitor()
 {
+    QFETCH(bool, postgres);
     QTemporaryDir dir;
     const QString marca = dir.filePath(QStringLiteral("hijo"));
     QProcess monitor;
-    monitor.start(QStringLiteral(AYUDANTE_COPIA), { marca });
+    std::unique_ptr<prueba::BaseDePrueba> b;
+    const QString copias = dir.filePath(QStringLiteral("copias"));
+    const QString temporal = dir.filePath(QStringLiteral("tmp"));
+    if (postgres) {
+        b = std::make_unique<prueba::BaseDePrueba>(QStringLiteral("postgresql"));
+        REQUIERE_BASE(*b);
+        QVERIFY(QDir().mkpath(copias) && QDir().mkpath(temporal));
+        const QString copia = copias + QStringLiteral("/base_lunes.bak");
+        const db::ResultadoCopia hecha = db::CopiaBaseDatos(b->sesion(), copia);
+        QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+        // pg_restore reads the copy's table of contents as it is, and waits
+        // where it would load it.
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+        QVERIFY(!real.isEmpty());
+        const QString programas = dir.filePath(QStringLiteral("programas"));
+        QVERIFY(QDir().mkpath(programas));
+        QFile restore(programas + QStringLiteral("/pg_restore"));
+        QVERIFY(restore.open(QIODevice::WriteOnly));
+        restore.write(QStringLiteral("#!/bin/sh\n"
+                                     "[ \"$1\" = --list ] && exec '%1' \"$@\"\n"
+                                     "echo $$ > '%2.tmp' && mv '%2.tmp' '%2' && exec sleep 300\n")
+                          .arg(real, marca)
+                          .toUtf8());
+        restore.close();
+        QVERIFY(restore.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), programas + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("TMPDIR"), temporal);
+        env.insert(QStringLiteral("PGPASSWORD"), b->clave);
+        monitor.setProcessEnvironment(env);
+        monitor.start(QStringLiteral(AYUDANTE_COPIA),
+            { QStringLiteral("verifica"), copia, b->servidor, QString::number(b->puerto),
+                b->usuario, b->base });
+    } else {
+        monitor.start(QStringLiteral(AYUDANTE_COPIA), { marca });
+    }
     QVERIFY(monitor.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(marca); }, 60000));
+    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(marca); }, 60000),
+        qPrintable(QString::fromUtf8(monitor.readAll())));
     QFile f(marca);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const int hijo = f.readAll().trimmed().toInt();
@@ -1095,9 +1145,36 @@ void TstModBackup::pruebaTerminaConElMonitor()
             ::kill(hijo, SIGKILL);
     });
     QVERIFY(vivo());
-    ::kill(pid_t(monitor.processId()), SIGKILL);
+    const auto listas = [&] {
+        return QDir(copias).entryInfoList(
+            { QStringLiteral(".verifica-*") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    if (postgres) {
+        const QFileInfoList hay = listas();
+        QCOMPARE(hay.size(), 1);
+        QCOMPARE(hay.first().permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+        const QFileInfoList archivos = QDir(hay.first().absoluteFilePath())
+            .entryInfoList(QDir::Files | QDir::Hidden);
+        QVERIFY(!archivos.isEmpty());
+        for (const QFileInfo &a : archivos)
+            QCOMPARE(a.permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+    }
+    const qint64 ayudante = monitor.processId();
+    ::kill(pid_t(ayudante), SIGKILL);
     QVERIFY(monitor.waitForFinished());
     QVERIFY(QTest::qWaitFor([&] { return !vivo(); }, 30000));
+    if (!postgres)
+        return;
+    ClsBaseDatos &s = b->sesion();
+    QVERIFY(db::LimpiaRestosVerificacion(s, copias));
+    QCOMPARE(listas(), QFileInfoList());
+    QCOMPARE(QDir(temporal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
+        { QStringLiteral("tarvisol\\_verifica\\_%1\\_%").arg(ayudante) });
+    QVERIFY(rs.Abierto());
+    QVERIFY(rs.Eof());
 }
 
 void TstModBackup::copiaSoloDeLoPropio_data()
