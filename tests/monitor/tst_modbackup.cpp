@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -141,6 +142,8 @@ private slots:
     void copiaRestauradaYContada();
     void copiaDanada_data();
     void copiaDanada();
+    void copiaCortadaConSuSuma_data() { prueba::motores_data(); }
+    void copiaCortadaConSuSuma();
     void restauracionRechazada_data();
     void restauracionRechazada();
     void restosDeUnaCorridaInterrumpida_data() { prueba::motores_data(); }
@@ -676,6 +679,79 @@ void TstModBackup::copiaDanada()
             QString());
     }
     QCOMPARE(QDir(m_temporal->path()).entryList({ "tarvisol-restaura-*" }, QDir::Dirs), QStringList());
+}
+
+// A copy cut short (a full disk, a transfer stopped) whose digest was taken
+// of what was left: its table of contents still reads whole, so the check
+// reads the whole copy, and the copy is refused before anything changes.
+// The copy is mostly rows, as a company's is, and is cut at a tenth, seven
+// tenths and nine tenths of its bytes.
+void TstModBackup::copiaCortadaConSuSuma()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE tst_relleno (x TEXT)")));
+    for (int i = 0; i < 150; ++i) {
+        QByteArray azar(8192, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(azar.data()),
+            azar.size() / int(sizeof(quint32)));
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO tst_relleno (x) VALUES (?)"),
+            { QString::fromLatin1(azar.toHex()) }));
+    }
+    const QString entera = m_temporal->filePath(QStringLiteral("entera.bak"));
+    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, entera);
+    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+    QFile f(entera);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QVERIFY(bytes.size() > 1024 * 1024);
+
+    const QString copia = m_temporal->filePath(QStringLiteral("base_lunes.bak"));
+    for (const int decimos : { 1, 7, 9 }) {
+        const QByteArray que = QByteArray::number(decimos) + "/10";
+        QFile cortada(copia);
+        QVERIFY(cortada.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cortada.write(bytes.left(bytes.size() / 10 * decimos));
+        cortada.close();
+        QFile suma(ModBackup::ArchivoSuma(copia));
+        QVERIFY(suma.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        suma.write(db::Sha256Hex(copia).toLatin1() + "  base_lunes.bak\n");
+        suma.close();
+        if (motor == QLatin1String("postgresql")) {
+            // What the table of contents alone would call good.
+            QProcess lista;
+            lista.start(QStringLiteral("pg_restore"), { QStringLiteral("--list"), copia });
+            QVERIFY(lista.waitForFinished(60000));
+            QVERIFY2(lista.exitCode() == 0, que.constData());
+        }
+        QString salida;
+        QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 1, qPrintable(que + salida));
+        QVERIFY2(salida.contains(QStringLiteral("está dañada")), qPrintable(que + salida));
+        QString objetivo;
+        if (motor == QLatin1String("sqlite")) {
+            objetivo = m_temporal->filePath(QStringLiteral("restaurada.db"));
+            QFile antes(objetivo);
+            QVERIFY(antes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            antes.write("la base de antes");
+        } else {
+            objetivo = QStringLiteral("tst_cortada_%1").arg(QCoreApplication::applicationPid());
+        }
+        QVERIFY2(restaura(b, { "restaura", copia, objetivo }, &salida) == 1,
+            qPrintable(que + salida));
+        QVERIFY2(salida.contains(QStringLiteral("está dañada")), qPrintable(que + salida));
+        if (motor == QLatin1String("sqlite")) {
+            QFile antes(objetivo);
+            QVERIFY(antes.open(QIODevice::ReadOnly));
+            QCOMPARE(antes.readAll(), QByteArray("la base de antes"));
+        } else {
+            QCOMPARE(s.BuscaValor(QStringLiteral("pg_database"), objetivo,
+                         QStringLiteral("datname"), QStringLiteral("datname")),
+                QString());
+        }
+    }
 }
 
 void TstModBackup::restauracionRechazada_data()
