@@ -797,7 +797,8 @@ bool procesoVivo(qint64 pid)
 bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QStringList *quedan)
 {
     bool ok = true;
-    // The SQLite check's scratch folders: its process is the monitor, one
+    // The checks' scratch folders (the SQLite check's restored copy, the
+    // PostgreSQL check's restore list): their process is the monitor, one
     // per machine and user, which is now starting a new backup.
     if (!carpeta.isEmpty()) {
         const QFileInfoList restos = QDir(carpeta).entryInfoList(
