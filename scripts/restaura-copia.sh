@@ -94,7 +94,8 @@ elif [ "$(head -c 5 "$trabajo/copia")" = PGDMP ]; then
     # taken of what was left, lists whole. Every entry is read, data
     # included, as a restore would read it.
     if ! pg_restore --file=/dev/null "$trabajo/copia" 2>"$trabajo/lectura"; then
-        falla "la copia $copia está dañada: pg_restore no puede leerla entera ($(grep -m1 . "$trabajo/lectura" | sed 's/^pg_restore: //'))"
+        error=$(grep -m1 . "$trabajo/lectura" | sed 's/^pg_restore: //')
+        falla "la copia $copia está dañada: pg_restore no puede leerla entera ($error)"
     fi
 else
     falla "$copia no es una copia de SQLite ni de PostgreSQL"

@@ -1088,7 +1088,8 @@ void TstModBackup::copiaConTablaRetenida()
                         + ClsBaseDatos::Identificador(ModGlobal::GrupoUsuarios(s))));
         if (tabla == QLatin1String("tst_partida")) {
             for (const char *sql : { "CREATE TABLE tst_partida (x integer) PARTITION BY RANGE (x)",
-                     "CREATE TABLE tst_partida_1 PARTITION OF tst_partida FOR VALUES FROM (0) TO (9)",
+                     "CREATE TABLE tst_partida_1 PARTITION OF tst_partida "
+                     "FOR VALUES FROM (0) TO (9)",
                      "INSERT INTO tst_partida VALUES (1)" })
                 QVERIFY(s.Ejecutar(QLatin1String(sql)));
             QVERIFY(s.Ejecutar(QStringLiteral("GRANT UPDATE ON tst_partida TO ") + grupo.nombre));
@@ -1111,10 +1112,11 @@ void TstModBackup::copiaConTablaRetenida()
         if (quien == QLatin1String("preparada")) {
             QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
             retiene.Desconectar();
-            dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, grupo.nombre);
+            dice = QStringLiteral("la transacción preparada '%1' (login %2)")
+                       .arg(gid, grupo.nombre);
         } else {
-            dice = QStringLiteral("la sesión %1 (login %2)")
-                       .arg(retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0), grupo.nombre);
+            const QString proceso = retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0);
+            dice = QStringLiteral("la sesión %1 (login %2)").arg(proceso, grupo.nombre);
         }
     }
 

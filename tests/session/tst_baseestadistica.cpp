@@ -933,7 +933,8 @@ void TstBaseEstadistica::configuracionRetenida()
         m_logins << otra;
         ClsBaseDatos duena;
         QVERIFY(conecta(duena, b.usuario, b.clave));
-        QVERIFY(duena.Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_nombre, otra)));
+        QVERIFY(duena.Ejecutar(
+            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_nombre, otra)));
         QVERIFY(duena.Ejecutar(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(otra)));
         QVERIFY(duena.Ejecutar(
             QStringLiteral("GRANT SELECT, UPDATE ON public.ta_configuracion TO %1").arg(otra)));
@@ -1007,8 +1008,8 @@ void TstBaseEstadistica::configuracionRetenida()
     }
     QCOMPARE(nombran().size(), 1);
     const QString texto = nombran().constFirst();
-    QVERIFY2(texto.contains(QStringLiteral("(1222)"))
-            && texto.contains(QStringLiteral("la tabla public.ta_configuracion la retiene ") + dice)
+    const QString retenida = QStringLiteral("la tabla public.ta_configuracion la retiene ");
+    QVERIFY2(texto.contains(QStringLiteral("(1222)")) && texto.contains(retenida + dice)
             && texto.contains(quien == QLatin1String("preparada")
                     ? QStringLiteral("ROLLBACK PREPARED")
                     : QStringLiteral("pg_terminate_backend")),
