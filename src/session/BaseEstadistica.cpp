@@ -492,8 +492,11 @@ void terminaEstadistica(const QString &nombre, const QString &login)
     if (estadistica.Conectado()) {
         estadistica.Conexion().setDefaultDatabase(nombre);
         qint16 segundos = 360;
-        const QString valor = CfgJX(QStringLiteral("TimeOut"));
-        if (leeTiempoEspera(valor, segundos)) {
+        // A key that could not be read (its table held by another session)
+        // is neither taken nor written back as "0".
+        bool leida = false;
+        const QString valor = CfgJX(QStringLiteral("TimeOut"), nullptr, &leida);
+        if (leida && leeTiempoEspera(valor, segundos)) {
             if (segundos != 0 && segundos < TiempoEsperaMinimo) {
                 AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
                     QStringLiteral("Se ignora TimeOut=%1 de la base de estadísticas: menos de %2 "

@@ -22,8 +22,13 @@ extern QString TablaConfiguracion;
 QString Cfg(const QString &clave, QString *valorAux = nullptr);
 // As Cfg, without the connected-session test.
 QString Cfg2(const QString &clave, QString *valorAux = nullptr);
-// As Cfg2, on the statistics database.
-QString CfgJX(const QString &clave, QString *valorAux = nullptr);
+// As Cfg2, on the statistics database. Where another session keeps its
+// table from readers (a lock held, on a server, by any company's login),
+// the read waits the session's lock time-out and the error dialog names
+// what holds it, once: while that still holds it, later reads wait for it
+// no more and tell nothing, and go as the answer given then. `leida`:
+// whether the table was read (a missing key included).
+QString CfgJX(const QString &clave, QString *valorAux = nullptr, bool *leida = nullptr);
 
 // Writes the key (stored trimmed and upper-cased) in one atomic upsert.
 // An empty `valorAux` keeps the row's auxiliary value. Failures are silent.

@@ -50,6 +50,8 @@ private slots:
     void claveNuevaPrimeroEnSuArchivo();
     void baseQueNoSeCrea_data();
     void baseQueNoSeCrea();
+    void configuracionRetenida_data();
+    void configuracionRetenida();
 
 private:
     // Runs the administrator's script as the test server's administrator.
@@ -1028,6 +1030,158 @@ void TstBaseEstadistica::baseQueNoSeCrea()
     const QByteArray escrito = log.readAll();
     QVERIFY2(
         !escrito.contains("\"" + m_nombre.toUtf8() + "\" does not exist"), escrito.constData());
+void TstBaseEstadistica::configuracionRetenida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("quien"); // what keeps the statistics configuration from readers
+    QTest::newRow("otro puesto con la escritura de la base tomada") << "sqlite" << "puesto";
+    QTest::newRow("una transacción preparada de un login de otra empresa")
+        << "postgresql" << "preparada";
+    QTest::newRow("una sesión de un login de otra empresa") << "postgresql" << "sesion";
+}
+
+// A login of any company may keep the statistics configuration table from
+// every reader (LOCK TABLE, which its UPDATE right allows, in a prepared
+// transaction that outlives his session). The start waits the session's
+// lock time-out for "TimeOut" once, names in its one message what holds
+// the table, and writes no "0" over the key it could not read; later reads
+// neither wait nor tell again while that holds it, and a new hold is told
+// again. A workstation writing the embedded database keeps no reader out.
+void TstBaseEstadistica::configuracionRetenida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, quien);
+    const bool servidor = motor == QLatin1String("postgresql");
+    if (servidor)
+        REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    {
+        prueba::AvisosGuionados avisos;
+        QVERIFY(abre(b));
+        ModGlobal::GrabaCfgJX("TimeOut", "120", QString(), false, "BaseDeDatos", false);
+    }
+    ModGlobal::ReiniciaProceso();
+
+    // The statistics database as its owner or the other company's login
+    // opens it.
+    const auto conecta = [&](ClsBaseDatos &s, const QString &usuario, const QString &clave) {
+        b.configura(s);
+        s.BaseDeDatos = servidor ? m_nombre
+                                 : QFileInfo(b.base).absolutePath() + '/' + m_nombre + ".db";
+        if (servidor) {
+            s.Usuario = usuario;
+            s.Clave = clave;
+        }
+        return s.Conectar(false);
+    };
+    const QString otra = QStringLiteral("tst_otra_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(m_nombre.section('_', -1));
+    if (servidor) {
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clave-otra'").arg(otra)));
+        m_logins << otra;
+        ClsBaseDatos duena;
+        QVERIFY(conecta(duena, b.usuario, b.clave));
+        QVERIFY(duena.Ejecutar(
+            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_nombre, otra)));
+        QVERIFY(duena.Ejecutar(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(otra)));
+        QVERIFY(duena.Ejecutar(
+            QStringLiteral("GRANT SELECT, UPDATE ON public.ta_configuracion TO %1").arg(otra)));
+    }
+    // Only the administrator or its maker rolls a prepared transaction back.
+    const auto deshazPreparada = [&](const QString &gid) {
+        ClsBaseDatos admin;
+        return conecta(admin, qEnvironmentVariable("TARVISOL_TEST_PGADMIN"),
+                   qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"))
+            && admin.Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+    };
+    QStringList preparadas;
+    const auto deshaz = qScopeGuard([&] {
+        for (const QString &gid : std::as_const(preparadas))
+            deshazPreparada(gid);
+    });
+    ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
+    // Holds the table; `dice` gets how the message names the holder.
+    const auto toma = [&](const QString &gid, QString &dice) {
+        QVERIFY(conecta(retiene, otra, QStringLiteral("clave-otra")));
+        if (!servidor) {
+            QVERIFY(retiene.TomaCerrojo(1, 5));
+            QVERIFY(retiene.Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '90' "
+                                     "WHERE CLAVE = 'TimeOut'"));
+            return;
+        }
+        QVERIFY(retiene.Ejecutar("BEGIN"));
+        QVERIFY(retiene.Ejecutar("LOCK TABLE public.ta_configuracion"));
+        if (quien == QLatin1String("preparada")) {
+            QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
+            preparadas << gid;
+            retiene.Desconectar();
+            dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, otra);
+        } else {
+            const QString pid = retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0);
+            dice = QStringLiteral("la sesión %1 (login %2)").arg(pid, otra);
+        }
+    };
+    const auto suelta = [&](const QString &gid) {
+        if (!servidor) {
+            retiene.Ejecutar("ROLLBACK");
+            retiene.Desconectar();
+        } else if (quien == QLatin1String("preparada")) {
+            QVERIFY(deshazPreparada(gid));
+            preparadas.removeAll(gid);
+        } else {
+            QVERIFY(retiene.Ejecutar("ROLLBACK"));
+            retiene.Desconectar();
+        }
+    };
+    const QString gid = otra + QStringLiteral("_a");
+    QString dice;
+    toma(gid, dice);
+
+    prueba::AvisosGuionados avisos;
+    // Not a workstation's quarter of a minute: the wait is the same.
+    ModGlobal::BaseEstadistica().Conexion().setLockTimeout(1);
+    QVERIFY(abre(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    const auto nombran = [&] {
+        QStringList r;
+        for (const auto &m : std::as_const(avisos.mostrados))
+            r << m.texto;
+        return r;
+    };
+    if (!servidor) {
+        QCOMPARE(nombran(), QStringList());
+        QCOMPARE(int(ModGlobal::TiempoEspera), 120);
+        suelta(gid);
+        return;
+    }
+    QCOMPARE(nombran().size(), 1);
+    const QString texto = nombran().constFirst();
+    const QString retenida = QStringLiteral("la tabla public.ta_configuracion la retiene ");
+    QVERIFY2(texto.contains(QStringLiteral("(1222)")) && texto.contains(retenida + dice)
+            && texto.contains(quien == QLatin1String("preparada")
+                    ? QStringLiteral("ROLLBACK PREPARED")
+                    : QStringLiteral("pg_terminate_backend")),
+        qPrintable(texto));
+    QCOMPARE(int(ModGlobal::TiempoEspera), 360);
+    // Told once: the reads that follow, a backup's say, tell nothing more.
+    for (const char *clave : { "IncluirDbMaestras", "DirectorioGDrive", "TimeOut" })
+        QCOMPARE(ModGlobal::CfgJX(QLatin1String(clave)), QString());
+    QCOMPARE(nombran().size(), 1);
+
+    // Free again: the key reads as it was, no "0" written over it.
+    suelta(gid);
+    QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("120"));
+    QCOMPARE(nombran().size(), 1);
+    // A new hold is told again.
+    const QString otroGid = otra + QStringLiteral("_b");
+    toma(otroGid, dice);
+    QCOMPARE(ModGlobal::CfgJX("TimeOut"), QString());
+    QCOMPARE(nombran().size(), 2);
+    QVERIFY2(nombran().constLast().contains(dice), qPrintable(nombran().constLast()));
+    suelta(otroGid);
 }
 
 QTEST_MAIN(TstBaseEstadistica)
