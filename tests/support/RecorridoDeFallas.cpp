@@ -392,16 +392,26 @@ QStringList RecorridoDeFallas::compara(
         const FotoDeBase::Tabla *ini = m_inicial.tabla(t);
         const FotoDeBase::Tabla *lim = m_limpia.tabla(t);
         QHash<QString, int> inicial, limpia, ahora;
+        // SQLite's counter of a table left out goes with it.
+        const auto contador = [&](const FotoDeBase::Tabla *tabla, const QVariantList &f) {
+            if (t != QLatin1String("sqlite_sequence"))
+                return false;
+            const int i = tabla->columnas.indexOf(QStringLiteral("name"));
+            return i >= 0 && m_tablasIgnoradas.contains(f.value(i).toString().toLower());
+        };
         if (ini) {
             for (const QVariantList &f : ini->filas)
-                ++inicial[clave(t, ini->columnas, f, m_desdeLimpia, m_desdeLimpia)];
+                if (!contador(ini, f))
+                    ++inicial[clave(t, ini->columnas, f, m_desdeLimpia, m_desdeLimpia)];
         }
         if (lim) {
             for (const QVariantList &f : lim->filas)
-                ++limpia[clave(t, lim->columnas, f, m_desdeLimpia, m_hastaLimpia)];
+                if (!contador(lim, f))
+                    ++limpia[clave(t, lim->columnas, f, m_desdeLimpia, m_hastaLimpia)];
         }
         for (const QVariantList &f : fin->filas)
-            ++ahora[clave(t, fin->columnas, f, m_desde, m_hasta)];
+            if (!contador(fin, f))
+                ++ahora[clave(t, fin->columnas, f, m_desde, m_hasta)];
         for (auto it = ahora.constBegin(); it != ahora.constEnd(); ++it) {
             if (it.value() > qMax(inicial.value(it.key()), limpia.value(it.key())))
                 defectos << QStringLiteral("%1: una fila que ni estaba ni deja la corrida sin "
