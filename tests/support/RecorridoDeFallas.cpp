@@ -328,6 +328,11 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
     };
     const QStringList otrosAntes = otrosAvisos ? otrosAvisos() : QStringList();
     const qint64 log = tamanoLog();
+    // A connection the run before lost (at its last statement) is opened
+    // again now, before the count starts: its reopening would otherwise
+    // count as the flow's first statements and move every position.
+    m_sesion.AbrirRecordset(QStringLiteral("SELECT 1"));
+    m_sesion.Errors().Clear();
     db::SentenciaQueFalla falla;
     falla.posicion = posicion;
     falla.patron = patron;

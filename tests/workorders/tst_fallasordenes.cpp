@@ -34,6 +34,8 @@ namespace {
 const QString A = QStringLiteral("000100000001X");
 const QString B = QStringLiteral("000100000002X");
 const QString NP = QStringLiteral("000100000007X");
+const QString Sqlite = QStringLiteral("sqlite");
+const QString Pg = QStringLiteral("postgresql");
 
 QString clave(const QString &numero)
 {
@@ -108,26 +110,31 @@ private slots:
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
-    // Declared so that the five shares of the program (PARTES) last alike.
-    void listaDeOrdenes_data() { prueba::FilasDeFallas(prueba::Lectura); }
-    void listaDeOrdenes() { recorre(QStringLiteral("lista de ordenes")); }
+    // Dealt in turn to the program's shares (PARTES) so that they last
+    // alike; the longest flows in one function per engine.
+    void generarOTDeSolicitud_data() { prueba::FilasDeFallas(prueba::Escritura, Sqlite); }
+    void generarOTDeSolicitud() { recorre(QStringLiteral("generar OT")); }
+    void generarOTDeSolicitudEnServidor_data() { prueba::FilasDeFallas(prueba::Escritura, Pg); }
+    void generarOTDeSolicitudEnServidor() { recorre(QStringLiteral("generar OT")); }
+    void finalizarOrdenes_data() { prueba::FilasDeFallas(prueba::Escritura, Sqlite); }
+    void finalizarOrdenes() { recorre(QStringLiteral("finalizar ordenes")); }
+    void finalizarOrdenesEnServidor_data() { prueba::FilasDeFallas(prueba::Escritura, Pg); }
+    void finalizarOrdenesEnServidor() { recorre(QStringLiteral("finalizar ordenes")); }
     void eliminarOrdenes_data() { prueba::FilasDeFallas(prueba::Escritura); }
     void eliminarOrdenes() { recorre(QStringLiteral("eliminar ordenes")); }
-    void finalizarOrdenes_data() { prueba::FilasDeFallas(prueba::Escritura); }
-    void finalizarOrdenes() { recorre(QStringLiteral("finalizar ordenes")); }
-    void generarOTDeSolicitud_data() { prueba::FilasDeFallas(prueba::Escritura); }
-    void generarOTDeSolicitud() { recorre(QStringLiteral("generar OT")); }
-    void cambiarOrigen_data() { prueba::FilasDeFallas(prueba::Escritura); }
-    void cambiarOrigen() { recorre(QStringLiteral("cambiar origen")); }
     void cambiarFechas_data() { prueba::FilasDeFallas(prueba::Escritura); }
     void cambiarFechas() { recorre(QStringLiteral("cambiar fechas")); }
-    void listaDeSolicitudes_data() { prueba::FilasDeFallas(prueba::Lectura); }
-    void listaDeSolicitudes() { recorre(QStringLiteral("lista de solicitudes")); }
+    void cambiarOrigen_data() { prueba::FilasDeFallas(prueba::Escritura); }
+    void cambiarOrigen() { recorre(QStringLiteral("cambiar origen")); }
     void finalizarSinRequisitos_data()
     {
         prueba::FilasDeFallas({ prueba::SinTabla, prueba::Perdida });
     }
     void finalizarSinRequisitos() { recorre(QStringLiteral("finalizar sin requisitos")); }
+    void listaDeOrdenes_data() { prueba::FilasDeFallas(prueba::Lectura); }
+    void listaDeOrdenes() { recorre(QStringLiteral("lista de ordenes")); }
+    void listaDeSolicitudes_data() { prueba::FilasDeFallas(prueba::Lectura); }
+    void listaDeSolicitudes() { recorre(QStringLiteral("lista de solicitudes")); }
     void vendedores_data() { prueba::FilasDeFallas(prueba::Lectura); }
     void vendedores() { recorre(QStringLiteral("vendedores")); }
 
@@ -214,6 +221,9 @@ void TstFallasOrdenes::recorre(const QString &flujo)
     QVERIFY2(corrida, qPrintable(flujo));
     const QStringList defectos = r.Recorre(corrida);
     QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
+    // Each fault whole: the check's message is cut.
+    for (const QString &d : defectos)
+        qInfo().noquote() << d;
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 

@@ -466,10 +466,23 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
     const QString &idEstado)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
+    // A rule or a history that cannot be read allows nothing: the change is
+    // refused with the database's reason.
+    const tarvisol::db::ErroresConexion previos = base.Errors();
+    const auto ilegible = [&]() {
+        if (base.Errors().Count() <= previos.Count())
+            return QString();
+        const QString texto = QStringLiteral("No se pudo comprobar el estado previo: ")
+            + base.Errors().Item(previos.Count()).Description.trimmed();
+        base.Errors() = previos;
+        return texto;
+    };
     const QString lista
         = base.BuscaValor(QStringLiteral("V_TA_STATUS"), FormatoCodigo(idEstado, 4),
                   QStringLiteral("PosiblesEstadoPrevio"), QStringLiteral("CODIGOESTADO"))
               .trimmed();
+    if (const QString falla = ilegible(); !falla.isEmpty())
+        return falla;
     if (lista.isEmpty())
         return QString();
     // The order's own movements carry an empty task code: a null one would
@@ -480,6 +493,8 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
                        "AND COALESCE(IDTAREA, '') = ? ORDER BY ")
             + OrdenMovimientos() + QStringLiteral(" LIMIT 1"),
         { tc, idComprobante, tarea });
+    if (const QString falla = ilegible(); !falla.isEmpty())
+        return falla;
     if (rs.Eof())
         return QString();
     const QString actual = rs.Texto(0);
@@ -500,6 +515,9 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
         + descripcionEstado(base, actual) + CRLF
         + QStringLiteral("Por lo tanto no es posible cambiar al estado especificado.") + CRLF
         + QStringLiteral("Por favor, verifique la información y vuelva a intentarlo.");
+    // Refused all the same; a description that could not be read is told.
+    if (const QString falla = ilegible(); !falla.isEmpty())
+        return falla;
     return texto;
 }
 
