@@ -462,7 +462,20 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
         m_escritas << QStringLiteral("sqlite_sequence");
     QStringList escritasAntes = m_escritas;
 
-    QString lugar;
+    // Where the failed statement was sent from: resolved (addr2line, which
+    // takes a while on a large program) only for a position that has a
+    // fault to name or a report to write, once per position.
+    const bool conInforme = !qEnvironmentVariableIsEmpty("TARVISOL_INFORME_FALLAS");
+    QVector<void *> pila;
+    QString lugarResuelto;
+    bool resuelto = false;
+    const auto lugar = [&]() -> QString {
+        if (!resuelto) {
+            lugarResuelto = pila.isEmpty() ? QString() : origen(pila);
+            resuelto = true;
+        }
+        return lugarResuelto;
+    };
     for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
         for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
             if (!m_inicial.Restaura(m_base, escritasAntes)) {
@@ -482,36 +495,42 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
                 : respuesta == Reintentar                        ? QStringLiteral("Reintentar")
                                                                  : QStringLiteral("Ignorar");
             const QString sentencia = c.recuento.sentencia.simplified();
-            // Resolved once per position: the stack is the same whatever the answer.
-            if (respuesta == Abortar)
-                lugar = c.recuento.fallo ? origen(c.recuento.pila) : QString();
-            const QString donde
-                = QStringLiteral("[%1 %2] %3 (%4)")
-                      .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), lugar);
+            // The stack is the same whatever the answer.
+            if (respuesta == Abortar) {
+                pila = c.recuento.fallo ? c.recuento.pila : QVector<void *>();
+                resuelto = false;
+            }
+            const auto donde = [&]() {
+                return QStringLiteral("[%1 %2] %3 (%4)")
+                    .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160),
+                        lugar());
+            };
             if (!c.recuento.fallo) {
                 // The same flow sends the same statements in the same order
                 // up to the one that fails.
-                defectos << donde
+                defectos << donde()
                         + QStringLiteral(": no se llegó a la sentencia (el flujo no "
                                          "envía lo mismo en cada corrida)");
                 break;
             }
             for (const QString &d : c.defectos)
-                defectos << donde + QStringLiteral(": ") + d;
+                defectos << donde() + QStringLiteral(": ") + d;
             bool avisado = !c.log.isEmpty() || !c.otros.isEmpty();
             for (const QString &t : c.textos) {
                 if (!m_textosLimpios.contains(t))
                     avisado = true;
             }
             if (!avisado)
-                defectos << donde + QStringLiteral(": nadie fue avisado");
-            informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
-                avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar,
-                sentencia.left(200) }
-                        .join(QLatin1Char('\t')));
+                defectos << donde() + QStringLiteral(": nadie fue avisado");
+            if (conInforme) {
+                informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
+                    avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar(),
+                    sentencia.left(200) }
+                            .join(QLatin1Char('\t')));
+            }
             const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
             for (const QString &d : compara(final, respuesta, c.cajasDeError > 0))
-                defectos << donde + QStringLiteral(": ") + d;
+                defectos << donde() + QStringLiteral(": ") + d;
             // Without an error box the answer changes nothing.
             if (c.cajasDeError == 0)
                 break;

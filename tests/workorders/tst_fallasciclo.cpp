@@ -209,15 +209,19 @@ void TstFallasCiclo::recorre(const QString &flujo)
     } else if (flujo == QLatin1String("control de cronogramas")) {
         corrida = [] { TmrLqdcnOT::ControlarCronogramas(0); };
     } else if (flujo == QLatin1String("orden origen")) {
-        // B, a repetition of A's schedule, becomes an origin itself.
-        r.unaOperacion = true;
+        // B, a repetition of A's schedule, becomes an origin itself; the
+        // account typed is looked up as its field is left. That lookup is no
+        // part of "Aceptar", which reads what it checks itself: after an
+        // Abort there, "Aceptar" still marks the schedule.
         corrida = [] {
             FrmOTOrigen v;
-            v.txtFields(3)->setText(QStringLiteral("C0001"));
             v.txtFields(0)->setText(B.left(4));
             v.txtFields(1)->setText(B.mid(4, 8));
             v.txtFields(2)->setText(B.right(1));
             v.show();
+            v.txtFields(3)->setFocus();
+            v.txtFields(3)->setText(QStringLiteral("C0001"));
+            QTest::keyClick(v.txtFields(3), Qt::Key_Return);
             hijo<QPushButton>(v, "cmdAceptar")->click();
             v.close();
         };
