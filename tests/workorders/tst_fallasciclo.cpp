@@ -157,7 +157,8 @@ void TstFallasCiclo::recorre(const QString &flujo)
     r.ignoraColumna(QStringLiteral("V_MV_CRONOGRAMA"), QStringLiteral("usuarios_si_fin"));
     std::function<void()> corrida;
 
-    if (flujo == QLatin1String("cambio de estado") || flujo == QLatin1String("estado que finaliza")) {
+    if (flujo == QLatin1String("cambio de estado")
+        || flujo == QLatin1String("estado que finaliza")) {
         // "   2" again, or "   3", which finishes the order (its task, its
         // equipment's hours, its final status) in the same transaction.
         r.unaOperacion = true;
