@@ -502,8 +502,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             }
             const auto donde = [&]() {
                 return QStringLiteral("[%1 %2] %3 (%4)")
-                    .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160),
-                        lugar());
+                    .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), lugar());
             };
             if (!c.recuento.fallo) {
                 // The same flow sends the same statements in the same order

@@ -59,8 +59,7 @@ bool siembra(ClsBaseDatos &s)
     prueba::Libro libro;
     libro.ultimo = 5;
     return prueba::SiembraEstados(s) && prueba::CreaOrden(s, a) && prueba::CreaOrden(s, b)
-        && prueba::CreaTarea(s, A, QStringLiteral("   1")) != 0
-        && prueba::InsertaLibro(s, libro)
+        && prueba::CreaTarea(s, A, QStringLiteral("   1")) != 0 && prueba::InsertaLibro(s, libro)
         && s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION) "
                                      "VALUES ('   1', 'Revisar')"))
         && s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STATUS (NROMOV, UNEGOCIO, TC, "
@@ -163,7 +162,7 @@ void TstFallasCiclo::recorre(const QString &flujo)
         // equipment's hours, its final status) in the same transaction.
         r.unaOperacion = true;
         const QString codigo = flujo == QLatin1String("cambio de estado") ? QStringLiteral("2")
-                                                                        : QStringLiteral("3");
+                                                                          : QStringLiteral("3");
         corrida = [codigo] {
             FrmStatusChange v;
             v.pOT = A;
@@ -196,10 +195,8 @@ void TstFallasCiclo::recorre(const QString &flujo)
         // Up to a day before the due repetition: the run over the schedules
         // without the making of an order, which the schedule editor's flow
         // walks.
-        const QString limite = ModGlobal::ObtieneFechaServidor()
-                                   .date()
-                                   .addDays(-4)
-                                   .toString(QStringLiteral("dd/MM/yyyy"));
+        const QString limite = ModGlobal::ObtieneFechaServidor().date().addDays(-4).toString(
+            QStringLiteral("dd/MM/yyyy"));
         corrida = [limite] {
             FrmOTCronoAuto v;
             v.show();

@@ -403,8 +403,8 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
             4);
     // A technician that cannot be read is not stored as none.
     if (base.Errors().Count() > erroresAntes)
-        return falla(Registro::Error, tarvisol::ciclo::PrimerError(base), tarvisol::vb::vbOKOnly,
-            QString());
+        return falla(
+            Registro::Error, tarvisol::ciclo::PrimerError(base), tarvisol::vb::vbOKOnly, QString());
 
     // The day given, at the server's time of the recording.
     const QDateTime fechaHora = momentoMovimiento(dia.date());

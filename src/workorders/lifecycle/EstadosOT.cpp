@@ -94,10 +94,11 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
     // otherwise.
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     bool finaliza = false;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            finaliza = EstadoFinaliza(estado);
-            return base.Errors().isEmpty();
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                finaliza = EstadoFinaliza(estado);
+                return base.Errors().isEmpty();
+            })
         != 0) {
         base.Errors().Clear();
         return false;

@@ -146,10 +146,11 @@ void FrmOTCronograma::CargarGrid()
     // A grid that cannot be read is not written back as an empty one.
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QList<FilaCronograma> filas;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            filas = LeeRepeticiones(NroOT);
-            return base.Errors().isEmpty();
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                filas = LeeRepeticiones(NroOT);
+                return base.Errors().isEmpty();
+            })
         != 0) {
         base.Errors().Clear();
         m_leido = false;
@@ -224,10 +225,11 @@ void FrmOTCronograma::CmdAceptar_Click()
     // A schedule row that cannot be read is not taken for a missing one.
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     DatosCronograma datos;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            datos = LeeDatosCronograma(NroOT);
-            return base.Errors().isEmpty();
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                datos = LeeDatosCronograma(NroOT);
+                return base.Errors().isEmpty();
+            })
         != 0) {
         base.Errors().Clear();
         return;

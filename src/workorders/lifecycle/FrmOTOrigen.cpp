@@ -113,11 +113,12 @@ bool FrmOTOrigen::CampoValida(QLineEdit *c)
         db::ClsBaseDatos &base = ModGlobal::BaseDatos();
         db::Recordset rs;
         bool hallada = false;
-        if (ModGlobal::ReintentaLectura(base, [&] {
-                QString codigo = texto;
-                hallada = ModGlobal::BuscaCuenta(codigo, &rs);
-                return base.Errors().isEmpty();
-            })
+        if (ModGlobal::ReintentaLectura(base,
+                [&] {
+                    QString codigo = texto;
+                    hallada = ModGlobal::BuscaCuenta(codigo, &rs);
+                    return base.Errors().isEmpty();
+                })
             != 0) {
             base.Errors().Clear();
             return false;

@@ -125,14 +125,15 @@ void FrmStatusChange::ValidaCodigo()
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QString descripcion;
     bool existe = false;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            descripcion = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
-                ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("DESCRIPCION"),
-                QStringLiteral("CODIGOESTADO"));
-            existe = base.ExisteRegistro(QStringLiteral("V_TA_STATUS"),
-                ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("CODIGOESTADO"));
-            return base.Errors().isEmpty();
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                descripcion = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
+                    ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("DESCRIPCION"),
+                    QStringLiteral("CODIGOESTADO"));
+                existe = base.ExisteRegistro(QStringLiteral("V_TA_STATUS"),
+                    ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("CODIGOESTADO"));
+                return base.Errors().isEmpty();
+            })
         != 0) {
         base.Errors().Clear();
         return;
@@ -160,10 +161,11 @@ void FrmStatusChange::cmdGuardar_Click()
     if (!m_cuentaLeida) {
         db::ClsBaseDatos &base = ModGlobal::BaseDatos();
         QString cuenta;
-        if (ModGlobal::ReintentaLectura(base, [&] {
-                cuenta = CuentaDeOrden(pOT);
-                return base.Errors().isEmpty();
-            })
+        if (ModGlobal::ReintentaLectura(base,
+                [&] {
+                    cuenta = CuentaDeOrden(pOT);
+                    return base.Errors().isEmpty();
+                })
             != 0) {
             base.Errors().Clear();
             return;

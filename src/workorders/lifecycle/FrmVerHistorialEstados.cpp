@@ -45,10 +45,11 @@ QString FrmVerHistorialEstados::ObtenerTitulo() const
     // Retry reads it again; otherwise the title goes without it.
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QString titulo;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            titulo = TituloHistorial(pOT, pTarea);
-            return base.Errors().isEmpty();
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                titulo = TituloHistorial(pOT, pTarea);
+                return base.Errors().isEmpty();
+            })
         != 0)
         base.Errors().Clear();
     return titulo;

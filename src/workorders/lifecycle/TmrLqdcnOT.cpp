@@ -142,10 +142,11 @@ void ControlarCronogramas(int esperaMs)
     // A database without schedules has nothing to control; one whose
     // tables cannot be looked at is told (Retry looks again).
     bool hayTabla = false;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            hayTabla = base.ExisteTabla(QStringLiteral("v_mv_cronograma"));
-            return base.Errors().isEmpty();
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                hayTabla = base.ExisteTabla(QStringLiteral("v_mv_cronograma"));
+                return base.Errors().isEmpty();
+            })
         != 0) {
         base.Errors().Clear();
         return;

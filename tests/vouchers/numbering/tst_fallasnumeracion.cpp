@@ -119,9 +119,8 @@ void TstFallasNumeracion::recorre(const QString &flujo)
             QString respuesta;
             QString complemento;
             QString proveedor;
-            ClsCmnCptes().ConsultaComprobante(
-                QStringLiteral("OT"), respuesta, QStringLiteral(" (FINALIZADA = 0)"),
-                complemento, proveedor);
+            ClsCmnCptes().ConsultaComprobante(QStringLiteral("OT"), respuesta,
+                QStringLiteral(" (FINALIZADA = 0)"), complemento, proveedor);
         };
     } else if (flujo == QLatin1String("saldos de cuenta")) {
         // The window deletes itself when closed.
