@@ -103,6 +103,46 @@ void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok)
     base.Errors().Clear();
 }
 
+// One read of the key's row; false (the session's errors kept) when it
+// could not be read.
+bool leeFila(ClsBaseDatos &base, const QString &clave, tarvisol::db::Recordset &rs)
+{
+    const QString tabla = tablaConfiguracion();
+    if (claveReservada(base, clave)) {
+        rs = base.AbrirRecordset(
+            QStringLiteral("SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
+        return rs.Abierto();
+    }
+    if (ClsBaseDatos::EsIdentificador(tabla)) {
+        rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
+                + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
+            { clave.trimmed() });
+        return rs.Abierto();
+    }
+    base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
+        QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
+    return false;
+}
+
+// The key's value as its readers take it from the row read (" " where it
+// has none).
+QString valorDe(const tarvisol::db::Recordset &rs, const QString &clave, QString *valorAux)
+{
+    QString valor = QStringLiteral(" ");
+    if (rs.Eof()) {
+        if (valorAux)
+            valorAux->clear();
+    } else {
+        valor = rs.Texto(QStringLiteral("VALOR"));
+        if (valorAux)
+            *valorAux = rs.Texto(QStringLiteral("VALORAUX"));
+    }
+    if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
+        && valor.trimmed().isEmpty())
+        valor = QStringLiteral("1");
+    return valor;
+}
+
 QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
     const QString &rutina, bool avisaUnaVez, bool *leida)
 {
@@ -126,21 +166,8 @@ QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valo
             else
                 retenidas().remove(&base);
         }
-        if (avisada) {
-            // Not read.
-        } else if (claveReservada(base, clave)) {
-            rs = base.AbrirRecordset(
-                QStringLiteral("SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
-            leido = rs.Abierto();
-        } else if (ClsBaseDatos::EsIdentificador(tabla)) {
-            rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
-                    + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
-                { clave.trimmed() });
-            leido = rs.Abierto();
-        } else {
-            base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
-                QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
-        }
+        if (!avisada)
+            leido = leeFila(base, clave, rs);
         if (!leido && !avisada) {
             tarvisol::ErrObject error = errorDe(base);
             // The lock time-out: the message names what holds the table.
@@ -175,22 +202,18 @@ QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valo
         retenidas().remove(&base);
     }
 
-    QString valor = QStringLiteral(" ");
-    if (rs.Eof()) {
-        if (valorAux)
-            valorAux->clear();
-    } else {
-        valor = rs.Texto(QStringLiteral("VALOR"));
-        if (valorAux)
-            *valorAux = rs.Texto(QStringLiteral("VALORAUX"));
-    }
-    if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
-        && valor.trimmed().isEmpty())
-        valor = QStringLiteral("1");
-    return valor;
+    return valorDe(rs, clave, valorAux);
 }
 
 } // namespace
+
+QString IntentaLeerConfiguracion(
+    ClsBaseDatos &base, const QString &clave, QString *valorAux, bool *leido)
+{
+    tarvisol::db::Recordset rs;
+    *leido = leeFila(base, clave, rs);
+    return valorDe(rs, clave, valorAux);
+}
 
 QString LeeConfiguracion(
     ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)

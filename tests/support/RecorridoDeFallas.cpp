@@ -328,6 +328,11 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
     };
     const QStringList otrosAntes = otrosAvisos ? otrosAvisos() : QStringList();
     const qint64 log = tamanoLog();
+    // A connection the run before lost (at its last statement) is opened
+    // again now, before the count starts: its reopening would otherwise
+    // count as the flow's first statements and move every position.
+    m_sesion.AbrirRecordset(QStringLiteral("SELECT 1"));
+    m_sesion.Errors().Clear();
     db::SentenciaQueFalla falla;
     falla.posicion = posicion;
     falla.patron = patron;
@@ -398,16 +403,26 @@ QStringList RecorridoDeFallas::compara(
         const FotoDeBase::Tabla *ini = m_inicial.tabla(t);
         const FotoDeBase::Tabla *lim = m_limpia.tabla(t);
         QHash<QString, int> inicial, limpia, ahora;
+        // SQLite's counter of a table left out goes with it.
+        const auto contador = [&](const FotoDeBase::Tabla *tabla, const QVariantList &f) {
+            if (t != QLatin1String("sqlite_sequence"))
+                return false;
+            const int i = tabla->columnas.indexOf(QStringLiteral("name"));
+            return i >= 0 && m_tablasIgnoradas.contains(f.value(i).toString().toLower());
+        };
         if (ini) {
             for (const QVariantList &f : ini->filas)
-                ++inicial[clave(t, ini->columnas, f, m_desdeLimpia, m_desdeLimpia)];
+                if (!contador(ini, f))
+                    ++inicial[clave(t, ini->columnas, f, m_desdeLimpia, m_desdeLimpia)];
         }
         if (lim) {
             for (const QVariantList &f : lim->filas)
-                ++limpia[clave(t, lim->columnas, f, m_desdeLimpia, m_hastaLimpia)];
+                if (!contador(lim, f))
+                    ++limpia[clave(t, lim->columnas, f, m_desdeLimpia, m_hastaLimpia)];
         }
         for (const QVariantList &f : fin->filas)
-            ++ahora[clave(t, fin->columnas, f, m_desde, m_hasta)];
+            if (!contador(fin, f))
+                ++ahora[clave(t, fin->columnas, f, m_desde, m_hasta)];
         for (auto it = ahora.constBegin(); it != ahora.constEnd(); ++it) {
             if (it.value() > qMax(inicial.value(it.key()), limpia.value(it.key())))
                 defectos << QStringLiteral("%1: una fila que ni estaba ni deja la corrida sin "
@@ -453,7 +468,20 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
         m_escritas << QStringLiteral("sqlite_sequence");
     QStringList escritasAntes = m_escritas;
 
-    QString lugar;
+    // Where the failed statement was sent from: resolved (addr2line, which
+    // takes a while on a large program) only for a position that has a
+    // fault to name or a report to write, once per position.
+    const bool conInforme = !qEnvironmentVariableIsEmpty("TARVISOL_INFORME_FALLAS");
+    QVector<void *> pila;
+    QString lugarResuelto;
+    bool resuelto = false;
+    const auto lugar = [&]() -> QString {
+        if (!resuelto) {
+            lugarResuelto = pila.isEmpty() ? QString() : origen(pila);
+            resuelto = true;
+        }
+        return lugarResuelto;
+    };
     for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
         for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
             if (!m_inicial.Restaura(m_base, escritasAntes)) {
@@ -473,36 +501,41 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
                 : respuesta == Reintentar                        ? QStringLiteral("Reintentar")
                                                                  : QStringLiteral("Ignorar");
             const QString sentencia = c.recuento.sentencia.simplified();
-            // Resolved once per position: the stack is the same whatever the answer.
-            if (respuesta == Abortar)
-                lugar = c.recuento.fallo ? origen(c.recuento.pila) : QString();
-            const QString donde
-                = QStringLiteral("[%1 %2] %3 (%4)")
-                      .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), lugar);
+            // The stack is the same whatever the answer.
+            if (respuesta == Abortar) {
+                pila = c.recuento.fallo ? c.recuento.pila : QVector<void *>();
+                resuelto = false;
+            }
+            const auto donde = [&]() {
+                return QStringLiteral("[%1 %2] %3 (%4)")
+                    .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), lugar());
+            };
             if (!c.recuento.fallo) {
                 // The same flow sends the same statements in the same order
                 // up to the one that fails.
-                defectos << donde
+                defectos << donde()
                         + QStringLiteral(": no se llegó a la sentencia (el flujo no "
                                          "envía lo mismo en cada corrida)");
                 break;
             }
             for (const QString &d : c.defectos)
-                defectos << donde + QStringLiteral(": ") + d;
+                defectos << donde() + QStringLiteral(": ") + d;
             bool avisado = !c.log.isEmpty() || !c.otros.isEmpty();
             for (const QString &t : c.textos) {
                 if (!m_textosLimpios.contains(t))
                     avisado = true;
             }
             if (!avisado)
-                defectos << donde + QStringLiteral(": nadie fue avisado");
-            informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
-                avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar,
-                sentencia.left(200) }
-                        .join(QLatin1Char('\t')));
+                defectos << donde() + QStringLiteral(": nadie fue avisado");
+            if (conInforme) {
+                informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
+                    avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar(),
+                    sentencia.left(200) }
+                            .join(QLatin1Char('\t')));
+            }
             const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
             for (const QString &d : compara(final, respuesta, c.cajasDeError > 0))
-                defectos << donde + QStringLiteral(": ") + d;
+                defectos << donde() + QStringLiteral(": ") + d;
             // Without an error box the answer changes nothing.
             if (c.cajasDeError == 0)
                 break;
