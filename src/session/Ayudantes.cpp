@@ -211,6 +211,13 @@ QDateTime ObtieneFechaServidor()
     QDateTime fecha;
     if (rs.Abierto() && !rs.Eof())
         fecha = rs.Fecha(QStringLiteral("fecha"));
+    // Passed over, not unheard of: the error log keeps why the server's
+    // date was not read.
+    if (!rs.Abierto() && base.Errors().Count() > errores.Count()) {
+        AnotaLog(QStringLiteral("ObtieneFechaServidor"),
+            QStringLiteral("No se pudo leer la fecha del servidor: ")
+                + base.Errors().Item(errores.Count()).Description.simplified());
+    }
     base.Errors() = errores;
     if (fecha.isValid())
         return sinMilisegundos(fecha);

@@ -68,31 +68,24 @@ bool claveReservada(ClsBaseDatos &base, const QString &clave)
 
 } // namespace
 
-QString LeeConfiguracion(
-    ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
+QString IntentaLeerConfiguracion(
+    ClsBaseDatos &base, const QString &clave, QString *valorAux, bool *leido)
 {
     const QString tabla = tablaConfiguracion();
     tarvisol::db::Recordset rs;
-    bool leido = false;
+    *leido = false;
     if (claveReservada(base, clave)) {
         rs = base.AbrirRecordset(
             QStringLiteral("SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
-        leido = rs.Abierto();
+        *leido = rs.Abierto();
     } else if (ClsBaseDatos::EsIdentificador(tabla)) {
         rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
                 + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
             { clave.trimmed() });
-        leido = rs.Abierto();
+        *leido = rs.Abierto();
     } else {
         base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
             QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
-    }
-    if (!leido) {
-        const int respuesta = MuestraError(errorDe(base), 18, rutina);
-        base.Errors().Clear();
-        // Ignore reads on as if the key had no row; any other answer gives up.
-        if (respuesta != tarvisol::AccionError::Continuar)
-            return QString();
     }
 
     QString valor = QStringLiteral(" ");
@@ -107,6 +100,21 @@ QString LeeConfiguracion(
     if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
         && valor.trimmed().isEmpty())
         valor = QStringLiteral("1");
+    return valor;
+}
+
+QString LeeConfiguracion(
+    ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
+{
+    bool leido = false;
+    const QString valor = IntentaLeerConfiguracion(base, clave, valorAux, &leido);
+    if (!leido) {
+        const int respuesta = MuestraError(errorDe(base), 18, rutina);
+        base.Errors().Clear();
+        // Ignore reads on as if the key had no row; any other answer gives up.
+        if (respuesta != tarvisol::AccionError::Continuar)
+            return QString();
+    }
     return valor;
 }
 

@@ -39,6 +39,11 @@ void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valo
 // error dialog. The five procedures above are these on their sessions.
 QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux,
     const QString &rutina);
+// One read of the key that hands its failure back (`leido` false, the
+// session's errors kept) instead of showing the error dialog: for reads
+// inside a transaction, which the caller rolls back before it tells.
+QString IntentaLeerConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
+    QString *valorAux, bool *leido);
 bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
     const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
     bool recortar);

@@ -17,6 +17,7 @@
 #include "platform/widgets/PrimerPintado.h"
 #include "session/BaseEstadistica.h"
 #include "session/DerechosGrupo.h"
+#include "session/ErrorDeBase.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
 #include "session/Lotes.h"
@@ -625,6 +626,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         base.Conexion().setDefaultDatabase(base.BaseDeDatos);
         ClsConsultas &consultas = Consultas();
         consultas.Sesion = &base;
+        consultas.ErrorDeLectura = [](db::ClsBaseDatos &s) {
+            return MuestraErrorDeBase(s, 18, QStringLiteral("Consultas"));
+        };
         consultas.CadenaConexion = base.CadenaConexion();
         consultas.Activa = true;
         consultas.ArchivoConsultas = RutaCatalogoConsultas();

@@ -128,12 +128,14 @@ struct EstadoCatalogo
     QColor colorTexto;
 };
 
-// The status catalogue keyed by its code in upper case.
-QHash<QString, EstadoCatalogo> leeCatalogoEstados()
+// The status catalogue keyed by its code in upper case. `leido` false when
+// it could not be read (the session's errors say why).
+QHash<QString, EstadoCatalogo> leeCatalogoEstados(bool *leido)
 {
     QHash<QString, EstadoCatalogo> r;
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS"));
+    *leido = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext()) {
         EstadoCatalogo e;
         e.codigo = rs.Texto(0);
@@ -543,7 +545,14 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     }
     if (!sigue())
         return r;
-    const QHash<QString, EstadoCatalogo> catalogo = leeCatalogoEstados();
+    // Without its catalogue a status would show as a bare code and the
+    // status filter would drop every order: the load fails as a whole.
+    bool catalogoLeido = false;
+    const QHash<QString, EstadoCatalogo> catalogo = leeCatalogoEstados(&catalogoLeido);
+    if (!catalogoLeido) {
+        r.error = true;
+        return r;
+    }
     const QString estadoBuscado = f.codigoEstado.trimmed();
 
     // Columns found once by name, not per row.
