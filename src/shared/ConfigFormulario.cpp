@@ -215,6 +215,13 @@ FilasGuardadas LeeFilas(const QString &formulario, int anchoFormulario, const QS
     sql += QStringLiteral(" ORDER BY ID");
     FilasGuardadas filas;
     tarvisol::db::Recordset rs = BaseDatos().AbrirRecordset(sql, valores);
+    // The layout goes on with its defaults, without a message; the error
+    // log keeps why.
+    if (!rs.Abierto()) {
+        AnotaLog(QStringLiteral("LeeFilas"),
+            QStringLiteral("No se pudo leer la disposición guardada de ") + formulario
+                + QStringLiteral(": ") + BaseDatos().Errors().PrimeraDescripcion().simplified());
+    }
     for (; !rs.Eof(); rs.MoveNext())
         filas.AgregaSiFalta(rs.Texto(0), rs.Texto(1), rs.Texto(2), rs.Texto(3), rs.Texto(4));
     return filas;

@@ -693,9 +693,15 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         QString observaciones;
         QString fechaEstado;
         QString porQue;
-        const Registro r
-            = RegistrarEstado(nroMov, numero, QString(), ModGlobal::ObtieneEstadoFinal(), QString(),
-                observaciones, QStringLiteral("OT"), 0, fechaEstado, &porQue, false);
+        // A catalogue that cannot be read is no catalogue without a final status.
+        const int erroresAntes = base.Errors().Count();
+        const QString final = ModGlobal::ObtieneEstadoFinal();
+        if (base.Errors().Count() > erroresAntes) {
+            fallaBase();
+            return false;
+        }
+        const Registro r = RegistrarEstado(nroMov, numero, QString(), final, QString(),
+            observaciones, QStringLiteral("OT"), 0, fechaEstado, &porQue, false);
         if (r == Registro::Registrado || r == Registro::SinEstado)
             return true;
         motivo = porQue;
@@ -732,9 +738,14 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         if (!abiertas.Abierto())
             return fallaBase();
         if (abiertas.Eof()) {
-            if (ModGlobal::Cfg(QStringLiteral("OTNoFinalizarConTarea"))
-                    .compare(QLatin1String("SI"), Qt::CaseInsensitive)
-                != 0) {
+            // Read in the transaction: a failure undoes the finishing, told
+            // by the caller after the rollback.
+            bool leido = false;
+            const QString noFinalizar = ModGlobal::IntentaLeerConfiguracion(
+                base, QStringLiteral("OTNoFinalizarConTarea"), nullptr, &leido);
+            if (!leido)
+                return fallaBase();
+            if (noFinalizar.compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) {
                 if (!cierraOrden())
                     return fallaBase();
             }

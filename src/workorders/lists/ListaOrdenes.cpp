@@ -926,8 +926,20 @@ void CargarVendedores(QListWidget *lst)
     if (!lst)
         return;
     lst->clear();
-    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("select * from v_ta_vendedores order by nombre"));
+    // A failed read goes to the error dialog: Retry reads again, any other
+    // answer leaves the list empty.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    db::Recordset rs;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                rs = base.AbrirRecordset(
+                    QStringLiteral("select * from v_ta_vendedores order by nombre"));
+                return rs.Abierto();
+            })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
     for (; !rs.Eof(); rs.MoveNext()) {
         auto *item = new QListWidgetItem(rs.Texto(QStringLiteral("Nombre"))
                 + QString(50, QLatin1Char(' ')) + rs.Texto(QStringLiteral("IdVendedor")),
