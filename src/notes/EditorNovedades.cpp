@@ -490,9 +490,17 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
         r.error = QString::fromUtf8(HoraNoValida);
         return r;
     }
+    // The status's kind decides the priority stored: one that cannot be read
+    // stores nothing, rather than the priority of a status of no kind.
+    base.Errors().Clear();
     const QString tipo = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
         ClsUtilidades::FormatoCodigo(d.codigoEstado, 4), QStringLiteral("TIPO"),
         QStringLiteral("CODIGOESTADO"));
+    if (!base.Errors().isEmpty()) {
+        r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return r;
+    }
     // The equipment's figures go with the notice only when there are figures:
     // a cleared editor never empties an equipment row. A figure that is no
     // number, or one its column cannot keep, stores nothing at all.
@@ -509,6 +517,16 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     fila.fechaHora = QDateTime(dia, hora);
     fila.prioridad = d.prioridad;
     fila.numero = d.numero;
+    // A new notice whose number its window could not read gets it now.
+    if (fila.numero.trimmed().isEmpty()) {
+        bool leido = false;
+        fila.numero = UltimoEvento(base, unegocio, &leido);
+        if (!leido) {
+            r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+            base.Errors().Clear();
+            return r;
+        }
+    }
     if (!GrabaFila(base, id, d, fila, d.detalle, usuario, unegocio, tipo, r.error))
         return r;
     r.grabada = true;
@@ -551,7 +569,16 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     Fila seguimiento;
     seguimiento.fechaHora = QDateTime(diaNuevo, horaNueva);
     seguimiento.prioridad = d.prioridad;
-    seguimiento.numero = UltimoEvento(base, unegocio);
+    // Numbered after the newest: a number that cannot be read stores no
+    // follow-up under another's number.
+    bool numeroLeido = false;
+    seguimiento.numero = UltimoEvento(base, unegocio, &numeroLeido);
+    if (!numeroLeido) {
+        r.seguimientoFallo = true;
+        r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return r;
+    }
     DatosNovedad nueva = d;
     if (!GrabaFila(base, QString(), nueva, seguimiento, d.conceptoNuevo, usuario, unegocio, tipo,
             r.error)) {

@@ -759,8 +759,10 @@ void TstEditorNovedades::figurasDelEquipo()
 }
 
 // The users and the notice that cannot be read go to the error dialog:
-// Abort leaves the addressee list with its empty entry; Retry reads the
-// notice again, Ignore leaves the window as cleared (its id kept).
+// Abort leaves the addressee list with its empty entry (the notice's own
+// addressee added to it); Retry reads the notice again, Ignore leaves the
+// window as cleared, a new notice, so that a save does not store its empty
+// boxes over the notice not read.
 void TstEditorNovedades::lecturaFallida()
 {
     QFETCH(QString, motor);
@@ -785,7 +787,7 @@ void TstEditorNovedades::lecturaFallida()
     QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->count(), 1);
     QCOMPARE(w.Texto(QStringLiteral("Detalle")), QString());
     QCOMPARE(w.Texto(QStringLiteral("Cuenta")), QString());
-    QCOMPARE(w.id, id);
+    QCOMPARE(w.id, QStringLiteral("0"));
 }
 
 QTEST_MAIN(TstEditorNovedades)

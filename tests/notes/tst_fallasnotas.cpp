@@ -137,7 +137,8 @@ bool siembraNotas(db::ClsBaseDatos &s)
     d.fecha = QStringLiteral("10/03/2026");
     d.hora = QStringLiteral("10:15");
     d.numero = QStringLiteral("1");
-    d.cuenta = QStringLiteral("C1");
+    // The final consumer's: its task stays on the generic order.
+    d.cuenta = QStringLiteral("CF");
     d.idTarea = QStringLiteral("7");
     d.detalle = QStringLiteral("Cambiar el filtro");
     d.codigoEstado = QStringLiteral("1");
@@ -168,9 +169,49 @@ struct Recorrido
         r.patron = SinDisposicion;
         r.ignoraTabla(QStringLiteral("AUX_ERR"));
         r.ignoraTabla(QStringLiteral("TA_CONFIG_FORM"));
+        // The access log's row of the session's start, stamped to the minute.
+        r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     }
     std::unique_ptr<db::ClsBaseDatos> otra;
     prueba::RecorridoDeFallas r;
+};
+
+// The main window shown, with what its start leaves for later (the lists
+// read after the first paint, the layouts stored half a second later) done,
+// so that no run of a walk meets it.
+bool muestra(frmMain &w)
+{
+    w.resize(1300, 760);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w) || !QTest::qWaitFor([&] { return w.Cargado(); }))
+        return false;
+    QTest::qWait(frmMain::EsperaGrabaColumnasMs + 300);
+    return true;
+}
+
+// The items of a list as they were before a walk, put back at the start of
+// each run (a failed run may have left it otherwise; the walk puts back the
+// database, not the list).
+class CopiaDeLista
+{
+public:
+    explicit CopiaDeLista(QTreeWidget *lista)
+        : m_lista(lista)
+    {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            m_filas.emplace_back(lista->topLevelItem(i)->clone());
+    }
+    void Pon()
+    {
+        const QSignalBlocker quieta(m_lista);
+        m_lista->clear();
+        for (const auto &f : m_filas)
+            m_lista->addTopLevelItem(f->clone());
+    }
+
+private:
+    QTreeWidget *m_lista;
+    std::vector<std::unique_ptr<QTreeWidgetItem>> m_filas;
 };
 
 void elige(QTreeWidget *lista, const QString &texto, int columna)
@@ -239,9 +280,7 @@ void TstFallasNotas::agendaDelDia()
     REQUIERE_BASE(b);
     QVERIFY(preparaSesion(b));
     frmMain w;
-    w.resize(1300, 760);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(muestra(w));
     QTabWidget *tabs = w.SSTabInforme();
     tabs->setTabVisible(frmMain::TabCheques, true);
     tabs->setCurrentIndex(frmMain::TabCheques);
@@ -265,6 +304,9 @@ void TstFallasNotas::agendaDelDia()
             emit mes->clicked(diaSinTurnos());
             return;
         }
+        // No message left open by an earlier run.
+        if (txtEdit->isVisible())
+            QTest::keyClick(txtEdit, Qt::Key_Escape);
         grilla->setFocus();
         grilla->setCurrentCell(1, 2);
         QTest::keyClicks(grilla, QStringLiteral("Pasar"));
@@ -305,9 +347,7 @@ void TstFallasNotas::notasPendientes()
     REQUIERE_BASE(b);
     QVERIFY(preparaSesion(b));
     frmMain w;
-    w.resize(1300, 760);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(muestra(w));
     auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("Lstv"));
     QVERIFY(lista && lista->isEnabled());
     QVERIFY(!lista->findItems(QStringLiteral("Comprar repuestos"), Qt::MatchExactly).isEmpty());
@@ -316,9 +356,12 @@ void TstFallasNotas::notasPendientes()
     prueba::RecorridoDeFallas &r = recorrido.r;
     r.clase = ClaseDeFalla(clase);
     r.unaOperacion = true;
+    // The checklist's reload after a new note is walked with the day's load.
+    r.patron = QRegularExpression(
+        QStringLiteral("^(?![\\s\\S]*TA_CONFIG_FORM)(?!SELECT ID, NOTASDELDIA, FECHAALARMA)"));
+    CopiaDeLista copia(lista);
     const QStringList defectos = r.Recorre([&] {
-        // The list as stored: a failed run may have left it otherwise.
-        w.findChild<notas::ListaNotas *>()->CargarNotasPendientes();
+        copia.Pon();
         if (caso == QLatin1String("nueva")) {
             elige(lista, QString(), 0);
             AlAbrirse<calendar::FrmMemo_Aviso> aviso(
@@ -364,9 +407,7 @@ void TstFallasNotas::novedades()
     REQUIERE_BASE(b);
     QVERIFY(preparaSesion(b));
     frmMain w;
-    w.resize(1300, 760);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(muestra(w));
     w.SSTabInforme()->setCurrentIndex(frmMain::TabNovedades);
     auto *desde = w.findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0"));
     desde->setText(QStringLiteral("01/01/2026"));
@@ -439,8 +480,9 @@ void TstFallasNotas::editorDeNovedades()
     Recorrido recorrido(b);
     prueba::RecorridoDeFallas &r = recorrido.r;
     r.clase = ClaseDeFalla(clase);
-    // The notice and its memo are one operation; the follow-up another.
-    r.unaOperacion = caso == QLatin1String("nueva");
+    // The window's reads are done before the save, which is one operation
+    // with its memo; the follow-up is another.
+    r.unaOperacion = false;
     const QStringList defectos = r.Recorre([&] {
         notas::FrmNovedades v(nullptr, &s);
         if (caso != QLatin1String("nueva"))
@@ -456,6 +498,9 @@ void TstFallasNotas::editorDeNovedades()
             v.PonTexto(QStringLiteral("CodigoEstado"), QStringLiteral("1"));
             v.PonTexto(QStringLiteral("Detalle"), QStringLiteral("Revisar la bomba"));
         } else {
+            // A user whose notice did not load does not save it.
+            if (v.Texto(QStringLiteral("Detalle")).isEmpty())
+                return;
             v.PonTexto(QStringLiteral("Detalle"), QStringLiteral("Cambiar el filtro otra vez"));
             v.PonTexto(QStringLiteral("ConceptoNuevo"), QStringLiteral("Volver"));
             v.PonTexto(QStringLiteral("FechaNueva"), QStringLiteral("17/03/2026"));
@@ -547,9 +592,7 @@ void TstFallasNotas::contactos()
     REQUIERE_BASE(b);
     QVERIFY(preparaSesion(b));
     frmMain w;
-    w.resize(1300, 760);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(muestra(w));
     w.SSTabInforme()->setCurrentIndex(frmMain::TabContactos);
     auto *pestanas = w.findChild<QTabBar *>(QStringLiteral("SSTab1"));
     QVERIFY(pestanas);

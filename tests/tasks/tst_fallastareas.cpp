@@ -200,7 +200,7 @@ QTreeWidget *muestraTareas(frmMain &w)
 // Waits for the summary that a load of the list reads after it.
 void esperaResumen(frmMain &w)
 {
-    QTest::qWaitFor([&] { return !w.ListaPendiente() && !w.ResumenPendiente(); }, 20000);
+    (void)QTest::qWaitFor([&] { return !w.ListaPendiente() && !w.ResumenPendiente(); }, 20000);
 }
 
 QTreeWidgetItem *fila(QTreeWidget *lista, const QString &descripcion)
@@ -313,6 +313,12 @@ void comparaLoEscrito(prueba::RecorridoDeFallas &r)
 {
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
     r.ignoraTabla(QStringLiteral("TA_CONFIG_FORM"));
+    // Another workstation's lock is met by what writes or takes a lock.
+    if (r.clase == ClaseDeFalla::Bloqueo)
+        r.patron = QRegularExpression(
+            QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|BEGIN|COMMIT)\\b|\\bFOR\\s+UPDATE\\b"
+                           "|pg_advisory_xact_lock"),
+            QRegularExpression::CaseInsensitiveOption);
 }
 const QRegularExpression Disposicion(QStringLiteral("TA_CONFIG_FORM|^BEGIN|^COMMIT"));
 
@@ -389,6 +395,8 @@ void TstFallasTareas::cargaDeLaLista()
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    // The access log's row of the session's start, stamped to the minute.
+    r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;
     const QStringList defectos = r.Recorre([&] { opcion(w, modo); });
     SIN_DEFECTOS(r, defectos);
@@ -425,6 +433,8 @@ void TstFallasTareas::eligeTarea()
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    // The access log's row of the session's start, stamped to the minute.
+    r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;
     const QStringList defectos = r.Recorre([&] {
         lista->setCurrentItem(nullptr);
@@ -473,6 +483,8 @@ void TstFallasTareas::comandosDeLaLista()
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    // The access log's row of the session's start, stamped to the minute.
+    r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.clase = ClaseDeFalla(clase);
     r.unaOperacion = true;
     r.patron = DelComando;
@@ -499,7 +511,18 @@ void TstFallasTareas::comandosDeLaLista()
                 }
                 v->PonTexto(v->IndiceCampo(QStringLiteral("IdTarea")), QStringLiteral("6"));
                 v->txtFields_KeyDown(v->IndiceCampo(QStringLiteral("IdTarea")), 13, 0);
+                if (v->HayError()) {
+                    v->reject();
+                    return;
+                }
                 v->PonTexto(v->IndiceCampo(QStringLiteral("Descripcion")), QStringLiteral("t9"));
+                v->PonTexto(v->IndiceCampo(QStringLiteral("IDTecnico")), QStringLiteral("9"));
+                v->txtFields_KeyDown(v->IndiceCampo(QStringLiteral("IDTecnico")), 13, 0);
+                // A user whose field was refused mends it before saving.
+                if (v->HayError()) {
+                    v->reject();
+                    return;
+                }
                 v->Comando(QStringLiteral("GRABAR"));
             },
             [](tareas::frmTareaAdd *v) { v->reject(); });
@@ -566,6 +589,8 @@ void TstFallasTareas::editor()
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    // The access log's row of the session's start, stamped to the minute.
+    r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.clase = ClaseDeFalla(clase);
     r.unaOperacion = caso != QLatin1String("nueva") && caso != QLatin1String("mueve");
     r.patron = DelComando;
@@ -650,15 +675,17 @@ void TstFallasTareas::disposicionDeLaLista()
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    // The access log's row of the session's start, stamped to the minute.
+    r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.clase = ClaseDeFalla(clase);
     r.unaOperacion = true;
     r.patron = Disposicion;
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
     const QStringList defectos = r.Recorre([&] {
         lista->setFocus();
-        QTest::qWaitFor([&] { return lista->hasFocus(); }, 2000);
+        (void)QTest::qWaitFor([&] { return lista->hasFocus(); }, 2000);
         caja->setFocus();
-        QTest::qWaitFor([&] { return caja->hasFocus(); }, 2000);
+        (void)QTest::qWaitFor([&] { return caja->hasFocus(); }, 2000);
     });
     SIN_DEFECTOS(r, defectos);
 }
@@ -698,6 +725,8 @@ void TstFallasTareas::analisis()
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    // The access log's row of the session's start, stamped to the minute.
+    r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;
     const QStringList defectos = r.Recorre([&] {
         if (caso == QLatin1String("abre")) {
@@ -715,7 +744,7 @@ void TstFallasTareas::analisis()
             v.show();
             v.activateWindow();
             cliente->setFocus();
-            QTest::qWaitFor([&] { return cliente->hasFocus(); }, 2000);
+            (void)QTest::qWaitFor([&] { return cliente->hasFocus(); }, 2000);
             EligeEnConsulta elige(QStringLiteral("C0001"));
             QTest::keyClick(cliente, Qt::Key_F5);
         }
@@ -749,6 +778,8 @@ void TstFallasTareas::imprimeAdicional()
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    // The access log's row of the session's start, stamped to the minute.
+    r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;
     const QStringList defectos = r.Recorre([&] {
         tareas::frmDescAdicional v;

@@ -120,8 +120,12 @@ bool insertaCabeceraOrden(ClsBaseDatos &s, const QString &idComprobante, const Q
     const QString &matricula, const QVariant &tecnico, const QDateTime &fecha,
     const QDateTime &fechaEstFin)
 {
+    const int erroresAntes = s.Errors().Count();
     const QString nombre = s.BuscaValor(QStringLiteral("MA_CUENTAS"), cuenta,
         QStringLiteral("Descripcion"), QStringLiteral("Codigo"));
+    // A name that cannot be read is not stored as none: the header is not made.
+    if (s.Errors().Count() > erroresAntes)
+        return false;
     return s.Ejecutar(
         QStringLiteral(
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, SUCURSALCUENTA, "
