@@ -213,11 +213,13 @@ void frmMain::InicializaFiltroNovedades()
     // it again); given up, the filter starts today.
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QDate desde;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            bool leido = false;
-            desde = tarvisol::notas::PrimeraFechaNovedades(base, QDate(), &leido);
-            return leido;
-        },
+    if (ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                bool leido = false;
+                desde = tarvisol::notas::PrimeraFechaNovedades(base, QDate(), &leido);
+                return leido;
+            },
             18, QStringLiteral("InicializaFiltroNovedades"))
         != 0)
         base.Errors().Clear();

@@ -7,13 +7,13 @@
 #include "platform/widgets/Avisos.h"
 #include "printing/ImpresoraTwips.h"
 
-#include "shared/ConfigFormulario.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
+#include "shared/ConfigFormulario.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -77,8 +77,8 @@ int MinutosAgenda()
 
 int MinutosAgenda(db::ClsBaseDatos &base, bool *leido)
 {
-    const int m = int(ClsUtilidades::Val(
-        ModGlobal::IntentaLeerConfiguracion(base, QStringLiteral("MinutosAgenda"), nullptr, leido)));
+    const int m = int(ClsUtilidades::Val(ModGlobal::IntentaLeerConfiguracion(
+        base, QStringLiteral("MinutosAgenda"), nullptr, leido)));
     return m == 0 ? 30 : m;
 }
 
@@ -188,11 +188,13 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
         // Slots are laid at the minutes configured or not at all: a key that
         // cannot be read goes to the error dialog (Retry reads it again).
         int minutos = 0;
-        const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
-            bool leido = false;
-            minutos = MinutosAgenda(base, &leido);
-            return leido;
-        },
+        const int respuesta = ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                bool leido = false;
+                minutos = MinutosAgenda(base, &leido);
+                return leido;
+            },
             18, QStringLiteral("CargarDia"));
         base.Errors().Clear();
         if (respuesta == 0 && JX_CREARAGENDA(base, pedido.dia, minutos, r.agenda) < 0)

@@ -54,10 +54,12 @@ int MarcaMemosLeidos(db::ClsBaseDatos &base, const QString &sql)
     const QString rutina = QStringLiteral("MarcaMemosLeidos");
     QList<qlonglong> ids;
     db::Recordset rs;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            rs = base.AbrirRecordset(sql);
-            return rs.Abierto();
-        },
+    if (ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                rs = base.AbrirRecordset(sql);
+                return rs.Abierto();
+            },
             18, rutina)
         != 0) {
         base.Errors().Clear();
@@ -67,11 +69,13 @@ int MarcaMemosLeidos(db::ClsBaseDatos &base, const QString &sql)
         ids << rs.Texto(QStringLiteral("id")).trimmed().toLongLong();
     int marcados = 0;
     for (const qlonglong id : std::as_const(ids)) {
-        const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
-            return base.Ejecutar(
-                QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
-                { QDateTime::currentDateTime(), id });
-        },
+        const int respuesta = ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                return base.Ejecutar(
+                    QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
+                    { QDateTime::currentDateTime(), id });
+            },
             18, rutina);
         if (respuesta == 0) {
             ++marcados;

@@ -143,8 +143,16 @@ bool GrabaFila(db::ClsBaseDatos &base, const QString &id, const DatosNovedad &d,
         "TIEMPO, CodigoEstado, Numero, Unegocio, CodigoMant");
     bool esNumero = false;
     const qlonglong clave = id.trimmed().toLongLong(&esNumero);
+    // Whether the notice is stored decides between rewriting it and adding
+    // one: a look that fails stores nothing, never a second notice.
+    base.Errors().Clear();
     const bool existe = esNumero && clave > 0
         && base.ExisteRegistro(QStringLiteral("MV_AGENDANOVEDADES"), clave, QStringLiteral("ID"));
+    if (!base.Errors().isEmpty()) {
+        error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return false;
+    }
 
     base.Errors().Clear();
     if (!base.IniciarTransaccionEscritura()) {

@@ -381,11 +381,13 @@ QString FrmNovedades::UltimoEvento()
     // A number that cannot be read goes to the error dialog: Retry reads it
     // again; given up, the box stays empty and the save reads it then.
     QString numero;
-    if (ModGlobal::ReintentaLectura(base(), [&] {
-            bool leido = false;
-            numero = notas::UltimoEvento(base(), ModGlobal::UnidadNegocio, &leido);
-            return leido;
-        },
+    if (ModGlobal::ReintentaLectura(
+            base(),
+            [&] {
+                bool leido = false;
+                numero = notas::UltimoEvento(base(), ModGlobal::UnidadNegocio, &leido);
+                return leido;
+            },
             18, QStringLiteral("UltimoEvento"))
         != 0) {
         base().Errors().Clear();
@@ -446,11 +448,13 @@ void FrmNovedades::CargarGrillaEstados()
     // A catalogue that cannot be read goes to the error dialog: Retry reads
     // it again; given up, the grid stays empty.
     QList<notas::EstadoNovedad> estados;
-    if (ModGlobal::ReintentaLectura(base(), [&] {
-            bool leido = false;
-            estados = notas::EstadosNovedad(base(), &leido);
-            return leido;
-        },
+    if (ModGlobal::ReintentaLectura(
+            base(),
+            [&] {
+                bool leido = false;
+                estados = notas::EstadosNovedad(base(), &leido);
+                return leido;
+            },
             18, QStringLiteral("CargarGrillaEstados"))
         != 0)
         base().Errors().Clear();

@@ -183,10 +183,12 @@ void ListaNotas::CargarNotasPendientes()
     // A list that cannot be read goes to the error dialog: Retry reads it
     // again; given up, it shows no note (a new one can still be typed).
     db::ClsBaseDatos &s = base();
-    if (ModGlobal::ReintentaLectura(s, [&] {
-            return notas::CargarNotasPendientes(
-                m_lstv, m_chkFinalizada && m_chkFinalizada->isChecked(), s);
-        },
+    if (ModGlobal::ReintentaLectura(
+            s,
+            [&] {
+                return notas::CargarNotasPendientes(
+                    m_lstv, m_chkFinalizada && m_chkFinalizada->isChecked(), s);
+            },
             18, QStringLiteral("CargarNotasPendientes"))
         != 0)
         s.Errors().Clear();

@@ -205,7 +205,8 @@ bool LeeNovedadParaTarea(db::ClsBaseDatos &base, const QString &id, TareaDeNoved
     // cannot be read is told, never taken for a notice that is gone or an
     // addressee without a technician.
     db::Recordset rs;
-    if (ModGlobal::ReintentaLectura(base,
+    if (ModGlobal::ReintentaLectura(
+            base,
             [&] {
                 rs = base.AbrirRecordset(
                     QStringLiteral("SELECT N.*, T.DESCRIPCION AS NOMBRETAREA, (SELECT "

@@ -106,16 +106,19 @@ QString IntentaLeerConfiguracion(
 QString LeeConfiguracion(
     ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
 {
-    bool leido = false;
-    const QString valor = IntentaLeerConfiguracion(base, clave, valorAux, &leido);
-    if (!leido) {
+    for (;;) {
+        bool leido = false;
+        const QString valor = IntentaLeerConfiguracion(base, clave, valorAux, &leido);
+        if (leido)
+            return valor;
         const int respuesta = MuestraError(errorDe(base), 18, rutina);
         base.Errors().Clear();
-        // Ignore reads on as if the key had no row; any other answer gives up.
-        if (respuesta != tarvisol::AccionError::Continuar)
-            return QString();
+        // Retry reads again; Ignore reads on as if the key had no row; any
+        // other answer gives up.
+        if (respuesta == tarvisol::AccionError::Reintentar)
+            continue;
+        return respuesta == tarvisol::AccionError::Continuar ? valor : QString();
     }
-    return valor;
 }
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
@@ -157,7 +160,9 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
 
 QString Cfg(const QString &clave, QString *valorAux)
 {
-    if (!BaseDatos().Conectado())
+    // A session the server cut is opened again, as any statement does: a key
+    // is not taken for empty because the connection dropped meanwhile.
+    if (!BaseDatos().ConectadoORecuperado())
         return QString();
     return LeeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"));
 }

@@ -53,13 +53,14 @@ constexpr Clase SinTabla { "sin tabla", ClaseDeFalla::SinTabla };
 constexpr Clase Perdida { "conexión perdida", ClaseDeFalla::ConexionPerdida };
 
 // Every fault in full (a test's message is cut), then the check.
-#define SIN_DEFECTOS(r, defectos)                                                              \
-    do {                                                                                       \
-        for (const QString &d_ : defectos)                                                     \
-            fprintf(stderr, "DEFECTO %s: %s\n", QTest::currentDataTag(), qPrintable(d_));      \
-        QVERIFY2((r).Sentencias() > 0, "el flujo no envió sentencias");                        \
-        QVERIFY2(defectos.isEmpty(),                                                           \
-            qPrintable(QStringLiteral("%1 defectos").arg(defectos.size())));                   \
+#define SIN_DEFECTOS(r, defectos)                                                                  \
+    do {                                                                                           \
+        for (const QString &d_ : defectos)                                                         \
+            fprintf(stderr, "DEFECTO %s(%s): %s\n", QTest::currentTestFunction(),                  \
+                QTest::currentDataTag(), qPrintable(d_));                                          \
+        QVERIFY2((r).Sentencias() > 0, "el flujo no envió sentencias");                            \
+        QVERIFY2(                                                                                  \
+            defectos.isEmpty(), qPrintable(QStringLiteral("%1 defectos").arg(defectos.size())));   \
     } while (false)
 
 // The layouts a change of focus stores are walked with the task list's.
@@ -94,7 +95,7 @@ private:
 };
 
 // The day after tomorrow: a day without slots, which a load lays.
-QDate diaSinTurnos()
+QDate diaLibre()
 {
     return QDate::currentDate().addDays(2);
 }
@@ -122,9 +123,14 @@ bool siembraNotas(db::ClsBaseDatos &s)
             "('MINUTOSAGENDA', '240')" })
         if (!s.Ejecutar(QLatin1String(sql)))
             return false;
+    // The account alerts, as the schema's upgrade makes them.
+    if (!s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)} NOT NULL, "
+            "ACTIVO {BIT} DEFAULT 1, Mensaje {MEMO}, FECHAHORA {FECHA}, USUARIO {TEXTO(50)})"))))
+        return false;
     if (!s.ExisteTabla(QStringLiteral("TA_USUARIOS"))
         && !s.Ejecutar(s.AdaptarDDL(QStringLiteral("CREATE TABLE TA_USUARIOS (NOMBRE {TEXTO(50)}, "
-                                                    "ESGRUPO {BIT})"))))
+                                                   "ESGRUPO {BIT})"))))
         return false;
     if (!s.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, ESGRUPO) VALUES (?, 0), "
                                    "('LUIS', 0)"),
@@ -144,13 +150,23 @@ bool siembraNotas(db::ClsBaseDatos &s)
     d.codigoEstado = QStringLiteral("1");
     d.para = usuario;
     d.prioridad = 1;
-    if (!notas::GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("LUIS"),
-            QStringLiteral("1"), s.Usuario)
+    if (!notas::GrabaNovedad(
+            s, QStringLiteral("0"), d, QStringLiteral("LUIS"), QStringLiteral("1"), s.Usuario)
              .grabada)
         return false;
     ModGlobal::AgendaActual = usuario;
     return notas::GrabaNotas(s, QStringLiteral("Comprar repuestos"), QStringLiteral("0"),
         notas::MarcaPendiente, QString(), false);
+}
+
+// One row per engine and kind of failure.
+void filas(const QList<Clase> &clases)
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("clase");
+    for (const QString &m : prueba::motores())
+        for (const Clase &c : clases)
+            QTest::addRow("%s, %s", qPrintable(m), c.nombre) << m << int(c.clase);
 }
 
 bool preparaSesion(prueba::BaseDePrueba &b)
@@ -165,12 +181,19 @@ struct Recorrido
         : otra(b.otraConexion())
         , r(ModGlobal::BaseDatos(), *otra)
     {
-        r.nombre = QString::fromLatin1(QTest::currentDataTag());
+        r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+            + QString::fromLatin1(QTest::currentDataTag());
         r.patron = SinDisposicion;
         r.ignoraTabla(QStringLiteral("AUX_ERR"));
         r.ignoraTabla(QStringLiteral("TA_CONFIG_FORM"));
         // The access log's row of the session's start, stamped to the minute.
         r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
+        // SQLite's counters of new ids: a save that stored a notice but not
+        // its follow-up (an operation of its own) leaves one between the
+        // counts before and after the whole flow.
+        r.ignoraTabla(QStringLiteral("sqlite_sequence"));
+        // A memo is dated with the moment it is sent, the fixture's too.
+        r.ignoraColumna(QStringLiteral("MV_AGENDAMEMO"), QStringLiteral("FECHA"));
     }
     std::unique_ptr<db::ClsBaseDatos> otra;
     prueba::RecorridoDeFallas r;
@@ -234,47 +257,51 @@ private slots:
         FrmMenus::EstableceFuncionEmergente({});
         ModGlobal::ReiniciaProceso();
     }
-    void agendaDelDia_data();
-    void agendaDelDia();
-    void notasPendientes_data();
-    void notasPendientes();
-    void novedades_data();
-    void novedades();
-    void editorDeNovedades_data();
-    void editorDeNovedades();
-    void memos_data();
-    void memos();
-    void contactos_data();
+    void diaSinTurnos_data() { filas({ SinTabla, Perdida }); }
+    void diaSinTurnos() { agendaDelDia(QStringLiteral("dia")); }
+    void mensajeEnLaGrilla_data() { filas({ SinTabla, Perdida }); }
+    void mensajeEnLaGrilla() { agendaDelDia(QStringLiteral("mensaje")); }
+    void notaNueva_data() { filas({ SinTabla, Perdida }); }
+    void notaNueva() { notasPendientes(QStringLiteral("nueva")); }
+    void notaTildada_data() { filas({ SinTabla, Perdida }); }
+    void notaTildada() { notasPendientes(QStringLiteral("tilde")); }
+    void filtroDeNovedades_data() { filas({ SinTabla }); }
+    void filtroDeNovedades() { novedades(QStringLiteral("filtro")); }
+    void convertirEnTarea_data() { filas({ SinTabla, Perdida }); }
+    void convertirEnTarea() { novedades(QStringLiteral("convertir")); }
+    void abrirNovedad_data() { filas({ SinTabla }); }
+    void abrirNovedad() { editorDeNovedades(QStringLiteral("abre")); }
+    void grabarConSeguimiento_data() { filas({ SinTabla, Perdida }); }
+    void grabarConSeguimiento() { editorDeNovedades(QStringLiteral("graba")); }
+    void novedadNueva_data() { filas({ SinTabla, Perdida }); }
+    void novedadNueva() { editorDeNovedades(QStringLiteral("nueva")); }
+    void lectorDeMemos_data() { filas({ SinTabla }); }
+    void lectorDeMemos() { memos(QStringLiteral("lee")); }
+    void tildarMemo_data() { filas({ SinTabla, Perdida }); }
+    void tildarMemo() { memos(QStringLiteral("tilda")); }
+    void avisoDeMemosListo_data() { filas({ SinTabla, Perdida }); }
+    void avisoDeMemosListo() { memos(QStringLiteral("listo")); }
+    void contactos_data() { filas({ SinTabla }); }
     void contactos();
 
 private:
+    void agendaDelDia(const QString &caso);
+    void notasPendientes(const QString &caso);
+    void novedades(const QString &caso);
+    void editorDeNovedades(const QString &caso);
+    void memos(const QString &caso);
+
     QTemporaryDir m_datos;
 };
 
 // ---------------------------------------------------------- the day agenda
 
-void TstFallasNotas::agendaDelDia_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    QTest::addColumn<QString>("caso");
-    for (const QString &m : prueba::motores()) {
-        for (const Clase &c : { SinTabla, Perdida }) {
-            QTest::addRow("%s, %s, un día sin turnos", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "dia";
-            QTest::addRow("%s, %s, un mensaje en la grilla", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "mensaje";
-        }
-    }
-}
-
 // A day chosen on the month view (its slots laid and read, with the
 // checklist), and a message typed over the grid and stored with Enter.
-void TstFallasNotas::agendaDelDia()
+void TstFallasNotas::agendaDelDia(const QString &caso)
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
-    QFETCH(QString, caso);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -289,8 +316,8 @@ void TstFallasNotas::agendaDelDia()
     auto *txtEdit = w.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
     QVERIFY(mes && grilla && txtEdit);
     if (caso == QLatin1String("mensaje")) {
-        mes->setSelectedDate(diaSinTurnos());
-        emit mes->clicked(diaSinTurnos());
+        mes->setSelectedDate(diaLibre());
+        emit mes->clicked(diaLibre());
         QVERIFY(grilla->rowCount() > 2);
     }
 
@@ -300,8 +327,8 @@ void TstFallasNotas::agendaDelDia()
     r.unaOperacion = caso == QLatin1String("mensaje");
     const QStringList defectos = r.Recorre([&] {
         if (caso == QLatin1String("dia")) {
-            mes->setSelectedDate(diaSinTurnos());
-            emit mes->clicked(diaSinTurnos());
+            mes->setSelectedDate(diaLibre());
+            emit mes->clicked(diaLibre());
             return;
         }
         // No message left open by an earlier run.
@@ -320,28 +347,12 @@ void TstFallasNotas::agendaDelDia()
 
 // ---------------------------------------------------------- the checklist
 
-void TstFallasNotas::notasPendientes_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    QTest::addColumn<QString>("caso");
-    for (const QString &m : prueba::motores()) {
-        for (const Clase &c : { SinTabla, Perdida }) {
-            QTest::addRow("%s, %s, una nota nueva", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "nueva";
-            QTest::addRow("%s, %s, una nota tildada", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "tilde";
-        }
-    }
-}
-
 // A note typed on the checklist's empty line and accepted in its dialog, and
 // a stored note ticked as done.
-void TstFallasNotas::notasPendientes()
+void TstFallasNotas::notasPendientes(const QString &caso)
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
-    QFETCH(QString, caso);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -382,26 +393,11 @@ void TstFallasNotas::notasPendientes()
 
 // ------------------------------------------------------------- the notices
 
-void TstFallasNotas::novedades_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    QTest::addColumn<QString>("caso");
-    for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, sin tabla, ejecutar el filtro", qPrintable(m))
-            << m << int(SinTabla.clase) << "filtro";
-        for (const Clase &c : { SinTabla, Perdida })
-            QTest::addRow("%s, %s, convertir en tarea", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "convertir";
-    }
-}
-
 // The notices tab: its filter run, and a notice turned into a task.
-void TstFallasNotas::novedades()
+void TstFallasNotas::novedades(const QString &caso)
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
-    QFETCH(QString, caso);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -433,41 +429,25 @@ void TstFallasNotas::novedades()
         lista->addTopLevelItem(filas.front()->clone());
         lista->setCurrentItem(lista->topLevelItem(0));
         FrmMenus::EstableceFuncionEmergente([](QMenu *menu, const QPoint &) {
-            if (auto *a = menu->findChild<QAction *>(
-                    QStringLiteral("mnu_EmergenteXXXIIV_ConvertirTarea")))
+            if (auto *a
+                = menu->findChild<QAction *>(QStringLiteral("mnu_EmergenteXXXIIV_ConvertirTarea")))
                 a->trigger();
         });
         const QRect fila = lista->visualItemRect(lista->topLevelItem(0));
         QTest::mouseRelease(lista->viewport(), Qt::RightButton, {}, QPoint(10, fila.center().y()));
         FrmMenus::EstableceFuncionEmergente({});
+        // The task list the save reloads, and its summary read after it.
+        (void)QTest::qWaitFor([&] { return !w.ListaPendiente() && !w.ResumenPendiente(); }, 20000);
     });
     SIN_DEFECTOS(r, defectos);
 }
 
-void TstFallasNotas::editorDeNovedades_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    QTest::addColumn<QString>("caso");
-    for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, sin tabla, abrir una novedad", qPrintable(m))
-            << m << int(SinTabla.clase) << "abre";
-        for (const Clase &c : { SinTabla, Perdida }) {
-            QTest::addRow("%s, %s, grabar con seguimiento", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "graba";
-            QTest::addRow("%s, %s, novedad nueva", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "nueva";
-        }
-    }
-}
-
 // The notice editor: opened on the stored notice, saved with F2 with a
 // follow-up, and a new notice saved.
-void TstFallasNotas::editorDeNovedades()
+void TstFallasNotas::editorDeNovedades(const QString &caso)
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
-    QFETCH(QString, caso);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -513,30 +493,12 @@ void TstFallasNotas::editorDeNovedades()
 
 // ---------------------------------------------------------------- the memos
 
-void TstFallasNotas::memos_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    QTest::addColumn<QString>("caso");
-    for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, sin tabla, el lector y un memo", qPrintable(m))
-            << m << int(SinTabla.clase) << "lee";
-        for (const Clase &c : { SinTabla, Perdida }) {
-            QTest::addRow("%s, %s, tildar un memo", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "tilda";
-            QTest::addRow("%s, %s, el aviso de memos, listo", qPrintable(m), c.nombre)
-                << m << int(c.clase) << "listo";
-        }
-    }
-}
-
 // The memo reader: its list and a memo's page; a memo ticked as read; the
 // unread-memo notice's "Listo".
-void TstFallasNotas::memos()
+void TstFallasNotas::memos(const QString &caso)
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
-    QFETCH(QString, caso);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -561,8 +523,8 @@ void TstFallasNotas::memos()
             return;
         }
         notas::FrmDetalleMemo v(nullptr, &s);
-        v.Pagina = { QStringLiteral("/opt/tarvisol/"), QStringLiteral("Tarvisol"),
-            QDate(2026, 3, 10) };
+        v.Pagina
+            = { QStringLiteral("/opt/tarvisol/"), QStringLiteral("Tarvisol"), QDate(2026, 3, 10) };
         v.Carpeta = carpeta.path();
         v.SQL = sinLeer;
         v.show();
@@ -575,13 +537,6 @@ void TstFallasNotas::memos()
 }
 
 // ------------------------------------------------------------- the contacts
-
-void TstFallasNotas::contactos_data()
-{
-    QTest::addColumn<QString>("motor");
-    for (const QString &m : prueba::motores())
-        QTest::addRow("%s, sin tabla, una pestaña de letras", qPrintable(m)) << m;
-}
 
 // A letter tab of the contacts page chosen.
 void TstFallasNotas::contactos()

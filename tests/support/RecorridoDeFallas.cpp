@@ -162,8 +162,8 @@ QStringList origenes(const QVector<QVector<void *>> &pilas)
             if (!dladdr(p, &info) || !info.dli_fname)
                 continue;
             const QString archivo = QString::fromLocal8Bit(info.dli_fname);
-            const QString direccion = QStringLiteral("0x%1").arg(
-                quintptr(p) - quintptr(info.dli_fbase) - 1, 0, 16);
+            const QString direccion
+                = QStringLiteral("0x%1").arg(quintptr(p) - quintptr(info.dli_fbase) - 1, 0, 16);
             if (!porArchivo.contains(archivo))
                 orden << archivo;
             if (!porArchivo.value(archivo).contains(direccion))
@@ -573,7 +573,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             informe << (QStringList { nombre, QString::number(posicion), nombreRespuesta,
                 avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar,
                 sentencia.left(200) }
-                        .join(QLatin1Char('\t')));
+                            .join(QLatin1Char('\t')));
             const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
             for (const QString &d : compara(final, respuesta, c.cajasDeError > 0))
                 defectos << donde + QStringLiteral(": ") + d;

@@ -100,12 +100,12 @@ class EligeEnConsulta
 public:
     explicit EligeEnConsulta(const QString &clave)
         : m_alAbrirse(
-              [clave](QDialog *d) {
-                  auto *filtro = d->findChild<QLineEdit *>(QStringLiteral("TxtFiltro"));
-                  filtro->setText(clave);
-                  d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-              },
-              [](QDialog *d) { d->reject(); }, QStringLiteral("FrmConsulta"))
+            [clave](QDialog *d) {
+                auto *filtro = d->findChild<QLineEdit *>(QStringLiteral("TxtFiltro"));
+                filtro->setText(clave);
+                d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            },
+            [](QDialog *d) { d->reject(); }, QStringLiteral("FrmConsulta"))
     {
     }
 
@@ -257,7 +257,7 @@ QTreeWidgetItem *elige(QTreeWidget *lista, const QString &descripcion)
 
 // The pop-up command of that item, chosen on the selected row as the
 // right button's release pops it up.
-void comandoDeLista(QTreeWidget *lista, const QString &item)
+void eligeEnMenu(QTreeWidget *lista, const QString &item)
 {
     FrmMenus::EstableceFuncionEmergente([item](QMenu *menu, const QPoint &) {
         if (auto *a = menu->findChild<QAction *>(item))
@@ -285,13 +285,14 @@ void teclea(FrmCargaTareas &panel, const char *campo, const QString &texto)
 }
 
 // Every fault in full (a test's message is cut), then the check.
-#define SIN_DEFECTOS(r, defectos)                                                              \
-    do {                                                                                       \
-        for (const QString &d_ : defectos)                                                     \
-            fprintf(stderr, "DEFECTO %s: %s\n", QTest::currentDataTag(), qPrintable(d_));      \
-        QVERIFY2((r).Sentencias() > 0, "el flujo no envió sentencias");                        \
-        QVERIFY2(defectos.isEmpty(),                                                           \
-            qPrintable(QStringLiteral("%1 defectos").arg(defectos.size())));                   \
+#define SIN_DEFECTOS(r, defectos)                                                                  \
+    do {                                                                                           \
+        for (const QString &d_ : defectos)                                                         \
+            fprintf(stderr, "DEFECTO %s(%s): %s\n", QTest::currentTestFunction(),                  \
+                QTest::currentDataTag(), qPrintable(d_));                                          \
+        QVERIFY2((r).Sentencias() > 0, "el flujo no envió sentencias");                            \
+        QVERIFY2(                                                                                  \
+            defectos.isEmpty(), qPrintable(QStringLiteral("%1 defectos").arg(defectos.size())));   \
     } while (false)
 
 // The statements a flow walks: those of the list's layout, which a change of
@@ -313,6 +314,9 @@ void comparaLoEscrito(prueba::RecorridoDeFallas &r)
 {
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
     r.ignoraTabla(QStringLiteral("TA_CONFIG_FORM"));
+    // A status movement is stamped with the time of day it is recorded at,
+    // on the day given: no run records the clean run's.
+    r.ignoraColumna(QStringLiteral("V_MV_STATUS"), QStringLiteral("FECHAHORA"));
     // Another workstation's lock is met by what writes or takes a lock.
     if (r.clase == ClaseDeFalla::Bloqueo)
         r.patron = QRegularExpression(
@@ -321,6 +325,16 @@ void comparaLoEscrito(prueba::RecorridoDeFallas &r)
             QRegularExpression::CaseInsensitiveOption);
 }
 const QRegularExpression Disposicion(QStringLiteral("TA_CONFIG_FORM|^BEGIN|^COMMIT"));
+
+// One row per engine and kind of failure of a flow that writes.
+void filasDeEscritura(const QList<Clase> &clases)
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("clase");
+    for (const QString &m : prueba::motores())
+        for (const Clase &c : clases)
+            QTest::addRow("%s, %s", qPrintable(m), c.nombre) << m << int(c.clase);
+}
 
 // The session of the main window on the tasks' fixture.
 bool preparaSesion(prueba::BaseDePrueba &b)
@@ -350,10 +364,30 @@ private slots:
     void cargaDeLaLista();
     void eligeTarea_data();
     void eligeTarea();
-    void comandosDeLaLista_data();
-    void comandosDeLaLista();
-    void editor_data();
-    void editor();
+    void editarTextoAdicional_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void editarTextoAdicional() { comandoDeLista(QStringLiteral("Editar")); }
+    void finalizarTarea_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void finalizarTarea() { comandoDeLista(QStringLiteral("Finalizar")); }
+    void cambiarTecnico_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void cambiarTecnico() { comandoDeLista(QStringLiteral("Usuario")); }
+    void insertarTarea_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void insertarTarea() { comandoDeLista(QStringLiteral("Insertar")); }
+    void nuevaTareaGenerica_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void nuevaTareaGenerica() { editorDeTareas(QStringLiteral("nueva")); }
+    void tareaCargadaFinalizada_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void tareaCargadaFinalizada() { editorDeTareas(QStringLiteral("finaliza")); }
+    // Another workstation's lock meets the rows an order's save and a
+    // deletion take first (a share of its own: the save's walk is long).
+    void tareaFinalizadaBloqueada_data() { filasDeEscritura({ Bloqueo }); }
+    void tareaFinalizadaBloqueada() { editorDeTareas(QStringLiteral("finaliza")); }
+    void tareaGenericaAOrdenPropia_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void tareaGenericaAOrdenPropia() { editorDeTareas(QStringLiteral("mueve")); }
+    void borrarTareaGenerica_data() { filasDeEscritura({ SinTabla, Perdida, Bloqueo }); }
+    void borrarTareaGenerica() { editorDeTareas(QStringLiteral("borra")); }
+    void prioridad_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void prioridad() { editorDeTareas(QStringLiteral("prioridad")); }
+    void finalizarSeleccionadas_data() { filasDeEscritura({ SinTabla, Perdida }); }
+    void finalizarSeleccionadas() { editorDeTareas(QStringLiteral("seleccionadas")); }
     void disposicionDeLaLista_data();
     void disposicionDeLaLista();
     void analisis_data();
@@ -362,6 +396,9 @@ private slots:
     void imprimeAdicional();
 
 private:
+    void comandoDeLista(const QString &comando);
+    void editorDeTareas(const QString &caso);
+
     QTemporaryDir m_datos;
 };
 
@@ -394,7 +431,8 @@ void TstFallasTareas::cargaDeLaLista()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+        + QString::fromLatin1(QTest::currentDataTag());
     // The access log's row of the session's start, stamped to the minute.
     r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;
@@ -432,7 +470,8 @@ void TstFallasTareas::eligeTarea()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+        + QString::fromLatin1(QTest::currentDataTag());
     // The access log's row of the session's start, stamped to the minute.
     r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;
@@ -443,32 +482,14 @@ void TstFallasTareas::eligeTarea()
     SIN_DEFECTOS(r, defectos);
 }
 
-void TstFallasTareas::comandosDeLaLista_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    QTest::addColumn<QString>("comando");
-    for (const QString &m : prueba::motores()) {
-        for (const Clase &c : { SinTabla, Perdida }) {
-            const auto fila = [&](const char *nombre) -> QTestData & {
-                return QTest::addRow("%s, %s, %s", qPrintable(m), c.nombre, nombre)
-                    << m << int(c.clase);
-            };
-            fila("editar el texto adicional") << QStringLiteral("Editar");
-            fila("finalizar la tarea") << QStringLiteral("Finalizar");
-            fila("cambiar el técnico") << QStringLiteral("Usuario");
-            fila("insertar una tarea") << QStringLiteral("Insertar");
-        }
-    }
-}
-
-// A pop-up command of the task list on a pending task line, its windows
-// answered as a user who takes what they propose.
-void TstFallasTareas::comandosDeLaLista()
+// A pop-up command of the task list (the menu item named `comando`) on a
+// pending task line, its windows answered as a user who takes what they
+// propose: the additional text with a line added, the finish date proposed,
+// technician 9 chosen, a task of code 6 inserted.
+void TstFallasTareas::comandoDeLista(const QString &comando)
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
-    QFETCH(QString, comando);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -482,7 +503,8 @@ void TstFallasTareas::comandosDeLaLista()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+        + QString::fromLatin1(QTest::currentDataTag());
     // The access log's row of the session's start, stamped to the minute.
     r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.clase = ClaseDeFalla(clase);
@@ -527,7 +549,7 @@ void TstFallasTareas::comandosDeLaLista()
             },
             [](tareas::frmTareaAdd *v) { v->reject(); });
         EligeEnConsulta tecnico(QStringLiteral("Pedro"));
-        comandoDeLista(lista, QStringLiteral("mnu_emergenteXXXIII_") + comando);
+        eligeEnMenu(lista, QStringLiteral("mnu_emergenteXXXIII_") + comando);
         esperaResumen(w);
     });
     SIN_DEFECTOS(r, defectos);
@@ -535,48 +557,20 @@ void TstFallasTareas::comandosDeLaLista()
 
 // --------------------------------------------------------------- the editor
 
-void TstFallasTareas::editor_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    QTest::addColumn<QString>("caso");
-    for (const QString &m : prueba::motores()) {
-        for (const Clase &c : { SinTabla, Perdida, Bloqueo }) {
-            const auto fila = [&](const char *nombre) -> QTestData & {
-                return QTest::addRow("%s, %s, %s", qPrintable(m), c.nombre, nombre)
-                    << m << int(c.clase);
-            };
-            // Another workstation's lock meets the rows an order's save and
-            // a deletion take first.
-            const bool bloqueo = c.clase == ClaseDeFalla::Bloqueo;
-            if (!bloqueo)
-                fila("nueva tarea genérica") << QStringLiteral("nueva");
-            fila("tarea cargada, finalizada") << QStringLiteral("finaliza");
-            if (!bloqueo)
-                fila("tarea genérica a una orden propia") << QStringLiteral("mueve");
-            fila("borrar la tarea genérica") << QStringLiteral("borra");
-            if (!bloqueo) {
-                fila("prioridad") << QStringLiteral("prioridad");
-                fila("finalizar seleccionadas") << QStringLiteral("seleccionadas");
-            }
-        }
-    }
-}
-
-// The task editor under the list: a new task, a loaded one saved with a
-// final status, a generic one moved to an order of its own, a deletion,
-// a priority chosen and the checked tasks finished.
-void TstFallasTareas::editor()
+// The task editor under the list: a new task ("nueva"), a loaded one saved
+// with a final status ("finaliza"), a generic one moved to an order of its
+// own ("mueve"), a deletion ("borra"), a priority chosen ("prioridad") and
+// the checked tasks finished ("seleccionadas").
+void TstFallasTareas::editorDeTareas(const QString &caso)
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
-    QFETCH(QString, caso);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(preparaSesion(b));
-    QVERIFY(prueba::Configura(ModGlobal::BaseDatos(), QStringLiteral("OTAgendar"),
-        QStringLiteral("SI")));
+    QVERIFY(prueba::Configura(
+        ModGlobal::BaseDatos(), QStringLiteral("OTAgendar"), QStringLiteral("SI")));
 
     frmMain w;
     QTreeWidget *lista = muestraTareas(w);
@@ -588,7 +582,8 @@ void TstFallasTareas::editor()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+        + QString::fromLatin1(QTest::currentDataTag());
     // The access log's row of the session's start, stamped to the minute.
     r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.clase = ClaseDeFalla(clase);
@@ -674,7 +669,8 @@ void TstFallasTareas::disposicionDeLaLista()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+        + QString::fromLatin1(QTest::currentDataTag());
     // The access log's row of the session's start, stamped to the minute.
     r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.clase = ClaseDeFalla(clase);
@@ -724,7 +720,8 @@ void TstFallasTareas::analisis()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+        + QString::fromLatin1(QTest::currentDataTag());
     // The access log's row of the session's start, stamped to the minute.
     r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;
@@ -777,7 +774,8 @@ void TstFallasTareas::imprimeAdicional()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+        + QString::fromLatin1(QTest::currentDataTag());
     // The access log's row of the session's start, stamped to the minute.
     r.ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     r.patron = SinDisposicion;

@@ -46,7 +46,7 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
         const int respuesta = ErrorDeLectura
             ? ErrorDeLectura(*Sesion)
             : MsgBox(Sesion->Errors().PrimeraDescripcion(), vb::vbOKOnly | vb::vbCritical,
-                  QStringLiteral("Consulta"));
+                QStringLiteral("Consulta"));
         Sesion->Errors().Clear();
         if (respuesta != vb::vbRetry)
             return false;

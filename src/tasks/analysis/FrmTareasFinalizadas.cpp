@@ -89,11 +89,12 @@ void FrmTareasFinalizadas::CargarTecnicos()
     // again; the other answers leave it empty (every technician is counted).
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QVector<TecnicoAnalisis> tecnicos;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            bool leido = false;
-            tecnicos = LeeTecnicosAnalisis(base, &leido);
-            return leido;
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                bool leido = false;
+                tecnicos = LeeTecnicosAnalisis(base, &leido);
+                return leido;
+            })
         != 0)
         base.Errors().Clear();
     for (const TecnicoAnalisis &t : std::as_const(tecnicos)) {
@@ -237,11 +238,12 @@ void FrmTareasFinalizadas::CmdConsultar()
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QString nombre;
     bool existe = false;
-    if (ModGlobal::ReintentaLectura(base, [&] {
-            bool leido = false;
-            existe = LeeNombreCuenta(base, valor, &nombre, &leido);
-            return leido;
-        })
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                bool leido = false;
+                existe = LeeNombreCuenta(base, valor, &nombre, &leido);
+                return leido;
+            })
         != 0) {
         base.Errors().Clear();
         ui->lbldesc->clear();

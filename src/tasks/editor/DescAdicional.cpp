@@ -59,8 +59,7 @@ EncabezadoDescAdicional LeeEncabezadoDescAdicional(
         QStringLiteral("SELECT R.IdComprobante, R.IdTecnico, R.IDTAREA, "
                        "(SELECT Nombre FROM V_TA_TECNICOS WHERE IDTECNICO = R.IdTecnico "
                        "LIMIT 1) AS NOMBRE_T, (SELECT DESCRIPCION FROM ")
-            + t
-            + QStringLiteral(" WHERE IDTAREA = R.IDTAREA LIMIT 1) AS DESCRIPCION_T FROM ") + t
+            + t + QStringLiteral(" WHERE IDTAREA = R.IDTAREA LIMIT 1) AS DESCRIPCION_T FROM ") + t
             + QStringLiteral(" R WHERE R.") + ClaveDescAdicional(tabla) + QStringLiteral(" = ?"),
         { id.trimmed().toLongLong() });
     if (leido)

@@ -916,8 +916,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     // be read gives the save up rather than go by an empty value.
     QString noFinalizar;
     QString agendar;
-    if (!leeClave(s, "OTNoFinalizarConTarea", noFinalizar)
-        || !leeClave(s, "OTAgendar", agendar))
+    if (!leeClave(s, "OTNoFinalizarConTarea", noFinalizar) || !leeClave(s, "OTAgendar", agendar))
         return dejaDeGrabar();
     if (estadoFinal && (mueve || !generica) && !igual(noFinalizar, QStringLiteral("SI"))) {
         bool terminaOrden = mueve;
@@ -927,14 +926,15 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             Recordset abierta;
             if (!leeOAvisa(s, QStringLiteral("GrabarTarea"), [&] {
                     abierta = s.AbrirRecordset(
-                QStringLiteral("SELECT 1 FROM V_MV_CPTE O WHERE O.TC = 'OT' AND "
-                               "O.IDCOMPROBANTE = ? AND O.IDCOMPLEMENTO = ? AND "
-                               "COALESCE(O.FINALIZADA, 0) = 0 AND COALESCE(O.ANULADA, 0) = 0 AND "
-                               "NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS T WHERE T.TC = 'OT' "
-                               "AND T.IDCOMPROBANTE = O.IDCOMPROBANTE AND T.FECHAREALFIN IS NULL "
-                               "AND T.ID <> ? AND COALESCE(T.IDTAREA, '') <> ?)"),
-                { orden, complemento, cargada ? IdTareaActual.toLongLong() : qlonglong(-1),
-                    idTarea });
+                        QStringLiteral(
+                            "SELECT 1 FROM V_MV_CPTE O WHERE O.TC = 'OT' AND "
+                            "O.IDCOMPROBANTE = ? AND O.IDCOMPLEMENTO = ? AND "
+                            "COALESCE(O.FINALIZADA, 0) = 0 AND COALESCE(O.ANULADA, 0) = 0 AND "
+                            "NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS T WHERE T.TC = 'OT' "
+                            "AND T.IDCOMPROBANTE = O.IDCOMPROBANTE AND T.FECHAREALFIN IS NULL "
+                            "AND T.ID <> ? AND COALESCE(T.IDTAREA, '') <> ?)"),
+                        { orden, complemento, cargada ? IdTareaActual.toLongLong() : qlonglong(-1),
+                            idTarea });
                     return abierta.Abierto();
                 }))
                 return dejaDeGrabar();

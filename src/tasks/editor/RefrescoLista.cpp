@@ -54,15 +54,16 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
         "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE TRIM(IDTECNICO) = TRIM(T.IDTECNICO) LIMIT 1) "
         "AS TECNICO_T, (SELECT NOMBRE FROM V_TA_TECNICOS WHERE TRIM(IDTECNICO) = "
         "TRIM(T.IDTECNICO2) LIMIT 1) AS TECNICO2_T");
-    if (ModGlobal::ReintentaLectura(s, [&] {
-            rs = s.AbrirRecordset((diarios
-                    ? QStringLiteral("SELECT T.*, ") + nombres
-                        + QStringLiteral(" FROM V_MV_DIARIOS T WHERE T.IDDIARIO = ?")
-                    : QStringLiteral("SELECT T.*, ") + nombres
-                        + QStringLiteral(" FROM V_MV_CPTETAREAS T WHERE T.ID = ?")),
-                { id.trimmed().toLongLong() });
-            return rs.Abierto();
-        })
+    if (ModGlobal::ReintentaLectura(s,
+            [&] {
+                rs = s.AbrirRecordset(
+                    (diarios ? QStringLiteral("SELECT T.*, ") + nombres
+                                + QStringLiteral(" FROM V_MV_DIARIOS T WHERE T.IDDIARIO = ?")
+                             : QStringLiteral("SELECT T.*, ") + nombres
+                                + QStringLiteral(" FROM V_MV_CPTETAREAS T WHERE T.ID = ?")),
+                    { id.trimmed().toLongLong() });
+                return rs.Abierto();
+            })
         != 0) {
         s.Errors().Clear();
         return;
@@ -96,8 +97,7 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
     poner(6,
         sinRetornos(rtf::TextoPlano(
             diarios ? texto("Observaciones") : texto("descripcionadicional"))));
-    const QString primero
-        = texto("IdTecnico").trimmed().isEmpty() ? QString() : texto("TECNICO_T");
+    const QString primero = texto("IdTecnico").trimmed().isEmpty() ? QString() : texto("TECNICO_T");
     const QString segundo
         = texto("idtecnico2").trimmed().isEmpty() ? QString() : texto("TECNICO2_T");
     if (primero.trimmed().isEmpty())

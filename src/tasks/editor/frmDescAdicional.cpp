@@ -155,11 +155,12 @@ void frmDescAdicional::Imprimir()
     // no order, technician or task.
     db::ClsBaseDatos &s = base();
     EncabezadoDescAdicional e;
-    if (ModGlobal::ReintentaLectura(s, [&] {
-            bool leido = false;
-            e = LeeEncabezadoDescAdicional(s, Tabla, id, &leido);
-            return leido;
-        })
+    if (ModGlobal::ReintentaLectura(s,
+            [&] {
+                bool leido = false;
+                e = LeeEncabezadoDescAdicional(s, Tabla, id, &leido);
+                return leido;
+            })
         != 0) {
         s.Errors().Clear();
         return;

@@ -54,11 +54,14 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     const QString estado = ABM_Varios::SubconsultaEstadoTarea(QStringLiteral("T.TC"),
         QStringLiteral("T.IDCOMPROBANTE"), QStringLiteral("T.IDTAREA"),
         diarios ? QStringLiteral("0") : QStringLiteral("T.SECUENCIA"));
-    const QString nombres = QStringLiteral(
-        "(SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = C.CUENTA LIMIT 1) AS CLIENTE_T, "
-        "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = T.IDTECNICO LIMIT 1) AS TECNICO_T, "
-        "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = T.IDTECNICO2 LIMIT 1) "
-        "AS TECNICO2_T, ")
+    const QString nombres
+        = QStringLiteral(
+              "(SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = C.CUENTA LIMIT 1) AS "
+              "CLIENTE_T, "
+              "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = T.IDTECNICO LIMIT 1) AS "
+              "TECNICO_T, "
+              "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = T.IDTECNICO2 LIMIT 1) "
+              "AS TECNICO2_T, ")
         + estado + QStringLiteral(" AS ESTADO_T ");
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const int erroresAntes = base.Errors().Count();

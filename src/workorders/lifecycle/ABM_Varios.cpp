@@ -816,9 +816,9 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
         if (base.Errors().Count() > erroresAntes)
             return fallaBase();
         const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
-            tarvisol::ciclo::TareaDeMovimiento(idTarea), final, QString(),
-            observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia,
-            dia, &motivo, false);
+            tarvisol::ciclo::TareaDeMovimiento(idTarea), final, QString(), observaciones,
+            tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia, dia, &motivo,
+            false);
         if (r != Registro::Registrado && r != Registro::SinEstado)
             return false;
         if (!t.confirma())

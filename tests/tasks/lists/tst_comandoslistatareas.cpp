@@ -390,8 +390,8 @@ void TestComandosListaTareas::lecturaRechazada_data()
                               << QStringList { "Editar V_MV_CpteTareas 1 {\\rtf1 Hola\\par mundo}" };
         fila("Editar, Abort") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbAbort) << QStringList {};
         // A text not read is no text to open: the window would store it.
-        fila("Editar, Ignore") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbIgnore)
-                               << QStringList {};
+        fila("Editar, Ignore") << "Editar"
+                               << "V_MV_CPTETAREAS" << int(vb::vbIgnore) << QStringList {};
         fila("Insertar, Retry") << "Insertar" << "V_MV_CPTE" << int(vb::vbRetry)
                                 << QStringList { "Insertar 0001 00000001 X", "Recargar" };
         fila("Insertar, Abort") << "Insertar" << "V_MV_CPTE" << int(vb::vbAbort) << QStringList {};
