@@ -353,6 +353,13 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         v.mensaje = mensaje;
         return v;
     };
+    // A code that cannot be checked is refused with the database's reason,
+    // never called missing nor let through.
+    const auto ilegible = [&] {
+        const QString motivo = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return rechaza(QStringLiteral("No se pudo comprobar el dato: ") + motivo);
+    };
     if (es("Fecha")) {
         if (t.isEmpty())
             return rechaza(QStringLiteral("Debe ingresar una fecha!!!"));
@@ -368,19 +375,25 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         // By its code first, then by its optional code.
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), { t });
-        if (rs.Eof())
+        if (rs.Abierto() && rs.Eof())
             rs = base.AbrirRecordset(QStringLiteral(
                      "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGOOPCIONAL = ?"),
                 { t });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("La cuenta ingresada es inexistente."));
         const QString codigo = rs.Texto(QStringLiteral("CODIGO")).trimmed();
         v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
         v.texto = codigo;
-        if (obligatorioMant && codigoMant.trimmed().isEmpty())
+        if (obligatorioMant && codigoMant.trimmed().isEmpty()) {
+            const int antes = base.Errors().Count();
             v.codigoMant = base.BuscaValor(QStringLiteral("V_MA_MANTENIMIENTOS"), codigo,
                                    QStringLiteral("CODIGO"), QStringLiteral("CUENTA"))
                                .trimmed();
+            if (base.Errors().Count() > antes)
+                return ilegible();
+        }
     } else if (es("IdTarea")) {
         if (t.isEmpty())
             return v;
@@ -388,6 +401,8 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
             QStringLiteral("SELECT DESCRIPCION FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
                            "UPPER(COALESCE(HABILITARPARA, '')) LIKE '%N%'"),
             { ClsUtilidades::FormatoCodigo(t, 4) });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("La tarea ingresada es inexistente."));
         v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
@@ -397,6 +412,8 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT DESCRIPCION FROM V_TA_STATUS WHERE CODIGOESTADO = ?"),
             { ClsUtilidades::FormatoCodigo(t, 4) });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("El codigo de estado ingresado es inexistente."));
         v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
@@ -412,6 +429,8 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         }
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT CUENTA FROM V_MA_MANTENIMIENTOS WHERE CODIGO = ?"), { t });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("El codigo de mantenimiento ingresado es inexistente."));
         const QString suya = rs.Texto(QStringLiteral("CUENTA"));
@@ -422,11 +441,13 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
     return v;
 }
 
-bool LeeMantenimiento(
-    db::ClsBaseDatos &base, const QString &codigo, MantenimientoNovedad &m, QString *cuenta)
+bool LeeMantenimiento(db::ClsBaseDatos &base, const QString &codigo, MantenimientoNovedad &m,
+    QString *cuenta, bool *leido)
 {
     db::Recordset eq = base.AbrirRecordset(
         QStringLiteral("SELECT * FROM V_MA_MANTENIMIENTOS WHERE CODIGO = ?"), { codigo.trimmed() });
+    if (leido)
+        *leido = eq.Abierto();
     if (eq.Eof())
         return false;
     for (int i = 0; i < 8; ++i) {
@@ -470,8 +491,16 @@ bool LeeNovedad(db::ClsBaseDatos &base, const QString &id, DatosNovedad &d, bool
     d.prioridad = (p == QLatin1String("1") || p == QLatin1String("2") || p == QLatin1String("3"))
         ? p.toInt()
         : 4;
+    // Its equipment's figures are part of the notice: one not read fails
+    // the read, never shown (and stored again) as no figures.
+    bool equipoLeido = true;
     if (!d.codigoMant.isEmpty())
-        LeeMantenimiento(base, d.codigoMant, d.mant);
+        LeeMantenimiento(base, d.codigoMant, d.mant, nullptr, &equipoLeido);
+    if (!equipoLeido) {
+        if (fallo)
+            *fallo = true;
+        return false;
+    }
     return true;
 }
 

@@ -358,8 +358,16 @@ void FrmNovedades::abre()
         PonTexto(QStringLiteral("CodigoMant"), CodigoMant);
         MantenimientoNovedad m = Mantenimiento;
         QString cuenta;
-        if (LeeMantenimiento(base(), CodigoMant, m, &cuenta))
-            PonTexto(QStringLiteral("Cuenta"), cuenta);
+        // Figures that cannot be read are told (Retry reads them again);
+        // given up, the boxes keep what the window holds.
+        for (;;) {
+            base().Errors().Clear();
+            bool leido = false;
+            if (LeeMantenimiento(base(), CodigoMant, m, &cuenta, &leido))
+                PonTexto(QStringLiteral("Cuenta"), cuenta);
+            if (leido || !reintentaLectura(QStringLiteral("LeeMantenimiento")))
+                break;
+        }
         for (const CampoNovedad &c : CamposMant)
             if (QString *v = CampoDe(m, QLatin1String(c.campo)))
                 PonTexto(QLatin1String(c.campo), *v);

@@ -1231,9 +1231,13 @@ void MantienePrioridad(db::ClsBaseDatos &base)
         const int errores = base.Conexion().Errors.Count();
         base.AgregaColumna(QLatin1String(tabla), QStringLiteral("Prioridad"),
             QStringLiteral("{ENTERO}"), QStringLiteral("2"));
-        if (base.Conexion().Errors.Count() == errores)
-            base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
-                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL"));
+        // At the start nobody is asked; the error log keeps why older rows
+        // kept no priority (the lists read none as 2).
+        if (base.Conexion().Errors.Count() == errores
+            && !base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
+                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL")))
+            ModGlobal::AnotaLog(QStringLiteral("MantienePrioridad"),
+                base.Errors().PrimeraDescripcion());
     }
 }
 
