@@ -210,7 +210,20 @@ void frmMain::InicializaFiltroNovedades()
     // From the oldest open notice, with its four-digit year; without one,
     // from today; as the filter's dates are written and read back: the
     // workstation's short date.
-    const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), QDate());
+    // A first date that cannot be read goes to the error dialog (Retry reads
+    // it again); given up, the filter starts today.
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QDate desde;
+    if (ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                bool leido = false;
+                desde = tarvisol::notas::PrimeraFechaNovedades(base, QDate(), &leido);
+                return leido;
+            },
+            18, QStringLiteral("InicializaFiltroNovedades"))
+        != 0)
+        base.Errors().Clear();
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0")))
         c->setText(desde.isValid() ? ModGlobal::TextoFechaCaja(desde)
                                    : ModGlobal::TextoFechaLista(hoy.startOfDay(), false));

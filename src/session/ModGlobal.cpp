@@ -4,7 +4,6 @@
 #include "session/Lotes.h"
 #include "session/MenuExes.h"
 
-#include "platform/widgets/CatalogoConsultas.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -12,13 +11,15 @@
 #include "platform/database/SesionAparte.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/CatalogoConsultas.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "session/BaseEstadistica.h"
-#include "session/DerechosGrupo.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
+#include "session/ErrorDeBase.h"
 #include "session/Lotes.h"
 #include "session/ParametrosGenerales.h"
 #include "session/RegistroAcceso.h"
@@ -622,6 +623,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         base.Conexion().setDefaultDatabase(base.BaseDeDatos);
         ClsConsultas &consultas = Consultas();
         consultas.Sesion = &base;
+        consultas.ErrorDeLectura = [](db::ClsBaseDatos &s) {
+            return MuestraErrorDeBase(s, 18, QStringLiteral("Consultas"));
+        };
         consultas.CadenaConexion = base.CadenaConexion();
         consultas.Activa = true;
         consultas.ArchivoConsultas = RutaCatalogoConsultas();

@@ -705,6 +705,11 @@ bool ClsBaseDatos::Conectado() const
     return m_conectado && baseQt().isOpen();
 }
 
+bool ClsBaseDatos::ConectadoORecuperado()
+{
+    return Conectado() || recuperaConexion(*this);
+}
+
 void ClsBaseDatos::setConectado(bool conectado)
 {
     if (!conectado)

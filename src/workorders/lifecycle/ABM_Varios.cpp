@@ -333,8 +333,10 @@ QString ObtenerEstadoActual(
 }
 
 double ObtenerProximaSecuencia(
-    const QString &tc, const QString &idComprobante, const QString &tabla)
+    const QString &tc, const QString &idComprobante, const QString &tabla, bool *leida)
 {
+    if (leida)
+        *leida = true;
     static const QStringList tablas = { QStringLiteral("V_MV_CPTETAREAS"),
         QStringLiteral("V_MV_DIARIOS"), QStringLiteral("V_MV_CPTEINSUMOS"),
         QStringLiteral("V_MV_CPTE_OBSERV"), QStringLiteral("V_MV_STATUS") };
@@ -346,7 +348,12 @@ double ObtenerProximaSecuencia(
     const Recordset rs = base.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS ultima FROM ")
             + tablas.at(i) + QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?"),
         { tc, idComprobante });
-    base.Errors() = errores;
+    // A caller that asks whether it was read gets the reason of a failure
+    // on the session, to tell it.
+    if (leida)
+        *leida = rs.Abierto();
+    if (!leida || rs.Abierto())
+        base.Errors() = errores;
     if (rs.Eof())
         return 1;
     return tarvisol::ciclo::Monto(rs.Texto(0)) + 1;
@@ -808,10 +815,16 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
         double nroMov = 0;
         QString observaciones;
         QString dia = fechaEstado;
+        // A catalogue that cannot be read is no catalogue without a final
+        // status: the finishing is undone, told by the caller.
+        const int erroresAntes = base.Errors().Count();
+        const QString final = ModGlobal::ObtieneEstadoFinal();
+        if (base.Errors().Count() > erroresAntes)
+            return fallaBase();
         const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
-            tarvisol::ciclo::TareaDeMovimiento(idTarea), ModGlobal::ObtieneEstadoFinal(), QString(),
-            observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia,
-            dia, &motivo, false);
+            tarvisol::ciclo::TareaDeMovimiento(idTarea), final, QString(), observaciones,
+            tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia, dia, &motivo,
+            false);
         if (r != Registro::Registrado && r != Registro::SinEstado)
             return false;
         if (!t.confirma())
