@@ -78,9 +78,11 @@ void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok)
 
 } // namespace
 
-QString LeeConfiguracion(
-    ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
+QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
+    const QString &rutina, bool *leida)
 {
+    if (leida)
+        *leida = true;
     const QString tabla = tablaConfiguracion();
     tarvisol::db::Recordset rs;
     bool leido = false;
@@ -106,8 +108,11 @@ QString LeeConfiguracion(
         if (respuesta == tarvisol::AccionError::Reintentar)
             continue;
         // Ignore reads on as if the key had no row; any other answer gives up.
-        if (respuesta != tarvisol::AccionError::Continuar)
+        if (respuesta != tarvisol::AccionError::Continuar) {
+            if (leida)
+                *leida = false;
             return QString();
+        }
         break;
     }
 

@@ -11,6 +11,8 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+
 using namespace tarvisol;
 using db::ClsBaseDatos;
 using db::Motor;
@@ -326,6 +328,13 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
         if (m_sesion.EnTransaccion())
             c.defectos << QStringLiteral("una caja con la transacción abierta: ") + texto;
     };
+    // Each run starts as the clean one did: a server connection that the run
+    // before lost is opened again now, not by the flow's first statement
+    // (code that asks whether the session is connected would go another way).
+    if (!m_sesion.Conectado()) {
+        m_sesion.AbrirRecordset(QStringLiteral("SELECT 1"));
+        m_sesion.Errors().Clear();
+    }
     const QStringList otrosAntes = otrosAvisos ? otrosAvisos() : QStringList();
     const qint64 log = tamanoLog();
     db::SentenciaQueFalla falla;
@@ -453,7 +462,8 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
         m_escritas << QStringLiteral("sqlite_sequence");
     QStringList escritasAntes = m_escritas;
 
-    QString lugar;
+    std::optional<QString> lugar;
+    QVector<void *> pila;
     for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
         for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
             if (!m_inicial.Restaura(m_base, escritasAntes)) {
@@ -473,36 +483,46 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
                 : respuesta == Reintentar                        ? QStringLiteral("Reintentar")
                                                                  : QStringLiteral("Ignorar");
             const QString sentencia = c.recuento.sentencia.simplified();
-            // Resolved once per position: the stack is the same whatever the answer.
-            if (respuesta == Abortar)
-                lugar = c.recuento.fallo ? origen(c.recuento.pila) : QString();
-            const QString donde
-                = QStringLiteral("[%1 %2] %3 (%4)")
-                      .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), lugar);
+            // Resolved once per position (the stack is the same whatever the
+            // answer), and only when a line needs it: addr2line is most of a
+            // walk's time.
+            if (respuesta == Abortar) {
+                pila = c.recuento.fallo ? c.recuento.pila : QVector<void *>();
+                lugar.reset();
+            }
+            const auto donde = [&] {
+                if (!lugar)
+                    lugar = pila.isEmpty() ? QString() : origen(pila);
+                return QStringLiteral("[%1 %2] %3 (%4)")
+                    .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), *lugar);
+            };
             if (!c.recuento.fallo) {
                 // The same flow sends the same statements in the same order
                 // up to the one that fails.
-                defectos << donde
+                defectos << donde()
                         + QStringLiteral(": no se llegó a la sentencia (el flujo no "
                                          "envía lo mismo en cada corrida)");
                 break;
             }
             for (const QString &d : c.defectos)
-                defectos << donde + QStringLiteral(": ") + d;
+                defectos << donde() + QStringLiteral(": ") + d;
             bool avisado = !c.log.isEmpty() || !c.otros.isEmpty();
             for (const QString &t : c.textos) {
                 if (!m_textosLimpios.contains(t))
                     avisado = true;
             }
             if (!avisado)
-                defectos << donde + QStringLiteral(": nadie fue avisado");
-            informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
-                avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar,
-                sentencia.left(200) }
-                        .join(QLatin1Char('\t')));
+                defectos << donde() + QStringLiteral(": nadie fue avisado");
+            if (!qEnvironmentVariableIsEmpty("TARVISOL_INFORME_FALLAS")) {
+                donde();
+                informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
+                    avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), *lugar,
+                    sentencia.left(200) }
+                            .join(QLatin1Char('\t')));
+            }
             const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
             for (const QString &d : compara(final, respuesta, c.cajasDeError > 0))
-                defectos << donde + QStringLiteral(": ") + d;
+                defectos << donde() + QStringLiteral(": ") + d;
             // Without an error box the answer changes nothing.
             if (c.cajasDeError == 0)
                 break;
