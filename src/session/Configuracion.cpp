@@ -144,10 +144,12 @@ QString valorDe(const tarvisol::db::Recordset &rs, const QString &clave, QString
 }
 
 QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina, bool avisaUnaVez, bool *leida)
+    const QString &rutina, bool avisaUnaVez, bool *leida, bool *sigue = nullptr)
 {
     if (leida)
         *leida = false;
+    if (sigue)
+        *sigue = true;
     const QString tabla = tablaConfiguracion();
     tarvisol::db::Recordset rs;
     bool leido = false;
@@ -193,8 +195,11 @@ QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valo
     }
     if (!leido) {
         // Ignore reads on as if the key had no row; any other answer gives up.
-        if (respuesta != tarvisol::AccionError::Continuar)
+        if (respuesta != tarvisol::AccionError::Continuar) {
+            if (sigue)
+                *sigue = false;
             return QString();
+        }
     } else {
         if (leida)
             *leida = true;
@@ -215,10 +220,10 @@ QString IntentaLeerConfiguracion(
     return valorDe(rs, clave, valorAux);
 }
 
-QString LeeConfiguracion(
-    ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
+QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
+    const QString &rutina, bool *leida)
 {
-    return leeConfiguracion(base, clave, valorAux, rutina, false, nullptr);
+    return leeConfiguracion(base, clave, valorAux, rutina, false, nullptr, leida);
 }
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,

@@ -42,8 +42,10 @@ void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valo
 
 // The read and the write on a given session; `rutina` names the read in the
 // error dialog. The five procedures above are these on their sessions.
+// `leida`, when given, is false when the read failed and its dialog was
+// answered other than Retry or Ignore (the value is then "").
 QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina);
+    const QString &rutina, bool *leida = nullptr);
 // One read of the key that hands its failure back (`leido` false, the
 // session's errors kept) instead of showing the error dialog: for reads
 // inside a transaction, which the caller rolls back before it tells.
