@@ -6,6 +6,7 @@
 #include "notes/AgendaDiaria.h"
 #include "notes/CamposNovedad.h"
 #include "notes/EdicionAgenda.h"
+#include "notes/EditorNovedades.h"
 #include "notes/Contactos.h"
 #include "workorders/lists/ListaOrdenes.h"
 #include "notes/FrmNovedades.h"
@@ -235,6 +236,16 @@ void frmMain::InicializaFiltroNovedades()
 
 void frmMain::EjecutarNovedades()
 {
+    // A date box holding no date is refused there, as Enter on it refuses
+    // it, rather than listing the notices of today in its place.
+    for (int i = 0; i < 2; ++i) {
+        auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_%1").arg(i));
+        if (c && !c->text().trimmed().isEmpty()
+            && !tarvisol::notas::LeeFechaNovedad(c->text().trimmed()).isValid()) {
+            m_filtroNov->Valida(c);
+            return;
+        }
+    }
     InicializaListNov();
     tarvisol::notas::FiltroNovedades f;
     QString *textos[] = { &f.fechaDesde, &f.fechaHasta, &f.cuenta, &f.idTarea };

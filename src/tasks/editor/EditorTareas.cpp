@@ -30,6 +30,17 @@ namespace {
 
 const QString TituloError = QStringLiteral("Aviso al operador!!!");
 const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
+const QString FechaIncorrecta = QStringLiteral("El formato de fecha informado es incorrecto!!!");
+const QString HoraIncorrecta = QStringLiteral("La hora de inicio informada es incorrecta!!!");
+
+// A start time as the save reads it after the date (LeeFechaTexto of the
+// date, a blank and the time: "H:mm" or "H:mm:ss"), whatever the date.
+bool esHoraDeInicio(const QString &hora)
+{
+    return ModGlobal::LeeFechaEnOrden(
+        QStringLiteral("01/01/2000 ") + hora.trimmed(), ModGlobal::OrdenFecha::DiaMesAnio)
+        .isValid();
+}
 
 // Why a typed estimated time is refused, as the editor's checks say it; ""
 // for a time it takes.
@@ -279,7 +290,9 @@ const QList<CampoEditor> &CamposEditor()
         { 3, "IDCOMPLEMENTO", "comprobantes", 1 },
         { 4, "FECHA", "fecha", 10 },
         { 5, "CUENTA", "Vt_Clientes", 0 },
-        { 6, "MATRICULA", "Matricula", 20 },
+        // The plate as wide as the order's column: the box is filled from
+        // the order and saved back to a new one, and would cut it.
+        { 6, "MATRICULA", "Matricula", 50 },
         { 7, "IDTecnico", "v_ta_tecnicos", 0 },
         { 8, "IdTarea", "v_ta_tareas", 4 },
         { 9, "Descripcion", "", 100 },
@@ -466,7 +479,12 @@ void EditorTarea::Campo_Valida(const QString &campo)
             return;
         }
         if (!ModGlobal::LeeFechaTexto(valor).isValid())
-            falla(QStringLiteral("El formato de fecha informado es incorrecto!!!"));
+            falla(FechaIncorrecta);
+    } else if (k == QLatin1String("HORAINICIO")) {
+        // Kept as typed or refused: a time the save cannot read would
+        // store the task with no start at all.
+        if (!valor.isEmpty() && !esHoraDeInicio(valor))
+            falla(HoraIncorrecta);
     } else if (k == QLatin1String("IDTAREA")) {
         validaTarea(valor);
     } else if (k == QLatin1String("TIEMPOESTIMADO")) {
@@ -887,6 +905,18 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     const TiempoTarea tiempo = LeeTiempoTarea(Texto(QStringLiteral("TiempoEstimado")), separador);
     if (!tiempo.leido()) {
         fallaEn("TiempoEstimado", rechazoTiempo(tiempo));
+        return true;
+    }
+    // The start's date and time as the boxes hold them, or refused: never a
+    // task stored without the start that was typed.
+    const QString fechaTecleada = Texto(QStringLiteral("FECHA")).trimmed();
+    if (!fechaTecleada.isEmpty() && !ModGlobal::LeeFechaTexto(fechaTecleada).isValid()) {
+        fallaEn("FECHA", FechaIncorrecta);
+        return true;
+    }
+    const QString horaTecleada = Texto(QStringLiteral("HoraInicio")).trimmed();
+    if (!horaTecleada.isEmpty() && !esHoraDeInicio(horaTecleada)) {
+        fallaEn("HoraInicio", HoraIncorrecta);
         return true;
     }
 

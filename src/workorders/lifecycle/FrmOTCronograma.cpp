@@ -201,6 +201,16 @@ bool FrmOTCronograma::ActualizaCronograma()
             vb::vbExclamation, QStringLiteral("Aviso al Operador"));
         return false;
     }
+    // A count refused takes the caret back to its box, as Enter on it does.
+    for (QLineEdit *c : { ui->TxtFields_0, ui->TxtFields_1 }) {
+        const QString error = ValidaCampoCronograma(controles::CampoDatos(c), c->text());
+        if (!error.isEmpty()) {
+            MsgBox(error, vb::vbInformation, QStringLiteral("Aviso al Operador"));
+            c->setFocus();
+            c->selectAll();
+            return false;
+        }
+    }
     DatosCronograma datos;
     datos.cada = ui->TxtFields_0->text();
     datos.frecuencia = FrecuenciaDeItem(ui->CmbFrecuencia->currentText());
@@ -217,6 +227,11 @@ bool FrmOTCronograma::ActualizaCronograma()
     const AvisoCronograma aviso = tarvisol::ciclo::ActualizaCronograma(NroOT, datos, filas);
     if (!aviso.texto.isEmpty())
         MsgBox(aviso.texto, aviso.botones, aviso.titulo);
+    // A refused cell becomes the current one, where typing edits it again.
+    if (aviso.fila >= 0 && aviso.fila < ui->MSFlexGrid1->rowCount()) {
+        ui->MSFlexGrid1->setCurrentCell(aviso.fila, aviso.columna);
+        ui->MSFlexGrid1->setFocus();
+    }
     return aviso.guardado;
 }
 

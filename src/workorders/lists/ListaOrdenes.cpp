@@ -395,6 +395,18 @@ bool CompruebaTop(QLineEdit *caja)
     return false;
 }
 
+bool CompruebaFechaDeFiltro(QLineEdit *caja)
+{
+    if (!caja || caja->text().trimmed().isEmpty() || FechaDeFiltro(caja->text()).isValid())
+        return true;
+    MsgBox(QStringLiteral("La fecha informada es incorrecta: «%1» no es una fecha!!!")
+               .arg(caja->text().trimmed()),
+        vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+    caja->setFocus(Qt::OtherFocusReason);
+    caja->selectAll();
+    return false;
+}
+
 QString CondicionContenido(const QString &alias, const QString &texto, QVariantList &valores)
 {
     const QString patron = QLatin1Char('%') + escapaLike(texto) + QLatin1Char('%');
