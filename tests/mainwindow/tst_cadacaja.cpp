@@ -480,7 +480,7 @@ void TstCadaCaja::inventario()
     dialogo("FrmDetalleMemo", new notas::FrmDetalleMemo);
     dialogo("FrmNovedades", new notas::FrmNovedades);
     dialogo("FrmBuscar", new FrmBuscar);
-    dialogo("FrmMenus", new FrmMenus);
+    recorre("FrmMenus", &FrmMenus::Instancia());
     dialogo("Frm_LoginV", new Frm_LoginV);
     dialogo("frmToolTip", new frmToolTip);
     dialogo("FrmCargaLotesySeries", new stock::FrmCargaLotesySeries);
