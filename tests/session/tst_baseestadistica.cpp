@@ -1030,6 +1030,8 @@ void TstBaseEstadistica::baseQueNoSeCrea()
     const QByteArray escrito = log.readAll();
     QVERIFY2(
         !escrito.contains("\"" + m_nombre.toUtf8() + "\" does not exist"), escrito.constData());
+}
+
 void TstBaseEstadistica::configuracionRetenida_data()
 {
     QTest::addColumn<QString>("motor");
