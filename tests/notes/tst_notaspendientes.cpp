@@ -260,8 +260,8 @@ void TstNotasPendientes::avisoDesdeLaLista()
     const QString completa = corta.isEmpty()
         ? QStringLiteral("dd/MM/yyyy")
         : QString(corta).replace("yyyy", "yy").replace("yy", "yyyy");
-    QCOMPARE(p.lista->topLevelItem(0)->text(2),
-        dia.toString(completa) + QStringLiteral(" 09:30:00"));
+    QCOMPARE(
+        p.lista->topLevelItem(0)->text(2), dia.toString(completa) + QStringLiteral(" 09:30:00"));
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(p.ventana.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/lista-notas.png")));
 

@@ -13,9 +13,9 @@
 #include "session/SesionGlobal.h"
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/PartesDePrueba.h"
-#include "support/BaseDePrueba.h"
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <optional>

@@ -476,12 +476,11 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
             // A day of 2030 that could be a month, and the turn of a year a
             // few years ahead typed with two digits (2029 into 2030 now).
             fila("el 2 de enero de 2030")
-                << propuesta << escrita(propuesta.date()) << escrita(QDate(2030, 1, 2))
-                << QString() << QDateTime(QDate(2030, 1, 2), QTime(8, 30));
+                << propuesta << escrita(propuesta.date()) << escrita(QDate(2030, 1, 2)) << QString()
+                << QDateTime(QDate(2030, 1, 2), QTime(8, 30));
             fila("año de dos cifras, 31 de diciembre tres años adelante")
-                << propuesta << escrita(propuesta.date())
-                << corto(QDate(adelante.anio - 1, 12, 31)) << QString()
-                << QDateTime(QDate(adelante.anio - 1, 12, 31), QTime(8, 30));
+                << propuesta << escrita(propuesta.date()) << corto(QDate(adelante.anio - 1, 12, 31))
+                << QString() << QDateTime(QDate(adelante.anio - 1, 12, 31), QTime(8, 30));
             fila("año de dos cifras, 2 de enero cuatro años adelante")
                 << propuesta << escrita(propuesta.date()) << corto(QDate(adelante.anio, 1, 2))
                 << QString() << QDateTime(QDate(adelante.anio, 1, 2), QTime(8, 30));
