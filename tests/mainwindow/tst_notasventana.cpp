@@ -272,12 +272,18 @@ void TstNotasVentana::agendaYContactos()
     QCOMPARE(w.findChild<QTreeWidget *>(QStringLiteral("LvwNovedad"))->topLevelItemCount(), 0);
     avisos.mostrados.clear();
     // And a day agenda that cannot be read: Retry loads it again, Abort
-    // leaves the grid with two empty rows, as a load without rows does.
+    // leaves the grid with two empty rows, as a load without rows does. The
+    // checklist, loaded after the day from the same table, tells its own
+    // failed read.
     QVERIFY(s.Ejecutar(QStringLiteral("DROP TABLE MV_AGENDA")));
-    avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbAbort;
+    avisos.respuestas << tarvisol::vb::vbRetry << tarvisol::vb::vbAbort << tarvisol::vb::vbAbort;
     w.findChild<QCheckBox *>(QStringLiteral("ChkResumido"))->click();
-    QCOMPARE(avisos.mostrados.size(), 2);
-    QCOMPARE(avisos.mostrados.at(1).botones, 18);
+    QCOMPARE(avisos.mostrados.size(), 3);
+    for (const auto &a : avisos.mostrados) {
+        QCOMPARE(a.botones, 18);
+        QVERIFY2(a.texto.contains(QStringLiteral("MV_AGENDA"), Qt::CaseInsensitive),
+            qPrintable(a.texto));
+    }
     QCOMPARE(agenda->rowCount(), 2);
     for (int f = 0; f < 2; ++f) {
         for (int c = 0; c < agenda->columnCount(); ++c)

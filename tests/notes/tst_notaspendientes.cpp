@@ -191,10 +191,21 @@ void TstNotasPendientes::avisoDesdeLaLista_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("corta"); // the workstation's short date, "" the default
+    QTest::addColumn<QDate>("dia"); // the alarm's day typed in the dialog
+    const QDate marzo(2026, 3, 5);
     for (const QString &m : prueba::motores()) {
-        QTest::newRow(qPrintable(m)) << m << QString();
-        QTest::newRow(qPrintable(m + ", fecha corta d/M/yy")) << m << QStringLiteral("d/M/yy");
-        QTest::newRow(qPrintable(m + ", fecha corta M/d/yy")) << m << QStringLiteral("M/d/yy");
+        QTest::newRow(qPrintable(m)) << m << QString() << marzo;
+        QTest::newRow(qPrintable(m + ", fecha corta d/M/yy"))
+            << m << QStringLiteral("d/M/yy") << marzo;
+        QTest::newRow(qPrintable(m + ", fecha corta M/d/yy"))
+            << m << QStringLiteral("M/d/yy") << marzo;
+        // Across the turn of 2029 into 2030.
+        QTest::newRow(qPrintable(m + ", fecha corta dd.MM.yyyy, 2029"))
+            << m << QStringLiteral("dd.MM.yyyy") << QDate(2029, 12, 31);
+        QTest::newRow(qPrintable(m + ", fecha corta M/d/yy, 2030"))
+            << m << QStringLiteral("M/d/yy") << QDate(2030, 2, 1);
+        QTest::newRow(qPrintable(m + ", fecha corta yy/M/d, 2030"))
+            << m << QStringLiteral("yy/M/d") << QDate(2030, 1, 2);
     }
 }
 
@@ -206,6 +217,7 @@ void TstNotasPendientes::avisoDesdeLaLista()
 {
     QFETCH(QString, motor);
     QFETCH(QString, corta);
+    QFETCH(QDate, dia);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     ModGlobal::FormatoFechaSistema = corta;
@@ -227,7 +239,7 @@ void TstNotasPendientes::avisoDesdeLaLista()
         desdeAgenda = d.DesdeAgenda;
         d.TxtAvisos()->setPlainText(textoRecibido + QStringLiteral("lamar al 50% de clientes"));
         // Typed as the dialog writes a date: the workstation's short date.
-        d.txtfields(0)->setText(ModGlobal::TextoFechaCaja(QDate(2026, 3, 5)));
+        d.txtfields(0)->setText(ModGlobal::TextoFechaCaja(dia));
         d.txtfields(1)->setText(QStringLiteral("09:30"));
         d.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
     };
@@ -240,7 +252,7 @@ void TstNotasPendientes::avisoDesdeLaLista()
     QVERIFY(desdeAgenda);
     QCOMPARE(guardadasEn(s).size(), 1);
     QCOMPARE(guardadasEn(s).at(0).texto, QStringLiteral("Llamar al 50% de clientes"));
-    QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+    QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(dia, QTime(9, 30)));
     QCOMPARE(textos(*p.lista),
         (QStringList { QStringLiteral("Llamar al 50% de clientes"), QString() }));
     // A stored alarm shows as a date is written: the short date with the
@@ -248,8 +260,8 @@ void TstNotasPendientes::avisoDesdeLaLista()
     const QString completa = corta.isEmpty()
         ? QStringLiteral("dd/MM/yyyy")
         : QString(corta).replace("yyyy", "yy").replace("yy", "yyyy");
-    QCOMPARE(p.lista->topLevelItem(0)->text(2),
-        QDate(2026, 3, 5).toString(completa) + QStringLiteral(" 09:30:00"));
+    QCOMPARE(
+        p.lista->topLevelItem(0)->text(2), dia.toString(completa) + QStringLiteral(" 09:30:00"));
     QVERIFY(QDir().mkpath(QStringLiteral(TARVISOL_CAPTURAS)));
     QVERIFY(p.ventana.grab().save(QStringLiteral(TARVISOL_CAPTURAS "/lista-notas.png")));
 
@@ -270,14 +282,14 @@ void TstNotasPendientes::avisoDesdeLaLista()
     p.elige(0);
     QTest::keyClick(p.lista, Qt::Key_Return);
     QCOMPARE(textoRecibido, QStringLiteral("Llamar al 50% de clientes"));
-    QCOMPARE(fechaRecibida, ModGlobal::TextoFechaCaja(QDate(2026, 3, 5)));
+    QCOMPARE(fechaRecibida, ModGlobal::TextoFechaCaja(dia));
     QCOMPARE(horaRecibida, QStringLiteral("09:30"));
     QCOMPARE(guardadasEn(s).at(0).texto, QStringLiteral("Llamar a O'Brien"));
-    QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(QDate(2026, 3, 5), QTime(11, 0)));
+    QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(dia, QTime(11, 0)));
     QCOMPARE(p.lista->topLevelItem(0)->text(0), QStringLiteral("Llamar a O'Brien"));
     // Until the next load the line shows the alarm as typed in the dialog.
     QCOMPARE(p.lista->topLevelItem(0)->text(2),
-        ModGlobal::TextoFechaCaja(QDate(2026, 3, 5)) + QStringLiteral(" 11:00"));
+        ModGlobal::TextoFechaCaja(dia) + QStringLiteral(" 11:00"));
 
     // Cancel: nothing stored, the item unchanged.
     p.control->MuestraAviso = [&](FrmMemo_Aviso &d) {

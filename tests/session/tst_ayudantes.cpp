@@ -43,7 +43,7 @@ private slots:
     void leeFechaDeHoy();
     void fechasSQLLasLeenAmbosMotores_data() { prueba::motores_data(); }
     void fechasSQLLasLeenAmbosMotores();
-    void fechaServidor_data() { prueba::motores_data(); }
+    void fechaServidor_data();
     void fechaServidor();
     void fechaDeRespaldo_data();
     void fechaDeRespaldo();
@@ -382,10 +382,25 @@ void TstAyudantes::fechasSQLLasLeenAmbosMotores()
                 .Eof());
 }
 
+void TstAyudantes::fechaServidor_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("clase"); // how the read of the server's clock fails
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ", sin tabla"))
+            << m << int(tarvisol::db::ClaseDeFalla::SinTabla);
+        // On PostgreSQL the server ends the connection: the session was
+        // connected when it asked, and the failure is told all the same.
+        QTest::newRow(qPrintable(m + ", conexión perdida"))
+            << m << int(tarvisol::db::ClaseDeFalla::ConexionPerdida);
+    }
+}
+
 // The server's clock in whole seconds; without a session, the workstation's.
 void TstAyudantes::fechaServidor()
 {
     QFETCH(QString, motor);
+    QFETCH(int, clase);
     const QDateTime sinSesion = ModGlobal::ObtieneFechaServidor();
     QVERIFY(qAbs(sinSesion.secsTo(QDateTime::currentDateTime())) < 5);
     QCOMPARE(ModGlobal::BaseDatos().Errors().Count(), 0);
@@ -401,6 +416,7 @@ void TstAyudantes::fechaServidor()
     prueba::LogDePrueba log;
     tarvisol::db::SentenciaQueFalla falla;
     falla.posicion = 1;
+    falla.clase = tarvisol::db::ClaseDeFalla(clase);
     tarvisol::db::setSentenciaQueFalla(falla);
     const QDateTime respaldo = ModGlobal::ObtieneFechaServidor();
     tarvisol::db::setSentenciaQueFalla(std::nullopt);

@@ -1235,6 +1235,19 @@ void TstEditorTareas::finalizarSeleccionadas_data()
             << m << "dd/MM/yy" << "05/03/2031 08:30:00" << QDate(2031, 3, 5);
         QTest::newRow(qPrintable(m + ", 2031, fecha corta yy/M/d"))
             << m << "yy/M/d" << "2031/3/5 08:30:00" << QDate(2031, 3, 5);
+        // Across the turn of 2029 into 2030, in each order of day and month.
+        QTest::newRow(qPrintable(m + ", 2029, fecha corta d/M/yy"))
+            << m << "d/M/yy"
+            << "12/11/2029 08:30:00" << QDate(2029, 11, 12);
+        QTest::newRow(qPrintable(m + ", 2029, fecha corta yy/M/d"))
+            << m << "yy/M/d"
+            << "2029/12/31 08:30:00" << QDate(2029, 12, 31);
+        QTest::newRow(qPrintable(m + ", 2030, fecha corta M/d/yy"))
+            << m << "M/d/yy"
+            << "1/2/2030 08:30:00" << QDate(2030, 1, 2);
+        QTest::newRow(qPrintable(m + ", 2030, fecha corta dd.MM.yyyy"))
+            << m << "dd.MM.yyyy"
+            << "01.02.2030 08:30:00" << QDate(2030, 2, 1);
     }
 }
 

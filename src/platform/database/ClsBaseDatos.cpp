@@ -133,6 +133,8 @@ struct EstadoSesion
     int fdMarca = -1;
     QString rutaMarca;
     AvisoReconexion avisoReconexion;
+    // How long a server connection being opened may wait for the server.
+    int esperaConexion = EsperaConexionServidor;
 };
 
 // Removes the lock file of a mark of life and lets go of its lock; the
@@ -424,6 +426,16 @@ AvisoReconexion avisoReconexion(const ClsBaseDatos &s)
     return estadoDe(&s).avisoReconexion;
 }
 
+void setEsperaConexion(ClsBaseDatos &s, int segundos)
+{
+    estadoDe(&s).esperaConexion = segundos;
+}
+
+int esperaConexion(const ClsBaseDatos &s)
+{
+    return estadoDe(&s).esperaConexion;
+}
+
 void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla)
 {
     QMutexLocker cerrojo(&g_mutexObservadores);
@@ -610,7 +622,8 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         // outranks a path set on the role or the database, and is what a
         // RESET or a DISCARD ALL gives back; a reconnection and the copies
         // made from this connection (cloneDatabase) carry it too.
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c search_path=public'"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;options='-c search_path=public'")
+                                 .arg(estadoDe(this).esperaConexion));
     }
 
     if (!db.open()) {

@@ -31,6 +31,14 @@ void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso);
 // The one set, so that whoever sets another for a while can chain and restore it.
 AvisoReconexion avisoReconexion(const ClsBaseDatos &s);
 
+// How long opening a server connection (the first or a silent reopening)
+// waits for the server before it fails, in seconds; PostgreSQL reads less
+// than 2 as 2. Whoever bounds the session's waits for a while sets it no
+// longer than that bound and puts the one before back.
+constexpr int EsperaConexionServidor = 10;
+void setEsperaConexion(ClsBaseDatos &s, int segundos);
+int esperaConexion(const ClsBaseDatos &s);
+
 // A mark that tells every workstation that the process of session `s`
 // lives, held until the process ends, however it ends (PostgreSQL: an
 // advisory lock of the connection, taken again when the connection is opened

@@ -456,6 +456,7 @@ struct EsperaAcotada::Estado
     int socket = -1;
     ClsBaseDatos *sesion = nullptr;
     AvisoReconexion anterior;
+    int esperaConexionAnterior = EsperaConexionServidor;
     std::thread vigia;
 
     // The lock held.
@@ -479,6 +480,10 @@ EsperaAcotada::EsperaAcotada(ClsBaseDatos &s, int segundos)
     auto e = std::make_shared<Estado>();
     e->sesion = &s;
     e->anterior = avisoReconexion(s);
+    // A connection opened again meanwhile has no socket to cut until it is
+    // open: its own wait for the server is the bound, not a longer one.
+    e->esperaConexionAnterior = esperaConexion(s);
+    setEsperaConexion(s, qMin(e->esperaConexionAnterior, qMax(2, segundos)));
     if (s.Conectado())
         e->toma(s.baseQt());
     // A connection the server ended is opened again before a statement: the
@@ -537,6 +542,7 @@ EsperaAcotada::~EsperaAcotada()
     }
     e->vigia.join();
     setAvisoReconexion(*e->sesion, e->anterior);
+    setEsperaConexion(*e->sesion, e->esperaConexionAnterior);
     e->suelta();
 }
 

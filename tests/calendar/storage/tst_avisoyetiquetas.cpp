@@ -263,6 +263,9 @@ void TstAvisoYEtiquetas::modoEscritura_data()
         QTest::newRow(qPrintable(m)) << m << QStringLiteral("dd/MM/yyyy");
         QTest::newRow(qPrintable(m + ", fecha corta M/d/yy")) << m << QStringLiteral("M/d/yy");
         QTest::newRow(qPrintable(m + ", fecha corta yy/M/d")) << m << QStringLiteral("yy/M/d");
+        QTest::newRow(qPrintable(m + ", fecha corta d/M/yy")) << m << QStringLiteral("d/M/yy");
+        QTest::newRow(qPrintable(m + ", fecha corta dd.MM.yyyy"))
+            << m << QStringLiteral("dd.MM.yyyy");
     }
 }
 

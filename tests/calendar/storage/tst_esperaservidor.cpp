@@ -30,7 +30,8 @@ namespace {
 class AlmacenCongelable
 {
 public:
-    explicit AlmacenCongelable(const QString &motor)
+    // `guardia`: seconds after which the relay goes on by itself.
+    explicit AlmacenCongelable(const QString &motor, int guardia = 15)
         : motor(motor)
     {
         control.SetViewType(WeekView);
@@ -43,7 +44,7 @@ public:
                 return;
             m_relevo = std::make_unique<prueba::RelevoCongelable>(
                 qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
-                quint16(qEnvironmentVariableIntValue("TARVISOL_TEST_MYPORT")));
+                quint16(qEnvironmentVariableIntValue("TARVISOL_TEST_MYPORT")), guardia);
             m_my = std::make_unique<providerMySQL>();
             if (!m_my->OpenDB(QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;"
                                              "Database=%2;Uid=%3;Timeout=1")
@@ -57,7 +58,7 @@ public:
             if (!m_base->valida() || !esquema::ActualizaEsquema(m_base->sesion()))
                 return;
             m_relevo = std::make_unique<prueba::RelevoCongelable>(
-                m_base->servidor, quint16(m_base->puerto ? m_base->puerto : 5432));
+                m_base->servidor, quint16(m_base->puerto ? m_base->puerto : 5432), guardia);
             m_sesion = std::make_unique<db::ClsBaseDatos>();
             m_base->configura(*m_sesion);
             m_sesion->Servidor = QStringLiteral("127.0.0.1");
@@ -156,6 +157,8 @@ private slots:
 
     void lecturaAcotada_data() { conServidor_data(); }
     void lecturaAcotada();
+    void siguienteAccionAcotada_data() { conServidor_data(); }
+    void siguienteAccionAcotada();
     void guardadoAcotado_data();
     void guardadoAcotado();
     void respuestaPerdida_data();
@@ -199,6 +202,34 @@ void TstEsperaServidor::lecturaAcotada()
     a.control.Reload();
     QCOMPARE(a.control.Events().size(), 1);
     QCOMPARE(avisos.mostrados.size(), 1);
+}
+
+// The next action on a server still stopped waits one bound again, also
+// where it must open the connection anew (the one cut at the bound): the
+// opening's own wait for the server is no longer than the store's bound
+// (it was 10 seconds on PostgreSQL, whatever the bound).
+void TstEsperaServidor::siguienteAccionAcotada()
+{
+    QFETCH(QString, motor);
+    // The relay goes on by itself after 8 seconds: two reads of a bound of
+    // one second each end long before.
+    AlmacenCongelable a(motor, 8);
+    REQUIERE_ALMACEN(a);
+    int id = 0;
+    QVERIFY(a.proveedor().CreateEvent(
+        evento("visita", "2026-03-05T09:00:00", "2026-03-05T10:00:00", "USR1"), id));
+    prueba::AvisosGuionados avisos;
+    a.relevo().congela();
+    a.control.Reload();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    siguienteAccion();
+    a.control.Reload();
+    QVERIFY2(a.relevo().congelado() && !a.relevo().reanudadoPorGuardia(),
+        "la nueva conexión esperó más que la cota del almacén");
+    QVERIFY(a.control.Events().isEmpty());
+    // The same failure of the calendar's read, told once.
+    QCOMPARE(avisos.mostrados.size(), 1);
+    a.relevo().reanuda();
 }
 
 // One OK on a server that stopped answering waits one bound, while the

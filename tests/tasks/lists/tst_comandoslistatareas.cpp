@@ -13,8 +13,9 @@
 #include "session/SesionGlobal.h"
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
-#include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/FechaCortaDePrueba.h"
+#include "support/PartesDePrueba.h"
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <optional>
@@ -201,7 +202,8 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
     // Typed with two digits, some years ahead: never read a century back.
     const prueba::AnioTecleado adelante = prueba::anioTecleado(4);
     for (const QString &m : prueba::motores()) {
-        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d" }) {
+        for (const char *corta :
+            { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d", "dd.MM.yyyy" }) {
             auto fila = [&](const char *nombre) -> QTestData & {
                 return QTest::newRow(qPrintable(m + QStringLiteral(", ") + QLatin1String(corta)
                            + QStringLiteral(": ") + QLatin1String(nombre)))
@@ -219,6 +221,16 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
             fila("año de dos cifras, cuatro años adelante, día 15")
                 << ModGlobal::FormateaFechaCorta(QDate(adelante.anio, 3, 15), dosCifras)
                 << QDate(adelante.anio, 3, 15);
+            // A day of 2030 that could be a month, and the turn of a year a
+            // few years ahead typed with two digits (2029 into 2030 now).
+            fila("el 2 de enero de 2030")
+                << ModGlobal::FormateaFechaCorta(QDate(2030, 1, 2), completa) << QDate(2030, 1, 2);
+            fila("año de dos cifras, 31 de diciembre tres años adelante")
+                << ModGlobal::FormateaFechaCorta(QDate(adelante.anio - 1, 12, 31), dosCifras)
+                << QDate(adelante.anio - 1, 12, 31);
+            fila("año de dos cifras, 2 de enero cuatro años adelante")
+                << ModGlobal::FormateaFechaCorta(QDate(adelante.anio, 1, 2), dosCifras)
+                << QDate(adelante.anio, 1, 2);
         }
     }
 }
@@ -435,5 +447,5 @@ void TestComandosListaTareas::lecturaRechazada()
     QCOMPARE(m_ventanas.llamadas, llamadas);
 }
 
-QTEST_MAIN(TestComandosListaTareas)
+TARVISOL_QTEST_MAIN_EN_PARTES(TestComandosListaTareas)
 #include "tst_comandoslistatareas.moc"

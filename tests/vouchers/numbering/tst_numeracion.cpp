@@ -198,6 +198,8 @@ private slots:
     void avisosAlOperador();
     void varianteCliente_data();
     void varianteCliente();
+    void sinTipoRechazado_data();
+    void sinTipoRechazado();
     void asientoYAlias_data() { prueba::motores_data(); }
     void asientoYAlias();
     void registroEnSentencias_data() { prueba::motores_data(); }
@@ -365,6 +367,56 @@ void tst_Numeracion::varianteCliente()
     QCOMPARE(n.Sucursal, sucursal);
     QCOMPARE(n.Letra, QStringLiteral("X"));
     QCOMPARE(n.Talonario, 0);
+}
+
+void tst_Numeracion::sinTipoRechazado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("variante"); // the customer variant, not the book's numbering
+    QTest::addColumn<QString>("tc");
+    for (const QString &m : prueba::motores()) {
+        for (const bool variante : { false, true }) {
+            const QString cual = variante ? QStringLiteral(": variante del cliente, ")
+                                          : QStringLiteral(": talonario, ");
+            QTest::newRow(qPrintable(m + cual + QStringLiteral("tipo vacío")))
+                << m << variante << QString();
+            QTest::newRow(qPrintable(m + cual + QStringLiteral("tipo en blanco")))
+                << m << variante << QStringLiteral("    ");
+        }
+    }
+}
+
+// A request without a voucher type is refused by both numberings, in the
+// result and without a box even when the operator is to be told: no number,
+// the caller's branch and letter not handed back as a number.
+void tst_Numeracion::sinTipoRechazado()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, variante);
+    QFETCH(QString, tc);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(prueba::InsertaLibro(g, libro("OT", 500)));
+    prueba::AvisosGuionados avisos;
+
+    TransaccionNumeracion t(g);
+    QVERIFY(t.Abierta());
+    PedidoNumero p;
+    p.TC = tc;
+    p.Sucursal = QStringLiteral("0002");
+    p.Letra = QStringLiteral("X");
+    p.Numero = QStringLiteral("7");
+    p.avisar = true;
+    const NumeroComprobante n
+        = variante ? Obtener_Nro_ComprobanteTanu(g, p) : Obtener_Nro_Comprobante(g, p);
+    QVERIFY(!n.ok);
+    QCOMPARE(n.mensaje, QStringLiteral("No se indicó el tipo de comprobante"));
+    QVERIFY(n.Numero.isEmpty());
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(controles(g), 0LL);
+    QVERIFY(t.Confirmar());
 }
 
 // The accounting entry's text and the numbering alias.

@@ -12,6 +12,7 @@
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/PartesDePrueba.h"
 #include "support/VentanaModal.h"
 #include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/FrmFechas.h"
@@ -444,7 +445,8 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
     // Typed with two digits, some years ahead: never read a century back.
     const prueba::AnioTecleado adelante = prueba::anioTecleado(4);
     for (const QString &m : prueba::motores()) {
-        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d" }) {
+        for (const char *corta :
+            { "dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "d/M/yy", "yy/M/d", "dd.MM.yyyy" }) {
             auto fila = [&](const char *nombre) -> QTestData & {
                 return QTest::newRow(qPrintable(
                            m + QLatin1Char(':') + QLatin1String(corta) + QStringLiteral(": ")
@@ -471,6 +473,17 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
                 << propuesta << escrita(propuesta.date())
                 << corto(QDate(adelante.anio, 3, 21)) << QString()
                 << QDateTime(QDate(adelante.anio, 3, 21), QTime(8, 30));
+            // A day of 2030 that could be a month, and the turn of a year a
+            // few years ahead typed with two digits (2029 into 2030 now).
+            fila("el 2 de enero de 2030")
+                << propuesta << escrita(propuesta.date()) << escrita(QDate(2030, 1, 2)) << QString()
+                << QDateTime(QDate(2030, 1, 2), QTime(8, 30));
+            fila("año de dos cifras, 31 de diciembre tres años adelante")
+                << propuesta << escrita(propuesta.date()) << corto(QDate(adelante.anio - 1, 12, 31))
+                << QString() << QDateTime(QDate(adelante.anio - 1, 12, 31), QTime(8, 30));
+            fila("año de dos cifras, 2 de enero cuatro años adelante")
+                << propuesta << escrita(propuesta.date()) << corto(QDate(adelante.anio, 1, 2))
+                << QString() << QDateTime(QDate(adelante.anio, 1, 2), QTime(8, 30));
             fila("orden de 2031, propuesta aceptada")
                 << en2031 << escrita(en2031.date()) << QString() << QString() << en2031;
             fila("orden de 2031, solo cambia la hora")
@@ -784,5 +797,5 @@ void TstComandosOrdenes::lecturaRechazadaSeDice()
         1);
 }
 
-QTEST_MAIN(TstComandosOrdenes)
+TARVISOL_QTEST_MAIN_EN_PARTES(TstComandosOrdenes)
 #include "tst_comandosordenes.moc"
