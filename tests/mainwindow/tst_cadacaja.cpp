@@ -71,6 +71,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -79,6 +80,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -109,6 +111,7 @@ struct CajaHallada
 {
     QString nombre;
     QString clase;
+    QString detalle; // its bound field and length, where it has them
 };
 
 QString nombreDeCaja(QWidget *w)
@@ -196,22 +199,27 @@ QList<CajaHallada> cajasDe(QWidget *raiz)
         } else if (qobject_cast<QAbstractSpinBox *>(w)) {
             clase = QStringLiteral("número");
         } else if (auto *v = qobject_cast<QAbstractItemView *>(w)) {
-            if (!tieneCeldasEditables(v))
+            if (qobject_cast<QHeaderView *>(v) || !tieneCeldasEditables(v))
                 continue;
             clase = QStringLiteral("celdas");
         } else {
             continue;
         }
-        r.append({ nombreDeCaja(w), clase });
+        QString detalle = w->property("DataField").toString();
+        if (auto *l = qobject_cast<QLineEdit *>(w))
+            detalle += QStringLiteral(" largo %1%2").arg(l->maxLength()).arg(
+                l->validator() ? QStringLiteral(" validador") : QString());
+        r.append({ nombreDeCaja(w), clase, detalle });
     }
     return r;
 }
 
 // The texts typed into every box of a kind (the house's list): whole
-// numbers of 14, 15 and 18 digits, no number, the two decimal symbols and
-// thousands groupings, a negative, zero, a blank, a unit, a date in the
-// workstation's order, in the box's own and the other way round, a time of
-// day and one that is none. A date is the 13th of the running month: its day
+// numbers of 11, 14, 15 and 18 digits, no number, an exponent, the two
+// decimal symbols and thousands groupings, a negative, zero, a blank, a
+// unit, a date in the workstation's order, in the box's own and the other
+// way round, dates of two-digit years in either order, a time of day, one
+// that is none and a duration past 100 hours. The running month's 13th
 // tells day and month apart in any order.
 struct TextoTecleado
 {
@@ -219,14 +227,17 @@ struct TextoTecleado
     const char *texto; // "{corta}", "{caja}" and "{otro}" stand for the date
 };
 const TextoTecleado Textos[] = {
+    { "11 cifras", "99999999999" },
     { "14 cifras", "12345678901234" },
     { "15 cifras", "123456789012345" },
     { "18 cifras", "123456789012345678" },
     { "sin número", "abc" },
+    { "exponente", "1e0" },
     { "1,5", "1,5" },
     { "1.5", "1.5" },
     { "1.000", "1.000" },
     { "1,000", "1,000" },
+    { "12.500", "12.500" },
     { "negativo", "-3" },
     { "cero", "0" },
     { "vacío", "" },
@@ -234,69 +245,75 @@ const TextoTecleado Textos[] = {
     { "fecha en el orden del puesto", "{corta}" },
     { "fecha como la escribe la caja", "{caja}" },
     { "fecha al revés", "{otro}" },
+    { "31/3/21", "31/3/21" },
+    { "3/4/31", "3/4/31" },
     { "hora", "10:30" },
     { "hora que no es", "25:00" },
+    { "100:30", "100:30" },
 };
 constexpr int CantidadTextos = int(sizeof(Textos) / sizeof(Textos[0]));
 
-// What a kind of box makes of each text, on a workstation of decimal comma
-// and on one of decimal point: "x" refused (in Spanish, the caret back in
-// the box), "{fecha}" the date, "{hoy}" today, anything else the value
-// taken in its reader's plain form (a number as TextoDecimal writes it, a
-// date as yyyy-MM-dd, a time as HH:mm; "" a blank taken as none).
+// What a kind of box makes of a text, on a workstation of decimal comma and
+// day-first dates and on one of decimal point and month-first dates: "x"
+// refused (in Spanish, the caret back in the box), "{fecha}" the running
+// month's 13th, "{hoy}" today, "{31/3/21}", "{3/4/31}" and "{4/3/31}" that
+// day, month and two-digit year, anything else the value taken in its
+// reader's plain form (a number as TextoDecimal writes it, a date as
+// yyyy-MM-dd, a time as HH:mm; "" a blank taken as none). A text a table
+// does not name is refused on both.
 struct Lectura
 {
+    const char *texto; // Textos' nombre
     const char *coma;
     const char *punto;
 };
-using TablaLectura = std::array<Lectura, CantidadTextos>;
+using TablaLectura = std::vector<Lectura>;
 
 // A whole count of an INTEGER column, its sign kept (the schedule's
 // interval); a blank is refused.
-const TablaLectura Entero = { { { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "1" }, { "1", "x" }, { "-3", "-3" }, { "0", "0" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" } } };
+const TablaLectura Entero = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "negativo", "-3", "-3" }, { "cero", "0", "0" } };
 // A count from zero up (the schedule's repetitions): a blank counts none.
-const TablaLectura EnteroNoNegativo = { { { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "1" }, { "1", "x" }, { "x", "x" },
-    { "0", "0" }, { "0", "0" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" } } };
+const TablaLectura EnteroNoNegativo = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "cero", "0", "0" }, { "vacío", "0", "0" } };
 // A repetition's number in the schedule grid: a blank cell is refused.
-const TablaLectura CeldaNoNegativa = { { { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "1" }, { "1", "x" }, { "x", "x" },
-    { "0", "0" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" } } };
+const TablaLectura CeldaNoNegativa
+    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" } };
 // The lists' row limit: a blank or 0 asks for none ("").
-const TablaLectura Top = { { { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "1" }, { "1", "x" }, { "x", "x" }, { "", "" },
-    { "", "" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" } } };
+const TablaLectura Top = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "", "" },
+    { "vacío", "", "" } };
 // An amount of a NUMERIC(19,4) column.
-const TablaLectura Importe = { { { "12345678901234", "12345678901234" },
-    { "123456789012345", "123456789012345" }, { "x", "x" }, { "x", "x" }, { "1.5", "1.5" },
-    { "1.5", "1.5" }, { "x", "1" }, { "1", "x" }, { "-3", "-3" }, { "0", "0" }, { "", "" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" } } };
+const TablaLectura Importe = { { "11 cifras", "99999999999", "99999999999" },
+    { "14 cifras", "12345678901234", "12345678901234" },
+    { "15 cifras", "123456789012345", "123456789012345" }, { "1,5", "1.5", "1.5" },
+    { "1.5", "1.5", "1.5" }, { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "12.500", "x", "12.5" }, { "negativo", "-3", "-3" }, { "cero", "0", "0" },
+    { "vacío", "", "" } };
 // A date a list is filtered by: a blank filters nothing.
-const TablaLectura FechaFiltro = { { { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "", "" }, { "x", "x" }, { "{fecha}", "{fecha}" }, { "{fecha}", "{fecha}" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" } } };
+const TablaLectura FechaFiltro = { { "vacío", "", "" },
+    { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
+    { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
+    { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
 // A date that a blank box takes as today.
-const TablaLectura FechaHoy = { { { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "{hoy}", "{hoy}" }, { "x", "x" }, { "{fecha}", "{fecha}" }, { "{fecha}", "{fecha}" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" } } };
+const TablaLectura FechaHoy = { { "vacío", "{hoy}", "{hoy}" },
+    { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
+    { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
+    { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
 // A date that must be given.
-const TablaLectura FechaRequerida = { { { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "{fecha}", "{fecha}" }, { "{fecha}", "{fecha}" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" } } };
+const TablaLectura FechaRequerida = { { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
+    { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
+    { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
 // A time of day, "H:mm"; a blank is none.
-const TablaLectura Hora = { { { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" },
-    { "", "" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "x", "x" }, { "10:30", "10:30" },
-    { "x", "x" } } };
+const TablaLectura Hora = { { "vacío", "", "" }, { "hora", "10:30", "10:30" } };
+
+// What `tabla` expects of the text `i` on the workstation named.
+const char *LecturaDe(const TablaLectura &tabla, int i, bool coma)
+{
+    for (const Lectura &l : tabla)
+        if (qstrcmp(l.texto, Textos[i].nombre) == 0)
+            return coma ? l.coma : l.punto;
+    return "x";
+}
 
 // A workstation: its decimal symbol and its short date.
 struct Puesto
@@ -337,6 +354,13 @@ QString EsperadoDe(const char *esperado)
         return FechaDePrueba().toString(Qt::ISODate);
     if (e == QLatin1String("{hoy}"))
         return QDate::currentDate().toString(Qt::ISODate);
+    // A two-digit year in the century the program puts it in.
+    if (e == QLatin1String("{31/3/21}"))
+        return QDate(ModGlobal::AnioCompleto(21), 3, 31).toString(Qt::ISODate);
+    if (e == QLatin1String("{3/4/31}"))
+        return QDate(ModGlobal::AnioCompleto(31), 4, 3).toString(Qt::ISODate);
+    if (e == QLatin1String("{4/3/31}"))
+        return QDate(ModGlobal::AnioCompleto(31), 3, 4).toString(Qt::ISODate);
     return e;
 }
 
@@ -480,7 +504,7 @@ void TstCadaCaja::inventario()
     dialogo("FrmDetalleMemo", new notas::FrmDetalleMemo);
     dialogo("FrmNovedades", new notas::FrmNovedades);
     dialogo("FrmBuscar", new FrmBuscar);
-    dialogo("FrmMenus", new FrmMenus);
+    recorre(QStringLiteral("FrmMenus"), &FrmMenus::Instancia());
     dialogo("Frm_LoginV", new Frm_LoginV);
     dialogo("frmToolTip", new frmToolTip);
     dialogo("FrmCargaLotesySeries", new stock::FrmCargaLotesySeries);
@@ -518,8 +542,8 @@ void TstCadaCaja::inventario()
             const QString clave = it.key() + '|' + h.nombre;
             vistas.insert(clave);
             if (!nombradas.contains(clave))
-                sinNombrar << QStringLiteral("    { \"%1\", \"%2\", \"%3\", \"\" },")
-                                  .arg(it.key(), h.nombre, h.clase);
+                sinNombrar << QStringLiteral("    { \"%1\", \"%2\", \"%3\", \"\" }, // %4")
+                                  .arg(it.key(), h.nombre, h.clase, h.detalle);
         }
     }
     QStringList sinCaja;
@@ -527,6 +551,8 @@ void TstCadaCaja::inventario()
         if (!vistas.contains(n))
             sinCaja << n;
     sinCaja.sort();
+    for (const QString &l : std::as_const(sinNombrar))
+        qInfo().noquote() << l;
     QVERIFY2(sinNombrar.isEmpty(),
         qPrintable(QStringLiteral("Cajas sin lector en el inventario:\n") + sinNombrar.join('\n')));
     QVERIFY2(sinCaja.isEmpty(),
@@ -541,14 +567,17 @@ void TstCadaCaja::tecleado_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("caja");
+    QTest::addColumn<int>("puesto");
     for (const QString &m : prueba::motores()) {
+        for (int p = 0; p < 2; ++p)
         for (const char *caja : { "frmMain|TOP", "frmMain|FechaDesdeot", "frmMain|FechaHastaot",
                  "frmMain|txtFieldsNov_0", "frmMain|txtFieldsNov_1", "frmMain|txtFechas_0",
                  "frmMain|txtFechas_1", "FrmCargaTareas|FECHA", "FrmCargaTareas|HoraInicio",
                  "FrmCargaTareas|VALORHORA_S_IVA", "FrmOTCronograma|TxtFields_0",
                  "FrmOTCronograma|TxtFields_1", "FrmOTCronograma|TxtEdit" })
-            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(caja)))
-                << m << QString::fromLatin1(caja);
+            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(caja) + QLatin1Char(' ')
+                              + QLatin1String(Puestos[p].nombre)))
+                << m << QString::fromLatin1(caja) << p;
     }
 }
 
@@ -561,9 +590,15 @@ void TstCadaCaja::tecleado()
 {
     QFETCH(QString, motor);
     QFETCH(QString, caja);
+    QFETCH(int, puesto);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    // The workstation is set before the windows open, as a workstation's
+    // settings are in force before the program starts.
+    const Puesto &p = Puestos[puesto];
+    const prueba::SimbolosDePrueba simbolos(QString::fromLatin1(p.decimal));
+    const prueba::FechaCortaDePrueba corta(QString::fromLatin1(p.corta));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(prueba::CreaTecnicosYCajas(s));
     QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, MUESTRAIMPORTEOT) "
@@ -758,30 +793,49 @@ void TstCadaCaja::tecleado()
     if (!enFoco)
         enFoco = [&] { return QTest::qWaitFor([&] { return foco->hasFocus(); }, 500); };
 
+    // Every text a table names is one of the list.
+    for (const Lectura &l : *tabla)
+        QVERIFY2(std::any_of(std::begin(Textos), std::end(Textos),
+                     [&](const TextoTecleado &t) { return qstrcmp(t.nombre, l.texto) == 0; }),
+            l.texto);
+
     QStringList fallas;
-    for (const Puesto &p : Puestos) {
-        const prueba::SimbolosDePrueba simbolos(QString::fromLatin1(p.decimal));
-        const prueba::FechaCortaDePrueba corta(QString::fromLatin1(p.corta));
+    {
         for (int i = 0; i < CantidadTextos; ++i) {
             const QString texto = TextoDe(Textos[i]);
             const QString esperado = EsperadoDe(
-                QLatin1String(p.nombre) == QLatin1String("coma") ? tabla->at(i).coma
-                                                                 : tabla->at(i).punto);
-            // A box holds no more than its length: what it cannot hold is
-            // not typed (the longest texts have their own table).
-            if (texto.size() > linea->maxLength())
+                LecturaDe(*tabla, i, QLatin1String(p.nombre) == QLatin1String("coma")));
+            // A box holds no more than its length: a text its reader keeps
+            // must fit (else the keys past it are lost and another value is
+            // kept); one it refuses need not.
+            if (texto.size() > linea->maxLength()) {
+                if (esperado != QLatin1String("x"))
+                    fallas << QStringLiteral("%1, %2 «%3»: no cabe en la caja (%4 caracteres)")
+                                  .arg(QLatin1String(p.nombre),
+                                      QString::fromUtf8(Textos[i].nombre), texto)
+                                  .arg(linea->maxLength());
                 continue;
+            }
             avisos.mostrados.clear();
             teclea(texto);
             QCoreApplication::processEvents();
-            confirma();
             Tomado t;
-            if (!avisos.mostrados.isEmpty()) {
+            // A box that lets none of the keys through (a date box takes no
+            // letters) refuses the text where it is typed: the user sees
+            // nothing typed, with the caret still in the box.
+            if (!texto.isEmpty() && linea->isVisible() && linea->text().isEmpty()) {
                 t.rechazado = true;
-                t.mensaje = avisos.mostrados.first().texto;
-                t.foco = enFoco();
+                t.mensaje = QStringLiteral("(la caja no admite esas teclas)");
+                t.foco = linea->hasFocus();
             } else {
-                t.valor = valor();
+                confirma();
+                if (!avisos.mostrados.isEmpty()) {
+                    t.rechazado = true;
+                    t.mensaje = avisos.mostrados.first().texto;
+                    t.foco = enFoco();
+                } else {
+                    t.valor = valor();
+                }
             }
             const QString caso = QStringLiteral("%1, %2 «%3»: ")
                                      .arg(QLatin1String(p.nombre),
