@@ -47,10 +47,12 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/PartesDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 #include "support/SimbolosDePrueba.h"
 #include "support/VentanaModal.h"
 #include "tasks/analysis/FrmTareasFinalizadas.h"
+#include "tasks/editor/Duraciones.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/frmDescAdicional.h"
 #include "tasks/editor/frmTareaAdd.h"
@@ -69,6 +71,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -227,13 +230,13 @@ const CajaInventariada Inventario[] = {
         "refuses in Spanish what is no date" },
     { "FrmOTCronograma", "TxtEdit",
         "EditorCeldas, LeeNumeroTecleado(ColumnaEntera) for the repetition",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "FrmOTCronograma", "TxtFields_0",
         "LeeNumeroTecleado(ColumnaEntera), sign kept (interval)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "FrmOTCronograma", "TxtFields_1",
         "LeeNumeroTecleado(ColumnaEntera), from zero (repetitions)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "FrmOTOrigen", "txtFields_3",
         "account code, checked",
         "keeps (text as typed, up to its length); an unknown account is refused" },
@@ -359,10 +362,10 @@ const CajaInventariada Inventario[] = {
         "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
     { "frmMain", "TxtFields_5",
         "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtFields_6",
         "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtFields_7",
         "account code, looked up",
         "keeps (text as typed, up to its length)" },
@@ -377,7 +380,7 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtFields_0",
         "ordenes::LeeTopDeFiltro (LeeNumeroTecleado, ColumnaEntera)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtEdit",
         "the day grid's message, as typed",
         "keeps (text as typed, up to its length)" },
@@ -389,10 +392,10 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)" },
     { "frmMain", "txtFechas_0",
         "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "txtFechas_1",
         "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtFields_13",
         "account code, looked up",
         "keeps (text as typed, up to its length)" },
@@ -408,9 +411,6 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TxtFields_44",
         "LeeFechaTexto (task list's range)",
         "refuses what is no date (its own tests); left as is: not walked here" },
-    { "frmMain", "MsfgTarea",
-        "the task summary's cells: the task editor's readers",
-        "left as is: not walked here (the cells open the editor's boxes)" },
     { "frmMain", "TxtFields_100",
         "branch, padded to 4 digits",
         "keeps; the order it names is checked" },
@@ -425,7 +425,7 @@ const CajaInventariada Inventario[] = {
         "keeps or refuses in Spanish; left as is: not walked here" },
     { "frmMain", "TxtFields_104",
         "LeeFechaTexto; blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtFields_105",
         "account code, checked",
         "keeps (text as typed, up to its length)" },
@@ -449,10 +449,10 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length); an unknown technician is refused" },
     { "frmMain", "TxtFields_127",
         "LeeNumeroTecleado(ColumnaImporte)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtFields_128",
         "H:mm after the date (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtFields_119",
         "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length); an unknown status is refused" },
@@ -473,10 +473,10 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)" },
     { "frmMain", "txtFieldsNov_0",
         "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "txtFieldsNov_1",
         "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleado)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "txtFieldsNov_2",
         "account code, looked up",
         "keeps (text as typed, up to its length)" },
@@ -548,7 +548,8 @@ const CajaInventariada Inventario[] = {
         "keeps: the program writes it (100)" },
     { "frmTareaAdd", "txtFields_10",
         "LeeTiempoTarea (LeeMinutosTecleados)",
-        "TIEMPO" },
+        "mended in this branch: held 5 characters, so 100:30 was cut to 100:3 (6003 minutes); "
+        "now LargoTiempo, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmTimeZone", "txtLabel",
         "text as typed",
         "keeps (text as typed, up to its length)" },
@@ -612,15 +613,17 @@ bool dentroDe(QWidget *w, QWidget *raiz, const std::function<bool(QWidget *)> &e
 }
 
 // Whether an item view lets a cell be typed into: it opens an editor on some
-// trigger and some cell of its model is editable (a table of the program's
-// own with no row yet counts: its cells are edited through a box of its own).
+// trigger and some cell of its model is editable, or it is a table of the
+// program's own (QTableWidget).
 bool tieneCeldasEditables(QAbstractItemView *v)
 {
     if (v->editTriggers() == QAbstractItemView::NoEditTriggers || !v->model())
         return false;
+    // A table of the program's own counts whatever rows it holds at the
+    // moment it is looked at: its cells are edited through a box of its own.
+    if (qobject_cast<QTableWidget *>(v))
+        return true;
     QAbstractItemModel *m = v->model();
-    if (m->rowCount() == 0)
-        return qobject_cast<QTableWidget *>(v) != nullptr;
     for (int f = 0; f < m->rowCount(); ++f)
         for (int c = 0; c < m->columnCount(); ++c)
             if (m->flags(m->index(f, c)) & Qt::ItemIsEditable)
@@ -767,6 +770,14 @@ const TablaLectura FechaHoy = { { "vacío", "{hoy}", "{hoy}" },
 const TablaLectura FechaRequerida = { { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
     { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
     { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
+// A task's time in minutes (hours, or hours and minutes): a blank is none,
+// a time below zero or past the most the column keeps is refused.
+const TablaLectura Duracion = { { "11 cifras", "5999999999940", "5999999999940" },
+    { "14 cifras", "740740734074040", "740740734074040" }, { "1,5", "90", "90" },
+    { "1.5", "90", "90" }, { "1.000", "x", "60" }, { "1,000", "60", "x" },
+    { "12.500", "x", "750" }, { "cero", "0", "0" }, { "vacío", "0", "0" },
+    { "hora", "630", "630" }, { "hora que no es", "1500", "1500" },
+    { "100:30", "6030", "6030" } };
 // A time of day, "H:mm"; a blank is none.
 const TablaLectura Hora = { { "vacío", "", "" }, { "hora", "10:30", "10:30" } };
 
@@ -886,12 +897,17 @@ private slots:
     }
     void inventario_data() { prueba::motores_data(); }
     void inventario();
-    void tecleado_data();
-    void tecleado();
+    // One workstation a function, so that the program runs in two shares.
+    void tecleadoComa_data() { datosTecleado(0); }
+    void tecleadoComa() { tecleado(); }
+    void tecleadoPunto_data() { datosTecleado(1); }
+    void tecleadoPunto() { tecleado(); }
     void longitudes_data();
     void longitudes();
 
 private:
+    static void datosTecleado(int puesto);
+    void tecleado();
     QTemporaryDir m_datos;
 };
 
@@ -1056,21 +1072,20 @@ void TstCadaCaja::inventario()
 
 // The boxes whose text is read as a number, a date or a time, each driven
 // on its real window the way that window takes it.
-void TstCadaCaja::tecleado_data()
+void TstCadaCaja::datosTecleado(int puesto)
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("caja");
     QTest::addColumn<int>("puesto");
     for (const QString &m : prueba::motores()) {
-        for (int p = 0; p < 2; ++p)
         for (const char *caja : { "frmMain|TOP", "frmMain|FechaDesdeot", "frmMain|FechaHastaot",
                  "frmMain|txtFieldsNov_0", "frmMain|txtFieldsNov_1", "frmMain|txtFechas_0",
                  "frmMain|txtFechas_1", "FrmCargaTareas|FECHA", "FrmCargaTareas|HoraInicio",
                  "FrmCargaTareas|VALORHORA_S_IVA", "FrmOTCronograma|TxtFields_0",
-                 "FrmOTCronograma|TxtFields_1", "FrmOTCronograma|TxtEdit" })
-            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(caja) + QLatin1Char(' ')
-                              + QLatin1String(Puestos[p].nombre)))
-                << m << QString::fromLatin1(caja) << p;
+                 "FrmOTCronograma|TxtFields_1", "FrmOTCronograma|TxtEdit",
+                 "frmTareaAdd|TiempoEstimado" })
+            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(caja)))
+                << m << QString::fromLatin1(caja) << puesto;
     }
 }
 
@@ -1123,6 +1138,7 @@ void TstCadaCaja::tecleado()
 
     std::unique_ptr<frmMain> w;
     std::unique_ptr<tarvisol::ciclo::FrmOTCronograma> crono;
+    std::unique_ptr<tarvisol::tareas::frmTareaAdd> alta;
     const QString nombre = caja.section(QLatin1Char('|'), 1);
     if (caja.startsWith(QLatin1String("frmMain|")) || caja.startsWith(QLatin1String("FrmCarga"))) {
         w = std::make_unique<frmMain>();
@@ -1209,6 +1225,39 @@ void TstCadaCaja::tecleado()
                 tabla = &Importe;
             }
         }
+    } else if (caja.startsWith(QLatin1String("frmTareaAdd|"))) {
+        // The task entry window on the order, as the task list opens it.
+        alta = std::make_unique<tarvisol::tareas::frmTareaAdd>();
+        alta->show();
+        alta->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(alta.get()));
+        ventana = alta.get();
+        alta->PonTexto(alta->IndiceCampo(QStringLiteral("SUCURSAL")), ot.left(4));
+        alta->PonTexto(alta->IndiceCampo(QStringLiteral("NUMERO")), ot.mid(4, 8));
+        alta->PonTexto(alta->IndiceCampo(QStringLiteral("LETRA")), ot.right(1));
+        alta->PonTexto(alta->IndiceCampo(QStringLiteral("IDCOMPLEMENTO")), QStringLiteral("0"));
+        alta->txtFields_KeyDown(2, 13, 0);
+        QVERIFY(alta->EnEntrada());
+        linea = qobject_cast<QLineEdit *>(alta->Campo(alta->IndiceCampo(nombre)));
+        // A time is pasted, as one copied from a report or a mail is: the
+        // box's completion of two typed digits stays out of the way.
+        teclea = [&](const QString &texto) {
+            linea->setFocus(Qt::OtherFocusReason);
+            QTest::qWaitFor([&] { return linea->hasFocus(); }, 500);
+            linea->selectAll();
+            if (texto.isEmpty()) {
+                QTest::keyClick(linea, Qt::Key_Delete);
+                return;
+            }
+            QGuiApplication::clipboard()->setText(texto);
+            QTest::keyClick(linea, Qt::Key_V, Qt::ControlModifier);
+        };
+        confirma = [&] { QTest::keyClick(linea, Qt::Key_Return); };
+        valor = [&] {
+            const tarvisol::tareas::TiempoTarea t = tarvisol::tareas::LeeTiempoTarea(linea->text());
+            return t.leido() ? QString::number(t.minutos) : QStringLiteral("(no es tiempo)");
+        };
+        tabla = &Duracion;
     } else {
         // The order's schedule: the principal row and three repetitions,
         // the first with its order (so that it outlives the rebuild).
@@ -1477,5 +1526,5 @@ void TstCadaCaja::longitudes()
     w.close();
 }
 
-QTEST_MAIN(TstCadaCaja)
+TARVISOL_QTEST_MAIN_EN_PARTES(TstCadaCaja)
 #include "tst_cadacaja.moc"
