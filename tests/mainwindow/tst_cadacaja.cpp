@@ -155,10 +155,12 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)" },
     { "FrmFechas", "Txtfields_0",
         "LeeFechaTexto (workstation's order)",
-        "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10)" },
+        "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10); "
+        "walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "FrmFechas", "Txtfields_1",
         "H:mm time of day",
-        "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5)" },
+        "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5); "
+        "walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "FrmLoteyPosicion", "MSFlexGrid1",
         "LeeDecimalTecleado (quantities), text (lot, position)",
         "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
@@ -443,7 +445,8 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtFields_110",
         "LeeTiempoTarea (LeeMinutosTecleados)",
-        "keeps or refuses in Spanish; holds LargoTiempo (17), the longest time the program writes; left as is: not walked here" },
+        "keeps or refuses in Spanish; holds LargoTiempo (17), the longest time the program "
+        "writes; walked on both workstations, pasted (tecleadoComa, tecleadoPunto)" },
     { "frmMain", "TxtFields_114",
         "CodigoAncho4 (technician)",
         "keeps (text as typed, up to its length); an unknown technician is refused" },
@@ -530,7 +533,7 @@ const CajaInventariada Inventario[] = {
         "keeps; the order it names is checked" },
     { "frmTareaAdd", "txtFields_4",
         "LeeFechaTexto",
-        "refuses in Spanish what is no date; left as is: not walked here" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
     { "frmTareaAdd", "txtFields_5",
         "account code, checked",
         "keeps (text as typed, up to its length)" },
@@ -778,6 +781,8 @@ const TablaLectura Duracion = { { "11 cifras", "5999999999940", "5999999999940" 
     { "12.500", "x", "750" }, { "cero", "0", "0" }, { "vacío", "0", "0" },
     { "hora", "630", "630" }, { "hora que no es", "1500", "1500" },
     { "100:30", "6030", "6030" } };
+// A time of day that must be given.
+const TablaLectura HoraRequerida = { { "hora", "10:30", "10:30" } };
 // A time of day, "H:mm"; a blank is none.
 const TablaLectura Hora = { { "vacío", "", "" }, { "hora", "10:30", "10:30" } };
 
@@ -861,6 +866,29 @@ void Teclea(QLineEdit *caja, const QString &texto)
         QTest::keyClicks(caja, texto);
 }
 
+// Pastes a text over what a box holds, as a time copied from a report or a
+// mail is: the time boxes' completion of two typed digits stays out of the
+// way. A blank empties the box.
+void Pega(QLineEdit *caja, const QString &texto)
+{
+    caja->setFocus(Qt::OtherFocusReason);
+    QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
+    caja->selectAll();
+    if (texto.isEmpty()) {
+        QTest::keyClick(caja, Qt::Key_Delete);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(texto);
+    QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A task's time as the task boxes read it, in minutes.
+QString MinutosTomados(const QString &texto)
+{
+    const tarvisol::tareas::TiempoTarea t = tarvisol::tareas::LeeTiempoTarea(texto);
+    return t.leido() ? QString::number(t.minutos) : QStringLiteral("(no es tiempo)");
+}
+
 QString DiaISO(const QDateTime &d)
 {
     return d.isValid() ? d.date().toString(Qt::ISODate) : QStringLiteral("(no es fecha)");
@@ -897,7 +925,7 @@ private slots:
     }
     void inventario_data() { prueba::motores_data(); }
     void inventario();
-    // One workstation a function, so that the program runs in two shares.
+    // One workstation a function, so that the program runs in shares.
     void tecleadoComa_data() { datosTecleado(0); }
     void tecleadoComa() { tecleado(); }
     void tecleadoPunto_data() { datosTecleado(1); }
@@ -1083,7 +1111,8 @@ void TstCadaCaja::datosTecleado(int puesto)
                  "frmMain|txtFechas_1", "FrmCargaTareas|FECHA", "FrmCargaTareas|HoraInicio",
                  "FrmCargaTareas|VALORHORA_S_IVA", "FrmOTCronograma|TxtFields_0",
                  "FrmOTCronograma|TxtFields_1", "FrmOTCronograma|TxtEdit",
-                 "frmTareaAdd|TiempoEstimado" })
+                 "frmTareaAdd|TiempoEstimado", "frmTareaAdd|FECHA", "FrmCargaTareas|TiempoEstimado",
+                 "FrmFechas|Txtfields_0", "FrmFechas|Txtfields_1" })
             QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(caja)))
                 << m << QString::fromLatin1(caja) << puesto;
     }
@@ -1139,6 +1168,7 @@ void TstCadaCaja::tecleado()
     std::unique_ptr<frmMain> w;
     std::unique_ptr<tarvisol::ciclo::FrmOTCronograma> crono;
     std::unique_ptr<tarvisol::tareas::frmTareaAdd> alta;
+    std::unique_ptr<tarvisol::ciclo::FrmFechas> fechas;
     const QString nombre = caja.section(QLatin1Char('|'), 1);
     if (caja.startsWith(QLatin1String("frmMain|")) || caja.startsWith(QLatin1String("FrmCarga"))) {
         w = std::make_unique<frmMain>();
@@ -1209,6 +1239,10 @@ void TstCadaCaja::tecleado()
             if (nombre == QLatin1String("FECHA")) {
                 valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(linea->text())); };
                 tabla = &FechaHoy;
+            } else if (nombre == QLatin1String("TiempoEstimado")) {
+                teclea = [&](const QString &texto) { Pega(linea, texto); };
+                valor = [&] { return MinutosTomados(linea->text()); };
+                tabla = &Duracion;
             } else if (nombre == QLatin1String("HoraInicio")) {
                 valor = [&] {
                     const QString t = linea->text().trimmed();
@@ -1239,25 +1273,45 @@ void TstCadaCaja::tecleado()
         alta->txtFields_KeyDown(2, 13, 0);
         QVERIFY(alta->EnEntrada());
         linea = qobject_cast<QLineEdit *>(alta->Campo(alta->IndiceCampo(nombre)));
-        // A time is pasted, as one copied from a report or a mail is: the
-        // box's completion of two typed digits stays out of the way.
-        teclea = [&](const QString &texto) {
-            linea->setFocus(Qt::OtherFocusReason);
-            QTest::qWaitFor([&] { return linea->hasFocus(); }, 500);
-            linea->selectAll();
-            if (texto.isEmpty()) {
-                QTest::keyClick(linea, Qt::Key_Delete);
-                return;
-            }
-            QGuiApplication::clipboard()->setText(texto);
-            QTest::keyClick(linea, Qt::Key_V, Qt::ControlModifier);
-        };
         confirma = [&] { QTest::keyClick(linea, Qt::Key_Return); };
-        valor = [&] {
-            const tarvisol::tareas::TiempoTarea t = tarvisol::tareas::LeeTiempoTarea(linea->text());
-            return t.leido() ? QString::number(t.minutos) : QStringLiteral("(no es tiempo)");
+        if (nombre == QLatin1String("TiempoEstimado")) {
+            teclea = [&](const QString &texto) { Pega(linea, texto); };
+            valor = [&] { return MinutosTomados(linea->text()); };
+            tabla = &Duracion;
+        } else {
+            valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(linea->text())); };
+            tabla = &FechaRequerida;
+        }
+    } else if (caja.startsWith(QLatin1String("FrmFechas|"))) {
+        // The order's date and time, as the work-order list asks for them:
+        // the other box holds a good value, Accept takes both.
+        fechas = std::make_unique<tarvisol::ciclo::FrmFechas>();
+        const bool esFecha = nombre.endsWith('0');
+        linea = fechas->Txtfields(esFecha ? 0 : 1);
+        QLineEdit *otra = fechas->Txtfields(esFecha ? 1 : 0);
+        teclea = [&, otra, esFecha](const QString &texto) {
+            // Accepting closes the window: it opens again for the next text.
+            if (!fechas->isVisible()) {
+                fechas->show();
+                fechas->activateWindow();
+                QTest::qWaitForWindowActive(fechas.get());
+            }
+            otra->setText(esFecha ? QStringLiteral("10:00")
+                                  : ModGlobal::TextoFechaCaja(FechaDePrueba()));
+            Teclea(linea, texto);
         };
-        tabla = &Duracion;
+        confirma = [&] { fechas->findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click(); };
+        if (esFecha) {
+            valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(fechas->FhFecha)); };
+            tabla = &FechaRequerida;
+        } else {
+            valor = [&] {
+                const QTime h = QTime::fromString(fechas->FhHora.trimmed(), QStringLiteral("H:mm"));
+                return h.isValid() ? h.toString(QStringLiteral("HH:mm")) : QStringLiteral("(no es hora)");
+            };
+            tabla = &HoraRequerida;
+        }
+        ventana = fechas.get();
     } else {
         // The order's schedule: the principal row and three repetitions,
         // the first with its order (so that it outlives the rebuild).
