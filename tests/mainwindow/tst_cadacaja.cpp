@@ -10,9 +10,9 @@
 #include "calendar/agenda/frmSettings.h"
 #include "calendar/agenda/frmTimeZone.h"
 #include "calendar/storage/FrmBuscarAg.h"
-#include "calendar/storage/Rt_Agenda.h"
 #include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/storage/FrmMemo_Aviso.h"
+#include "calendar/storage/Rt_Agenda.h"
 #include "calendar/storage/frmCalendarDataChooser.h"
 #include "controls/dbgrid/FrmCampos.h"
 #include "controls/dbgrid/FrmPlanillaDatos.h"
@@ -26,6 +26,7 @@
 #include "monitor/Notificacion.h"
 #include "notes/AvisoMemo.h"
 #include "notes/DetalleMemo.h"
+#include "notes/EditorNovedades.h"
 #include "notes/FrmNovedades.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarPageSetup.h"
@@ -33,7 +34,6 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
-#include "notes/EditorNovedades.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -58,7 +58,6 @@
 #include "tasks/editor/frmTareaAdd.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
 #include "vouchers/numbering/FrmCuentas.h"
-#include "workorders/lists/ListaOrdenes.h"
 #include "workorders/lifecycle/FixtureCiclo.h"
 #include "workorders/lifecycle/FrmConfig.h"
 #include "workorders/lifecycle/FrmFechas.h"
@@ -67,6 +66,7 @@
 #include "workorders/lifecycle/FrmOTOrigen.h"
 #include "workorders/lifecycle/FrmStatusChange.h"
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
+#include "workorders/lists/ListaOrdenes.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -105,472 +105,310 @@ struct CajaInventariada
 };
 
 const CajaInventariada Inventario[] = {
-    { "CalendarPageSetup", "dtpDesde",
-        "QDateEdit (Qt's own)",
+    { "CalendarPageSetup", "dtpDesde", "QDateEdit (Qt's own)",
         "keeps: the control holds only a date" },
-    { "CalendarPageSetup", "dtpHasta",
-        "QDateEdit (Qt's own)",
+    { "CalendarPageSetup", "dtpHasta", "QDateEdit (Qt's own)",
         "keeps: the control holds only a date" },
-    { "Consulta", "TxtFiltro",
-        "filter text, matched as typed",
+    { "Consulta", "TxtFiltro", "filter text, matched as typed",
         "keeps (text as typed, up to its length)" },
-    { "FrmBuscar", "txtBuscar",
-        "search text, matched as typed",
+    { "FrmBuscar", "txtBuscar", "search text, matched as typed",
         "keeps (text as typed, up to its length)" },
-    { "FrmBuscar", "txtResult",
-        "none (read-only, the program's answer)",
+    { "FrmBuscar", "txtResult", "none (read-only, the program's answer)",
         "keeps: the program writes it, nothing is typed" },
-    { "FrmBuscarAg", "txtBuscar",
-        "search text, matched as typed",
+    { "FrmBuscarAg", "txtBuscar", "search text, matched as typed",
         "keeps (text as typed, up to its length)" },
-    { "FrmCargaLotesySeries", "MSFlexGrid1",
-        "LeeDecimalTecleado (quantities), text (lots, series)",
+    { "FrmCargaLotesySeries", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lots, series)",
         "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
-    { "FrmConfig", "txtfields_287",
-        "CodigoAncho4 (task code)",
+    { "FrmConfig", "txtfields_287", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length); a code no task has is refused" },
-    { "FrmConfig", "txtfields_326",
-        "CodigoAncho4 (status code)",
+    { "FrmConfig", "txtfields_326", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length); a code no status has is refused" },
-    { "FrmConsComprobantes", "TxtNombre",
-        "filter text, matched as typed",
+    { "FrmConsComprobantes", "TxtNombre", "filter text, matched as typed",
         "keeps (text as typed, up to its length)" },
-    { "FrmConsComprobantes", "TxtNumero",
-        "filter text, matched as typed",
+    { "FrmConsComprobantes", "TxtNumero", "filter text, matched as typed",
         "keeps (text as typed, up to its length)" },
-    { "FrmEnviar", "TxtFields_0",
-        "text as typed (sender, 150)",
+    { "FrmEnviar", "TxtFields_0", "text as typed (sender, 150)",
         "keeps (text as typed, up to its length)" },
-    { "FrmEnviar", "TxtFields_1",
-        "text as typed (recipients, 150)",
+    { "FrmEnviar", "TxtFields_1", "text as typed (recipients, 150)",
         "keeps (text as typed, up to its length)" },
-    { "FrmEnviar", "TxtFields_2",
-        "text as typed (subject, 150)",
+    { "FrmEnviar", "TxtFields_2", "text as typed (subject, 150)",
         "keeps (text as typed, up to its length)" },
-    { "FrmEnviar", "txtAttach",
-        "a path, as typed",
+    { "FrmEnviar", "txtAttach", "a path, as typed", "keeps (text as typed, up to its length)" },
+    { "FrmEtiquetas", "wndReportControl", "label name as typed; colour by its picker",
         "keeps (text as typed, up to its length)" },
-    { "FrmEtiquetas", "wndReportControl",
-        "label name as typed; colour by its picker",
-        "keeps (text as typed, up to its length)" },
-    { "FrmFechas", "Txtfields_0",
-        "LeeFechaTexto (workstation's order)",
+    { "FrmFechas", "Txtfields_0", "LeeFechaTexto (workstation's order)",
         "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10); "
         "walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "FrmFechas", "Txtfields_1",
-        "H:mm time of day",
+    { "FrmFechas", "Txtfields_1", "H:mm time of day",
         "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5); "
         "walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "FrmLoteyPosicion", "MSFlexGrid1",
-        "LeeDecimalTecleado (quantities), text (lot, position)",
+    { "FrmLoteyPosicion", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lot, position)",
         "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
-    { "FrmMemo_Aviso", "txtfields_0",
-        "LeeFechaTexto, key filter of digits and '/'",
+    { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
         "refuses in Spanish what is no date; letters never enter" },
-    { "FrmMemo_Aviso", "txtfields_1",
-        "LeeFechaTexto of date + time, key filter",
+    { "FrmMemo_Aviso", "txtfields_1", "LeeFechaTexto of date + time, key filter",
         "refuses in Spanish what is no time; letters never enter" },
-    { "FrmNovedades", "Txtfields_Fecha",
-        "LeeFechaNovedad (LeeFechaTexto, a day alone)",
+    { "FrmNovedades", "Txtfields_Fecha", "LeeFechaNovedad (LeeFechaTexto, a day alone)",
         "refuses in Spanish what is no date; letters never enter" },
-    { "FrmNovedades", "Txtfields_Hora",
-        "LeeHoraNovedad (H[:mm[:ss]])",
+    { "FrmNovedades", "Txtfields_Hora", "LeeHoraNovedad (H[:mm[:ss]])",
         "refuses in Spanish what is no time; letters never enter" },
-    { "FrmNovedades", "Txtfields_Numero",
-        "text as typed (notice number, 15)",
+    { "FrmNovedades", "Txtfields_Numero", "text as typed (notice number, 15)",
         "keeps (text as typed, up to its length)" },
-    { "FrmNovedades", "Txtfields_Cuenta",
-        "account code, checked against the accounts",
+    { "FrmNovedades", "Txtfields_Cuenta", "account code, checked against the accounts",
         "keeps (text as typed, up to its length); an unknown account is refused" },
-    { "FrmNovedades", "Txtfields_IdTarea",
-        "CodigoAncho4 (task code)",
+    { "FrmNovedades", "Txtfields_IdTarea", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length); an unknown task is refused" },
-    { "FrmNovedades", "Txtfields_CodigoEstado",
-        "CodigoAncho4 (status code)",
+    { "FrmNovedades", "Txtfields_CodigoEstado", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length); an unknown status is refused" },
-    { "FrmNovedades", "Txtfields_CodigoMant",
-        "text as typed (plan code, 25)",
+    { "FrmNovedades", "Txtfields_CodigoMant", "text as typed (plan code, 25)",
         "keeps (text as typed, up to its length)" },
     { "FrmNovedades", "Txtfields_HsActuales",
         "LeeNumeroTecleado(ColumnaEntera), key filter of digits",
         "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
-    { "FrmNovedades", "Txtfields_HsMantenimiento",
-        "LeeNumeroTecleado(ColumnaReal), key filter",
+    { "FrmNovedades", "Txtfields_HsMantenimiento", "LeeNumeroTecleado(ColumnaReal), key filter",
         "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
-    { "FrmNovedades", "Txtfields_HsSemanales",
-        "LeeNumeroTecleado(ColumnaReal), key filter",
+    { "FrmNovedades", "Txtfields_HsSemanales", "LeeNumeroTecleado(ColumnaReal), key filter",
         "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
-    { "FrmNovedades", "Txtfields_FhUltimoMantenimiento",
-        "LeeFechaNovedad",
+    { "FrmNovedades", "Txtfields_FhUltimoMantenimiento", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter" },
-    { "FrmNovedades", "Txtfields_FhProximoMantenimiento",
-        "LeeFechaNovedad",
+    { "FrmNovedades", "Txtfields_FhProximoMantenimiento", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter" },
-    { "FrmNovedades", "Txtfields_HsMantenimientoEsp",
-        "LeeNumeroTecleado(ColumnaReal), key filter",
+    { "FrmNovedades", "Txtfields_HsMantenimientoEsp", "LeeNumeroTecleado(ColumnaReal), key filter",
         "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
-    { "FrmNovedades", "Txtfields_FhUltimoMantenimientoEsp",
-        "LeeFechaNovedad",
+    { "FrmNovedades", "Txtfields_FhUltimoMantenimientoEsp", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter" },
-    { "FrmNovedades", "Txtfields_FhProximoMantenimientoEsp",
-        "LeeFechaNovedad",
+    { "FrmNovedades", "Txtfields_FhProximoMantenimientoEsp", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter" },
-    { "FrmNovedades", "Txtfields_ConceptoNuevo",
-        "text as typed (150)",
+    { "FrmNovedades", "Txtfields_ConceptoNuevo", "text as typed (150)",
         "keeps (text as typed, up to its length)" },
-    { "FrmNovedades", "Txtfields_FechaNueva",
-        "LeeFechaNovedad",
+    { "FrmNovedades", "Txtfields_FechaNueva", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter" },
-    { "FrmNovedades", "Txtfields_HoraNueva",
-        "LeeHoraNovedad",
+    { "FrmNovedades", "Txtfields_HoraNueva", "LeeHoraNovedad",
         "refuses in Spanish what is no time; letters never enter" },
     { "FrmOTCronoAuto", "TxtEdit",
         "the schedule grid's cell box (EditorCeldas): the column's reader",
         "keeps or refuses in Spanish as FrmOTCronograma's cell box (the same EditorCeldas)" },
-    { "FrmOTCronoAuto", "Txtfields_0",
-        "LeeFecha (LeeFechaTexto)",
+    { "FrmOTCronoAuto", "Txtfields_0", "LeeFecha (LeeFechaTexto)",
         "refuses in Spanish what is no date" },
     { "FrmOTCronograma", "TxtEdit",
         "EditorCeldas, LeeNumeroTecleado(ColumnaEntera) for the repetition",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "FrmOTCronograma", "TxtFields_0",
-        "LeeNumeroTecleado(ColumnaEntera), sign kept (interval)",
+    { "FrmOTCronograma", "TxtFields_0", "LeeNumeroTecleado(ColumnaEntera), sign kept (interval)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "FrmOTCronograma", "TxtFields_1",
-        "LeeNumeroTecleado(ColumnaEntera), from zero (repetitions)",
+    { "FrmOTCronograma", "TxtFields_1", "LeeNumeroTecleado(ColumnaEntera), from zero (repetitions)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "FrmOTOrigen", "txtFields_3",
-        "account code, checked",
+    { "FrmOTOrigen", "txtFields_3", "account code, checked",
         "keeps (text as typed, up to its length); an unknown account is refused" },
-    { "FrmOTOrigen", "txtFields_0",
-        "branch, padded to 4 digits",
+    { "FrmOTOrigen", "txtFields_0", "branch, padded to 4 digits",
         "keeps; the order it names is checked" },
-    { "FrmOTOrigen", "txtFields_1",
-        "number, padded to 8 digits",
+    { "FrmOTOrigen", "txtFields_1", "number, padded to 8 digits",
         "keeps; the order it names is checked" },
-    { "FrmOTOrigen", "txtFields_2",
-        "letter (1)",
-        "keeps; the order it names is checked" },
-    { "FrmStatusChange", "txtIdStatus",
-        "CodigoAncho4 (status code)",
+    { "FrmOTOrigen", "txtFields_2", "letter (1)", "keeps; the order it names is checked" },
+    { "FrmStatusChange", "txtIdStatus", "CodigoAncho4 (status code)",
         "keeps; an unknown status is refused" },
-    { "FrmStatusChange", "txtDesc",
-        "none (read-only, the status' name)",
+    { "FrmStatusChange", "txtDesc", "none (read-only, the status' name)",
         "keeps: the program writes it" },
-    { "FrmTareasFinalizadas", "txtFechas_0",
-        "LeeFechaTexto",
+    { "FrmTareasFinalizadas", "txtFechas_0", "LeeFechaTexto",
         "refuses what is no date (its own tests); left as is: not walked here" },
-    { "FrmTareasFinalizadas", "txtFechas_1",
-        "LeeFechaTexto",
+    { "FrmTareasFinalizadas", "txtFechas_1", "LeeFechaTexto",
         "refuses what is no date (its own tests); left as is: not walked here" },
-    { "FrmTareasFinalizadas", "Txtfields_0",
-        "account code, checked",
+    { "FrmTareasFinalizadas", "Txtfields_0", "account code, checked",
         "keeps (text as typed, up to its length); an unknown account is refused" },
-    { "Frm_LoginV", "txtContrasenia",
-        "password, as typed",
+    { "Frm_LoginV", "txtContrasenia", "password, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCalendarDataChooser", "txtConnectionStr",
-        "connection text, as typed",
+    { "frmCalendarDataChooser", "txtConnectionStr", "connection text, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropName_0",
-        "property name, as typed",
+    { "frmCustomEventProperties", "editPropName_0", "property name, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropValue_0",
-        "property value, as typed",
+    { "frmCustomEventProperties", "editPropValue_0", "property value, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropName_1",
-        "property name, as typed",
+    { "frmCustomEventProperties", "editPropName_1", "property name, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropValue_1",
-        "property value, as typed",
+    { "frmCustomEventProperties", "editPropValue_1", "property value, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropName_2",
-        "property name, as typed",
+    { "frmCustomEventProperties", "editPropName_2", "property name, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropValue_2",
-        "property value, as typed",
+    { "frmCustomEventProperties", "editPropValue_2", "property value, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropName_3",
-        "property name, as typed",
+    { "frmCustomEventProperties", "editPropName_3", "property name, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropValue_3",
-        "property value, as typed",
+    { "frmCustomEventProperties", "editPropValue_3", "property value, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropName_4",
-        "property name, as typed",
+    { "frmCustomEventProperties", "editPropName_4", "property name, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmCustomEventProperties", "editPropValue_4",
-        "property value, as typed",
+    { "frmCustomEventProperties", "editPropValue_4", "property value, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmEditEvent", "txtSubject",
-        "text as typed",
-        "keeps (text as typed, up to its length)" },
-    { "frmEditEvent", "txtLocation",
-        "text as typed",
-        "keeps (text as typed, up to its length)" },
-    { "frmEditEvent", "cmbStartDate",
-        "LeeFecha (LeeFechaTexto)",
+    { "frmEditEvent", "txtSubject", "text as typed", "keeps (text as typed, up to its length)" },
+    { "frmEditEvent", "txtLocation", "text as typed", "keeps (text as typed, up to its length)" },
+    { "frmEditEvent", "cmbStartDate", "LeeFecha (LeeFechaTexto)",
         "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
-    { "frmEditEvent", "cmbStartTime",
-        "LeeHora (time of day)",
+    { "frmEditEvent", "cmbStartTime", "LeeHora (time of day)",
         "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
-    { "frmEditEvent", "cmbEndDate",
-        "LeeFecha (LeeFechaTexto)",
+    { "frmEditEvent", "cmbEndDate", "LeeFecha (LeeFechaTexto)",
         "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
-    { "frmEditEvent", "cmbEndTime",
-        "LeeHora (time of day)",
+    { "frmEditEvent", "cmbEndTime", "LeeHora (time of day)",
         "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
-    { "frmEditEvent", "cmbReminder",
-        "the reminder list's reading (minutes, hours, days)",
+    { "frmEditEvent", "cmbReminder", "the reminder list's reading (minutes, hours, days)",
         "refuses what it cannot read (its own tests); left as is: not walked here" },
-    { "frmEditEvent", "TxtMant",
-        "text as typed (plan code, 25)",
+    { "frmEditEvent", "TxtMant", "text as typed (plan code, 25)",
         "keeps: holds the longest plan code the calendar stores (longitudes)" },
-    { "frmEditEvent", "TxtCli",
-        "text as typed (account, 15)",
+    { "frmEditEvent", "TxtCli", "text as typed (account, 15)",
         "keeps (text as typed, up to its length)" },
-    { "frmEditEvent", "TxtTC",
-        "text as typed (voucher type, 4)",
+    { "frmEditEvent", "TxtTC", "text as typed (voucher type, 4)",
         "keeps (text as typed, up to its length)" },
-    { "frmEditEvent", "TxtIdComprobante",
-        "text as typed (voucher id, 13)",
+    { "frmEditEvent", "TxtIdComprobante", "text as typed (voucher id, 13)",
         "keeps (text as typed, up to its length)" },
-    { "frmEditRecurrence", "cmbEventStartTime",
-        "LeeHora (time of day)",
+    { "frmEditRecurrence", "cmbEventStartTime", "LeeHora (time of day)",
         "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "cmbEventDuration",
-        "the duration list's reading",
+    { "frmEditRecurrence", "cmbEventDuration", "the duration list's reading",
         "refuses what it cannot read (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "txtMonthlyEveryMonth",
-        "LeeNumeroTecleado(ColumnaEntera)",
+    { "frmEditRecurrence", "txtMonthlyEveryMonth", "LeeNumeroTecleado(ColumnaEntera)",
         "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "txtMonthlyOfEveryTheMonths",
-        "LeeNumeroTecleado(ColumnaEntera)",
+    { "frmEditRecurrence", "txtMonthlyOfEveryTheMonths", "LeeNumeroTecleado(ColumnaEntera)",
         "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "txtWeeklyNWeeks",
-        "LeeNumeroTecleado(ColumnaEntera)",
+    { "frmEditRecurrence", "txtWeeklyNWeeks", "LeeNumeroTecleado(ColumnaEntera)",
         "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "txtDailyEveryNdays",
-        "LeeNumeroTecleado(ColumnaEntera)",
+    { "frmEditRecurrence", "txtDailyEveryNdays", "LeeNumeroTecleado(ColumnaEntera)",
         "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "ddPatternStartDate",
-        "LeeFecha (LeeFechaTexto)",
+    { "frmEditRecurrence", "ddPatternStartDate", "LeeFecha (LeeFechaTexto)",
         "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "txtPatternEndAfter",
-        "LeeNumeroTecleado(ColumnaEntera)",
+    { "frmEditRecurrence", "txtPatternEndAfter", "LeeNumeroTecleado(ColumnaEntera)",
         "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
-    { "frmEditRecurrence", "ddPatternEndDate",
-        "LeeFecha (LeeFechaTexto)",
+    { "frmEditRecurrence", "ddPatternEndDate", "LeeFecha (LeeFechaTexto)",
         "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
-    { "frmMain", "TxtFields_5",
-        "ordenes::FechaDeFiltro (LeeFechaTexto)",
+    { "frmMain", "TxtFields_5", "ordenes::FechaDeFiltro (LeeFechaTexto)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtFields_6",
-        "ordenes::FechaDeFiltro (LeeFechaTexto)",
+    { "frmMain", "TxtFields_6", "ordenes::FechaDeFiltro (LeeFechaTexto)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtFields_7",
-        "account code, looked up",
+    { "frmMain", "TxtFields_7", "account code, looked up",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_8",
-        "plate, as typed or chosen (50)",
+    { "frmMain", "TxtFields_8", "plate, as typed or chosen (50)",
         "keeps: holds the longest plate the order's column stores (longitudes)" },
-    { "frmMain", "TxtFields_9",
-        "text as typed (content, 15)",
+    { "frmMain", "TxtFields_9", "text as typed (content, 15)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TXTSTATUS",
-        "CodigoAncho4 (status code)",
+    { "frmMain", "TXTSTATUS", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_0",
-        "ordenes::LeeTopDeFiltro (LeeNumeroTecleado, ColumnaEntera)",
+    { "frmMain", "TxtFields_0", "ordenes::LeeTopDeFiltro (LeeNumeroTecleado, ColumnaEntera)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtEdit",
-        "the day grid's message, as typed",
+    { "frmMain", "TxtEdit", "the day grid's message, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtBuscar",
-        "search text, matched as typed",
+    { "frmMain", "TxtBuscar", "search text, matched as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_MatriculaSOT",
-        "plate filter, as typed",
+    { "frmMain", "TxtFields_MatriculaSOT", "plate filter, as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "txtFechas_0",
-        "FhOcx (LeeFechaTexto)",
+    { "frmMain", "txtFechas_0", "FhOcx (LeeFechaTexto)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "txtFechas_1",
-        "FhOcx (LeeFechaTexto)",
+    { "frmMain", "txtFechas_1", "FhOcx (LeeFechaTexto)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtFields_13",
-        "account code, looked up",
+    { "frmMain", "TxtFields_13", "account code, looked up",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_41",
-        "CodigoAncho4 (task code)",
+    { "frmMain", "TxtFields_41", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_42",
-        "plate filter, as typed (1000)",
+    { "frmMain", "TxtFields_42", "plate filter, as typed (1000)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_43",
-        "LeeFechaTexto (task list's range)",
+    { "frmMain", "TxtFields_43", "LeeFechaTexto (task list's range)",
         "refuses what is no date (its own tests); left as is: not walked here" },
-    { "frmMain", "TxtFields_44",
-        "LeeFechaTexto (task list's range)",
+    { "frmMain", "TxtFields_44", "LeeFechaTexto (task list's range)",
         "refuses what is no date (its own tests); left as is: not walked here" },
-    { "frmMain", "TxtFields_100",
-        "branch, padded to 4 digits",
+    { "frmMain", "TxtFields_100", "branch, padded to 4 digits",
         "keeps; the order it names is checked" },
-    { "frmMain", "TxtFields_101",
-        "number, padded to 8 digits",
+    { "frmMain", "TxtFields_101", "number, padded to 8 digits",
         "keeps; the order it names is checked" },
-    { "frmMain", "TxtFields_102",
-        "letter (1)",
-        "keeps; the order it names is checked" },
-    { "frmMain", "TxtFields_103",
-        "LeeComplemento (LeeNumeroTecleado, ColumnaEntera) (1)",
-        "keeps or refuses in Spanish; left as is: not walked here" },
-    { "frmMain", "TxtFields_104",
-        "LeeFechaTexto; blank is today",
+    { "frmMain", "TxtFields_102", "letter (1)", "keeps; the order it names is checked" },
+    { "frmMain", "TxtFields_103", "LeeComplemento (LeeNumeroTecleado, ColumnaEntera)",
+        "mended in this branch: held 1 character, so the picked order's complement 12 became 1; "
+        "now 11, the longest whole number its column keeps (longitudes)" },
+    { "frmMain", "TxtFields_104", "LeeFechaTexto; blank is today",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtFields_105",
-        "account code, checked",
+    { "frmMain", "TxtFields_105", "account code, checked",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_106",
-        "plate, from the order (50)",
+    { "frmMain", "TxtFields_106", "plate, from the order (50)",
         "keeps: holds the longest plate the order's column stores (longitudes)" },
-    { "frmMain", "TxtFields_107",
-        "CodigoAncho4 (technician)",
+    { "frmMain", "TxtFields_107", "CodigoAncho4 (technician)",
         "keeps (text as typed, up to its length); an unknown technician is refused" },
-    { "frmMain", "TxtFields_108",
-        "CodigoAncho4 (task code)",
+    { "frmMain", "TxtFields_108", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length); an unknown task is refused" },
-    { "frmMain", "TxtFields_109",
-        "text as typed (100)",
+    { "frmMain", "TxtFields_109", "text as typed (100)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_110",
-        "LeeTiempoTarea (LeeMinutosTecleados)",
+    { "frmMain", "TxtFields_110", "LeeTiempoTarea (LeeMinutosTecleados)",
         "keeps or refuses in Spanish; holds LargoTiempo (17), the longest time the program "
         "writes; walked on both workstations, pasted (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtFields_114",
-        "CodigoAncho4 (technician)",
+    { "frmMain", "TxtFields_114", "CodigoAncho4 (technician)",
         "keeps (text as typed, up to its length); an unknown technician is refused" },
-    { "frmMain", "TxtFields_127",
-        "LeeNumeroTecleado(ColumnaImporte)",
+    { "frmMain", "TxtFields_127", "LeeNumeroTecleado(ColumnaImporte)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtFields_128",
-        "H:mm after the date (LeeFechaTexto)",
+    { "frmMain", "TxtFields_128", "H:mm after the date (LeeFechaTexto)",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "TxtFields_119",
-        "CodigoAncho4 (status code)",
+    { "frmMain", "TxtFields_119", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length); an unknown status is refused" },
-    { "frmMain", "TxtFields_118",
-        "text as typed (100)",
+    { "frmMain", "TxtFields_118", "text as typed (100)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_115",
-        "text as typed (100)",
+    { "frmMain", "TxtFields_115", "text as typed (100)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_116",
-        "text as typed (100)",
+    { "frmMain", "TxtFields_116", "text as typed (100)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_117",
-        "text as typed (100)",
+    { "frmMain", "TxtFields_117", "text as typed (100)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "TxtFields_124",
-        "text as typed (100)",
+    { "frmMain", "TxtFields_124", "text as typed (100)",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "txtFieldsNov_0",
-        "LeeFechaNovedad (LeeFechaTexto); blank is today",
+    { "frmMain", "txtFieldsNov_0", "LeeFechaNovedad (LeeFechaTexto); blank is today",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "txtFieldsNov_1",
-        "LeeFechaNovedad (LeeFechaTexto); blank is today",
+    { "frmMain", "txtFieldsNov_1", "LeeFechaNovedad (LeeFechaTexto); blank is today",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmMain", "txtFieldsNov_2",
-        "account code, looked up",
+    { "frmMain", "txtFieldsNov_2", "account code, looked up",
         "keeps (text as typed, up to its length)" },
-    { "frmMain", "txtFieldsNov_3",
-        "CodigoAncho4 (task code)",
+    { "frmMain", "txtFieldsNov_3", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length)" },
-    { "frmPlanillaDatos", "CboRegistros",
-        "rows to show, from its list",
+    { "frmPlanillaDatos", "CboRegistros", "rows to show, from its list",
         "keeps: only the list's rows are taken" },
-    { "frmPlanillaDatos", "txtBuscar",
-        "search text, matched as typed",
+    { "frmPlanillaDatos", "txtBuscar", "search text, matched as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmPlanillaDatos", "txtEdit1",
-        "JxDbGrid's cell reading (LeeDecimalTecleado for numbers)",
+    { "frmPlanillaDatos", "txtEdit1", "JxDbGrid's cell reading (LeeDecimalTecleado for numbers)",
         "keeps or refuses in Spanish (the grid's own tests); left as is: not walked here" },
-    { "frmReminders", "cmbSnooze",
-        "the reminder list's reading",
+    { "frmReminders", "cmbSnooze", "the reminder list's reading",
         "refuses what it cannot read (its own tests); left as is: not walked here" },
-    { "frmResourcesManager", "txtResourceName",
-        "text as typed",
+    { "frmResourcesManager", "txtResourceName", "text as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmResourcesManager", "txtScheduleName",
-        "text as typed",
+    { "frmResourcesManager", "txtScheduleName", "text as typed",
         "keeps (text as typed, up to its length)" },
-    { "frmSettings", "cmbStartTime",
-        "leeHora (time of day)",
+    { "frmSettings", "cmbStartTime", "leeHora (time of day)",
         "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
-    { "frmSettings", "cmbEndTime",
-        "leeHora (time of day)",
+    { "frmSettings", "cmbEndTime", "leeHora (time of day)",
         "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
-    { "frmSettings", "cmbToolTipsMode",
-        "the list's item",
+    { "frmSettings", "cmbToolTipsMode", "the list's item",
         "keeps: only the list's items are taken" },
-    { "frmSettings", "txtOthAddNew",
-        "text as typed",
-        "keeps (text as typed, up to its length)" },
-    { "frmTareaAdd", "txtFields_12",
-        "LeeFechaTexto",
+    { "frmSettings", "txtOthAddNew", "text as typed", "keeps (text as typed, up to its length)" },
+    { "frmTareaAdd", "txtFields_12", "LeeFechaTexto",
         "refuses in Spanish what is no date; left as is: not walked here" },
-    { "frmTareaAdd", "txtFields_0",
-        "branch, padded to 4 digits",
+    { "frmTareaAdd", "txtFields_0", "branch, padded to 4 digits",
         "keeps; the order it names is checked" },
-    { "frmTareaAdd", "txtFields_1",
-        "number, padded to 8 digits",
+    { "frmTareaAdd", "txtFields_1", "number, padded to 8 digits",
         "keeps; the order it names is checked" },
-    { "frmTareaAdd", "txtFields_2",
-        "letter (1)",
+    { "frmTareaAdd", "txtFields_2", "letter (1)", "keeps; the order it names is checked" },
+    { "frmTareaAdd", "txtFields_3", "complement, whole count",
         "keeps; the order it names is checked" },
-    { "frmTareaAdd", "txtFields_3",
-        "complement, whole count",
-        "keeps; the order it names is checked" },
-    { "frmTareaAdd", "txtFields_4",
-        "LeeFechaTexto",
+    { "frmTareaAdd", "txtFields_4", "LeeFechaTexto",
         "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmTareaAdd", "txtFields_5",
-        "account code, checked",
+    { "frmTareaAdd", "txtFields_5", "account code, checked",
         "keeps (text as typed, up to its length)" },
-    { "frmTareaAdd", "txtFields_6",
-        "plate, from the order",
+    { "frmTareaAdd", "txtFields_6", "plate, from the order",
         "keeps (text as typed, up to its length)" },
-    { "frmTareaAdd", "txtFields_7",
-        "CodigoAncho4 (technician)",
+    { "frmTareaAdd", "txtFields_7", "CodigoAncho4 (technician)",
         "keeps (text as typed, up to its length); an unknown technician is refused" },
-    { "frmTareaAdd", "txtFields_8",
-        "CodigoAncho4 (task code)",
+    { "frmTareaAdd", "txtFields_8", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length); an unknown task is refused" },
-    { "frmTareaAdd", "txtFields_9",
-        "none (read-only, the task's description)",
+    { "frmTareaAdd", "txtFields_9", "none (read-only, the task's description)",
         "keeps: the program writes it (100)" },
-    { "frmTareaAdd", "txtFields_10",
-        "LeeTiempoTarea (LeeMinutosTecleados)",
+    { "frmTareaAdd", "txtFields_10", "LeeTiempoTarea (LeeMinutosTecleados)",
         "mended in this branch: held 5 characters, so 100:30 was cut to 100:3 (6003 minutes); "
         "now LargoTiempo, walked on both workstations (tecleadoComa, tecleadoPunto)" },
-    { "frmTimeZone", "txtLabel",
-        "text as typed",
+    { "frmTimeZone", "txtLabel", "text as typed", "keeps (text as typed, up to its length)" },
+    { "frmTimeZone", "txtLabel2", "text as typed", "keeps (text as typed, up to its length)" },
+    { "frmeMail", "TxtFields_0", "text as typed (event, 50)",
         "keeps (text as typed, up to its length)" },
-    { "frmTimeZone", "txtLabel2",
-        "text as typed",
-        "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_0",
-        "text as typed (event, 50)",
-        "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_1",
-        "text as typed (150)",
-        "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_2",
-        "text as typed (150)",
-        "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_3",
-        "text as typed (150)",
-        "keeps (text as typed, up to its length)" },
+    { "frmeMail", "TxtFields_1", "text as typed (150)", "keeps (text as typed, up to its length)" },
+    { "frmeMail", "TxtFields_2", "text as typed (150)", "keeps (text as typed, up to its length)" },
+    { "frmeMail", "TxtFields_3", "text as typed (150)", "keeps (text as typed, up to its length)" },
 };
 
 // A box found on a window: its name (object name, else its bound field, else
@@ -646,9 +484,8 @@ QList<CajaHallada> cajasDe(QWidget *raiz)
         for (QWidget *p = w; p && p != raiz; p = p->parentWidget())
             if (p->isWindow())
                 return false;
-        return !dentroDe(w, raiz, [](QWidget *p) {
-            return qobject_cast<QCalendarWidget *>(p) != nullptr;
-        });
+        return !dentroDe(
+            w, raiz, [](QWidget *p) { return qobject_cast<QCalendarWidget *>(p) != nullptr; });
     };
     for (QWidget *w : raiz->findChildren<QWidget *>()) {
         if (!propia(w))
@@ -677,8 +514,9 @@ QList<CajaHallada> cajasDe(QWidget *raiz)
         }
         QString detalle = w->property("DataField").toString();
         if (auto *l = qobject_cast<QLineEdit *>(w))
-            detalle += QStringLiteral(" largo %1%2").arg(l->maxLength()).arg(
-                l->validator() ? QStringLiteral(" validador") : QString());
+            detalle += QStringLiteral(" largo %1%2")
+                           .arg(l->maxLength())
+                           .arg(l->validator() ? QStringLiteral(" validador") : QString());
         r.append({ nombreDeCaja(w), clase, detalle });
     }
     return r;
@@ -744,14 +582,14 @@ using TablaLectura = std::vector<Lectura>;
 const TablaLectura Entero = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
     { "negativo", "-3", "-3" }, { "cero", "0", "0" } };
 // A count from zero up (the schedule's repetitions): a blank counts none.
-const TablaLectura EnteroNoNegativo = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "cero", "0", "0" }, { "vacío", "0", "0" } };
+const TablaLectura EnteroNoNegativo
+    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" }, { "vacío", "0", "0" } };
 // A repetition's number in the schedule grid: a blank cell is refused.
 const TablaLectura CeldaNoNegativa
     = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" } };
 // The lists' row limit: a blank or 0 asks for none ("").
-const TablaLectura Top = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "", "" },
-    { "vacío", "", "" } };
+const TablaLectura Top
+    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "", "" }, { "vacío", "", "" } };
 // An amount of a NUMERIC(19,4) column.
 const TablaLectura Importe = { { "11 cifras", "99999999999", "99999999999" },
     { "14 cifras", "12345678901234", "12345678901234" },
@@ -760,27 +598,26 @@ const TablaLectura Importe = { { "11 cifras", "99999999999", "99999999999" },
     { "12.500", "x", "12.5" }, { "negativo", "-3", "-3" }, { "cero", "0", "0" },
     { "vacío", "", "" } };
 // A date a list is filtered by: a blank filters nothing.
-const TablaLectura FechaFiltro = { { "vacío", "", "" },
-    { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-    { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
-    { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
+const TablaLectura FechaFiltro
+    = { { "vacío", "", "" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
+          { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
+          { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
 // A date that a blank box takes as today.
-const TablaLectura FechaHoy = { { "vacío", "{hoy}", "{hoy}" },
-    { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-    { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
-    { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
+const TablaLectura FechaHoy
+    = { { "vacío", "{hoy}", "{hoy}" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
+          { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
+          { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
 // A date that must be given.
 const TablaLectura FechaRequerida = { { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-    { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
-    { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
+    { "fecha como la escribe la caja", "{fecha}", "{fecha}" }, { "31/3/21", "{31/3/21}", "x" },
+    { "3/4/31", "{3/4/31}", "{4/3/31}" } };
 // A task's time in minutes (hours, or hours and minutes): a blank is none,
 // a time below zero or past the most the column keeps is refused.
 const TablaLectura Duracion = { { "11 cifras", "5999999999940", "5999999999940" },
     { "14 cifras", "740740734074040", "740740734074040" }, { "1,5", "90", "90" },
-    { "1.5", "90", "90" }, { "1.000", "x", "60" }, { "1,000", "60", "x" },
-    { "12.500", "x", "750" }, { "cero", "0", "0" }, { "vacío", "0", "0" },
-    { "hora", "630", "630" }, { "hora que no es", "1500", "1500" },
-    { "100:30", "6030", "6030" } };
+    { "1.5", "90", "90" }, { "1.000", "x", "60" }, { "1,000", "60", "x" }, { "12.500", "x", "750" },
+    { "cero", "0", "0" }, { "vacío", "0", "0" }, { "hora", "630", "630" },
+    { "hora que no es", "1500", "1500" }, { "100:30", "6030", "6030" } };
 // A time of day that must be given.
 const TablaLectura HoraRequerida = { { "hora", "10:30", "10:30" } };
 // A time of day, "H:mm"; a blank is none.
@@ -958,9 +795,8 @@ void TstCadaCaja::inventario()
     prueba::AvisosGuionados avisos;
 
     QMap<QString, QList<CajaHallada>> halladas;
-    const auto recorre = [&](const QString &ventana, QWidget *w) {
-        halladas[ventana] += cajasDe(w);
-    };
+    const auto recorre
+        = [&](const QString &ventana, QWidget *w) { halladas[ventana] += cajasDe(w); };
 
     frmMain w;
     w.resize(1200, 700);
@@ -1180,8 +1016,9 @@ void TstCadaCaja::tecleado()
         ventana = w.get();
         const auto porCampo = [&](QWidget *raiz, const char *campo) -> QLineEdit * {
             for (QLineEdit *c : raiz->findChildren<QLineEdit *>())
-                if (c->property("DataField").toString().compare(
-                        QLatin1String(campo), Qt::CaseInsensitive)
+                if (c->property("DataField")
+                        .toString()
+                        .compare(QLatin1String(campo), Qt::CaseInsensitive)
                     == 0)
                     return c;
             return nullptr;
@@ -1224,8 +1061,9 @@ void TstCadaCaja::tecleado()
             QVERIFY(rango);
             linea = rango->findChild<QLineEdit *>(nombre);
             // The range's other end blank: only this box decides.
-            rango->findChild<QLineEdit *>(
-                     nombre.endsWith('0') ? QStringLiteral("txtFechas_1") : QStringLiteral("txtFechas_0"))
+            rango
+                ->findChild<QLineEdit *>(nombre.endsWith('0') ? QStringLiteral("txtFechas_1")
+                                                              : QStringLiteral("txtFechas_0"))
                 ->clear();
             confirma = [&] { QTest::keyClick(linea, Qt::Key_Return); };
             valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(linea->text())); };
@@ -1296,8 +1134,8 @@ void TstCadaCaja::tecleado()
                 fechas->activateWindow();
                 QTest::qWaitForWindowActive(fechas.get());
             }
-            otra->setText(esFecha ? QStringLiteral("10:00")
-                                  : ModGlobal::TextoFechaCaja(FechaDePrueba()));
+            otra->setText(
+                esFecha ? QStringLiteral("10:00") : ModGlobal::TextoFechaCaja(FechaDePrueba()));
             Teclea(linea, texto);
         };
         confirma = [&] { fechas->findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click(); };
@@ -1307,7 +1145,8 @@ void TstCadaCaja::tecleado()
         } else {
             valor = [&] {
                 const QTime h = QTime::fromString(fechas->FhHora.trimmed(), QStringLiteral("H:mm"));
-                return h.isValid() ? h.toString(QStringLiteral("HH:mm")) : QStringLiteral("(no es hora)");
+                return h.isValid() ? h.toString(QStringLiteral("HH:mm"))
+                                   : QStringLiteral("(no es hora)");
             };
             tabla = &HoraRequerida;
         }
@@ -1347,8 +1186,8 @@ void TstCadaCaja::tecleado()
                 if (avisos.mostrados.isEmpty())
                     cargar();
             };
-            const QString columna = nombre.endsWith('0') ? QStringLiteral("Cada")
-                                                         : QStringLiteral("Repeticiones");
+            const QString columna
+                = nombre.endsWith('0') ? QStringLiteral("Cada") : QStringLiteral("Repeticiones");
             valor = [&, columna] {
                 return leido(QStringLiteral("SELECT %1 FROM V_MV_CRONOGRAMA WHERE "
                                             "IdComprobante = ?")
@@ -1369,9 +1208,8 @@ void TstCadaCaja::tecleado()
                 QTest::keyClick(linea, Qt::Key_Return);
             };
             confirma = cargar;
-            enFoco = [g] {
-                return g->hasFocus() && g->currentRow() == 0 && g->currentColumn() == 3;
-            };
+            enFoco
+                = [g] { return g->hasFocus() && g->currentRow() == 0 && g->currentColumn() == 3; };
             valor = [&, id] {
                 return leido(QStringLiteral("SELECT Total_Repeticiones FROM V_MV_CRONOGRAMA "
                                             "WHERE ID = ?"),
@@ -1407,8 +1245,8 @@ void TstCadaCaja::tecleado()
             if (texto.size() > linea->maxLength()) {
                 if (esperado != QLatin1String("x"))
                     fallas << QStringLiteral("%1, %2 «%3»: no cabe en la caja (%4 caracteres)")
-                                  .arg(QLatin1String(p.nombre),
-                                      QString::fromUtf8(Textos[i].nombre), texto)
+                                  .arg(QLatin1String(p.nombre), QString::fromUtf8(Textos[i].nombre),
+                                      texto)
                                   .arg(linea->maxLength());
                 continue;
             }
@@ -1433,20 +1271,23 @@ void TstCadaCaja::tecleado()
                     t.valor = valor();
                 }
             }
-            const QString caso = QStringLiteral("%1, %2 «%3»: ")
-                                     .arg(QLatin1String(p.nombre),
-                                         QString::fromUtf8(Textos[i].nombre), texto);
+            const QString caso
+                = QStringLiteral("%1, %2 «%3»: ")
+                      .arg(QLatin1String(p.nombre), QString::fromUtf8(Textos[i].nombre), texto);
             if (esperado == QLatin1String("x")) {
                 if (!t.rechazado)
-                    fallas << caso + QStringLiteral("se tomó «%1» en vez de rehusarlo").arg(t.valor);
+                    fallas << caso
+                            + QStringLiteral("se tomó «%1» en vez de rehusarlo").arg(t.valor);
                 else if (!t.foco)
-                    fallas << caso + QStringLiteral("rehusado («%1») sin volver a la caja")
-                                         .arg(t.mensaje);
+                    fallas << caso
+                            + QStringLiteral("rehusado («%1») sin volver a la caja").arg(t.mensaje);
             } else if (t.rechazado) {
-                fallas << caso + QStringLiteral("rehusado («%1») en vez de tomar «%2»")
-                                     .arg(t.mensaje, esperado);
+                fallas << caso
+                        + QStringLiteral("rehusado («%1») en vez de tomar «%2»")
+                              .arg(t.mensaje, esperado);
             } else if (t.valor != esperado) {
-                fallas << caso + QStringLiteral("se tomó «%1» en vez de «%2»").arg(t.valor, esperado);
+                fallas << caso
+                        + QStringLiteral("se tomó «%1» en vez de «%2»").arg(t.valor, esperado);
             }
             // Nothing of this case stays for the next one.
             if (foco != linea && !linea->isHidden())
@@ -1475,6 +1316,8 @@ void TstCadaCaja::longitudes_data()
         };
         fila("frmMain|MatriculaOT, elegida en su consulta") << matricula;
         fila("FrmCargaTareas|MATRICULA, de la orden") << matricula;
+        // A complement past 9, as the order's INTEGER column keeps it.
+        fila("FrmCargaTareas|IDCOMPLEMENTO, de la orden elegida") << QStringLiteral("12");
         fila("frmEditEvent|TxtMant, del evento de una orden") << plan;
     }
 }
@@ -1499,6 +1342,8 @@ void TstCadaCaja::longitudes()
     prueba::Orden o;
     o.numero = ot;
     o.inicio = QDateTime(QDate::currentDate(), QTime(9, 0));
+    if (caja.startsWith(QLatin1String("FrmCargaTareas|IDCOMPLEMENTO")))
+        o.complemento = texto.toInt();
     QVERIFY(prueba::CreaOrden(s, o));
     QTemporaryDir temporal;
     qputenv("TEMP", "x");
@@ -1514,16 +1359,17 @@ void TstCadaCaja::longitudes()
     QVERIFY(w.Cargado());
     const auto porCampo = [&](QWidget *raiz, const char *campo) -> QLineEdit * {
         for (QLineEdit *c : raiz->findChildren<QLineEdit *>())
-            if (c->property("DataField").toString().compare(QLatin1String(campo),
-                    Qt::CaseInsensitive)
+            if (c->property("DataField")
+                    .toString()
+                    .compare(QLatin1String(campo), Qt::CaseInsensitive)
                 == 0)
                 return c;
         return nullptr;
     };
     QLineEdit *linea = nullptr;
     if (caja.startsWith(QLatin1String("frmMain|MatriculaOT"))) {
-        QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET MATRICULA = ? WHERE IDCOMPROBANTE = ?",
-            { texto, ot }));
+        QVERIFY(s.Ejecutar(
+            "UPDATE V_MV_CPTE SET MATRICULA = ? WHERE IDCOMPROBANTE = ?", { texto, ot }));
         linea = porCampo(&w, "MatriculaOT");
         QVERIFY(linea);
         linea->setFocus();
@@ -1535,9 +1381,27 @@ void TstCadaCaja::longitudes()
         // What it shows is what the list is filtered by: the order is found.
         w.findChild<QPushButton *>("CmdRefresh")->click();
         QCOMPARE(w.findChild<QTreeWidget *>("lvwDB")->topLevelItemCount(), 1);
+    } else if (caja.startsWith(QLatin1String("FrmCargaTareas|IDCOMPLEMENTO"))) {
+        w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+        tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
+        QVERIFY(panel);
+        // The order picked in the editor's lookup brings its complement
+        // (the lookup answers the order, as the order picker does).
+        panel->ConsultaCampo = [&](const QString &, QString &valor, QString &complemento) {
+            valor = ot;
+            complemento = texto;
+            return true;
+        };
+        QLineEdit *sucursal = panel->Caja(QStringLiteral("SUCURSAL"));
+        sucursal->setFocus();
+        QTRY_VERIFY(sucursal->hasFocus());
+        QTest::keyClick(sucursal, Qt::Key_F5);
+        linea = panel->Caja(QStringLiteral("IDCOMPLEMENTO"));
+        QTRY_VERIFY(!linea->text().isEmpty());
+        QCOMPARE(panel->Caja(QStringLiteral("NUMERO"))->text(), ot.mid(4, 8));
     } else if (caja.startsWith(QLatin1String("FrmCargaTareas|MATRICULA"))) {
-        QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET MATRICULA = ? WHERE IDCOMPROBANTE = ?",
-            { texto, ot }));
+        QVERIFY(s.Ejecutar(
+            "UPDATE V_MV_CPTE SET MATRICULA = ? WHERE IDCOMPROBANTE = ?", { texto, ot }));
         w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
         tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
         QVERIFY(panel);
@@ -1567,8 +1431,7 @@ void TstCadaCaja::longitudes()
         evento.EventID = int(rs.Texto(0).toLongLong());
         evento.StartDateTime = QDateTime(QDate::currentDate(), QTime(10, 0));
         evento.EndDateTime = evento.StartDateTime;
-        auto *control
-            = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
+        auto *control = w.findChild<tarvisol::calendar::CalendarControl *>("CalendarControl");
         tarvisol::agenda::frmEditEvent editor(control, &w);
         editor.ModifyEvent(evento);
         linea = editor.findChild<QLineEdit *>(QStringLiteral("TxtMant"));
