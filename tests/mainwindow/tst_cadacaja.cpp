@@ -138,10 +138,10 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)" },
     { "FrmFechas", "Txtfields_0", "LeeFechaTexto (workstation's order)",
         "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10); "
-        "walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "walked on both workstations (tecleadoDialogosComa, tecleadoDialogosPunto)" },
     { "FrmFechas", "Txtfields_1", "H:mm time of day",
         "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5); "
-        "walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "walked on both workstations (tecleadoDialogosComa, tecleadoDialogosPunto)" },
     { "FrmLoteyPosicion", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lot, position)",
         "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
     { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
@@ -192,11 +192,14 @@ const CajaInventariada Inventario[] = {
         "refuses in Spanish what is no date" },
     { "FrmOTCronograma", "TxtEdit",
         "EditorCeldas, LeeNumeroTecleado(ColumnaEntera) for the repetition",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
+        "tecleadoDialogosPunto)" },
     { "FrmOTCronograma", "TxtFields_0", "LeeNumeroTecleado(ColumnaEntera), sign kept (interval)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
+        "tecleadoDialogosPunto)" },
     { "FrmOTCronograma", "TxtFields_1", "LeeNumeroTecleado(ColumnaEntera), from zero (repetitions)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
+        "tecleadoDialogosPunto)" },
     { "FrmOTOrigen", "txtFields_3", "account code, checked",
         "keeps (text as typed, up to its length); an unknown account is refused" },
     { "FrmOTOrigen", "txtFields_0", "branch, padded to 4 digits",
@@ -277,9 +280,11 @@ const CajaInventariada Inventario[] = {
     { "frmEditRecurrence", "ddPatternEndDate", "LeeFecha (LeeFechaTexto)",
         "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
     { "frmMain", "TxtFields_5", "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "TxtFields_6", "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "TxtFields_7", "account code, looked up",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtFields_8", "plate, as typed or chosen (50)",
@@ -289,7 +294,8 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TXTSTATUS", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtFields_0", "ordenes::LeeTopDeFiltro (LeeNumeroTecleado, ColumnaEntera)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "TxtEdit", "the day grid's message, as typed",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtBuscar", "search text, matched as typed",
@@ -297,9 +303,11 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TxtFields_MatriculaSOT", "plate filter, as typed",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "txtFechas_0", "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "txtFechas_1", "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "TxtFields_13", "account code, looked up",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtFields_41", "CodigoAncho4 (task code)",
@@ -319,7 +327,8 @@ const CajaInventariada Inventario[] = {
         "mended in this branch: held 1 character, so the picked order's complement 12 became 1; "
         "now 11, the longest whole number its column keeps (longitudes)" },
     { "frmMain", "TxtFields_104", "LeeFechaTexto; blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "TxtFields_105", "account code, checked",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtFields_106", "plate, from the order (50)",
@@ -332,13 +341,15 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)" },
     { "frmMain", "TxtFields_110", "LeeTiempoTarea (LeeMinutosTecleados)",
         "keeps or refuses in Spanish; holds LargoTiempo (17), the longest time the program "
-        "writes; walked on both workstations, pasted (tecleadoComa, tecleadoPunto)" },
+        "writes; walked on both workstations, pasted (tecleadoVentanaComa, tecleadoVentanaPunto)" },
     { "frmMain", "TxtFields_114", "CodigoAncho4 (technician)",
         "keeps (text as typed, up to its length); an unknown technician is refused" },
     { "frmMain", "TxtFields_127", "LeeNumeroTecleado(ColumnaImporte)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "TxtFields_128", "H:mm after the date (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "TxtFields_119", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length); an unknown status is refused" },
     { "frmMain", "TxtFields_118", "text as typed (100)",
@@ -352,9 +363,11 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TxtFields_124", "text as typed (100)",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "txtFieldsNov_0", "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "txtFieldsNov_1", "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
+        "tecleadoVentanaPunto)" },
     { "frmMain", "txtFieldsNov_2", "account code, looked up",
         "keeps (text as typed, up to its length)" },
     { "frmMain", "txtFieldsNov_3", "CodigoAncho4 (task code)",
@@ -388,7 +401,8 @@ const CajaInventariada Inventario[] = {
     { "frmTareaAdd", "txtFields_3", "complement, whole count",
         "keeps; the order it names is checked" },
     { "frmTareaAdd", "txtFields_4", "LeeFechaTexto",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
+        "tecleadoDialogosPunto)" },
     { "frmTareaAdd", "txtFields_5", "account code, checked",
         "keeps (text as typed, up to its length)" },
     { "frmTareaAdd", "txtFields_6", "plate, from the order",
@@ -401,7 +415,8 @@ const CajaInventariada Inventario[] = {
         "keeps: the program writes it (100)" },
     { "frmTareaAdd", "txtFields_10", "LeeTiempoTarea (LeeMinutosTecleados)",
         "mended in this branch: held 5 characters, so 100:30 was cut to 100:3 (6003 minutes); "
-        "now LargoTiempo, walked on both workstations (tecleadoComa, tecleadoPunto)" },
+        "now LargoTiempo, walked on both workstations (tecleadoDialogosComa, "
+        "tecleadoDialogosPunto)" },
     { "frmTimeZone", "txtLabel", "text as typed", "keeps (text as typed, up to its length)" },
     { "frmTimeZone", "txtLabel2", "text as typed", "keeps (text as typed, up to its length)" },
     { "frmeMail", "TxtFields_0", "text as typed (event, 50)",
@@ -760,18 +775,23 @@ private slots:
         tarvisol::FrmMenus::EstableceFuncionEmergente({});
         ModGlobal::ReiniciaProceso();
     }
+    // The main window's boxes and the other windows', one workstation a
+    // function, so that the program runs in shares.
+    void tecleadoVentanaComa_data() { datosTecleado(0, true); }
+    void tecleadoVentanaComa() { tecleado(); }
+    void tecleadoVentanaPunto_data() { datosTecleado(1, true); }
+    void tecleadoVentanaPunto() { tecleado(); }
+    void tecleadoDialogosComa_data() { datosTecleado(0, false); }
+    void tecleadoDialogosComa() { tecleado(); }
+    void tecleadoDialogosPunto_data() { datosTecleado(1, false); }
+    void tecleadoDialogosPunto() { tecleado(); }
     void inventario_data() { prueba::motores_data(); }
     void inventario();
-    // One workstation a function, so that the program runs in shares.
-    void tecleadoComa_data() { datosTecleado(0); }
-    void tecleadoComa() { tecleado(); }
-    void tecleadoPunto_data() { datosTecleado(1); }
-    void tecleadoPunto() { tecleado(); }
     void longitudes_data();
     void longitudes();
 
 private:
-    static void datosTecleado(int puesto);
+    static void datosTecleado(int puesto, bool principal);
     void tecleado();
     QTemporaryDir m_datos;
 };
@@ -936,7 +956,7 @@ void TstCadaCaja::inventario()
 
 // The boxes whose text is read as a number, a date or a time, each driven
 // on its real window the way that window takes it.
-void TstCadaCaja::datosTecleado(int puesto)
+void TstCadaCaja::datosTecleado(int puesto, bool principal)
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("caja");
@@ -945,12 +965,17 @@ void TstCadaCaja::datosTecleado(int puesto)
         for (const char *caja : { "frmMain|TOP", "frmMain|FechaDesdeot", "frmMain|FechaHastaot",
                  "frmMain|txtFieldsNov_0", "frmMain|txtFieldsNov_1", "frmMain|txtFechas_0",
                  "frmMain|txtFechas_1", "FrmCargaTareas|FECHA", "FrmCargaTareas|HoraInicio",
-                 "FrmCargaTareas|VALORHORA_S_IVA", "FrmOTCronograma|TxtFields_0",
-                 "FrmOTCronograma|TxtFields_1", "FrmOTCronograma|TxtEdit",
-                 "frmTareaAdd|TiempoEstimado", "frmTareaAdd|FECHA", "FrmCargaTareas|TiempoEstimado",
-                 "FrmFechas|Txtfields_0", "FrmFechas|Txtfields_1" })
-            QTest::newRow(qPrintable(m + QLatin1Char(' ') + QLatin1String(caja)))
-                << m << QString::fromLatin1(caja) << puesto;
+                 "FrmCargaTareas|VALORHORA_S_IVA", "FrmCargaTareas|TiempoEstimado",
+                 "FrmOTCronograma|TxtFields_0", "FrmOTCronograma|TxtFields_1",
+                 "FrmOTCronograma|TxtEdit", "frmTareaAdd|TiempoEstimado", "frmTareaAdd|FECHA",
+                 "FrmFechas|Txtfields_0", "FrmFechas|Txtfields_1" }) {
+            // The task editor is a panel of the main window.
+            const QString c = QString::fromLatin1(caja);
+            if (principal
+                == (c.startsWith(QLatin1String("frmMain|"))
+                    || c.startsWith(QLatin1String("FrmCargaTareas|"))))
+                QTest::newRow(qPrintable(m + QLatin1Char(' ') + c)) << m << c << puesto;
+        }
     }
 }
 
