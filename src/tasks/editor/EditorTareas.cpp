@@ -287,7 +287,9 @@ const QList<CampoEditor> &CamposEditor()
         { 0, "SUCURSAL", "comprobantes", 0 },
         { 1, "NUMERO", "comprobantes", 0 },
         { 2, "LETRA", "comprobantes", 1 },
-        { 3, "IDCOMPLEMENTO", "comprobantes", 1 },
+        // The complement as its INTEGER column keeps it ("-2147483648" the
+        // longest): one character cut the picked order's 12 to 1.
+        { 3, "IDCOMPLEMENTO", "comprobantes", 11 },
         { 4, "FECHA", "fecha", 10 },
         { 5, "CUENTA", "Vt_Clientes", 0 },
         // The plate as wide as the order's column: the box is filled from

@@ -123,7 +123,11 @@ void frmTareaAdd::construye()
             w = texto;
         } else {
             auto *caja = new QLineEdit(this);
-            if (c.largo > 0)
+            // A time typed or pasted is read whole: cut to five characters,
+            // "100:30" would be stored as the 6003 minutes of "100:3".
+            if (i == Tiempo)
+                caja->setMaxLength(LargoTiempo());
+            else if (c.largo > 0)
                 caja->setMaxLength(c.largo);
             w = caja;
         }
