@@ -149,11 +149,14 @@ void TstCronogramas::camposDelCronograma_data()
     QTest::newRow("cada vacío") << "crono" << "  " << "Cada: Se requiere un valor";
     QTest::newRow("cada con letras") << "Crono" << "12abc" << cada;
     QTest::newRow("cada solo letras") << "Crono" << "abc" << cada;
-    QTest::newRow("cada con decimales") << "Crono" << "1.5" << cada;
+    // A fraction is a number, and the refusal says why it does not count.
+    QTest::newRow("cada con decimales")
+        << "Crono" << "1.5" << QStringLiteral("Cada: «1.5» no es un número entero");
     QTest::newRow("repeticiones") << "Repeticiones" << "7" << "";
     QTest::newRow("repeticiones vacías") << "Repeticiones" << "" << "";
     QTest::newRow("repeticiones con letras") << "REPETICIONES" << "3 veces" << repeticiones;
-    QTest::newRow("repeticiones con decimales") << "Repeticiones" << "2,5" << repeticiones;
+    QTest::newRow("repeticiones con decimales")
+        << "Repeticiones" << "2,5" << QStringLiteral("Repeticiones: «2,5» no es un número entero");
     QTest::newRow("repeticiones negativas")
         << "Repeticiones" << "-1" << "La repeticion no puede ser Menor a Cero";
     QTest::newRow("frecuencia") << "Frecuencia" << "m" << "";
