@@ -69,11 +69,13 @@ start)
         no_arranca "mysql-prueba: el servidor MariaDB de prueba terminó al arrancar (puerto $puerto, $dir)" "$dir/server.log"
     done
     # The tests log in as an ordinary user that may create and drop the
-    # databases whose names begin with tarvisol_.
+    # databases whose names begin with tarvisol_, and make logins of their
+    # own with fewer rights on them (a login that may not change a table).
     if ! mariadb --no-defaults --socket="$dir/mysqld.sock" --connect-timeout="$espera_servidor" \
         -u root <<SQL >"$dir/preparacion.log" 2>&1
 CREATE USER 'tarvisol'@'127.0.0.1' IDENTIFIED BY '$clave';
-GRANT ALL PRIVILEGES ON \`tarvisol\\_%\`.* TO 'tarvisol'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON \`tarvisol\\_%\`.* TO 'tarvisol'@'127.0.0.1' WITH GRANT OPTION;
+GRANT CREATE USER ON *.* TO 'tarvisol'@'127.0.0.1';
 SQL
     then
         cat "$dir/preparacion.log" >>"$dir/server.log"

@@ -28,6 +28,34 @@ void AvisaCambioNoGuardado(const QString &motivo)
         vb::vbOKOnly | vb::vbExclamation);
 }
 
+namespace {
+
+QString puedeQueSeGuardara(const QString &motivo)
+{
+    return motivo
+        + QStringLiteral("\nPuede que se haya guardado: el calendario lo mostrará cuando el "
+                         "servidor vuelva a responder. Si lo vuelve a guardar sin cambios, no "
+                         "quedará dos veces.");
+}
+
+} // namespace
+
+void AvisaEventoIncierto(const QString &motivo)
+{
+    tarvisol::MsgBox(QStringLiteral("No se sabe si el evento se guardó: la respuesta del "
+                                    "servidor no llegó.\n")
+            + puedeQueSeGuardara(motivo),
+        vb::vbOKOnly | vb::vbExclamation);
+}
+
+void AvisaCambioIncierto(const QString &motivo)
+{
+    tarvisol::MsgBox(QStringLiteral("No se sabe si el cambio en la agenda se guardó: la "
+                                    "respuesta del servidor no llegó.\n")
+            + puedeQueSeGuardara(motivo),
+        vb::vbOKOnly | vb::vbExclamation);
+}
+
 void AvisaLecturaFallida(const db::ErrorConexion &error, QString &ultimaCausa)
 {
     // The cause is the first line: a server adds the statement's own text

@@ -21,6 +21,12 @@ void AvisaEventoNoGuardado(const QString &motivo);
 // of changes such as a series) could not be saved, and why.
 void AvisaCambioNoGuardado(const QString &motivo);
 
+// Tells that the server's answer to an event's save (or to another change)
+// was lost after the save had reached it: it may have been kept. A retry
+// made without changes finds it instead of storing it twice.
+void AvisaEventoIncierto(const QString &motivo);
+void AvisaCambioIncierto(const QString &motivo);
+
 // Tells a read of the calendar that the store refused, in the error dialog,
 // which logs it too, so that the calendar is never shown empty in silence.
 // `ultimaCausa` is the store's memory of the cause last told: the same cause

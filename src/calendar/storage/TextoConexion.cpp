@@ -1,5 +1,7 @@
 #include "calendar/storage/TextoConexion.h"
 
+#include "platform/database/SesionAparte.h"
+
 namespace tarvisol::calendar {
 
 QStringList ItemsDeConexion(const QString &texto)
@@ -69,6 +71,14 @@ QString ValorDeConexion(const QString &texto, const QStringList &claves)
         }
     }
     return QString();
+}
+
+int EsperaDeConexion(const QString &texto)
+{
+    bool numero = false;
+    const int segundos
+        = ValorDeConexion(texto, { QStringLiteral("Timeout") }).toInt(&numero);
+    return numero && segundos > 0 ? segundos : db::EsperaServidorSegundos;
 }
 
 QString ConexionSinClave(const QString &texto)

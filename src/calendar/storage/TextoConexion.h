@@ -15,6 +15,11 @@ QStringList ItemsDeConexion(const QString &texto);
 // case), trimmed and without its enclosing braces or quotes; "" when none.
 QString ValorDeConexion(const QString &texto, const QStringList &claves);
 
+// How long a calendar store opened with the text waits for its server: the
+// whole seconds of its item "Timeout" when it gives some, else the stores'
+// bound (db::EsperaServidorSegundos).
+int EsperaDeConexion(const QString &texto);
+
 // The text without the password items ("Pwd", "Password", "Passwd",
 // "Clave", "Contraseña", any letter case), whole.
 QString ConexionSinClave(const QString &texto);

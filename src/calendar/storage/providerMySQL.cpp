@@ -48,6 +48,7 @@ db::ConexionMySQL::Parametros providerMySQL::LeeConexion(const QString &conexion
     p.Usuario = ValorDeConexion(conexion, { QStringLiteral("Uid"), QStringLiteral("User") });
     p.Socket = ValorDeConexion(conexion, { QStringLiteral("Socket") });
     p.Clave = qEnvironmentVariable(VariableClave);
+    p.EsperaSegundos = EsperaDeConexion(conexion);
     return p;
 }
 
@@ -65,22 +66,29 @@ bool providerMySQL::OpenDB(const QString &conexion)
     }
     m_abierto = true;
     actualizaTablas();
+    if (m_soloLectura)
+        tarvisol::MsgBox(m_avisoSoloLectura, vb::vbOKOnly | vb::vbExclamation);
     return true;
 }
 
 void providerMySQL::actualizaTablas()
 {
+    QStringList sinTransacciones;
     for (const ColumnasLargas &t : TextosLargos) {
         const QString tabla = QString::fromLatin1(t.tabla);
         const db::Recordset motor = m_conexion.AbrirRecordset(
-            QStringLiteral("SELECT ENGINE FROM information_schema.TABLES "
-                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+            QStringLiteral("SELECT T.ENGINE, E.TRANSACTIONS FROM information_schema.TABLES T "
+                           "LEFT JOIN information_schema.ENGINES E ON E.ENGINE = T.ENGINE "
+                           "WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_NAME = ?"),
             { tabla });
         if (motor.Eof())
             continue; // no such table: its reads will say so
         QStringList cambios;
-        // Only InnoDB keeps a group of changes whole or not at all.
-        if (motor.Texto(0).compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
+        // Only an engine with transactions keeps a group of changes whole or
+        // not at all: a series, a deletion of one.
+        const bool transaccional
+            = motor.Texto(1).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        if (!transaccional)
             cambios << QStringLiteral("ENGINE = InnoDB");
         db::Recordset cortas = m_conexion.AbrirRecordset(
             QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
@@ -103,15 +111,72 @@ void providerMySQL::actualizaTablas()
             ModGlobal::AnotaLog(QStringLiteral("providerMySQL.OpenDB"),
                 QStringLiteral("No se pudo poner al día la tabla %1 del calendario MySQL (%2): %3")
                     .arg(tabla, cambio, m_conexion.UltimoError()));
+            if (!transaccional)
+                sinTransacciones << tabla + QStringLiteral(" (") + motor.Texto(0)
+                        + QLatin1Char(')');
         }
     }
+    if (sinTransacciones.isEmpty())
+        return;
+    m_soloLectura = true;
+    // Said when it opens, and again for each change refused.
+    const QString porque
+        = QStringLiteral("sus tablas %1 son de un motor que no guarda un cambio entero o nada, "
+                         "y este usuario no tiene permiso para pasarlas a InnoDB")
+              .arg(sinTransacciones.join(QStringLiteral(", ")));
+    const QString hacer
+        = QStringLiteral("Pida al administrador del servidor que ejecute \"ALTER TABLE <tabla> "
+                         "ENGINE = InnoDB\" en cada una (o que dé a este usuario el permiso "
+                         "ALTER en esa base) y vuelva a abrir el calendario.");
+    m_avisoSoloLectura = QStringLiteral("El calendario de la %1 se abre solo para consultar: %2. "
+                                        "Una serie guardada allí podría quedar a medias, así "
+                                        "que no se guardará ningún cambio. %3")
+                             .arg(m_conexion.Destino(), porque, hacer);
+    m_motivoSoloLectura = QStringLiteral("El calendario de la %1 está abierto solo para "
+                                         "consultar: %2. %3")
+                              .arg(m_conexion.Destino(), porque, hacer);
 }
 
 void providerMySQL::CloseDB()
 {
     m_conexion.Cerrar();
     m_abierto = false;
+    m_soloLectura = false;
+    m_avisoSoloLectura.clear();
+    m_motivoSoloLectura.clear();
     m_enGrupo = false;
+}
+
+bool providerMySQL::puedeLeer()
+{
+    if (!m_abierto)
+        return false;
+    if (!m_callado.Callado())
+        return true;
+    // Told when the server was found silent, earlier in this action.
+    m_ultimoError = m_callado.Motivo();
+    if (m_enGrupo && m_motivo.isEmpty()) {
+        m_motivo = m_ultimoError;
+        m_motivoContado = true;
+    }
+    return false;
+}
+
+bool providerMySQL::puedeEscribir(bool evento)
+{
+    m_ultimoError.clear();
+    if (!puedeLeer())
+        return false;
+    if (!m_soloLectura)
+        return true;
+    m_ultimoError = m_motivoSoloLectura;
+    if (m_enGrupo)
+        anota(m_motivoSoloLectura);
+    else if (evento)
+        AvisaEventoNoGuardado(m_motivoSoloLectura);
+    else
+        AvisaCambioNoGuardado(m_motivoSoloLectura);
+    return false;
 }
 
 bool providerMySQL::lecturaCorrecta(bool correcta)
@@ -120,39 +185,107 @@ bool providerMySQL::lecturaCorrecta(bool correcta)
         m_lecturaFallida.clear();
         return true;
     }
+    if (m_conexion.SinRespuesta())
+        m_callado.Calla(m_conexion.UltimoError());
     if (m_enGrupo) {
-        if (m_motivoGrupo.isEmpty())
-            m_motivoGrupo = m_conexion.UltimoError();
+        anota(m_conexion.UltimoError());
     } else {
         AvisaLecturaFallida(m_conexion.UltimoFallo(), m_lecturaFallida);
+        m_callado.SueltaAlVolver();
     }
     return false;
 }
 
-bool providerMySQL::falla(const QString &motivo, bool evento)
+bool providerMySQL::anota(const QString &motivo)
 {
-    m_ultimoError = !motivo.isEmpty()         ? motivo
+    const QString m = !motivo.isEmpty()       ? motivo
         : !m_conexion.UltimoError().isEmpty() ? m_conexion.UltimoError()
                                               : QStringLiteral("Error desconocido");
-    if (m_enGrupo) {
-        if (m_motivoGrupo.isEmpty())
-            m_motivoGrupo = m_ultimoError;
-    } else if (evento) {
-        AvisaEventoNoGuardado(m_ultimoError);
-    } else {
-        AvisaCambioNoGuardado(m_ultimoError);
+    if (m_conexion.SinRespuesta())
+        m_callado.Calla(m);
+    if (m_motivo.isEmpty()) {
+        m_motivo = m;
+        m_motivoContado = false;
     }
+    m_ultimoError = m_motivo;
     return false;
+}
+
+bool providerMySQL::empiezaCambio()
+{
+    m_motivo.clear();
+    m_motivoContado = false;
+    m_incierto.Empieza();
+    return m_conexion.IniciarTransaccion() || anota();
+}
+
+bool providerMySQL::terminaCambio(bool ok, bool evento)
+{
+    bool incierto = false;
+    if (m_conexion.EnTransaccion()) {
+        if (ok) {
+            ok = m_conexion.ConfirmarTransaccion();
+            if (!ok) {
+                incierto = m_conexion.ResultadoIncierto();
+                anota();
+            }
+        } else {
+            m_conexion.DeshacerTransaccion();
+        }
+    }
+    using Final = CambioIncierto::Final;
+    m_incierto.Termina(ok ? Final::Guardado : incierto ? Final::Incierto : Final::NoGuardado);
+    if (!ok) {
+        if (m_motivo.isEmpty())
+            anota();
+        m_ultimoError = m_motivo;
+        // Told only now, with the transaction ended.
+        if (!m_motivoContado) {
+            if (incierto)
+                evento ? AvisaEventoIncierto(m_motivo) : AvisaCambioIncierto(m_motivo);
+            else
+                evento ? AvisaEventoNoGuardado(m_motivo) : AvisaCambioNoGuardado(m_motivo);
+        }
+    }
+    m_callado.SueltaAlVolver();
+    return ok;
+}
+
+bool providerMySQL::escribe(bool evento, const std::function<bool()> &paso)
+{
+    // Every way of failing records its reason (anota).
+    if (m_enGrupo)
+        return paso();
+    const bool ok = empiezaCambio() && paso();
+    return terminaCambio(ok, evento);
+}
+
+CambioIncierto::Existe providerMySQL::existe()
+{
+    return [this](CambioIncierto::Tabla tabla, int id) -> std::optional<bool> {
+        const db::Recordset rs = m_conexion.AbrirRecordset(tabla == CambioIncierto::Tabla::Eventos
+                ? QStringLiteral("SELECT EventID FROM CalendarEvents WHERE EventID = ?")
+                : QStringLiteral("SELECT RecurrencePatternID FROM CalendarRecurrencePatterns "
+                                 "WHERE RecurrencePatternID = ?"),
+            { id });
+        if (!rs.Abierto())
+            return std::nullopt;
+        return !rs.Eof();
+    };
+}
+
+bool providerMySQL::buscaIncierta(
+    CambioIncierto::Tabla tabla, const QVariantList &valores, std::optional<int> &hecho)
+{
+    return m_incierto.Busca(tabla, valores, existe(), hecho) || anota();
 }
 
 bool providerMySQL::BeginChanges()
 {
-    if (!m_abierto || m_enGrupo)
+    if (m_enGrupo || !puedeEscribir(false))
         return false;
-    m_ultimoError.clear();
-    m_motivoGrupo.clear();
-    if (!m_conexion.IniciarTransaccion())
-        return falla();
+    if (!empiezaCambio())
+        return terminaCambio(false, false);
     m_enGrupo = true;
     return true;
 }
@@ -162,37 +295,36 @@ bool providerMySQL::EndChanges(bool keep)
     if (!m_enGrupo)
         return keep;
     m_enGrupo = false;
-    bool ok = keep;
-    if (keep) {
-        ok = m_conexion.ConfirmarTransaccion();
-        if (!ok && m_motivoGrupo.isEmpty())
-            m_motivoGrupo = m_conexion.UltimoError();
-    }
-    if (!ok) {
-        m_conexion.DeshacerTransaccion();
-        // Told only now, with the transaction ended and nothing kept.
-        falla(m_motivoGrupo);
-    }
-    return ok;
+    return terminaCambio(keep, false);
 }
 
 bool providerMySQL::ClaimSingleEvent(int eventId)
 {
-    if (!m_abierto)
+    if (!puedeEscribir(false))
         return false;
-    m_ultimoError.clear();
-    QVariantList valores;
-    const QString sql = SQLDataHelper::MakeClaimSingleEventSQL(eventId, valores);
-    int filas = 0;
-    if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
-        return falla();
-    if (filas == 1)
-        return true;
-    const db::Recordset rs = m_conexion.AbrirRecordset(
-        QStringLiteral("SELECT EventID FROM CalendarEvents WHERE EventID = ?"), { eventId });
-    if (!rs.Abierto())
-        return falla();
-    return falla(rs.Eof() ? MotivoEventoBorrado() : MotivoYaEsSerie());
+    return escribe(false, [&] {
+        bool hecho = false;
+        if (!m_incierto.BuscaReclamo(eventId, existe(), hecho))
+            return anota();
+        if (hecho) {
+            m_incierto.AnotaReclamo(eventId);
+            return true;
+        }
+        QVariantList valores;
+        const QString sql = SQLDataHelper::MakeClaimSingleEventSQL(eventId, valores);
+        int filas = 0;
+        if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
+            return anota();
+        if (filas == 1) {
+            m_incierto.AnotaReclamo(eventId);
+            return true;
+        }
+        const db::Recordset rs = m_conexion.AbrirRecordset(
+            QStringLiteral("SELECT EventID FROM CalendarEvents WHERE EventID = ?"), { eventId });
+        if (!rs.Abierto())
+            return anota();
+        return anota(rs.Eof() ? MotivoEventoBorrado() : MotivoYaEsSerie());
+    });
 }
 
 QString providerMySQL::MakeRetrieveDayEventsSQL(const QDate &dia, QVariantList &valores)
@@ -272,7 +404,7 @@ QString providerMySQL::MakeGetUpcomingEventsSQL(
 
 QList<CalendarEvent> providerMySQL::RetrieveDayEvents(const QDate &day)
 {
-    if (!m_abierto)
+    if (!puedeLeer())
         return {};
     QVariantList valores;
     const QString sql = MakeRetrieveDayEventsSQL(day, valores);
@@ -284,7 +416,7 @@ QList<CalendarEvent> providerMySQL::RetrieveDayEvents(const QDate &day)
 
 CalendarWindowData providerMySQL::RetrieveWindow(const QDate &firstDay, const QDate &lastDay)
 {
-    if (!m_abierto || !firstDay.isValid() || !lastDay.isValid() || lastDay < firstDay)
+    if (!firstDay.isValid() || !lastDay.isValid() || lastDay < firstDay || !puedeLeer())
         return CalendarWindowData();
     // The same three range queries as the program's own storage, over every
     // agenda.
@@ -305,7 +437,7 @@ CalendarWindowData providerMySQL::RetrieveWindow(const QDate &firstDay, const QD
 
 std::optional<CalendarEvent> providerMySQL::ReadEvent(int eventId)
 {
-    if (!m_abierto)
+    if (!puedeLeer())
         return std::nullopt;
     const db::Recordset rs = m_conexion.AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ?"), { eventId });
@@ -328,7 +460,7 @@ bool providerMySQL::leeExcepciones(CalendarRecurrencePattern &patron)
 
 std::optional<CalendarRecurrencePattern> providerMySQL::ReadRPattern(int patternId)
 {
-    if (!m_abierto)
+    if (!puedeLeer())
         return std::nullopt;
     const db::Recordset rs = m_conexion.AbrirRecordset(
         QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
@@ -346,97 +478,115 @@ std::optional<CalendarRecurrencePattern> providerMySQL::ReadRPattern(int pattern
 
 bool providerMySQL::CreateEvent(const CalendarEvent &event, int &newEventId)
 {
-    if (!m_abierto)
+    if (!puedeEscribir(true))
         return false;
-    m_ultimoError.clear();
-    if (const QString motivo = SQLDataHelper::MotivoNoGuardable(event); !motivo.isEmpty())
-        return falla(motivo, true);
-    QVariantList valores;
-    const QString sql = MakeCreateEventSQL(event, valores);
-    QVariant id;
-    if (!m_conexion.Ejecutar(sql, valores, &id))
-        return falla(QString(), true);
-    if (!id.isValid())
-        return falla(QStringLiteral("El servidor no dio el número del evento nuevo."), true);
-    newEventId = id.toInt();
-    return true;
+    if (const QString motivo = SQLDataHelper::MotivoNoGuardable(event); !motivo.isEmpty()) {
+        m_ultimoError = motivo;
+        if (m_enGrupo)
+            return anota(motivo);
+        AvisaEventoNoGuardado(motivo);
+        return false;
+    }
+    return escribe(true, [&] {
+        QVariantList valores;
+        const QString sql = MakeCreateEventSQL(event, valores);
+        std::optional<int> hecho;
+        if (!buscaIncierta(CambioIncierto::Tabla::Eventos, valores, hecho))
+            return false;
+        QVariant id = hecho ? QVariant(*hecho) : QVariant();
+        if (!hecho && !m_conexion.Ejecutar(sql, valores, &id))
+            return anota();
+        if (!id.isValid())
+            return anota(QStringLiteral("El servidor no dio el número del evento nuevo."));
+        m_incierto.Anota(CambioIncierto::Tabla::Eventos, valores, id.toInt());
+        newEventId = id.toInt();
+        return true;
+    });
 }
 
 bool providerMySQL::UpdateEvent(const CalendarEvent &event)
 {
-    if (!m_abierto)
+    if (!puedeEscribir(true))
         return false;
-    m_ultimoError.clear();
-    if (const QString motivo = SQLDataHelper::MotivoNoGuardable(event); !motivo.isEmpty())
-        return falla(motivo, true);
-    QVariantList valores;
-    const QString sql = MakeUpdateEventSQL(event, valores);
-    int filas = 0;
-    if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
-        return falla(QString(), true);
-    // The connection counts the rows found, changed or not.
-    if (filas != 1)
-        return falla(MotivoEventoBorrado(), true);
-    return true;
+    if (const QString motivo = SQLDataHelper::MotivoNoGuardable(event); !motivo.isEmpty()) {
+        m_ultimoError = motivo;
+        if (m_enGrupo)
+            return anota(motivo);
+        AvisaEventoNoGuardado(motivo);
+        return false;
+    }
+    return escribe(true, [&] {
+        QVariantList valores;
+        const QString sql = MakeUpdateEventSQL(event, valores);
+        int filas = 0;
+        if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
+            return anota();
+        // The connection counts the rows found, changed or not.
+        return filas == 1 || anota(MotivoEventoBorrado());
+    });
 }
 
 bool providerMySQL::DeleteEvent(const CalendarEvent &event)
 {
-    if (!m_abierto)
+    if (!puedeEscribir(false))
         return false;
-    m_ultimoError.clear();
-    if (!m_conexion.Ejecutar(
-            QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?"), { event.EventID }))
-        return falla();
-    return true;
+    return escribe(false, [&] {
+        const QString sql = QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ?");
+        return m_conexion.Ejecutar(sql, { event.EventID }) || anota();
+    });
 }
 
 bool providerMySQL::CreateRPattern(const CalendarRecurrencePattern &pattern, int &newPatternId)
 {
-    if (!m_abierto)
+    if (!puedeEscribir(false))
         return false;
-    m_ultimoError.clear();
-    QVariantList valores;
-    const QString sql = MakeCreatePatternSQL(pattern, valores);
-    QVariant id;
-    if (!m_conexion.Ejecutar(sql, valores, &id))
-        return falla();
-    if (!id.isValid())
-        return falla(QStringLiteral("El servidor no dio el número de la serie nueva."));
-    newPatternId = id.toInt();
-    return true;
+    return escribe(false, [&] {
+        QVariantList valores;
+        const QString sql = MakeCreatePatternSQL(pattern, valores);
+        std::optional<int> hecho;
+        if (!buscaIncierta(CambioIncierto::Tabla::Patrones, valores, hecho))
+            return false;
+        QVariant id = hecho ? QVariant(*hecho) : QVariant();
+        if (!hecho && !m_conexion.Ejecutar(sql, valores, &id))
+            return anota();
+        if (!id.isValid())
+            return anota(QStringLiteral("El servidor no dio el número de la serie nueva."));
+        m_incierto.Anota(CambioIncierto::Tabla::Patrones, valores, id.toInt());
+        newPatternId = id.toInt();
+        return true;
+    });
 }
 
 bool providerMySQL::UpdateRPattern(const CalendarRecurrencePattern &pattern)
 {
-    if (!m_abierto)
+    if (!puedeEscribir(false))
         return false;
-    m_ultimoError.clear();
-    QVariantList valores;
-    const QString sql = MakeUpdatePatternSQL(pattern, valores);
-    int filas = 0;
-    if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
-        return falla();
-    if (filas != 1)
-        return falla(QStringLiteral("La serie ya no existe: otro puesto la ha borrado."));
-    return true;
+    return escribe(false, [&] {
+        QVariantList valores;
+        const QString sql = MakeUpdatePatternSQL(pattern, valores);
+        int filas = 0;
+        if (!m_conexion.Ejecutar(sql, valores, nullptr, &filas))
+            return anota();
+        return filas == 1
+            || anota(QStringLiteral("La serie ya no existe: otro puesto la ha borrado."));
+    });
 }
 
 bool providerMySQL::DeleteRPattern(const CalendarRecurrencePattern &pattern)
 {
-    if (!m_abierto)
+    if (!puedeEscribir(false))
         return false;
-    m_ultimoError.clear();
-    if (!m_conexion.Ejecutar(
-            QStringLiteral("DELETE FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?"),
-            { pattern.RecurrencePatternID }))
-        return falla();
-    return true;
+    return escribe(false, [&] {
+        return m_conexion.Ejecutar(QStringLiteral("DELETE FROM CalendarRecurrencePatterns "
+                                                  "WHERE RecurrencePatternID = ?"),
+                   { pattern.RecurrencePatternID })
+            || anota();
+    });
 }
 
 QList<CalendarEvent> providerMySQL::GetUpcomingEvents(const QDateTime &from, int periodMinutes)
 {
-    if (!m_abierto)
+    if (!puedeLeer())
         return {};
     QVariantList valores;
     const QString sql = MakeGetUpcomingEventsSQL(from, periodMinutes, valores);

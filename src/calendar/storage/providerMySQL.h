@@ -1,10 +1,13 @@
 #pragma once
 
+#include "calendar/storage/ServidorSinRespuesta.h"
 #include "platform/calendar/CalendarDataProvider.h"
 #include "platform/database/ConexionMySQL.h"
 
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 namespace tarvisol::calendar {
 
@@ -17,16 +20,21 @@ namespace tarvisol::calendar {
 //
 // Its connection text is "Provider=Custom;" followed by items key=value
 // separated by ";": Server (or Host), Port, Database, Uid (or User), Socket,
-// and DSN, which names the database when Database is not given. The
-// password is never part of the text: it comes from the environment
-// variable TARVISOL_CLAVE_MYSQL.
+// and DSN, which names the database when Database is not given, and Timeout,
+// the seconds a call may wait for the server (db::EsperaServidorSegundos when
+// not given). The password is never part of the text: it comes from the
+// environment variable TARVISOL_CLAVE_MYSQL.
 //
 // What it cannot do it tells as the store over the program's database does:
 // a read the server refused in the error dialog ("No se pudo leer la agenda
 // ..."), once while the same cause lasts; a change it could not save in a
 // message box ("No se pudo guardar el evento." ...), when no group of changes
 // is open, else when the group has ended and been undone. A lost connection
-// is made again at the next call (see db::ConexionMySQL).
+// is made again at the next call (see db::ConexionMySQL). Every change is one
+// transaction: when the answer to its COMMIT is lost, the user is told that
+// it may have been kept, and saving it again finds it (CambioIncierto). A
+// server that did not answer is not waited for again in the same action
+// (ServidorCallado).
 class providerMySQL : public CalendarDataProvider
 {
 public:
@@ -37,10 +45,14 @@ public:
     // followed by the reason and stays closed. Tables made by an earlier
     // script are brought up to the current one (long texts, transactions);
     // when the server refuses that, the reason goes to the error log and a
-    // text too long for its column is refused when written.
+    // text too long for its column is refused when written. Tables whose
+    // engine keeps no transactions (MyISAM) and that this login may not
+    // change are opened to be read only, and the user is told so and what to
+    // do: a change there could be left half made.
     bool OpenDB(const QString &conexion);
     void CloseDB();
     bool Abierto() const { return m_abierto; }
+    bool SoloLectura() const { return m_soloLectura; }
 
     static constexpr const char *VariableClave = "TARVISOL_CLAVE_MYSQL";
     // The connection settings of a connection text (after its prefix).
@@ -85,20 +97,45 @@ public:
 private:
     bool leeExcepciones(CalendarRecurrencePattern &patron);
     void actualizaTablas();
+    // A call may go to the server: the store is open and the server was not
+    // found silent earlier in this action (then the call fails quietly).
+    bool puedeLeer();
+    // A change may be made: as puedeLeer, and the tables keep transactions
+    // (else the change is refused and told, as `evento` an event's save).
+    bool puedeEscribir(bool evento);
     // After a read: true when it worked; else the failure is told (or, inside
     // a group, kept for the group's end).
     bool lecturaCorrecta(bool correcta);
-    // Records why a change failed (the connection's reason when `motivo` is
-    // empty) and tells it when no group is open, as `evento` an event's
-    // save, else as a change of the calendar. Always false.
-    bool falla(const QString &motivo = QString(), bool evento = false);
+    // Records why the change under way failed (the connection's reason when
+    // `motivo` is empty); the first reason of a change is the one told.
+    // Always false.
+    bool anota(const QString &motivo = QString());
+    // Runs `paso` as a change: inside the open group, or as a change of its
+    // own in a transaction of its own, told as `evento` an event's save.
+    bool escribe(bool evento, const std::function<bool()> &paso);
+    bool empiezaCambio();
+    // Commits (`ok`) or undoes the change under way and, when it failed,
+    // tells why, or that it may have been kept, once the transaction has
+    // ended. Returns whether it was kept.
+    bool terminaCambio(bool ok, bool evento);
+    CambioIncierto::Existe existe();
+    // A row about to be added that the uncertain change may have added:
+    // its id in `hecho`. False when that cannot be known (recorded).
+    bool buscaIncierta(
+        CambioIncierto::Tabla tabla, const QVariantList &valores, std::optional<int> &hecho);
 
     db::ConexionMySQL m_conexion;
     bool m_abierto = false;
+    bool m_soloLectura = false;
+    QString m_avisoSoloLectura; // told when it opens so
+    QString m_motivoSoloLectura; // why a change is refused then
     bool m_enGrupo = false;
-    QString m_motivoGrupo; // the first failure inside the group
+    QString m_motivo; // the first failure of the change under way
+    bool m_motivoContado = false; // it was told already (the server found silent)
     QString m_ultimoError;
     QString m_lecturaFallida; // the cause last told of a failed read
+    ServidorCallado m_callado;
+    CambioIncierto m_incierto;
 };
 
 } // namespace tarvisol::calendar

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,6 +19,25 @@ const QString Driver = QStringLiteral("QMYSQL");
 // the program's own database; less than a statement's whole wait, so that the
 // server says why rather than the connection being given up.
 constexpr int EsperaBloqueoSegundos = 15;
+// Opening a connection waits no longer than this, nor than a statement may.
+constexpr int EsperaConexionSegundos = 10;
+
+// The server's error numbers of a value or statement too big for it: a
+// text too long for its column; a statement longer than the server takes at
+// once (the server's refusal, a result it would build too long, the client
+// library's own refusal).
+constexpr int TextoMuyLargo = 1406;
+bool paqueteMuyGrande(int numero)
+{
+    return numero == 1153 || numero == 1301 || numero == 2020;
+}
+
+// A call that took this long waited all it may (the client library gives up
+// at its bound, give or take the clock's grain).
+bool duroTodo(const QElapsedTimer &reloj, int segundos)
+{
+    return reloj.elapsed() >= qint64(qMax(1, segundos)) * 900;
+}
 
 // The common failures among the client library's and the server's error
 // numbers.
@@ -86,10 +106,17 @@ QString ConexionMySQL::destino() const
         .arg(p.BaseDeDatos.trimmed(), servidor, QString::number(p.Puerto > 0 ? p.Puerto : 3306));
 }
 
+int ConexionMySQL::esperaConexion() const
+{
+    return qBound(1, m_parametros.EsperaSegundos, EsperaConexionSegundos);
+}
+
 bool ConexionMySQL::Abrir(const Parametros &p)
 {
     Cerrar();
     m_fallo = ErrorConexion();
+    m_incierto = false;
+    m_sinRespuesta = false;
     m_parametros = p;
     if (!DriverDisponible()) {
         m_fallo.Description
@@ -113,18 +140,21 @@ bool ConexionMySQL::Abrir(const Parametros &p)
         db.setPassword(p.Clave);
         // Found rows: an UPDATE that matches its row answers 1 even when the
         // values were already those, so that 0 means that the row is gone.
-        QString opciones = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;"
+        QString opciones = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%2;MYSQL_OPT_READ_TIMEOUT=%1;"
                                           "MYSQL_OPT_WRITE_TIMEOUT=%1;CLIENT_FOUND_ROWS")
-                               .arg(espera);
+                               .arg(espera)
+                               .arg(esperaConexion());
         if (!p.Socket.isEmpty())
             opciones += QStringLiteral(";UNIX_SOCKET=") + p.Socket;
         db.setConnectOptions(opciones);
         m_abierta = true;
+        QElapsedTimer reloj;
+        reloj.start();
         const bool abierta = db.open();
         if (abierta && preparaSesion())
             return true;
         if (!abierta)
-            falla(db.lastError());
+            falla(db.lastError(), duroTodo(reloj, esperaConexion()), esperaConexion());
     }
     const ErrorConexion fallo = m_fallo;
     Cerrar();
@@ -162,7 +192,7 @@ void ConexionMySQL::Cerrar()
     QSqlDatabase::removeDatabase(m_nombre);
 }
 
-bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada)
+bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segundos)
 {
     const QString palabras
         = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
@@ -171,19 +201,40 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada)
     m_fallo = ErrorConexion();
     m_fallo.SqlState = error.nativeErrorCode();
     m_fallo.TextoMotor = palabras;
-    const bool largo = numero == 1406; // data too long for its column
+    const bool largo = numero == TextoMuyLargo;
     m_fallo.NativeError
         = NumeroDeFalla(comun, largo ? NativeError::TextoTruncado : NativeError::Desconocido);
-    if (comun == FallaComun::ConexionPerdida && esperaAgotada) {
-        m_fallo.Description = QStringLiteral("El servidor de la base de datos (%1) no respondió "
-                                             "en %2 segundos y se dejó de esperar. Compruebe que "
-                                             "el servidor esté en marcha y que la red funcione, "
-                                             "y vuelva a intentarlo.")
-                                  .arg(destino())
-                                  .arg(qMax(1, m_parametros.EsperaSegundos));
+    // A connection that took its whole wait to fail is a server that does
+    // not answer, whatever the library's words (lost, or never reached).
+    const bool sinRespuesta = esperaAgotada
+        && (comun == FallaComun::ConexionPerdida || comun == FallaComun::ConexionRechazada);
+    m_sinRespuesta = sinRespuesta;
+    if (sinRespuesta) {
+        m_fallo.NativeError = NativeError::FalloConexion;
+        m_fallo.Description = TextoEsperaAgotada(
+            destino(), segundos > 0 ? segundos : m_parametros.EsperaSegundos);
     } else if (comun != FallaComun::Ninguna) {
         // The server's wording of the session's texts (the file's is SQLite's).
         m_fallo.Description = TextoDeFalla(comun, Motor::PostgreSQL, destino());
+    } else if (largo) {
+        // "Data too long for column 'Body' at row 1": the column is the
+        // server's word, the rest is said in the program's.
+        static const QRegularExpression columna(QStringLiteral("column '([^']+)'"));
+        const QString nombre = columna.match(palabras).captured(1);
+        m_fallo.Description
+            = QStringLiteral("Un texto es más largo de lo que admite la columna %1de la %2: no "
+                             "se guardó. Acórtelo, o pida al administrador del servidor que "
+                             "amplíe esa columna.")
+                  .arg(nombre.isEmpty() ? QString()
+                                        : QLatin1Char('"') + nombre + QStringLiteral("\" "),
+                      destino());
+    } else if (paqueteMuyGrande(numero)) {
+        m_fallo.Description
+            = QStringLiteral("Lo que se quiso guardar es más grande de lo que la %1 acepta de "
+                             "una vez (su límite max_allowed_packet): no se guardó. Acorte los "
+                             "textos más largos, o pida al administrador del servidor que "
+                             "aumente max_allowed_packet.")
+                  .arg(destino());
     } else {
         m_fallo.Description = palabras.isEmpty() ? QStringLiteral("Error desconocido") : palabras;
     }
@@ -202,8 +253,10 @@ bool ConexionMySQL::reconecta()
 {
     QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
     db.close();
+    QElapsedTimer reloj;
+    reloj.start();
     if (!db.open())
-        return falla(db.lastError());
+        return falla(db.lastError(), duroTodo(reloj, esperaConexion()), esperaConexion());
     return preparaSesion();
 }
 
@@ -227,6 +280,8 @@ bool ConexionMySQL::ejecuta(
     QSqlQuery &q, const QString &sql, const QVariantList &valores, bool lectura)
 {
     m_fallo = ErrorConexion();
+    m_incierto = false;
+    m_sinRespuesta = false;
     for (int intento = 0;; ++intento) {
         if (!conexionLista())
             return false;
@@ -249,10 +304,13 @@ bool ConexionMySQL::ejecuta(
         // A statement that was not prepared did not reach the server: nothing
         // of it was done. One that was may have made a change before the
         // connection went: only a read is sent twice.
-        const bool agotada
-            = reloj.elapsed() >= qint64(qMax(1, m_parametros.EsperaSegundos)) * 900;
-        const bool otraVez
-            = repite && (!preparada || lectura) && conexionPerdida(q.lastError()) && !agotada;
+        const bool agotada = duroTodo(reloj, m_parametros.EsperaSegundos);
+        const bool perdida = conexionPerdida(q.lastError());
+        const bool otraVez = repite && (!preparada || lectura) && perdida && !agotada;
+        // A change sent outside a transaction whose answer was lost: the
+        // server may have done it. Inside one, the transaction goes with the
+        // connection and the server undoes it.
+        m_incierto = preparada && !lectura && perdida && !m_enTransaccion;
         falla(q.lastError(), agotada);
         if (!otraVez)
             return false;
@@ -300,6 +358,8 @@ Recordset ConexionMySQL::AbrirRecordset(const QString &sql, const QVariantList &
 bool ConexionMySQL::IniciarTransaccion()
 {
     m_fallo = ErrorConexion();
+    m_incierto = false;
+    m_sinRespuesta = false;
     if (m_enTransaccion) {
         m_fallo.Description = QStringLiteral("Ya hay una transacción abierta en la conexión MySQL");
         return false;
@@ -326,14 +386,23 @@ bool ConexionMySQL::ConfirmarTransaccion()
     if (!m_enTransaccion)
         return false;
     bool ok = false;
+    m_incierto = false;
+    m_sinRespuesta = false;
     if (m_transaccionPerdida) {
         m_fallo = m_perdida;
     } else {
         m_fallo = ErrorConexion();
         QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+        QElapsedTimer reloj;
+        reloj.start();
         ok = db.commit();
-        if (!ok)
-            falla(db.lastError());
+        if (!ok) {
+            // The COMMIT went and its answer did not come back: the server
+            // may have kept the transaction. Told as such, not as undone.
+            m_incierto = conexionPerdida(db.lastError());
+            m_enTransaccion = false;
+            falla(db.lastError(), duroTodo(reloj, m_parametros.EsperaSegundos));
+        }
     }
     m_enTransaccion = false;
     m_transaccionPerdida = false;

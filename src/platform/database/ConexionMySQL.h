@@ -2,6 +2,7 @@
 
 #include "platform/database/ErroresMotor.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/SesionAparte.h"
 
 #include <QString>
 #include <QVariant>
@@ -23,7 +24,7 @@ namespace tarvisol::db {
 // transaction is open and the statement had not reached the server (or only
 // reads). Inside a transaction what it held is lost with it: every statement
 // fails, saying so, until the transaction ends. No call waits for the server
-// longer than Parametros::EsperaSegundos.
+// longer than Parametros::EsperaSegundos, opening the connection included.
 class ConexionMySQL
 {
 public:
@@ -36,8 +37,9 @@ public:
         QString Clave;
         QString Socket; // a local server's socket file, when not the default one
         // How long a statement may wait for the server's answer, and for a
-        // sent statement to leave, before it is given up.
-        int EsperaSegundos = 20;
+        // sent statement to leave, before it is given up; the opening of the
+        // connection waits no longer than this either (10 seconds at most).
+        int EsperaSegundos = EsperaServidorSegundos;
     };
 
     ConexionMySQL();
@@ -54,11 +56,22 @@ public:
     void Cerrar();
     bool Abierta() const { return m_abierta; }
     // Why the last call failed: for the common failures (server out of reach
-    // or lost, log-in refused, lock wait, a call that waited too long) a
+    // or lost, log-in refused, lock wait, a call that waited too long, a
+    // text too long for its column, a statement too big for the server) a
     // Spanish text that says what to do, else the server's words; the
     // server's own words in TextoMotor. Empty after a call that worked.
     const ErrorConexion &UltimoFallo() const { return m_fallo; }
     QString UltimoError() const { return m_fallo.Description; }
+    // The last call failed after what it asked had reached the server, and
+    // the answer was lost (the server stopped answering, or the connection
+    // went): a COMMIT, or a change outside a transaction, that the server
+    // may have done all the same.
+    bool ResultadoIncierto() const { return m_incierto; }
+    // The last call failed because the server did not answer within the
+    // wait (a stopped server; a connection that could not be opened in time).
+    bool SinRespuesta() const { return m_sinRespuesta; }
+    // The database and server, for messages (never the password).
+    QString Destino() const { return destino(); }
 
     // One statement whose "?" take the values in order. `nuevoId` receives the
     // key the server gave the row an INSERT added; `filas` the rows an UPDATE
@@ -90,9 +103,11 @@ private:
     bool preparaSesion();
     // Records a failure of the driver; a lost connection closes the handle so
     // that the next statement opens it again. `esperaAgotada`: the call lasted
-    // as long as it may. Always false.
-    bool falla(const QSqlError &error, bool esperaAgotada = false);
+    // as long as it may (`segundos`, the statement's wait when 0). Always
+    // false.
+    bool falla(const QSqlError &error, bool esperaAgotada = false, int segundos = 0);
     QString destino() const;
+    int esperaConexion() const;
 
     QString m_nombre;
     Parametros m_parametros;
@@ -101,6 +116,8 @@ private:
     bool m_transaccionPerdida = false; // the connection went while it was open
     ErrorConexion m_perdida; // how that loss was told
     ErrorConexion m_fallo;
+    bool m_incierto = false;
+    bool m_sinRespuesta = false;
     quint64 m_sentencias = 0;
 };
 

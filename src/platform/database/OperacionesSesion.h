@@ -28,6 +28,8 @@ struct AvisoReconexion
     std::function<void()> despues;
 };
 void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso);
+// The one set, so that whoever sets another for a while can chain and restore it.
+AvisoReconexion avisoReconexion(const ClsBaseDatos &s);
 
 // A mark that tells every workstation that the process of session `s`
 // lives, held until the process ends, however it ends (PostgreSQL: an

@@ -432,6 +432,122 @@ void LectorAparte::Espera()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// ------------------------------------------------------------ EsperaAcotada
+
+QString TextoEsperaAgotada(const QString &destino, int segundos)
+{
+    const int n = qMax(1, segundos);
+    return QStringLiteral("El servidor de la base de datos (%1) no respondió en %2 %3 y se dejó "
+                          "de esperar. Compruebe que el servidor esté en marcha y que la red "
+                          "funcione, y vuelva a intentarlo.")
+        .arg(destino, QString::number(n),
+            n == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"));
+}
+
+struct EsperaAcotada::Estado
+{
+    QMutex cerrojo;
+    QWaitCondition cambio;
+    bool terminada = false;
+    bool agotada = false;
+    // A copy of the connection's socket, so that its number never names
+    // another file when it is cut; taken again when the session opens its
+    // connection anew.
+    int socket = -1;
+    ClsBaseDatos *sesion = nullptr;
+    AvisoReconexion anterior;
+    std::thread vigia;
+
+    // The lock held.
+    void toma(const QSqlDatabase &db)
+    {
+        const int propio = SocketPostgres(db);
+        socket = propio >= 0 ? ::fcntl(propio, F_DUPFD_CLOEXEC, 0) : -1;
+    }
+    void suelta()
+    {
+        if (socket >= 0)
+            ::close(socket);
+        socket = -1;
+    }
+};
+
+EsperaAcotada::EsperaAcotada(ClsBaseDatos &s, int segundos)
+{
+    if (s.motor() != Motor::PostgreSQL)
+        return;
+    auto e = std::make_shared<Estado>();
+    e->sesion = &s;
+    e->anterior = avisoReconexion(s);
+    if (s.Conectado())
+        e->toma(s.baseQt());
+    // A connection the server ended is opened again before a statement: the
+    // new socket is the one to cut. Once the bound has run out, none is
+    // opened: the server did not answer, and a new connection would wait
+    // for it again.
+    setAvisoReconexion(s,
+        { [e] {
+             if (e->anterior.antes && !e->anterior.antes())
+                 return false;
+             QMutexLocker l(&e->cerrojo);
+             if (e->agotada)
+                 return false;
+             e->suelta();
+             return true;
+         },
+            [e] {
+                {
+                    QMutexLocker l(&e->cerrojo);
+                    e->toma(e->sesion->baseQt());
+                    // The bound ran out while it was being opened.
+                    if (e->agotada && e->socket >= 0)
+                        ::shutdown(e->socket, SHUT_RDWR);
+                }
+                if (e->anterior.despues)
+                    e->anterior.despues();
+            } });
+    const QDeadlineTimer limite(qint64(qMax(1, segundos)) * 1000);
+    // The thread uses nothing but the state, and is joined before it goes.
+    Estado *estado = e.get();
+    e->vigia = std::thread([estado, limite] {
+        QMutexLocker l(&estado->cerrojo);
+        while (!estado->terminada) {
+            if (!estado->cambio.wait(&estado->cerrojo, limite)) {
+                if (!estado->terminada) {
+                    estado->agotada = true;
+                    if (estado->socket >= 0)
+                        ::shutdown(estado->socket, SHUT_RDWR);
+                }
+                return;
+            }
+        }
+    });
+    m_estado = std::move(e);
+}
+
+EsperaAcotada::~EsperaAcotada()
+{
+    if (!m_estado)
+        return;
+    Estado *e = m_estado.get();
+    {
+        QMutexLocker l(&e->cerrojo);
+        e->terminada = true;
+        e->cambio.wakeAll();
+    }
+    e->vigia.join();
+    setAvisoReconexion(*e->sesion, e->anterior);
+    e->suelta();
+}
+
+bool EsperaAcotada::Agotada() const
+{
+    if (!m_estado)
+        return false;
+    QMutexLocker l(&m_estado->cerrojo);
+    return m_estado->agotada;
+}
+
 // ------------------------------------------------------------ AperturaAparte
 
 struct AperturaAparte::Estado

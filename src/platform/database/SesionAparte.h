@@ -9,6 +9,42 @@ namespace tarvisol::db {
 
 class ClsBaseDatos;
 
+// How long a call of the calendar's stores waits for its server, unless its
+// connection text says otherwise: the one bound of both stores (the
+// program's database on a server and a MySQL server).
+constexpr int EsperaServidorSegundos = 20;
+
+// What the user reads when a server did not answer within `segundos`: what
+// happened, on which database (`destino`) and what to do.
+QString TextoEsperaAgotada(const QString &destino, int segundos);
+
+// Bounds the wait for the server of what session `s` sends on this thread
+// while the object lives (a statement, a commit, the reading of its rows). A
+// stopped server (its processes stopped, its system still taking what is sent)
+// never answers and the client library waits for it without end: once the
+// bound has run out, the connection's socket is cut, so that what waits fails
+// at once, as on a lost connection, and the session opens it again at its
+// next statement outside a transaction, not before the object goes. A
+// transaction then open is lost with the connection; a commit sent may have
+// been done. The object must end before anything else waits (a message box),
+// or a healthy connection is cut. Nothing on SQLite, whose waits (a lock
+// held by another workstation) are bounded by the session itself.
+class EsperaAcotada
+{
+public:
+    EsperaAcotada(ClsBaseDatos &s, int segundos);
+    ~EsperaAcotada();
+    EsperaAcotada(const EsperaAcotada &) = delete;
+    EsperaAcotada &operator=(const EsperaAcotada &) = delete;
+
+    // The bound ran out and the connection was cut.
+    bool Agotada() const;
+
+private:
+    struct Estado;
+    std::shared_ptr<Estado> m_estado;
+};
+
 // What opens a session like another: its engine and file, or its server,
 // database and login.
 struct DatosConexion

@@ -82,6 +82,75 @@ CalendarRecurrencePattern martesSin10()
     return p;
 }
 
+// A login of the test's own on the database of `b` that may read and write
+// its rows but not change its tables (no ALTER): the store is opened with it
+// (its password the store's while the object lives), and it is dropped at
+// the end.
+class LoginSinAlter
+{
+public:
+    explicit LoginSinAlter(BaseMySQL &b)
+        : m_b(b)
+        , m_nombre(QStringLiteral("tv_sin_alter_%1").arg(QRandomGenerator::global()->generate()))
+        , m_anterior(qgetenv(providerMySQL::VariableClave))
+    {
+        const QString clave = QStringLiteral("c%1").arg(QRandomGenerator::global()->generate());
+        // Names and password made here, of letters and digits only.
+        ok = b.ejecuta(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'")
+                           .arg(m_nombre, clave))
+            // A database name in a GRANT is a pattern: its "_" is taken as
+            // itself.
+            && b.ejecuta(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1`.* TO "
+                                        "'%2'@'127.0.0.1'")
+                             .arg(QString(b.nombre).replace(QLatin1Char('_'),
+                                      QStringLiteral("\\_")),
+                                 m_nombre));
+        qputenv(providerMySQL::VariableClave, clave.toUtf8());
+    }
+    ~LoginSinAlter()
+    {
+        qputenv(providerMySQL::VariableClave, m_anterior);
+        m_b.ejecuta(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(m_nombre));
+    }
+    QString conexion() const
+    {
+        return QStringLiteral("Provider=Custom;Server=%1;Port=%2;Database=%3;Uid=%4")
+            .arg(qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
+                qEnvironmentVariable("TARVISOL_TEST_MYPORT"), m_b.nombre, m_nombre);
+    }
+    bool ok = false;
+
+private:
+    BaseMySQL &m_b;
+    QString m_nombre;
+    QByteArray m_anterior;
+};
+
+// The tables as the earlier script made them: long texts TEXT and, with
+// `motor`, that engine.
+bool tablasAnteriores(BaseMySQL &b, const char *motor = nullptr)
+{
+    const QString engine
+        = motor ? QStringLiteral("ENGINE = ") + QLatin1String(motor) + QStringLiteral(", ")
+                : QString();
+    return b.ejecuta(QStringLiteral("ALTER TABLE CalendarEvents ") + engine
+               + QStringLiteral("MODIFY Body TEXT, MODIFY CustomPropertiesXMLData TEXT, "
+                                "MODIFY CustomIconsIDs TEXT"))
+        && b.ejecuta(QStringLiteral("ALTER TABLE CalendarRecurrencePatterns ") + engine
+            + QStringLiteral("MODIFY CustomPropertiesXMLData TEXT"));
+}
+
+// Every row of both tables, to compare before and after.
+QString filas(BaseMySQL &b)
+{
+    return b.valor(QStringLiteral("SELECT CONCAT(IFNULL((SELECT GROUP_CONCAT(CONCAT_WS('|', "
+                                  "EventID, Subject, StartDateTime, RecurrenceState, "
+                                  "RecurrencePatternID) ORDER BY EventID) FROM CalendarEvents), "
+                                  "''), ' / ', IFNULL((SELECT GROUP_CONCAT(RecurrencePatternID) "
+                                  "FROM CalendarRecurrencePatterns), ''))"))
+        .toString();
+}
+
 } // namespace
 
 class TstProviderMySQL : public QObject
@@ -110,6 +179,10 @@ private slots:
     void textosLargos_data();
     void textosLargos();
     void socketSinOpciones();
+    void tablasSinTransacciones_data();
+    void tablasSinTransacciones();
+    void rechazosEnCastellano_data();
+    void rechazosEnCastellano();
 };
 
 void TstProviderMySQL::textosDeConexion_data()
@@ -596,7 +669,7 @@ void TstProviderMySQL::esperaAcotada()
     parametros.EsperaSegundos = 1;
     QVERIFY(c.Abrir(parametros));
     QVERIFY(!c.AbrirRecordset(QStringLiteral("SELECT SLEEP(4)")).Abierto());
-    QVERIFY2(c.UltimoError().contains(QStringLiteral("no respondió en 1 segundos")),
+    QVERIFY2(c.UltimoError().contains(QStringLiteral("no respondió en 1 segundo ")),
         qPrintable(c.UltimoError()));
     QCOMPARE(c.UltimoFallo().NativeError, db::NativeError::FalloConexion);
     QCOMPARE(c.AbrirRecordset(QStringLiteral("SELECT 7")).Valor(0).toInt(), 7);
@@ -727,6 +800,143 @@ void TstProviderMySQL::socketSinOpciones()
     QVERIFY(!p.OpenDB(b.conexion() + QStringLiteral(";Socket={/tmp/no.sock;CLIENT_COMPRESS}")));
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.first().texto.startsWith(QLatin1String("Cannot open SQL Server DB")));
+}
+
+// Tables of the earlier script whose engine keeps no transactions (MyISAM),
+// opened by a login that may not change them: the store opens them to be
+// read, says so and what to do, shows their events, and refuses every
+// change, told, leaving the tables as they were; a series could otherwise be
+// left half stored (its master and pattern without the rest) while the user
+// is told nothing was saved.
+void TstProviderMySQL::tablasSinTransacciones_data()
+{
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<QString>("aviso");
+    const QString evento = QStringLiteral("No se pudo guardar el evento.\n");
+    const QString cambio = QStringLiteral("No se pudo guardar el cambio en la agenda.\n");
+    QTest::newRow("a new event") << "nuevo" << evento;
+    QTest::newRow("a changed event") << "cambiar" << evento;
+    QTest::newRow("a new series") << "serie" << cambio;
+    QTest::newRow("a single event made a series") << "hacerSerie" << cambio;
+    QTest::newRow("a deleted event") << "borrar" << cambio;
+}
+
+void TstProviderMySQL::tablasSinTransacciones()
+{
+    QFETCH(QString, cambio);
+    QFETCH(QString, aviso);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    QVERIFY(tablasAnteriores(b, "MyISAM"));
+    CalendarEvent guardado
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    QVariantList valores;
+    QVERIFY(b.ejecuta(providerMySQL::MakeCreateEventSQL(guardado, valores), valores));
+    guardado.EventID = b.valor(QStringLiteral("SELECT MAX(EventID) FROM CalendarEvents")).toInt();
+    LoginSinAlter login(b);
+    QVERIFY(login.ok);
+
+    prueba::AvisosGuionados avisos;
+    providerMySQL p;
+    QVERIFY(p.OpenDB(login.conexion()));
+    QVERIFY(p.SoloLectura());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString apertura = avisos.mostrados.first().texto;
+    QVERIFY2(apertura.contains(QStringLiteral("se abre solo para consultar"))
+            && apertura.contains(QStringLiteral("CalendarEvents (MyISAM)"))
+            && apertura.contains(QStringLiteral("ENGINE = InnoDB")),
+        qPrintable(apertura));
+    CalendarControl control;
+    control.SetViewType(WeekView);
+    control.ShowDay(QDate(2026, 3, 5));
+    control.SetDataProvider(&p);
+    QCOMPARE(control.Events().size(), 1);
+
+    const QString antes = filas(b);
+    const CalendarRecurrencePattern patron = prueba::martes();
+    CalendarEvent otro
+        = evento(QStringLiteral("otra"), "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+    CalendarEvent cambiado = control.Events().first();
+    cambiado.Subject = QStringLiteral("cambiada");
+    bool ok = true;
+    if (cambio == QLatin1String("nuevo"))
+        ok = control.StoreNewEvent(otro);
+    else if (cambio == QLatin1String("cambiar"))
+        ok = control.ChangeEvent(cambiado);
+    else if (cambio == QLatin1String("serie"))
+        ok = control.StoreNewEvent(otro, &patron);
+    else if (cambio == QLatin1String("hacerSerie"))
+        ok = control.ChangeEvent(control.Events().first(), &patron);
+    else
+        ok = control.RemoveEvent(control.Events().first());
+    QVERIFY(!ok);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    const QString texto = avisos.mostrados.last().texto;
+    QVERIFY2(texto.startsWith(aviso)
+            && texto.contains(QStringLiteral("abierto solo para consultar")),
+        qPrintable(texto));
+    QCOMPARE(filas(b), antes);
+    QCOMPARE(b.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE = 'MyISAM'"))
+                 .toInt(),
+        2);
+    QCOMPARE(control.Events().size(), 1);
+}
+
+// The server's refusals of a value or a statement too big for it reach the
+// user in the program's words with what to do, not in the server's English:
+// a body longer than its column (tables of the earlier script that the login
+// may not widen) and an event bigger than the server takes at once.
+void TstProviderMySQL::rechazosEnCastellano_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("dice");
+    QTest::addColumn<QString>("noDice");
+    QTest::newRow("a body longer than its column")
+        << "columna" << "más largo de lo que admite la columna \"Body\"" << "Data too long";
+    QTest::newRow("an event bigger than the server takes at once")
+        << "paquete" << "max_allowed_packet" << "Got a packet";
+}
+
+void TstProviderMySQL::rechazosEnCastellano()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, dice);
+    QFETCH(QString, noDice);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    std::unique_ptr<LoginSinAlter> login;
+    CalendarEvent e
+        = evento(QStringLiteral("largo"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    if (caso == QLatin1String("columna")) {
+        QVERIFY(tablasAnteriores(b));
+        login = std::make_unique<LoginSinAlter>(b);
+        QVERIFY(login->ok);
+        e.Body = QString(70000, QLatin1Char('x'));
+    } else {
+        const qlonglong limite
+            = b.valor(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
+        QVERIFY(limite > 0 && limite < 64 * 1024 * 1024);
+        e.Body = QString(int(limite) + 1024, QLatin1Char('x'));
+    }
+    prueba::AvisosGuionados avisos;
+    providerMySQL p;
+    QVERIFY(p.OpenDB(login ? login->conexion() : b.conexion()));
+    QVERIFY(!p.SoloLectura());
+    QVERIFY(avisos.mostrados.isEmpty());
+    int id = 0;
+    QVERIFY(!p.CreateEvent(e, id));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString texto = avisos.mostrados.first().texto;
+    QVERIFY2(texto.startsWith(QStringLiteral("No se pudo guardar el evento.\n"))
+            && texto.contains(dice) && !texto.contains(noDice),
+        qPrintable(texto.left(400)));
+    QCOMPARE(cuenta(b, "CalendarEvents"), 0);
+    // The connection serves the next save.
+    e.Body = QStringLiteral("corto");
+    QVERIFY(p.CreateEvent(e, id));
 }
 
 QTEST_MAIN(TstProviderMySQL)
