@@ -18,6 +18,7 @@
 #include "session/Stuff3.h"
 #include "support/BaseDePrueba.h"
 #include "support/LogDePrueba.h"
+#include "support/PartesDePrueba.h"
 #include "support/RecorridoDeFallas.h"
 #include "support/ServidorSmtpDePrueba.h"
 
@@ -77,26 +78,33 @@ private slots:
         ModGlobal::BaseDatos().Desconectar();
         ModGlobal::ReiniciaProceso();
     }
-    void flujos_data();
-    void flujos();
+    // The events editor's flows, and the mailing of a voucher: two shares.
+    void editor_data() { filas(false); }
+    void editor() { flujos(); }
+    void envio_data() { filas(true); }
+    void envio() { flujos(); }
 
 private:
+    static void filas(bool envio);
+    void flujos();
     QTemporaryDir m_programa;
 };
 
-void TstFallasCorreo::flujos_data()
+void TstFallasCorreo::filas(bool envio)
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("flujo");
     QTest::addColumn<int>("clase");
-    const QList<QPair<const char *, QList<db::ClaseDeFalla>>> flujos {
+    using F = QList<QPair<const char *, QList<db::ClaseDeFalla>>>;
+    const F flujos = envio ? F {
+        { "enviar un comprobante",
+            { db::ClaseDeFalla::SinTabla, db::ClaseDeFalla::ConexionPerdida } },
+    } : F {
         { "cambiar un evento",
             { db::ClaseDeFalla::SinTabla, db::ClaseDeFalla::ConexionPerdida,
                 db::ClaseDeFalla::Bloqueo } },
         { "evento nuevo", { db::ClaseDeFalla::SinTabla, db::ClaseDeFalla::ConexionPerdida } },
         { "borrar un evento", { db::ClaseDeFalla::SinTabla, db::ClaseDeFalla::ConexionPerdida } },
-        { "enviar un comprobante",
-            { db::ClaseDeFalla::SinTabla, db::ClaseDeFalla::ConexionPerdida } },
     };
     const char *nombres[] = { "conexión perdida", "bloqueo", "sin tabla" };
     for (const QString &m : prueba::motores()) {
@@ -193,5 +201,5 @@ void TstFallasCorreo::flujos()
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(TstFallasCorreo)
+TARVISOL_QTEST_MAIN_EN_PARTES(TstFallasCorreo)
 #include "tst_fallascorreo.moc"
