@@ -46,9 +46,11 @@ CuentaRemitente CargarCuentaCorreo(
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     // The user's row that the database will not give goes to the error
     // dialog: Retry reads again; the other answers take the configuration's
-    // account, as for a user without a row.
+    // account, as for a user without a row. Without a database there is no
+    // row to read.
     db::Recordset rs;
-    if (ModGlobal::ReintentaLectura(
+    if (base.ConectadoORecuperado()
+        && ModGlobal::ReintentaLectura(
             base,
             [&] {
                 rs = base.AbrirRecordset(
