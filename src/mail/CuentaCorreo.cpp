@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 
 namespace tarvisol::correo {
@@ -43,10 +44,24 @@ CuentaRemitente CargarCuentaCorreo(
 {
     CuentaRemitente c;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const db::Recordset rs = base.AbrirRecordset(
-        QStringLiteral("SELECT eMail_Server, email_usuario, Email_Nombre, "
-                       "email_ServerOtro FROM ta_usuarios WHERE nombre = ?"),
-        { usuarioSesion });
+    // The user's row that the database will not give goes to the error
+    // dialog: Retry reads again; the other answers take the configuration's
+    // account, as for a user without a row. Without a database there is no
+    // row to read.
+    db::Recordset rs;
+    if (base.ConectadoORecuperado()
+        && ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                rs = base.AbrirRecordset(
+                    QStringLiteral("SELECT eMail_Server, email_usuario, Email_Nombre, "
+                                   "email_ServerOtro FROM ta_usuarios WHERE nombre = ?"),
+                    { usuarioSesion });
+                return rs.Abierto();
+            },
+            18, QStringLiteral("CargarCuentaCorreo"))
+        != 0)
+        rs = db::Recordset();
     base.Errors().Clear();
     OrigenClave guardada = OrigenClave::Ninguno;
     if (!rs.Eof()) {

@@ -67,12 +67,19 @@ QString EntradaCierreCaja()
     return QStringLiteral("CIERRE DE CAJA") + QLatin1String(SeparadorTipo) + QStringLiteral("@CJA");
 }
 
-QStringList TiposDeComprobante()
+QStringList TiposDeComprobante(bool *leido)
 {
     QStringList r;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
     const db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT DESCRIPCION, CODIGO FROM VT_TA_CPTE ORDER BY SISTEMA, CODIGO"));
+    // The list is filled whatever fails, without a box: the failure is logged.
+    if (!rs.Abierto())
+        ModGlobal::AnotaLog(QStringLiteral("CargaCpte2"),
+            base.Errors().PrimeraDescripcion(QStringLiteral("no se leyeron los comprobantes")));
+    if (leido)
+        *leido = rs.Abierto();
     base.Errors().Clear();
     for (const QVariantList &f : rs.Filas())
         r << db::Recordset::ATexto(f.value(0)) + QLatin1String(SeparadorTipo)

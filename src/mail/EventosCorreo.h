@@ -28,7 +28,9 @@ QString EntradaCierreCaja();
 
 // The editor's list: each voucher type of VT_TA_CPTE (by system and code)
 // as description, separator and code in upper case, then the cash close.
-QStringList TiposDeComprobante();
+// A types read that fails goes to the error log and leaves only the cash
+// close; `leido` says whether the types were read.
+QStringList TiposDeComprobante(bool *leido = nullptr);
 // The code an entry stands for: its last four characters.
 QString CodigoDeEntrada(const QString &entrada);
 // The CodigoActivador of the marked entries, in list order.

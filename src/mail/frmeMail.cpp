@@ -207,9 +207,10 @@ void frmeMail::Inicializa()
 {
     m_alta = m_baja = m_modificacion = m_edicion = false;
     m_confirmado.clear();
+    m_codigosGuardados.clear();
     DetalleOn(false);
     m_lista->clear();
-    for (const QString &e : TiposDeComprobante()) {
+    for (const QString &e : TiposDeComprobante(&m_tiposLeidos)) {
         auto *item = new QListWidgetItem(e, m_lista);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -294,6 +295,7 @@ void frmeMail::CargarEvento(const EventoCorreo &e)
     PonTexto(4, e.Mensaje);
     m_checks[0]->setChecked(e.Baja);
     m_checks[1]->setChecked(e.SinConfirmacion);
+    m_codigosGuardados = e.CodigoActivador;
     QStringList entradas;
     for (int i = 0; i < m_lista->count(); ++i)
         entradas << m_lista->item(i)->text();
@@ -323,7 +325,7 @@ EventoCorreo frmeMail::evento() const
     e.Mensaje = Texto(4).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     e.Baja = m_checks[0]->isChecked();
     e.SinConfirmacion = m_checks[1]->isChecked();
-    e.CodigoActivador = EActivador();
+    e.CodigoActivador = m_tiposLeidos || !m_modificacion ? EActivador() : m_codigosGuardados;
     return e;
 }
 

@@ -65,6 +65,10 @@ private:
     QStatusBar *m_estado = nullptr;
     QWidget *m_actual = nullptr;
     QString m_confirmado; // the name looked up last
+    // Whether the voucher types were read, and the stored codes of the event
+    // shown: a list that could not be read does not clear them at the save.
+    bool m_tiposLeidos = true;
+    QString m_codigosGuardados;
     bool m_alta = false;
     bool m_baja = false;
     bool m_modificacion = false;

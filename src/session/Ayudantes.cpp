@@ -207,15 +207,14 @@ QDateTime ObtieneFechaServidor()
     // The caller gets a date whatever happens: a failure does not stop it,
     // and goes to the error log with the date taken instead.
     const tarvisol::db::ErroresConexion errores = base.Errors();
-    // Without a session there is no server to ask; a connection the server
-    // ends on this read is a failure like any other.
+    // A connection the statement itself lost is a failure to log, as any.
     const bool conectada = base.Conectado();
     const Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT ") + base.FechaAhoraSQL() + QStringLiteral(" AS fecha"));
     QDateTime fecha;
     if (rs.Abierto() && !rs.Eof())
         fecha = rs.Fecha(QStringLiteral("fecha"));
-    const QString fallo = fecha.isValid() || !conectada
+    const QString fallo = fecha.isValid() || !(conectada || base.Conectado())
         ? QString()
         : base.Errors().PrimeraDescripcion(QStringLiteral("la consulta no dio la fecha"));
     base.Errors() = errores;

@@ -89,16 +89,28 @@ void CargaBarraEstado(QStatusBar *barra, const QString &mensaje)
     const QString admin = QStringLiteral("@Admin_V_TA_Cajas");
     // Looked up by the stored code, so that a box number given without its
     // blanks finds its row instead of adding it again at every start.
-    if (base.BuscaValor(admin, codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"))
-            .trimmed()
-            .isEmpty()) {
+    // The panels are no operation of their own: what fails here goes to the
+    // error log only, and a box whose row could not be read is not added.
+    const auto anota = [&] {
+        if (base.Errors().isEmpty())
+            return false;
+        AnotaLog(QStringLiteral("CargaBarraEstado"), base.Errors().PrimeraDescripcion());
+        base.Errors().Clear();
+        return true;
+    };
+    base.Errors().Clear();
+    const QString existente
+        = base.BuscaValor(admin, codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"));
+    if (!anota() && existente.trimmed().isEmpty()) {
         base.Ejecutar(QStringLiteral("INSERT INTO ")
                 + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
                 + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
             { codigo, QStringLiteral("CAJA ") + Caja });
+        anota();
     }
     const QString descripcion = base.BuscaValor(QStringLiteral("V_TA_Cajas"), codigo,
         QStringLiteral("Descripcion"), QStringLiteral("IdCajas"));
+    anota();
     PonTexto(barra, "CAJA", Caja + QLatin1Char(' ') + descripcion, true);
     PonTexto(barra, "VERSION", TextoVersion(), false);
 }

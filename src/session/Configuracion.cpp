@@ -58,14 +58,21 @@ QString textoValor(const QVariant &valor)
 // server: it is read and written through the database's functions (which
 // hand it to a login that sends with it). The embedded database, and one
 // without those functions (the statistics one), keep it as any key.
-bool claveReservada(ClsBaseDatos &base, const QString &clave)
+// A look that fails sets `fallo` and keeps the session's errors: the key is
+// then neither read nor written as an ordinary one.
+bool claveReservada(ClsBaseDatos &base, const QString &clave, bool *fallo)
 {
+    *fallo = false;
     if (base.motor() != tarvisol::db::Motor::PostgreSQL
         || clave.trimmed().compare(QLatin1String("email_password"), Qt::CaseInsensitive) != 0)
         return false;
     const tarvisol::db::Recordset rs = base.AbrirRecordset(QStringLiteral(
         "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         "WHERE n.nspname = 'public' AND p.proname = 'tarvisol_clave_correo_empresa'"));
+    if (!rs.Abierto()) {
+        *fallo = true;
+        return false;
+    }
     base.Errors().Clear();
     return !rs.Eof();
 }
@@ -108,7 +115,11 @@ void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok)
 bool leeFila(ClsBaseDatos &base, const QString &clave, tarvisol::db::Recordset &rs)
 {
     const QString tabla = tablaConfiguracion();
-    if (claveReservada(base, clave)) {
+    bool fallo = false;
+    const bool reservada = claveReservada(base, clave, &fallo);
+    if (fallo)
+        return false;
+    if (reservada) {
         rs = base.AbrirRecordset(
             QStringLiteral("SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
         return rs.Abierto();
@@ -237,7 +248,13 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     if (recortar)
         v = v.trimmed();
     const bool conAux = !valorAux.isEmpty();
-    if (claveReservada(base, clave)) {
+    bool fallo = false;
+    const bool reservada = claveReservada(base, clave, &fallo);
+    if (fallo) {
+        anotaSiFallo(base, clave, false);
+        return false;
+    }
+    if (reservada) {
         const tarvisol::db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT public.tarvisol_graba_clave_correo_empresa(?, ?, ?, ?)"),
             { v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
@@ -267,7 +284,9 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
 
 QString Cfg(const QString &clave, QString *valorAux)
 {
-    if (!BaseDatos().Conectado())
+    // A server connection the server ended is opened again for the read, as
+    // for any statement: the key is not taken for a missing one.
+    if (!BaseDatos().ConectadoORecuperado())
         return QString();
     return LeeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"));
 }

@@ -12,6 +12,7 @@
 #include "support/AbridorDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/LogDePrueba.h"
+#include "support/PartesDePrueba.h"
 #include "support/ProgramaPorDefecto.h"
 #include "support/RecorridoDeFallas.h"
 
@@ -32,7 +33,14 @@ private slots:
         ClsReportes::InstalaMotor({});
         ModGlobal::BaseDatos().Desconectar();
     }
-    void flujos_data();
+    // The printouts that only read, and those of orders: two shares.
+    void lecturas_data() { filas(false); }
+    void lecturas() { flujos(); }
+    void ordenes_data() { filas(true); }
+    void ordenes() { flujos(); }
+
+private:
+    static void filas(bool ordenes);
     void flujos();
 };
 
@@ -69,7 +77,7 @@ const char *const Formularios[]
 
 } // namespace
 
-void TstFallasImpresion::flujos_data()
+void TstFallasImpresion::filas(bool ordenes)
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("flujo");
@@ -84,7 +92,9 @@ void TstFallasImpresion::flujos_data()
         { "orden de una tarea", true },
     };
     for (const QString &m : prueba::motores()) {
-        for (const auto &[flujo, escribe] : flujos) {
+        // The first three are the readers'.
+        for (int i = ordenes ? 3 : 0; i < (ordenes ? int(flujos.size()) : 3); ++i) {
+            const auto &[flujo, escribe] = flujos.at(i);
             QTest::addRow("%s, sin tabla, %s", qPrintable(m), flujo)
                 << m << QString::fromUtf8(flujo) << int(db::ClaseDeFalla::SinTabla);
             if (escribe)
@@ -176,5 +186,5 @@ void TstFallasImpresion::flujos()
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(TstFallasImpresion)
+TARVISOL_QTEST_MAIN_EN_PARTES(TstFallasImpresion)
 #include "tst_fallasimpresion.moc"

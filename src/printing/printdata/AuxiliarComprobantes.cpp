@@ -207,6 +207,7 @@ void CorridaComprobantes::comprobante(const Recordset &cpte)
     if (Util::ConvierteAMoneda(moneda) > 1) {
         palabraMoneda = e.base().BuscaValor(QStringLiteral("TA_MONEDAS"),
             Util::FormatoCodigo(moneda, 4), QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
+        e.vigila(); // no amount in words of a currency that could not be read
     }
     QString monto = cpte.Texto(QStringLiteral("IMPORTE"));
     if (monto.trimmed().isEmpty())

@@ -161,6 +161,7 @@ void CorridaRecibo::mitadIzquierda(FilaAuxiliar &f, const Aplicado &a, bool apli
                                 .trimmed()
                                 .compare(QLatin1String("COMPRAS"), Qt::CaseInsensitive)
             == 0;
+        e.vigila(); // a type that could not be read is not taken for a sale
         Recordset rs = busca(compra ? QStringLiteral("SELECT FECHA, IMPORTE FROM C_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?")
                                     : QStringLiteral("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?"),
             { t, a.sucursal + a.numero + a.letra });
@@ -222,8 +223,13 @@ bool CorridaRecibo::medioDePago(FilaAuxiliar &f, int &j, int i)
         const QVariant valor = asientos.Valor(QStringLiteral("IMPORTE"));
         const double monto = valor.isNull() ? 0 : Util::ConvierteAMoneda(asientos.Texto(QStringLiteral("IMPORTE")));
 
+        // The account tests read the accounts: one that fails fails the run,
+        // rather than pass the line over.
         QString descripcion;
-        if (ast::EsCuentaEfectivo(QString(), descripcion, codigo) && !contrapartida) {
+        const bool efectivo = ast::EsCuentaEfectivo(QString(), descripcion, codigo);
+        if (!e.vigila())
+            return false;
+        if (efectivo && !contrapartida) {
             f.pon("COLUMNA4", descripcion).pon("COLUMNA8", importeMostrado(monto)).pon("COLUMNA10", QStringLiteral("   1"));
             totalMedios += monto;
             return true;
@@ -233,12 +239,17 @@ bool CorridaRecibo::medioDePago(FilaAuxiliar &f, int &j, int i)
         const bool bancaria = ast::EsCuentaBancaria(QString(), codigoValores, QString(), descripcion);
         codigoValores = codigo;
         const bool debito = ast::EsCuentaDebito(QString(), codigoValores, QString(), descripcion);
+        if (!e.vigila())
+            return false;
         if (valores || bancaria || (debito && !contrapartida)) {
             filaValores(f, asientos, j, descripcion);
             totalMedios += monto;
             return true;
         }
-        if (ast::EsCuentaTarjeta(QString(), descripcion, codigo) && !contrapartida) {
+        const bool tarjeta = ast::EsCuentaTarjeta(QString(), descripcion, codigo);
+        if (!e.vigila())
+            return false;
+        if (tarjeta && !contrapartida) {
             const QVariant socio = asientos.Valor(QStringLiteral("TJ_NROSOCIO"));
             f.pon("COLUMNA4", descripcion + QStringLiteral("(Propio)"))
                 .pon("COLUMNA5", asientos.Texto(QStringLiteral("TJ_NROCUPON")).toUpper())
@@ -273,6 +284,8 @@ void CorridaRecibo::filaValores(FilaAuxiliar &f, const Recordset &linea, int, co
     const QString banco = linea.Texto(QStringLiteral("IDBANCO"));
     const QString nombreBanco = e.base().BuscaValor(
         QStringLiteral("V_TA_BANCOS"), banco, QStringLiteral("DESCRIPCION"), QStringLiteral("IDBANCO"));
+    // A bank that could not be read fails the run: its row is not written.
+    e.vigila();
     const QVariant valor = linea.Valor(QStringLiteral("IMPORTE"));
     const double monto = valor.isNull() ? 0 : Util::ConvierteAMoneda(linea.Texto(QStringLiteral("IMPORTE")));
     f.pon("COLUMNA4", propio ? descripcion + QStringLiteral("(Propio)") : descripcion)

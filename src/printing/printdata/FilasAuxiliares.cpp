@@ -104,6 +104,13 @@ bool EscritorAuxiliar::ejecuta(const QString &sql, const QVariantList &valores)
     return m_ok;
 }
 
+bool EscritorAuxiliar::vigila()
+{
+    if (m_ok && !m_base.Errors().isEmpty())
+        m_ok = false;
+    return m_ok;
+}
+
 db::Recordset EscritorAuxiliar::lee(const QString &sql, const QVariantList &valores)
 {
     if (!m_ok)

@@ -51,6 +51,9 @@ public:
     db::Recordset lee(const QString &sql, const QVariantList &valores = {});
     // Marks the run failed by a check of its own (the session's errors say why).
     void falla() { m_ok = false; }
+    // Takes a failed read made outside the writer (a lookup of the accounts)
+    // as the run's failure; false when the run has failed.
+    bool vigila();
 
 private:
     db::ClsBaseDatos &m_base;

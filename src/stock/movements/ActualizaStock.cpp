@@ -186,7 +186,10 @@ private:
     Falla sinNumero(int f, int columna) const;
     QString celda(int f, int c) const { return m_g.TextMatrix(f, c); }
     QString articuloDe(int f) const { return celda(f, 0).trimmed(); }
-    QString cuentaDe(const QString &articulo);
+    std::optional<Falla> cuentaDe(const QString &articulo, QString &cuenta);
+    std::optional<Falla> maestro(
+        QString &valor, const QString &tabla, const QString &clave, const char *campo);
+    std::optional<Falla> leido();
     void avanza(int f);
 
     ClsCmnCptes &m_cmn;
@@ -333,8 +336,12 @@ std::optional<Falla> Actualizacion::prepara()
         m_cpteOrigenGrilla = true;
     else
         m_cpteOrigen = m_a.ComprobanteOrigen.trimmed().isEmpty() ? QString() : m_a.ComprobanteOrigen;
-    if (m_produccion)
+    if (m_produccion) {
+        m_s.Errors().Clear();
         m_spnl = m_cmn.TieneSPNL(m_a.TC, m_a.SucNroLetra);
+        if (auto falla = leido())
+            return falla;
+    }
 
     // The receipt date of the purchase order a reception comes from, set
     // while it has none.
@@ -369,9 +376,10 @@ std::optional<Falla> Actualizacion::prepara()
         m_a.LoteFijo = lote;
     }
 
-    m_compras = igual(m_s.BuscaValor(QStringLiteral("V_TA_CPTE"), m_tc, QStringLiteral("SISTEMA"),
-                          QStringLiteral("CODIGO")),
-        "COMPRAS");
+    QString sistema;
+    if (auto falla = maestro(sistema, QStringLiteral("V_TA_CPTE"), m_tc, "SISTEMA"))
+        return falla;
+    m_compras = igual(sistema, "COMPRAS");
     if (igual(m_a.IdDeposito.trimmed(), "ELDELGRID")) {
         m_depositoGrilla = true;
     } else {
@@ -696,18 +704,39 @@ std::optional<Falla> Actualizacion::linea(int pasada, int f)
     }
 }
 
-QString Actualizacion::cuentaDe(const QString &articulo)
+std::optional<Falla> Actualizacion::cuentaDe(const QString &articulo, QString &cuenta)
 {
-    QString cuenta = m_a.Cuenta.trimmed();
+    cuenta = m_a.Cuenta.trimmed();
     if (igual(cuenta, "PorDefault")) {
-        cuenta = m_s.BuscaValor(QStringLiteral("V_MA_ARTICULOS"), codigo(articulo, 25),
-                        QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"))
-                     .trimmed();
+        if (auto falla = maestro(
+                cuenta, QStringLiteral("V_MA_ARTICULOS"), codigo(articulo, 25), "CUENTAPROVEEDOR"))
+            return falla;
+        cuenta = cuenta.trimmed();
         if (cuenta.isEmpty())
             cuenta = QStringLiteral("NULL");
     }
     m_cuenta = cuenta;
-    return cuenta;
+    return std::nullopt;
+}
+
+// The run's reads of masters are inside its transaction: one that fails
+// ends the run (rolled back, then told), never taken for a value missing.
+std::optional<Falla> Actualizacion::maestro(
+    QString &valor, const QString &tabla, const QString &clave, const char *campo)
+{
+    m_s.Errors().Clear();
+    const bool codigos = tabla.compare(QLatin1String("V_TA_CPTE"), Qt::CaseInsensitive) == 0;
+    valor = m_s.BuscaValor(tabla, clave, QLatin1String(campo),
+        codigos ? QStringLiteral("CODIGO") : QStringLiteral("IDARTICULO"));
+    return leido();
+}
+
+// The session's error of a read just made, as the run's failure.
+std::optional<Falla> Actualizacion::leido()
+{
+    if (m_s.Errors().isEmpty())
+        return std::nullopt;
+    return Falla { m_s.Errors().PrimeraDescripcion() };
 }
 
 std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
@@ -840,7 +869,9 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
         r.agrega(QLatin1String(nombre), v);
         return std::nullopt;
     };
-    const QString cuenta = cuentaDe(articulo);
+    QString cuenta;
+    if (auto falla = cuentaDe(articulo, cuenta))
+        return falla;
     if (!igual(cuenta, "NULL"))
         r.agrega(QStringLiteral("CuentaProveedor"), cuenta);
     if (m_motivoGrilla) {
@@ -865,8 +896,11 @@ std::optional<Falla> Actualizacion::fila(int pasada, int f, const QString &lote,
     if (auto falla = agregaNumero("Importe_S_Iva", 17))
         return falla;
     if (costo == 0) {
-        costo = ClsUtilidades::ConvierteAMoneda(m_s.BuscaValor(QStringLiteral("V_MA_ARTICULOS"),
-            codigo(articulo, 25), QStringLiteral("COSTO"), QStringLiteral("IDARTICULO")));
+        QString maestroCosto;
+        if (auto falla = maestro(
+                maestroCosto, QStringLiteral("V_MA_ARTICULOS"), codigo(articulo, 25), "COSTO"))
+            return falla;
+        costo = ClsUtilidades::ConvierteAMoneda(maestroCosto);
     }
     r.agrega(QStringLiteral("Costo"), costo);
     r.agrega(QStringLiteral("Impuestos"), impuestos + itc);
@@ -1038,10 +1072,12 @@ std::optional<Falla> Actualizacion::filaDescarga(int f, bool propia, const QStri
         descripcion = celda(f, 1).trimmed();
     else if (!descripcionLibre.isEmpty())
         descripcion = descripcionLibre;
-    else
-        descripcion = m_s.BuscaValor(QStringLiteral("V_MA_ARTICULOS"), codigoFila,
-                             QStringLiteral("DESCRIPCION"), QStringLiteral("IDARTICULO"))
-                          .trimmed();
+    else {
+        if (auto falla = maestro(
+                descripcion, QStringLiteral("V_MA_ARTICULOS"), codigoFila, "DESCRIPCION"))
+            return falla;
+        descripcion = descripcion.trimmed();
+    }
     r.agrega(QStringLiteral("Descripcion"), ClsUtilidades::TextoNoNulo(descripcion));
     if (!propia)
         r.agrega(QStringLiteral("NroLote"), textoONulo(lote.trimmed().isEmpty() ? QString() : codigo(lote, 25)));
@@ -1069,7 +1105,9 @@ std::optional<Falla> Actualizacion::filaDescarga(int f, bool propia, const QStri
         }
     }
     r.agrega(QStringLiteral("Cantidad"), cantidadFila);
-    const QString cuenta = cuentaDe(porcentaje ? articulo : componente);
+    QString cuenta;
+    if (auto falla = cuentaDe(porcentaje ? articulo : componente, cuenta))
+        return falla;
     if (!igual(cuenta, "NULL"))
         r.agrega(QStringLiteral("CuentaProveedor"), cuenta);
     r.agrega(QStringLiteral("IdMotivoStock"), textoONulo(m_motivo));
@@ -1080,8 +1118,11 @@ std::optional<Falla> Actualizacion::filaDescarga(int f, bool propia, const QStri
         if (auto falla = numero(f, 38, costo))
             return falla;
     } else {
-        costo = ClsUtilidades::ConvierteAMoneda(m_s.BuscaValor(QStringLiteral("V_MA_ARTICULOS"),
-            codigoFila, QStringLiteral("COSTO"), QStringLiteral("IDARTICULO")));
+        QString maestroCosto;
+        if (auto falla
+            = maestro(maestroCosto, QStringLiteral("V_MA_ARTICULOS"), codigoFila, "COSTO"))
+            return falla;
+        costo = ClsUtilidades::ConvierteAMoneda(maestroCosto);
     }
     r.agrega(QStringLiteral("Costo"), costo);
     r.agrega(QStringLiteral("Tc_Origen"), m_tc);

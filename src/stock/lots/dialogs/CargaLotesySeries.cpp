@@ -9,6 +9,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
+#include "session/ModGlobal.h"
 
 #include <cmath>
 
@@ -111,6 +112,13 @@ void CargaLotesySeries::verificaAnteriores(db::ClsBaseDatos &s)
                        "HAVING SUM(CANTIDAD) > 0 "
                        "ORDER BY COALESCE(NROLOTE, ''), COALESCE(NROSERIE, '')"),
         { ClsUtilidades::FormatoCodigo(Articulo, 25), Deposito });
+    // The dialog opens with what it has: the failure goes to the error log.
+    if (!rs.Abierto()) {
+        ModGlobal::AnotaLog(QStringLiteral("VerificaAnteriores"),
+            s.Errors().PrimeraDescripcion(QStringLiteral("no se leyó el stock")));
+        s.Errors().Clear();
+        return;
+    }
     const int leidas = rs.RecordCount();
     for (const QVariantList &fila : rs.Filas()) {
         const int f = g.Rows();

@@ -8,6 +8,7 @@
 #include "platform/core/NombrePropio.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ModGlobal.h"
 
 namespace tarvisol::stock {
 
@@ -86,6 +87,18 @@ void LoteyPosicion::verificaAnteriores(db::ClsBaseDatos &s)
                        "AND S.IDDEPOSITO = ? AND S.IDARTICULO = ? AND S.SALDO > 0 "
                        "ORDER BY COALESCE(S.NROLOTE, ''), P.ORDENINGRESO, S.IDPOSICION"),
         { deposito, articulo });
+    // The dialog opens with the rows read so far: a failure stops the
+    // filling and goes to the error log.
+    const auto fallo = [&](const db::Recordset &leido) {
+        if (leido.Abierto())
+            return false;
+        ModGlobal::AnotaLog(QStringLiteral("VerificaAnteriores"),
+            s.Errors().PrimeraDescripcion(QStringLiteral("no se leyeron las posiciones")));
+        s.Errors().Clear();
+        return true;
+    };
+    if (fallo(rs))
+        return;
     // Balances are kept in the stock's unit; the line counts in its own.
     const auto disponible = [&](const QVariant &unidad, const QVariant &saldo) {
         QString ud = IUNIDAD;
@@ -108,6 +121,8 @@ void LoteyPosicion::verificaAnteriores(db::ClsBaseDatos &s)
         QStringLiteral("SELECT COALESCE(SALDO, 0) AS SALDO, IDUNIDADBASE FROM AC_SALDOSLAYOUT "
                        "WHERE IDDEPOSITO = ? AND IDARTICULO = ? AND IDPOSICION IS NULL"),
         { deposito, articulo });
+    if (fallo(resto))
+        return;
     if (!resto.Eof()) {
         m_filaDeposito = g.Rows();
         g.setRows(m_filaDeposito + 1);
