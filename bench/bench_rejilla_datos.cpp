@@ -6,7 +6,11 @@
 // the same rows, read the way the grid reads them: a page of the second half
 // from the end of the key's order, run through Qt SQL with every value read).
 // Also the statements each step sends and the rows it reads, to show that no
-// step reads the whole result.
+// step reads the whole result. Last, the engine's read of one page of every
+// row (MotorGrilla::LeePagina: the statement, each cell's text and the
+// moments of the date cells), without a window, against the same statement
+// run through Qt SQL with every value read: a page of amounts alone (no date
+// column) and a page of every column (one date column).
 //
 //     bench_rejilla_datos [filas] [vueltas] [filas-por-pagina]   (default 1000000 7 100)
 //
@@ -18,6 +22,7 @@
 
 #include "controls/dbgrid/JxDbGrid.h"
 #include "controls/dbgrid/ModeloPagina.h"
+#include "controls/dbgrid/MotorGrilla.h"
 #include "platform/core/ZonaHoraria.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
@@ -211,6 +216,38 @@ bool Mide(const QString &motor, int filas, int vueltas, int porPagina, QTextStre
             << " | " << medida::tiempos(tDesnudo) << " | " << QString::number(razon, 'f', 2)
             << " | " << sentencias << " | " << (p.cuenta ? 1 : 0) + mostradas << " | "
             << leidas << " |\n";
+        out.flush();
+    }
+    // The engine's read of one page of every row, on its own session.
+    out << "\n| engine | page read by the engine | rows | read ms | bare SQL ms | ratio (medians) "
+           "|\n|---|---|---|---|---|---|\n";
+    for (const auto &[nombre, consulta] :
+        { std::pair<QString, QString>(QStringLiteral("amounts alone (ID, IMPORTE)"),
+              QStringLiteral("SELECT ID, IMPORTE FROM GRILLA_BENCH")),
+            std::pair<QString, QString>(QStringLiteral("every column, one of dates"), sql) }) {
+        dbgrid::MotorGrilla m(g->BaseDatos());
+        if (!m.Cargar(consulta, QStringLiteral("ID")).isEmpty() || !m.Contar())
+            continue;
+        m.tamanioPagina = int(qMin<qint64>(m.cantidad(), 100000));
+        QVariantList valores;
+        const QString pagina1 = m.SqlPagina(1, &valores);
+        std::vector<double> tLee;
+        std::vector<double> tDesnudo;
+        int leidas = 0;
+        for (int v = 0; v < vueltas; ++v) {
+            reloj.restart();
+            medida::sentenciaDesnuda(qt, pagina1, valores);
+            tDesnudo.push_back(reloj.nsecsElapsed() / 1e6);
+            reloj.restart();
+            const dbgrid::Pagina p = m.LeePagina(1);
+            tLee.push_back(reloj.nsecsElapsed() / 1e6);
+            leidas = int(p.filas.size());
+        }
+        out << "| " << motor << " | " << nombre << " | " << leidas << " | "
+            << medida::tiempos(tLee) << " | " << medida::tiempos(tDesnudo) << " | "
+            << QString::number(medida::mediana(tLee) / qMax(1e-9, medida::mediana(tDesnudo)),
+                   'f', 2)
+            << " |\n";
         out.flush();
     }
     out << "\n" << motor << ": " << filas << " rows generated in "

@@ -399,7 +399,10 @@ void frmMain::InicializarFormulario()
         tabs->setTabVisible(t, false);
 
     if (auto *top = qobject_cast<QLineEdit *>(CampoTop()))
-        if (Val(top->text().trimmed()) == 0)
+        // Blank or 0 asks for the default; a text that is no count stays,
+        // for the list to refuse.
+        if (const auto t = tarvisol::ordenes::LeeTopDeFiltro(top->text());
+            !t.rechazado && t.limite == 500)
             top->setText(QStringLiteral("500"));
 
     const auto imagenes = m_toolbar1->property("ImlList").value<QList<QIcon>>();
@@ -515,6 +518,17 @@ void frmMain::CargarListV(bool PrimeraVez)
     Q_UNUSED(PrimeraVez)
     if (!ModGlobal::ModuloOrdenDeTrabajo)
         return;
+    // A row limit that is no count is refused before the list is touched.
+    if (!tarvisol::ordenes::CompruebaTop(qobject_cast<QLineEdit *>(CampoTop())))
+        return;
+    // So is a date box holding no date, rather than listing every date.
+    for (const char *campo : { "FechaDesdeot", "FechaHastaot" }) {
+        const QList<QWidget *> campos = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+        const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QLatin1String(campo), campos);
+        if (i >= 0
+            && !tarvisol::ordenes::CompruebaFechaDeFiltro(qobject_cast<QLineEdit *>(campos.at(i))))
+            return;
+    }
     InicializaListV();
     if (OrdenColumna.trimmed().isEmpty())
         OrdenColumna = ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),

@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
@@ -56,10 +57,11 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
             *motivo = calendar::SQLDataHelper::MotivoSoloLectura(agenda);
         return false;
     }
-    // The "Recordar" dialog's date and time, day first as it shows them.
+    // The "Recordar" dialog's date and time, in the workstation's short date
+    // as it shows them.
     const QDateTime alarma = FechaAlarma.trimmed().isEmpty()
         ? QDateTime()
-        : ModGlobal::LeeFechaGuardada(FechaAlarma.trimmed());
+        : ModGlobal::LeeFechaTexto(FechaAlarma.trimmed());
     // An alarm that is no date and time cannot be written: the note stays
     // as it is stored, rather than losing the alarm that was typed for it.
     if (!FechaAlarma.trimmed().isEmpty() && !alarma.isValid()) {
@@ -104,10 +106,10 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
         { texto, estado, numero, agenda });
 }
 
-void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base)
+bool CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base)
 {
     if (!Lstv)
-        return;
+        return true;
     const QSignalBlocker bloqueo(Lstv);
     Lstv->clear();
     Lstv->setColumnCount(3);
@@ -141,6 +143,7 @@ void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos
     }
     if (!finalizadas)
         agrega(QStringLiteral("K0"), QString(), QDateTime(), false);
+    return rs.Abierto();
 }
 
 ListaNotas::ListaNotas(QTreeWidget *Lstv, QCheckBox *Chkfinalizada, db::ClsBaseDatos *base)
@@ -178,8 +181,18 @@ void ListaNotas::CargarNotasPendientes()
     m_lstv->setEnabled(propia);
     if (m_chkFinalizada)
         m_chkFinalizada->setEnabled(propia);
-    notas::CargarNotasPendientes(
-        m_lstv, m_chkFinalizada && m_chkFinalizada->isChecked(), base());
+    // A list that cannot be read goes to the error dialog: Retry reads it
+    // again; given up, it shows no note (a new one can still be typed).
+    db::ClsBaseDatos &s = base();
+    if (ModGlobal::ReintentaLectura(
+            s,
+            [&] {
+                return notas::CargarNotasPendientes(
+                    m_lstv, m_chkFinalizada && m_chkFinalizada->isChecked(), s);
+            },
+            18, QStringLiteral("CargarNotasPendientes"))
+        != 0)
+        s.Errors().Clear();
 }
 
 void ListaNotas::ItemCheck(QTreeWidgetItem *item)
@@ -237,8 +250,8 @@ void ListaNotas::TeclaNota(int caracter)
     dialogo.TxtAvisos()->moveCursor(QTextCursor::End);
     const QDateTime alarma = item->data(ColNota, RolAlarma).toDateTime();
     if (alarma.isValid()) {
-        dialogo.txtfields(0)->setText(
-            alarma.date().toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+        // As the dialog shows its dates: the workstation's short date.
+        dialogo.txtfields(0)->setText(ModGlobal::TextoFechaCaja(alarma.date()));
         dialogo.txtfields(1)->setText(alarma.time().toString(QStringLiteral("HH:mm")));
     }
     MuestraAviso(dialogo);
@@ -259,7 +272,7 @@ void ListaNotas::TeclaNota(int caracter)
     }
     const QSignalBlocker bloqueo(m_lstv);
     item->setText(ColNota, nota);
-    const QDateTime nueva = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaGuardada(aviso);
+    const QDateTime nueva = aviso.isEmpty() ? QDateTime() : ModGlobal::LeeFechaTexto(aviso);
     // The line shows the alarm as it was typed until the next load.
     if (nueva.isValid() || aviso.isEmpty()) {
         item->setText(ColAviso, aviso);

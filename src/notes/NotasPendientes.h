@@ -28,8 +28,9 @@ inline const QString MarcaFinalizada = QStringLiteral("02/01/1949");
 // Stores one checklist note of the agenda on show (ModGlobal::AgendaActual).
 // `id` "0" adds a new note, always pending, created now; any other id
 // changes that note's text and marker (`FHESTADO`), and its alarm only when
-// `FechaAlarma` holds one, or removes it when `quitaAlarma` and
-// `FechaAlarma` is empty. An alarm text that is no date and time stores
+// `FechaAlarma` holds one (the date in the workstation's short date, as the
+// "Recordar" dialog shows it, and the time), or removes it when `quitaAlarma`
+// and `FechaAlarma` is empty. An alarm text that is no date and time stores
 // nothing (`motivo` says why). Every value travels bound. Returns false
 // when nothing was stored.
 // An agenda shared with the user to see gets nothing: `motivo` then holds
@@ -40,8 +41,9 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
 
 // Fills the checklist with the notes of the agenda on show: the done ones
 // when `finalizadas`, else the pending ones followed by the empty item of a
-// new note (key "K0"). Columns "NOTAS", "KEY" (hidden) and "Aviso".
-void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base);
+// new note (key "K0"). Columns "NOTAS", "KEY" (hidden) and "Aviso". False
+// when the notes could not be read.
+bool CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base);
 
 // The day agenda's checklist: ticking a note stores it as done or pending
 // (a tick on a line without text, the empty item's, stores nothing and goes),

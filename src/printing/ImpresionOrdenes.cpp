@@ -3,12 +3,14 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Recordset.h"
 #include "platform/reports/ClsReportes.h"
 #include "printing/Comprobantes.h"
 #include "printing/ModExportarExcel.h"
 #include "printing/PrintRichText.h"
 #include "printing/printdata/AuxiliarComprobantes.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QDateTime>
@@ -158,15 +160,25 @@ bool EscribeLibroPorte(const QString &archivoSql, const QString &libro, QString 
                            "TEC.IDTECNICO = T.IDTECNICO WHERE T.ID IN (")
                 + marcas.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY T.ID"),
             ids);
+        // A book without the rows asked for would pass for a complete one.
+        if (!rs.Abierto()) {
+            if (error)
+                *error = ModGlobal::BaseDatos().Errors().PrimeraDescripcion();
+            ModGlobal::BaseDatos().Errors().Clear();
+            return false;
+        }
         for (const QVariantList &f : rs.Filas()) {
             const QString cpte = f.value(1).toString().trimmed();
-            const QDateTime inicio = f.value(6).toDateTime();
+            const QDateTime inicio = tarvisol::db::Recordset::AFecha(f.value(6));
             g.filas << QStringList { cpte.left(4) + QLatin1Char('-') + cpte.mid(4, 8) + QLatin1Char(' ')
                     + cpte.mid(12),
                 f.value(2).toString().trimmed(), f.value(3).toString().trimmed(),
                 f.value(4).toString().trimmed(), f.value(5).toString().trimmed(),
-                inicio.isValid() ? inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(),
+                ModGlobal::TextoFechaLista(inicio),
                 ModGlobal::ConvierteMinutosAHora(f.value(7).toDouble()) };
+            // The start goes to the sheet as the moment it is, not as a text
+            // the workbook would read in the workstation's order.
+            g.fechas << QList<QDateTime> { {}, {}, {}, {}, {}, inicio };
         }
     }
     return ModExportarExcel::EscribeLibro(libro, g, QStringLiteral("Carta de porte interna"),

@@ -226,9 +226,11 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
                     hoja, fila, col, texto.toUtf8().constData(), formato(estilo, TextoFijo));
                 continue;
             }
-            const std::optional<double> numero = numeroDeCelda(texto);
-            const QDateTime fecha = FechaDeCelda(texto);
-            if (texto.isEmpty()) {
+            const QDateTime dada = grilla.fechas.value(r).value(columnas.at(k));
+            const std::optional<double> numero
+                = dada.isValid() ? std::nullopt : numeroDeCelda(texto);
+            const QDateTime fecha = dada.isValid() ? dada : FechaDeCelda(texto);
+            if (texto.isEmpty() && !dada.isValid()) {
                 worksheet_write_blank(hoja, fila, col, formato(estilo, Texto));
             } else if (numero) {
                 worksheet_write_number(hoja, fila, col, *numero, formato(estilo, Numero));

@@ -54,6 +54,10 @@ struct Grilla
     // A date goes in alone, its time of day left out (the formatted grid
     // export); otherwise a date with a time keeps it.
     bool fechasSinHora = false;
+    // By row and grid column, the moment of a date cell where the caller
+    // has it: the cell goes in as that date, never read back from its text.
+    // An invalid or missing one leaves the cell to its text.
+    QList<QList<QDateTime>> fechas;
 };
 
 // The grid's captions, widths, texts and the cells' look; hidden columns

@@ -325,6 +325,84 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
     return r;
 }
 
+namespace {
+
+constexpr int DecimalesDuracion = 16;
+
+// A plain decimal text ("-", digits, "." and digits, as LeeDecimalTecleado
+// gives it) in units of 10^-16: its decimals rounded to sixteen places,
+// halves away from zero (far below what whole minutes can tell). Nothing
+// past 17 whole digits.
+std::optional<__int128> enDiezMilBillonesimos(const QString &decimal)
+{
+    const QString r = RedondeaTextoDecimal(decimal, DecimalesDuracion);
+    const bool negativo = r.startsWith(QLatin1Char('-'));
+    QString cifras = negativo ? r.mid(1) : r;
+    while (cifras.size() > 1 && cifras.at(0) == QLatin1Char('0') && cifras.at(1).isDigit())
+        cifras.remove(0, 1);
+    if (cifras.indexOf(QLatin1Char('.')) > 17)
+        return std::nullopt;
+    __int128 v = 0;
+    for (const QChar c : cifras) {
+        if (c != QLatin1Char('.'))
+            v = v * 10 + c.digitValue();
+    }
+    return negativo ? -v : v;
+}
+
+} // namespace
+
+std::optional<qint64> LeeMinutosTecleados(const QString &texto, const QString &separador)
+{
+    qsizetype largo = 1;
+    const qsizetype partida = PartidaDeHoras(texto, separador, &largo);
+    QString horas = partida >= 0 ? texto.left(partida) : texto.trimmed();
+    QString minutos = partida >= 0 ? texto.mid(partida + largo) : QString();
+    QString segundos;
+    // "01:30:00": hours, minutes and seconds.
+    if (partida >= 0 && texto.at(partida) == QLatin1Char(':')) {
+        const qsizetype otra = minutos.indexOf(QLatin1Char(':'));
+        if (otra >= 0) {
+            segundos = minutos.mid(otra + 1);
+            minutos.truncate(otra);
+        }
+    }
+    // "1,5 h": the hours with their unit.
+    if (partida < 0 && horas.endsWith(QLatin1Char('h'), Qt::CaseInsensitive)) {
+        horas.chop(1);
+        if (horas.trimmed().isEmpty())
+            return std::nullopt;
+    }
+    // In seconds, so that the three parts add up exactly.
+    __int128 total = 0;
+    const struct
+    {
+        const QString &texto;
+        int segundos;
+    } partes[] = { { horas, 3600 }, { minutos, 60 }, { segundos, 1 } };
+    for (const auto &p : partes) {
+        if (p.texto.trimmed().isEmpty())
+            continue;
+        const std::optional<QString> decimal = LeeDecimalTecleado(p.texto);
+        if (!decimal)
+            return std::nullopt;
+        const std::optional<__int128> v = enDiezMilBillonesimos(*decimal);
+        if (!v)
+            return std::nullopt;
+        total += *v * p.segundos;
+    }
+    // Whole minutes, halves to the even neighbour.
+    __int128 unidad = 60;
+    for (int i = 0; i < DecimalesDuracion; ++i)
+        unidad *= 10;
+    __int128 entero = total / unidad;
+    const __int128 resto = total % unidad;
+    const __int128 doble = 2 * (resto < 0 ? -resto : resto);
+    if (doble > unidad || (doble == unidad && entero % 2 != 0))
+        entero += total < 0 ? -1 : 1;
+    return qint64(entero);
+}
+
 QString CodigoAncho4(const QString &texto)
 {
     const QString c = tarvisol::ClsUtilidades::FormatoCodigo(texto.trimmed(), 4);
@@ -333,8 +411,12 @@ QString CodigoAncho4(const QString &texto)
 
 QString SeparadorHora()
 {
-    const QString separador = Cfg(QStringLiteral("SeparadorHora"));
-    return separador.trimmed().isEmpty() ? QStringLiteral(":") : separador;
+    return SeparadorHora(Cfg(QStringLiteral("SeparadorHora")));
+}
+
+QString SeparadorHora(const QString &valor)
+{
+    return valor.trimmed().isEmpty() ? QStringLiteral(":") : valor;
 }
 
 qsizetype PartidaDeHoras(const QString &texto, const QString &separador, qsizetype *largo)
@@ -349,8 +431,12 @@ qsizetype PartidaDeHoras(const QString &texto, const QString &separador, qsizety
 
 QString ConvierteMinutosAHora(double minutos, int *horas, int *restoMinutos)
 {
-    const QString separador = SeparadorHora();
+    return ConvierteMinutosAHora(minutos, SeparadorHora(), horas, restoMinutos);
+}
 
+QString ConvierteMinutosAHora(
+    double minutos, const QString &separador, int *horas, int *restoMinutos)
+{
     if (separador != QLatin1String(".")) {
         const qint64 total = qint64(std::nearbyint(minutos));
         const qint64 h = total / 60;

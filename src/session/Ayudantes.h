@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace tarvisol::db {
 class Recordset;
 }
@@ -109,15 +111,34 @@ int DecimalesFmtMoneda(int decimales);
 // the hours as a decimal number with two decimals (".50" for 30 minutes), the
 // outputs left alone.
 QString ConvierteMinutosAHora(double minutos, int *horas = nullptr, int *restoMinutos = nullptr);
+// As ConvierteMinutosAHora with the separator given (SeparadorHora's), for a
+// caller that read the key before.
+QString ConvierteMinutosAHora(double minutos, const QString &separador, int *horas = nullptr,
+    int *restoMinutos = nullptr);
 // The separator ConvierteMinutosAHora writes between hours and minutes: the
 // key "SeparadorHora" as read, ":" when blank. The readers of those texts
 // split them at it as well as at ":".
 QString SeparadorHora();
+// The separator for the key's value `valor` as read.
+QString SeparadorHora(const QString &valor);
 // Where an hours text splits into hours and minutes: at its first ":", else
 // at the first `separador` (the SeparadorHora it was written with; a "."
 // there is a decimal point, not a separator). -1 when at neither; `largo`
 // receives the length of the separator found.
 qsizetype PartidaDeHoras(const QString &texto, const QString &separador, qsizetype *largo);
+
+// The one reading of a duration typed, or written by the program, in hours
+// and minutes: hours before where PartidaDeHoras splits it (":" or
+// `separador`), minutes after it; without a split the whole text is hours,
+// and may end in the unit "h" ("1,5 h"); after ":" the minutes may be
+// followed by ":" and seconds ("01:30:00"). Each part is a typed number
+// (LeeDecimalTecleado: "1,5" and "1.5" are one and a half on any
+// workstation, "12.500" on one of decimal comma is none); a blank part
+// counts 0, so a blank text is 0 minutes. The result, 60 × hours + minutes
+// (+ seconds / 60), is worked out on the decimal digits and rounded to
+// whole minutes, halves to the even neighbour. Nothing for a text with a
+// part that is no number ("abc", "1:3x") or of more than 17 whole digits.
+std::optional<qint64> LeeMinutosTecleados(const QString &texto, const QString &separador);
 
 // A task, technician or status code as the database stores it: a number
 // right-aligned at width 4 ("4" as "   4"), any other code trimmed; an empty

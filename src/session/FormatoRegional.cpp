@@ -37,12 +37,70 @@ int digitosMonedaDe(const QLocale &locale)
     return n;
 }
 
-// The locale's time format without the time zone, which the program never shows.
+// Whether `c` only frames or sets off a neighbour in a time format: a blank,
+// a bracket or a comma. Next to the time zone they go with it.
+bool enmarcaZona(QChar c)
+{
+    static const QString marcos = QStringLiteral("()[]{},\uFF08\uFF09\uFF0C\u3001");
+    return c.isSpace() || marcos.contains(c);
+}
+
+// The locale's time format without the time zone, which the program never
+// shows: its "t" goes with the blanks, brackets and commas that set it off
+// ("H:mm:ss (t)", "HH:mm:ss, t", "t HH:mm:ss"), never with a quoted text
+// nor a letter that belongs to the time ("H:mm:ss 'ч'. t" keeps "'ч'.").
 QString formatoHoraDe(const QLocale &locale)
 {
-    QString f = locale.timeFormat(QLocale::LongFormat);
-    f.remove(QLatin1Char('t'));
-    return f.trimmed();
+    const QString f = locale.timeFormat(QLocale::LongFormat);
+    // The format's own text outside quotes, marked so that quoted text
+    // (and a "t" inside it) is never taken.
+    QString r;
+    QList<bool> libre; // per character of r: outside quotes
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QChar c = f.at(i);
+        if (c == QLatin1Char('\'')) {
+            qsizetype fin = i + 1;
+            while (fin < f.size()) {
+                if (f.at(fin) == QLatin1Char('\'')) {
+                    if (fin + 1 < f.size() && f.at(fin + 1) == QLatin1Char('\'')) {
+                        fin += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++fin;
+            }
+            const qsizetype hasta = qMin(fin, f.size() - 1);
+            for (qsizetype k = i; k <= hasta; ++k) {
+                r += f.at(k);
+                libre << false;
+            }
+            i = hasta;
+            continue;
+        }
+        if (c != QLatin1Char('t')) {
+            r += c;
+            libre << true;
+            continue;
+        }
+        // The zone: its run of "t", then what sets it off on either side.
+        qsizetype fin = i;
+        while (fin + 1 < f.size() && f.at(fin + 1) == QLatin1Char('t'))
+            ++fin;
+        while (!r.isEmpty() && libre.last() && enmarcaZona(r.back())) {
+            r.chop(1);
+            libre.removeLast();
+        }
+        while (fin + 1 < f.size() && enmarcaZona(f.at(fin + 1)))
+            ++fin;
+        // Between two parts of the time one blank stays.
+        if (!r.isEmpty() && fin + 1 < f.size()) {
+            r += QLatin1Char(' ');
+            libre << true;
+        }
+        i = fin;
+    }
+    return r.trimmed();
 }
 
 } // namespace

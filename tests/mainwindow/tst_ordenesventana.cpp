@@ -6,6 +6,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/SimbolosDePrueba.h"
 #include "support/VentanaModal.h"
 #include "workorders/lifecycle/FixtureCiclo.h"
 #include "workorders/lifecycle/FrmStatusChange.h"
@@ -48,6 +49,8 @@ private slots:
     }
     void menuDeLaLista_data() { prueba::motores_data(); }
     void menuDeLaLista();
+    void topTecleado_data();
+    void topTecleado();
 
 private:
     QTemporaryDir m_datos;
@@ -196,6 +199,100 @@ void TstOrdenesVentana::menuDeLaLista()
     QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("Estado grabado con éxito!!!"));
     QCOMPARE(lista->topLevelItemCount(), 1);
     QCOMPARE(lista->topLevelItem(0)->text(estado), QStringLiteral("2 INICIADO"));
+    w.close();
+}
+
+void TstOrdenesVentana::topTecleado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<int>("filas"); // listed; -1: refused
+    QTest::addColumn<QString>("motivo");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre, const char *decimal) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1 %2, decimal %3")
+                                                .arg(m, QString::fromUtf8(nombre),
+                                                    QLatin1String(decimal))))
+                << m << QString::fromLatin1(decimal);
+        };
+        fila("2", ",") << "2" << 2 << "";
+        fila("vacío", ",") << "" << 3 << "";
+        fila("2,5", ",") << "2,5" << -1 << "«2,5» no es un número entero";
+        fila("2,5", ".") << "2,5" << -1 << "«2,5» no es un número entero";
+        fila("2.000", ",") << "2.000" << -1 << "«2.000» no es un número";
+        fila("2.000", ".") << "2.000" << 2 << "";
+        fila("abc", ".") << "abc" << -1 << "«abc» no es un número";
+        fila("-5", ".") << "-5" << -1 << "«-5» no es una cantidad de registros";
+    }
+}
+
+// The work-order tab's "Top" box is read as a typed whole number on the
+// workstation's symbols: a text that is none is refused in Spanish with the
+// caret back in the box, by the order list and by the task list that
+// shares it, and neither list is read.
+void TstOrdenesVentana::topTecleado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    QFETCH(QString, top);
+    QFETCH(int, filas);
+    QFETCH(QString, motivo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::CreaTecnicosYCajas(s));
+    QVERIFY(s.Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, MUESTRAIMPORTEOT) "
+                       "VALUES (?, 'RO286DA', 1)",
+        { ModGlobal::UsuarioSesion }));
+    QVERIFY(prueba::SiembraEstados(s));
+    for (const char *n : { "000100000001X", "000100000002X", "000100000003X" }) {
+        prueba::Orden o;
+        o.numero = QLatin1String(n);
+        o.inicio = QDateTime(QDate::currentDate(), QTime(9, 0));
+        QVERIFY(prueba::CreaOrden(s, o));
+    }
+    const prueba::SimbolosDePrueba simbolos(decimal);
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    w.resize(1200, 700);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *lista = w.findChild<QTreeWidget *>("lvwDB");
+    QCOMPARE(lista->topLevelItemCount(), 3);
+    QLineEdit *caja = nullptr;
+    for (QLineEdit *c : w.findChildren<QLineEdit *>())
+        if (c->property("DataField").toString() == QLatin1String("TOP"))
+            caja = c;
+    QVERIFY(caja);
+    caja->setFocus();
+    caja->selectAll();
+    QTest::keyClicks(caja, top);
+    if (top.isEmpty())
+        caja->clear();
+    w.findChild<QPushButton *>("CmdRefresh")->click();
+    if (filas >= 0) {
+        QVERIFY(avisos.mostrados.isEmpty());
+        QCOMPARE(lista->topLevelItemCount(), filas);
+        return;
+    }
+    const QString mensaje
+        = QStringLiteral("La cantidad de registros informada es incorrecta: %1!!!").arg(motivo);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).texto, mensaje);
+    QCOMPARE(lista->topLevelItemCount(), 3);
+    QTRY_VERIFY(caja->hasFocus());
+    QCOMPARE(caja->text(), top);
+
+    // The task list reads the same box: it is refused there too, on its tab.
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
+    QTRY_COMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.at(1).texto, mensaje);
+    QCOMPARE(w.SSTabInforme()->currentIndex(), int(frmMain::TabOrdenes));
+    QTRY_VERIFY(caja->hasFocus());
     w.close();
 }
 

@@ -110,8 +110,9 @@ void TstNotasPendientes::grabaYTilda_data()
 
 // A new note is stored pending in the agenda on show; ticking it stores it
 // done, and each view lists its notes, the pending one with the empty item
-// last. Texts travel as typed. The markers and the dialog's alarm are day
-// first on every workstation, whatever its short date.
+// last. Texts travel as typed. The markers are day first on every
+// workstation, whatever its short date; the dialog's alarm is in the short
+// date, as the dialog shows it.
 void TstNotasPendientes::grabaYTilda()
 {
     QFETCH(QString, motor);
@@ -129,7 +130,8 @@ void TstNotasPendientes::grabaYTilda()
     ModGlobal::UsuarioSesion = QStringLiteral("LUIS");
     ModGlobal::AgendaActual = QStringLiteral("LUIS");
     QVERIFY(notas::GrabaNotas(s, QStringLiteral("De otro"), QStringLiteral("0"),
-        notas::MarcaPendiente, QStringLiteral("05/03/2026 09:30")));
+        notas::MarcaPendiente,
+        ModGlobal::TextoFechaCaja(QDate(2026, 3, 5)) + QStringLiteral(" 09:30")));
     ModGlobal::UsuarioSesion = QStringLiteral("ANA");
     ModGlobal::AgendaActual = QStringLiteral("ANA");
     const QList<Nota> guardadas = guardadasEn(s);
@@ -224,7 +226,8 @@ void TstNotasPendientes::avisoDesdeLaLista()
         caretRecibido = d.TxtAvisos()->textCursor().position();
         desdeAgenda = d.DesdeAgenda;
         d.TxtAvisos()->setPlainText(textoRecibido + QStringLiteral("lamar al 50% de clientes"));
-        d.txtfields(0)->setText(QStringLiteral("05/03/2026"));
+        // Typed as the dialog writes a date: the workstation's short date.
+        d.txtfields(0)->setText(ModGlobal::TextoFechaCaja(QDate(2026, 3, 5)));
         d.txtfields(1)->setText(QStringLiteral("09:30"));
         d.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
     };
@@ -267,13 +270,14 @@ void TstNotasPendientes::avisoDesdeLaLista()
     p.elige(0);
     QTest::keyClick(p.lista, Qt::Key_Return);
     QCOMPARE(textoRecibido, QStringLiteral("Llamar al 50% de clientes"));
-    QCOMPARE(fechaRecibida, QStringLiteral("05/03/2026"));
+    QCOMPARE(fechaRecibida, ModGlobal::TextoFechaCaja(QDate(2026, 3, 5)));
     QCOMPARE(horaRecibida, QStringLiteral("09:30"));
     QCOMPARE(guardadasEn(s).at(0).texto, QStringLiteral("Llamar a O'Brien"));
     QCOMPARE(guardadasEn(s).at(0).alarma, QDateTime(QDate(2026, 3, 5), QTime(11, 0)));
     QCOMPARE(p.lista->topLevelItem(0)->text(0), QStringLiteral("Llamar a O'Brien"));
     // Until the next load the line shows the alarm as typed in the dialog.
-    QCOMPARE(p.lista->topLevelItem(0)->text(2), QStringLiteral("05/03/2026 11:00"));
+    QCOMPARE(p.lista->topLevelItem(0)->text(2),
+        ModGlobal::TextoFechaCaja(QDate(2026, 3, 5)) + QStringLiteral(" 11:00"));
 
     // Cancel: nothing stored, the item unchanged.
     p.control->MuestraAviso = [&](FrmMemo_Aviso &d) {

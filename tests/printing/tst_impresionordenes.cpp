@@ -14,6 +14,7 @@
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/ProgramaPorDefecto.h"
 
 #include <QDesktopServices>
@@ -40,6 +41,8 @@ private slots:
     void sqlPorte();
     void cartaDePorte_data() { prueba::motores_data(); }
     void cartaDePorte();
+    void inicioDeLaCartaComoFecha_data();
+    void inicioDeLaCartaComoFecha();
     void solicitudYDetalle_data();
     void solicitudYDetalle();
     void subtareasDeAntes_data();
@@ -217,6 +220,64 @@ void TstImpresionOrdenes::cartaDePorte()
     QCOMPARE(c.value("D5").valor, QStringLiteral("Tarea 3"));
     QCOMPARE(c.value("G5").valor, QStringLiteral("02:15"));
     QVERIFY(!c.contains("A6"));
+}
+
+void TstImpresionOrdenes::inicioDeLaCartaComoFecha_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    for (const QString &m : prueba::motores())
+        for (const char *corta : { "dd/MM/yyyy", "M/d/yy", "yy/M/d", "d.M.yyyy" })
+            QTest::newRow(qPrintable(m + QStringLiteral(", ") + QLatin1String(corta)))
+                << m << QString::fromLatin1(corta);
+}
+
+// Each task's estimated start goes into the workbook as that moment, under
+// every short date: a day that could be a month, a day above 12, years on
+// both sides of 2030, midnight.
+void TstImpresionOrdenes::inicioDeLaCartaComoFecha()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, corta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    struct Cierra
+    {
+        ~Cierra() { ModGlobal::BaseDatos().Desconectar(); }
+    } cierra;
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
+    tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QList<QDateTime> inicios { QDateTime(QDate(2026, 3, 5), QTime(9, 30)),
+        QDateTime(QDate(2031, 3, 15), QTime(14, 5)), QDateTime(QDate(2029, 12, 13), QTime(0, 0)) };
+    QStringList ids;
+    for (const QDateTime &inicio : inicios) {
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, "
+                                          "IDCOMPLEMENTO, IDTAREA, FECHAESTINICIO) VALUES ('OT', "
+                                          "'000100000007X', 0, '   1', ?)"),
+            { inicio }));
+        ids << s.AbrirRecordset(QStringLiteral("SELECT MAX(ID) FROM V_MV_CPTETAREAS"))
+                   .Valor(0)
+                   .toString();
+    }
+    const QString archivo = b.carpeta + QStringLiteral("/CPORTESERV.SQL");
+    const QString libro = b.carpeta + QStringLiteral("/CPORTESERV.xls");
+    QFile sql(archivo);
+    QVERIFY(sql.open(QIODevice::WriteOnly));
+    sql.write(TextoSqlPorte(QStringLiteral("servidor"), QStringLiteral("base"), ids));
+    sql.close();
+    QString error;
+    QVERIFY2(EscribeLibroPorte(archivo, libro, &error), qPrintable(error));
+    const auto c = prueba::LeeHoja(libro);
+    QCOMPARE(c.value("F3").valor, QStringLiteral("Inicio previsto"));
+    for (int i = 0; i < inicios.size(); ++i) {
+        const QDateTime &inicio = inicios.at(i);
+        const prueba::CeldaLibro celda = c.value(QStringLiteral("F%1").arg(4 + i));
+        const double serial = QDate(1899, 12, 30).daysTo(inicio.date())
+            + inicio.time().msecsSinceStartOfDay() / 86400000.0;
+        QCOMPARE(celda.tipo, QStringLiteral("n"));
+        QVERIFY2(qAbs(celda.valor.toDouble() - serial) < 1e-6,
+            qPrintable(inicio.toString(Qt::ISODate) + QStringLiteral(": ") + celda.valor));
+    }
 }
 
 void TstImpresionOrdenes::solicitudYDetalle_data()

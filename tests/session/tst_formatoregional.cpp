@@ -232,6 +232,70 @@ private slots:
         }
     }
 
+    // The time form the settings take from a locale leaves its time zone
+    // out, with the brackets, comma and blanks that set it off: only the
+    // zone goes, on every locale Qt knows.
+    void formaDeHoraSinZona_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QSet<QString> vistos;
+        for (const QLocale &l : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            const QString nombre = l.bcp47Name();
+            if (!vistos.contains(nombre)) {
+                vistos.insert(nombre);
+                QTest::newRow(qPrintable(nombre)) << nombre;
+            }
+        }
+    }
+    void formaDeHoraSinZona()
+    {
+        QFETCH(QString, locale);
+        const QLocale l(locale);
+        const QString forma = ConfiguracionRegional::DeLocale(l).FormatoHora;
+        const QDateTime m(QDate(2026, 3, 5), QTime(21, 7, 40));
+        const QString larga = l.toString(m, l.timeFormat(QLocale::LongFormat));
+        const QString zona = l.toString(m, QStringLiteral("t"));
+        const QString hora = l.toString(m, forma);
+        const QString caso = forma + QStringLiteral(" -> ") + hora + QStringLiteral(" (")
+            + larga + QLatin1Char(')');
+        QVERIFY2(!hora.isEmpty() && larga.contains(hora), qPrintable(caso));
+        QVERIFY2(zona.isEmpty() || !hora.contains(zona), qPrintable(caso));
+        static const QRegularExpression marcos(
+            QStringLiteral("[()\\[\\]{},\uFF08\uFF09\uFF0C\u3001]|^\\s|\\s$"));
+        QVERIFY2(!marcos.match(hora).hasMatch(), qPrintable(caso));
+    }
+
+    // The first start asks about the time form only for what the form
+    // itself holds: a zone in brackets or after a comma is no reason, and
+    // a one-digit hour still is.
+    void preguntaDeHoraDelLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("pregunta");
+        QTest::newRow("euskera, zona entre paréntesis") << "eu_ES" << false;
+        QTest::newRow("bielorruso, zona tras una coma") << "be_BY" << false;
+        QTest::newRow("cantonés de China, zona delante") << "yue_CN" << false;
+        QTest::newRow("catalán, hora de una cifra") << "ca_ES" << true;
+    }
+    void preguntaDeHoraDelLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, pregunta);
+        ConfiguracionRegional f = Espanol();
+        f.FormatoHora = ConfiguracionRegional::DeLocale(QLocale(locale)).FormatoHora;
+        prueba::AvisosGuionados avisos;
+        avisos.respuestas.enqueue(vb::vbYes);
+        VerificaFormatoRegional(f, QString());
+        QCOMPARE(avisos.mostrados.size(), pregunta ? 1 : 0);
+        QCOMPARE(f.FormatoHora,
+            pregunta ? QStringLiteral("HH:mm:ss")
+                     : ConfiguracionRegional::DeLocale(QLocale(locale)).FormatoHora);
+        QCOMPARE(QLocale(locale).toString(QTime(21, 7, 40), f.FormatoHora).remove(QLatin1Char('.'))
+                     .remove(QLatin1Char(':')),
+            QStringLiteral("210740"));
+    }
+
     // A database that reads no date text: the user's format and every
     // readable candidate up to the 25th are tried (the ones written with
     // "aa" are no date), the 26th is set untested and the "MM/dd/yy"

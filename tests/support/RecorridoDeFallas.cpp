@@ -380,6 +380,11 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
     };
     const QStringList otrosAntes = otrosAvisos ? otrosAvisos() : QStringList();
     const qint64 log = tamanoLog();
+    // A connection the run before lost (at its last statement) is opened
+    // again now, before the count starts: its reopening would otherwise
+    // count as the flow's first statements and move every position.
+    m_sesion.AbrirRecordset(QStringLiteral("SELECT 1"));
+    m_sesion.Errors().Clear();
     db::SentenciaQueFalla falla;
     falla.posicion = posicion;
     falla.patron = patron;
@@ -420,15 +425,20 @@ QString RecorridoDeFallas::clave(const QString &tabla, const QStringList &column
         if (ignoradas.contains(col) || (t && t->identidad.contains(col)))
             continue;
         QString texto = db::Recordset::ATexto(fila.value(i));
-        // The moment the run took place is no value the flow chose.
-        if (texto.size() >= 19 && texto.at(4) == QLatin1Char('-')
-            && texto.at(10) == QLatin1Char(' ')) {
-            const QDateTime cuando
-                = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            // Stored to the minute, it may stand before the run's start.
+        // The moment the run took place is no value the flow chose (as the
+        // engine keeps a date, or as the program writes one into a text);
+        // stored to the minute, it may stand before the run's start.
+        if (texto.size() >= 19) {
             const QDateTime minuto(desde.date(), QTime(desde.time().hour(), desde.time().minute()));
-            if (cuando.isValid() && cuando >= minuto.addSecs(-2) && cuando <= hasta.addSecs(2))
-                texto = QStringLiteral("<ahora>");
+            for (const char *forma : { "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy HH:mm:ss" }) {
+                const QDateTime cuando
+                    = QDateTime::fromString(texto.left(19), QLatin1String(forma));
+                if (cuando.isValid() && cuando >= minuto.addSecs(-2)
+                    && cuando <= hasta.addSecs(2)) {
+                    texto = QStringLiteral("<ahora>");
+                    break;
+                }
+            }
         }
         partes << col + QLatin1Char('=') + texto;
     }
@@ -440,7 +450,8 @@ QStringList RecorridoDeFallas::compara(
 {
     QStringList defectos;
     for (const QString &t : final.Tablas()) {
-        if (m_tablasIgnoradas.contains(t))
+        // SQLite's table of the last ids given is a counter, as the ids are.
+        if (m_tablasIgnoradas.contains(t) || t == QLatin1String("sqlite_sequence"))
             continue;
         const FotoDeBase::Tabla *fin = final.tabla(t);
         const FotoDeBase::Tabla *ini = m_inicial.tabla(t);

@@ -12,6 +12,8 @@ private slots:
     void aTexto();
     void aMinutos_data();
     void aMinutos();
+    void tiempoDeTarea_data();
+    void tiempoDeTarea();
     void completaHora_data();
     void completaHora();
 };
@@ -67,6 +69,8 @@ void TstDuraciones::aMinutos_data()
     // refused by the boxes (its leading numbers when stored).
     QTest::newRow("miles y decimales") << "1.234,5" << "" << 74070LL << true;
     QTest::newRow("minutos que no son número") << "1:3x" << "" << 63LL << false;
+    QTest::newRow("horas con su unidad") << "1,5 h" << "" << 90LL << true;
+    QTest::newRow("con segundos") << "01:30:00" << "" << 90LL << true;
 }
 
 // A typed duration is stored as whole minutes; "," and "." both mark
@@ -83,6 +87,34 @@ void TstDuraciones::aMinutos()
     QCOMPARE(LeeMinutos(texto, separador), esperados);
     if (separador.isEmpty())
         QCOMPARE(ConvierteMinutosHoras(texto, false), QString::number(minutos));
+}
+
+void TstDuraciones::tiempoDeTarea_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<qlonglong>("minutos");
+    QTest::newRow("más de cien horas") << "100:30" << int(TiempoTarea::Minutos) << 6030LL;
+    QTest::newRow("el mayor que se guarda")
+        << "16666666666666:39" << int(TiempoTarea::Minutos) << MinutosMaximos;
+    QTest::newRow("un minuto más") << "16666666666666:40" << int(TiempoTarea::Excede) << 0LL;
+    QTest::newRow("negativo") << "-2" << int(TiempoTarea::Negativo) << 0LL;
+    QTest::newRow("menos cero") << "-0:00" << int(TiempoTarea::Minutos) << 0LL;
+    QTest::newRow("letras") << "abc" << int(TiempoTarea::NoTiempo) << 0LL;
+}
+
+// A task's time is kept to the minute up to the most its column gives back
+// exactly; a negative one, or a larger one, is refused.
+void TstDuraciones::tiempoDeTarea()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, estado);
+    QFETCH(qlonglong, minutos);
+    const TiempoTarea t = LeeTiempoTarea(texto);
+    QCOMPARE(int(t.estado), estado);
+    QCOMPARE(t.minutos, minutos);
+    if (t.leido())
+        QCOMPARE(MinutosATexto(QString::number(t.minutos)).size() <= LargoTiempo(), true);
 }
 
 void TstDuraciones::completaHora_data()

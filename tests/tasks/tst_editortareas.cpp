@@ -8,6 +8,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
+#include "tasks/editor/Duraciones.h"
 #include "tasks/editor/EditorTareas.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/editor/RefrescoLista.h"
@@ -85,6 +86,10 @@ private slots:
     void cargadaYGrabadaEnCualquierAnio();
     void importeTecleado_data();
     void importeTecleado();
+    void tiempoReabierto_data();
+    void tiempoReabierto();
+    void tiempoTecleado_data();
+    void tiempoTecleado();
     void estadoFinal_data();
     void estadoFinal();
     void fallaEnMedio_data();
@@ -670,6 +675,143 @@ void TstEditorTareas::importeTecleado()
     QCOMPARE(prueba::Importe(s, "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?",
                  { Real }),
         guardado);
+}
+
+void TstEditorTareas::tiempoReabierto_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<qlonglong>("minutos");
+    QTest::addColumn<bool>("catalogo"); // the task code's time, else a stored task's
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QLatin1Char(' ') + QString::fromUtf8(nombre)))
+                << m;
+        };
+        fila("100:30") << 6030LL << false;
+        fila("250:30") << 15030LL << false;
+        fila("999:59") << 59999LL << false;
+        fila("el mayor que la columna devuelve") << tarvisol::tareas::MinutosMaximos << false;
+        fila("100:30 del catálogo") << 6030LL << true;
+    }
+}
+
+// A time of 100 hours or more, stored or from the task code, is shown whole
+// in the panel's box and saved as the same minutes when only the
+// description changes (cut to five characters, 100:30 came back as 100:3
+// and was stored 6003).
+void TstEditorTareas::tiempoReabierto()
+{
+    QFETCH(QString, motor);
+    QFETCH(qlonglong, minutos);
+    QFETCH(bool, catalogo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString horas = QStringLiteral("SELECT HORAS FROM V_MV_CPTETAREAS WHERE ID = ?");
+    const QString enCaja = tarvisol::tareas::MinutosATexto(QString::number(minutos));
+
+    tarvisol::tareas::FrmCargaTareas panel;
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    EditorTarea &e = panel.Editor();
+    e.TecnicoUsuario = QStringLiteral("   7");
+    qlonglong id = 0;
+    if (catalogo) {
+        QVERIFY(s.Ejecutar("UPDATE V_TA_TAREAS SET HORASESTIMADAS = ? WHERE IDTAREA = '   5'",
+            { minutos }));
+        poneOrden(e, Real);
+        e.Campo_Valida("LETRA");
+        e.PonTexto("FECHA", "15/01/26");
+        e.PonTexto("CodigoEstado", "1");
+        panel.Muestra();
+        QLineEdit *codigo = panel.Caja(QStringLiteral("IdTarea"));
+        codigo->setFocus();
+        QTest::keyClicks(codigo, QStringLiteral("5"));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QCOMPARE(panel.Caja(QStringLiteral("TiempoEstimado"))->text(), enCaja);
+    } else {
+        // Stored as the editor stores a typed time.
+        EditorTarea escrita;
+        escrita.TecnicoUsuario = QStringLiteral("   7");
+        tareaCincoEn(escrita, Real);
+        escrita.PonTexto("TiempoEstimado", enCaja);
+        QCOMPARE(escrita.GrabarTarea(false), false);
+        id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+        QCOMPARE(entero(horas, { id }), minutos);
+        const tarvisol::tareas::DatosTarea d
+            = tarvisol::tareas::LeeTarea(QString::number(id), false);
+        QVERIFY(d.encontrada);
+        panel.CargaTarea(QString::fromLatin1(tarvisol::tareas::TablaTareas), QString::number(id),
+            d.Campos(), d.prioridad, d.Observaciones());
+        QCOMPARE(panel.Caja(QStringLiteral("TiempoEstimado"))->text(), enCaja);
+    }
+    QLineEdit *descripcion = panel.Caja(QStringLiteral("Descripcion"));
+    descripcion->setFocus();
+    descripcion->selectAll();
+    QTest::keyClicks(descripcion, QStringLiteral("Revision cambiada"));
+    QVERIFY(panel.Comando(QStringLiteral("Guardar")));
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    if (!id)
+        id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+    QCOMPARE(texto("SELECT DESCRIPCION FROM V_MV_CPTETAREAS WHERE ID = ?", { id }),
+        QStringLiteral("Revision cambiada"));
+    QCOMPARE(entero(horas, { id }), minutos);
+}
+
+void TstEditorTareas::tiempoTecleado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("mensaje");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " negativo"))
+            << m << "-2" << "El tiempo estimado no puede ser negativo!!!";
+        QTest::newRow(qPrintable(m + " un minuto más de lo que la columna devuelve"))
+            << m << "16666666666666:40"
+            << "El tiempo estimado supera el máximo que se puede guardar "
+               "(16666666666666:39)!!!";
+    }
+}
+
+// A time the column cannot keep as typed is refused in Spanish on Enter and
+// on "Guardar", with the caret back in the box and nothing written.
+void TstEditorTareas::tiempoTecleado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, mensaje);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    tarvisol::tareas::FrmCargaTareas panel;
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    EditorTarea &e = panel.Editor();
+    e.TecnicoUsuario = QStringLiteral("   7");
+    tareaCincoEn(e, Real);
+    panel.Muestra();
+    QLineEdit *caja = panel.Caja(QStringLiteral("TiempoEstimado"));
+    caja->setFocus();
+    // Typed whole: two digits typed alone become hours ("15:00").
+    caja->setText(tecleado);
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).texto, mensaje);
+    QVERIFY(caja->hasFocus());
+
+    panel.Caja(QStringLiteral("Descripcion"))->setFocus();
+    panel.Lee();
+    QCOMPARE(e.GrabarTarea(true), true);
+    panel.Muestra();
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.at(1).texto, mensaje);
+    QVERIFY(caja->hasFocus());
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
 }
 
 // A final status saved on a line of a real order finishes every open line of

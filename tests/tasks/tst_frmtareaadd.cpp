@@ -54,6 +54,8 @@ private slots:
     void cleanup() { ModGlobal::BaseDatos().Desconectar(); }
     void ordenes_data();
     void ordenes();
+    void complemento_data();
+    void complemento();
     void grabar_data();
     void grabar();
     void fechaElegida_data();
@@ -142,6 +144,49 @@ void TstFrmTareaAdd::ordenes()
     QCOMPARE(v.Descripcion(1), QStringLiteral("Cliente de C0001"));
     QVERIFY(!v.Campo(v.IndiceCampo("CUENTA"))->isEnabled());
     QVERIFY(v.Campo(v.IndiceCampo("IdTarea"))->isEnabled());
+}
+
+void TstFrmTareaAdd::complemento_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("complemento"); // as the opener or the picker writes it
+    QTest::addColumn<bool>("entra");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " 1")) << m << "1" << true;
+        QTest::newRow(qPrintable(m + " 1.5")) << m << "1.5" << false;
+        QTest::newRow(qPrintable(m + " 1,5")) << m << "1,5" << false;
+        QTest::newRow(qPrintable(m + " 1e0")) << m << "1e0" << false;
+        QTest::newRow(qPrintable(m + " abc")) << m << "abc" << false;
+    }
+}
+
+// The order's complement is read as the task editor reads it: a text that
+// is no whole number is refused in its words, never taken for the order of
+// complement 1 (or 0).
+void TstFrmTareaAdd::complemento()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, complemento);
+    QFETCH(bool, entra);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::Orden otra;
+    otra.complemento = 1;
+    QVERIFY(prueba::CreaOrden(ModGlobal::BaseDatos(), otra));
+    prueba::AvisosGuionados avisos;
+    frmTareaAdd v;
+    v.PonTexto(v.IndiceCampo("Sucursal"), Real.left(4));
+    v.PonTexto(v.IndiceCampo("NUMERO"), Real.mid(4, 8));
+    v.PonTexto(v.IndiceCampo("LETRA"), Real.right(1));
+    v.PonTexto(v.IndiceCampo("IDCOMPLEMENTO"), complemento);
+    v.txtFields_KeyDown(2, 13, 0);
+    QCOMPARE(v.EnEntrada(), entra);
+    QStringList mostrados;
+    for (const auto &a : avisos.mostrados)
+        mostrados << a.texto;
+    QCOMPARE(mostrados,
+        entra ? QStringList() : QStringList { "El complemento informado es incorrecto!!!" });
 }
 
 // GRABAR adds the task line as typed; a refused insert keeps the entries.

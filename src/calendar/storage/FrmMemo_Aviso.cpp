@@ -123,9 +123,10 @@ bool FrmMemo_Aviso::GrabaAviso()
     const QString fecha = ui->txtfields_0->text().trimmed();
     if (fecha.isEmpty())
         return true; // no alarm: nothing to write
-    // The date box is day first, as it is filled and shown.
+    // The date box is in the workstation's short date, as it is filled and
+    // shown.
     const QDateTime momento
-        = ModGlobal::LeeFechaGuardada(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed());
+        = ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed());
     if (!momento.isValid()) {
         tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
         return false;
@@ -147,10 +148,10 @@ void FrmMemo_Aviso::ImgConsulta_Click()
 {
     if (!EligeFecha)
         return;
-    // Day first with the four-digit year, as the box's other dates are
-    // written and read back (a 2031 read from "31" would be 1931).
+    // In the workstation's short date with the four-digit year, as the
+    // box's other dates are written and read back.
     if (const auto dia = EligeFecha(this))
-        ui->txtfields_0->setText(dia->toString(QLatin1String(ModGlobal::FormatoFechaLarga)));
+        ui->txtfields_0->setText(ModGlobal::TextoFechaCaja(*dia));
 }
 
 bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
@@ -168,7 +169,7 @@ bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
         if (largo == 0 && FechaServidor) {
             const QDateTime ahora = FechaServidor();
             campo->setText(campo == ui->txtfields_0
-                    ? ModGlobal::TextoFechaPropuesta(ahora.date())
+                    ? ModGlobal::TextoFechaCaja(ahora.date())
                     : ahora.time().toString(ModGlobal::ObtieneFormatoHora()));
         }
         campo->setStyleSheet(QStringLiteral("background-color: %1")

@@ -34,7 +34,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace tarvisol;
 using namespace tarvisol::dbgrid;
@@ -1025,7 +1027,7 @@ void JxDbGrid::cargaPagina()
         m.olvidaCantidad();
         m_modelo->muestraVacia(p.titulos, primera);
     } else {
-        m_modelo->muestra(p.titulos, p.filas, primera, p.fechas);
+        m_modelo->muestra(p.titulos, p.filas, primera, p.columnasFecha, p.fechas);
     }
     m_paginaMostrada = m_PaginaActual;
     if (!m_AnchoColFijo)
@@ -1217,8 +1219,9 @@ void JxDbGrid::Buscar()
             elegida = 0;
         }
         bool fechaInvalida = false;
-        const auto termino = TerminoBusqueda(
-            columnas, elegida, texto, BaseDatos().motor(), &fechaInvalida);
+        // Dates are read as the grid shows them, in its own style.
+        const auto termino = TerminoBusqueda(columnas, elegida, texto, BaseDatos().motor(),
+            &fechaInvalida, m_motor->formatoFecha);
         if (fechaInvalida) {
             MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), vb::vbInformation,
                 Aviso);
@@ -1296,8 +1299,24 @@ void JxDbGrid::cboPagSelect_Click(int indice)
 
 void JxDbGrid::CboRegistros_Enter()
 {
-    // Read as a number of any length: a long one is too large, not zero.
-    const double n = CboRegistros->currentText().toDouble();
+    // Read as every typed number is (its thousands grouped or not, either
+    // decimal symbol), of any length: a long one is too large, not zero; a
+    // blank is none. What is no whole number is refused, the box kept.
+    const QString tecleado = CboRegistros->currentText().trimmed();
+    const std::optional<QString> leido = ModGlobal::LeeDecimalTecleado(tecleado);
+    const qsizetype punto = leido ? leido->indexOf(QLatin1Char('.')) : -1;
+    const bool fraccion = punto >= 0
+        && std::any_of(leido->cbegin() + punto + 1, leido->cend(),
+            [](QChar c) { return c != QLatin1Char('0'); });
+    if ((!leido && !tecleado.isEmpty()) || fraccion) {
+        MsgBox(QStringLiteral("«%1» no es un número%2.")
+                   .arg(tecleado, leido ? QStringLiteral(" entero") : QString()),
+            vb::vbInformation, Aviso);
+        CboRegistros->setFocus();
+        CboRegistros->lineEdit()->selectAll();
+        return;
+    }
+    const double n = leido ? leido->toDouble() : 0;
     if (n < 1) {
         MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por "
                               "página."),

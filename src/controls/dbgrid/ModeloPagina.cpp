@@ -1,5 +1,7 @@
 #include "controls/dbgrid/ModeloPagina.h"
 
+#include "controls/dbgrid/MotorGrilla.h"
+
 namespace tarvisol::dbgrid {
 
 namespace {
@@ -10,11 +12,12 @@ quint64 Celda(int fila, int columna)
 } // namespace
 
 void ModeloPagina::muestra(const QStringList &titulos, const QVector<QStringList> &filas,
-    qint64 primera, const QVector<QVector<QDateTime>> &fechas)
+    qint64 primera, const QVector<int> &columnasFecha, const QVector<QDateTime> &fechas)
 {
     beginResetModel();
     m_titulos = titulos;
     m_filas = filas;
+    m_columnasFecha = columnasFecha;
     m_fechas = fechas;
     m_primera = primera;
     m_marcas.clear();
@@ -38,9 +41,7 @@ QString ModeloPagina::texto(int fila, int columna) const
 
 QDateTime ModeloPagina::fecha(int fila, int columna) const
 {
-    if (fila < 0 || fila >= m_fechas.size() || columna < 1)
-        return {};
-    return m_fechas.at(fila).value(columna - 1);
+    return MomentoDeCelda(m_columnasFecha, m_fechas, fila, columna - 1);
 }
 
 void ModeloPagina::marca(int fila, int columna, const QColor &color)

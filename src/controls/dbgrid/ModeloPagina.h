@@ -18,10 +18,11 @@ class ModeloPagina : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // `fechas`: the moment each date cell shows, by row and column as `filas`
-    // (MotorGrilla's Pagina::fechas); none when empty.
+    // `fechas`: the moment each date cell shows, row after row for the
+    // columns `columnasFecha` of `filas` (MotorGrilla's Pagina); none when
+    // empty.
     void muestra(const QStringList &titulos, const QVector<QStringList> &filas, qint64 primera,
-        const QVector<QVector<QDateTime>> &fechas = {});
+        const QVector<int> &columnasFecha = {}, const QVector<QDateTime> &fechas = {});
     // One empty row under the captions, numbered `primera`.
     void muestraVacia(const QStringList &titulos, qint64 primera);
 
@@ -42,7 +43,8 @@ public:
 private:
     QStringList m_titulos;
     QVector<QStringList> m_filas;
-    QVector<QVector<QDateTime>> m_fechas;
+    QVector<int> m_columnasFecha;
+    QVector<QDateTime> m_fechas;
     qint64 m_primera = 1;
     QHash<quint64, QColor> m_marcas;
     QColor m_intercalado;

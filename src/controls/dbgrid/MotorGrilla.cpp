@@ -6,6 +6,7 @@
 #include "session/FormatoRegional.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -102,6 +103,16 @@ int TrasSelect(const QString &base)
 
 } // namespace
 
+QDateTime MomentoDeCelda(
+    const QVector<int> &columnasFecha, const QVector<QDateTime> &fechas, int fila, int columna)
+{
+    const qsizetype k = columnasFecha.indexOf(columna);
+    const qsizetype n = columnasFecha.size();
+    if (k < 0 || fila < 0 || (fila + 1) * n > fechas.size())
+        return {};
+    return fechas.at(fila * n + k);
+}
+
 QString FormatoEstilo(int estilo)
 {
     switch (estilo) {
@@ -130,26 +141,95 @@ QString FormatoEstilo(int estilo)
     }
 }
 
+QList<LapsoBuscado> LapsosDeFecha(const QString &texto, int estilo)
+{
+    QString t = texto.trimmed();
+    const QString formato = FormatoEstilo(estilo);
+    const ModGlobal::OrdenFecha orden = ModGlobal::OrdenDeFormato(formato);
+    if (estilo == 112) {
+        // The style's digits without separators, perhaps with the time.
+        static const QRegularExpression digitos(
+            QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(\\s|$)"));
+        const QRegularExpressionMatch m = digitos.match(t);
+        if (!m.hasMatch())
+            return {};
+        t = m.captured(1) + QLatin1Char('-') + m.captured(2) + QLatin1Char('-') + m.captured(3)
+            + t.mid(8);
+    }
+    const QDateTime f = ModGlobal::LeeFechaEnOrden(t, orden);
+    if (!f.isValid())
+        return {};
+    // A time typed as the cell shows it finds that second (that minute
+    // when typed without its seconds); a date alone, the whole day.
+    const qsizetype dosPuntos = t.count(QLatin1Char(':'));
+    const qint64 largo = dosPuntos >= 2 ? 1 : dosPuntos == 1 ? 60 : 86400;
+    auto lapso = [largo](const QDateTime &desde) {
+        return LapsoBuscado { desde, desde.addSecs(largo) };
+    };
+    // A year the style shows with two digits, typed as shown, stands for
+    // that day in any century: the one nearest today (as every two-digit
+    // year is read) and the centuries on either side of it. A two-digit
+    // year is read a century on when the reading day is.
+    const bool dosCifras = !formato.contains(QLatin1String("yyyy"))
+        && ModGlobal::LeeFechaEnOrden(t, orden, QDate::currentDate().addYears(100))
+                   .date()
+                   .year()
+            != f.date().year();
+    if (!dosCifras)
+        return { lapso(f) };
+    QList<LapsoBuscado> r;
+    for (int siglos : { -100, 0, 100 }) {
+        const QDate d(f.date().year() + siglos, f.date().month(), f.date().day());
+        if (d.isValid())
+            r << lapso(QDateTime(d, f.time()));
+    }
+    return r;
+}
+
+QString TextoBuscadoEnNumero(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    const std::optional<QString> leido = ModGlobal::LeeDecimalTecleado(t);
+    if (!leido)
+        return t;
+    QString r = *leido;
+    // ",5" looks for the decimals, not for "0.5".
+    if (t.startsWith(QLatin1Char(',')) || t.startsWith(QLatin1Char('.')))
+        r.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-,")) || t.startsWith(QLatin1String("-.")))
+        r.remove(1, 1);
+    return r;
+}
+
 std::optional<TerminoFiltro> TerminoBusqueda(const QVector<Columna> &columnas, int columna,
-    const QString &texto, Motor motor, bool *fechaInvalida)
+    const QString &texto, Motor motor, bool *fechaInvalida, int estilo)
 {
     if (fechaInvalida)
         *fechaInvalida = false;
-    const QDateTime fecha = ModGlobal::LeeFechaTexto(texto.trimmed());
+    const QList<LapsoBuscado> lapsos = LapsosDeFecha(texto, estilo);
     const QString como = motor == Motor::PostgreSQL ? QStringLiteral(" ILIKE ?")
                                                     : QStringLiteral(" LIKE ?");
     auto termino = [&](const Columna &c, TerminoFiltro &t) {
         const QString id = db::ClsBaseDatos::Identificador(c.nombre);
         if (c.tipo == TipoColumna::Fecha) {
-            if (!fecha.isValid())
+            if (lapsos.isEmpty())
                 return false;
-            t.sql += QLatin1Char('(') + id + QStringLiteral(" >= ? AND ") + id
-                + QStringLiteral(" < ?)");
-            t.valores << fecha.date() << fecha.date().addDays(1);
+            QStringList partes;
+            for (const LapsoBuscado &l : lapsos) {
+                partes << QLatin1Char('(') + id + QStringLiteral(" >= ? AND ") + id
+                        + QStringLiteral(" < ?)");
+                t.valores << l.desde << l.hasta;
+            }
+            t.sql += partes.size() == 1
+                ? partes.first()
+                : QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
             return true;
         }
+        // A number is found as the grid shows it; the database's text of it
+        // writes its decimal point.
         t.sql += QStringLiteral("CAST(") + id + QStringLiteral(" AS TEXT)") + como + Escape;
-        t.valores << PatronLiteral(texto);
+        t.valores << PatronLiteral(
+            c.tipo == TipoColumna::Numero ? TextoBuscadoEnNumero(texto) : texto);
         return true;
     };
 
@@ -528,22 +608,31 @@ Pagina MotorGrilla::LeePagina(int pagina)
     // is midnight or the style already shows it.
     const bool estiloConHora = formato.contains(QLatin1String("HH"));
     const QString formatoConHora = formato + QStringLiteral(" HH:mm:ss");
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols.at(i).tipo == TipoColumna::Fecha)
+            p.columnasFecha << i;
+    const int porFila = int(p.columnasFecha.size());
     p.filas.reserve(rs.RecordCount());
-    p.fechas.reserve(rs.RecordCount());
+    p.fechas.resize(qsizetype(rs.RecordCount()) * porFila);
+    QDateTime *momento = p.fechas.data();
     for (const QVariantList &fila : rs.Filas()) {
         QStringList textos;
         textos.reserve(cols.size());
-        QVector<QDateTime> momentos(cols.size());
         for (int i = 0; i < cols.size(); ++i) {
             const QVariant &valor = fila.at(i);
-            if (cols.at(i).tipo == TipoColumna::Fecha && !valor.isNull()) {
+            if (cols.at(i).tipo == TipoColumna::Fecha) {
+                QDateTime &m = *momento++;
+                if (valor.isNull()) {
+                    textos << Recordset::ATexto(valor);
+                    continue;
+                }
                 const QDateTime f = Recordset::AFecha(valor);
                 const bool hora = cols.at(i).conHora && !estiloConHora && f.time() != QTime(0, 0);
                 textos << (f.isValid() ? f.toString(hora ? formatoConHora : formato)
                                        : Recordset::ATexto(valor));
                 if (f.isValid()) {
                     const QTime t = f.time();
-                    momentos[i] = QDateTime(f.date(),
+                    m = QDateTime(f.date(),
                         hora || estiloConHora ? QTime(t.hour(), t.minute(), t.second())
                                               : QTime(0, 0));
                 }
@@ -555,12 +644,14 @@ Pagina MotorGrilla::LeePagina(int pagina)
             }
         }
         p.filas.append(textos);
-        p.fechas.append(momentos);
     }
     QVector<QVariantList> crudas = rs.Filas();
     if (alReves) {
         std::reverse(p.filas.begin(), p.filas.end());
-        std::reverse(p.fechas.begin(), p.fechas.end());
+        // Row by row: each row's moments keep their columns' order.
+        for (qsizetype a = 0, b = p.filas.size() - 1; a < b; ++a, --b)
+            std::swap_ranges(p.fechas.begin() + a * porFila, p.fechas.begin() + (a + 1) * porFila,
+                p.fechas.begin() + b * porFila);
         std::reverse(crudas.begin(), crudas.end());
     }
     m_leida = {};

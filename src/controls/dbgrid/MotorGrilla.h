@@ -41,29 +41,65 @@ struct TerminoFiltro
     QVariantList valores;
 };
 
+// The moment kept for the cell at `fila` and `columna` when the moments are
+// kept row after row for the columns `columnasFecha` only; invalid for any
+// other cell.
+QDateTime MomentoDeCelda(
+    const QVector<int> &columnasFecha, const QVector<QDateTime> &fechas, int fila, int columna);
+
 // One page as the grid shows it: the captions and the cell texts, and the
 // moment of each date cell as far as its text shows it (the day, and the
-// time to the second when shown), invalid for the other cells: a style with
-// a two-digit year shows no century that its text could be read back with.
+// time to the second when shown): a style with a two-digit year shows no
+// century that its text could be read back with. The moments are kept for
+// the date columns only, row after row in one vector.
 struct Pagina
 {
     QStringList titulos;
     QVector<QStringList> filas;
-    QVector<QVector<QDateTime>> fechas;
+    QVector<int> columnasFecha; // positions in `titulos` of the date columns
+    QVector<QDateTime> fechas; // per row, one for each of columnasFecha
     bool ok = false;
     QString error;
+    // The moment of the cell at `fila` and `columna` (of `titulos`);
+    // invalid for a cell that is no date.
+    QDateTime fecha(int fila, int columna) const
+    {
+        return MomentoDeCelda(columnasFecha, fechas, fila, columna);
+    }
 };
 
 // The date and time format of a CONVERT style number (103 dd/mm/yyyy).
 QString FormatoEstilo(int estilo);
 
+// The moments a date column's search finds: from `desde`, up to `hasta`
+// (not included).
+struct LapsoBuscado
+{
+    QDateTime desde;
+    QDateTime hasta;
+};
+// What a text typed in the search finds in a date column, read as the grid
+// shows its dates (in the order of the CONVERT style `estilo`, "dd/MM/yyyy"
+// for 103): the day, or the second (the minute, without its seconds) when
+// a time is typed with it. A year the style shows with two digits, typed
+// so, is that day in the century nearest today and in the centuries before
+// and after it (the grid shows 1950 and 2050 alike as "50"). None when the
+// text is no date.
+QList<LapsoBuscado> LapsosDeFecha(const QString &texto, int estilo);
+// The text a number column's search looks for: a number typed as the grid
+// shows it (the workstation's decimal symbol, ModGlobal::LeeDecimalTecleado)
+// in the form the database writes it ("4,5" looks for "4.5"); any other
+// text as typed.
+QString TextoBuscadoEnNumero(const QString &texto);
+
 // The search term of a text over the columns (all of them when `columna` is
-// negative): a case-blind LIKE where "%" and "_" are literal, and for a date
-// column the rows of that day (only when the text reads as a date). Empty
-// when nothing can be searched; `fechaInvalida` tells that a chosen date
-// column got a text that is no date.
+// negative): a case-blind LIKE where "%" and "_" are literal (for a number
+// column, over TextoBuscadoEnNumero), and for a date column the rows of
+// LapsosDeFecha (only when the text reads as a date in the grid's style).
+// Empty when nothing can be searched; `fechaInvalida` tells that a chosen
+// date column got a text that is no date.
 std::optional<TerminoFiltro> TerminoBusqueda(const QVector<Columna> &columnas, int columna,
-    const QString &texto, db::Motor motor, bool *fechaInvalida = nullptr);
+    const QString &texto, db::Motor motor, bool *fechaInvalida = nullptr, int estilo = 103);
 
 // The grid's sort after a click on `columna`: one column (`orden` 1) or the
 // column moved to the end of the others (multi-column order).

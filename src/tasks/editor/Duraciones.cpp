@@ -3,6 +3,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -46,7 +47,20 @@ qlonglong redondeaPar(double v)
 
 QString MinutosATexto(const QString &minutos)
 {
-    const qlonglong total = redondeaPar(numeroInicial(minutos, QStringLiteral(".")));
+    const QString t = minutos.trimmed();
+    qlonglong total = 0;
+    static const QRegularExpression plano(QStringLiteral("^[+-]?[0-9]*\\.?[0-9]*$"));
+    bool ok = false;
+    if (plano.match(t).hasMatch()) {
+        // On the digits: a double would change minutes past 2^53.
+        total = ModGlobal::RedondeaTextoDecimal(t, 0, true).toLongLong(&ok);
+    } else {
+        const double d = QLocale::c().toDouble(t, &ok);
+        if (ok && std::fabs(d) < 9.2e18)
+            total = redondeaPar(d);
+    }
+    if (!ok)
+        total = redondeaPar(numeroInicial(t, QStringLiteral(".")));
     const qlonglong a = total < 0 ? -total : total;
     return QStringLiteral("%1%2:%3")
         .arg(total < 0 ? QStringLiteral("-") : QString())
@@ -56,20 +70,30 @@ QString MinutosATexto(const QString &minutos)
 
 std::optional<qlonglong> LeeMinutos(const QString &texto, const QString &separador)
 {
-    qsizetype largo = 1;
-    const qsizetype dosPuntos = ModGlobal::PartidaDeHoras(texto, separador, &largo);
-    const QString partes[] = { dosPuntos >= 0 ? texto.left(dosPuntos) : texto,
-        dosPuntos >= 0 ? texto.mid(dosPuntos + largo) : QString() };
-    double valores[2] = { 0, 0 };
-    for (int i = 0; i < 2; ++i) {
-        if (partes[i].trimmed().isEmpty())
-            continue;
-        const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(partes[i]);
-        if (!decimal)
-            return std::nullopt;
-        valores[i] = decimal->toDouble();
+    const std::optional<qint64> m = ModGlobal::LeeMinutosTecleados(texto, separador);
+    return m ? std::optional<qlonglong>(*m) : std::nullopt;
+}
+
+int LargoTiempo()
+{
+    return int(MinutosATexto(QString::number(MinutosMaximos)).size());
+}
+
+TiempoTarea LeeTiempoTarea(const QString &texto, const QString &separador)
+{
+    TiempoTarea t;
+    const std::optional<qlonglong> m = LeeMinutos(texto, separador);
+    if (!m)
+        t.estado = TiempoTarea::NoTiempo;
+    else if (*m < 0)
+        t.estado = TiempoTarea::Negativo;
+    else if (*m > MinutosMaximos)
+        t.estado = TiempoTarea::Excede;
+    else {
+        t.estado = TiempoTarea::Minutos;
+        t.minutos = *m;
     }
-    return redondeaPar(60 * valores[0] + valores[1]);
+    return t;
 }
 
 qlonglong TextoAMinutos(const QString &texto, const QString &separador)

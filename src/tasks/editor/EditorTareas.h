@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QToolBar;
 
@@ -26,6 +27,13 @@ QString RellenaCeros(const QString &texto, int digitos);
 // A task, technician or status code at the width the database stores it
 // ("5" as "   5"); an empty text for none.
 QString CodigoAncho4(const QString &texto);
+
+// The complement of a work order as its box holds it: a typed whole number
+// (ModGlobal::LeeNumeroTecleado for an integer column), 0 for a blank box;
+// nothing for what is no whole number ("1.5", "1e0", "abc"), which the
+// boxes refuse with ComplementoIncorrecto.
+std::optional<int> LeeComplemento(const QString &texto);
+inline constexpr char ComplementoIncorrecto[] = "El complemento informado es incorrecto!!!";
 
 // The generic work order: tasks done without an order of their own.
 inline constexpr char OrdenGenerica[] = "999000000000X";
@@ -133,8 +141,9 @@ public:
     void FinalizarSeleccionadas(const QList<FilaMarcada> &filas);
 
     // The hourly value of a task for the editor's customer: the value of its
-    // price class (MA_CUENTASADIC), ValorHora without one.
-    QString ValorHoraT(const db::Recordset &tarea) const;
+    // price class (MA_CUENTASADIC), ValorHora without one. `leido` false when
+    // the class could not be read (the answer is then the task's own value).
+    QString ValorHoraT(const db::Recordset &tarea, bool *leido = nullptr) const;
 
 private:
     bool validaOrden();

@@ -145,7 +145,7 @@ void FrmCargaTareas::construye()
     auto *tiempo = etiqueta(QStringLiteral("Tiempo"));
     rejilla->addLayout(fila({ titulo, tiempo }, 0), 3, 1);
     rejilla->addLayout(
-        fila({ ancho("IdTarea", 4), Caja(QStringLiteral("Descripcion")), ancho("TiempoEstimado", 5) },
+        fila({ ancho("IdTarea", 4), Caja(QStringLiteral("Descripcion")), ancho("TiempoEstimado", 6) },
             1),
         4, 1);
     // The observations' own toolbar sits beside their caption.

@@ -344,9 +344,18 @@ void frmTareaAdd::CampoValida(int indice)
             }
         }
     } else if (campo == QLatin1String("TIEMPOESTIMADO")) {
-        // A time that is no hours and minutes is refused, not stored as 0.
-        if (!LeeMinutos(valor))
+        // A time that is no hours and minutes, or below zero, is refused,
+        // not stored as another.
+        switch (LeeTiempoTarea(valor).estado) {
+        case TiempoTarea::NoTiempo:
             return falla(QStringLiteral("El tiempo informado no es válido!"));
+        case TiempoTarea::Negativo:
+            return falla(QStringLiteral("El tiempo informado no puede ser negativo!"));
+        case TiempoTarea::Excede:
+            return falla(QStringLiteral("El tiempo informado supera el máximo que se puede guardar!"));
+        case TiempoTarea::Minutos:
+            break;
+        }
     } else if (campo == QLatin1String("IDTECNICO")) {
         if (valor.isEmpty())
             return falla(QStringLiteral("El Técnico informado no es válido!!!"));
@@ -366,8 +375,14 @@ bool frmTareaAdd::validaOrden()
 {
     const QString numero = RellenaCeros(Texto(Sucursal), 4) + RellenaCeros(Texto(Numero), 8)
         + Texto(Letra).trimmed();
-    const int complemento = int(ClsUtilidades::Val(Texto(Complemento)));
-    const OrdenDeTarea orden = LeeOrdenDeTarea(numero, complemento);
+    // Read as the editor reads its complement: "1.5" or "abc" is refused,
+    // never the order of complement 1 or 0.
+    const std::optional<int> complemento = LeeComplemento(Texto(Complemento));
+    if (!complemento) {
+        falla(QString::fromUtf8(ComplementoIncorrecto));
+        return false;
+    }
+    const OrdenDeTarea orden = LeeOrdenDeTarea(numero, *complemento);
     if (!orden.error.isEmpty()) {
         falla(orden.error);
         return false;
@@ -480,10 +495,11 @@ void frmTareaAdd::GrabarTarea()
     // The task is listed by its estimated start: the window's date.
     const QDateTime inicio = ModGlobal::LeeFechaTexto(Texto(Fecha));
     // Every text as typed: apostrophes and a text reading "null" are kept.
-    t.complemento = int(ClsUtilidades::Val(Texto(Complemento).trimmed()));
+    // The order check has taken the complement (Datosvalidos).
+    t.complemento = LeeComplemento(Texto(Complemento)).value_or(0);
     t.idTarea = CodigoAncho4(Texto(Tarea));
     t.descripcion = Texto(DescripcionTarea);
-    t.minutos = TextoAMinutos(Texto(Tiempo));
+    t.minutos = LeeTiempoTarea(Texto(Tiempo)).minutos;
     t.descripcionAdicional = Texto(Observaciones);
     t.idTecnico = CodigoAncho4(Texto(Tecnico));
     t.usuario = ModGlobal::UsuarioSesion;

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/FrmMenus.h"
 #include "tasks/lists/ListaTareas.h"
@@ -124,13 +125,14 @@ void ComandosListaTareas::MouseUp(Qt::MouseButton boton, const QPoint &posicionG
 bool ComandosListaTareas::leeOPregunta(const std::function<bool()> &lee)
 {
     // A read the database refuses goes to the list's error dialog: Retry
-    // reads again, Ignore goes on with what was read, any other answer
-    // leaves the command.
+    // reads again; Abort and Ignore leave the command, which has nothing
+    // read to go on with (a window opened on an empty text would store it
+    // over the one it could not read).
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const int respuesta = ModGlobal::ReintentaLectura(base, lee, 18, QStringLiteral("LvwDiario"));
     if (respuesta != 0)
         base.Errors().Clear();
-    return respuesta == 0 || respuesta == vb::vbIgnore;
+    return respuesta == 0;
 }
 
 bool ComandosListaTareas::paso(const std::function<void()> &accion)
@@ -149,7 +151,9 @@ void ComandosListaTareas::finalizar(
     const QString &tc, const QString &nroOT, const QString &id, const QString &tarea)
 {
     const QString descripcion = celda(QStringLiteral("Descripcion"));
-    const QString hoy = ModGlobal::TextoFechaPropuesta(ModGlobal::ObtieneFechaServidor().date());
+    // Proposed as every date box shows a date: the workstation's short date
+    // with the four-digit year.
+    const QString hoy = ModGlobal::TextoFechaCaja(ModGlobal::ObtieneFechaServidor().date());
     bool aceptado = false;
     const QString respuesta = InputBox(QStringLiteral("Confirmar la Finalizacion de la Tarea: ")
             + QStringLiteral("\r\n") + descripcion + QStringLiteral("\r\n\r\n")
@@ -157,13 +161,15 @@ void ComandosListaTareas::finalizar(
         QStringLiteral("Finalizar Tarea"), hoy, &aceptado);
     if (!aceptado || respuesta.trimmed().isEmpty())
         return;
-    // Proposed day first: the answer is read in the form shown.
-    const QDateTime fecha = ModGlobal::LeeFechaGuardada(respuesta);
+    // The answer is read in the form the date was proposed in.
+    const QDateTime fecha = ModGlobal::LeeFechaTexto(respuesta);
     if (!fecha.isValid()) {
         MsgBox(QStringLiteral("Formato de fecha incorrecta"), vb::vbInformation,
             QStringLiteral("Atencion"));
         return;
     }
+    // Handed on day first with its four-digit year, the form the finishing
+    // and the status read back exactly.
     QString dia = ModGlobal::TextoFechaPropuesta(fecha.date());
     // The finishing and the line's final status, dated that day, are stored
     // together; a task finished already is told so and gets no second status.

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class FrmConsComprobantes;
 class QDialog;
@@ -89,11 +90,13 @@ struct GrupoResumen
     QString Valor;
 };
 
-// Minutes of a time text ("1:30", "1.5", "2"); with `esDuracion` false a date
-// or time text is read as its time of day and, failing everything, `horas`
-// and `minutos`. `separador` (ModGlobal::SeparadorHora) splits hours from
-// minutes as ":" does, as ConvierteMinutosAHora wrote the text with it.
-double ConvierteHoraAMinutos(const QString &hora, const QString &horas = QString(),
+// Minutes of a time text ("1:30", "1.5", "2"), read as every typed duration
+// is (ModGlobal::LeeMinutosTecleados, whole minutes); with `esDuracion`
+// false a date or time text is read as its time of day and, failing
+// everything, `horas` and `minutos`. `separador` (ModGlobal::SeparadorHora)
+// splits hours from minutes as ":" does, as ConvierteMinutosAHora wrote the
+// text with it. Nothing for a text that is no duration ("1:3x", "abc").
+std::optional<double> ConvierteHoraAMinutos(const QString &hora, const QString &horas = QString(),
     const QString &minutos = QString(), bool esDuracion = true,
     const QString &separador = QString());
 
@@ -226,8 +229,11 @@ public:
     // ---- totals
     // Rebuilds the summary grid: a line per visible tab (tasks with their
     // hours, articles with their units and groups, other concepts) and a
-    // closing row.
-    void TotalizadorControl(const ModeloGrilla *MSFlexGrid1, const ModeloGrilla *MSFlexGrid2,
+    // closing row. A task line whose hours are no duration is counted but
+    // its hours are not: the tasks' total is left empty and the line is
+    // named in the result, as a load names the lines it could not copy
+    // ("Tarea n (code): why", n the grid row); empty when every line was read.
+    QStringList TotalizadorControl(const ModeloGrilla *MSFlexGrid1, const ModeloGrilla *MSFlexGrid2,
         const ModeloGrilla *MSFlexGrid3, ModeloGrilla &MSFlexGrid4, const PestanasGrilla &SSTab1,
         bool AbiertoPorRubro, bool AbiertoPorTipo);
     // The article groups of the last summary run of this object.

@@ -29,31 +29,19 @@ QString claveComparable(const QString &clave)
     return ClsUtilidades::QuitaCaracter(clave, QString(QChar(0xFF))).trimmed();
 }
 
-// Minutes of a duration text: the hours before the first ":" (or the
-// configured hour separator other than "." the text was written with) and
-// the minutes after it, or the whole text as hours.
-double minutosDeDuracion(const QString &hora, const QString &separador)
-{
-    // Each part as typed numbers are read ("1,5" is an hour and a half on
-    // any workstation); what is no such number, by its leading number.
-    const auto numero = [](const QString &parte) {
-        const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(parte);
-        return decimal ? decimal->toDouble() : ClsUtilidades::Val(parte);
-    };
-    qsizetype largo = 1;
-    const qsizetype dosPuntos = ModGlobal::PartidaDeHoras(hora, separador, &largo);
-    if (dosPuntos < 0)
-        return numero(hora) * 60;
-    return numero(hora.left(dosPuntos)) * 60 + numero(hora.mid(dosPuntos + largo));
-}
-
 } // namespace
 
-double tarvisol::comprobantes::ConvierteHoraAMinutos(const QString &hora, const QString &horas,
-    const QString &minutos, bool esDuracion, const QString &separador)
+std::optional<double> tarvisol::comprobantes::ConvierteHoraAMinutos(const QString &hora,
+    const QString &horas, const QString &minutos, bool esDuracion, const QString &separador)
 {
+    // A duration is read as every typed one: "1,5" is an hour and a half on
+    // any workstation, "1:3x" none, never its leading number.
+    const auto duracion = [&]() -> std::optional<double> {
+        const std::optional<qint64> m = ModGlobal::LeeMinutosTecleados(hora, separador);
+        return m ? std::optional<double>(double(*m)) : std::nullopt;
+    };
     if (esDuracion)
-        return minutosDeDuracion(hora, separador);
+        return duracion();
     for (const char *formato : { "H:mm:ss", "H:mm" }) {
         const QTime t = QTime::fromString(hora.trimmed(), QLatin1String(formato));
         if (t.isValid())
@@ -63,7 +51,7 @@ double tarvisol::comprobantes::ConvierteHoraAMinutos(const QString &hora, const 
     if (fecha.isValid())
         return fecha.time().hour() * 60 + fecha.time().minute();
     if (!hora.trimmed().isEmpty())
-        return minutosDeDuracion(hora, separador);
+        return duracion();
     const double h = ClsUtilidades::Val(horas);
     const double m = ClsUtilidades::Val(minutos);
     return h > 0 || m > 0 ? h * 60 + m : 0;
@@ -79,10 +67,11 @@ int ClsCmnCptes::BuscaGrupo(const QString &Clave) const
     return -1;
 }
 
-void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
+QStringList ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
     const ModeloGrilla *MSFlexGrid2, const ModeloGrilla *MSFlexGrid3, ModeloGrilla &MSFlexGrid4,
     const PestanasGrilla &SSTab1, bool AbiertoPorRubro, bool AbiertoPorTipo)
 {
+    QStringList rechazadas;
     ModeloGrilla &r = MSFlexGrid4;
     r.setRows(2);
     const auto ultima = [&r] { return r.Rows() - 1; };
@@ -99,16 +88,30 @@ void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
         // The hours column is written with the configured separator.
         const QString separador = ModGlobal::SeparadorHora();
         for (int f = 1; MSFlexGrid1 && f < MSFlexGrid1->Rows(); ++f) {
-            if (MSFlexGrid1->TextMatrix(f, 0).trimmed().isEmpty())
+            const QString codigo = MSFlexGrid1->TextMatrix(f, 0).trimmed();
+            if (codigo.isEmpty())
                 continue;
-            minutos += RedondeaPar(ConvierteHoraAMinutos(
-                MSFlexGrid1->TextMatrix(f, 2), QString(), QString(), true, separador));
             ++lineas;
+            const QString horas = MSFlexGrid1->TextMatrix(f, 2);
+            const std::optional<double> leidos
+                = ConvierteHoraAMinutos(horas, QString(), QString(), true, separador);
+            if (!leidos) {
+                rechazadas << QStringLiteral("Tarea %1 (%2): las horas «%3» no son un tiempo en "
+                                             "horas y minutos")
+                                  .arg(f)
+                                  .arg(codigo, horas.trimmed());
+                continue;
+            }
+            minutos += RedondeaPar(*leidos);
         }
         r.setTextMatrix(ultima(), 0, SSTab1.TabCaption[0]);
         r.setTextMatrix(ultima(), 1, QString::number(lineas));
+        // A total without the lines that could not be read would be another
+        // total: none is shown.
         r.setTextMatrix(ultima(), 2,
-            QStringLiteral("%1:%2").arg(minutos / 60).arg(minutos % 60, 2, 10, QLatin1Char('0')));
+            !rechazadas.isEmpty()
+                ? QString()
+                : QStringLiteral("%1:%2").arg(minutos / 60).arg(minutos % 60, 2, 10, QLatin1Char('0')));
         cierraLinea(ColorPestana);
     }
 
@@ -164,7 +167,7 @@ void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
                     },
                     vb::vbAbortRetryIgnore, QStringLiteral("TotalizadorControl"));
                 if (respuesta != 0 && respuesta != vb::vbIgnore)
-                    return;
+                    return rechazadas;
                 r.setTextMatrix(ultima(), 0, g.Clave + QStringLiteral("-") + descripcion);
                 r.setTextMatrix(ultima(), 2, g.Valor);
                 cierraLinea(ColorGrupo);
@@ -181,4 +184,5 @@ void ClsCmnCptes::TotalizadorControl(const ModeloGrilla *MSFlexGrid1,
         cierraLinea(ColorPestana);
     }
     PintarFila(ultima(), r, ColorCierre);
+    return rechazadas;
 }

@@ -9,6 +9,7 @@
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -294,15 +295,37 @@ ResultadoProceso CambiarOrigen(
         return r;
     if (!cabecera.Eof()) {
         datos.cuenta = cabecera.Texto(QStringLiteral("CUENTA"));
-        QString codigo = datos.cuenta;
+        // The account's name and the oldest order are read as the header
+        // is: Retry reads again, Ignore proposes without them, any other
+        // answer ends the command.
         Recordset cuenta;
-        if (ModGlobal::BuscaCuenta(codigo, &cuenta) && !cuenta.Eof())
+        const int respuestaCuenta = ModGlobal::ReintentaLectura(
+            s,
+            [&] {
+                QString codigo = datos.cuenta;
+                const bool hallada = ModGlobal::BuscaCuenta(codigo, &cuenta);
+                if (!s.Errors().isEmpty())
+                    return false;
+                if (!hallada)
+                    cuenta = Recordset();
+                return true;
+            },
+            18, QStringLiteral("lvwDB"));
+        if (respuestaCuenta != 0 && respuestaCuenta != vb::vbIgnore)
+            return r;
+        s.Errors().Clear();
+        if (respuestaCuenta == 0 && !cuenta.Eof())
             datos.descripcion = cuenta.Texto(QStringLiteral("Descripcion"));
-        const Recordset primera = s.AbrirRecordset(
-            QStringLiteral("SELECT SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE WHERE TC = 'OT' "
-                           "AND ANULADA = 0 AND CUENTA = ? AND SUCURSALCUENTA = ? "
-                           "ORDER BY FECHA ASC, IDCOMPROBANTE ASC LIMIT 1"),
-            { datos.cuenta, cabecera.Texto(QStringLiteral("SUCURSALCUENTA")) });
+        Recordset primera;
+        const int respuestaPrimera = leeOPregunta(s, primera, [&] {
+            return s.AbrirRecordset(
+                QStringLiteral("SELECT SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE WHERE TC = 'OT' "
+                               "AND ANULADA = 0 AND CUENTA = ? AND SUCURSALCUENTA = ? "
+                               "ORDER BY FECHA ASC, IDCOMPROBANTE ASC LIMIT 1"),
+                { datos.cuenta, cabecera.Texto(QStringLiteral("SUCURSALCUENTA")) });
+        });
+        if (respuestaPrimera != 0 && respuestaPrimera != vb::vbIgnore)
+            return r;
         if (!primera.Eof()) {
             datos.sucursal = primera.Texto(QStringLiteral("SUCURSAL"));
             datos.numero = primera.Texto(QStringLiteral("NUMERO"));
@@ -378,17 +401,19 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
         return false;
     }
     const QDateTime inicio = cabecera.Fecha(QStringLiteral("FECHAESTINICIO"));
-    // The day with its four-digit year: a start in 2031 comes back as 2031.
-    QString fecha = ModGlobal::TextoFechaPropuesta(inicio.date());
+    // In the workstation's short date with its four-digit year, as every
+    // date box shows a date: a start in 2031 comes back as 2031.
+    QString fecha = ModGlobal::TextoFechaCaja(inicio.date());
     QString hora = inicio.isValid() ? inicio.toString(ModGlobal::ObtieneFormatoHora()) : QString();
     if (!ventana || !ventana(fecha, hora))
         return false;
 
-    // The window shows and hands back the day first, as it was proposed.
-    const QDateTime dia = ModGlobal::LeeFechaGuardada(fecha);
+    // The window hands back the date as its field shows it and the user
+    // typed it: in the workstation's short date.
+    const QDateTime dia = ModGlobal::LeeFechaTexto(fecha);
     const QDateTime momento = hora.trimmed().isEmpty()
         ? dia
-        : ModGlobal::LeeFechaGuardada(fecha + QLatin1Char(' ') + hora.trimmed());
+        : ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + hora.trimmed());
     if (!dia.isValid() || !momento.isValid()) {
         MsgBox(QStringLiteral("La fecha u hora ingresada no es válida"), vb::vbOKOnly);
         return false;
@@ -401,6 +426,24 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
         ? qMax<qint64>(0, inicio.secsTo(finAnterior))
         : 0;
     const QDateTime fin = momento.addSecs(duracion);
+
+    // Whether a new visit is wanted, read before the transaction: a failure
+    // goes to the error dialog, where Ignore reads on as a missing key and
+    // any other answer but Retry ends the command with nothing changed.
+    QString agendarTexto;
+    const int respuestaAgendar = ModGlobal::ReintentaLectura(
+        s,
+        [&] {
+            bool leido = false;
+            agendarTexto = ModGlobal::IntentaLeerConfiguracion(
+                s, QStringLiteral("OTAgendar"), nullptr, &leido);
+            return leido;
+        },
+        18, QStringLiteral("Cfg"));
+    if (respuestaAgendar != 0 && respuestaAgendar != vb::vbIgnore)
+        return false;
+    const bool agendar = respuestaAgendar == 0
+        && agendarTexto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 
     s.Errors().Clear();
     if (!s.IniciarTransaccion()) {
@@ -487,9 +530,6 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
             return falla();
         ++movidos;
     }
-    const bool agendar = ModGlobal::Cfg(QStringLiteral("OTAgendar"))
-                             .compare(QLatin1String("SI"), Qt::CaseInsensitive)
-        == 0;
     if (movidos == 0 && agendar) {
         const QDateTime inicioEvento = sinHora ? QDateTime(dia.date(), QTime(10, 0)) : momento;
         const QString comentarios = cabecera.Texto(QStringLiteral("COMENTARIOS"));

@@ -79,8 +79,9 @@ VentanaOrigen VentanaOrigenModal(QWidget *padre);
 ResultadoProceso CambiarOrigen(const QString &claveSeleccionada, const QStringList &claves,
     const VentanaOrigen &ventana);
 
-// The window FrmFechas: date (day first, "dd/MM/yyyy" as proposed) and
-// time ("HH:mm") in, the accepted ones out.
+// The window FrmFechas: date (in the workstation's short date with the
+// four-digit year, TextoFechaCaja, as its field shows it) and time ("HH:mm")
+// in, the accepted ones out, the date read in that form.
 using VentanaFechas = std::function<bool(QString &fecha, QString &hora)>;
 VentanaFechas VentanaFechasModal(QWidget *padre);
 

@@ -4,6 +4,7 @@
 #include "platform/widgets/ClsConsultas.h"
 #include "shared/Controles.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QApplication>
@@ -329,7 +330,7 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
 
 QString FechaHoyTexto()
 {
-    return ModGlobal::TextoFechaPropuesta(ModGlobal::ObtieneFechaServidor().date());
+    return ModGlobal::TextoFechaCaja(ModGlobal::ObtieneFechaServidor().date());
 }
 
 QString HoraAhoraTexto()

@@ -112,7 +112,8 @@ private:
 };
 
 // The texts of the date and time of the server's clock, as the fields show
-// them: the date day first with the four-digit year (TextoFechaPropuesta).
+// them: the date in the workstation's short date with the four-digit year
+// (TextoFechaCaja), read back with LeeFechaTexto.
 QString FechaHoyTexto();
 QString HoraAhoraTexto();
 

@@ -3,6 +3,7 @@
 
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
@@ -68,9 +69,9 @@ void FrmFechas::showEvent(QShowEvent *evento)
 
 void FrmFechas::CmdAceptar_Click()
 {
-    // Only a real date and time go back to the order; the date is read day
-    // first, as the field shows it, whatever the workstation's short date.
-    if (!ModGlobal::LeeFechaGuardada(ui->Txtfields_0->text()).isValid()) {
+    // Only a real date and time go back to the order; the date is read in
+    // the workstation's short date, the form the field proposes it in.
+    if (!ModGlobal::LeeFechaTexto(ui->Txtfields_0->text()).isValid()) {
         MsgBox(QStringLiteral("La fecha ingresada no es válida."), vb::vbInformation,
             QStringLiteral("Aviso al Operador"));
         ui->Txtfields_0->setFocus();
@@ -101,7 +102,10 @@ void FrmFechas::reject()
 
 void FrmFechas::ImgConsulta_Click()
 {
-    ui->Txtfields_0->setText(SeleccionaFecha(QString()));
+    // The picker answers day first; the field shows the day chosen in its
+    // own form (nothing when none was chosen).
+    const QDate dia = ModGlobal::LeeFechaGuardada(SeleccionaFecha(ui->Txtfields_0->text())).date();
+    ui->Txtfields_0->setText(ModGlobal::TextoFechaCaja(dia));
 }
 
 void FrmFechas::keyPressEvent(QKeyEvent *evento)

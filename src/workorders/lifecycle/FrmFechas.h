@@ -26,7 +26,9 @@ public:
     explicit FrmFechas(QWidget *parent = nullptr);
     ~FrmFechas() override;
 
-    QString FhFecha; // day first, "dd/MM/yyyy" as proposed (TextoFechaPropuesta)
+    // The date as the field shows it: the workstation's short date with the
+    // four-digit year (TextoFechaCaja), read back with LeeFechaTexto.
+    QString FhFecha;
     QString FhHora; // "HH:mm"
     bool Aceptar = false;
 

@@ -3,6 +3,7 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -128,12 +130,14 @@ struct EstadoCatalogo
     QColor colorTexto;
 };
 
-// The status catalogue keyed by its code in upper case.
-QHash<QString, EstadoCatalogo> leeCatalogoEstados()
+// The status catalogue keyed by its code in upper case. `leido` false when
+// it could not be read (the session's errors say why).
+QHash<QString, EstadoCatalogo> leeCatalogoEstados(bool *leido)
 {
     QHash<QString, EstadoCatalogo> r;
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS"));
+    *leido = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext()) {
         EstadoCatalogo e;
         e.codigo = rs.Texto(0);
@@ -350,15 +354,57 @@ QDate FechaDeFiltro(const QString &texto)
     return ModGlobal::LeeFechaTexto(texto).date();
 }
 
-int LimiteDeFiltro(const QString &texto)
+TopDeFiltro LeeTopDeFiltro(const QString &texto)
 {
+    TopDeFiltro t;
+    if (texto.trimmed().isEmpty())
+        return t;
     // Read as typed numbers are: "2.000" is no count on a workstation of
-    // decimal comma, not 2.
+    // decimal comma, not 2; "2,5" is no whole count, not 2.
     const ModGlobal::NumeroTecleado n
         = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
-    if (!n.esNumero() || n.valor < 1)
-        return 500;
-    return int(qMin(n.valor, 1e9));
+    if (!n.esNumero()) {
+        t.rechazado = true;
+        t.motivo = n.motivo;
+    } else if (n.valor < 0) {
+        t.rechazado = true;
+        t.motivo = QStringLiteral("«%1» no es una cantidad de registros").arg(texto.trimmed());
+    } else if (n.valor > 0) {
+        t.limite = int(n.valor);
+    }
+    return t;
+}
+
+int LimiteDeFiltro(const QString &texto)
+{
+    const TopDeFiltro t = LeeTopDeFiltro(texto);
+    return t.rechazado ? 500 : t.limite;
+}
+
+bool CompruebaTop(QLineEdit *caja)
+{
+    if (!caja)
+        return true;
+    const TopDeFiltro t = LeeTopDeFiltro(caja->text());
+    if (!t.rechazado)
+        return true;
+    MsgBox(QStringLiteral("La cantidad de registros informada es incorrecta: %1!!!").arg(t.motivo),
+        vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+    caja->setFocus(Qt::OtherFocusReason);
+    caja->selectAll();
+    return false;
+}
+
+bool CompruebaFechaDeFiltro(QLineEdit *caja)
+{
+    if (!caja || caja->text().trimmed().isEmpty() || FechaDeFiltro(caja->text()).isValid())
+        return true;
+    MsgBox(QStringLiteral("La fecha informada es incorrecta: «%1» no es una fecha!!!")
+               .arg(caja->text().trimmed()),
+        vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+    caja->setFocus(Qt::OtherFocusReason);
+    caja->selectAll();
+    return false;
 }
 
 QString CondicionContenido(const QString &alias, const QString &texto, QVariantList &valores)
@@ -543,7 +589,14 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     }
     if (!sigue())
         return r;
-    const QHash<QString, EstadoCatalogo> catalogo = leeCatalogoEstados();
+    // Without its catalogue a status would show as a bare code and the
+    // status filter would drop every order: the load fails as a whole.
+    bool catalogoLeido = false;
+    const QHash<QString, EstadoCatalogo> catalogo = leeCatalogoEstados(&catalogoLeido);
+    if (!catalogoLeido) {
+        r.error = true;
+        return r;
+    }
     const QString estadoBuscado = f.codigoEstado.trimmed();
 
     // Columns found once by name, not per row.
@@ -917,8 +970,20 @@ void CargarVendedores(QListWidget *lst)
     if (!lst)
         return;
     lst->clear();
-    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("select * from v_ta_vendedores order by nombre"));
+    // A failed read goes to the error dialog: Retry reads again, any other
+    // answer leaves the list empty.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    db::Recordset rs;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                rs = base.AbrirRecordset(
+                    QStringLiteral("select * from v_ta_vendedores order by nombre"));
+                return rs.Abierto();
+            })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
     for (; !rs.Eof(); rs.MoveNext()) {
         auto *item = new QListWidgetItem(rs.Texto(QStringLiteral("Nombre"))
                 + QString(50, QLatin1Char(' ')) + rs.Texto(QStringLiteral("IdVendedor")),

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -103,9 +104,31 @@ struct FiltroOrdenes
 // The date a filter box holds ("dd/mm/yyyy", "d/m/yy" or ISO); invalid when
 // it holds no date.
 QDate FechaDeFiltro(const QString &texto);
-// The row limit of a "Top" box: the whole number typed in it (read as
-// ModGlobal::LeeNumeroTecleado reads it), 500 when it holds none above 0.
+// What a "Top" box holds, the row limit of the work-order and task lists:
+// a whole number typed (ModGlobal::LeeNumeroTecleado for an integer column)
+// above 0 is the limit; a blank box or 0 asks for none, the 500 rows of
+// LimiteDeFiltro; anything else ("2,5", "2.000" where "." groups
+// thousands, "abc", "-5") is refused, `motivo` saying why in Spanish.
+struct TopDeFiltro
+{
+    bool rechazado = false;
+    int limite = 500;
+    QString motivo;
+};
+TopDeFiltro LeeTopDeFiltro(const QString &texto);
+// The row limit of a "Top" box as LeeTopDeFiltro reads it; 500 for a box
+// that asks for none, and for one the window has refused.
 int LimiteDeFiltro(const QString &texto);
+// Whether a "Top" box may be read; when its text is refused, says why
+// ("La cantidad de registros informada es incorrecta: ...!!!", as the other
+// boxes refuse a typed number) and puts the caret back in the box, its text
+// selected. A null box holds none.
+bool CompruebaTop(QLineEdit *caja);
+// Whether a date filter box may be read: blank, or a date as every typed
+// date is read (FechaDeFiltro). A text that is no date is refused, in
+// Spanish with the caret back in the box and its text selected, rather than
+// listing every date as if the box were blank. A null box holds none.
+bool CompruebaFechaDeFiltro(QLineEdit *caja);
 
 // The statement of a load with its bound values.
 struct ConsultaOrdenes

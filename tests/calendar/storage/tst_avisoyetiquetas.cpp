@@ -113,9 +113,9 @@ void TstAvisoYEtiquetas::camposVaciosProponenElServidor_data()
     QTest::addColumn<QString>("queda");
     QTest::addColumn<QString>("seleccion");
     QTest::addColumn<int>("cursor");
-    QTest::newRow("empty date clicked") << 0 << "" << true << "05/03/2026"
+    QTest::newRow("empty date clicked") << 0 << "" << true << "3/5/2026"
                                         << "" << 0;
-    QTest::newRow("empty date by Tab") << 0 << "" << false << "05/03/2026"
+    QTest::newRow("empty date by Tab") << 0 << "" << false << "3/5/2026"
                                        << "" << 0;
     QTest::newRow("empty time clicked") << 1 << "" << true << "09:07"
                                         << "" << 0;
@@ -127,9 +127,10 @@ void TstAvisoYEtiquetas::camposVaciosProponenElServidor_data()
                                        << "1/3/26" << 6;
 }
 
-// Entering an empty date or time field proposes the server's date
-// ("dd/MM/yyyy") or time ("HH:mm"), unselected with the caret at its start;
-// a field that holds text keeps it, selected, so typing replaces it.
+// Entering an empty date or time field proposes the server's date (in the
+// workstation's short date, "M/d/yy" here, with the four-digit year) or
+// time ("HH:mm"), unselected with the caret at its start; a field that
+// holds text keeps it, selected, so typing replaces it.
 void TstAvisoYEtiquetas::camposVaciosProponenElServidor()
 {
     QFETCH(int, campo);
@@ -138,6 +139,7 @@ void TstAvisoYEtiquetas::camposVaciosProponenElServidor()
     QFETCH(QString, queda);
     QFETCH(QString, seleccion);
     QFETCH(int, cursor);
+    const prueba::FechaCortaDePrueba corta(QStringLiteral("M/d/yy"));
     FrmMemo_Aviso d;
     d.DesdeAgenda = true;
     d.FechaServidor = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)); };
@@ -225,14 +227,14 @@ void TstAvisoYEtiquetas::fechaElegida_data()
     QTest::addColumn<bool>("elige");
     QTest::addColumn<QString>("esperado");
     QTest::newRow("short date with two-digit year") << "dd/MM/yy" << true << "05/03/2031";
-    QTest::newRow("short date month first") << "M/d/yyyy" << true << "05/03/2031";
+    QTest::newRow("short date month first") << "M/d/yyyy" << true << "3/5/2031";
     QTest::newRow("picker closed without a date") << "dd/MM/yy" << false << "01/01/25";
 }
 
-// "Consultar Fecha" writes the date picked day first, as the box's other
-// dates are written and read back, its year in four digits (a 2031 read
-// back from "31" would be 1931); a picker closed without a choice leaves the
-// box alone.
+// "Consultar Fecha" writes the date picked in the workstation's short date,
+// as the box's other dates are written and read back, its year in four
+// digits (a 2031 read back from "31" would be 1931); a picker closed
+// without a choice leaves the box alone.
 void TstAvisoYEtiquetas::fechaElegida()
 {
     QFETCH(QString, formato);
@@ -260,12 +262,13 @@ void TstAvisoYEtiquetas::modoEscritura_data()
     for (const QString &m : prueba::motores()) {
         QTest::newRow(qPrintable(m)) << m << QStringLiteral("dd/MM/yyyy");
         QTest::newRow(qPrintable(m + ", fecha corta M/d/yy")) << m << QStringLiteral("M/d/yy");
+        QTest::newRow(qPrintable(m + ", fecha corta yy/M/d")) << m << QStringLiteral("yy/M/d");
     }
 }
 
 // In writing mode an accepted alarm becomes a row of the agenda on show,
 // once per agenda, kind and moment; without a date nothing is written. The
-// date box is read day first, as it is filled, whatever the short date.
+// date box is read in the workstation's short date, as it is filled.
 void TstAvisoYEtiquetas::modoEscritura()
 {
     QFETCH(QString, motor);
@@ -281,8 +284,14 @@ void TstAvisoYEtiquetas::modoEscritura()
     // of this year, which the box reads back as this year.
     const prueba::AnioTecleado esteAnio = prueba::anioTecleado(0);
     const int anio = esteAnio.anio;
-    const auto dia = [anio](const char *diaYMes) {
-        return QLatin1String(diaYMes) + QString::number(anio);
+    // Typed in the workstation's form, with four or two year digits.
+    const QString completa = ModGlobal::ConAnioCompleto(corta);
+    const auto dia = [&](int d, int m) {
+        return ModGlobal::FormateaFechaCorta(QDate(anio, m, d), completa);
+    };
+    const auto diaCorto = [&](int d, int m) {
+        return ModGlobal::FormateaFechaCorta(
+            QDate(anio, m, d), QString(completa).replace("yyyy", "yy"));
     };
 
     const auto acepta = [&s](const QString &fecha, const QString &hora, bool esAgenda) {
@@ -296,10 +305,10 @@ void TstAvisoYEtiquetas::modoEscritura()
     };
     QVERIFY(acepta(QString(), QString(), false));
     QCOMPARE(filasAgenda(s), antes);
-    QVERIFY(acepta(dia("05/03/"), QStringLiteral("09:30"), false));
-    QVERIFY(acepta(QStringLiteral("05/03/") + esteAnio.dosCifras, QStringLiteral("09:30"), false));
+    QVERIFY(acepta(dia(5, 3), QStringLiteral("09:30"), false));
+    QVERIFY(acepta(diaCorto(5, 3), QStringLiteral("09:30"), false));
     QCOMPARE(filasAgenda(s), antes + 1);
-    QVERIFY(acepta(dia("05/03/"), QStringLiteral("09:30"), true));
+    QVERIFY(acepta(dia(5, 3), QStringLiteral("09:30"), true));
     QCOMPARE(filasAgenda(s), antes + 2);
     // A message already there with an empty text counts as one; a Null one
     // (a note of the day's row) does not.
@@ -307,9 +316,9 @@ void TstAvisoYEtiquetas::modoEscritura()
                                       "FECHAALARMA, NOMBREAGENDA) VALUES ('', NULL, ?, ?, 'ANA')"),
         { QDateTime(QDate(anio, 3, 6), QTime(10, 0)),
             QDateTime(QDate(anio, 3, 6), QTime(10, 0)) }));
-    QVERIFY(acepta(dia("06/03/"), QStringLiteral("10:00"), true));
+    QVERIFY(acepta(dia(6, 3), QStringLiteral("10:00"), true));
     QCOMPARE(filasAgenda(s), antes + 3);
-    QVERIFY(acepta(dia("06/03/"), QStringLiteral("10:00"), false));
+    QVERIFY(acepta(dia(6, 3), QStringLiteral("10:00"), false));
     QCOMPARE(filasAgenda(s), antes + 4);
 
     db::Recordset rs = s.AbrirRecordset(
@@ -322,7 +331,8 @@ void TstAvisoYEtiquetas::modoEscritura()
 
     // A date that is none is said and nothing is written.
     prueba::AvisosGuionados avisos;
-    QVERIFY(!acepta(dia("31/02/"), QStringLiteral("09:30"), false));
+    QVERIFY(!acepta(QStringLiteral("31/02/") + QString::number(anio), QStringLiteral("09:30"),
+        false));
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(filasAgenda(s), antes + 4);
 }

@@ -16,6 +16,7 @@
 #include "support/FechaCortaDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
+#include "support/SimbolosDePrueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,12 +115,16 @@ private slots:
     void resultadoVacio();
     void filasPorPagina_data();
     void filasPorPagina();
+    void filasPorPaginaComoSeEscriben_data();
+    void filasPorPaginaComoSeEscriben();
     void ordenarColumna_data() { prueba::motores_data(); }
     void ordenarColumna();
     void busquedas_data() { prueba::motores_data(); }
     void busquedas();
     void buscarPor_data();
     void buscarPor();
+    void loMostradoSeEncuentra_data();
+    void loMostradoSeEncuentra();
     void selectorDeColumnas_data() { prueba::motores_data(); }
     void selectorDeColumnas();
     void exportaLaPagina_data();
@@ -572,6 +577,65 @@ void TstJxDbGrid::filasPorPagina()
     QCOMPARE(t.g->CboRegistros->currentText(), QString::number(tamanio));
 }
 
+void TstJxDbGrid::filasPorPaginaComoSeEscriben_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("texto"); // what the host puts in the box
+    QTest::addColumn<int>("tamanio"); // 0: refused, the size kept
+    QTest::addColumn<QString>("aviso");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s coma: miles agrupados", qPrintable(m))
+            << m << "," << "1.000,0" << 1000 << "";
+        // Either a thousand or one: the reader of typed numbers takes neither.
+        QTest::addRow("%s coma: miles o decimales", qPrintable(m))
+            << m << "," << "1.000" << 0 << "«1.000» no es un número.";
+        QTest::addRow("%s coma: decimales en cero", qPrintable(m))
+            << m << "," << QStringLiteral("25,0") << 25 << "";
+        QTest::addRow("%s coma: una fracción", qPrintable(m))
+            << m << "," << "25,5" << 0 << "«25,5» no es un número entero.";
+        QTest::addRow("%s punto: una fracción", qPrintable(m))
+            << m << "." << "7.5" << 0 << "«7.5» no es un número entero.";
+        QTest::addRow("%s coma: ningún número", qPrintable(m))
+            << m << "," << "1,2,3" << 0 << "«1,2,3» no es un número.";
+    }
+}
+
+// A size the box's host puts in it is read as every typed number is: its
+// thousands grouped, either decimal symbol; a fraction is refused with the
+// caret back in the box, the pages as they were.
+void TstJxDbGrid::filasPorPaginaComoSeEscriben()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    QFETCH(QString, texto);
+    QFETCH(int, tamanio);
+    QFETCH(QString, aviso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 21));
+    const prueba::SimbolosDePrueba simbolos(decimal);
+    Montaje t(Sql, 5);
+    t.ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.ventana));
+    prueba::AvisosGuionados avisos;
+    QLineEdit *caja = t.g->CboRegistros->lineEdit();
+    caja->setText(texto);
+    const quint64 antes = t.g->BaseDatos().SentenciasEjecutadas();
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(avisos.mostrados.size(), aviso.isEmpty() ? 0 : 1);
+    if (tamanio == 0) {
+        QCOMPARE(avisos.mostrados.at(0).texto, aviso);
+        QCOMPARE(t.g->PageSize(), 5);
+        QCOMPARE(t.g->BaseDatos().SentenciasEjecutadas(), antes);
+        QCOMPARE(caja->text(), texto);
+        QVERIFY(t.g->CboRegistros->hasFocus());
+        return;
+    }
+    QCOMPARE(t.g->PageSize(), tamanio);
+    QCOMPARE(t.g->UltimaPagina(), (21 + tamanio - 1) / tamanio);
+}
+
 // A column sorted by the order images: its caption coloured, the status bar
 // naming the order.
 void TstJxDbGrid::ordenarColumna()
@@ -732,6 +796,80 @@ void TstJxDbGrid::buscarPor()
     for (int r = 0; r < m->rowCount(); ++r)
         QVERIFY2(m->texto(r, columna).contains(texto, Qt::CaseInsensitive),
             qPrintable(m->texto(r, columna)));
+}
+
+void TstJxDbGrid::loMostradoSeEncuentra_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<int>("estilo"); // the grid's FormatDate
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s coma, M/d/yyyy, estilo 103", qPrintable(m))
+            << m << "," << "M/d/yyyy" << 103;
+        QTest::addRow("%s coma, yy/M/d, estilo 3", qPrintable(m)) << m << "," << "yy/M/d" << 3;
+        QTest::addRow("%s punto, dd/MM/yyyy, estilo 1", qPrintable(m))
+            << m << "." << "dd/MM/yyyy" << 1;
+        QTest::addRow("%s coma, d.M.yyyy, estilo 112", qPrintable(m))
+            << m << "," << "d.M.yyyy" << 112;
+    }
+}
+
+// Every cell of a page, typed in the search as the grid shows it with its
+// column chosen, finds its own row over all pages: amounts in the
+// workstation's decimal symbol, dates in the grid's style whatever the
+// workstation's short date, with their time, and a year shown with two
+// digits in the century before the one nearest today.
+void TstJxDbGrid::loMostradoSeEncuentra()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    QFETCH(QString, corta);
+    QFETCH(int, estilo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 12));
+    // A day shown with the two digits of a year some years ahead, a century
+    // back (1950 from 2026), and days above 12 at midnight and past 2029.
+    const int adelante = QDate::currentDate().year() + 24;
+    QVERIFY(b.sesion().Ejecutar("UPDATE GRILLA_PRUEBA SET ALTA = ? WHERE ID = 3",
+        { QDateTime(QDate(adelante - 100, 3, 15), QTime(10, 0)) }));
+    QVERIFY(b.sesion().Ejecutar("UPDATE GRILLA_PRUEBA SET ALTA = ? WHERE ID = 4",
+        { QDateTime(QDate(2031, 12, 13), QTime(0, 0)) }));
+    const prueba::SimbolosDePrueba simbolos(decimal);
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
+    Montaje t(QStringLiteral("SELECT ID, CODIGO, NOMBRE, ALTA, IMPORTE FROM GRILLA_PRUEBA"), 5);
+    t.g->setFormatDate(estilo);
+    t.g->Toolbar1_ButtonClick("ACTUALIZAR");
+    t.g->MenuBuscar_Click(2);
+    prueba::AvisosGuionados avisos;
+    const int id = t.columna("ID");
+    QList<QStringList> pagina;
+    for (int r = 0; r < t.m()->rowCount(); ++r) {
+        QStringList fila;
+        for (int c = 0; c < t.m()->columnCount(); ++c)
+            fila << t.m()->texto(r, c);
+        pagina << fila;
+    }
+    QCOMPARE(pagina.size(), 5);
+    for (const QStringList &fila : std::as_const(pagina)) {
+        for (int c = 1; c < fila.size(); ++c) {
+            const QString titulo = t.m()->titulo(c);
+            t.g->CboFiltroCampo->setCurrentIndex(
+                t.g->CboFiltroCampo->findText(titulo, Qt::MatchFixedString));
+            t.g->txtBuscar->setText(fila.at(c));
+            t.g->Toolbar1_ButtonClick("BUSCAR");
+            QStringList halladas;
+            for (int r = 0; r < t.m()->rowCount(); ++r)
+                halladas << t.m()->texto(r, id);
+            const QString caso = titulo + QStringLiteral(" \"") + fila.at(c)
+                + QStringLiteral("\" fila ") + fila.at(id) + QStringLiteral(": ")
+                + halladas.join(QLatin1Char(','));
+            QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(caso));
+            QVERIFY2(halladas.contains(fila.at(id)), qPrintable(caso));
+            t.g->Toolbar1_ButtonClick("ACTUALIZAR");
+        }
+    }
 }
 
 // The chooser's answer picks and orders the columns, is saved by program,

@@ -30,6 +30,8 @@ private slots:
     void ordenYAlias();
     void busqueda_data();
     void busqueda();
+    void lapsosDeFecha_data();
+    void lapsosDeFecha();
     void conteoUnaVez_data() { prueba::motores_data(); }
     void conteoUnaVez();
 };
@@ -266,6 +268,63 @@ void TstMotorGrilla::busqueda()
         vistos << f.last();
     QCOMPARE(vistos, ids);
     QCOMPARE(m.cantidad(), qint64(ids.size()));
+}
+
+void TstMotorGrilla::lapsosDeFecha_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("estilo");
+    QTest::addColumn<QList<QDateTime>>("desdes"); // where each moment found starts
+    QTest::addColumn<int>("segundos"); // how long each lasts
+    const int dia = 86400;
+    // A year some years ahead, shown with two digits: read today as itself,
+    // and it stands for the same day a century before and after.
+    const int adelante = QDate::currentDate().year() + 24;
+    const QString yy = QStringLiteral("%1").arg(adelante % 100, 2, 10, QLatin1Char('0'));
+    auto en = [](int anio, int mes, int d, QTime t = QTime(0, 0)) {
+        return QDateTime(QDate(anio, mes, d), t);
+    };
+    QTest::newRow("103: el día") << "15/01/2026" << 103 << QList { en(2026, 1, 15) } << dia;
+    QTest::newRow("103 con su hora: ese segundo")
+        << "03/01/2026 10:00:00" << 103 << QList { en(2026, 1, 3, QTime(10, 0)) } << 1;
+    QTest::newRow("103 con hora y minutos: ese minuto")
+        << "03/01/2026 10:00" << 103 << QList { en(2026, 1, 3, QTime(10, 0)) } << 60;
+    QTest::newRow("101: mes primero") << "01/03/2026" << 101 << QList { en(2026, 1, 3) } << dia;
+    QTest::newRow("112: sin separadores, con hora")
+        << "20310315 14:05:00" << 112 << QList { en(2031, 3, 15, QTime(14, 5)) } << 1;
+    QTest::newRow("3: dos cifras como se muestran, tres siglos")
+        << "13/12/" + yy << 3
+        << QList { en(adelante - 100, 12, 13), en(adelante, 12, 13), en(adelante + 100, 12, 13) }
+        << dia;
+    QTest::newRow("1: dos cifras, mes primero, tres siglos")
+        << "12/13/" + yy << 1
+        << QList { en(adelante - 100, 12, 13), en(adelante, 12, 13), en(adelante + 100, 12, 13) }
+        << dia;
+    QTest::newRow("3: cuatro cifras tecleadas, su día")
+        << "13/12/" + QString::number(adelante - 100) << 3 << QList { en(adelante - 100, 12, 13) }
+        << dia;
+    QTest::newRow("103: dos cifras no mostradas, el siglo más cercano")
+        << "13/12/" + yy << 103 << QList { en(adelante, 12, 13) } << dia;
+    QTest::newRow("103: el mes primero no es su forma")
+        << "12/13/2026" << 103 << QList<QDateTime>() << 0;
+    QTest::newRow("ninguna fecha") << "ayer" << 103 << QList<QDateTime>() << 0;
+}
+
+// A date column's search reads the text in the grid's own style: the day,
+// the second when a time is typed, and a year the style shows with two
+// digits in each century it may stand for.
+void TstMotorGrilla::lapsosDeFecha()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, estilo);
+    QFETCH(QList<QDateTime>, desdes);
+    QFETCH(int, segundos);
+    QList<QDateTime> hallados;
+    for (const LapsoBuscado &l : LapsosDeFecha(texto, estilo)) {
+        hallados << l.desde;
+        QCOMPARE(l.desde.secsTo(l.hasta), qint64(segundos));
+    }
+    QCOMPARE(hallados, desdes);
 }
 
 // Turning pages reads one page each time and never counts again; the count

@@ -207,18 +207,26 @@ void TestComandosListaTareas::finalizarBajoCadaFechaCorta_data()
                            + QStringLiteral(": ") + QLatin1String(nombre)))
                     << m << QString::fromLatin1(corta);
             };
+            // A day written in the workstation's form, with four or two
+            // year digits.
+            const QString completa = ModGlobal::ConAnioCompleto(QString::fromLatin1(corta));
+            const QString dosCifras = QString(completa).replace("yyyy", "yy");
             fila("la fecha propuesta") << prueba::AvisosGuionados::AceptaPropuesta << QDate();
-            fila("una fecha tecleada") << "05/04/2026" << QDate(2026, 4, 5);
-            fila("año de dos cifras, cuatro años adelante")
-                << QStringLiteral("15/03/") + adelante.dosCifras << QDate(adelante.anio, 3, 15);
+            fila("una fecha tecleada")
+                << ModGlobal::FormateaFechaCorta(QDate(2026, 4, 5), completa) << QDate(2026, 4, 5);
+            fila("un día que podría ser mes, en 2031")
+                << ModGlobal::FormateaFechaCorta(QDate(2031, 3, 4), completa) << QDate(2031, 3, 4);
+            fila("año de dos cifras, cuatro años adelante, día 15")
+                << ModGlobal::FormateaFechaCorta(QDate(adelante.anio, 3, 15), dosCifras)
+                << QDate(adelante.anio, 3, 15);
         }
     }
 }
 
-// The finish date is proposed day first with the four-digit year
-// ("dd/MM/yyyy") whatever the short date, and the answer is read so (a
-// two-digit year in the century nearest today): the task line and its final
-// status get the day shown, in any year.
+// The finish date is proposed in the workstation's short date with the
+// four-digit year, and the answer is read in that form (a two-digit year in
+// the century nearest today): the task line and its final status get the
+// day typed, in any year.
 void TestComandosListaTareas::finalizarBajoCadaFechaCorta()
 {
     QFETCH(QString, motor);
@@ -374,7 +382,7 @@ void TestComandosListaTareas::insertarYVentanas()
 
 // A read of a command that the database refuses goes to the list's error
 // dialog ("LvwDiario"), never taken for an empty text or a missing order:
-// Retry reads again and the command goes on; Abort leaves it.
+// Retry reads again and the command goes on; Abort and Ignore leave it.
 void TestComandosListaTareas::lecturaRechazada_data()
 {
     QTest::addColumn<QString>("motor");
@@ -389,6 +397,9 @@ void TestComandosListaTareas::lecturaRechazada_data()
         fila("Editar, Retry") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbRetry)
                               << QStringList { "Editar V_MV_CpteTareas 1 {\\rtf1 Hola\\par mundo}" };
         fila("Editar, Abort") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbAbort) << QStringList {};
+        // A text not read is no text to open: the window would store it.
+        fila("Editar, Ignore") << "Editar"
+                               << "V_MV_CPTETAREAS" << int(vb::vbIgnore) << QStringList {};
         fila("Insertar, Retry") << "Insertar" << "V_MV_CPTE" << int(vb::vbRetry)
                                 << QStringList { "Insertar 0001 00000001 X", "Recargar" };
         fila("Insertar, Abort") << "Insertar" << "V_MV_CPTE" << int(vb::vbAbort) << QStringList {};

@@ -306,7 +306,8 @@ void TestListaTareas::filtros_data()
             { "t1", "t3" } },
         { "un registro por pasada", [](FiltroTareas &f) { f.top = QStringLiteral("1"); },
             { "?" } },
-        // A row limit that is no whole number is none, not its first digit.
+        // A row limit that is no whole number (the window refuses it before
+        // a load) never limits a load to its first digit.
         { "registros por pasada con decimales",
             [](FiltroTareas &f) { f.top = QStringLiteral("1,5"); }, { "t1", "t3" } },
     };

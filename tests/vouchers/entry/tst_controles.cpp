@@ -3,6 +3,7 @@
 #include "session/FormatoRegional.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/SimbolosDePrueba.h"
 #include "vouchers/entry/FixtureMotor.h"
 
 #include <QLocale>
@@ -53,6 +54,7 @@ private slots:
     void resumen_data() { prueba::motores_data(); }
     void resumen();
     void resumenSinPestanas();
+    void resumenConHorasQueNoSeLeen();
     void resumenConDescripcionQueFalla_data();
     void resumenConDescripcionQueFalla();
 };
@@ -334,22 +336,37 @@ void tst_Controles::horasAMinutos_data()
     QTest::addColumn<bool>("duracion");
     QTest::addColumn<QString>("horas");
     QTest::addColumn<QString>("minutos");
-    QTest::addColumn<double>("esperado");
+    QTest::addColumn<double>("esperado"); // -1: refused
     QTest::addColumn<QString>("separador"); // the configured hour separator
-    QTest::newRow("horas y minutos") << "1:30" << true << "" << "" << 90.0 << QString();
-    QTest::newRow("horas con decimales") << "1.5" << true << "" << "" << 90.0 << QString();
-    QTest::newRow("horas con coma decimal") << "1,5" << true << "" << "" << 90.0 << QString();
-    QTest::newRow("horas enteras") << "2" << true << "" << "" << 120.0 << QString();
-    QTest::newRow("con segundos") << "01:30:00" << true << "" << "" << 90.0 << QString();
-    QTest::newRow("más de 24 horas") << "30:15" << true << "" << "" << 1815.0 << QString();
-    QTest::newRow("hora del día") << "10:15" << false << "" << "" << 615.0 << QString();
-    QTest::newRow("horas y minutos sueltos") << "" << false << "1" << "5" << 65.0 << QString();
-    QTest::newRow("nada") << "" << false << "" << "" << 0.0 << QString();
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::newRow("horas y minutos") << "1:30" << true << "" << "" << 90.0 << QString() << ".";
+    QTest::newRow("horas con decimales") << "1.5" << true << "" << "" << 90.0 << QString() << ".";
+    QTest::newRow("horas con coma decimal") << "1,5" << true << "" << "" << 90.0 << QString() << ".";
+    QTest::newRow("horas enteras") << "2" << true << "" << "" << 120.0 << QString() << ".";
+    QTest::newRow("con segundos") << "01:30:00" << true << "" << "" << 90.0 << QString() << ".";
+    QTest::newRow("más de 24 horas") << "30:15" << true << "" << "" << 1815.0 << QString() << ".";
+    QTest::newRow("hora del día") << "10:15" << false << "" << "" << 615.0 << QString() << ".";
+    QTest::newRow("horas y minutos sueltos")
+        << "" << false << "1" << "5" << 65.0 << QString() << ".";
+    QTest::newRow("nada") << "" << false << "" << "" << 0.0 << QString() << ".";
     // As the hours column is written with the configured separator.
-    QTest::newRow("separador h") << "01h30" << true << "" << "" << 90.0 << "h";
-    QTest::newRow("separador punto") << "1.50" << true << "" << "" << 90.0 << ".";
+    QTest::newRow("separador h") << "01h30" << true << "" << "" << 90.0 << "h" << ".";
+    QTest::newRow("separador punto") << "1.50" << true << "" << "" << 90.0 << "." << ",";
+    // Kept as typed on the workstation's own symbols, or refused: never the
+    // minutes of the leading number.
+    QTest::newRow("1,5 h, coma decimal") << "1,5 h" << true << "" << "" << 90.0 << QString() << ",";
+    QTest::newRow("1.5 h, punto decimal") << "1.5 h" << true << "" << "" << 90.0 << QString() << ".";
+    QTest::newRow("1:3x") << "1:3x" << true << "" << "" << -1.0 << QString() << ",";
+    QTest::newRow("1:3x, no siendo duración")
+        << "1:3x" << false << "" << "" << -1.0 << QString() << ".";
+    QTest::newRow("12.500, coma decimal") << "12.500" << true << "" << "" << -1.0 << QString() << ",";
+    QTest::newRow("12.500, punto decimal")
+        << "12.500" << true << "" << "" << 750.0 << QString() << ".";
+    QTest::newRow("letras") << "abc" << true << "" << "" << -1.0 << QString() << ".";
 }
 
+// A time text as minutes: a duration read as every typed one is, on the
+// workstation's symbols, or refused.
 void tst_Controles::horasAMinutos()
 {
     QFETCH(QString, hora);
@@ -358,7 +375,13 @@ void tst_Controles::horasAMinutos()
     QFETCH(QString, minutos);
     QFETCH(double, esperado);
     QFETCH(QString, separador);
-    QCOMPARE(ConvierteHoraAMinutos(hora, horas, minutos, duracion, separador), esperado);
+    QFETCH(QString, decimal);
+    const prueba::SimbolosDePrueba simbolos(decimal);
+    const std::optional<double> leidos
+        = ConvierteHoraAMinutos(hora, horas, minutos, duracion, separador);
+    QCOMPARE(leidos.has_value(), esperado >= 0);
+    if (leidos)
+        QCOMPARE(*leidos, esperado);
 }
 
 // The summary: a line per visible tab, the article groups by category with
@@ -452,6 +475,33 @@ void tst_Controles::resumenSinPestanas()
     QCOMPARE(g4.TextMatrix(1, 1), QStringLiteral("0"));
     QCOMPARE(g4.TextMatrix(1, 2), QStringLiteral("0"));
     QCOMPARE(g4.Rows(), 3);
+}
+
+// A task line whose hours are no duration is counted, named as a load names
+// a line it could not copy, and leaves the tasks' total empty instead of a
+// total that leaves it out (or counts its leading number).
+void tst_Controles::resumenConHorasQueNoSeLeen()
+{
+    const prueba::SimbolosDePrueba coma(QStringLiteral(","));
+    const ModeloGrilla g1 = grilla(24, { 0, 2 },
+        { { "T1", "1:45" }, { "T2", "1:3x" }, { "", "abc" }, { "T3", "12.500" } });
+    ModeloGrilla g4;
+    g4.setCols(3);
+    PestanasGrilla pestanas;
+    pestanas.TabVisible[1] = false;
+    pestanas.TabVisible[2] = false;
+    ClsCmnCptes c;
+    const QStringList rechazadas = c.TotalizadorControl(&g1, nullptr, nullptr, g4, pestanas, false, false);
+    QCOMPARE(rechazadas,
+        QStringList({ "Tarea 2 (T2): las horas «1:3x» no son un tiempo en horas y minutos",
+            "Tarea 4 (T3): las horas «12.500» no son un tiempo en horas y minutos" }));
+    QCOMPARE(g4.TextMatrix(1, 0), QStringLiteral("Tareas"));
+    QCOMPARE(g4.TextMatrix(1, 1), QStringLiteral("3"));
+    QCOMPARE(g4.TextMatrix(1, 2), QString());
+
+    const ModeloGrilla leibles = grilla(24, { 0, 2 }, { { "T1", "1:45" }, { "T2", "1,5 h" } });
+    QVERIFY(c.TotalizadorControl(&leibles, nullptr, nullptr, g4, pestanas, false, false).isEmpty());
+    QCOMPARE(g4.TextMatrix(1, 2), QStringLiteral("3:15"));
 }
 
 // A group's description that cannot be read goes to the error dialog: Retry

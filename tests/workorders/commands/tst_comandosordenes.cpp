@@ -422,10 +422,11 @@ void TstComandosOrdenes::cambiarFechas()
     }
 }
 
-// The window proposes and shows the start day first whatever the
-// workstation's short date, and the command reads it back so: a proposal
-// accepted unchanged leaves the order's start where it was, a date typed
-// over it is the day shown, and a window whose empty fields took the
+// The real window proposes the start in the workstation's short date with
+// the four-digit year, and the command reads what is typed in that form: a
+// proposal accepted unchanged leaves the order's start where it was, a date
+// typed over it is the day it stands for in that form (a day above 12, and
+// one that could be a month), and a window whose empty fields took the
 // server's date and time puts the order there. The calendar's new visit is
 // the start stored. In any year: the proposal keeps its four-digit year, and
 // a two-digit one typed is the nearest to today.
@@ -434,8 +435,8 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("corta"); // the workstation's short date
     QTest::addColumn<QDateTime>("inicio"); // the order's start before
-    QTest::addColumn<QString>("mostrada"); // the date the window is given
-    QTest::addColumn<QString>("tecleada"); // "" the proposal as it is; "(ventana)" see below
+    QTest::addColumn<QString>("mostrada"); // the date the window shows
+    QTest::addColumn<QString>("tecleada"); // "" the proposal as it is
     QTest::addColumn<QString>("hora"); // the time typed; "" the one proposed
     QTest::addColumn<QDateTime>("esperado"); // invalid: the server's date and time
     const QDateTime propuesta(QDate(2026, 3, 5), QTime(8, 30));
@@ -450,23 +451,35 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta_data()
                            + QLatin1String(nombre)))
                     << m << QString::fromLatin1(corta);
             };
+            // A day written in the workstation's form, with four or two
+            // year digits.
+            const QString completa = ModGlobal::ConAnioCompleto(QString::fromLatin1(corta));
+            const QString dosCifras = QString(completa).replace("yyyy", "yy");
+            auto escrita
+                = [&](const QDate &d) { return ModGlobal::FormateaFechaCorta(d, completa); };
+            auto corto
+                = [&](const QDate &d) { return ModGlobal::FormateaFechaCorta(d, dosCifras); };
             fila("propuesta aceptada sin cambios")
-                << propuesta << "05/03/2026" << QString() << QString() << propuesta;
+                << propuesta << escrita(propuesta.date()) << QString() << QString() << propuesta;
             fila("fecha tecleada sobre la propuesta")
-                << propuesta << "05/03/2026" << "20/04/2026" << QString()
-                << QDateTime(QDate(2026, 4, 20), QTime(8, 30));
-            fila("año de dos cifras, cuatro años adelante")
-                << propuesta << "05/03/2026" << QStringLiteral("16/06/") + adelante.dosCifras
-                << QString() << QDateTime(QDate(adelante.anio, 6, 16), QTime(8, 30));
+                << propuesta << escrita(propuesta.date()) << escrita(QDate(2026, 4, 20))
+                << QString() << QDateTime(QDate(2026, 4, 20), QTime(8, 30));
+            fila("un día que podría ser mes, en 2031")
+                << propuesta << escrita(propuesta.date()) << escrita(QDate(2031, 3, 4))
+                << QString() << QDateTime(QDate(2031, 3, 4), QTime(8, 30));
+            fila("año de dos cifras, cuatro años adelante, día 21")
+                << propuesta << escrita(propuesta.date())
+                << corto(QDate(adelante.anio, 3, 21)) << QString()
+                << QDateTime(QDate(adelante.anio, 3, 21), QTime(8, 30));
             fila("orden de 2031, propuesta aceptada")
-                << en2031 << "20/05/2031" << QString() << QString() << en2031;
+                << en2031 << escrita(en2031.date()) << QString() << QString() << en2031;
             fila("orden de 2031, solo cambia la hora")
-                << en2031 << "20/05/2031" << QString() << "10:15"
+                << en2031 << escrita(en2031.date()) << QString() << "10:15"
                 << QDateTime(QDate(2031, 5, 20), QTime(10, 15));
-            // The real window on an order without a start: its empty fields
-            // take the server's date and time on entering them.
-            fila("ventana, campos del reloj del servidor")
-                << QDateTime() << QString() << "(ventana)" << QString() << QDateTime();
+            // An order without a start: the empty fields take the server's
+            // date and time on entering them.
+            fila("campos del reloj del servidor")
+                << QDateTime() << QString() << QString() << QString() << QDateTime();
         }
     }
 }
@@ -485,7 +498,6 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const prueba::FechaCortaDePrueba cortaDelCaso(corta);
     QVERIFY(ordenCompleta(s, A));
-    const bool ventana = tecleada == QLatin1String("(ventana)");
     QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET FECHAESTINICIO = ?, FECHAESTFIN = ? "
                        "WHERE IDCOMPROBANTE = ?",
         { inicio.isValid() ? QVariant(inicio) : QVariant(QMetaType::fromType<QDateTime>()),
@@ -494,36 +506,32 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
     QVERIFY(s.Ejecutar("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTAgendar', 'SI')"));
 
     prueba::AvisosGuionados avisos;
-    QDateTime antes;
-    QString dada; // the date the window was given
-    bool hecho = false;
-    if (ventana) {
-        antes = ModGlobal::ObtieneFechaServidor();
-        prueba::alAparecer<tarvisol::ciclo::FrmFechas>([](tarvisol::ciclo::FrmFechas *v) {
-            v->activateWindow();
-            if (QTest::qWaitForWindowActive(v)) {
-                v->Txtfields(0)->setFocus();
-                (void)QTest::qWaitFor([v] { return v->Txtfields(0)->hasFocus(); });
-                v->Txtfields(1)->setFocus();
-                (void)QTest::qWaitFor([v] { return v->Txtfields(1)->hasFocus(); });
-            }
-            QTest::keyClick(v->Txtfields(1), Qt::Key_F2);
-            if (v->isVisible()) // refused: the test fails on what was stored
-                v->reject();
-        });
-        hecho = CambiarFechas(clave(A), VentanaFechasModal(nullptr));
-    } else {
-        hecho = CambiarFechas(clave(A), [&](QString &fecha, QString &h) {
-            dada = fecha;
-            if (!tecleada.isEmpty())
-                fecha = tecleada;
-            if (!hora.isEmpty())
-                h = hora;
-            return true;
-        });
-    }
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QString dada; // the date the window showed
+    prueba::alAparecer<tarvisol::ciclo::FrmFechas>([&](tarvisol::ciclo::FrmFechas *v) {
+        dada = v->Txtfields(0)->text();
+        if (!tecleada.isEmpty())
+            v->Txtfields(0)->setText(tecleada);
+        if (!hora.isEmpty())
+            v->Txtfields(1)->setText(hora);
+        v->activateWindow();
+        if (QTest::qWaitForWindowActive(v)) {
+            v->Txtfields(0)->setFocus();
+            (void)QTest::qWaitFor([v] { return v->Txtfields(0)->hasFocus(); });
+            v->Txtfields(1)->setFocus();
+            (void)QTest::qWaitFor([v] { return v->Txtfields(1)->hasFocus(); });
+        }
+        QTest::keyClick(v->Txtfields(1), Qt::Key_F2);
+        if (v->isVisible()) // refused: the test fails on what was stored
+            v->reject();
+    });
+    const bool hecho = CambiarFechas(clave(A), VentanaFechasModal(nullptr));
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(textos(avisos).join(QLatin1Char('|'))));
     QVERIFY(hecho);
+    // An empty field may have taken the server's date already as the window
+    // came up with the focus in it.
+    if (!mostrada.isEmpty())
+        QCOMPARE(dada, mostrada);
     const QDateTime guardado
         = prueba::CuentaFecha(s, "SELECT FECHAESTINICIO FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", A);
     if (esperado.isValid()) {
@@ -545,7 +553,6 @@ void TstComandosOrdenes::cambiarFechasBajoCadaFechaCorta()
         esperado);
     QCOMPARE(prueba::CuentaFecha(s, "SELECT StartDateTime FROM CalendarEvents WHERE IdComprobante = ?", A),
         esperado);
-    QCOMPARE(dada, mostrada);
 }
 
 // A failing statement undoes the whole change: dates and calendar as before.

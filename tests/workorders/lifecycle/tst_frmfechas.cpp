@@ -1,6 +1,7 @@
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/FechaCortaDePrueba.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 #include "workorders/lifecycle/FrmFechas.h"
 
@@ -22,6 +23,8 @@ private slots:
 
     void aceptar_data();
     void aceptar();
+    void leeEnLaFormaDelPuesto_data();
+    void leeEnLaFormaDelPuesto();
     void horaVaciaTomaLaDelServidor();
     void cancelarNoCambiaNada_data();
     void cancelarNoCambiaNada();
@@ -110,6 +113,38 @@ void TstFrmFechas::aceptar()
     }
 }
 
+void TstFrmFechas::leeEnLaFormaDelPuesto_data()
+{
+    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("fecha"); // typed
+    QTest::addColumn<bool>("aceptada");
+    QTest::newRow("M/d/yy: mes primero, día 21") << "M/d/yy" << "3/21/31" << true;
+    QTest::newRow("M/d/yy: el día primero no es su forma") << "M/d/yy" << "15/03/2026" << false;
+    QTest::newRow("yy/M/d: año primero, día 21") << "yy/M/d" << "30/12/21" << true;
+}
+
+// The date field is read in the workstation's short date, the form it
+// shows the date in: a date typed in another order is refused, not stored
+// with its day and month or year swapped.
+void TstFrmFechas::leeEnLaFormaDelPuesto()
+{
+    QFETCH(QString, corta);
+    QFETCH(QString, fecha);
+    QFETCH(bool, aceptada);
+    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
+    prueba::AvisosGuionados avisos;
+    FrmFechas v;
+    v.FhHora = QStringLiteral("10:00");
+    muestra(v);
+    v.Txtfields(0)->setText(fecha);
+    QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
+    QCOMPARE(v.Aceptar, aceptada);
+    QCOMPARE(avisos.mostrados.size(), aceptada ? 0 : 1);
+    if (!aceptada)
+        QCOMPARE(
+            avisos.mostrados.first().texto, QStringLiteral("La fecha ingresada no es válida."));
+}
+
 // An empty time shows the server's time as soon as its field gets the
 // focus, and that time goes back on accept.
 void TstFrmFechas::horaVaciaTomaLaDelServidor()
@@ -183,18 +218,26 @@ void TstFrmFechas::teclasPorCampo()
     QCOMPARE(v.Txtfields(1)->text(), QStringLiteral("17:45"));
 }
 
-// The picker replaces the whole date, also with nothing.
+// The picker replaces the whole date, also with nothing; the day chosen is
+// shown in the field's form, the workstation's short date with the
+// four-digit year.
 void TstFrmFechas::selectorReemplazaLaFecha()
 {
-    QString respuesta = QStringLiteral("20/04/26");
-    tarvisol::ciclo::InstalaSelectorFecha([&respuesta](const QString &) { return respuesta; });
+    const prueba::FechaCortaDePrueba corta(QStringLiteral("M/d/yy"));
+    QString respuesta = QStringLiteral("20/04/2026");
+    QString inicial;
+    tarvisol::ciclo::InstalaSelectorFecha([&](const QString &texto) {
+        inicial = texto;
+        return respuesta;
+    });
     FrmFechas v;
-    v.FhFecha = QStringLiteral("05/03/26");
+    v.FhFecha = QStringLiteral("3/5/2026");
     muestra(v);
     auto *boton = v.findChild<QToolButton *>(QStringLiteral("ImgConsulta"));
     QCOMPARE(boton->toolTip(), QStringLiteral("Consultar Fecha"));
     QTest::mouseClick(boton, Qt::LeftButton);
-    QCOMPARE(v.Txtfields(0)->text(), QStringLiteral("20/04/26"));
+    QCOMPARE(inicial, QStringLiteral("3/5/2026"));
+    QCOMPARE(v.Txtfields(0)->text(), QStringLiteral("4/20/2026"));
     respuesta.clear();
     QTest::mouseClick(boton, Qt::LeftButton);
     QCOMPARE(v.Txtfields(0)->text(), QString());

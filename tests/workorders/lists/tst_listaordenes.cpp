@@ -197,7 +197,8 @@ private slots:
             { "matricula", 0, "", "", "", "BBB222", "", {}, { clave("000200000002X") }, 200 },
             { "top", 2, "", "", "", "", "2", {}, {}, -1 },
             { "top sin numero", 2, "", "", "", "", "x", {}, todas, 1500 },
-            // A row limit that is no whole number is none, not its first digits.
+            // A row limit that is no whole number (the window refuses it
+            // before a load) never limits a load to its first digits.
             { "top con decimales", 2, "", "", "", "", "2,5", {}, todas, 1500 },
             { "tecnicos", 0, "", "", "", "", "", { "   2" }, { clave("000200000002X") }, 200 },
         };
