@@ -4,7 +4,6 @@
 // left behind).
 
 #include "calendar/agenda/CalendarioAgenda.h"
-#include "calendar/agenda/ComandosCalendario.h"
 #include "calendar/agenda/FrmCompartirAgenda.h"
 #include "calendar/agenda/ImportaCalendario.h"
 #include "calendar/agenda/frmEditEvent.h"
@@ -556,7 +555,8 @@ void TstFallasCalendario::ventana()
         };
     } else {
         r->unaOperacion = true;
-        f = [&] { w.ComandosCalendario()->AplicaTema(QStringLiteral("2003")); };
+        // As the theme menu does: stored under the user's key, then applied.
+        f = [&] { w.Calendario()->AplicaTema(QStringLiteral("2003"), usuario); };
     }
     RECORRE(*r, f);
     w.close();

@@ -83,8 +83,12 @@ frmEditEvent::frmEditEvent(
               frmEditRecurrence ventana(m_control, this);
               ventana.m_pMasterEvent = maestro;
               ventana.m_pPattern = patron;
-              if (!ventana.Load())
+              // The series could not be read and the user gave up: the
+              // edit goes with it, nothing stored.
+              if (!ventana.Load()) {
+                  abandona();
                   return;
+              }
               ventana.exec();
               maestro = ventana.m_pMasterEvent;
               patron = ventana.m_pPattern;
