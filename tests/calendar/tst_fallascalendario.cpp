@@ -190,17 +190,23 @@ private slots:
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
     void almacen_data();
-    void almacen();
+    void almacen() { almacenCorre(); }
+    void almacenSeries_data();
+    void almacenSeries() { almacenCorre(); }
     void recordatorios_data();
     void recordatorios();
     void editorDeEventos_data();
-    void editorDeEventos();
+    void editorDeEventos() { editorCorre(); }
+    void editorDeOcurrencias_data();
+    void editorDeOcurrencias() { editorCorre(); }
     void comandos_data();
     void comandos();
     void ventana_data();
     void ventana();
 
 private:
+    void almacenCorre();
+    void editorCorre();
     // Opens the program's session on a new database, user USR1 on the
     // agenda "USR1", with the order and an account.
     bool abre(prueba::BaseDePrueba &b)
@@ -240,14 +246,18 @@ private:
 void TstFallasCalendario::almacen_data()
 {
     filas({ { "leer los días con una serie", Lee }, { "evento nuevo de una orden", Escribe },
-        { "mover el evento de una orden", Escribe }, { "borrar un evento", Escribe },
-        { "serie nueva", Escribe }, { "borrar una ocurrencia", Escribe },
+        { "mover el evento de una orden", Escribe }, { "borrar un evento", Escribe } });
+}
+
+void TstFallasCalendario::almacenSeries_data()
+{
+    filas({ { "serie nueva", Escribe }, { "borrar una ocurrencia", Escribe },
         { "borrar la serie", Escribe } });
 }
 
 // The calendar reading its days and storing, moving and deleting events and
 // series, as the views and commands ask it to.
-void TstFallasCalendario::almacen()
+void TstFallasCalendario::almacenCorre()
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
@@ -359,15 +369,19 @@ void TstFallasCalendario::recordatorios()
 
 void TstFallasCalendario::editorDeEventos_data()
 {
-    filas({ { "editar un evento con sus relacionados", Escribe },
-        { "evento nuevo", Agrega }, { "editar una ocurrencia", Escribe },
+    filas({ { "editar un evento con sus relacionados", Escribe }, { "evento nuevo", Agrega } });
+}
+
+void TstFallasCalendario::editorDeOcurrencias_data()
+{
+    filas({ { "editar una ocurrencia", Escribe },
         { "abrir la serie desde una ocurrencia", Escribe } });
 }
 
 // The event editor on an event with its customer, equipment and voucher,
 // on a new event, and on an occurrence of a series (as itself or, through
 // "Repeticiones", as its series), accepted.
-void TstFallasCalendario::editorDeEventos()
+void TstFallasCalendario::editorCorre()
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
@@ -536,6 +550,9 @@ void TstFallasCalendario::ventana()
 
     auto r = recorrido(b, clase);
     QVERIFY(r);
+    // The login's row, stamped to the minute before the walk: a run in the
+    // next minute would take it for another.
+    r->ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     std::function<void()> f;
     if (flujo == QStringLiteral("cambiar a la agenda de todos")) {
         f = [&] { cambiar->click(); };
