@@ -472,6 +472,8 @@ void TstFrmEditEvent::maestroYRemarcacion()
     e.CustomProperties.set(agenda::PropiedadRemarcacion, QStringLiteral("marca"));
     prueba::BaseDePrueba b(QStringLiteral("sqlite"));
     REQUIERE_BASE(b);
+    // The editor reads the event's links from the calendar's table.
+    QVERIFY(esquema::ActualizaEsquema(b.sesion()));
     frmEditEvent dlg(&control, nullptr, &b.sesion());
     dlg.ModifyEvent(e);
     for (const char *nombre : { "cmbStartDate", "cmbStartTime", "cmbEndDate", "cmbEndTime",
