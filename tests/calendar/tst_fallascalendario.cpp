@@ -54,13 +54,12 @@ struct Clase
 };
 const Clase SinTabla { "sin tabla", ClaseDeFalla::SinTabla };
 const Clase Perdida { "conexión perdida", ClaseDeFalla::ConexionPerdida };
-const Clase Bloqueo { "bloqueo", ClaseDeFalla::Bloqueo };
-// A flow that only reads; one that writes, where another workstation may
-// hold the rows it changes.
+// A flow that only reads; one that writes (its transaction lost with the
+// connection). A lock another workstation holds is refused as any other
+// failed statement is: the calendar's own tests drive it.
 const QList<Clase> Lee { SinTabla };
-const QList<Clase> Escribe { SinTabla, Perdida, Bloqueo };
-// One that writes rows of its own only (an insert): no lock to meet.
-const QList<Clase> Agrega { SinTabla, Perdida };
+const QList<Clase> Escribe { SinTabla, Perdida };
+const QList<Clase> Agrega = Escribe;
 
 // The columns motor, clase and flujo, one row per engine, flow and kind.
 void filas(const QList<QPair<const char *, QList<Clase>>> &flujos)
@@ -229,6 +228,9 @@ private:
         auto r = std::make_unique<prueba::RecorridoDeFallas>(ModGlobal::BaseDatos(), *m_otra);
         r->nombre = QString::fromUtf8(QTest::currentDataTag());
         r->clase = ClaseDeFalla(clase);
+        // The login's row, stamped to the minute before the walk: a run in
+        // the next minute would take it for another.
+        r->ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
         return r;
     }
 
@@ -550,9 +552,6 @@ void TstFallasCalendario::ventana()
 
     auto r = recorrido(b, clase);
     QVERIFY(r);
-    // The login's row, stamped to the minute before the walk: a run in the
-    // next minute would take it for another.
-    r->ignoraTabla(QStringLiteral("CONTROL_ACCESO"));
     std::function<void()> f;
     if (flujo == QStringLiteral("cambiar a la agenda de todos")) {
         f = [&] { cambiar->click(); };
