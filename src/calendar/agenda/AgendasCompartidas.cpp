@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ErrorDeBase.h"
 
 namespace tarvisol::agenda {
 
@@ -129,11 +130,18 @@ bool CompartirAgenda(db::ClsBaseDatos &s, const QString &usuario, const EligeUsu
         return false;
     // Users or permissions that cannot be read end the command: a window
     // offering nobody, or nobody ticked, would erase the permissions on OK.
-    s.Errors().Clear();
-    const QStringList candidatos = UsuariosElegibles(s, usuario);
-    const QStringList actuales = UsuariosCompartidos(s, usuario);
-    if (s.Errors().Count() > 0)
+    // They are told (Retry reads again).
+    QStringList candidatos;
+    QStringList actuales;
+    if (ModGlobal::ReintentaLectura(s, [&] {
+            candidatos = UsuariosElegibles(s, usuario);
+            actuales = UsuariosCompartidos(s, usuario);
+            return s.Errors().Count() == 0;
+        }, 18, QStringLiteral("CompartirAgenda"))
+        != 0) {
+        s.Errors().Clear();
         return false;
+    }
     const std::optional<QStringList> elegidos = elegir(candidatos, actuales);
     if (!elegidos)
         return false;

@@ -165,7 +165,12 @@ void CalendarioAgenda::CargarAgendas(QComboBox *cboAgendas, const QString &usuar
         cboAgendas->clear();
         cboAgendas->addItems({ QStringLiteral("Agenda Grupal"), QStringLiteral("Agenda Personal"),
             QStringLiteral("Todos") });
-        if (base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS")))
+        base.Errors().Clear();
+        const bool compartidas = base.ExisteTabla(QStringLiteral("MV_AGENDASCOMPARTIDAS"));
+        // Not known whether there are shared agendas: told as if unread.
+        if (base.Errors().Count() > 0)
+            leidas = false;
+        else if (compartidas)
             cboAgendas->addItems(AgendasVisibles(base, usuario, &leidas));
         cboAgendas->setCurrentIndex(-1);
     }

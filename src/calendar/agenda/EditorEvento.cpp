@@ -2,6 +2,7 @@
 
 #include "calendar/storage/AdicionalKovo.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 
 #include <QLocale>
@@ -265,31 +266,70 @@ const QString SqlTiposComprobante = QStringLiteral(
     "select min(descripcion) as descripcion, codigo from V_TA_CPTE group by codigo "
     "order by 1");
 
-void LeeRelacionados(db::ClsBaseDatos &base, int eventId)
+int LeeRelacionados(db::ClsBaseDatos &base, int eventId)
 {
-    auto rs = base.AbrirRecordset(
-        QStringLiteral("select * from CalendarEvents where EventID = ?"), { eventId });
-    if (rs.Eof()) {
+    QString cuenta, mantenimiento, tc, comprobante;
+    bool hay = false;
+    const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
+        const db::Recordset rs = base.AbrirRecordset(
+            QStringLiteral("select * from CalendarEvents where EventID = ?"), { eventId });
+        if (!rs.Abierto())
+            return false;
+        hay = !rs.Eof();
+        if (hay) {
+            cuenta = rs.Texto(QStringLiteral("Cuenta"));
+            mantenimiento = rs.Texto(QStringLiteral("Mantenimiento"));
+            tc = rs.Texto(QStringLiteral("TC"));
+            comprobante = rs.Texto(QStringLiteral("IdComprobante"));
+        }
+        return true;
+    }, 18, QStringLiteral("ModifyEvent"));
+    // A read given up leaves the texts as they were: they are no row's.
+    if (respuesta != 0)
+        return respuesta;
+    if (!hay) {
         AdicionalKovo::InicializaAdic();
     } else {
-        AdicionalKovo::gCuenta = rs.Texto(QStringLiteral("Cuenta"));
-        AdicionalKovo::gMantenimiento = rs.Texto(QStringLiteral("Mantenimiento"));
-        AdicionalKovo::gTC = rs.Texto(QStringLiteral("TC"));
-        AdicionalKovo::gIdComprobante = rs.Texto(QStringLiteral("IdComprobante"));
+        AdicionalKovo::gCuenta = cuenta;
+        AdicionalKovo::gMantenimiento = mantenimiento;
+        AdicionalKovo::gTC = tc;
+        AdicionalKovo::gIdComprobante = comprobante;
     }
-    base.CerrarRecordset(rs);
+    return 0;
 }
 
-QString DescripcionCuenta(db::ClsBaseDatos &base, const QString &codigo)
+namespace {
+
+// A description looked up under the error dialog (Retry looks again); the
+// answer that gave it up in `respuesta` (0 when it was read).
+QString describe(db::ClsBaseDatos &base, const QString &tabla, const QString &codigo,
+    int *respuesta)
 {
-    return base.BuscaValor(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("descripcion"),
-        QStringLiteral("Codigo"));
+    QString texto;
+    const int r = ModGlobal::ReintentaLectura(base, [&] {
+        texto = base.BuscaValor(
+            tabla, codigo, QStringLiteral("descripcion"), QStringLiteral("Codigo"));
+        return base.Errors().Count() == 0;
+    }, 18, QStringLiteral("frmEditEvent"));
+    if (respuesta)
+        *respuesta = r;
+    if (r != 0) {
+        base.Errors().Clear();
+        return QString();
+    }
+    return texto;
 }
 
-QString DescripcionMantenimiento(db::ClsBaseDatos &base, const QString &codigo)
+} // namespace
+
+QString DescripcionCuenta(db::ClsBaseDatos &base, const QString &codigo, int *respuesta)
 {
-    return base.BuscaValor(QStringLiteral("V_MA_MANTENIMIENTOS"), codigo,
-        QStringLiteral("descripcion"), QStringLiteral("Codigo"));
+    return describe(base, QStringLiteral("ma_cuentas"), codigo, respuesta);
+}
+
+QString DescripcionMantenimiento(db::ClsBaseDatos &base, const QString &codigo, int *respuesta)
+{
+    return describe(base, QStringLiteral("V_MA_MANTENIMIENTOS"), codigo, respuesta);
 }
 
 } // namespace Relacionado

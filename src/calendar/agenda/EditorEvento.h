@@ -120,11 +120,17 @@ extern const QString SqlCuentas;
 extern const QString SqlTiposComprobante;
 
 // Fills the four hand-over texts from the stored row of the event, or
-// empties them when there is no such row.
-void LeeRelacionados(db::ClsBaseDatos &base, int eventId);
-// The descriptions of an account and of a maintenance code ("" when none).
-QString DescripcionCuenta(db::ClsBaseDatos &base, const QString &codigo);
-QString DescripcionMantenimiento(db::ClsBaseDatos &base, const QString &codigo);
+// empties them when there is no such row. A failed read goes to the error
+// dialog (Retry reads again); 0 when it was read, else the answer that gave
+// it up, with the texts left untouched: they are then no row's links.
+int LeeRelacionados(db::ClsBaseDatos &base, int eventId);
+// The descriptions of an account and of a maintenance code ("" when none),
+// a failed lookup told in the error dialog; `respuesta` takes the answer
+// that gave it up (0 when it was read).
+QString DescripcionCuenta(
+    db::ClsBaseDatos &base, const QString &codigo, int *respuesta = nullptr);
+QString DescripcionMantenimiento(
+    db::ClsBaseDatos &base, const QString &codigo, int *respuesta = nullptr);
 
 } // namespace Relacionado
 

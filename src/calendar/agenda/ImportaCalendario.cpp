@@ -72,24 +72,35 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
             continue;
         }
         if (eventos.Eof()) {
-            QString sinUso;
-            if (Rt_Agenda::InsertAgendaEvent(AsuntoOrden(ordenes.Texto(QStringLiteral("NOMBRE")),
-                                                 ordenes.Texto(QStringLiteral("SUCURSALCUENTA")),
-                                                 ordenes.Texto(QStringLiteral("COMENTARIOS"))),
-                    ordenes.Texto(QStringLiteral("COMENTARIOS")),
-                    // The moment in the form read alike whatever the short date.
-                    ModGlobal::FechaSQL(inicio), agenda, tc, id,
-                    ordenes.Texto(QStringLiteral("CODIGOMANT")),
-                    ordenes.Texto(QStringLiteral("CUENTA")), false, sinUso, &s)) {
-                ++r.insertados;
-                s.Errors().Clear();
-                s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET EndDateTime = ? "
-                                          "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+            // The event and its end go together: an event left with the
+            // insert's own end would last what the order does not plan.
+            QString insercion;
+            Rt_Agenda::InsertAgendaEvent(AsuntoOrden(ordenes.Texto(QStringLiteral("NOMBRE")),
+                                             ordenes.Texto(QStringLiteral("SUCURSALCUENTA")),
+                                             ordenes.Texto(QStringLiteral("COMENTARIOS"))),
+                ordenes.Texto(QStringLiteral("COMENTARIOS")),
+                // The moment in the form read alike whatever the short date.
+                ModGlobal::FechaSQL(inicio), agenda, tc, id,
+                ordenes.Texto(QStringLiteral("CODIGOMANT")),
+                ordenes.Texto(QStringLiteral("CUENTA")), true, insercion, &s);
+            s.Errors().Clear();
+            bool ok = s.IniciarTransaccion() && s.Ejecutar(insercion)
+                && s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET EndDateTime = ? "
+                                             "WHERE TC = ? AND IDCOMPROBANTE = ?"),
                     { inicio.addSecs(largoNuevo), tc, id });
-                if (MuestraError(s))
-                    ++r.errores;
-            } else {
+            ok = ok && s.ConfirmarTransaccion();
+            if (!ok) {
+                // The cause kept for the box, shown once the transaction is over.
+                const db::ErroresConexion errores = s.Errors();
+                if (s.EnTransaccion())
+                    s.DeshacerTransaccion();
+                s.Errors() = errores;
+                if (!MuestraError(s))
+                    tarvisol::MsgBox(QStringLiteral("No se pudo grabar el evento de la orden."),
+                        vb::vbOKOnly);
                 ++r.errores;
+            } else {
+                ++r.insertados;
             }
             continue;
         }

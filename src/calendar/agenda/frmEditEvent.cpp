@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace tarvisol::agenda {
 
@@ -82,8 +83,12 @@ frmEditEvent::frmEditEvent(
               frmEditRecurrence ventana(m_control, this);
               ventana.m_pMasterEvent = maestro;
               ventana.m_pPattern = patron;
-              if (!ventana.Load())
+              // The series could not be read and the user gave up: the
+              // edit goes with it, nothing stored.
+              if (!ventana.Load()) {
+                  abandona();
                   return;
+              }
               ventana.exec();
               maestro = ventana.m_pMasterEvent;
               patron = ventana.m_pPattern;
@@ -133,8 +138,31 @@ db::ClsBaseDatos &frmEditEvent::base() const
     return m_base ? *m_base : ModGlobal::BaseDatos();
 }
 
+void frmEditEvent::abandona()
+{
+    m_abandonado = true;
+    if (isVisible())
+        reject();
+}
+
+void frmEditEvent::bloqueaRelacionados(bool bloquea)
+{
+    for (QLineEdit *caja : { ui->TxtMant, ui->TxtCli, ui->TxtTC, ui->TxtIdComprobante })
+        caja->setEnabled(!bloquea);
+}
+
+void frmEditEvent::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_abandonado)
+        QTimer::singleShot(0, this, &QDialog::reject);
+}
+
 void frmEditEvent::NewEvent()
 {
+    m_abandonado = false;
+    m_relacionadosSinLeer = false;
+    bloqueaRelacionados(false);
     m_pEvent = CalendarEvent();
     m_bNewEvent = true;
     m_deOcurrencia = false;
@@ -173,7 +201,19 @@ void frmEditEvent::ModifyEvent(const CalendarEvent &evento)
     m_pEvent = evento;
     m_bNewEvent = false;
     m_patron.reset();
-    Relacionado::LeeRelacionados(base(), m_pEvent.EventID);
+    m_abandonado = false;
+    m_relacionadosSinLeer = false;
+    const int leido = Relacionado::LeeRelacionados(base(), m_pEvent.EventID);
+    if (leido == vb::vbAbort) {
+        abandona();
+        return;
+    }
+    // Not read: the boxes show the links the calendar read with the event,
+    // locked, and OK keeps those, never what the boxes would say.
+    m_relacionadosSinLeer = leido != 0;
+    if (m_relacionadosSinLeer)
+        AdicionalKovo::CargaDesde(m_pEvent);
+    bloqueaRelacionados(m_relacionadosSinLeer);
     m_deOcurrencia = m_pEvent.RecurrenceState == EventRecurrence::Occurrence;
     if (m_deOcurrencia)
         m_pEvent.MakeException();
@@ -299,12 +339,24 @@ void frmEditEvent::FillEndTimeCombo()
 
 void frmEditEvent::DatosCta()
 {
-    ui->LblDesCli->setText(Relacionado::DescripcionCuenta(base(), ui->TxtCli->text()));
+    if (m_abandonado)
+        return;
+    int respuesta = 0;
+    ui->LblDesCli->setText(
+        Relacionado::DescripcionCuenta(base(), ui->TxtCli->text(), &respuesta));
+    if (respuesta == vb::vbAbort)
+        abandona();
 }
 
 void frmEditEvent::DatosMant()
 {
-    ui->LblDescMant->setText(Relacionado::DescripcionMantenimiento(base(), ui->TxtMant->text()));
+    if (m_abandonado)
+        return;
+    int respuesta = 0;
+    ui->LblDescMant->setText(
+        Relacionado::DescripcionMantenimiento(base(), ui->TxtMant->text(), &respuesta));
+    if (respuesta == vb::vbAbort)
+        abandona();
 }
 
 bool frmEditEvent::ValidaEvento()
@@ -357,9 +409,20 @@ bool frmEditEvent::ValidaEvento()
 
 void frmEditEvent::cmdOk_Click()
 {
+    if (m_abandonado) {
+        reject();
+        return;
+    }
     if (!ValidateDates() || !ValidaEvento())
         return;
+    const CalendarEvent enlaces = m_pEvent;
     UpdateEventFromControls();
+    if (m_relacionadosSinLeer) {
+        m_pEvent.Cuenta = enlaces.Cuenta;
+        m_pEvent.Mantenimiento = enlaces.Mantenimiento;
+        m_pEvent.TC = enlaces.TC;
+        m_pEvent.IdComprobante = enlaces.IdComprobante;
+    }
     if (m_control) {
         const calendar::CalendarRecurrencePattern *patron
             = m_patron && m_pEvent.RecurrenceState == EventRecurrence::Master ? &*m_patron

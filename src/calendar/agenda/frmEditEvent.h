@@ -80,8 +80,13 @@ public:
     // Defaults to the program's lookup window.
     std::function<QString(const QString &sql)> Consulta;
 
+    // A read of the opening was given up with Abort: the editor closes and
+    // stores nothing.
+    bool Abandonado() const { return m_abandonado; }
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
 
 private:
     void cmdOk_Click();
@@ -96,6 +101,10 @@ private:
     // is no time. False (with a message, the box focused) when one fails.
     bool ValidaEvento();
     db::ClsBaseDatos &base() const;
+    // A read answered Abort: the edit is given up, nothing stored.
+    void abandona();
+    // Locks or frees the four related boxes.
+    void bloqueaRelacionados(bool bloquea);
 
     std::unique_ptr<Ui::frmEditEvent> ui;
     calendar::CalendarControl *m_control;
@@ -106,6 +115,10 @@ private:
     // of its series, never over the series' master.
     bool m_deOcurrencia = false;
     std::optional<calendar::CalendarRecurrencePattern> m_patron;
+    bool m_abandonado = false;
+    // The stored links could not be read (the read was ignored): the boxes
+    // show the event's own and OK never writes the boxes over the row.
+    bool m_relacionadosSinLeer = false;
 };
 
 } // namespace tarvisol::agenda

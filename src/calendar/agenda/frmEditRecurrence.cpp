@@ -70,11 +70,17 @@ bool frmEditRecurrence::Load()
     m_cargado = true;
     m_bUpdateFromEvent = false;
     m_nuevaRecurrencia = false;
-    const auto carga = recurrencia::CargaRecurrencia(
-        m_pMasterEvent, m_pPattern, m_control ? m_control->DataProvider() : nullptr);
-    if (!carga) {
-        tarvisol::MsgBox(QStringLiteral("No se pudo leer la serie de este evento."), vb::vbOKOnly);
-        return false;
+    // Retry reads the series again; Cancel gives the edit up.
+    std::optional<recurrencia::Carga> carga;
+    for (;;) {
+        carga = recurrencia::CargaRecurrencia(
+            m_pMasterEvent, m_pPattern, m_control ? m_control->DataProvider() : nullptr);
+        if (carga)
+            break;
+        if (tarvisol::MsgBox(QStringLiteral("No se pudo leer la serie de este evento."),
+                vb::vbRetryCancel | vb::vbExclamation)
+            != vb::vbRetry)
+            return false;
     }
     m_bUpdateFromEvent = carga->actualizarDesdeEvento;
     m_nuevaRecurrencia = carga->nuevaRecurrencia;

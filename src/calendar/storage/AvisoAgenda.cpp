@@ -14,6 +14,12 @@ bool GrabaAvisoAgenda(db::ClsBaseDatos &b, bool esAgenda, const QDateTime &momen
                        "AND NOMBREAGENDA = ? AND ")
             + columna + QStringLiteral(" IS NOT NULL"),
         { momento, agenda });
+    // Not knowing whether the agenda has one, a second one is not written.
+    if (!hay.Abierto()) {
+        if (error)
+            *error = b.Errors().PrimeraDescripcion(QStringLiteral("No se pudo grabar el aviso."));
+        return false;
+    }
     if (!hay.Eof() && hay.Numero(QStringLiteral("N")) > 0)
         return true; // the agenda already has one at that moment
     b.Errors().Clear();

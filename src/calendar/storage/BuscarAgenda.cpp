@@ -22,10 +22,12 @@ QString TextoInicio(const QDateTime &inicio)
     return ModGlobal::TextoFechaGeneral(inicio);
 }
 
-QList<CitaEncontrada> BuscaEnAgenda(
-    db::ClsBaseDatos &base, const QString &nombreAgenda, const QDate &desde, const QString &texto)
+QList<CitaEncontrada> BuscaEnAgenda(db::ClsBaseDatos &base, const QString &nombreAgenda,
+    const QDate &desde, const QString &texto, bool *leido)
 {
     QList<CitaEncontrada> citas;
+    if (leido)
+        *leido = true;
     if (!desde.isValid())
         return citas;
     // The text as typed: "%" and "_" keep their wildcard meaning.
@@ -38,6 +40,8 @@ QList<CitaEncontrada> BuscaEnAgenda(
             + escape + QStringLiteral(" OR Subject LIKE ?") + escape
             + QStringLiteral(") ORDER BY StartDateTime, EventID"),
         { nombreAgenda, QDateTime(desde, QTime(0, 0)), patron, patron });
+    if (leido)
+        *leido = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext()) {
         CitaEncontrada c;
         c.EventID = int(rs.Entero(QStringLiteral("EventID")));

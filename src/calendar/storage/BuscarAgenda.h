@@ -26,8 +26,10 @@ struct CitaEncontrada
 // masters (by the start their row holds) and exceptions. The text travels
 // bound, as typed: "%" and "_" in it are wildcards. An empty text finds
 // every event of the agenda from that day on.
-QList<CitaEncontrada> BuscaEnAgenda(
-    db::ClsBaseDatos &base, const QString &nombreAgenda, const QDate &desde, const QString &texto);
+// `leido` says whether the search could be read (an empty list is then no
+// answer).
+QList<CitaEncontrada> BuscaEnAgenda(db::ClsBaseDatos &base, const QString &nombreAgenda,
+    const QDate &desde, const QString &texto, bool *leido = nullptr);
 
 // A LIKE pattern that finds `texto` anywhere, with "\" as escape character.
 QString PatronContiene(const QString &texto);

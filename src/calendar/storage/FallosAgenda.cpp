@@ -61,8 +61,14 @@ void AvisaLecturaFallida(const db::ErrorConexion &error, QString &ultimaCausa)
     // The cause is the first line: a server adds the statement's own text
     // after it.
     const QString causa = error.Description.section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (causa == ultimaCausa)
+    // Told already: the calendar reads at each redraw, a box at each one
+    // would stop the user. Still written to the error log.
+    if (causa == ultimaCausa) {
+        ModGlobal::AnotaLog(QStringLiteral("Calendario"),
+            QStringLiteral("No se pudo leer la agenda de la base de datos: ")
+                + error.Description);
         return;
+    }
     ultimaCausa = causa;
     ModGlobal::MuestraError(
         { error.NativeError,

@@ -30,7 +30,8 @@ void AvisaCambioIncierto(const QString &motivo);
 // Tells a read of the calendar that the store refused, in the error dialog,
 // which logs it too, so that the calendar is never shown empty in silence.
 // `ultimaCausa` is the store's memory of the cause last told: the same cause
-// is told once until a read works again (the store then empties it).
+// is told once until a read works again (the store then empties it); the
+// repeats go to the error log only.
 void AvisaLecturaFallida(const db::ErrorConexion &error, QString &ultimaCausa);
 
 } // namespace tarvisol::calendar

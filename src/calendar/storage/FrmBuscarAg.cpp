@@ -4,6 +4,7 @@
 #include "calendar/storage/BuscarAgenda.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 
 #include <QHeaderView>
@@ -95,7 +96,17 @@ void FrmBuscarAg::cmdBuscar_Click()
 
     db::ClsBaseDatos &base = m_base ? *m_base : ModGlobal::BaseDatos();
     const QDate desde = ModGlobal::LeeFechaTexto(FechaDesde).date();
-    for (const CitaEncontrada &c : BuscaEnAgenda(base, NombreAgenda, desde, ui->txtBuscar->text())) {
+    // A search that fails is told (Retry searches again); given up, the
+    // list stays empty.
+    QList<CitaEncontrada> citas;
+    if (ModGlobal::ReintentaLectura(base, [&] {
+            bool leido = false;
+            citas = BuscaEnAgenda(base, NombreAgenda, desde, ui->txtBuscar->text(), &leido);
+            return leido;
+        }, 18, QStringLiteral("cmdBuscar_Click"))
+        != 0)
+        base.Errors().Clear();
+    for (const CitaEncontrada &c : std::as_const(citas)) {
         auto *fila = new QTreeWidgetItem(lista, { TextoInicio(c.StartDateTime), c.Subject, c.Body });
         fila->setData(0, Qt::UserRole, QStringLiteral("A") + QString::number(c.EventID));
         fila->setData(0, RolInicio, c.StartDateTime);

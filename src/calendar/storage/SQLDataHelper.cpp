@@ -643,18 +643,26 @@ CalendarWindowData SQLDataHelper::LeeVentana(
 {
     CalendarWindowData ventana;
     QVariantList valores;
+    // A statement that fails ends the reading with its error standing, for
+    // the caller to tell: a later one must not hide it.
     db::Recordset rs = abre(MakeRetrieveWindowSQL(primero, ultimo, valores), valores);
+    if (!rs.Abierto())
+        return ventana;
     ventana.Events = EventosDesdeRS(rs, false);
     const bool conMaestros = std::any_of(ventana.Events.cbegin(), ventana.Events.cend(),
         [](const CalendarEvent &e) { return e.RecurrenceState == EventRecurrence::Master; });
     if (!conMaestros)
         return ventana;
     rs = abre(MakeWindowPatternsSQL(primero, ultimo, valores), valores);
+    if (!rs.Abierto())
+        return ventana;
     for (; !rs.Eof(); rs.MoveNext()) {
         if (const auto p = PatronDesdeFila(rs))
             ventana.Patterns.insert(p->RecurrencePatternID, *p);
     }
     rs = abre(MakeWindowExceptionsSQL(primero, ultimo, valores), valores);
+    if (!rs.Abierto())
+        return ventana;
     for (const CalendarEvent &e : EventosDesdeRS(rs, true)) {
         auto patron = ventana.Patterns.find(e.RecurrencePatternID);
         if (patron != ventana.Patterns.end())

@@ -181,6 +181,7 @@ bool providerMySQL::puedeEscribir(bool evento)
 
 bool providerMySQL::lecturaCorrecta(bool correcta)
 {
+    m_lecturaFallo = !correcta;
     if (correcta) {
         m_lecturaFallida.clear();
         return true;

@@ -91,6 +91,7 @@ public:
     bool ClaimSingleEvent(int eventId) override;
     // Why the last change failed; empty after one that worked.
     QString UltimoError() const { return m_ultimoError; }
+    bool LecturaFallida() const override { return m_lecturaFallo; }
 
     db::ConexionMySQL &conexion() { return m_conexion; }
 
@@ -133,6 +134,7 @@ private:
     QString m_motivo; // the first failure of the change under way
     bool m_motivoContado = false; // it was told already (the server found silent)
     QString m_ultimoError;
+    bool m_lecturaFallo = false;
     QString m_lecturaFallida; // the cause last told of a failed read
     ServidorCallado m_callado;
     CambioIncierto m_incierto;

@@ -121,6 +121,7 @@ bool providerSQLServer::lecturaCorrecta(int erroresAntes, bool agotada)
 
 bool providerSQLServer::lee(const std::function<void()> &lectura)
 {
+    m_lecturaFallo = true;
     if (!puedeLeer())
         return false;
     const int antes = sesion().Errors().Count();
@@ -130,7 +131,8 @@ bool providerSQLServer::lee(const std::function<void()> &lectura)
         lectura();
         agotada = acotada.espera.Agotada();
     }
-    return lecturaCorrecta(antes, agotada);
+    m_lecturaFallo = !lecturaCorrecta(antes, agotada);
+    return !m_lecturaFallo;
 }
 
 QList<CalendarEvent> providerSQLServer::RetrieveDayEvents(const QDate &day)

@@ -546,6 +546,8 @@ bool CalendarControl::removeRecurrence(const CalendarEvent &event)
     CalendarEvent single = event;
     single.RecurrencePatternID = 0;
     const auto stored = m_provider->ReadEvent(event.EventID);
+    if (!stored && m_provider->LecturaFallida())
+        return false;
     if (!stored || stored->RecurrenceState != EventRecurrence::Master
         || stored->RecurrencePatternID != event.RecurrencePatternID)
         return m_provider->UpdateEvent(single);
@@ -556,8 +558,8 @@ bool CalendarControl::removeRecurrence(const CalendarEvent &event)
 bool CalendarControl::deleteSeriesRows(int patternId)
 {
     const auto pattern = m_provider->ReadRPattern(patternId);
-    if (!pattern)
-        return true; // nothing of the series is left
+    if (!pattern) // nothing of the series is left, unless it could not be read
+        return !m_provider->LecturaFallida();
     bool ok = true;
     for (const CalendarEvent &exception : pattern->Exceptions) {
         if (ok && exception.EventID != 0)

@@ -64,6 +64,11 @@ public:
     // none.
     virtual std::optional<CalendarRecurrencePattern> ReadRPattern(int patternId) = 0;
 
+    // Whether the last ReadEvent or ReadRPattern answered nothing because the
+    // storage failed (and told it), not because there was nothing: a change
+    // that depends on what was read must then not go on as if it were gone.
+    virtual bool LecturaFallida() const { return false; }
+
     // Stores a new event (its EventID is ignored) and gives the id the storage
     // assigned to it. The event's own links (Cuenta, Mantenimiento, TC,
     // IdComprobante) are stored with it; an event tied to a voucher moves the

@@ -269,8 +269,9 @@ void tst_AgendasCompartidas::compartir()
     QCOMPARE(cbo.count(), 3);
 }
 
-// Users that cannot be read end the command before its window: an OK on a
-// window offering nobody would erase the permissions.
+// Users that cannot be read end the command before its window (an OK on a
+// window offering nobody would erase the permissions), told in the error
+// dialog.
 void tst_AgendasCompartidas::usuariosIlegibles()
 {
     QFETCH(QString, motor);
@@ -290,7 +291,8 @@ void tst_AgendasCompartidas::usuariosIlegibles()
     QVERIFY(!agenda::CompartirAgenda(s, QStringLiteral("USR1"), elige));
     QVERIFY(!mostrada);
     QCOMPARE(Filas(s), Permisos({ { "USR1", "USR3" }, { "USR4", "USR1" } }));
-    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().botones & 0xF, int(tarvisol::vb::vbAbortRetryIgnore));
     QVERIFY(!s.EnTransaccion());
 }
 

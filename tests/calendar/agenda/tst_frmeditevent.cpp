@@ -5,6 +5,7 @@
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarView.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
@@ -83,6 +84,8 @@ private slots:
     void horaQueElRelojSalta();
     void baseQueRechaza_data();
     void baseQueRechaza();
+    void relacionadosQueNoSeLeen_data();
+    void relacionadosQueNoSeLeen();
 };
 
 void TstFrmEditEvent::nuevoEvento_data()
@@ -469,6 +472,8 @@ void TstFrmEditEvent::maestroYRemarcacion()
     e.CustomProperties.set(agenda::PropiedadRemarcacion, QStringLiteral("marca"));
     prueba::BaseDePrueba b(QStringLiteral("sqlite"));
     REQUIERE_BASE(b);
+    // The editor reads the event's links from the calendar's table.
+    QVERIFY(esquema::ActualizaEsquema(b.sesion()));
     frmEditEvent dlg(&control, nullptr, &b.sesion());
     dlg.ModifyEvent(e);
     for (const char *nombre : { "cmbStartDate", "cmbStartTime", "cmbEndDate", "cmbEndTime",
@@ -677,6 +682,78 @@ void TstFrmEditEvent::baseQueRechaza()
     if (otroPuesto)
         QVERIFY(otroPuesto->DeshacerTransaccion());
     QCOMPARE(filas(s), 0);
+}
+
+void TstFrmEditEvent::relacionadosQueNoSeLeen_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s reintentar", qPrintable(m)) << m << int(vb::vbRetry);
+        QTest::addRow("%s ignorar", qPrintable(m)) << m << int(vb::vbIgnore);
+        QTest::addRow("%s abortar", qPrintable(m)) << m << int(vb::vbAbort);
+    }
+}
+
+// The editor's read of the event's links fails: the error dialog tells it.
+// Retry reads them again; Ignore opens the editor with the links the calendar
+// read, locked, and OK keeps them; Abort closes it and stores nothing. Never
+// are the links stored empty over the event's.
+void TstFrmEditEvent::relacionadosQueNoSeLeen()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    CalendarEvent e;
+    e.Subject = QStringLiteral("Visita");
+    e.StartDateTime = momento("2026-03-05T10:00:00");
+    e.EndDateTime = momento("2026-03-05T11:00:00");
+    e.Cuenta = QStringLiteral("C0001");
+    e.Mantenimiento = QStringLiteral("EQ1");
+    e.TC = QStringLiteral("OT");
+    e.IdComprobante = QStringLiteral("000100000001X");
+    int id = 0;
+    QVERIFY(cal.control.StoreNewEvent(e, nullptr, &id));
+    const auto leido = cal.proveedor.ReadEvent(id);
+    QVERIFY(leido);
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    AdicionalKovo::InicializaAdic();
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    db::setSentenciaQueFalla(db::SentenciaQueFalla { 1,
+        QRegularExpression(QStringLiteral("^select \\* from CalendarEvents where EventID")),
+        db::ClaseDeFalla::SinTabla });
+    dlg.ModifyEvent(*leido);
+    db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(!avisos.mostrados.isEmpty());
+    QCOMPARE(avisos.mostrados.first().botones & 0xF, int(vb::vbAbortRetryIgnore));
+
+    auto *cli = hijo<QLineEdit>(dlg, "TxtCli");
+    auto *numero = hijo<QLineEdit>(dlg, "TxtIdComprobante");
+    QCOMPARE(dlg.Abandonado(), respuesta == vb::vbAbort);
+    if (respuesta != vb::vbAbort) {
+        QCOMPARE(cli->text(), QStringLiteral("C0001"));
+        QCOMPARE(numero->text(), QStringLiteral("000100000001X"));
+        QCOMPARE(cli->isEnabled(), respuesta == vb::vbRetry);
+    }
+    hijo<QLineEdit>(dlg, "txtSubject")->setText(QStringLiteral("Cambiada"));
+    QTest::mouseClick(hijo<QPushButton>(dlg, "cmdOk"), Qt::LeftButton);
+    QCOMPARE(dlg.result(), respuesta == vb::vbAbort ? int(QDialog::Rejected)
+                                                    : int(QDialog::Accepted));
+
+    const auto guardado = cal.proveedor.ReadEvent(id);
+    QVERIFY(guardado);
+    QCOMPARE(guardado->Subject,
+        respuesta == vb::vbAbort ? QStringLiteral("Visita") : QStringLiteral("Cambiada"));
+    QCOMPARE(guardado->Cuenta, QStringLiteral("C0001"));
+    QCOMPARE(guardado->Mantenimiento, QStringLiteral("EQ1"));
+    QCOMPARE(guardado->TC, QStringLiteral("OT"));
+    QCOMPARE(guardado->IdComprobante, QStringLiteral("000100000001X"));
 }
 
 QTEST_MAIN(TstFrmEditEvent)
