@@ -6,8 +6,8 @@
 #       wrote beside it (COPIA.sha256) and with its engine: an SQLite copy
 #       with SQLite's integrity check run by tarvisol-monitor (found in
 #       build/src/app, beside this script, on the PATH, or named by
-#       TARVISOL_MONITOR), a PostgreSQL copy with pg_restore's reading of
-#       its table of contents.
+#       TARVISOL_MONITOR), a PostgreSQL copy read whole by pg_restore,
+#       its table of contents and every entry's data.
 #
 #   scripts/restaura-copia.sh restaura COPIA DESTINO
 #       Checks COPIA as above, then restores the very bytes checked:
@@ -89,6 +89,14 @@ elif [ "$(head -c 5 "$trabajo/copia")" = PGDMP ]; then
     motor=postgresql
     command -v pg_restore >/dev/null 2>&1 || falla "falta pg_restore (paquete postgresql-client)"
     pg_restore --list "$trabajo/copia" > "$trabajo/lista-completa" 2>/dev/null || falla "la copia $copia está dañada: pg_restore no puede leerla"
+    # The table of contents comes first and tells nothing of the data after
+    # it: a copy cut short (a full disk, a transfer stopped), its digest
+    # taken of what was left, lists whole. Every entry is read, data
+    # included, as a restore would read it.
+    if ! pg_restore --file=/dev/null "$trabajo/copia" 2>"$trabajo/lectura"; then
+        error=$(grep -m1 . "$trabajo/lectura" | sed 's/^pg_restore: //')
+        falla "la copia $copia está dañada: pg_restore no puede leerla entera ($error)"
+    fi
 else
     falla "$copia no es una copia de SQLite ni de PostgreSQL"
 fi

@@ -380,15 +380,24 @@ instala)
                 "nada más que cerrarlo a los demás logins"
         [ -z "$lista" ] || ajenos+="La base \"$base\":"$'\n'"$(sed 's/^/  /' <<<"$lista")"$'\n'
     done
-    [ -z "$ajenos" ] || falla "hay objetos de otros logins, que no son de $propietario ni de" \
-        "una extensión suya o de un superusuario (un login pudo crearlos mientras el esquema" \
-        "public estaba abierto a todos o con el permiso CREATE en la base, y lo que dejó en el" \
-        "esquema public el programa lo ejecutaría con los derechos de quien lo usa):"$'\n'"$ajenos""Solo" \
-        "se quitó a los demás logins el permiso de crear objetos en el esquema public de cada" \
-        "base; no se cambió nada más. Revíselos y bórrelos (DROP SCHEMA ... CASCADE;, DROP" \
-        "EXTENSION ...;, o DROP OWNED BY login; en esa base), quite el permiso CREATE en la base" \
-        "a quien lo tenga (REVOKE CREATE ON DATABASE ... FROM login;; docs/postgresql.md) y" \
-        "vuelva a ejecutar instala."
+    if [ -n "$ajenos" ]; then
+        # What stands in the schema public (an extension may put its members
+        # there) would run in the program's sessions; what stands only in
+        # another login's schemas would not.
+        if grep -qE '^  (extensión |[^.(]* public\.)' <<<"$ajenos"; then
+            porque="un login pudo crearlos mientras el esquema public estaba abierto a todos o con el permiso CREATE en la base, y lo que dejó en el esquema public el programa lo ejecutaría con los derechos de quien lo usa"
+        else
+            porque="un login los creó con el permiso CREATE en la base, en esquemas que el programa no lee, pero que usted debe revisar"
+        fi
+        falla "hay objetos de otros logins, que no son de $propietario ni de una extensión suya" \
+            "o de un superusuario ($porque):"$'\n'"$ajenos""Solo se quitó a los demás logins el" \
+            "permiso de crear objetos en el esquema public de cada base; no se cambió nada más." \
+            "Revíselos y bórrelos en esa base (DROP SCHEMA ... CASCADE;, DROP EXTENSION ...;, o" \
+            "todo lo de un login con DROP OWNED BY login;, y con DROP OWNED BY login CASCADE;" \
+            "donde el servidor lo rechace porque otros objetos dependen de los suyos), quite el" \
+            "permiso CREATE en la base a quien lo tenga (REVOKE CREATE ON DATABASE ... FROM" \
+            "login;), como dice docs/postgresql.md, y vuelva a ejecutar instala."
+    fi
     if [ -z "$estado" ]; then
         nueva_clave_estadistica
     else

@@ -521,6 +521,14 @@ void frmMain::CargarListV(bool PrimeraVez)
     // A row limit that is no count is refused before the list is touched.
     if (!tarvisol::ordenes::CompruebaTop(qobject_cast<QLineEdit *>(CampoTop())))
         return;
+    // So is a date box holding no date, rather than listing every date.
+    for (const char *campo : { "FechaDesdeot", "FechaHastaot" }) {
+        const QList<QWidget *> campos = ctl::Arreglo(this, QStringLiteral("TxtFields"));
+        const int i = tarvisol::ClsNavegaCampos::IndiceCampo(QLatin1String(campo), campos);
+        if (i >= 0
+            && !tarvisol::ordenes::CompruebaFechaDeFiltro(qobject_cast<QLineEdit *>(campos.at(i))))
+            return;
+    }
     InicializaListV();
     if (OrdenColumna.trimmed().isEmpty())
         OrdenColumna = ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma),

@@ -6,6 +6,7 @@
 #include "notes/AgendaDiaria.h"
 #include "notes/CamposNovedad.h"
 #include "notes/EdicionAgenda.h"
+#include "notes/EditorNovedades.h"
 #include "notes/Contactos.h"
 #include "workorders/lists/ListaOrdenes.h"
 #include "notes/FrmNovedades.h"
@@ -171,9 +172,10 @@ void frmMain::InstalaNotas()
         e.PonTexto(QStringLiteral("Descripcion"), t.descripcion);
         e.PonTexto(QStringLiteral("IDTecnico"), t.idTecnico);
         e.Observaciones = t.detalle;
-        // The editor's stopwatch keeps "hh:mm:ss"; older notices, minutes.
+        // The editor's stopwatch keeps "hh:mm:ss" (hours however many, which
+        // the time box reads whole); older notices, minutes.
         e.PonTexto(QStringLiteral("TiempoEstimado"),
-            t.tiempo.contains(QLatin1Char(':')) ? t.tiempo.left(5)
+            t.tiempo.contains(QLatin1Char(':')) ? t.tiempo
                                                 : tarvisol::tareas::MinutosATexto(t.tiempo));
         if (!t.prioridad.isEmpty())
             e.Prioridad = t.prioridad;
@@ -209,7 +211,20 @@ void frmMain::InicializaFiltroNovedades()
     // From the oldest open notice, with its four-digit year; without one,
     // from today; as the filter's dates are written and read back: the
     // workstation's short date.
-    const QDate desde = tarvisol::notas::PrimeraFechaNovedades(ModGlobal::BaseDatos(), QDate());
+    // A first date that cannot be read goes to the error dialog (Retry reads
+    // it again); given up, the filter starts today.
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QDate desde;
+    if (ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                bool leido = false;
+                desde = tarvisol::notas::PrimeraFechaNovedades(base, QDate(), &leido);
+                return leido;
+            },
+            18, QStringLiteral("InicializaFiltroNovedades"))
+        != 0)
+        base.Errors().Clear();
     if (auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_0")))
         c->setText(desde.isValid() ? ModGlobal::TextoFechaCaja(desde)
                                    : ModGlobal::TextoFechaLista(hoy.startOfDay(), false));
@@ -221,6 +236,16 @@ void frmMain::InicializaFiltroNovedades()
 
 void frmMain::EjecutarNovedades()
 {
+    // A date box holding no date is refused there, as Enter on it refuses
+    // it, rather than listing the notices of today in its place.
+    for (int i = 0; i < 2; ++i) {
+        auto *c = findChild<QLineEdit *>(QStringLiteral("txtFieldsNov_%1").arg(i));
+        if (c && !c->text().trimmed().isEmpty()
+            && !tarvisol::notas::LeeFechaNovedad(c->text().trimmed()).isValid()) {
+            m_filtroNov->Valida(c);
+            return;
+        }
+    }
     InicializaListNov();
     tarvisol::notas::FiltroNovedades f;
     QString *textos[] = { &f.fechaDesde, &f.fechaHasta, &f.cuenta, &f.idTarea };

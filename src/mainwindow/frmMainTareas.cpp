@@ -529,12 +529,16 @@ void frmMain::CargarListTareas(bool Restaurar)
             {
                 QVector<tareas::FilaResumen> filas;
                 bool error = false;
+                QString motivo; // why its own connection could not read it
             };
             auto leido = std::make_shared<Leido>();
             m_lectorResumen->Pide(
                 ModGlobal::BaseDatos(),
                 [leido, f](tarvisol::db::ClsBaseDatos &sesion) {
                     leido->filas = tareas::LeeResumen(sesion, f, &leido->error);
+                    if (leido->error)
+                        leido->motivo = sesion.Errors().PrimeraDescripcion(
+                            QStringLiteral("Error de la base de datos"));
                 },
                 [this, leido, f, serie] {
                     if (serie != m_resumenSerie || m_descargado)
@@ -547,6 +551,12 @@ void frmMain::CargarListTareas(bool Restaurar)
                     // counts it did not read. The session's errors are left
                     // as they were, for no later action to show them.
                     if (leido->error) {
+                        // Read again on the session, the user is not asked;
+                        // the failure goes to the error log.
+                        ModGlobal::AnotaLog(QStringLiteral("CargarResumenTareas"),
+                            QStringLiteral("El resumen de tareas no se pudo leer en su propia "
+                                           "conexión; se lee en la sesión del programa: ")
+                                + leido->motivo);
                         tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
                         const tarvisol::db::ErroresConexion antes = base.Errors();
                         ModGlobal::ReintentaLectura(base, [&] {

@@ -8,6 +8,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
 #include "session/Ayudantes.h"
+#include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 
@@ -553,7 +554,17 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
     etapa(mostrarAvance, QStringLiteral("Ejecutando Back Up"));
     const QString dia = NombreDia(ModGlobal::ObtieneFechaServidor().date());
     QList<db::ClsBaseDatos *> bases = { &base };
-    const bool maestras = esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")));
+    // A statistics database the start left unused is neither read nor
+    // copied: nothing opens it again behind the user's back.
+    const QString sinUso = ModGlobal::MotivoEstadisticaSinUso();
+    if (!sinUso.isEmpty())
+        aviso(QStringLiteral("No se copia la base de estadísticas, que el monitor dejó sin usar "
+                             "al iniciarse (sus ajustes, IncluirDbMaestras entre ellos, no se "
+                             "leen): ")
+                + sinUso,
+            false);
+    const bool maestras
+        = sinUso.isEmpty() && esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")));
     std::unique_ptr<db::ClsBaseDatos> propia;
     if (maestras && ModGlobal::BaseEstadistica().Conectado()) {
         QString motivo;

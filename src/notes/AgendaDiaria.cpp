@@ -7,12 +7,13 @@
 #include "platform/widgets/Avisos.h"
 #include "printing/ImpresoraTwips.h"
 
-#include "shared/ConfigFormulario.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
+#include "shared/ConfigFormulario.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -71,6 +72,13 @@ db::Recordset AgendaDelDia(db::ClsBaseDatos &base, const QDateTime &dia)
 int MinutosAgenda()
 {
     const int m = int(ClsUtilidades::Val(ModGlobal::Cfg(QStringLiteral("MinutosAgenda"))));
+    return m == 0 ? 30 : m;
+}
+
+int MinutosAgenda(db::ClsBaseDatos &base, bool *leido)
+{
+    const int m = int(ClsUtilidades::Val(ModGlobal::IntentaLeerConfiguracion(
+        base, QStringLiteral("MinutosAgenda"), nullptr, leido)));
     return m == 0 ? 30 : m;
 }
 
@@ -175,7 +183,26 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
         if (!ModGlobal::UsuarioSesion.trimmed().isEmpty())
             agendas << ModGlobal::UsuarioSesion;
     } else if (pedido.dia.isValid()) {
-        JX_CREARAGENDA(base, pedido.dia, MinutosAgenda(), r.agenda);
+        // The slots' creation is not examined by the load, which shows the
+        // rows there are; the error log keeps why a day got none.
+        // Slots are laid at the minutes configured or not at all: a key that
+        // cannot be read goes to the error dialog (Retry reads it again).
+        int minutos = 0;
+        const int respuesta = ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                bool leido = false;
+                minutos = MinutosAgenda(base, &leido);
+                return leido;
+            },
+            18, QStringLiteral("CargarDia"));
+        base.Errors().Clear();
+        if (respuesta == 0 && JX_CREARAGENDA(base, pedido.dia, minutos, r.agenda) < 0)
+            ModGlobal::AnotaLog(QStringLiteral("CargarDia"),
+                QStringLiteral("No se pudieron crear los turnos del día ")
+                    + pedido.dia.toString(QStringLiteral("dd/MM/yyyy"))
+                    + QStringLiteral(" de la agenda ") + r.agenda + QStringLiteral(": ")
+                    + base.Errors().PrimeraDescripcion());
     }
     if (agendas.isEmpty())
         return r;

@@ -36,6 +36,9 @@ db::Recordset AgendaDelDia(db::ClsBaseDatos &base, const QDateTime &dia);
 
 // The minutes per slot: "MinutosAgenda", 30 when it reads as 0 or is no number.
 int MinutosAgenda();
+// The same read on `base`, handing its failure back: `leido` false (the
+// session's errors say why) instead of the error dialog's empty value.
+int MinutosAgenda(db::ClsBaseDatos &base, bool *leido);
 
 // The agenda named by the chooser's entry at `posicion` with text `texto`:
 // "QUILLON" (0), the session user (1), "Todos" (2), or the entry's text. The

@@ -3,6 +3,8 @@
 #include "notes/DetalleMemo.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/sonido/ClsSonido.h"
+#include "platform/widgets/Avisos.h"
+#include "session/ErrorDeBase.h"
 #include "session/MenuExes.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
@@ -46,15 +48,43 @@ QPixmap dibujo(bool ver, int ancho, int alto)
 
 int MarcaMemosLeidos(db::ClsBaseDatos &base, const QString &sql)
 {
+    // A statement the database refuses goes to the error dialog: Retry runs
+    // it again, Ignore goes on with the next memo, Abort leaves the rest
+    // unread.
+    const QString rutina = QStringLiteral("MarcaMemosLeidos");
     QList<qlonglong> ids;
-    db::Recordset rs = base.AbrirRecordset(sql);
+    db::Recordset rs;
+    if (ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                rs = base.AbrirRecordset(sql);
+                return rs.Abierto();
+            },
+            18, rutina)
+        != 0) {
+        base.Errors().Clear();
+        return 0;
+    }
     for (; !rs.Eof(); rs.MoveNext())
         ids << rs.Texto(QStringLiteral("id")).trimmed().toLongLong();
     int marcados = 0;
-    for (const qlonglong id : std::as_const(ids))
-        if (base.Ejecutar(QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
-                { QDateTime::currentDateTime(), id }))
+    for (const qlonglong id : std::as_const(ids)) {
+        const int respuesta = ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                return base.Ejecutar(
+                    QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
+                    { QDateTime::currentDateTime(), id });
+            },
+            18, rutina);
+        if (respuesta == 0) {
             ++marcados;
+            continue;
+        }
+        base.Errors().Clear();
+        if (respuesta != vb::vbIgnore)
+            break;
+    }
     return marcados;
 }
 

@@ -14,7 +14,9 @@ class ClsBaseDatos;
 namespace tarvisol::notas {
 
 // Marks read, each at the moment it is reached, the memos (MV_AGENDAMEMO)
-// whose ids the query `sql` gives in its column "id". Returns how many.
+// whose ids the query `sql` gives in its column "id". Returns how many. A
+// statement that fails goes to the error dialog: Retry runs it again, Ignore
+// goes on with the next memo, any other answer leaves the rest unread.
 int MarcaMemosLeidos(db::ClsBaseDatos &base, const QString &sql);
 
 // "Aviso Memo": the small notice of unread memos. It plays the notice

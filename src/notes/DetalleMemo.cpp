@@ -412,11 +412,16 @@ void FrmDetalleMemo::Enlace(const QUrl &direccion)
     case EnlaceMemo::Tildar: {
         bool esNumero = false;
         const qlonglong numero = enlace.id.toLongLong(&esNumero);
-        if (esNumero) {
-            base().Ejecutar(QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
-                { QDateTime::currentDateTime(), numero });
-            base().Errors().Clear();
-        }
+        // A memo that cannot be stamped stays unread and is listed again; no
+        // one is asked, the error log keeps why.
+        if (esNumero
+            && !base().Ejecutar(
+                QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
+                { QDateTime::currentDateTime(), numero }))
+            ModGlobal::AnotaLog(QStringLiteral("Tildar"),
+                QStringLiteral("No se pudo marcar leído el memo ") + enlace.id
+                    + QStringLiteral(": ") + base().Errors().PrimeraDescripcion());
+        base().Errors().Clear();
         Generar();
         Navegar(PaginaLista());
         break;

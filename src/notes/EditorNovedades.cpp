@@ -143,8 +143,16 @@ bool GrabaFila(db::ClsBaseDatos &base, const QString &id, const DatosNovedad &d,
         "TIEMPO, CodigoEstado, Numero, Unegocio, CodigoMant");
     bool esNumero = false;
     const qlonglong clave = id.trimmed().toLongLong(&esNumero);
+    // Whether the notice is stored decides between rewriting it and adding
+    // one: a look that fails stores nothing, never a second notice.
+    base.Errors().Clear();
     const bool existe = esNumero && clave > 0
         && base.ExisteRegistro(QStringLiteral("MV_AGENDANOVEDADES"), clave, QStringLiteral("ID"));
+    if (!base.Errors().isEmpty()) {
+        error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return false;
+    }
 
     base.Errors().Clear();
     if (!base.IniciarTransaccionEscritura()) {
@@ -380,6 +388,13 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         v.mensaje = mensaje;
         return v;
     };
+    // A code that cannot be checked is refused with the database's reason,
+    // never called missing nor let through.
+    const auto ilegible = [&] {
+        const QString motivo = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return rechaza(QStringLiteral("No se pudo comprobar el dato: ") + motivo);
+    };
     if (es("Fecha")) {
         if (t.isEmpty())
             return rechaza(QStringLiteral("Debe ingresar una fecha!!!"));
@@ -395,19 +410,25 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         // By its code first, then by its optional code.
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), { t });
-        if (rs.Eof())
+        if (rs.Abierto() && rs.Eof())
             rs = base.AbrirRecordset(QStringLiteral(
                      "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGOOPCIONAL = ?"),
                 { t });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("La cuenta ingresada es inexistente."));
         const QString codigo = rs.Texto(QStringLiteral("CODIGO")).trimmed();
         v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
         v.texto = codigo;
-        if (obligatorioMant && codigoMant.trimmed().isEmpty())
+        if (obligatorioMant && codigoMant.trimmed().isEmpty()) {
+            const int antes = base.Errors().Count();
             v.codigoMant = base.BuscaValor(QStringLiteral("V_MA_MANTENIMIENTOS"), codigo,
                                    QStringLiteral("CODIGO"), QStringLiteral("CUENTA"))
                                .trimmed();
+            if (base.Errors().Count() > antes)
+                return ilegible();
+        }
     } else if (es("IdTarea")) {
         if (t.isEmpty())
             return v;
@@ -415,6 +436,8 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
             QStringLiteral("SELECT DESCRIPCION FROM V_TA_TAREAS WHERE IDTAREA = ? AND "
                            "UPPER(COALESCE(HABILITARPARA, '')) LIKE '%N%'"),
             { ClsUtilidades::FormatoCodigo(t, 4) });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("La tarea ingresada es inexistente."));
         v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
@@ -424,6 +447,8 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT DESCRIPCION FROM V_TA_STATUS WHERE CODIGOESTADO = ?"),
             { ClsUtilidades::FormatoCodigo(t, 4) });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("El codigo de estado ingresado es inexistente."));
         v.etiqueta = rs.Texto(QStringLiteral("DESCRIPCION"));
@@ -439,6 +464,8 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         }
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT CUENTA FROM V_MA_MANTENIMIENTOS WHERE CODIGO = ?"), { t });
+        if (!rs.Abierto())
+            return ilegible();
         if (rs.Eof())
             return rechaza(QStringLiteral("El codigo de mantenimiento ingresado es inexistente."));
         const QString suya = rs.Texto(QStringLiteral("CUENTA"));
@@ -449,11 +476,13 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
     return v;
 }
 
-bool LeeMantenimiento(
-    db::ClsBaseDatos &base, const QString &codigo, MantenimientoNovedad &m, QString *cuenta)
+bool LeeMantenimiento(db::ClsBaseDatos &base, const QString &codigo, MantenimientoNovedad &m,
+    QString *cuenta, bool *leido)
 {
     db::Recordset eq = base.AbrirRecordset(
         QStringLiteral("SELECT * FROM V_MA_MANTENIMIENTOS WHERE CODIGO = ?"), { codigo.trimmed() });
+    if (leido)
+        *leido = eq.Abierto();
     if (eq.Eof())
         return false;
     for (int i = 0; i < 8; ++i) {
@@ -497,8 +526,16 @@ bool LeeNovedad(db::ClsBaseDatos &base, const QString &id, DatosNovedad &d, bool
     d.prioridad = (p == QLatin1String("1") || p == QLatin1String("2") || p == QLatin1String("3"))
         ? p.toInt()
         : 4;
+    // Its equipment's figures are part of the notice: one not read fails
+    // the read, never shown (and stored again) as no figures.
+    bool equipoLeido = true;
     if (!d.codigoMant.isEmpty())
-        LeeMantenimiento(base, d.codigoMant, d.mant);
+        LeeMantenimiento(base, d.codigoMant, d.mant, nullptr, &equipoLeido);
+    if (!equipoLeido) {
+        if (fallo)
+            *fallo = true;
+        return false;
+    }
     return true;
 }
 
@@ -525,9 +562,17 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
         r.error = QString::fromUtf8(HoraNoValida);
         return r;
     }
+    // The status's kind decides the priority stored: one that cannot be read
+    // stores nothing, rather than the priority of a status of no kind.
+    base.Errors().Clear();
     const QString tipo = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
         ClsUtilidades::FormatoCodigo(d.codigoEstado, 4), QStringLiteral("TIPO"),
         QStringLiteral("CODIGOESTADO"));
+    if (!base.Errors().isEmpty()) {
+        r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return r;
+    }
     // The equipment's figures go with the notice only when there are figures:
     // a cleared editor never empties an equipment row. A figure that is no
     // number, or one its column cannot keep, stores nothing at all.
@@ -544,6 +589,16 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     fila.fechaHora = QDateTime(dia, hora);
     fila.prioridad = d.prioridad;
     fila.numero = d.numero;
+    // A new notice whose number its window could not read gets it now.
+    if (fila.numero.trimmed().isEmpty()) {
+        bool leido = false;
+        fila.numero = UltimoEvento(base, unegocio, &leido);
+        if (!leido) {
+            r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+            base.Errors().Clear();
+            return r;
+        }
+    }
     if (!GrabaFila(base, id, d, fila, d.detalle, usuario, unegocio, tipo, r.error))
         return r;
     r.grabada = true;
@@ -586,7 +641,16 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     Fila seguimiento;
     seguimiento.fechaHora = QDateTime(diaNuevo, horaNueva);
     seguimiento.prioridad = d.prioridad;
-    seguimiento.numero = UltimoEvento(base, unegocio);
+    // Numbered after the newest: a number that cannot be read stores no
+    // follow-up under another's number.
+    bool numeroLeido = false;
+    seguimiento.numero = UltimoEvento(base, unegocio, &numeroLeido);
+    if (!numeroLeido) {
+        r.seguimientoFallo = true;
+        r.error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        base.Errors().Clear();
+        return r;
+    }
     DatosNovedad nueva = d;
     if (!GrabaFila(base, QString(), nueva, seguimiento, d.conceptoNuevo, usuario, unegocio, tipo,
             r.error)) {

@@ -143,9 +143,10 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
     const QString &texto, const QString &cuenta, const QString &codigoMant, bool obligatorioMant);
 
 // Reads the figures of equipment `codigo` (and its account). False when
-// there is no such equipment.
+// there is no such equipment; `leido`, when given, false when the database
+// refused the read.
 bool LeeMantenimiento(db::ClsBaseDatos &base, const QString &codigo, MantenimientoNovedad &m,
-    QString *cuenta = nullptr);
+    QString *cuenta = nullptr, bool *leido = nullptr);
 
 // Reads notice `id` into `datos` (its fields, addressee, priority, stopwatch
 // labels, equipment and the equipment's figures). False without a row;

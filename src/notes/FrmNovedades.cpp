@@ -358,8 +358,16 @@ void FrmNovedades::abre()
         PonTexto(QStringLiteral("CodigoMant"), CodigoMant);
         MantenimientoNovedad m = Mantenimiento;
         QString cuenta;
-        if (LeeMantenimiento(base(), CodigoMant, m, &cuenta))
-            PonTexto(QStringLiteral("Cuenta"), cuenta);
+        // Figures that cannot be read are told (Retry reads them again);
+        // given up, the boxes keep what the window holds.
+        for (;;) {
+            base().Errors().Clear();
+            bool leido = false;
+            if (LeeMantenimiento(base(), CodigoMant, m, &cuenta, &leido))
+                PonTexto(QStringLiteral("Cuenta"), cuenta);
+            if (leido || !reintentaLectura(QStringLiteral("LeeMantenimiento")))
+                break;
+        }
         for (const CampoNovedad &c : CamposMant)
             if (QString *v = CampoDe(m, QLatin1String(c.campo)))
                 PonTexto(QLatin1String(c.campo), *v);
@@ -378,7 +386,22 @@ void FrmNovedades::muestraMantenimiento(bool visible)
 
 QString FrmNovedades::UltimoEvento()
 {
-    return notas::UltimoEvento(base(), ModGlobal::UnidadNegocio);
+    // A number that cannot be read goes to the error dialog: Retry reads it
+    // again; given up, the box stays empty and the save reads it then.
+    QString numero;
+    if (ModGlobal::ReintentaLectura(
+            base(),
+            [&] {
+                bool leido = false;
+                numero = notas::UltimoEvento(base(), ModGlobal::UnidadNegocio, &leido);
+                return leido;
+            },
+            18, QStringLiteral("UltimoEvento"))
+        != 0) {
+        base().Errors().Clear();
+        return QString();
+    }
+    return numero;
 }
 
 void FrmNovedades::CargarUsuarios()
@@ -430,7 +453,20 @@ void FrmNovedades::CargarGrillaEstados()
     m_grillaEstados->setRowCount(0);
     QFont negrita = m_grillaEstados->font();
     negrita.setBold(true);
-    for (const notas::EstadoNovedad &e : notas::EstadosNovedad(base())) {
+    // A catalogue that cannot be read goes to the error dialog: Retry reads
+    // it again; given up, the grid stays empty.
+    QList<notas::EstadoNovedad> estados;
+    if (ModGlobal::ReintentaLectura(
+            base(),
+            [&] {
+                bool leido = false;
+                estados = notas::EstadosNovedad(base(), &leido);
+                return leido;
+            },
+            18, QStringLiteral("CargarGrillaEstados"))
+        != 0)
+        base().Errors().Clear();
+    for (const notas::EstadoNovedad &e : std::as_const(estados)) {
         const int fila = m_grillaEstados->rowCount();
         m_grillaEstados->insertRow(fila);
         auto *item = new QTableWidgetItem(
@@ -467,9 +503,14 @@ void FrmNovedades::CargarNovedad()
         if (LeeNovedad(base(), id, d, &fallo))
             break;
         // A notice that cannot be read: Retry reads it again; otherwise the
-        // window stays as cleared.
-        if (!fallo || !reintentaLectura(QStringLiteral("CargarNovedad")))
+        // window stays as cleared, a new notice: a save must not store its
+        // empty boxes over the notice that was not read.
+        if (!fallo)
             return;
+        if (!reintentaLectura(QStringLiteral("CargarNovedad"))) {
+            id = QStringLiteral("0");
+            return;
+        }
     }
     PonTexto(QStringLiteral("Fecha"), d.fecha);
     PonTexto(QStringLiteral("Hora"), d.hora);
@@ -491,7 +532,13 @@ void FrmNovedades::CargarNovedad()
     muestraReloj();
     PonTexto(QStringLiteral("CodigoMant"), d.codigoMant);
     CodigoMant = d.codigoMant;
-    const int usuario = m_cboUsuarios->findText(d.para, Qt::MatchFixedString);
+    // An addressee the users' list does not hold (it could not be read) is
+    // kept as stored, never cleared by the next save.
+    int usuario = m_cboUsuarios->findText(d.para, Qt::MatchFixedString);
+    if (usuario < 0 && !d.para.trimmed().isEmpty()) {
+        m_cboUsuarios->addItem(d.para.trimmed());
+        usuario = m_cboUsuarios->count() - 1;
+    }
     m_cboUsuarios->setCurrentIndex(usuario > 0 ? usuario : 0);
     m_optPri[qBound(1, d.prioridad, 4) - 1]->setChecked(true);
     if (!d.codigoMant.isEmpty())

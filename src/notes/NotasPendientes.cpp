@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
@@ -105,10 +106,10 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
         { texto, estado, numero, agenda });
 }
 
-void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base)
+bool CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base)
 {
     if (!Lstv)
-        return;
+        return true;
     const QSignalBlocker bloqueo(Lstv);
     Lstv->clear();
     Lstv->setColumnCount(3);
@@ -142,6 +143,7 @@ void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos
     }
     if (!finalizadas)
         agrega(QStringLiteral("K0"), QString(), QDateTime(), false);
+    return rs.Abierto();
 }
 
 ListaNotas::ListaNotas(QTreeWidget *Lstv, QCheckBox *Chkfinalizada, db::ClsBaseDatos *base)
@@ -179,8 +181,18 @@ void ListaNotas::CargarNotasPendientes()
     m_lstv->setEnabled(propia);
     if (m_chkFinalizada)
         m_chkFinalizada->setEnabled(propia);
-    notas::CargarNotasPendientes(
-        m_lstv, m_chkFinalizada && m_chkFinalizada->isChecked(), base());
+    // A list that cannot be read goes to the error dialog: Retry reads it
+    // again; given up, it shows no note (a new one can still be typed).
+    db::ClsBaseDatos &s = base();
+    if (ModGlobal::ReintentaLectura(
+            s,
+            [&] {
+                return notas::CargarNotasPendientes(
+                    m_lstv, m_chkFinalizada && m_chkFinalizada->isChecked(), s);
+            },
+            18, QStringLiteral("CargarNotasPendientes"))
+        != 0)
+        s.Errors().Clear();
 }
 
 void ListaNotas::ItemCheck(QTreeWidgetItem *item)

@@ -41,8 +41,9 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
 
 // Fills the checklist with the notes of the agenda on show: the done ones
 // when `finalizadas`, else the pending ones followed by the empty item of a
-// new note (key "K0"). Columns "NOTAS", "KEY" (hidden) and "Aviso".
-void CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base);
+// new note (key "K0"). Columns "NOTAS", "KEY" (hidden) and "Aviso". False
+// when the notes could not be read.
+bool CargarNotasPendientes(QTreeWidget *Lstv, bool finalizadas, db::ClsBaseDatos &base);
 
 // The day agenda's checklist: ticking a note stores it as done or pending
 // (a tick on a line without text, the empty item's, stores nothing and goes),

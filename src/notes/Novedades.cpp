@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
@@ -149,11 +150,13 @@ void LlenaNovedades(QTreeWidget *lvwNovedad, const QList<Novedad> &novedades)
     }
 }
 
-QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio)
+QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio, bool *leido)
 {
     db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT MAX(Numero) AS ULTIMO FROM MV_AGENDANOVEDADES WHERE Unegocio = ?"),
         { unidadNegocio });
+    if (leido)
+        *leido = rs.Abierto();
     return QString::number(qint64(rs.Numero(QStringLiteral("ULTIMO"))) + 1);
 }
 
@@ -169,21 +172,25 @@ QStringList UsuariosNovedad(db::ClsBaseDatos &base, bool *ok)
     return nombres;
 }
 
-QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base)
+QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base, bool *leido)
 {
     QList<EstadoNovedad> estados;
     db::Recordset rs = base.AbrirRecordset(QStringLiteral(
         "SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS ORDER BY DESCRIPCION"));
+    if (leido)
+        *leido = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext())
         estados.append({ rs.Texto(QStringLiteral("CODIGOESTADO")),
             rs.Texto(QStringLiteral("DESCRIPCION")), rs.Texto(QStringLiteral("COLOR")) });
     return estados;
 }
 
-QDate PrimeraFechaNovedades(db::ClsBaseDatos &base, const QDate &hoy)
+QDate PrimeraFechaNovedades(db::ClsBaseDatos &base, const QDate &hoy, bool *leido)
 {
     db::Recordset rs = base.AbrirRecordset(QStringLiteral(
         "SELECT MIN(FECHAHORA) AS PRIMERA FROM MV_AGENDANOVEDADES WHERE PRIORIDAD <> 4"));
+    if (leido)
+        *leido = rs.Abierto();
     const QDateTime primera = rs.Fecha(QStringLiteral("PRIMERA"));
     return primera.isValid() ? primera.date() : hoy;
 }
@@ -194,10 +201,27 @@ bool LeeNovedadParaTarea(db::ClsBaseDatos &base, const QString &id, TareaDeNoved
     const qint64 numero = id.trimmed().toLongLong(&esNumero);
     if (!esNumero)
         return false;
-    db::Recordset rs = base.AbrirRecordset(
-        QStringLiteral("SELECT N.*, T.DESCRIPCION AS NOMBRETAREA FROM MV_AGENDANOVEDADES N "
-                       "LEFT JOIN V_TA_TAREAS T ON T.IDTAREA = N.IDTAREA WHERE N.ID = ?"),
-        { numero });
+    // The notice and its addressee's technician in one read; one that
+    // cannot be read is told, never taken for a notice that is gone or an
+    // addressee without a technician.
+    db::Recordset rs;
+    if (ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                rs = base.AbrirRecordset(
+                    QStringLiteral("SELECT N.*, T.DESCRIPCION AS NOMBRETAREA, (SELECT "
+                                   "TE.IDTECNICO FROM V_TA_TECNICOS TE WHERE TE.usuarioasociado "
+                                   "= TRIM(N.PARA) LIMIT 1) AS TECNICO_N FROM MV_AGENDANOVEDADES "
+                                   "N LEFT JOIN V_TA_TAREAS T ON T.IDTAREA = N.IDTAREA WHERE "
+                                   "N.ID = ?"),
+                    { numero });
+                return rs.Abierto();
+            },
+            18, QStringLiteral("ConvertirTarea"))
+        != 0) {
+        base.Errors().Clear();
+        return false;
+    }
     if (rs.Eof())
         return false;
     const QString para = rs.Texto(QStringLiteral("PARA")).trimmed();
@@ -208,9 +232,7 @@ bool LeeNovedadParaTarea(db::ClsBaseDatos &base, const QString &id, TareaDeNoved
             vb::vbOKOnly | vb::vbInformation, titulo);
         return false;
     }
-    db::Recordset tec = base.AbrirRecordset(
-        QStringLiteral("SELECT IDTECNICO FROM V_TA_TECNICOS WHERE usuarioasociado = ?"), { para });
-    const QString tecnico = tec.Eof() ? QString() : tec.Texto(QStringLiteral("IDTECNICO")).trimmed();
+    const QString tecnico = rs.Texto(QStringLiteral("TECNICO_N")).trimmed();
     if (tecnico.isEmpty()) {
         tarvisol::MsgBox(QStringLiteral("No hay un tecnico u operador asociado al usuario ") + para
                 + QStringLiteral("\r\n-Desde Maestros, Tecnicos, deberá relacionar un tecnico con "

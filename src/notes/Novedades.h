@@ -72,8 +72,10 @@ void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad);
 // notice's ID the last column.
 void LlenaNovedades(QTreeWidget *lvwNovedad, const QList<Novedad> &novedades);
 
-// The next notice number of a business unit ("1" for the first).
-QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio);
+// The next notice number of a business unit ("1" for the first). `leido`,
+// when given, is false when the query could not run (the number is then
+// no number at all).
+QString UltimoEvento(db::ClsBaseDatos &base, const QString &unidadNegocio, bool *leido = nullptr);
 
 // The names of the users (not groups) a notice can be assigned to, by name,
 // trimmed. `ok`, when given, is false when the query could not run.
@@ -87,12 +89,12 @@ struct EstadoNovedad
     QString color; // as stored: a colour number, or any other text for none
 };
 
-// Every status, by description.
-QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base);
+// Every status, by description. `leido` as above.
+QList<EstadoNovedad> EstadosNovedad(db::ClsBaseDatos &base, bool *leido = nullptr);
 
 // The filter's start: the day of the oldest notice not finished, `hoy`
-// without one.
-QDate PrimeraFechaNovedades(db::ClsBaseDatos &base, const QDate &hoy);
+// without one. `leido` as above.
+QDate PrimeraFechaNovedades(db::ClsBaseDatos &base, const QDate &hoy, bool *leido = nullptr);
 
 // What turning a notice into a task puts into the task editor.
 struct TareaDeNovedad
@@ -111,7 +113,8 @@ struct TareaDeNovedad
 // Reads notice `id` for its conversion into a task. Checks it all before
 // anything else is touched: a missing notice gives false and no message; a
 // notice without an addressee, or whose addressee has no technician, shows
-// why and gives false.
+// why and gives false; a read the database refuses goes to the error dialog
+// (Retry reads again) and, given up, gives false.
 bool LeeNovedadParaTarea(db::ClsBaseDatos &base, const QString &id, TareaDeNovedad &tarea);
 
 // The notices list's commands: a header click sorts (each click reverses

@@ -10,11 +10,14 @@
 #include "printing/Comanderas.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtMath>
+
+#include <functional>
 
 using tarvisol::ClsInfoSistema::NombreMaquina;
 using tarvisol::ClsInfoSistema::UsuarioWindows;
@@ -84,16 +87,51 @@ bool existeEnCarpeta(const QString &archivo)
     return QFileInfo(tarvisol::impresion::ResuelveMayusculas(archivo)).isFile();
 }
 
-QString sistemaDelTipo(const QString &codigo)
+// Runs `lee`, a read of the main session that leaves its failure in the
+// session's errors. A failure goes to the error dialog under `rutina`, whose
+// Retry reads again; true goes on (with the value read, or after Ignore
+// with none); false for any other answer, whose caller leaves.
+bool leeValor(const char *rutina, const std::function<void()> &lee)
 {
-    return ModGlobal::BaseDatos().BuscaValor(
-        QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"), QStringLiteral("CODIGO"));
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const int respuesta = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            lee();
+            return base.Errors().isEmpty();
+        },
+        18, QLatin1String(rutina));
+    base.Errors().Clear();
+    return respuesta == 0 || respuesta == tarvisol::AccionError::Continuar;
 }
 
-bool esElectronico(const QString &tc, const QString &idComprobante)
+// The form check reports nothing but a missing form: a failed read of the
+// type's system is taken as none, and goes to the error log.
+QString sistemaDelTipo(const QString &codigo)
 {
-    return ModGlobal::BaseDatos().ExisteRegistro(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tc,
-        QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE = ") + ModGlobal::BaseDatos().ValorSQL(idComprobante));
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    base.Errors().Clear();
+    const QString sistema = base.BuscaValor(
+        QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"), QStringLiteral("CODIGO"));
+    if (!base.Errors().isEmpty()) {
+        ModGlobal::AnotaLog(QStringLiteral("VerificaReporte"), base.Errors().PrimeraDescripcion());
+        base.Errors().Clear();
+    }
+    return sistema;
+}
+
+// Whether the voucher is an electronic one; false with `sigue` false when
+// its read failed and the error dialog was answered other than Retry or
+// Ignore.
+bool esElectronico(const QString &tc, const QString &idComprobante, const char *rutina, bool &sigue)
+{
+    ClsBaseDatos &base = ModGlobal::BaseDatos();
+    bool electronico = false;
+    sigue = leeValor(rutina, [&] {
+        electronico = base.ExisteRegistro(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tc,
+            QStringLiteral("TC"), QStringLiteral("IDCOMPROBANTE = ") + base.ValorSQL(idComprobante));
+    });
+    return electronico;
 }
 
 void filaReportes(const Recordset &rs, const QString &nombre, QString &resultado,
@@ -192,13 +230,16 @@ QString NombreReporte(const QString &Nombre, const QString &Usuario, ArchivosCop
 {
     const int guion = Nombre.indexOf(QLatin1Char('-'));
     const QString tipo = guion < 0 ? QString() : Nombre.left(guion);
-    const bool electronico = esElectronico(tipo, IdComprobante.trimmed());
+    QString resultado;
+    // Abort in the error dialog leaves with the forms found so far.
+    bool sigue = true;
+    const bool electronico = esElectronico(tipo, IdComprobante.trimmed(), "NombreReporte$", sigue);
+    if (!sigue)
+        return resultado;
     const QString clave = Usuario.trimmed().isEmpty()
         ? TextoPuesto() + QLatin1Char('|') + Nombre
         : Nombre;
     static const QString consulta = QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = ? ORDER BY ID");
-    QString resultado;
-    // Abort in the error dialog leaves with the forms found so far.
     bool abandona = false;
     Recordset rs = lee(consulta, { clave.trimmed() }, "NombreReporte$", &abandona);
     if (abandona)
@@ -322,8 +363,10 @@ QString ObtieneEmailDestinatarios(const QString &TC, const QString &Cuenta)
             lista += fila.Texto(QStringLiteral("eMail")) + QLatin1Char(';');
     }
     if (lista.trimmed().isEmpty()) {
-        lista = BaseDatos().BuscaValor(
-            QStringLiteral("MA_CUENTASADIC"), Cuenta, QStringLiteral("mail"), QStringLiteral("CODIGO"));
+        leeValor("ObtieneEmailDestinatarios", [&] {
+            lista = BaseDatos().BuscaValor(QStringLiteral("MA_CUENTASADIC"), Cuenta,
+                QStringLiteral("mail"), QStringLiteral("CODIGO"));
+        });
     }
     if (!lista.trimmed().isEmpty() && lista.trimmed().endsWith(QLatin1Char(';')))
         lista = lista.trimmed().chopped(1);
@@ -745,14 +788,25 @@ void Impresion::imprime()
     nomReptEntrada = NomRept;
     const QString tc = TC.trimmed();
     // 2. Classification.
+    // A failed read goes to the error dialog: Ignore goes on as if the type
+    // were not of that system, any other answer ends the printout.
+    auto lee = [&](const std::function<void()> &lectura) {
+        return leeValor("ImprimirComprobante", lectura);
+    };
     if (!cliente) {
-        if (base.ExisteRegistro(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"),
-                QStringLiteral("SISTEMA = 'CONTABLE'"))
-            || unoDe(TC, { "NCPE", "RN" })) {
+        bool contable = false;
+        if (!lee([&] {
+                contable = base.ExisteRegistro(QStringLiteral("V_TA_CPTE"), TC,
+                    QStringLiteral("CODIGO"), QStringLiteral("SISTEMA = 'CONTABLE'"));
+            }))
+            return;
+        if (contable || unoDe(TC, { "NCPE", "RN" }))
             EsContable = true;
-        }
-        esStock = base.ExisteRegistro(
-            QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"), QStringLiteral("SISTEMA = 'STOCK'"));
+        if (!lee([&] {
+                esStock = base.ExisteRegistro(QStringLiteral("V_TA_CPTE"), TC,
+                    QStringLiteral("CODIGO"), QStringLiteral("SISTEMA = 'STOCK'"));
+            }))
+            return;
         if (EsContable) {
             ModGlobal::ImprimeAsientoComprobante(
                 TC, SucNroLetra, Fecha, igual(Formulario, "Asientos con Centro de Costo"));
@@ -789,10 +843,15 @@ void Impresion::imprime()
     // 5. Tax formulas.
     if (!unoDe(NomRept.trimmed(), { "STK5", "STK7", "RMC", "STK5CLIENTE" }) && !unoDe(TC, { "T3", "IR" })
         && !esStock && !sinFormulas) {
+        const QString condicion = cfg("CONDIVA");
+        QString descripcion;
+        if (!lee([&] {
+                descripcion = base.BuscaValor(QStringLiteral("TA_CONDIVA"), condicion,
+                    QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"));
+            }))
+            return;
         agregaFormula(QStringLiteral("Condicion IVA= ")
-            + ClsReportes::TextoFormula(QStringLiteral("IVA:")
-                + base.BuscaValor(QStringLiteral("TA_CONDIVA"), cfg("CONDIVA"),
-                    QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"))));
+            + ClsReportes::TextoFormula(QStringLiteral("IVA:") + descripcion));
         agregaFormula(QStringLiteral("CUIT= ")
             + ClsReportes::TextoFormula(QStringLiteral("CUIT:") + cfg("CUIT").trimmed()));
     }
@@ -805,7 +864,12 @@ void Impresion::imprime()
     ModGlobal::ObtieneImpresoraComprobante(!cliente && igual(TC, "PEC") ? QStringLiteral("PE") : TC,
         SucNroLetra.mid(12, 1), impresora, cantCopias, cantLineas, destinoDefault, QString());
     // 8. Electronic vouchers.
-    if (!cliente && esElectronico(TC, SucNroLetra)) {
+    bool sigue = true;
+    const bool esUnoElectronico
+        = !cliente && esElectronico(TC, SucNroLetra, "ImprimirComprobante", sigue);
+    if (!sigue)
+        return;
+    if (esUnoElectronico) {
         electronico = true;
         const double v = ClsUtilidades::ConvierteAMoneda(cfg("copias_efactura"));
         cantCopias = qBound(-32768, int(std::nearbyint(v)), 32767);

@@ -160,6 +160,13 @@ bool EscribeLibroPorte(const QString &archivoSql, const QString &libro, QString 
                            "TEC.IDTECNICO = T.IDTECNICO WHERE T.ID IN (")
                 + marcas.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY T.ID"),
             ids);
+        // A book without the rows asked for would pass for a complete one.
+        if (!rs.Abierto()) {
+            if (error)
+                *error = ModGlobal::BaseDatos().Errors().PrimeraDescripcion();
+            ModGlobal::BaseDatos().Errors().Clear();
+            return false;
+        }
         for (const QVariantList &f : rs.Filas()) {
             const QString cpte = f.value(1).toString().trimmed();
             const QDateTime inicio = tarvisol::db::Recordset::AFecha(f.value(6));

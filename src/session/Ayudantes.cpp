@@ -411,8 +411,12 @@ QString CodigoAncho4(const QString &texto)
 
 QString SeparadorHora()
 {
-    const QString separador = Cfg(QStringLiteral("SeparadorHora"));
-    return separador.trimmed().isEmpty() ? QStringLiteral(":") : separador;
+    return SeparadorHora(Cfg(QStringLiteral("SeparadorHora")));
+}
+
+QString SeparadorHora(const QString &valor)
+{
+    return valor.trimmed().isEmpty() ? QStringLiteral(":") : valor;
 }
 
 qsizetype PartidaDeHoras(const QString &texto, const QString &separador, qsizetype *largo)
@@ -427,8 +431,12 @@ qsizetype PartidaDeHoras(const QString &texto, const QString &separador, qsizety
 
 QString ConvierteMinutosAHora(double minutos, int *horas, int *restoMinutos)
 {
-    const QString separador = SeparadorHora();
+    return ConvierteMinutosAHora(minutos, SeparadorHora(), horas, restoMinutos);
+}
 
+QString ConvierteMinutosAHora(
+    double minutos, const QString &separador, int *horas, int *restoMinutos)
+{
     if (separador != QLatin1String(".")) {
         const qint64 total = qint64(std::nearbyint(minutos));
         const qint64 h = total / 60;

@@ -111,10 +111,16 @@ int DecimalesFmtMoneda(int decimales);
 // the hours as a decimal number with two decimals (".50" for 30 minutes), the
 // outputs left alone.
 QString ConvierteMinutosAHora(double minutos, int *horas = nullptr, int *restoMinutos = nullptr);
+// As ConvierteMinutosAHora with the separator given (SeparadorHora's), for a
+// caller that read the key before.
+QString ConvierteMinutosAHora(double minutos, const QString &separador, int *horas = nullptr,
+    int *restoMinutos = nullptr);
 // The separator ConvierteMinutosAHora writes between hours and minutes: the
 // key "SeparadorHora" as read, ":" when blank. The readers of those texts
 // split them at it as well as at ":".
 QString SeparadorHora();
+// The separator for the key's value `valor` as read.
+QString SeparadorHora(const QString &valor);
 // Where an hours text splits into hours and minutes: at its first ":", else
 // at the first `separador` (the SeparadorHora it was written with; a "."
 // there is a decimal point, not a separator). -1 when at neither; `largo`

@@ -2,7 +2,9 @@
 
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObjetosAjenos.h"
 #include "platform/database/SesionAparte.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
@@ -48,6 +50,10 @@ constexpr qint64 CerrojoEsquemaEstadistica = 7420514;
 // seconds would cut short the program's ordinary work everywhere.
 constexpr qint16 TiempoEsperaMinimo = 30;
 constexpr int EsperaCerrojoEstadistica = 120;
+
+// What the start told the user when it left the statistics database
+// unused; empty while it uses it, or never opened it.
+QString g_sinUso;
 
 bool esPostgres() { return BaseDatos().motor() == db::Motor::PostgreSQL; }
 
@@ -291,8 +297,10 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
 // A password of its own for the statistics login that still accepts the
 // built-in one, on the session `s` opened with it: the login changes its own
 // password (no administrator right needed), hashed by the client library,
-// and the new one is kept scrambled in the INI file. False when it could
-// not be changed.
+// and the new one is kept scrambled in the INI file. The file is written
+// first, on disk: a password the server took but no file kept would lock
+// every later start out of the login. False when it could not be changed
+// (the login keeps the built-in one, and the user is told why).
 bool cambiaClaveDeFabrica(db::ClsBaseDatos &s, const QString &login)
 {
     static const QLatin1String letras(
@@ -303,13 +311,32 @@ bool cambiaClaveDeFabrica(db::ClsBaseDatos &s, const QString &login)
     const QString cifrada = s.ClaveCifrada(nueva, login.toLower());
     if (cifrada.isEmpty())
         return false;
+    const QString archivo = QLatin1String(ArchivoIniPrograma);
+    const auto sinClaveNueva = [&](const QString &motivo) {
+        const QString texto = QStringLiteral("El login de estadísticas ") + login
+            + QStringLiteral(" conserva la clave de fábrica: no se pudo guardar la clave nueva en ")
+            + QDir::toNativeSeparators(ClsArchivoIni::RutaDe(archivo)) + QStringLiteral(" (")
+            + motivo
+            + QStringLiteral("). Este inicio usa el login propio para las estadísticas; el "
+                             "próximo vuelve a intentarlo.");
+        AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
+        MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+        return false;
+    };
+    QString motivo;
+    if (!ArchivoIni().GrabaValorAhora(archivo, QStringLiteral("BaseDeDatos"),
+            QStringLiteral("ClaveEstadistica"), ClsUtilidades::EncriptaTexto(nueva), &motivo))
+        return sinClaveNueva(motivo);
     s.Conexion().Errors.Clear();
     if (!s.Ejecutar(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") + s.ValorSQL(cifrada))) {
+        const QString razon
+            = s.Conexion().Errors.Count() ? s.Conexion().Errors.Item(0).Description : QString();
         s.Conexion().Errors.Clear();
-        return false;
+        // The file gives back what the server has.
+        ArchivoIni().BorraValor(
+            archivo, QStringLiteral("BaseDeDatos"), QStringLiteral("ClaveEstadistica"));
+        return sinClaveNueva(QStringLiteral("el servidor no la tomó: ") + razon);
     }
-    ArchivoIni().GrabaValor(QLatin1String(ArchivoIniPrograma), QStringLiteral("BaseDeDatos"),
-        QStringLiteral("ClaveEstadistica"), ClsUtilidades::EncriptaTexto(nueva));
     s.Clave = nueva;
     return true;
 }
@@ -367,10 +394,12 @@ bool leeTiempoEspera(const QString &valor, qint16 &segundos)
 }
 
 // The statistics session closed unused, and the user told why, in the log
-// and in a box.
+// and in a box. Nothing opens it again before the next opening (the
+// monitor's backup, say, leaves the database out and says so).
 void sigueSinEstadisticas(const QString &texto)
 {
     BaseEstadistica().Desconectar();
+    g_sinUso = texto;
     AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
     MsgBox(texto, vb::vbExclamation, tituloAplicacion());
 }
@@ -386,10 +415,11 @@ void cierraEsquemaEstadistica(const QString &nombre, const QString &login)
 {
     db::ClsBaseDatos &estadistica = BaseEstadistica();
     QString loQuitaLaDuena;
-    QStringList abierto = CierraEsquemaPublico(estadistica, &loQuitaLaDuena);
+    QStringList revocaciones;
+    QStringList abierto = CierraEsquemaPublico(estadistica, &loQuitaLaDuena, &revocaciones);
     if (!abierto.isEmpty() && esDuenaDeLaBase(nombre)) {
         concedeDerechos(nombre, login, true);
-        abierto = CierraEsquemaPublico(estadistica, &loQuitaLaDuena);
+        abierto = CierraEsquemaPublico(estadistica, &loQuitaLaDuena, &revocaciones);
     }
     if (abierto.isEmpty())
         return;
@@ -399,8 +429,7 @@ void cierraEsquemaEstadistica(const QString &nombre, const QString &login)
         + QStringLiteral(".\r\nLo que crearan allí se ejecutaría en las sesiones del programa "
                          "con los derechos de quien lo usa: sigue sin estadísticas. ")
         + (loQuitaLaDuena.isEmpty()
-                ? QStringLiteral("Pida al administrador del servidor que ejecute "
-                                 "scripts/roles-postgres.sh instala (docs/postgresql.md).")
+                ? ConsejoEsquemaAbierto(abierto, revocaciones)
                 : QStringLiteral("Pida que se inicie el programa una vez con el login dueño de "
                                  "esa base, ")
                     + loQuitaLaDuena
@@ -418,12 +447,9 @@ void revisaAjenos(const QString &nombre)
     sigueSinEstadisticas(QStringLiteral("La base de estadísticas \"") + nombre
         + QStringLiteral("\" tiene objetos de otros logins, que no son del dueño de sus "
                          "tablas ni de una extensión suya o de un superusuario: ")
-        + ajenos.join(QStringLiteral("; "))
-        + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public estaba "
-                         "abierto a todos o con el permiso CREATE en la base, y lo que dejó en "
-                         "el esquema public el programa lo ejecutaría con los derechos de quien "
-                         "lo usa: sigue sin estadísticas. Pida al administrador del servidor "
-                         "que los revise y los borre (docs/postgresql.md)."));
+        + ajenos.join(QStringLiteral("; ")) + QStringLiteral(".\r\n") + ExplicaObjetosAjenos(ajenos)
+        + QStringLiteral(": sigue sin estadísticas. Pida al administrador del servidor que los "
+                         "revise y los borre (docs/postgresql.md)."));
 }
 
 // At the owner's start, whether the group still has the statistics
@@ -466,8 +492,11 @@ void terminaEstadistica(const QString &nombre, const QString &login)
     if (estadistica.Conectado()) {
         estadistica.Conexion().setDefaultDatabase(nombre);
         qint16 segundos = 360;
-        const QString valor = CfgJX(QStringLiteral("TimeOut"));
-        if (leeTiempoEspera(valor, segundos)) {
+        // A key that could not be read (its table held by another session)
+        // is neither taken nor written back as "0".
+        bool leida = false;
+        const QString valor = CfgJX(QStringLiteral("TimeOut"), nullptr, &leida);
+        if (leida && leeTiempoEspera(valor, segundos)) {
             if (segundos != 0 && segundos < TiempoEsperaMinimo) {
                 AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
                     QStringLiteral("Se ignora TimeOut=%1 de la base de estadísticas: menos de %2 "
@@ -515,6 +544,16 @@ bool DerechosEstadisticaEnSuSitio(db::ClsBaseDatos &s, const QString &nombre,
     const db::Recordset rs = s.AbrirRecordset(sql, valores);
     s.Conexion().Errors.Clear();
     return !rs.Eof();
+}
+
+QString MotivoEstadisticaSinUso()
+{
+    return g_sinUso;
+}
+
+void OlvidaEstadisticaSinUso()
+{
+    g_sinUso.clear();
 }
 
 QString NombreBaseEstadistica()
@@ -600,20 +639,26 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
         // From template0, which nobody connects to, so that workstations
         // starting at the same moment do not refuse each other; the one that
         // comes second finds the database made.
-        principal.Conexion().Errors.Clear();
-        principal.Ejecutar(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nombre));
-        if (principal.Conexion().Errors.Count() > 0) {
+        for (;;) {
+            principal.Conexion().Errors.Clear();
+            principal.Ejecutar(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nombre));
+            if (principal.Conexion().Errors.Count() == 0)
+                break;
             const db::ErrorConexion e = principal.Conexion().Errors.Item(0);
             principal.Conexion().Errors.Clear();
-            const bool yaEsta = e.NativeError == db::NativeError::ObjetoExiste
-                || e.NativeError == db::NativeError::ClaveDuplicada || existeBase(nombre);
-            if (!yaEsta) {
-                MsgBox(QStringLiteral("No se pudo crear la base de estadísticas \"") + nombre
-                           + QStringLiteral("\": ") + e.Description
-                           + QStringLiteral("\r\nEl programa sigue sin estadísticas."),
-                       vb::vbExclamation, tituloAplicacion());
+            if (e.NativeError == db::NativeError::ObjetoExiste
+                || e.NativeError == db::NativeError::ClaveDuplicada || existeBase(nombre))
+                break;
+            // Retry makes it again; Ignore, as Abort, goes on without
+            // statistics: nothing connects to a database that was not made.
+            ErrObject error;
+            error.Number = e.NativeError ? e.NativeError : db::NativeError::Desconocido;
+            error.Description = QStringLiteral("No se pudo crear la base de estadísticas \"")
+                + nombre + QStringLiteral("\": ") + e.Description
+                + QStringLiteral("\r\nSin ella el programa sigue sin estadísticas.");
+            error.Detalle = e.TextoMotor;
+            if (MuestraError(error) != vb::vbRetry)
                 return false;
-            }
         }
     }
 
@@ -639,6 +684,7 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
 void ConectaBaseEstadistica()
 {
     TiempoEspera = 360;
+    g_sinUso.clear();
     db::ClsBaseDatos &estadistica = BaseEstadistica();
     if (estadistica.Conectado())
         estadistica.Desconectar();
@@ -651,8 +697,10 @@ void ConectaBaseEstadistica()
     db::ClsBaseDatos *sesion = nullptr;
     CreaUsuarioBase(nombre, login, clave, sesion);
 
-    // Opening a missing SQLite file would make an empty database.
-    if (esPostgres() || existeBase(nombre)) {
+    // Opening a missing SQLite file would make an empty database; a
+    // database the server has not (it could not be made) is not logged in
+    // to.
+    if (existeBase(nombre)) {
         estadistica.Desconectar();
         // A login the server does not have is not tried (a failed log-in on
         // every start fills the server's log).
@@ -707,6 +755,7 @@ std::unique_ptr<db::AperturaAparte> ConectaBaseEstadisticaAparte(std::function<v
         return nullptr;
     }
     TiempoEspera = 360;
+    g_sinUso.clear();
     db::ClsBaseDatos &estadistica = BaseEstadistica();
     estadistica.Desconectar();
     // Whatever the rights need is read (and, when missing, given) here.

@@ -26,6 +26,13 @@ QString NombreBaseEstadistica();
 QString UsuarioEstadistica();
 QString ClaveEstadistica();
 
+// What the start told the user when it left the statistics database
+// unused (another login may create objects in its schema public, or left
+// some there); empty when it did not. The session then stays closed until
+// the next opening, and reads of the statistics configuration find no key.
+QString MotivoEstadisticaSinUso();
+void OlvidaEstadisticaSinUso();
+
 // Opens the statistics session (creating the database and its login when
 // missing) and sets TiempoEspera from its key "TimeOut" (group
 // "BaseDeDatos"; 0 means 360 seconds; a value under 30 seconds is logged

@@ -3,7 +3,11 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
+#include "session/BaseEstadistica.h"
 #include "session/ModGlobal.h"
+
+#include <QHash>
 
 using tarvisol::db::ClsBaseDatos;
 
@@ -66,6 +70,29 @@ bool claveReservada(ClsBaseDatos &base, const QString &clave)
     return !rs.Eof();
 }
 
+// What a session's reader was told of the lock that kept it from its
+// configuration table: who held it, and the answer given then.
+struct Retenida
+{
+    QString quien;
+    int respuesta = 0;
+};
+QHash<const ClsBaseDatos *, Retenida> &retenidas()
+{
+    static QHash<const ClsBaseDatos *, Retenida> r;
+    return r;
+}
+
+// Who holds the configuration table of `base` from its readers (none
+// where the engine has no such locks).
+QList<tarvisol::db::Retencion> quienRetieneTabla(ClsBaseDatos &base, const QString &tabla)
+{
+    if (base.motor() != tarvisol::db::Motor::PostgreSQL || !base.Conectado())
+        return {};
+    QSqlDatabase db = base.baseQt();
+    return tarvisol::db::QuienRetiene(db, tabla);
+}
+
 // A key that could not be written is told in the error log.
 void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok)
 {
@@ -76,41 +103,31 @@ void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok)
     base.Errors().Clear();
 }
 
-} // namespace
-
-QString LeeConfiguracion(
-    ClsBaseDatos &base, const QString &clave, QString *valorAux, const QString &rutina)
+// One read of the key's row; false (the session's errors kept) when it
+// could not be read.
+bool leeFila(ClsBaseDatos &base, const QString &clave, tarvisol::db::Recordset &rs)
 {
     const QString tabla = tablaConfiguracion();
-    tarvisol::db::Recordset rs;
-    bool leido = false;
-    // Retry reads the key again.
-    for (;;) {
-        if (claveReservada(base, clave)) {
-            rs = base.AbrirRecordset(QStringLiteral(
-                "SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
-            leido = rs.Abierto();
-        } else if (ClsBaseDatos::EsIdentificador(tabla)) {
-            rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
-                    + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
-                { clave.trimmed() });
-            leido = rs.Abierto();
-        } else {
-            base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
-                QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
-        }
-        if (leido)
-            break;
-        const int respuesta = MuestraError(errorDe(base), 18, rutina);
-        base.Errors().Clear();
-        if (respuesta == tarvisol::AccionError::Reintentar)
-            continue;
-        // Ignore reads on as if the key had no row; any other answer gives up.
-        if (respuesta != tarvisol::AccionError::Continuar)
-            return QString();
-        break;
+    if (claveReservada(base, clave)) {
+        rs = base.AbrirRecordset(
+            QStringLiteral("SELECT VALOR, VALORAUX FROM public.tarvisol_clave_correo_empresa()"));
+        return rs.Abierto();
     }
+    if (ClsBaseDatos::EsIdentificador(tabla)) {
+        rs = base.AbrirRecordset(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + tabla
+                + QStringLiteral(" WHERE CLAVE = ? LIMIT 1"),
+            { clave.trimmed() });
+        return rs.Abierto();
+    }
+    base.Errors().Agregar({ tarvisol::db::NativeError::ObjetoInexistente,
+        QStringLiteral("Nombre de tabla no válido: ") + tabla, QString(), QString() });
+    return false;
+}
 
+// The key's value as its readers take it from the row read (" " where it
+// has none).
+QString valorDe(const tarvisol::db::Recordset &rs, const QString &clave, QString *valorAux)
+{
     QString valor = QStringLiteral(" ");
     if (rs.Eof()) {
         if (valorAux)
@@ -124,6 +141,89 @@ QString LeeConfiguracion(
         && valor.trimmed().isEmpty())
         valor = QStringLiteral("1");
     return valor;
+}
+
+QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
+    const QString &rutina, bool avisaUnaVez, bool *leida, bool *sigue = nullptr)
+{
+    if (leida)
+        *leida = false;
+    if (sigue)
+        *sigue = true;
+    const QString tabla = tablaConfiguracion();
+    tarvisol::db::Recordset rs;
+    bool leido = false;
+    int respuesta = 0;
+    // Retry reads the key again.
+    for (;;) {
+        // Told once: while what held the table when the reader was told
+        // still holds it, the read neither waits for it again nor tells it
+        // again, and goes as the answer given then made it go.
+        bool avisada = false;
+        if (avisaUnaVez && retenidas().contains(&base)) {
+            const Retenida antes = retenidas().value(&base);
+            avisada = tarvisol::db::TextoRetenciones(quienRetieneTabla(base, tabla)) == antes.quien;
+            if (avisada)
+                respuesta = antes.respuesta;
+            else
+                retenidas().remove(&base);
+        }
+        if (!avisada)
+            leido = leeFila(base, clave, rs);
+        if (!leido && !avisada) {
+            tarvisol::ErrObject error = errorDe(base);
+            // The lock time-out: the message names what holds the table.
+            QString quien;
+            if (avisaUnaVez && error.Number == tarvisol::db::NativeError::EsperaBloqueo) {
+                const QList<tarvisol::db::Retencion> retenciones = quienRetieneTabla(base, tabla);
+                quien = tarvisol::db::TextoRetenciones(retenciones);
+                if (!quien.isEmpty())
+                    error.Description += QStringLiteral("\r\nEn la base \"")
+                        + base.BaseDeDatos.trimmed() + QStringLiteral("\", ") + quien
+                        + QStringLiteral(". ") + tarvisol::db::RemedioRetenciones(retenciones)
+                        + QStringLiteral(" Mientras la retenga, su configuración no se lee y no se "
+                                         "vuelve a avisar.");
+            }
+            respuesta = MuestraError(error, 18, rutina);
+            base.Errors().Clear();
+            if (respuesta == tarvisol::AccionError::Reintentar)
+                continue;
+            if (!quien.isEmpty())
+                retenidas().insert(&base, { quien, respuesta });
+        }
+        break;
+    }
+    if (!leido) {
+        // Ignore reads on as if the key had no row; any other answer gives up.
+        if (respuesta != tarvisol::AccionError::Continuar) {
+            if (sigue)
+                *sigue = false;
+            return QString();
+        }
+    } else {
+        if (leida)
+            *leida = true;
+        // The table is free again: a later hold is told again.
+        retenidas().remove(&base);
+    }
+
+    return valorDe(rs, clave, valorAux);
+}
+
+} // namespace
+
+QString IntentaLeerConfiguracion(
+    ClsBaseDatos &base, const QString &clave, QString *valorAux, bool *leido)
+{
+    tarvisol::db::Recordset rs;
+    *leido = leeFila(base, clave, rs);
+    return valorDe(rs, clave, valorAux);
+}
+
+QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
+    const QString &rutina, bool *leida)
+{
+    return leeConfiguracion(base, clave, valorAux, rutina, false, nullptr, leida);
 }
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
@@ -177,9 +277,22 @@ QString Cfg2(const QString &clave, QString *valorAux)
     return LeeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg2"));
 }
 
-QString CfgJX(const QString &clave, QString *valorAux)
+QString CfgJX(const QString &clave, QString *valorAux, bool *leida)
 {
-    return LeeConfiguracion(BaseEstadistica(), clave, valorAux, QStringLiteral("CfgJX"));
+    ClsBaseDatos &estadistica = BaseEstadistica();
+    // A statistics database the start left unused (and said why) has no
+    // keys for its readers, and asks nothing of the user at each read.
+    if (!estadistica.Conectado() && !MotivoEstadisticaSinUso().isEmpty()) {
+        if (leida)
+            *leida = false;
+        if (valorAux)
+            valorAux->clear();
+        return QStringLiteral(" ");
+    }
+    // Every company's programs read it, and a login of any of them may
+    // keep its table from them all.
+    return leeConfiguracion(
+        estadistica, clave, valorAux, QStringLiteral("CfgJX"), true, leida);
 }
 
 void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux,

@@ -22,8 +22,13 @@ extern QString TablaConfiguracion;
 QString Cfg(const QString &clave, QString *valorAux = nullptr);
 // As Cfg, without the connected-session test.
 QString Cfg2(const QString &clave, QString *valorAux = nullptr);
-// As Cfg2, on the statistics database.
-QString CfgJX(const QString &clave, QString *valorAux = nullptr);
+// As Cfg2, on the statistics database. Where another session keeps its
+// table from readers (a lock held, on a server, by any company's login),
+// the read waits the session's lock time-out and the error dialog names
+// what holds it, once: while that still holds it, later reads wait for it
+// no more and tell nothing, and go as the answer given then. `leida`:
+// whether the table was read (a missing key included).
+QString CfgJX(const QString &clave, QString *valorAux = nullptr, bool *leida = nullptr);
 
 // Writes the key (stored trimmed and upper-cased) in one atomic upsert.
 // An empty `valorAux` keeps the row's auxiliary value. Failures are silent.
@@ -37,8 +42,15 @@ void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valo
 
 // The read and the write on a given session; `rutina` names the read in the
 // error dialog. The five procedures above are these on their sessions.
+// `leida`, when given, is false when the read failed and its dialog was
+// answered other than Retry or Ignore (the value is then "").
 QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina);
+    const QString &rutina, bool *leida = nullptr);
+// One read of the key that hands its failure back (`leido` false, the
+// session's errors kept) instead of showing the error dialog: for reads
+// inside a transaction, which the caller rolls back before it tells.
+QString IntentaLeerConfiguracion(
+    tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux, bool *leido);
 bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
     const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
     bool recortar);

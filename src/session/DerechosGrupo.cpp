@@ -47,8 +47,9 @@ const QString kTablasPropias = QStringLiteral(
 // the database's owner (the one row without a name says it when nobody
 // else may); the fourth whether the owner's start takes that right (one
 // granted on a schema whose owner's rights the database's owner holds);
-// the fifth is the owner's name. Run with the search path pinned to
-// pg_catalog, as the look for planted objects is.
+// the fifth is the owner's name; the sixth, for a member, the statement by
+// which the administrator takes the membership. Run with the search path
+// pinned to pg_catalog, as the look for planted objects is.
 const QString kCreanEnPublico = QStringLiteral(
     "WITH d AS (SELECT b.datdba AS base FROM pg_database b "
     "WHERE b.datname = current_database()), "
@@ -73,7 +74,9 @@ const QString kCreanEnPublico = QStringLiteral(
     "CASE WHEN pg_has_role(current_user, d.base, CAST('USAGE' AS text)) THEN 1 ELSE 0 END, "
     "CASE WHEN o.como = CAST('c' AS text) "
     "AND pg_has_role(d.base, (SELECT n.dueno FROM n), CAST('USAGE' AS text)) THEN 1 ELSE 0 END, "
-    "CAST(pg_get_userbyid(d.base) AS text) "
+    "CAST(pg_get_userbyid(d.base) AS text), "
+    "CASE WHEN o.como = CAST('m' AS text) THEN format(CAST('REVOKE %I FROM %I;' AS text), "
+    "pg_get_userbyid(d.base), pg_get_userbyid(o.rol)) ELSE CAST('' AS text) END "
     "FROM d LEFT JOIN o ON true ORDER BY 1");
 
 // Every function, operator and type the session's statements name
@@ -170,11 +173,15 @@ bool ExisteRol(db::ClsBaseDatos &s, const QString &rol)
     return !rs.Eof();
 }
 
-QStringList CierraEsquemaPublico(db::ClsBaseDatos &s, QString *loQuitaLaDuena)
+QStringList CierraEsquemaPublico(
+    db::ClsBaseDatos &s, QString *loQuitaLaDuena, QStringList *revocaciones)
 {
     QStringList quedan;
+    QStringList quitaRol;
     if (loQuitaLaDuena)
         loQuitaLaDuena->clear();
+    if (revocaciones)
+        revocaciones->clear();
     if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
         return quedan;
     // It runs before the session has looked at what the schema holds: its
@@ -189,6 +196,7 @@ QStringList CierraEsquemaPublico(db::ClsBaseDatos &s, QString *loQuitaLaDuena)
         QString nombre;
         QString enSentencia;
         bool loQuitaLaDuena;
+        QString quitaRol;
     };
     bool duena = false;
     QString nombreDuena;
@@ -200,13 +208,13 @@ QStringList CierraEsquemaPublico(db::ClsBaseDatos &s, QString *loQuitaLaDuena)
             duena = rs.Valor(2).toInt() != 0;
             nombreDuena = rs.Texto(4);
             if (!rs.Texto(0).isEmpty())
-                r.append({ rs.Texto(0), rs.Texto(1), rs.Valor(3).toInt() != 0 });
+                r.append({ rs.Texto(0), rs.Texto(1), rs.Valor(3).toInt() != 0, rs.Texto(5) });
         }
         // A look that failed proves nobody else may create there.
         if (s.Conexion().Errors.Count() > 0)
             r.append({ QStringLiteral("(no se pudo revisar: ")
                     + s.Conexion().Errors.Item(0).Description + QLatin1Char(')'),
-                QString(), false });
+                QString(), false, QString() });
         s.Conexion().Errors.Clear();
         return r;
     };
@@ -225,19 +233,22 @@ QStringList CierraEsquemaPublico(db::ClsBaseDatos &s, QString *loQuitaLaDuena)
     for (const Quien &q : std::as_const(abierto)) {
         quedan << q.nombre;
         todoLoQuita = todoLoQuita && q.loQuitaLaDuena;
+        if (!q.quitaRol.isEmpty())
+            quitaRol << q.quitaRol;
     }
     if (todoLoQuita && loQuitaLaDuena)
         *loQuitaLaDuena = nombreDuena;
+    if (revocaciones)
+        *revocaciones = quitaRol;
     if (!quedan.isEmpty() && duena) {
         // Servers before 15 give the schema to their administrator, and a
-        // membership of the owner's role only he takes: the script, run by
-        // him, names what he does.
+        // membership of the owner's role only he takes.
         AnotaLog(QStringLiteral("CierraEsquemaPublico"),
             QStringLiteral("En el esquema public de la base \"%1\" pueden crear objetos, "
                            "además del dueño de sus tablas: %3. El login %2 no puede quitarles "
-                           "ese permiso: ejecute scripts/roles-postgres.sh instala %2 %1 como "
-                           "administrador del servidor.")
-                .arg(s.BaseDeDatos, s.Usuario, quedan.join(QStringLiteral(", "))));
+                           "ese permiso. ")
+                    .arg(s.BaseDeDatos, s.Usuario, quedan.join(QStringLiteral(", ")))
+                + ConsejoEsquemaAbierto(quedan, quitaRol));
     }
     // The session keeps the pinned path while others may create there.
     if (quedan.isEmpty()) {
@@ -245,6 +256,23 @@ QStringList CierraEsquemaPublico(db::ClsBaseDatos &s, QString *loQuitaLaDuena)
         s.Conexion().Errors.Clear();
     }
     return quedan;
+}
+
+QString ConsejoEsquemaAbierto(const QStringList &abierto, const QStringList &revocaciones)
+{
+    const QString instala = QStringLiteral("ejecute scripts/roles-postgres.sh instala "
+                                           "(docs/postgresql.md)");
+    if (revocaciones.isEmpty())
+        return QStringLiteral("Pida al administrador del servidor que ") + instala
+            + QLatin1Char('.');
+    // A membership only the administrator takes, and nothing else would:
+    // he is told the statements themselves.
+    return QStringLiteral("Pida al administrador del servidor que quite el rol del dueño a "
+                          "quien lo tiene (")
+        + revocaciones.join(QLatin1Char(' ')) + QLatin1Char(')')
+        + (abierto.size() > revocaciones.size() ? QStringLiteral(" y que después ") + instala
+                                                : QString())
+        + QLatin1Char('.');
 }
 
 QStringList ObjetosAjenos(db::ClsBaseDatos &s)
@@ -271,6 +299,17 @@ QStringList ObjetosAjenos(db::ClsBaseDatos &s)
         s.Conexion().Errors.Clear();
     }
     return r;
+}
+
+QString ExplicaObjetosAjenos(const QStringList &ajenos)
+{
+    if (db::HayAjenosEnPublico(ajenos))
+        return QStringLiteral("Otro login pudo crearlos mientras el esquema public estaba abierto "
+                              "a todos o con el permiso CREATE en la base, y lo que dejó en el "
+                              "esquema public el programa lo ejecutaría con los derechos de "
+                              "quien lo usa");
+    return QStringLiteral("Otro login los creó con el permiso CREATE en la base, en esquemas que "
+                          "el programa no lee, pero que el administrador debe revisar");
 }
 
 QString OtraBaseDelGrupo(db::ClsBaseDatos &s)

@@ -69,15 +69,21 @@ void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 // session picks it, as soon as it was made: a session the list is not
 // empty for must not go on. The owner's login writes in the error log that
 // the server did not let it take the right (the schema is the
-// administrator's, or a membership: `instala` names what to do); another
-// login only asks, and learns in `loQuitaLaDuena` the owner's login when
-// the owner's next start would take every right listed (else it is left
-// empty: the administrator's script must run). It runs before
-// ObjetosAjenos has looked, with the session's search path pinned to
+// administrator's, or a membership); another login only asks, and learns
+// in `loQuitaLaDuena` the owner's login when the owner's next start would
+// take every right listed (else it is left empty: the administrator must
+// act). `revocaciones` gets, for each member, the statement by which the
+// administrator takes the membership ("REVOKE tarvisol FROM ana;"). It runs
+// before ObjetosAjenos has looked, with the session's search path pinned to
 // pg_catalog; the session gets its own path back when the list is empty,
 // and keeps the pinned one otherwise. Empty on SQLite.
-QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s,
-                                 QString *loQuitaLaDuena = nullptr);
+QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s, QString *loQuitaLaDuena = nullptr,
+    QStringList *revocaciones = nullptr);
+
+// What the administrator is asked to do where CierraEsquemaPublico left
+// `abierto`, with its `revocaciones`: take each membership (the statements
+// themselves), and run `instala` where anything else is left.
+QString ConsejoEsquemaAbierto(const QStringList &abierto, const QStringList &revocaciones);
 
 // What another login left in the session's database, in any schema but the
 // system's: each object that the database's owner does not own, as "tipo
@@ -92,6 +98,12 @@ QStringList CierraEsquemaPublico(tarvisol::db::ClsBaseDatos &s,
 // for); the session gets its own path back when nothing was found, and
 // keeps the pinned one otherwise. Empty on SQLite.
 QStringList ObjetosAjenos(tarvisol::db::ClsBaseDatos &s);
+
+// Why what ObjetosAjenos named stops a session, in the words its refusal
+// uses (without the final stop): what lies in the schema public would run
+// in the program's sessions; what lies only in another login's schemas
+// does not, but is the administrator's to remove.
+QString ExplicaObjetosAjenos(const QStringList &ajenos);
 
 // The other database (neither the session's nor the statistics database)
 // that the session's database's own group may connect to: a group that

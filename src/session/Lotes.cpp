@@ -69,6 +69,14 @@ void escribePendientes(ClsBaseDatos &base)
                     == tarvisol::db::NativeError::EsperaBloqueo;
             if (bloqueada)
                 break;
+            // Best effort, without a word to anyone; the error log keeps the
+            // row that could not be written.
+            AnotaLog(QStringLiteral("GrabaErrorSQL"),
+                QStringLiteral("No se pudo anotar en AUX_ERR el error ") + QString::number(f.numero)
+                    + QStringLiteral(" (") + f.texto.simplified() + QStringLiteral("): ")
+                    + (base.Errors().Count() > 0
+                            ? base.Errors().Item(base.Errors().Count() - 1).Description
+                            : QStringLiteral("Error de la base de datos")));
         }
         // Written, or refused for a reason a later try would not mend.
         g_pendientes.removeFirst();

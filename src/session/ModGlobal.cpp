@@ -4,7 +4,6 @@
 #include "session/Lotes.h"
 #include "session/MenuExes.h"
 
-#include "platform/widgets/CatalogoConsultas.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -12,13 +11,15 @@
 #include "platform/database/SesionAparte.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/CatalogoConsultas.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "platform/widgets/PrimerPintado.h"
 #include "session/BaseEstadistica.h"
-#include "session/DerechosGrupo.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
+#include "session/ErrorDeBase.h"
 #include "session/Lotes.h"
 #include "session/ParametrosGenerales.h"
 #include "session/RegistroAcceso.h"
@@ -201,6 +202,7 @@ void CierraSesiones()
     g_consultas.reset();
     g_baseRemota.reset();
     g_baseEstadistica.reset();
+    OlvidaEstadisticaSinUso();
     g_baseDatos.reset();
 }
 
@@ -505,7 +507,8 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         // made there later would run in it); both steps resolve their
         // functions and operators in pg_catalog alone.
         QString loQuitaLaDuena;
-        const QStringList abierto = CierraEsquemaPublico(base, &loQuitaLaDuena);
+        QStringList revocaciones;
+        const QStringList abierto = CierraEsquemaPublico(base, &loQuitaLaDuena, &revocaciones);
         const QStringList ajenos = abierto.isEmpty() ? ObjetosAjenos(base) : QStringList();
         const QString otraBase = abierto.isEmpty() && ajenos.isEmpty() ? OtraBaseDelGrupo(base)
                                                                        : QString();
@@ -519,9 +522,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                                      "ejecutaría en las sesiones del programa con los derechos "
                                      "de quien lo usa: no se inicia. ")
                     + (loQuitaLaDuena.isEmpty()
-                            ? QStringLiteral("Pida al administrador del servidor que ejecute "
-                                             "scripts/roles-postgres.sh instala "
-                                             "(docs/postgresql.md).")
+                            ? ConsejoEsquemaAbierto(abierto, revocaciones)
                             : QStringLiteral("Pida que se inicie el programa una vez con el login "
                                              "dueño de la base, ")
                                 + loQuitaLaDuena
@@ -533,12 +534,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
                                      "de sus tablas ni de una extensión suya o de un "
                                      "superusuario: ")
                     + ajenos.join(QStringLiteral("; "))
-                    + QStringLiteral(".\r\nOtro login pudo crearlos mientras el esquema public "
-                                     "estaba abierto a todos o con el permiso CREATE en la base, "
-                                     "y lo que dejó en el esquema public el programa lo ejecutaría "
-                                     "con los derechos de quien lo usa: no se inicia. Pida al "
-                                     "administrador del servidor que los revise y los borre "
-                                     "(docs/postgresql.md).")
+                    + QStringLiteral(".\r\n") + ExplicaObjetosAjenos(ajenos)
+                    + QStringLiteral(": no se inicia. Pida al administrador del servidor que los "
+                                     "revise y los borre (docs/postgresql.md).")
                 : QStringLiteral("El grupo ") + GrupoDeLaBase(base.BaseDeDatos)
                     + QStringLiteral(" de los usuarios de la base \"") + base.BaseDeDatos
                     + QStringLiteral("\" ya sirve a la base \"") + otraBase
@@ -625,6 +623,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         base.Conexion().setDefaultDatabase(base.BaseDeDatos);
         ClsConsultas &consultas = Consultas();
         consultas.Sesion = &base;
+        consultas.ErrorDeLectura = [](db::ClsBaseDatos &s) {
+            return MuestraErrorDeBase(s, 18, QStringLiteral("Consultas"));
+        };
         consultas.CadenaConexion = base.CadenaConexion();
         consultas.Activa = true;
         consultas.ArchivoConsultas = RutaCatalogoConsultas();

@@ -215,6 +215,13 @@ FilasGuardadas LeeFilas(const QString &formulario, int anchoFormulario, const QS
     sql += QStringLiteral(" ORDER BY ID");
     FilasGuardadas filas;
     tarvisol::db::Recordset rs = BaseDatos().AbrirRecordset(sql, valores);
+    // The layout goes on with its defaults, without a message; the error
+    // log keeps why.
+    if (!rs.Abierto()) {
+        AnotaLog(QStringLiteral("LeeFilas"),
+            QStringLiteral("No se pudo leer la disposición guardada de ") + formulario
+                + QStringLiteral(": ") + BaseDatos().Errors().PrimeraDescripcion().simplified());
+    }
     for (; !rs.Eof(); rs.MoveNext())
         filas.AgregaSiFalta(rs.Texto(0), rs.Texto(1), rs.Texto(2), rs.Texto(3), rs.Texto(4));
     return filas;
@@ -293,8 +300,17 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     // The delete and the inserts stand or fall together; inside a caller's
     // transaction they are part of it.
     const bool propia = !base.EnTransaccion();
-    if (propia && !base.IniciarTransaccion())
+    // Nobody is asked about a layout that could not be stored; the error log
+    // keeps why.
+    const auto anota = [&base, &form] {
+        ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
+            QStringLiteral("No se pudo guardar la disposición de ") + form + QStringLiteral(": ")
+                + base.Errors().PrimeraDescripcion());
+    };
+    if (propia && !base.IniciarTransaccion()) {
+        anota();
         return;
+    }
     bool bien = nombre.isEmpty()
         ? base.Ejecutar(
             QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?"),
@@ -321,12 +337,19 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
                 break;
         }
     }
-    if (!propia)
+    if (!propia) {
+        if (!bien)
+            anota();
         return;
-    if (bien)
-        base.ConfirmarTransaccion();
-    else
+    }
+    if (bien && base.ConfirmarTransaccion())
+        return;
+    const QString motivo = base.Errors().PrimeraDescripcion();
+    if (base.EnTransaccion())
         base.DeshacerTransaccion();
+    ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
+        QStringLiteral("No se pudo guardar la disposición de ") + form + QStringLiteral(": ")
+            + motivo);
 }
 
 void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)

@@ -86,6 +86,12 @@ void MuestraAlertaCuenta(const QString &cuenta)
     tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT MENSAJE FROM MV_ALERTA WHERE CUENTA = ? AND ACTIVO = 1 ORDER BY ID"),
         { cuenta });
+    // An alert is a hint: one that cannot be read stops nobody, and the error
+    // log keeps why it was not shown.
+    if (!rs.Abierto())
+        ModGlobal::AnotaLog(QStringLiteral("MuestraAlertaCuenta"),
+            QStringLiteral("No se pudo leer la alerta de la cuenta ") + cuenta
+                + QStringLiteral(": ") + ModGlobal::BaseDatos().Errors().PrimeraDescripcion());
     if (rs.Eof())
         return;
     PuntoTip = QCursor::pos();

@@ -302,13 +302,18 @@ void TstNotasVentana::convertirEnTarea_data()
     QTest::addColumn<bool>("conCuenta"); // "CuentaConsunmidorFinal" is set
     QTest::addColumn<QString>("cliente");
     QTest::addColumn<QString>("mensaje"); // "" when the task is stored
+    QTest::addColumn<QString>("tiempo"); // the notice's time: minutes, or its stopwatch
+    QTest::addColumn<int>("minutos"); // the task's stored time
     for (const QString &m : prueba::motores()) {
         QTest::newRow(qPrintable(m + " sin la cuenta de consumidor final")) << m << false << "C1"
-            << "Debe informar la Cuenta de Consumidor Final";
+            << "Debe informar la Cuenta de Consumidor Final" << "60" << 0;
         QTest::newRow(qPrintable(m + " cliente inexistente")) << m << true << "ZZ"
-            << "El cliente informado es inexistente!!!";
+            << "El cliente informado es inexistente!!!" << "60" << 0;
         // The final consumer's own task stays on the generic order.
-        QTest::newRow(qPrintable(m + " guardada")) << m << true << "CF" << "";
+        QTest::newRow(qPrintable(m + " guardada")) << m << true << "CF" << "" << "60" << 60;
+        // The stopwatch's hours, however many, reach the task whole.
+        QTest::newRow(qPrintable(m + " cronómetro de más de cien horas"))
+            << m << true << "CF" << "" << "100:30:15" << 6030;
     }
 }
 
@@ -321,6 +326,8 @@ void TstNotasVentana::convertirEnTarea()
     QFETCH(bool, conCuenta);
     QFETCH(QString, cliente);
     QFETCH(QString, mensaje);
+    QFETCH(QString, tiempo);
+    QFETCH(int, minutos);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
@@ -351,7 +358,7 @@ void TstNotasVentana::convertirEnTarea()
     t.descripcion = QStringLiteral("Visita");
     t.idTecnico = QStringLiteral("7");
     t.detalle = QStringLiteral("Llamó por el horno.");
-    t.tiempo = QStringLiteral("60");
+    t.tiempo = tiempo;
     avisos.mostrados.clear();
     const bool guardada = comandos->GrabaComoTarea(t);
 
@@ -362,6 +369,7 @@ void TstNotasVentana::convertirEnTarea()
     QCOMPARE(cuenta("SELECT COUNT(*) AS N FROM V_MV_CPTETAREAS"), mensaje.isEmpty() ? 1.0 : 0.0);
     if (mensaje.isEmpty()) {
         QVERIFY(avisos.mostrados.isEmpty());
+        QCOMPARE(cuenta("SELECT HORAS AS N FROM V_MV_CPTETAREAS"), double(minutos));
     } else {
         QCOMPARE(avisos.mostrados.size(), 1);
         QVERIFY2(avisos.mostrados.first().texto.contains(mensaje),

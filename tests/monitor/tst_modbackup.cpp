@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,17 +142,23 @@ private slots:
     void copiaRestauradaYContada();
     void copiaDanada_data();
     void copiaDanada();
+    void copiaCortadaConSuSuma_data() { prueba::motores_data(); }
+    void copiaCortadaConSuSuma();
     void restauracionRechazada_data();
     void restauracionRechazada();
     void restosDeUnaCorridaInterrumpida_data() { prueba::motores_data(); }
     void restosDeUnaCorridaInterrumpida();
     void restosConSesiones_data();
     void restosConSesiones();
+    void copiaConTablaRetenida_data();
+    void copiaConTablaRetenida();
+    void pruebaTerminaConElMonitor_data();
     void pruebaTerminaConElMonitor();
     void copiaSoloDeLoPropio_data();
     void copiaSoloDeLoPropio();
     void estadisticaConTodasSusFilas_data();
     void estadisticaConTodasSusFilas();
+    void estadisticaSinUsoNoSeReabre();
     void carpetaNoEscribible_data() { prueba::motores_data(); }
     void carpetaNoEscribible();
     void sinDestino_data() { prueba::motores_data(); }
@@ -674,6 +682,79 @@ void TstModBackup::copiaDanada()
     QCOMPARE(QDir(m_temporal->path()).entryList({ "tarvisol-restaura-*" }, QDir::Dirs), QStringList());
 }
 
+// A copy cut short (a full disk, a transfer stopped) whose digest was taken
+// of what was left: its table of contents still reads whole, so the check
+// reads the whole copy, and the copy is refused before anything changes.
+// The copy is mostly rows, as a company's is, and is cut at a tenth, seven
+// tenths and nine tenths of its bytes.
+void TstModBackup::copiaCortadaConSuSuma()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE tst_relleno (x TEXT)")));
+    for (int i = 0; i < 150; ++i) {
+        QByteArray azar(8192, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(azar.data()),
+            azar.size() / int(sizeof(quint32)));
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO tst_relleno (x) VALUES (?)"),
+            { QString::fromLatin1(azar.toHex()) }));
+    }
+    const QString entera = m_temporal->filePath(QStringLiteral("entera.bak"));
+    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, entera);
+    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+    QFile f(entera);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QVERIFY(bytes.size() > 1024 * 1024);
+
+    const QString copia = m_temporal->filePath(QStringLiteral("base_lunes.bak"));
+    for (const int decimos : { 1, 7, 9 }) {
+        const QByteArray que = QByteArray::number(decimos) + "/10";
+        QFile cortada(copia);
+        QVERIFY(cortada.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cortada.write(bytes.left(bytes.size() / 10 * decimos));
+        cortada.close();
+        QFile suma(ModBackup::ArchivoSuma(copia));
+        QVERIFY(suma.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        suma.write(db::Sha256Hex(copia).toLatin1() + "  base_lunes.bak\n");
+        suma.close();
+        if (motor == QLatin1String("postgresql")) {
+            // What the table of contents alone would call good.
+            QProcess lista;
+            lista.start(QStringLiteral("pg_restore"), { QStringLiteral("--list"), copia });
+            QVERIFY(lista.waitForFinished(60000));
+            QVERIFY2(lista.exitCode() == 0, que.constData());
+        }
+        QString salida;
+        QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 1, qPrintable(que + salida));
+        QVERIFY2(salida.contains(QStringLiteral("está dañada")), qPrintable(que + salida));
+        QString objetivo;
+        if (motor == QLatin1String("sqlite")) {
+            objetivo = m_temporal->filePath(QStringLiteral("restaurada.db"));
+            QFile antes(objetivo);
+            QVERIFY(antes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            antes.write("la base de antes");
+        } else {
+            objetivo = QStringLiteral("tst_cortada_%1").arg(QCoreApplication::applicationPid());
+        }
+        QVERIFY2(restaura(b, { "restaura", copia, objetivo }, &salida) == 1,
+            qPrintable(que + salida));
+        QVERIFY2(salida.contains(QStringLiteral("está dañada")), qPrintable(que + salida));
+        if (motor == QLatin1String("sqlite")) {
+            QFile antes(objetivo);
+            QVERIFY(antes.open(QIODevice::ReadOnly));
+            QCOMPARE(antes.readAll(), QByteArray("la base de antes"));
+        } else {
+            QCOMPARE(s.BuscaValor(QStringLiteral("pg_database"), objetivo,
+                         QStringLiteral("datname"), QStringLiteral("datname")),
+                QString());
+        }
+    }
+}
+
 void TstModBackup::restauracionRechazada_data()
 {
     QTest::addColumn<QString>("caso");
@@ -926,6 +1007,10 @@ void TstModBackup::restosConSesiones()
                                  "autovacuum_vacuum_cost_limit = 1)",
                  "INSERT INTO t SELECT generate_series(1, 200000)", "DELETE FROM t" })
             QVERIFY(colgada.Ejecutar(QLatin1String(sql)));
+        // The dead rows counted at once, not when the session has been idle
+        // for a while (the launcher looks only at what the counts show).
+        QVERIFY(colgada.Ejecutar(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+        QVERIFY(colgada.Ejecutar(QStringLiteral("SELECT 1")));
         QVERIFY(admin->Ejecutar(QStringLiteral("ALTER SYSTEM SET autovacuum_naptime = 1")));
         QVERIFY(admin->Ejecutar(QStringLiteral("SELECT pg_reload_conf()")));
         // At work on the table (only the administrator sees another role's
@@ -957,18 +1042,174 @@ void TstModBackup::restosConSesiones()
     QCOMPARE(nombran.size(), autovacuum ? 0 : 1);
 }
 
+void TstModBackup::copiaConTablaRetenida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("quien"); // what keeps a table from readers
+    QTest::addColumn<QString>("tabla");
+    QTest::newRow("otro puesto con la escritura de la base tomada")
+        << "sqlite" << "puesto" << "TA_TAREAS";
+    QTest::newRow("una transacción preparada de un login del grupo")
+        << "postgresql" << "preparada" << "ta_tareas";
+    QTest::newRow("una sesión de un login del grupo") << "postgresql" << "sesion" << "ta_tareas";
+    // Taken after the counts, as pg_dump starts: a table pg_dump locks and
+    // the counts do not read (a partitioned table's parent, locked alone).
+    QTest::newRow("pg_dump espera una tabla que la cuenta no lee")
+        << "postgresql" << "preparada" << "tst_partida";
+}
+
+// A login of the company's group may keep a table from every reader (LOCK
+// TABLE, which its UPDATE right allows), also in a prepared transaction,
+// which outlives his session and the server's restarts. The backup waits
+// for it as long as the session waits for a lock, in its counts and in
+// pg_dump, and fails: "ULTIMO_BCK_ESTADO" is "ERROR", and the reason, in
+// the key and in the notice, names the table, what holds it and what the
+// administrator does. A workstation writing the embedded database keeps
+// the copy from nothing.
+void TstModBackup::copiaConTablaRetenida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, quien);
+    QFETCH(QString, tabla);
+    const bool servidor = motor == QLatin1String("postgresql");
+    if (servidor)
+        REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    // Not a workstation's quarter of a minute: the wait is the same.
+    s.Conexion().setLockTimeout(1);
+    const QString gid = QStringLiteral("tst_retiene_%1").arg(QCoreApplication::applicationPid());
+    LoginAjeno grupo { gid, { b.base }, &b };
+    const auto deshaz = qScopeGuard([&] {
+        if (servidor)
+            administrador(b, b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+    });
+    if (servidor) {
+        QVERIFY(administrador(b, b.base)
+                    ->Ejecutar(QStringLiteral("CREATE ROLE ") + grupo.nombre
+                        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena' IN ROLE ")
+                        + ClsBaseDatos::Identificador(ModGlobal::GrupoUsuarios(s))));
+        if (tabla == QLatin1String("tst_partida")) {
+            for (const char *sql : { "CREATE TABLE tst_partida (x integer) PARTITION BY RANGE (x)",
+                     "CREATE TABLE tst_partida_1 PARTITION OF tst_partida "
+                     "FOR VALUES FROM (0) TO (9)",
+                     "INSERT INTO tst_partida VALUES (1)" })
+                QVERIFY(s.Ejecutar(QLatin1String(sql)));
+            QVERIFY(s.Ejecutar(QStringLiteral("GRANT UPDATE ON tst_partida TO ") + grupo.nombre));
+        }
+    }
+    ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
+    b.configura(retiene);
+    if (servidor) {
+        retiene.Usuario = grupo.nombre;
+        retiene.Clave = QStringLiteral("clave-ajena");
+    }
+    QVERIFY(retiene.Conectar(false));
+    QString dice;
+    if (!servidor) {
+        // BEGIN IMMEDIATE: the write lock, held until the rollback.
+        QVERIFY(retiene.TomaCerrojo(1, 5));
+    } else {
+        QVERIFY(retiene.Ejecutar("BEGIN"));
+        QVERIFY(retiene.Ejecutar(QStringLiteral("LOCK TABLE ONLY public.") + tabla));
+        if (quien == QLatin1String("preparada")) {
+            QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
+            retiene.Desconectar();
+            dice = QStringLiteral("la transacción preparada '%1' (login %2)")
+                       .arg(gid, grupo.nombre);
+        } else {
+            const QString proceso = retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0);
+            dice = QStringLiteral("la sesión %1 (login %2)").arg(proceso, grupo.nombre);
+        }
+    }
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    const bool hecha = ModBackup::RealizarBackup(destino);
+    if (!servidor) {
+        QVERIFY2(hecha, qPrintable(m_avisos.join('\n')));
+        QVERIFY(!copiaHecha(destino, s, antes).isEmpty());
+        retiene.Ejecutar("ROLLBACK");
+        return;
+    }
+    QVERIFY(!hecha);
+    QVERIFY(copiaHecha(destino, s, antes).isEmpty());
+    const QString retenida = QStringLiteral("La tabla public.%1 la retiene %2").arg(tabla, dice);
+    const QString remedio = quien == QLatin1String("preparada")
+        ? QStringLiteral("ROLLBACK PREPARED")
+        : QStringLiteral("pg_terminate_backend(%1)").arg(dice.section(' ', 2, 2));
+    QString aux;
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("ERROR"));
+    QVERIFY2(aux.contains(retenida), qPrintable(aux));
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY2(m_avisos.first().contains(retenida) && m_avisos.first().contains(remedio),
+        qPrintable(m_avisos.first()));
+    if (quien == QLatin1String("sesion"))
+        QVERIFY(retiene.Ejecutar("ROLLBACK"));
+}
+
+void TstModBackup::pruebaTerminaConElMonitor_data()
+{
+    QTest::addColumn<bool>("postgres"); // a PostgreSQL check, else a program of the runner
+    QTest::newRow("un programa de la prueba") << false;
+    QTest::newRow("la prueba de una copia de PostgreSQL, cargándola") << true;
+}
+
 // The programs of a check end with the monitor: one killed while it waits
 // for pg_restore leaves none loading a copy of the company's data into the
-// scratch database (the helper stands for the monitor, a shell that waits
-// for pg_restore).
+// scratch database (the helper stands for the monitor; its pg_restore, for
+// the load, waits). What such a check leaves is the next backup's to
+// remove: the scratch database, and the restore list, the copy's whole
+// table of contents, kept meanwhile in a folder beside the copy readable
+// by the monitor's user only, nothing in the temporary folder.
 void TstModBackup::pruebaTerminaConElMonitor()
 {
+    QFETCH(bool, postgres);
     QTemporaryDir dir;
     const QString marca = dir.filePath(QStringLiteral("hijo"));
     QProcess monitor;
-    monitor.start(QStringLiteral(AYUDANTE_COPIA), { marca });
+    std::unique_ptr<prueba::BaseDePrueba> b;
+    const QString copias = dir.filePath(QStringLiteral("copias"));
+    const QString temporal = dir.filePath(QStringLiteral("tmp"));
+    if (postgres) {
+        b = std::make_unique<prueba::BaseDePrueba>(QStringLiteral("postgresql"));
+        REQUIERE_BASE(*b);
+        QVERIFY(QDir().mkpath(copias) && QDir().mkpath(temporal));
+        const QString copia = copias + QStringLiteral("/base_lunes.bak");
+        const db::ResultadoCopia hecha = db::CopiaBaseDatos(b->sesion(), copia);
+        QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+        // pg_restore reads the copy's table of contents as it is, and waits
+        // where it would load it.
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+        QVERIFY(!real.isEmpty());
+        const QString programas = dir.filePath(QStringLiteral("programas"));
+        QVERIFY(QDir().mkpath(programas));
+        QFile restore(programas + QStringLiteral("/pg_restore"));
+        QVERIFY(restore.open(QIODevice::WriteOnly));
+        restore.write(QStringLiteral("#!/bin/sh\n"
+                                     "[ \"$1\" = --list ] && exec '%1' \"$@\"\n"
+                                     "echo $$ > '%2.tmp' && mv '%2.tmp' '%2' && exec sleep 300\n")
+                          .arg(real, marca)
+                          .toUtf8());
+        restore.close();
+        QVERIFY(restore.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), programas + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("TMPDIR"), temporal);
+        env.insert(QStringLiteral("PGPASSWORD"), b->clave);
+        monitor.setProcessEnvironment(env);
+        monitor.start(QStringLiteral(AYUDANTE_COPIA),
+            { QStringLiteral("verifica"), copia, b->servidor, QString::number(b->puerto),
+                b->usuario, b->base });
+    } else {
+        monitor.start(QStringLiteral(AYUDANTE_COPIA), { marca });
+    }
     QVERIFY(monitor.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(marca); }, 60000));
+    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(marca); }, 60000),
+        qPrintable(QString::fromUtf8(monitor.readAll())));
     QFile f(marca);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const int hijo = f.readAll().trimmed().toInt();
@@ -987,9 +1228,36 @@ void TstModBackup::pruebaTerminaConElMonitor()
             ::kill(hijo, SIGKILL);
     });
     QVERIFY(vivo());
-    ::kill(pid_t(monitor.processId()), SIGKILL);
+    const auto listas = [&] {
+        return QDir(copias).entryInfoList(
+            { QStringLiteral(".verifica-*") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    if (postgres) {
+        const QFileInfoList hay = listas();
+        QCOMPARE(hay.size(), 1);
+        QCOMPARE(hay.first().permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+        const QFileInfoList archivos = QDir(hay.first().absoluteFilePath())
+            .entryInfoList(QDir::Files | QDir::Hidden);
+        QVERIFY(!archivos.isEmpty());
+        for (const QFileInfo &a : archivos)
+            QCOMPARE(a.permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+    }
+    const qint64 ayudante = monitor.processId();
+    ::kill(pid_t(ayudante), SIGKILL);
     QVERIFY(monitor.waitForFinished());
     QVERIFY(QTest::qWaitFor([&] { return !vivo(); }, 30000));
+    if (!postgres)
+        return;
+    ClsBaseDatos &s = b->sesion();
+    QVERIFY(db::LimpiaRestosVerificacion(s, copias));
+    QCOMPARE(listas(), QFileInfoList());
+    QCOMPARE(QDir(temporal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    const db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
+        { QStringLiteral("tarvisol\\_verifica\\_%1\\_%").arg(ayudante) });
+    QVERIFY(rs.Abierto());
+    QVERIFY(rs.Eof());
 }
 
 void TstModBackup::copiaSoloDeLoPropio_data()
@@ -1237,6 +1505,65 @@ void TstModBackup::estadisticaConTodasSusFilas()
     administrador(b, b.base)->Ejecutar(QStringLiteral("DROP DATABASE ") + restaurada);
     QVERIFY(enCopia >= 2);
     QCOMPARE(enCopia, cuenta(m_estadistica));
+}
+
+// A statistics database the monitor's start left unused (a table of another
+// login's in its schema public), with "IncluirDbMaestras" set: the backup
+// opens nothing there again, copies the company's database, says that the
+// statistics one is not copied and why, and reports the backup "OK".
+void TstModBackup::estadisticaSinUsoNoSeReabre()
+{
+    REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
+    ModGlobal::ReiniciaProceso();
+    LoginAjeno ajeno { QStringLiteral("tst_ajeno_%1").arg(QCoreApplication::applicationPid()),
+        { m_estadistica }, &b };
+    const std::unique_ptr<ClsBaseDatos> admin = administrador(b, m_estadistica);
+    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE ") + ajeno.nombre
+        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena'")));
+    QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE ") + m_estadistica
+        + QStringLiteral(" TO ") + ajeno.nombre));
+    QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CREATE ON SCHEMA public TO ") + ajeno.nombre));
+    {
+        ClsBaseDatos suya;
+        b.configura(suya);
+        suya.BaseDeDatos = m_estadistica;
+        suya.Usuario = ajeno.nombre;
+        suya.Clave = QStringLiteral("clave-ajena");
+        QVERIFY(suya.Conectar(false));
+        QVERIFY(suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_ajena (x integer)")));
+    }
+    QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + ajeno.nombre));
+
+    QVERIFY(abre(b));
+    ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
+    QVERIFY(!estadistica.Conectado());
+    const auto sesionesEnEstadistica = [&] {
+        return admin
+            ->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                            "WHERE datname = ? AND usename = ?"),
+                { m_estadistica, b.usuario })
+            .Valor(0)
+            .toInt();
+    };
+    QCOMPARE(sesionesEnEstadistica(), 0);
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO")), QStringLiteral("OK"));
+    QVERIFY(!copiaHecha(destino, ModGlobal::BaseDatos(), antes).isEmpty());
+    QVERIFY(copiaHecha(destino, estadistica, antes).isEmpty());
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY2(m_avisos.first().startsWith(QStringLiteral("No se copia la base de estadísticas"))
+            && m_avisos.first().contains(QStringLiteral("public.tst_ajena (de ") + ajeno.nombre),
+        qPrintable(m_avisos.first()));
+    QVERIFY(!estadistica.Conectado());
+    QCOMPARE(sesionesEnEstadistica(), 0);
 }
 
 // A folder that cannot be written: "ERROR" with its reason, no

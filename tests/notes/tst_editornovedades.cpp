@@ -853,9 +853,11 @@ void TstEditorNovedades::figurasDelEquipo()
     QCOMPARE(equipo, QStringList { guardado });
 }
 
-// The users and the notice that cannot be read go to the error dialog:
-// Abort leaves the addressee list with its empty entry; Retry reads the
-// notice again, Ignore leaves the window as cleared (its id kept).
+// The users, the next number and the notice that cannot be read go to the
+// error dialog: Abort leaves the addressee list with its empty entry, and
+// the number box empty (never 1 in the place of a number not read); Retry
+// reads the notice again, Ignore leaves the window as cleared, a new notice,
+// so that a save does not store its empty boxes over the notice not read.
 void TstEditorNovedades::lecturaFallida()
 {
     QFETCH(QString, motor);
@@ -870,17 +872,18 @@ void TstEditorNovedades::lecturaFallida()
     QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_APARTE")));
     QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE MV_AGENDANOVEDADES RENAME TO MV_NOVEDADES_APARTE")));
     prueba::AvisosGuionados avisos;
-    avisos.respuestas << vb::vbAbort << vb::vbRetry << vb::vbIgnore;
+    avisos.respuestas << vb::vbAbort << vb::vbAbort << vb::vbRetry << vb::vbIgnore;
 
     FrmNovedades w(nullptr, &s);
     w.id = id;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(avisos.mostrados.size(), 3);
+    QCOMPARE(avisos.mostrados.size(), 4);
     QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"))->count(), 1);
+    QCOMPARE(w.Texto(QStringLiteral("Numero")), QString());
     QCOMPARE(w.Texto(QStringLiteral("Detalle")), QString());
     QCOMPARE(w.Texto(QStringLiteral("Cuenta")), QString());
-    QCOMPARE(w.id, id);
+    QCOMPARE(w.id, QStringLiteral("0"));
 }
 
 QTEST_MAIN(TstEditorNovedades)

@@ -1,14 +1,17 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/DuenoDetenido.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -43,6 +46,12 @@ private slots:
     void derechosEnSuSitio();
     void archivosSoloDelUsuario_data();
     void archivosSoloDelUsuario();
+    void claveNuevaPrimeroEnSuArchivo_data();
+    void claveNuevaPrimeroEnSuArchivo();
+    void baseQueNoSeCrea_data();
+    void baseQueNoSeCrea();
+    void configuracionRetenida_data();
+    void configuracionRetenida();
 
 private:
     // Runs the administrator's script as the test server's administrator.
@@ -102,8 +111,12 @@ void TstBaseEstadistica::cleanup()
 {
     ModGlobal::ReiniciaProceso();
     if (m_limpieza && m_limpieza->Conectado()) {
-        m_limpieza->Ejecutar(
-            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre));
+        const QString borra
+            = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nombre);
+        // A session of a login the test made may still be going (its end
+        // reaches the server a moment later): only the administrator ends it.
+        if (!m_limpieza->Ejecutar(borra) && (!m_rol.isEmpty() || !m_logins.isEmpty()))
+            administrador()->Ejecutar(borra);
     }
     if (m_limpieza && (!m_rol.isEmpty() || !m_logins.isEmpty())) {
         // Roles only the administrator drops, once nothing refers to them.
@@ -875,6 +888,300 @@ void TstBaseEstadistica::archivosSoloDelUsuario()
     } else {
         QVERIFY2(lineas.isEmpty(), qPrintable(lineas));
     }
+}
+
+void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo_data()
+{
+    QTest::addColumn<QString>("falla");
+    QTest::addColumn<QString>("motivo"); // in the box
+    QTest::newRow("el archivo lo tiene otro programa hasta el final")
+        << "archivo"
+        << "otro programa lo tiene tomado";
+    QTest::newRow("el servidor no toma la clave nueva (sesiones de solo lectura)")
+        << "servidor"
+        << "el servidor no la tomó";
+}
+
+// A statistics login that still takes the built-in password gets a new one
+// only once the workstation's INI file holds it: with the file held by
+// another program until the end, or with the server refusing the change,
+// the login keeps the built-in password, the file holds none, the user is
+// told, and the start works with its own login; the next start, with the
+// file free, gives it the new one.
+void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo()
+{
+    QFETCH(QString, falla);
+    QFETCH(QString, motivo);
+    REQUIERE_ADMINISTRADOR();
+    m_rol = QStringLiteral("tst_est_arch_%1").arg(QCoreApplication::applicationPid());
+    qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = limpieza(b);
+    QVERIFY(administrador()->Ejecutar(
+        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_rol, ClaveDeFabrica)));
+    const QString ini = tarvisol::ClsArchivoIni::RutaDe(ModGlobal::ArchivoIniPrograma);
+    std::optional<prueba::DuenoDetenido> otroPrograma;
+    if (falla == QLatin1String("archivo")) {
+        otroPrograma.emplace(ini + QStringLiteral(".lock"));
+        QVERIFY(otroPrograma->Tomado());
+    } else {
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on").arg(m_rol)));
+    }
+
+    prueba::AvisosGuionados avisos;
+    QVERIFY(abre(b));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString texto = avisos.mostrados.first().texto;
+    QVERIFY2(texto.contains(QStringLiteral("conserva la clave de fábrica"))
+            && texto.contains(motivo) && texto.contains(QDir::toNativeSeparators(ini)),
+        qPrintable(texto));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, b.usuario);
+    QCOMPARE(claveGuardada(), QString());
+    QVERIFY(entra(m_rol, ClaveDeFabrica));
+
+    // What this process kept for the file is gone with it.
+    QCOMPARE(tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar(), QString());
+    ModGlobal::ReiniciaProceso();
+    if (otroPrograma)
+        QVERIFY(otroPrograma->Suelta());
+    else
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("ALTER ROLE %1 RESET default_transaction_read_only").arg(m_rol)));
+    QCOMPARE(claveGuardada(), QString());
+
+    avisos.mostrados.clear();
+    QVERIFY(abre(b));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, m_rol);
+    const QString clave = claveGuardada();
+    QCOMPARE(clave.size(), 24);
+    QVERIFY(entra(m_rol, clave));
+    QVERIFY(!entra(m_rol, ClaveDeFabrica));
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstBaseEstadistica::baseQueNoSeCrea_data()
+{
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("Reintentar: se crea y se usa") << int(tarvisol::vb::vbRetry);
+    QTest::newRow("Ignorar: sigue sin estadísticas") << int(tarvisol::vb::vbIgnore);
+    QTest::newRow("Anular: sigue sin estadísticas") << int(tarvisol::vb::vbAbort);
+}
+
+// A statistics database the server refuses to make (here once: the main
+// session stands in a transaction, in which no database is made) is asked
+// about with Abort, Retry and Ignore. Retry makes it and the start uses it;
+// Ignore, as Abort, goes on without statistics, and nothing logs in to the
+// database that was not made.
+void TstBaseEstadistica::baseQueNoSeCrea()
+{
+    QFETCH(int, respuesta);
+    REQUIERE_ADMINISTRADOR();
+    const QString rutaLog = qEnvironmentVariable("TARVISOL_TEST_PGLOG");
+    if (rutaLog.isEmpty()) {
+        const char *falta = "Sin el registro del servidor de prueba (TARVISOL_TEST_PGLOG; "
+                            "scripts/pg-prueba.sh lo da)";
+        if (!qEnvironmentVariable("TARVISOL_TEST_REQUIERE_PGLOG").isEmpty())
+            QFAIL(falta);
+        QSKIP(falta);
+    }
+    const qint64 inicio = QFileInfo(rutaLog).size();
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = limpieza(b);
+    ClsBaseDatos &principal = ModGlobal::BaseDatos();
+    bool estorbada = false;
+    tarvisol::db::setObservadorSentencias(principal, [&](const QString &sql, const QVariantList &) {
+        if (!estorbada && sql.startsWith(QLatin1String("CREATE DATABASE"))) {
+            estorbada = true;
+            QSqlQuery(principal.baseQt()).exec(QStringLiteral("BEGIN"));
+        }
+    });
+    const auto sinObservador
+        = qScopeGuard([&principal] { tarvisol::db::setObservadorSentencias(principal, {}); });
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    avisos.alMostrar = [&principal](const prueba::AvisosGuionados::Mostrado &) {
+        QSqlQuery(principal.baseQt()).exec(QStringLiteral("ROLLBACK"));
+    };
+    QVERIFY(abre(b));
+    QVERIFY(estorbada);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(
+                 QStringLiteral("No se pudo crear la base de estadísticas \"") + m_nombre),
+        qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(avisos.mostrados.first().botones,
+        int(tarvisol::vb::vbAbortRetryIgnore | tarvisol::vb::vbCritical));
+    const bool creada = respuesta == tarvisol::vb::vbRetry;
+    QCOMPARE(existeEstadistica(b), creada);
+    QCOMPARE(ModGlobal::BaseEstadistica().Conectado(), creada);
+    QCOMPARE(int(ModGlobal::TiempoEspera), 360);
+    if (creada)
+        QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("0"));
+    // The main session still works on its own database.
+    QVERIFY(ModGlobal::BaseDatos().ExisteTabla("TA_CONFIGURACION"));
+    ModGlobal::ReiniciaProceso();
+
+    QFile log(rutaLog);
+    QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(inicio));
+    const QByteArray escrito = log.readAll();
+    QVERIFY2(
+        !escrito.contains("\"" + m_nombre.toUtf8() + "\" does not exist"), escrito.constData());
+void TstBaseEstadistica::configuracionRetenida_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("quien"); // what keeps the statistics configuration from readers
+    QTest::newRow("otro puesto con la escritura de la base tomada") << "sqlite" << "puesto";
+    QTest::newRow("una transacción preparada de un login de otra empresa")
+        << "postgresql" << "preparada";
+    QTest::newRow("una sesión de un login de otra empresa") << "postgresql" << "sesion";
+}
+
+// A login of any company may keep the statistics configuration table from
+// every reader (LOCK TABLE, which its UPDATE right allows, in a prepared
+// transaction that outlives his session). The start waits the session's
+// lock time-out for "TimeOut" once, names in its one message what holds
+// the table, and writes no "0" over the key it could not read; later reads
+// neither wait nor tell again while that holds it, and a new hold is told
+// again. A workstation writing the embedded database keeps no reader out.
+void TstBaseEstadistica::configuracionRetenida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, quien);
+    const bool servidor = motor == QLatin1String("postgresql");
+    if (servidor)
+        REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    {
+        prueba::AvisosGuionados avisos;
+        QVERIFY(abre(b));
+        ModGlobal::GrabaCfgJX("TimeOut", "120", QString(), false, "BaseDeDatos", false);
+    }
+    ModGlobal::ReiniciaProceso();
+
+    // The statistics database as its owner or the other company's login
+    // opens it.
+    const auto conecta = [&](ClsBaseDatos &s, const QString &usuario, const QString &clave) {
+        b.configura(s);
+        s.BaseDeDatos = servidor ? m_nombre
+                                 : QFileInfo(b.base).absolutePath() + '/' + m_nombre + ".db";
+        if (servidor) {
+            s.Usuario = usuario;
+            s.Clave = clave;
+        }
+        return s.Conectar(false);
+    };
+    const QString otra = QStringLiteral("tst_otra_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(m_nombre.section('_', -1));
+    if (servidor) {
+        QVERIFY(administrador()->Ejecutar(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clave-otra'").arg(otra)));
+        m_logins << otra;
+        ClsBaseDatos duena;
+        QVERIFY(conecta(duena, b.usuario, b.clave));
+        QVERIFY(duena.Ejecutar(
+            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_nombre, otra)));
+        QVERIFY(duena.Ejecutar(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(otra)));
+        QVERIFY(duena.Ejecutar(
+            QStringLiteral("GRANT SELECT, UPDATE ON public.ta_configuracion TO %1").arg(otra)));
+    }
+    // Only the administrator or its maker rolls a prepared transaction back.
+    const auto deshazPreparada = [&](const QString &gid) {
+        ClsBaseDatos admin;
+        return conecta(admin, qEnvironmentVariable("TARVISOL_TEST_PGADMIN"),
+                   qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD"))
+            && admin.Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+    };
+    QStringList preparadas;
+    const auto deshaz = qScopeGuard([&] {
+        for (const QString &gid : std::as_const(preparadas))
+            deshazPreparada(gid);
+    });
+    ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
+    // Holds the table; `dice` gets how the message names the holder.
+    const auto toma = [&](const QString &gid, QString &dice) {
+        QVERIFY(conecta(retiene, otra, QStringLiteral("clave-otra")));
+        if (!servidor) {
+            QVERIFY(retiene.TomaCerrojo(1, 5));
+            QVERIFY(retiene.Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '90' "
+                                     "WHERE CLAVE = 'TimeOut'"));
+            return;
+        }
+        QVERIFY(retiene.Ejecutar("BEGIN"));
+        QVERIFY(retiene.Ejecutar("LOCK TABLE public.ta_configuracion"));
+        if (quien == QLatin1String("preparada")) {
+            QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
+            preparadas << gid;
+            retiene.Desconectar();
+            dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, otra);
+        } else {
+            const QString pid = retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0);
+            dice = QStringLiteral("la sesión %1 (login %2)").arg(pid, otra);
+        }
+    };
+    const auto suelta = [&](const QString &gid) {
+        if (!servidor) {
+            retiene.Ejecutar("ROLLBACK");
+            retiene.Desconectar();
+        } else if (quien == QLatin1String("preparada")) {
+            QVERIFY(deshazPreparada(gid));
+            preparadas.removeAll(gid);
+        } else {
+            QVERIFY(retiene.Ejecutar("ROLLBACK"));
+            retiene.Desconectar();
+        }
+    };
+    const QString gid = otra + QStringLiteral("_a");
+    QString dice;
+    toma(gid, dice);
+
+    prueba::AvisosGuionados avisos;
+    // Not a workstation's quarter of a minute: the wait is the same.
+    ModGlobal::BaseEstadistica().Conexion().setLockTimeout(1);
+    QVERIFY(abre(b));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    const auto nombran = [&] {
+        QStringList r;
+        for (const auto &m : std::as_const(avisos.mostrados))
+            r << m.texto;
+        return r;
+    };
+    if (!servidor) {
+        QCOMPARE(nombran(), QStringList());
+        QCOMPARE(int(ModGlobal::TiempoEspera), 120);
+        suelta(gid);
+        return;
+    }
+    QCOMPARE(nombran().size(), 1);
+    const QString texto = nombran().constFirst();
+    const QString retenida = QStringLiteral("la tabla public.ta_configuracion la retiene ");
+    QVERIFY2(texto.contains(QStringLiteral("(1222)")) && texto.contains(retenida + dice)
+            && texto.contains(quien == QLatin1String("preparada")
+                    ? QStringLiteral("ROLLBACK PREPARED")
+                    : QStringLiteral("pg_terminate_backend")),
+        qPrintable(texto));
+    QCOMPARE(int(ModGlobal::TiempoEspera), 360);
+    // Told once: the reads that follow, a backup's say, tell nothing more.
+    for (const char *clave : { "IncluirDbMaestras", "DirectorioGDrive", "TimeOut" })
+        QCOMPARE(ModGlobal::CfgJX(QLatin1String(clave)), QString());
+    QCOMPARE(nombran().size(), 1);
+
+    // Free again: the key reads as it was, no "0" written over it.
+    suelta(gid);
+    QCOMPARE(ModGlobal::CfgJX("TimeOut"), QStringLiteral("120"));
+    QCOMPARE(nombran().size(), 1);
+    // A new hold is told again.
+    const QString otroGid = otra + QStringLiteral("_b");
+    toma(otroGid, dice);
+    QCOMPARE(ModGlobal::CfgJX("TimeOut"), QString());
+    QCOMPARE(nombran().size(), 2);
+    QVERIFY2(nombran().constLast().contains(dice), qPrintable(nombran().constLast()));
+    suelta(otroGid);
 }
 
 QTEST_MAIN(TstBaseEstadistica)

@@ -88,6 +88,9 @@ private slots:
     void scriptConTrust();
     void plantadosNoSeEjecutan_data();
     void plantadosNoSeEjecutan();
+    void loDeOtroLoginSeQuitaComoSeDice_data();
+    void loDeOtroLoginSeQuitaComoSeDice();
+    void privilegiosPorDefectoDeOtroLogin();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
@@ -1152,8 +1155,12 @@ void TstLoginsUsuarios::miembroDelRolDueno()
 
     prueba::AvisosGuionados avisos;
     QVERIFY(!iniciaComo(b, base, duena, "clave-duena"));
+    // The start says what the administrator does, as `instala` would.
+    const QString quita
+        = QStringLiteral("REVOKE ") + duena + QStringLiteral(" FROM ") + bea + QLatin1Char(';');
     QVERIFY2(ModGlobal::MotivoSinSesion().contains(miembro)
-            && ModGlobal::MotivoSinSesion().contains(QStringLiteral("instala")),
+            && ModGlobal::MotivoSinSesion().contains(quita)
+            && !ModGlobal::MotivoSinSesion().contains(QStringLiteral("instala")),
         qPrintable(ModGlobal::MotivoSinSesion()));
     ModGlobal::ReiniciaProceso();
     s = script({ "instala", duena, base });
@@ -1446,12 +1453,24 @@ void TstLoginsUsuarios::estadisticaCerrada()
     QVERIFY(ejecuta(antes));
     prueba::AvisosGuionados avisos;
     QVERIFY(iniciaDuena(b));
+    // The setting the monitor's backup reads there first (where this start
+    // uses the database).
+    ModGlobal::GrabaConfiguracion(ModGlobal::BaseEstadistica(), QStringLiteral("IncluirDbMaestras"),
+        QStringLiteral("SI"), QString(), false, QString(), true);
     ModGlobal::ReiniciaProceso();
     QVERIFY(ejecuta(despues));
+    // A statistics session the start left unused stays so: a read of its
+    // configuration opens nothing again, finds no key and asks nothing.
+    const auto sigueSinUsar = [&avisos] {
+        const int mostrados = avisos.mostrados.size();
+        return !ModGlobal::BaseEstadistica().Conectado()
+            && ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")) == QStringLiteral(" ")
+            && !ModGlobal::BaseEstadistica().Conectado() && avisos.mostrados.size() == mostrados;
+    };
     if (usuarioAntes) {
         avisos.mostrados.clear();
         QVERIFY(iniciaComo(b, b.base, ana, "clave-login-ana"));
-        QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+        QVERIFY(sigueSinUsar());
         QCOMPARE(avisos.mostrados.size(), 1);
         const QString texto = avisos.mostrados.first().texto;
         QVERIFY2(texto.contains(QStringLiteral("login dueño de esa base, ") + b.usuario)
@@ -1462,6 +1481,8 @@ void TstLoginsUsuarios::estadisticaCerrada()
     avisos.mostrados.clear();
     QVERIFY(iniciaDuena(b));
     QCOMPARE(ModGlobal::BaseEstadistica().Conectado(), usada);
+    if (!usada)
+        QVERIFY(sigueSinUsar());
     ModGlobal::ReiniciaProceso();
 
     QCOMPARE(administrador(estadistica)->AbrirRecordset(QStringLiteral(
@@ -2285,6 +2306,179 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan()
         ModGlobal::ReiniciaProceso();
         QVERIFY2(botin().isEmpty(), qPrintable(login + QStringLiteral(": ") + botin()));
     }
+}
+
+void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice_data()
+{
+    QTest::addColumn<bool>("enEstadistica");
+    QTest::addColumn<bool>("enPublic"); // the schema public opened to her while she plants
+    QTest::addColumn<QStringList>("siembra"); // run by Bea, with CREATE on the database
+    QTest::addColumn<bool>("dependen"); // a plain DROP OWNED BY is refused
+    const QStringList conversion {
+        "CREATE SCHEMA tst_zz",
+        "CREATE TYPE tst_zz.tst_t AS (a integer)",
+        "CREATE FUNCTION tst_zz.tst_f(tst_zz.tst_t) RETURNS text LANGUAGE sql AS 'SELECT ''x'''",
+        "CREATE CAST (tst_zz.tst_t AS text) WITH FUNCTION tst_zz.tst_f(tst_zz.tst_t)",
+    };
+    QTest::newRow("un tipo y su conversión en un esquema suyo, en la base de la empresa")
+        << false << false << conversion << true;
+    QTest::newRow("un tipo y su conversión en un esquema suyo, en la de estadísticas")
+        << true << false << conversion << true;
+    QTest::newRow("una función en public, en la base de la empresa")
+        << false << true
+        << QStringList { "CREATE FUNCTION public.tst_f() RETURNS text LANGUAGE sql AS "
+                         "'SELECT ''x'''" }
+        << false;
+}
+
+// What another login left is named with why it stops the start: only what
+// stands in the schema public would run in the program's sessions. And the
+// administrator's way out works as `instala` and docs/postgresql.md write
+// it: DROP OWNED BY, with CASCADE where the server refuses it because other
+// objects depend on hers (a cast on her type), then REVOKE CREATE ON
+// DATABASE; after which `instala` and the start go on.
+void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
+{
+    QFETCH(bool, enEstadistica);
+    QFETCH(bool, enPublic);
+    QFETCH(QStringList, siembra);
+    QFETCH(bool, dependen);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const QString bea = nombre("bea");
+    const QString donde = enEstadistica ? nombre("estbase") : b.base;
+    const QString suya = ModGlobal::CitaIdentificador(bea);
+    m_roles << bea << ModGlobal::GrupoDeLaBase(b.base);
+    QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
+    QCOMPARE(script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo, 0);
+    // The owner's start lets the group into the statistics database.
+    if (enEstadistica) {
+        QVERIFY(iniciaDuena(b));
+        ModGlobal::ReiniciaProceso();
+    }
+    const auto quita = qScopeGuard([&] {
+        const std::unique_ptr<ClsBaseDatos> admin = administrador(donde);
+        admin->Ejecutar(QStringLiteral("DROP OWNED BY %1 CASCADE").arg(suya));
+        admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(suya));
+    });
+    QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+                                               .arg(ModGlobal::CitaIdentificador(donde), suya)));
+    if (enPublic)
+        QVERIFY(administrador(donde)->Ejecutar(
+            QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(suya)));
+    {
+        ClsBaseDatos suyaSesion;
+        b.configura(suyaSesion);
+        suyaSesion.BaseDeDatos = donde;
+        suyaSesion.Usuario = bea;
+        suyaSesion.Clave = QStringLiteral("clave-login-bea");
+        QVERIFY(suyaSesion.Conectar(false));
+        for (const QString &sql : std::as_const(siembra))
+            QVERIFY2(suyaSesion.Ejecutar(sql), qPrintable(sql));
+    }
+    const QString enElPublic = QStringLiteral("lo que dejó en el esquema public");
+    const QString fuera = QStringLiteral("en esquemas que el programa no lee");
+    const auto explica = [&](const QString &texto) {
+        return texto.contains(QStringLiteral("(de ") + bea + QLatin1Char(')'))
+            && texto.contains(enElPublic) == enPublic && texto.contains(fuera) == !enPublic;
+    };
+
+    const Salida s = script({ "instala", b.usuario, b.base });
+    QVERIFY2(s.codigo == 1 && explica(s.error) && !s.error.contains(QStringLiteral(";;"))
+            && s.error.contains(QStringLiteral("DROP OWNED BY login CASCADE;"))
+            && s.error.contains(QStringLiteral("REVOKE CREATE ON DATABASE ... FROM login;")),
+        qPrintable(s.texto + s.error));
+    prueba::AvisosGuionados avisos;
+    if (enEstadistica) {
+        QVERIFY(iniciaDuena(b));
+        QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QVERIFY2(
+            explica(avisos.mostrados.first().texto), qPrintable(avisos.mostrados.first().texto));
+    } else {
+        QVERIFY(!iniciaDuena(b));
+        QVERIFY2(explica(ModGlobal::MotivoSinSesion()), qPrintable(ModGlobal::MotivoSinSesion()));
+    }
+    ModGlobal::ReiniciaProceso();
+
+    // The administrator, in a psql of that database with its path pinned.
+    const std::unique_ptr<ClsBaseDatos> admin = administrador(donde);
+    QVERIFY(admin->Ejecutar(QStringLiteral("SET search_path = pg_catalog, pg_temp")));
+    QCOMPARE(admin->Ejecutar(QStringLiteral("DROP OWNED BY %1;").arg(suya)), !dependen);
+    if (dependen) {
+        QVERIFY2(admin->Errors().PrimerTextoMotor().contains(
+                     QStringLiteral("other objects depend on them")),
+            qPrintable(admin->Errors().PrimerTextoMotor()));
+        admin->Errors().Clear();
+        QVERIFY(admin->Ejecutar(QStringLiteral("DROP OWNED BY %1 CASCADE;").arg(suya)));
+    }
+    QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2;")
+                                .arg(ModGlobal::CitaIdentificador(donde), suya)));
+    const Salida otra = script({ "instala", b.usuario, b.base });
+    QVERIFY2(otra.codigo == 0, qPrintable(otra.texto + otra.error));
+    avisos.mostrados.clear();
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
+}
+
+// A login with no right to create anything may still set the default
+// privileges of what it would create in the schema public (the entry then
+// stands in each copy's table of contents). Harmless, as
+// docs/postgresql.md says: it can create nothing there for them to apply
+// to, and they never touch the owner's tables; `instala` and the start go
+// on.
+void TstLoginsUsuarios::privilegiosPorDefectoDeOtroLogin()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const QString bea = nombre("bea");
+    const QStringList bases { b.base, nombre("estbase") };
+    const auto quita = qScopeGuard([&] {
+        for (const QString &base : bases)
+            administrador(base)->Ejecutar(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 "
+                                                         "IN SCHEMA public REVOKE ALL ON TABLES "
+                                                         "FROM PUBLIC")
+                                              .arg(bea));
+    });
+    for (const QString &base : bases) {
+        ClsBaseDatos suya;
+        b.configura(suya);
+        suya.BaseDeDatos = base;
+        suya.Usuario = bea;
+        suya.Clave = QStringLiteral("clave-login-bea");
+        QVERIFY(suya.Conectar(false));
+        QVERIFY(suya.Ejecutar(QStringLiteral(
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON TABLES TO PUBLIC")));
+        QVERIFY(!suya.Ejecutar(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA "
+                                              "public GRANT ALL ON TABLES TO PUBLIC")
+                                   .arg(b.usuario)));
+        QVERIFY(!suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_suya (x integer)")));
+    }
+    QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
+    prueba::AvisosGuionados avisos;
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    // A table the owner makes now gets nothing of hers.
+    ClsBaseDatos &duena = ModGlobal::BaseDatos();
+    QVERIFY(duena.Ejecutar(QStringLiteral("CREATE TABLE public.tst_nueva (x integer)")));
+    const int publico = duena
+                            .AbrirRecordset(QStringLiteral("SELECT CASE WHEN "
+                                                           "has_table_privilege('public', "
+                                                           "'public.tst_nueva', 'SELECT') "
+                                                           "THEN 1 ELSE 0 END"))
+                            .Valor(0)
+                            .toInt();
+    QVERIFY(duena.Ejecutar(QStringLiteral("DROP TABLE public.tst_nueva")));
+    QCOMPARE(publico, 0);
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
 }
 
 TARVISOL_QTEST_MAIN_EN_PARTES(TstLoginsUsuarios)

@@ -141,41 +141,93 @@ QString lineasNuevasLog(qint64 desde)
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
-// Where the failed statement was sent from: the first frame of the stack in
-// the program's sources outside the session, "file:line" (read with
-// addr2line from the frames' object files), or the object file and offsets.
-QString origen(const QVector<void *> &pila)
+// Where each failed statement was sent from: the first frame of its stack
+// in the program's sources outside the session, "file:line", or the object
+// file and offsets. Read with addr2line from the frames' object files, once
+// per object file for every stack (a run of addr2line costs seconds on a
+// large test program, a walk has dozens of positions).
+QStringList origenes(const QVector<QVector<void *>> &pilas)
 {
-    QHash<QString, QStringList> porArchivo;
+    struct Marco
+    {
+        QString archivo;
+        QString direccion;
+    };
+    QVector<QVector<Marco>> marcos(pilas.size());
+    QHash<QString, QStringList> porArchivo; // unique addresses, in the order met
     QStringList orden;
-    for (void *p : pila) {
-        Dl_info info;
-        if (!dladdr(p, &info) || !info.dli_fname)
-            continue;
-        const QString archivo = QString::fromLocal8Bit(info.dli_fname);
-        if (!porArchivo.contains(archivo))
-            orden << archivo;
-        porArchivo[archivo] << QStringLiteral("0x%1").arg(
-            quintptr(p) - quintptr(info.dli_fbase) - 1, 0, 16);
+    for (int i = 0; i < pilas.size(); ++i) {
+        for (void *p : pilas.at(i)) {
+            Dl_info info;
+            if (!dladdr(p, &info) || !info.dli_fname)
+                continue;
+            const QString archivo = QString::fromLocal8Bit(info.dli_fname);
+            const QString direccion
+                = QStringLiteral("0x%1").arg(quintptr(p) - quintptr(info.dli_fbase) - 1, 0, 16);
+            if (!porArchivo.contains(archivo))
+                orden << archivo;
+            if (!porArchivo.value(archivo).contains(direccion))
+                porArchivo[archivo] << direccion;
+            marcos[i].append({ archivo, direccion });
+        }
     }
-    QStringList crudo;
-    for (const QString &archivo : orden) {
+    QHash<QString, QString> lineaDe; // archivo + direccion -> addr2line's line
+    for (const QString &archivo : std::as_const(orden)) {
+        const QStringList direcciones = porArchivo.value(archivo);
         QProcess addr2line;
         addr2line.start(QStringLiteral("addr2line"),
-            QStringList { QStringLiteral("-e"), archivo } + porArchivo.value(archivo));
-        crudo << archivo + QLatin1Char('+') + porArchivo.value(archivo).join(QLatin1Char('+'));
-        if (!addr2line.waitForFinished(20000))
+            QStringList { QStringLiteral("-e"), archivo } + direcciones);
+        if (!addr2line.waitForFinished(60000))
             continue;
         const QStringList lineas
             = QString::fromLocal8Bit(addr2line.readAllStandardOutput()).split(QLatin1Char('\n'));
-        for (const QString &l : lineas) {
-            const int src = l.indexOf(QLatin1String("/src/"));
-            if (src < 0 || l.contains(QLatin1String("/src/platform/database/ClsBaseDatos")))
-                continue;
-            return l.mid(src + 1).section(QLatin1Char(' '), 0, 0);
-        }
+        for (int k = 0; k < direcciones.size() && k < lineas.size(); ++k)
+            lineaDe.insert(archivo + QLatin1Char('@') + direcciones.at(k), lineas.at(k));
     }
-    return crudo.join(QLatin1Char(' '));
+    QStringList r;
+    for (const QVector<Marco> &pila : std::as_const(marcos)) {
+        // The object files in the order the stack meets them, each one's
+        // frames in stack order, as one run per stack read them.
+        QStringList archivos;
+        for (const Marco &m : pila)
+            if (!archivos.contains(m.archivo))
+                archivos << m.archivo;
+        QString hallado;
+        QStringList crudo;
+        for (const QString &archivo : std::as_const(archivos)) {
+            QStringList direcciones;
+            for (const Marco &m : pila)
+                if (m.archivo == archivo)
+                    direcciones << m.direccion;
+            crudo << archivo + QLatin1Char('+') + direcciones.join(QLatin1Char('+'));
+            for (const QString &d : std::as_const(direcciones)) {
+                const QString l = lineaDe.value(archivo + QLatin1Char('@') + d);
+                const int src = l.indexOf(QLatin1String("/src/"));
+                if (src < 0 || l.contains(QLatin1String("/src/platform/database/ClsBaseDatos")))
+                    continue;
+                hallado = l.mid(src + 1).section(QLatin1Char(' '), 0, 0);
+                break;
+            }
+            if (!hallado.isEmpty())
+                break;
+        }
+        r << (hallado.isEmpty() ? crudo.join(QLatin1Char(' ')) : hallado);
+    }
+    return r;
+}
+
+// A position's place in the texts until the stacks are read: replaced by
+// `origenes`' answer at the end of the walk.
+QString marcaDeLugar(int i)
+{
+    return QChar(0x1) + QString::number(i) + QChar(0x1);
+}
+
+QString conLugares(QString texto, const QStringList &lugares)
+{
+    for (int i = lugares.size() - 1; i >= 0; --i)
+        texto.replace(marcaDeLugar(i), lugares.at(i));
+    return texto;
 }
 
 // The lines of the report of every position walked, when the environment
@@ -328,6 +380,11 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
     };
     const QStringList otrosAntes = otrosAvisos ? otrosAvisos() : QStringList();
     const qint64 log = tamanoLog();
+    // A connection the run before lost (at its last statement) is opened
+    // again now, before the count starts: its reopening would otherwise
+    // count as the flow's first statements and move every position.
+    m_sesion.AbrirRecordset(QStringLiteral("SELECT 1"));
+    m_sesion.Errors().Clear();
     db::SentenciaQueFalla falla;
     falla.posicion = posicion;
     falla.patron = patron;
@@ -369,12 +426,14 @@ QString RecorridoDeFallas::clave(const QString &tabla, const QStringList &column
             continue;
         QString texto = db::Recordset::ATexto(fila.value(i));
         // The moment the run took place is no value the flow chose (as the
-        // engine keeps a date, or as the program writes one into a text).
+        // engine keeps a date, or as the program writes one into a text);
+        // stored to the minute, it may stand before the run's start.
         if (texto.size() >= 19) {
+            const QDateTime minuto(desde.date(), QTime(desde.time().hour(), desde.time().minute()));
             for (const char *forma : { "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy HH:mm:ss" }) {
                 const QDateTime cuando
                     = QDateTime::fromString(texto.left(19), QLatin1String(forma));
-                if (cuando.isValid() && cuando >= desde.addSecs(-2)
+                if (cuando.isValid() && cuando >= minuto.addSecs(-2)
                     && cuando <= hasta.addSecs(2)) {
                     texto = QStringLiteral("<ahora>");
                     break;
@@ -398,16 +457,26 @@ QStringList RecorridoDeFallas::compara(
         const FotoDeBase::Tabla *ini = m_inicial.tabla(t);
         const FotoDeBase::Tabla *lim = m_limpia.tabla(t);
         QHash<QString, int> inicial, limpia, ahora;
+        // SQLite's counter of a table left out goes with it.
+        const auto contador = [&](const FotoDeBase::Tabla *tabla, const QVariantList &f) {
+            if (t != QLatin1String("sqlite_sequence"))
+                return false;
+            const int i = tabla->columnas.indexOf(QStringLiteral("name"));
+            return i >= 0 && m_tablasIgnoradas.contains(f.value(i).toString().toLower());
+        };
         if (ini) {
             for (const QVariantList &f : ini->filas)
-                ++inicial[clave(t, ini->columnas, f, m_desdeLimpia, m_desdeLimpia)];
+                if (!contador(ini, f))
+                    ++inicial[clave(t, ini->columnas, f, m_desdeLimpia, m_desdeLimpia)];
         }
         if (lim) {
             for (const QVariantList &f : lim->filas)
-                ++limpia[clave(t, lim->columnas, f, m_desdeLimpia, m_hastaLimpia)];
+                if (!contador(lim, f))
+                    ++limpia[clave(t, lim->columnas, f, m_desdeLimpia, m_hastaLimpia)];
         }
         for (const QVariantList &f : fin->filas)
-            ++ahora[clave(t, fin->columnas, f, m_desde, m_hasta)];
+            if (!contador(fin, f))
+                ++ahora[clave(t, fin->columnas, f, m_desde, m_hasta)];
         for (auto it = ahora.constBegin(); it != ahora.constEnd(); ++it) {
             if (it.value() > qMax(inicial.value(it.key()), limpia.value(it.key())))
                 defectos << QStringLiteral("%1: una fila que ni estaba ni deja la corrida sin "
@@ -454,12 +523,23 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
     QStringList escritasAntes = m_escritas;
 
     QString lugar;
+    QVector<QVector<void *>> pilas;
+    QStringList informe;
+    // The places are read once for every position, at the end.
+    const auto termina = [&] {
+        const QStringList lugares = origenes(pilas);
+        for (QString &d : defectos)
+            d = conLugares(d, lugares);
+        for (const QString &l : std::as_const(informe))
+            informa(conLugares(l, lugares));
+        return defectos;
+    };
     for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
         for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
             if (!m_inicial.Restaura(m_base, escritasAntes)) {
                 defectos << QStringLiteral("no se pudo volver a poner la base: ")
                         + m_base.Errors().PrimeraDescripcion();
-                return defectos;
+                return termina();
             }
             const Corrida c = corre(flujo, posicion, respuesta);
             m_desde = c.desde;
@@ -474,8 +554,13 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
                                                                  : QStringLiteral("Ignorar");
             const QString sentencia = c.recuento.sentencia.simplified();
             // Resolved once per position: the stack is the same whatever the answer.
-            if (respuesta == Abortar)
-                lugar = c.recuento.fallo ? origen(c.recuento.pila) : QString();
+            if (respuesta == Abortar) {
+                lugar.clear();
+                if (c.recuento.fallo) {
+                    lugar = marcaDeLugar(int(pilas.size()));
+                    pilas.append(c.recuento.pila);
+                }
+            }
             const QString donde
                 = QStringLiteral("[%1 %2] %3 (%4)")
                       .arg(QString::number(posicion), nombreRespuesta, sentencia.left(160), lugar);
@@ -496,10 +581,10 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             }
             if (!avisado)
                 defectos << donde + QStringLiteral(": nadie fue avisado");
-            informa(QStringList { nombre, QString::number(posicion), nombreRespuesta,
+            informe << (QStringList { nombre, QString::number(posicion), nombreRespuesta,
                 avisado ? QStringLiteral("avisado") : QStringLiteral("NO"), lugar,
                 sentencia.left(200) }
-                        .join(QLatin1Char('\t')));
+                            .join(QLatin1Char('\t')));
             const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
             for (const QString &d : compara(final, respuesta, c.cajasDeError > 0))
                 defectos << donde + QStringLiteral(": ") + d;
@@ -509,7 +594,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
         }
     }
     m_inicial.Restaura(m_base, escritasAntes);
-    return defectos;
+    return termina();
 }
 
 } // namespace prueba

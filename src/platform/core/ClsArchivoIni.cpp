@@ -577,12 +577,16 @@ Cambio quitaValor(const QString &seccion, const QString &clave)
 }
 
 // Writes the changes of the file kept before and `cambio` (if any), in
-// their order, when its turn comes; else keeps `cambio` with them. A file
-// that would come out the same is not written again.
-Grabacion grabaEnSuTurno(const QString &ruta, const Cambio &cambio, const QString &carpetaPrograma)
+// their order, when its turn comes; else keeps `cambio` with them (unless
+// `guardar` is false: it is then dropped). A file that would come out the
+// same is not written again.
+Grabacion grabaEnSuTurno(
+    const QString &ruta, const Cambio &cambio, const QString &carpetaPrograma, bool guardar = true)
 {
     const TurnoDeArchivo turno(ruta);
     QHash<QString, Retenidos> &todos = retenidos();
+    if (turno.Retenido() && !guardar)
+        return Grabacion::SinTurno;
     if (turno.Retenido()) {
         Retenidos &r = todos[ruta];
         const bool primero = r.cambios.isEmpty();
@@ -638,6 +642,26 @@ bool ClsArchivoIni::GrabaValores(const QString &archivo, const QList<ValorIni> &
     if (valores.isEmpty())
         return true;
     return escribe(RutaDe(archivo), asignaValores(valores));
+}
+
+bool ClsArchivoIni::GrabaValorAhora(const QString &archivo, const QString &seccion,
+    const QString &clave, const QString &valor, QString *motivo) const
+{
+    const QString ruta = RutaDe(archivo);
+    const QString carpetaPrograma = Carpeta();
+    Grabacion g;
+    {
+        const auto turno = escritor().Turno();
+        g = grabaEnSuTurno(
+            ruta, asignaValores({ { seccion, clave, valor } }), carpetaPrograma, false);
+    }
+    if (g == Grabacion::Hecha)
+        return true;
+    if (motivo)
+        *motivo = g == Grabacion::SinTurno ? QStringLiteral("otro programa lo tiene tomado")
+                                           : QStringLiteral("no se pudo grabar");
+    qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
+    return false;
 }
 
 bool ClsArchivoIni::BorraValor(const QString &archivo, const QString &seccion,

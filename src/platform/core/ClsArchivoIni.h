@@ -41,6 +41,13 @@ public:
     // Writes the key; a file that already holds that very line is left as it is.
     bool GrabaValor(const QString &archivo, const QString &seccion, const QString &clave,
                     const QString &valor) const;
+    // Writes the key now, on disk, or not at all: never queued, nor kept for
+    // when another process lets the file go (for a value that must not live
+    // in this process alone, such as a password the server is about to
+    // take). False, with the reason in `motivo`, when the file was not
+    // written: it then keeps what it had.
+    bool GrabaValorAhora(const QString &archivo, const QString &seccion, const QString &clave,
+        const QString &valor, QString *motivo = nullptr) const;
     // Several keys of one section written as GrabaValor writes each, with one
     // reading and at most one writing of the file.
     bool GrabaValores(const QString &archivo, const QString &seccion,

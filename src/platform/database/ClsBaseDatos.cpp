@@ -118,13 +118,14 @@ QString palabrasDeTransaccion(const QString &sql)
 }
 
 // What the session keeps of its connection besides its members: the state
-// of its lock wait on SQLite (the busy handler's), whether it was ever
-// connected (so that a lost server connection is opened again), and whether
-// the server connection was lost inside the open transaction.
+// of its lock wait on SQLite (the busy handler's), whether a lost server
+// connection is to be opened again (the program opened it and has not
+// closed it since), and whether the server connection was lost inside the
+// open transaction.
 struct EstadoSesion
 {
     EsperaSQLite espera;
-    bool conectadaAlgunaVez = false;
+    bool reabrible = false;
     bool transaccionPerdida = false;
     // The session's mark of life (MarcaDeVida) and, on SQLite, the open
     // file whose lock holds it (-1 none) and where that file is.
@@ -361,11 +362,13 @@ bool sostieneMarca(ClsBaseDatos &s, EstadoSesion &e)
 
 // Before a statement outside a transaction: a server connection that the
 // server ended (restarted, shut down) is opened again, silently, keeping the
-// session's errors. False when the session is not connected and could not be.
+// session's errors. A session the program closed (Desconectar), or whose
+// own opening failed, stays closed: what it was closed for (another login's
+// objects where its statements look, say) is looked at again only by a new
+// opening. False when the session is not connected and could not be.
 bool recuperaConexion(ClsBaseDatos &s)
 {
-    if (s.motor() != Motor::PostgreSQL || s.EnTransaccion()
-        || !estadoDe(&s).conectadaAlgunaVez)
+    if (s.motor() != Motor::PostgreSQL || s.EnTransaccion() || !estadoDe(&s).reabrible)
         return s.Conectado();
     {
         const QSqlDatabase db = s.baseQt();
@@ -380,6 +383,8 @@ bool recuperaConexion(ClsBaseDatos &s)
     const bool ok = s.Conectar(false, s.TipoConexion.toInt());
     const ErroresConexion fallo = s.Errors();
     s.Errors() = antes;
+    // A server still down is asked again at the next statement.
+    estadoDe(&s).reabrible = true;
     if (!ok) {
         for (int i = 0; i < fallo.Count(); ++i)
             s.Errors().Agregar(fallo.Item(i));
@@ -680,7 +685,7 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
             q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     }
     m_conectado = true;
-    estadoDe(this).conectadaAlgunaVez = true;
+    estadoDe(this).reabrible = true;
     m_conexion.m_defaultDatabase = BaseDeDatos;
     aplicaTiempoEspera();
     // A mark of life taken before (the server's connection is opened again
@@ -698,6 +703,11 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
 bool ClsBaseDatos::Conectado() const
 {
     return m_conectado && baseQt().isOpen();
+}
+
+bool ClsBaseDatos::ConectadoORecuperado()
+{
+    return Conectado() || recuperaConexion(*this);
 }
 
 void ClsBaseDatos::setConectado(bool conectado)
@@ -879,6 +889,7 @@ void ClsBaseDatos::Desconectar()
     m_conectado = false;
     m_enTransaccion = false;
     estadoDe(this).transaccionPerdida = false;
+    estadoDe(this).reabrible = false;
     // The lock file goes with the connection, as the server's lock does.
     if (m_motor == Motor::SQLite)
         sueltaArchivoMarca(estadoDe(this));

@@ -89,7 +89,14 @@ public:
     bool Conectar(bool faltanDatos = false, int tipoConexion = 3,
                   const QString &conexionTexto = QString(), bool = true, bool = true);
     bool Conectado() const;
+    // Connected, or a server connection the server ended opened again (as
+    // every statement does before it runs); false when it is not and could
+    // not be.
+    bool ConectadoORecuperado();
     void setConectado(bool conectado);
+    // Closes the connection until the next Conectar: no statement opens it
+    // again (only a server connection the server ended, of a session the
+    // program has not closed, is opened again before the next statement).
     void Desconectar();
 
     // True when the database can be read but not written (an SQLite file

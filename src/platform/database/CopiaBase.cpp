@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObjetosAjenos.h"
+#include "platform/database/Retenciones.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
 #include <sqlite3.h>
@@ -276,7 +277,7 @@ bool primeraColumna(QSqlDatabase &db, const QString &sql, const QVariantList &va
 // added up. Only the table's own rows (ONLY): a child table is counted as
 // a table of its own.
 bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &huellas,
-                    QString &motivo)
+                    QString &motivo, bool *esperaVencida = nullptr)
 {
     QStringList tablas;
     if (!primeraColumna(db, QLatin1String(consultaTablasPg), {}, tablas, motivo))
@@ -289,6 +290,9 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &hue
                 + ClsBaseDatos::Identificador(t) + QStringLiteral(" AS fila_copia_"))
             || !c.next()) {
             motivo = c.lastError().text();
+            // The lock time-out: another session keeps the table from readers.
+            if (esperaVencida)
+                *esperaVencida = c.lastError().nativeErrorCode() == QLatin1String("55P03");
             return false;
         }
         const QString nombre = QStringLiteral("public.") + t;
@@ -325,15 +329,65 @@ QSqlDatabase conexionPropia(const ClsBaseDatos &s, const QString &base, const QS
     return db;
 }
 
+// The seconds the copy waits for a table that another session (or a
+// prepared transaction, which outlives its session and the server's
+// restarts) keeps from readers: the session's own lock time-out.
+int esperaBloqueo(const ClsBaseDatos &s)
+{
+    return qMax(1, s.Conexion().LockTimeout());
+}
+
+// Opens a connection of the copy, its check or its clean-up, its search
+// path pinned and its waits bounded: a lock another login holds is waited
+// for as long as the session waits for one, each statement at most the
+// copy's own limit. The server applies neither to a new connection.
+bool abrePropia(QSqlDatabase &db, const ClsBaseDatos &s, int limiteSeg, QString &motivo)
+{
+    if (!db.open()) {
+        motivo = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    const qint64 limiteMs = qint64(qMax(1, limiteSeg)) * 1000;
+    if (!q.exec(QStringLiteral("SET lock_timeout = %1").arg(esperaBloqueo(s) * 1000))
+        || !q.exec(QStringLiteral("SET statement_timeout = %1").arg(limiteMs))) {
+        motivo = q.lastError().text();
+        return false;
+    }
+    return fijaRutaDelCatalogo(db, motivo);
+}
+
+// Why a copy waited in vain: who holds a table of the schema public, and
+// what the server's administrator does about it. Empty when nobody holds
+// one and the wait is not known to have run out (`vencida`): pg_dump
+// failed for a reason of its own.
+QString motivoRetenida(QSqlDatabase &db, const ClsBaseDatos &s, bool vencida)
+{
+    const QList<Retencion> quien = QuienRetiene(db);
+    const int segundos = esperaBloqueo(s);
+    const QString espera = QStringLiteral("la copia esperó %1 %2 y no se hizo")
+                               .arg(segundos)
+                               .arg(segundos == 1 ? QStringLiteral("segundo")
+                                                  : QStringLiteral("segundos"));
+    const QString base = QStringLiteral("la base \"") + s.BaseDeDatos.trimmed()
+        + QLatin1Char('"');
+    if (quien.isEmpty())
+        return vencida ? QStringLiteral("Otra sesión tenía ocupada una tabla de ") + base
+                + QStringLiteral(": ") + espera + QStringLiteral("; vuelva a intentarlo.")
+                       : QString();
+    QString texto = TextoRetenciones(quien);
+    texto[0] = texto.at(0).toUpper();
+    return texto + QStringLiteral(", en ") + base + QStringLiteral(": ") + espera
+        + QStringLiteral(". ") + RemedioRetenciones(quien);
+}
+
 ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limiteSeg)
 {
     ResultadoCopia r;
     const QString nombre = QStringLiteral("tarvisol_copia_%1").arg(QRandomGenerator::global()->generate());
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, nombre);
-        if (!db.open()) {
-            r.motivo = db.lastError().text();
-        } else if (fijaRutaDelCatalogo(db, r.motivo)) {
+        if (abrePropia(db, s, limiteSeg, r.motivo)) {
             // The look, the counts and pg_dump share one exported snapshot.
             QSqlQuery q(db);
             QString snapshot;
@@ -343,20 +397,32 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
             else
                 r.motivo = q.lastError().text();
             QStringList extensiones;
+            bool vencida = false;  // a count's wait for a table ran out
+            bool volcado = false;  // pg_dump failed
             if (!snapshot.isEmpty()
                 && primeraColumna(
                     db, QLatin1String(consultaExtensionesPg), {}, extensiones, r.motivo)
                 && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r.motivo)
-                && cuentaPostgres(db, r.filas, r.huellas, r.motivo)
+                && cuentaPostgres(db, r.filas, r.huellas, r.motivo, &vencida)
                 && creaPrivado(archivo, r.motivo)) {
                 QString salida;
                 r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
                     ArgumentosPgDump(s, snapshot, archivo, extensiones), entornoPostgres(s),
                     limiteSeg, &salida);
+                volcado = !r.ok;
                 if (!r.ok)
                     r.motivo = QStringLiteral("pg_dump: ") + salida.trimmed();
             }
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            // Who holds a table, read once the snapshot is gone (its view of
+            // the sessions is that of its start). pg_dump's words of its
+            // own wait may be in any language: a failed pg_dump while
+            // another session held a table is taken to have waited for it.
+            if (vencida || volcado) {
+                const QString quien = motivoRetenida(db, s, vencida);
+                if (!quien.isEmpty())
+                    r.motivo = quien;
+            }
         }
         db.close();
     }
@@ -375,6 +441,9 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
 bool listaSinEsquemaPublico(const QString &archivo, const QString &lista, QString &motivo)
 {
     const QString completa = lista + QStringLiteral(".completa");
+    // The whole table of contents: private before pg_restore writes it.
+    if (!creaPrivado(completa, motivo))
+        return false;
     QString salida;
     if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
             { QStringLiteral("--list"), QStringLiteral("--file=") + completa, archivo }, {}, 600,
@@ -404,8 +473,10 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
                                 const ResultadoCopia &esperada, int limiteSeg)
 {
     ResultadoCopia r;
-    // What pg_restore loads, in a folder of this check's own.
-    QTemporaryDir listas;
+    // What pg_restore loads, in a folder of this check's own, new and
+    // readable by its owner only, beside the copy: where the next backup
+    // removes what a check cut short left, as it does the SQLite check's.
+    QTemporaryDir listas(QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX"));
     const QString lista = listas.filePath(QStringLiteral("lista"));
     if (!listas.isValid() || !listaSinEsquemaPublico(archivo, lista, r.motivo)) {
         if (r.motivo.isEmpty())
@@ -422,7 +493,7 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
     bool creada = false;
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
-        if (db.open()) {
+        if (abrePropia(db, s, limiteSeg, r.motivo)) {
             QSqlQuery q(db);
             creada = q.exec(QStringLiteral("CREATE DATABASE ") + base
                 + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
@@ -433,8 +504,6 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
             if (!creada)
                 r.motivo = QStringLiteral("No se pudo crear la base de prueba: ")
                     + q.lastError().text();
-        } else {
-            r.motivo = db.lastError().text();
         }
         db.close();
     }
@@ -451,12 +520,10 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
         const QString nombre = admin + QStringLiteral("_b");
         {
             QSqlDatabase db = conexionPropia(s, base, nombre);
-            if (db.open() && fijaRutaDelCatalogo(db, r.motivo)
+            if (abrePropia(db, s, limiteSeg, r.motivo)
                 && cuentaPostgres(db, r.filas, r.huellas, r.motivo)) {
                 r.motivo = diferencias(esperada, r);
                 r.ok = r.motivo.isEmpty();
-            } else if (r.motivo.isEmpty()) {
-                r.motivo = db.lastError().text();
             }
             db.close();
         }
@@ -464,7 +531,8 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
     }
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
-        if (db.open())
+        QString sinMotivo;
+        if (abrePropia(db, s, limiteSeg, sinMotivo))
             QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + base);
         db.close();
     }
@@ -507,6 +575,8 @@ QStringList ArgumentosPgDump(const ClsBaseDatos &s, const QString &snapshot,
     QStringList a = argumentosConexion(s);
     if (!snapshot.isEmpty())
         a << QStringLiteral("--snapshot=") + snapshot;
+    // pg_dump waits for no table longer than the session would.
+    a << QStringLiteral("--lock-wait-timeout=%1").arg(esperaBloqueo(s) * 1000);
     a << QStringLiteral("--schema=public");
     for (const QString &x : extensiones)
         a << QStringLiteral("--extension=") + patronLiteral(x);
@@ -727,7 +797,8 @@ bool procesoVivo(qint64 pid)
 bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QStringList *quedan)
 {
     bool ok = true;
-    // The SQLite check's scratch folders: its process is the monitor, one
+    // The checks' scratch folders (the SQLite check's restored copy, the
+    // PostgreSQL check's restore list): their process is the monitor, one
     // per machine and user, which is now starting a new backup.
     if (!carpeta.isEmpty()) {
         const QFileInfoList restos = QDir(carpeta).entryInfoList(
@@ -745,7 +816,7 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QSt
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
         QString motivo;
-        if (db.open() && fijaRutaDelCatalogo(db, motivo)) {
+        if (abrePropia(db, s, 7200, motivo)) {
             QStringList restos;
             ok = primeraColumna(db,
                      QStringLiteral("SELECT d.datname FROM pg_database d "

@@ -35,15 +35,21 @@ struct ResultadoCopia
 // and fingerprinted in the very snapshot that the copy holds, and the
 // file's SHA-256 is taken once written. Nothing another login made is read:
 // where the schema public holds an object of another login, there is no
-// copy and the motive names it (`ResultadoCopia::motivo`). `limiteSeg`
-// bounds the wait for pg_dump (version 14 or later).
+// copy and the motive names it (`ResultadoCopia::motivo`). A table that
+// another session keeps from readers (a lock any login of the company's
+// group may take, also in a prepared transaction that outlives its
+// session) is waited for as long as the session waits for a lock, in the
+// counts and in pg_dump; then there is no copy, and the motive names the
+// table and what holds it. `limiteSeg` bounds each statement and pg_dump
+// (version 14 or later).
 ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int limiteSeg = 7200);
 
 // Checks a copy made by CopiaBaseDatos against what the source held: the
 // file must still be the one written (its SHA-256, when `origen` has one);
 // it is restored into a scratch database (a temporary file on SQLite, a new
 // database loaded by pg_restore on PostgreSQL, every entry of the copy but
-// the schema public itself, which the new database has) and every table's
+// the schema public itself, which the new database has, its list of them
+// kept in a scratch folder beside the copy) and every table's
 // rows counted and fingerprinted there must equal the source's. The scratch
 // database is removed. On PostgreSQL the scratch database is made and
 // loaded with the login of `restaura` (the session itself when null), which
@@ -53,8 +59,9 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
                              const ResultadoCopia &origen, int limiteSeg = 7200,
                              const ClsBaseDatos *restaura = nullptr);
 
-// Removes what an interrupted check left: scratch folders of the SQLite
-// check in `carpeta`, and on PostgreSQL the scratch databases of checks
+// Removes what an interrupted check left: the checks' scratch folders in
+// `carpeta` (the SQLite check's restored copy, the PostgreSQL check's
+// restore list), and on PostgreSQL the scratch databases of checks
 // of the session's login whose process no longer runs on this machine
 // (the sessions of that login still in one are ended, an autovacuum worker
 // is waited for, a few times over). False when a left-over could not be
@@ -73,9 +80,10 @@ QString CompruebaCopiaSqlite(const QString &archivo);
 QString Sha256Hex(const QString &archivo);
 
 // The arguments of pg_dump for the session's database: host, port, user,
-// snapshot, the schema public and the extensions named (each matched by
-// its name alone), format and file. Never the password, which other users
-// could read in the process list.
+// snapshot, its wait for a table lock (the session's lock time-out), the
+// schema public and the extensions named (each matched by its name
+// alone), format and file. Never the password, which other users could
+// read in the process list.
 QStringList ArgumentosPgDump(const ClsBaseDatos &sesion, const QString &snapshot,
                              const QString &archivo, const QStringList &extensiones = {});
 // The arguments of pg_restore that load `archivo` into database `base`

@@ -78,4 +78,24 @@ const QString &ConsultaObjetosAjenos()
     return consulta;
 }
 
+bool HayAjenosEnPublico(const QStringList &ajenos)
+{
+    for (const QString &a : ajenos) {
+        if (a.startsWith(QLatin1String("extensión ")) || a.startsWith(QLatin1Char('(')))
+            return true;
+        // "tipo esquema.nombre (de login)": the type's words hold neither a
+        // dot nor a parenthesis, and a schema named otherwise is quoted.
+        qsizetype fin = a.size();
+        for (const QChar c : { QLatin1Char('.'), QLatin1Char('(') }) {
+            const qsizetype i = a.indexOf(c);
+            if (i >= 0 && i < fin)
+                fin = i;
+        }
+        if (a.left(fin).endsWith(QLatin1String(" public")) && fin < a.size()
+            && a.at(fin) == QLatin1Char('.'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace tarvisol::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvisol::db {
 
@@ -18,5 +19,12 @@ namespace tarvisol::db {
 // session's search path pinned to pg_catalog all the same, so that what it
 // looks for is never what its own calls resolve to.
 const QString &ConsultaObjetosAjenos();
+
+// Whether one of the rows that query gave (or a look that failed, named
+// "(no se pudo revisar: ...)") may stand where the program's statements
+// look: an object of the schema public, or an extension (whose members may
+// be there). False when each is a schema of another login's or lies in one,
+// which no session of the program reads.
+bool HayAjenosEnPublico(const QStringList &ajenos);
 
 } // namespace tarvisol::db

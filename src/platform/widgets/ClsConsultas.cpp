@@ -1,6 +1,7 @@
 #include "platform/widgets/ClsConsultas.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,9 +36,21 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
     m_seleccionados.clear();
     if (!Sesion)
         return false;
-    const db::Recordset rs = Sesion->AbrirRecordset(sql, valores);
-    if (!rs.Abierto())
-        return false;
+    db::Recordset rs;
+    for (;;) {
+        Sesion->Errors().Clear();
+        rs = Sesion->AbrirRecordset(sql, valores);
+        if (rs.Abierto())
+            break;
+        // A list that cannot be read is told, never taken for an empty one.
+        const int respuesta = ErrorDeLectura
+            ? ErrorDeLectura(*Sesion)
+            : MsgBox(Sesion->Errors().PrimeraDescripcion(), vb::vbOKOnly | vb::vbCritical,
+                QStringLiteral("Consulta"));
+        Sesion->Errors().Clear();
+        if (respuesta != vb::vbRetry)
+            return false;
+    }
 
     QStandardItemModel modelo(rs.RecordCount(), rs.FieldCount());
     const QStringList titulos = !columnas.isEmpty() ? columnas : Columnas;

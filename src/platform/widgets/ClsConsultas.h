@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class QLineEdit;
 class QWidget;
 
@@ -27,6 +29,11 @@ public:
     // Several rows may be picked; their keys, in the list's order, are in
     // Seleccionados() (Valor() gives the first).
     bool MultiSeleccion = false;
+
+    // Tells a read of the rows that the session refused and answers as the
+    // error dialog does: Retry reads again, any other answer gives the lookup
+    // up (nothing chosen). Without one the reason is shown in a plain box.
+    std::function<int(db::ClsBaseDatos &sesion)> ErrorDeLectura;
 
     QString Valor() const { return m_valor; }
     QStringList Seleccionados() const { return m_seleccionados; }

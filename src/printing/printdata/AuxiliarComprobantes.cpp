@@ -20,9 +20,38 @@ using tarvisol::impresion::Igual;
 using tarvisol::impresion::Importe;
 namespace Util = tarvisol::ClsUtilidades;
 
-bool cfgSi(const char *clave)
+// The keys the run reads, read before its transaction opens (a failed
+// read's dialog must not come while it is open).
+struct Claves
 {
-    return Igual(ModGlobal::Cfg(QLatin1String(clave)), "SI");
+    bool ocultaHoras = false;
+    bool retail = false;
+    bool robaIva = false;
+    bool ignoraCeros = false;
+    QString separadorHora;
+};
+
+// False when a read failed and its dialog was answered other than Retry or
+// Ignore: the run then writes nothing.
+bool leeClaves(Claves &c)
+{
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    bool leida = true;
+    auto si = [&](const char *clave) {
+        return leida
+            && Igual(ModGlobal::LeeConfiguracion(base, QLatin1String(clave), nullptr,
+                         QStringLiteral("GeneraAuxiliarComprobantes"), &leida),
+                "SI");
+    };
+    c.ocultaHoras = si("NoMostrarImportesEnOT");
+    c.retail = si("RETAIL");
+    c.robaIva = si("RobaIvaProforma");
+    c.ignoraCeros = si("IgnoraImportesCeroEnOC");
+    if (leida)
+        c.separadorHora = ModGlobal::SeparadorHora(ModGlobal::LeeConfiguracion(base,
+            QStringLiteral("SeparadorHora"), nullptr, QStringLiteral("GeneraAuxiliarComprobantes"),
+            &leida));
+    return leida;
 }
 
 // The selection of the run's vouchers: its condition and bound values.
@@ -89,13 +118,14 @@ class CorridaComprobantes
 {
 public:
     CorridaComprobantes(EscritorAuxiliar &e, const QString &clave, const QString &tc,
-        int lineasTitulo, const QString &idTarea)
+        int lineasTitulo, const QString &idTarea, const Claves &claves)
         : e(e)
         , clave(clave)
         , tc(tc)
         , lineasTitulo(lineasTitulo)
         , idTarea(idTarea)
-        , ocultaHoras(cfgSi("NoMostrarImportesEnOT"))
+        , claves(claves)
+        , ocultaHoras(claves.ocultaHoras)
     {
     }
 
@@ -117,6 +147,7 @@ private:
     const QString tc;
     const int lineasTitulo;
     const QString idTarea;
+    const Claves claves;
     const bool ocultaHoras;
 
     // The voucher being written.
@@ -192,7 +223,7 @@ void CorridaComprobantes::comprobante(const Recordset &cpte)
     tareas();
     if (!unaTarea)
         insumos(cpte);
-    if (Igual(tc, "RM") && cfgSi("RETAIL"))
+    if (Igual(tc, "RM") && claves.retail)
         pendientesSolicitud(cpte);
     if (!unaTarea) {
         otrosConceptos();
@@ -238,7 +269,8 @@ void CorridaComprobantes::tarea(const Recordset &rs, bool diario)
         : QStringLiteral("{\\rtf1\\ansi\\deff0 ") + descripcion + QStringLiteral("\r\n ") + adicional;
     const double minutos = rs.Numero(diario ? QStringLiteral("MINUTOS") : QStringLiteral("HORAS"));
     const bool oculta = Igual(tc, "OT") && ocultaHoras;
-    const QString horas = oculta ? QStringLiteral("      ") : ModGlobal::ConvierteMinutosAHora(minutos);
+    const QString horas = oculta ? QStringLiteral("      ")
+                                 : ModGlobal::ConvierteMinutosAHora(minutos, claves.separadorHora);
     FilaAuxiliar f = fila("TA");
     // The minutes themselves go along (empty when the time is hidden), so
     // that the form's total of hours is summed, not read back from texts.
@@ -287,7 +319,7 @@ void CorridaComprobantes::insumos(const Recordset &cpte)
             : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
     // Pro-forma prices stored without their VAT print with it in retail
     // installations that ask so, for customers of VAT condition 1.
-    const bool robaIva = cfgSi("RETAIL") && cfgSi("RobaIvaProforma")
+    const bool robaIva = claves.retail && claves.robaIva
         && cpte.Texto(QStringLiteral("CONDICIONIVA")).trimmed() == QLatin1String("1");
     QString resumenLotes;
     for (; !rs.Eof() && e.ok(); rs.MoveNext()) {
@@ -360,7 +392,7 @@ void CorridaComprobantes::pendientesSolicitud(const Recordset &cpte)
 
 void CorridaComprobantes::otrosConceptos()
 {
-    const bool ignoraCeros = cfgSi("IgnoraImportesCeroEnOC");
+    const bool ignoraCeros = claves.ignoraCeros;
     Recordset rs = lineas("V_MV_CPTE_OBSERV", QStringLiteral(" AND TIPO_OBS = 'OC' ORDER BY ID"));
     if (rs.Eof())
         return;
@@ -408,12 +440,15 @@ bool GeneraAuxiliarComprobantes(const QString &TC, const QString &SucursalDesde,
     const QString clave = ClaveImpresion();
     const Seleccion s = seleccion(tc, SucursalDesde, NumeroDesde, LetraDesde, ComplementoDesde,
         SucursalHasta, NumeroHasta, LetraHasta, ComplementoHasta, ListaId, ListaComprobantes);
+    Claves claves;
+    if (!leeClaves(claves))
+        return false;
     return tarvisol::impresion::ReemplazaFilasPuesto(clave, "GeneraAuxiliarComprobantes",
         [&](EscritorAuxiliar &e) {
             Recordset cptes = e.lee(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE ") + s.condicion
                     + QStringLiteral(" ORDER BY IDCOMPROBANTE, IDCOMPLEMENTO"),
                 s.valores);
-            CorridaComprobantes corrida(e, clave, tc, LineasTitulo, IdTarea);
+            CorridaComprobantes corrida(e, clave, tc, LineasTitulo, IdTarea, claves);
             for (; !cptes.Eof() && e.ok(); cptes.MoveNext())
                 corrida.comprobante(cptes);
         });

@@ -55,8 +55,9 @@ void borraFilasDeLaSesion()
     if (!base.Conectado() || base.EnTransaccion())
         return;
     const db::ErroresConexion errores = base.Errors();
-    base.Ejecutar(
-        QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { SesionImpresion() });
+    if (!base.Ejecutar(
+            QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { SesionImpresion() }))
+        ModGlobal::AnotaLog(QStringLiteral("AUX_MV_CPTE"), base.Errors().PrimeraDescripcion());
     base.Errors() = errores;
 }
 
@@ -64,9 +65,12 @@ void borraFilasDeLaSesion()
 // off) left its rows: they go when no live process holds its mark any more,
 // and so do the marks of those that left none (killed in their first run).
 // A session without a mark is left alone. One statement per session found.
-void borraFilasDeSesionesMuertas(db::ClsBaseDatos &base)
+// What fails in this clearing is told in the error log only: the run it
+// precedes does not depend on it.
+void borraFilasDeSesionesMuertas(db::ClsBaseDatos &base, const char *rutina)
 {
     const db::ErroresConexion errores = base.Errors();
+    base.Errors().Clear();
     const QString propia = SesionImpresion();
     const db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT DISTINCT SESION FROM AUX_MV_CPTE WHERE SESION IS NOT NULL AND "
@@ -78,6 +82,8 @@ void borraFilasDeSesionesMuertas(db::ClsBaseDatos &base)
             base.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { sesion });
     }
     db::BorraMarcasMuertas(base);
+    if (!base.Errors().isEmpty())
+        ModGlobal::AnotaLog(QLatin1String(rutina), base.Errors().PrimeraDescripcion());
     base.Errors() = errores;
 }
 
@@ -116,7 +122,7 @@ bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     const bool propia = !base.EnTransaccion();
     // Outside the run's transaction: what fails here leaves the run as it is.
     if (propia && base.Conectado())
-        borraFilasDeSesionesMuertas(base);
+        borraFilasDeSesionesMuertas(base, rutina);
     EscritorAuxiliar escritor(base);
     if (!base.IniciarTransaccionEscritura())
         escritor.falla();

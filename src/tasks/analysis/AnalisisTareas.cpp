@@ -338,22 +338,26 @@ void ColoresAlAzar(QVector<ValorGrafico> &valores)
         v.color = QColor::fromRgb(QRandomGenerator::global()->bounded(0x1000000u));
 }
 
-QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s)
+QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s, bool *leido)
 {
     QVector<TecnicoAnalisis> tecnicos;
     db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT IDTECNICO, NOMBRE FROM V_TA_TECNICOS ORDER BY NOMBRE"));
+    if (leido)
+        *leido = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext())
         tecnicos.append({ rs.Texto(QStringLiteral("IDTECNICO")).trimmed(),
             rs.Texto(QStringLiteral("NOMBRE")) });
     return tecnicos;
 }
 
-bool LeeNombreCuenta(db::ClsBaseDatos &s, const QString &codigo, QString *nombre)
+bool LeeNombreCuenta(db::ClsBaseDatos &s, const QString &codigo, QString *nombre, bool *leido)
 {
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = ?"),
         { codigo.trimmed() });
+    if (leido)
+        *leido = rs.Abierto();
     if (rs.Eof())
         return false;
     if (nombre)

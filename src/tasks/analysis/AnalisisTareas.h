@@ -58,15 +58,17 @@ struct TecnicoAnalisis
     QString nombre;
 };
 
-// Every technician, by name.
-QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s);
+// Every technician, by name; `leido` false when the database refused the read.
+QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s, bool *leido = nullptr);
 
 // The lookup of the client box: the accounts by name, keyed by "Codigo".
 inline constexpr char SqlCuentasAnalisis[]
     = "SELECT Codigo, Descripcion FROM MA_CUENTAS ORDER BY Descripcion";
 
 // The name (trimmed) of account `codigo` (trimmed); false when there is none.
-bool LeeNombreCuenta(db::ClsBaseDatos &s, const QString &codigo, QString *nombre);
+// `leido` false when the database refused the read.
+bool LeeNombreCuenta(
+    db::ClsBaseDatos &s, const QString &codigo, QString *nombre, bool *leido = nullptr);
 
 // A line of the totals grid: a group line (client or technician, with the
 // group's total) followed by its detail lines (a day, or a client, with its

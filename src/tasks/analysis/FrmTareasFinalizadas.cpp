@@ -85,7 +85,19 @@ FrmTareasFinalizadas *FrmTareasFinalizadas::Muestra(QWidget *parent)
 void FrmTareasFinalizadas::CargarTecnicos()
 {
     ui->lstTecnicos->clear();
-    for (const TecnicoAnalisis &t : LeeTecnicosAnalisis(ModGlobal::BaseDatos())) {
+    // A list that cannot be read goes to the error dialog: Retry reads it
+    // again; the other answers leave it empty (every technician is counted).
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QVector<TecnicoAnalisis> tecnicos;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                bool leido = false;
+                tecnicos = LeeTecnicosAnalisis(base, &leido);
+                return leido;
+            })
+        != 0)
+        base.Errors().Clear();
+    for (const TecnicoAnalisis &t : std::as_const(tecnicos)) {
         auto *e = new QListWidgetItem(t.nombre, ui->lstTecnicos);
         e->setData(Qt::UserRole, t.codigo);
         e->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -221,8 +233,23 @@ void FrmTareasFinalizadas::CmdConsultar()
     m_campoActual->setText(valor);
     if (valor.trimmed().isEmpty())
         return;
+    // A name that cannot be read goes to the error dialog (Retry reads it
+    // again); given up, the label shows no other account's name.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QString nombre;
-    if (LeeNombreCuenta(ModGlobal::BaseDatos(), valor, &nombre))
+    bool existe = false;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                bool leido = false;
+                existe = LeeNombreCuenta(base, valor, &nombre, &leido);
+                return leido;
+            })
+        != 0) {
+        base.Errors().Clear();
+        ui->lbldesc->clear();
+        return;
+    }
+    if (existe)
         ui->lbldesc->setText(nombre);
 }
 

@@ -85,8 +85,16 @@ bool AgregaTareaOrden(const NuevaTareaOrden &tarea, QString *error)
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     // The task is listed by its estimated start and its status is found by
     // its own sequence, as the task editor stores them.
+    s.Errors().Clear();
+    bool leida = false;
     const double secuencia = ABM_Varios::ObtenerProximaSecuencia(
-        QStringLiteral("OT"), tarea.idComprobante, QStringLiteral("V_MV_CPTETAREAS"));
+        QStringLiteral("OT"), tarea.idComprobante, QStringLiteral("V_MV_CPTETAREAS"), &leida);
+    // A sequence that could not be read is no 1: the line is not added.
+    if (!leida) {
+        if (error)
+            *error = motivoDeLectura();
+        return false;
+    }
     const QString sql = QStringLiteral(
         "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, "
         "HORAS, DESCRIPCIONADICIONAL, IDTECNICO, USUARIO, FECHAESTINICIO, SECUENCIA, "

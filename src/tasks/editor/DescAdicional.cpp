@@ -50,24 +50,26 @@ bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QStr
 }
 
 EncabezadoDescAdicional LeeEncabezadoDescAdicional(
-    db::ClsBaseDatos &base, const QString &tabla, const QString &id)
+    db::ClsBaseDatos &base, const QString &tabla, const QString &id, bool *leido)
 {
     const QString t = TablaDescAdicional(tabla);
-    db::Recordset fila = base.AbrirRecordset(
-        QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ") + ClaveDescAdicional(tabla)
-            + QStringLiteral(" = ?"),
+    // The technician's name and the task's description (that of the first
+    // row of the table with the task's code) beside the row's own columns.
+    const db::Recordset fila = base.AbrirRecordset(
+        QStringLiteral("SELECT R.IdComprobante, R.IdTecnico, R.IDTAREA, "
+                       "(SELECT Nombre FROM V_TA_TECNICOS WHERE IDTECNICO = R.IdTecnico "
+                       "LIMIT 1) AS NOMBRE_T, (SELECT DESCRIPCION FROM ")
+            + t + QStringLiteral(" WHERE IDTAREA = R.IDTAREA LIMIT 1) AS DESCRIPCION_T FROM ") + t
+            + QStringLiteral(" R WHERE R.") + ClaveDescAdicional(tabla) + QStringLiteral(" = ?"),
         { id.trimmed().toLongLong() });
+    if (leido)
+        *leido = fila.Abierto();
     EncabezadoDescAdicional e;
     e.idComprobante = fila.Texto(QStringLiteral("IdComprobante"));
     e.tecnico = fila.Texto(QStringLiteral("IdTecnico"));
     e.tarea = fila.Texto(QStringLiteral("IDTAREA"));
-    db::Recordset nombre = base.AbrirRecordset(
-        QStringLiteral("SELECT Nombre FROM V_TA_TECNICOS WHERE IDTECNICO = ?"), { e.tecnico });
-    db::Recordset descripcion = base.AbrirRecordset(
-        QStringLiteral("SELECT DESCRIPCION FROM ") + t + QStringLiteral(" WHERE IDTAREA = ?"),
-        { e.tarea });
-    e.nombreTecnico = nombre.Texto(QStringLiteral("Nombre"));
-    e.descripcionTarea = descripcion.Texto(QStringLiteral("DESCRIPCION"));
+    e.nombreTecnico = fila.Texto(QStringLiteral("NOMBRE_T"));
+    e.descripcionTarea = fila.Texto(QStringLiteral("DESCRIPCION_T"));
     return e;
 }
 

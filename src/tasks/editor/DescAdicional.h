@@ -35,8 +35,9 @@ struct EncabezadoDescAdicional
     QString descripcionTarea;
 };
 
-// The heading of row `id` of `tabla`.
+// The heading of row `id` of `tabla`, in one read; `leido` false when the
+// database refused it.
 EncabezadoDescAdicional LeeEncabezadoDescAdicional(
-    db::ClsBaseDatos &base, const QString &tabla, const QString &id);
+    db::ClsBaseDatos &base, const QString &tabla, const QString &id, bool *leido = nullptr);
 
 } // namespace tarvisol::tareas

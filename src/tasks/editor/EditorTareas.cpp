@@ -30,6 +30,17 @@ namespace {
 
 const QString TituloError = QStringLiteral("Aviso al operador!!!");
 const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
+const QString FechaIncorrecta = QStringLiteral("El formato de fecha informado es incorrecto!!!");
+const QString HoraIncorrecta = QStringLiteral("La hora de inicio informada es incorrecta!!!");
+
+// A start time as the save reads it after the date (LeeFechaTexto of the
+// date, a blank and the time: "H:mm" or "H:mm:ss"), whatever the date.
+bool esHoraDeInicio(const QString &hora)
+{
+    return ModGlobal::LeeFechaEnOrden(
+        QStringLiteral("01/01/2000 ") + hora.trimmed(), ModGlobal::OrdenFecha::DiaMesAnio)
+        .isValid();
+}
 
 // Why a typed estimated time is refused, as the editor's checks say it; ""
 // for a time it takes.
@@ -137,8 +148,12 @@ bool insertaCabeceraOrden(ClsBaseDatos &s, const QString &idComprobante, const Q
     const QString &matricula, const QVariant &tecnico, const QDateTime &fecha,
     const QDateTime &fechaEstFin)
 {
+    const int erroresAntes = s.Errors().Count();
     const QString nombre = s.BuscaValor(QStringLiteral("MA_CUENTAS"), cuenta,
         QStringLiteral("Descripcion"), QStringLiteral("Codigo"));
+    // A name that cannot be read is not stored as none: the header is not made.
+    if (s.Errors().Count() > erroresAntes)
+        return false;
     return s.Ejecutar(
         QStringLiteral(
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, SUCURSALCUENTA, "
@@ -158,12 +173,52 @@ bool insertaCabeceraOrden(ClsBaseDatos &s, const QString &idComprobante, const Q
             idComprobante.mid(12, 1) });
 }
 
-bool existeOrdenGenerica(ClsBaseDatos &s)
+// Whether the generic order's header exists; `leido` false when the database
+// refused the read (it is then no answer at all).
+bool existeOrdenGenerica(ClsBaseDatos &s, bool *leido)
 {
-    return !s.AbrirRecordset(QStringLiteral("SELECT 1 AS SI FROM V_MV_CPTE WHERE TC = 'OT' "
-                                             "AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"),
-                 { QString::fromLatin1(OrdenGenerica) })
-                .Eof();
+    const Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT 1 AS SI FROM V_MV_CPTE WHERE "
+                                                         "TC = 'OT' AND IDCOMPROBANTE = ? AND "
+                                                         "IDCOMPLEMENTO = 0"),
+        { QString::fromLatin1(OrdenGenerica) });
+    *leido = rs.Abierto();
+    return !rs.Eof();
+}
+
+// Runs `lee` (true when its statement was read) under the error dialog of the
+// routine `rutina`: Retry reads again. False, with the session's errors
+// cleared, when the dialog was answered otherwise.
+bool leeOAvisa(ClsBaseDatos &s, const QString &rutina, const std::function<bool()> &lee)
+{
+    if (ModGlobal::ReintentaLectura(s, lee, 18, rutina) == 0)
+        return true;
+    s.Errors().Clear();
+    return false;
+}
+
+// A configuration key a save or a check depends on, read under the error
+// dialog of `rutina` (Retry reads again); false when it was given up.
+bool leeClave(ClsBaseDatos &s, const char *clave, QString &valor,
+    const QString &rutina = QStringLiteral("GrabarTarea"))
+{
+    return leeOAvisa(s, rutina, [&] {
+        bool leido = false;
+        valor = ModGlobal::IntentaLeerConfiguracion(s, QLatin1String(clave), nullptr, &leido)
+                    .trimmed();
+        return leido;
+    });
+}
+
+// The separator of hours and minutes (ModGlobal::SeparadorHora), false when
+// its key could not be read: a time is never read with another separator
+// than the configured one.
+bool separadorHora(ClsBaseDatos &s, QString &separador, const QString &rutina)
+{
+    if (!leeClave(s, "SeparadorHora", separador, rutina))
+        return false;
+    if (separador.isEmpty())
+        separador = QStringLiteral(":");
+    return true;
 }
 
 } // namespace
@@ -235,7 +290,9 @@ const QList<CampoEditor> &CamposEditor()
         { 3, "IDCOMPLEMENTO", "comprobantes", 1 },
         { 4, "FECHA", "fecha", 10 },
         { 5, "CUENTA", "Vt_Clientes", 0 },
-        { 6, "MATRICULA", "Matricula", 20 },
+        // The plate as wide as the order's column: the box is filled from
+        // the order and saved back to a new one, and would cut it.
+        { 6, "MATRICULA", "Matricula", 50 },
         { 7, "IDTecnico", "v_ta_tecnicos", 0 },
         { 8, "IdTarea", "v_ta_tareas", 4 },
         { 9, "Descripcion", "", 100 },
@@ -422,13 +479,23 @@ void EditorTarea::Campo_Valida(const QString &campo)
             return;
         }
         if (!ModGlobal::LeeFechaTexto(valor).isValid())
-            falla(QStringLiteral("El formato de fecha informado es incorrecto!!!"));
+            falla(FechaIncorrecta);
+    } else if (k == QLatin1String("HORAINICIO")) {
+        // Kept as typed or refused: a time the save cannot read would
+        // store the task with no start at all.
+        if (!valor.isEmpty() && !esHoraDeInicio(valor))
+            falla(HoraIncorrecta);
     } else if (k == QLatin1String("IDTAREA")) {
         validaTarea(valor);
     } else if (k == QLatin1String("TIEMPOESTIMADO")) {
         // A time that is no hours and minutes, or that its column cannot
         // give back, is refused, not kept as another.
-        const TiempoTarea t = LeeTiempoTarea(valor, ModGlobal::SeparadorHora());
+        QString separador;
+        if (!separadorHora(s, separador, QStringLiteral("CampoValida"))) {
+            HayError = true;
+            return;
+        }
+        const TiempoTarea t = LeeTiempoTarea(valor, separador);
         if (!t.leido())
             falla(rechazoTiempo(t));
         else if (!valor.isEmpty())
@@ -481,8 +548,17 @@ bool EditorTarea::validaOrden()
     PonTexto(QStringLiteral("CUENTA"), rs.Texto(QStringLiteral("CUENTA")).trimmed());
     lblCliente = rs.Texto(QStringLiteral("NOMBRE")).trimmed();
     PonTexto(QStringLiteral("IDTecnico"), TecnicoUsuario.trimmed());
-    lblTecnico = s.BuscaValor(QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(TecnicoUsuario),
-        QStringLiteral("NOMBRE"), QStringLiteral("IDTECNICO"));
+    // A name that cannot be read is told; given up, the label shows none.
+    Recordset nombre;
+    lblTecnico = leeOAvisa(s, QStringLiteral("CampoValida"),
+                     [&] {
+                         nombre = s.AbrirRecordset(
+                             QStringLiteral("SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = ?"),
+                             { CodigoAncho4(TecnicoUsuario) });
+                         return nombre.Abierto();
+                     })
+        ? nombre.Texto(QStringLiteral("NOMBRE"))
+        : QStringLiteral("...");
     vaciaTarea();
     IdTareaActual.clear();
     TablaActual.clear();
@@ -530,11 +606,16 @@ bool EditorTarea::validaTecnicos()
 
 bool EditorTarea::validaTarea(const QString &valor)
 {
-    if (!ValidandoTarea) {
+    // The task's description and time go with its code; a code that could
+    // not be checked leaves them as they are.
+    const auto vacia = [this] {
+        if (ValidandoTarea)
+            return;
         PonTexto(QStringLiteral("Descripcion"), QString());
         PonTexto(QStringLiteral("TiempoEstimado"), QString());
-    }
+    };
     if (valor.isEmpty()) {
+        vacia();
         falla(QStringLiteral("Debe informar un código de tarea!!!"));
         return false;
     }
@@ -545,20 +626,33 @@ bool EditorTarea::validaTarea(const QString &valor)
                 { CodigoAncho4(valor) });
         }))
         return false;
+    vacia();
     if (rs.Eof()) {
         falla(QStringLiteral("El código de tarea informado es inexistente!!!"));
         return false;
     }
     if (ValidandoTarea)
         return true;
+    // The customer's hourly value is read before any box is filled: a value
+    // that cannot be read refuses the field rather than put the task's own
+    // value in its place.
+    QString valorHora;
+    if (!leeOAvisa(ModGlobal::BaseDatos(), QStringLiteral("CampoValida"), [&] {
+            bool leido = false;
+            valorHora = ValorHoraT(rs, &leido);
+            return leido;
+        })) {
+        HayError = true;
+        return false;
+    }
     PonTexto(QStringLiteral("Descripcion"), rs.Texto(QStringLiteral("DESCRIPCION")));
     PonTexto(QStringLiteral("TiempoEstimado"),
         ModGlobal::ConvierteMinutosAHora(rs.Numero(QStringLiteral("HorasEstimadas"))));
-    PonTexto(QStringLiteral("VALORHORA_S_IVA"), ModGlobal::FmtMoneda(ValorHoraT(rs), -1, false));
+    PonTexto(QStringLiteral("VALORHORA_S_IVA"), ModGlobal::FmtMoneda(valorHora, -1, false));
     return true;
 }
 
-QString EditorTarea::ValorHoraT(const Recordset &tarea) const
+QString EditorTarea::ValorHoraT(const Recordset &tarea, bool *leido) const
 {
     auto columna = [&](const QString &c) {
         return tarea.ExisteCampo(c) ? tarea.Texto(c) : QString();
@@ -567,6 +661,8 @@ QString EditorTarea::ValorHoraT(const Recordset &tarea) const
     const QString cuenta = Texto(QStringLiteral("CUENTA")).trimmed();
     const Recordset clase = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT CLASE FROM MA_CUENTASADIC WHERE CODIGO = ?"), { cuenta });
+    if (leido)
+        *leido = clase.Abierto();
     if (clase.Eof() || clase.Valor(QStringLiteral("CLASE")).isNull())
         return valor.isEmpty() ? QStringLiteral("0") : valor;
     const qlonglong n = clase.Entero(QStringLiteral("CLASE"));
@@ -605,7 +701,16 @@ bool EditorTarea::ValidarTarea()
 bool EditorTarea::NuevaTarea()
 {
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    if (!existeOrdenGenerica(s)) {
+    // A header that cannot be looked for is not taken for a missing one (a
+    // second header would be made): no new task without the answer.
+    bool existe = false;
+    if (!leeOAvisa(s, QStringLiteral("NuevaTarea"), [&] {
+            bool leido = false;
+            existe = existeOrdenGenerica(s, &leido);
+            return leido;
+        }))
+        return false;
+    if (!existe) {
         const QString cuenta = ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
         if (cuenta.isEmpty()) {
             MsgBox(QStringLiteral("Debe informar la Cuenta de Consumidor Final en la "
@@ -621,7 +726,8 @@ bool EditorTarea::NuevaTarea()
         s.Errors().Clear();
         insertaCabeceraOrden(s, QString::fromLatin1(OrdenGenerica), cuenta, QString(),
             tecnico.trimmed().isEmpty() ? QVariant() : QVariant(tecnico), ahora, ahora);
-        if (!existeOrdenGenerica(s)) {
+        bool leido = false;
+        if (!existeOrdenGenerica(s, &leido)) {
             MsgBox(primerError(s, QStringLiteral("No se pudo crear la Orden de Trabajo genérica")),
                 vb::vbCritical, TituloError);
             return false;
@@ -791,10 +897,26 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         fallaEn("VALORHORA_S_IVA", rechazoImporte(importe));
         return true;
     }
-    const TiempoTarea tiempo
-        = LeeTiempoTarea(Texto(QStringLiteral("TiempoEstimado")), ModGlobal::SeparadorHora());
+    QString separador;
+    if (!separadorHora(s, separador, QStringLiteral("GrabarTarea"))) {
+        HayError = true;
+        return true;
+    }
+    const TiempoTarea tiempo = LeeTiempoTarea(Texto(QStringLiteral("TiempoEstimado")), separador);
     if (!tiempo.leido()) {
         fallaEn("TiempoEstimado", rechazoTiempo(tiempo));
+        return true;
+    }
+    // The start's date and time as the boxes hold them, or refused: never a
+    // task stored without the start that was typed.
+    const QString fechaTecleada = Texto(QStringLiteral("FECHA")).trimmed();
+    if (!fechaTecleada.isEmpty() && !ModGlobal::LeeFechaTexto(fechaTecleada).isValid()) {
+        fallaEn("FECHA", FechaIncorrecta);
+        return true;
+    }
+    const QString horaTecleada = Texto(QStringLiteral("HoraInicio")).trimmed();
+    if (!horaTecleada.isEmpty() && !esHoraDeInicio(horaTecleada)) {
+        fallaEn("HoraInicio", HoraIncorrecta);
         return true;
     }
 
@@ -808,12 +930,26 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     const int complemento = *leido;
     const bool generica = igual(orden, QString::fromLatin1(OrdenGenerica));
     const QString cuenta = Texto(QStringLiteral("CUENTA")).trimmed();
-    const QString cuentaGenerica = generica
-        ? s.BuscaValor(QStringLiteral("V_MV_CPTE"), QString::fromLatin1(OrdenGenerica),
-              QStringLiteral("CUENTA"), QStringLiteral("IDCOMPROBANTE"),
-              QStringLiteral("TC = 'OT'"))
-              .trimmed()
-        : QString();
+    // What the save reads before it writes goes to the error dialog when it
+    // cannot be read (Retry reads again): given up, nothing is saved and the
+    // editor keeps its entries, never a task saved on a guess (a generic
+    // task moved to a new order, a final status not finishing).
+    const auto dejaDeGrabar = [this] {
+        HayError = true;
+        return true;
+    };
+    QString cuentaGenerica;
+    if (generica) {
+        Recordset rs;
+        if (!leeOAvisa(s, QStringLiteral("GrabarTarea"), [&] {
+                rs = s.AbrirRecordset(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE "
+                                                     "IDCOMPROBANTE = ? AND TC = 'OT'"),
+                    { QString::fromLatin1(OrdenGenerica) });
+                return rs.Abierto();
+            }))
+            return dejaDeGrabar();
+        cuentaGenerica = rs.Eof() ? QString() : rs.Texto(QStringLiteral("CUENTA")).trimmed();
+    }
     const bool mueve = generica && !igual(cuentaGenerica, cuenta);
     if (mueve && cuenta.isEmpty()) {
         MsgBox(QStringLiteral("Debe informar el cliente: la tarea pasa a una Orden de Trabajo "
@@ -832,28 +968,44 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     const bool cambiaEstado = CambiaEstado();
     bool estadoFinal = false;
     if (!estado.trimmed().isEmpty()) {
-        const Recordset st = s.AbrirRecordset(
-            QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"), { estado });
+        Recordset st;
+        if (!leeOAvisa(s, QStringLiteral("GrabarTarea"), [&] {
+                st = s.AbrirRecordset(
+                    QStringLiteral("SELECT TIPO FROM V_TA_STATUS WHERE CODIGOESTADO = ?"),
+                    { estado });
+                return st.Abierto();
+            }))
+            return dejaDeGrabar();
         const QString tipo = st.Eof() ? QString() : st.Texto(QStringLiteral("TIPO")).trimmed();
         estadoFinal = igual(tipo, QStringLiteral("F")) || igual(tipo, QStringLiteral("T"));
     }
-    if (estadoFinal && (mueve || !generica)
-        && !igual(ModGlobal::Cfg(QStringLiteral("OTNoFinalizarConTarea")).trimmed(),
-            QStringLiteral("SI"))) {
+    // The keys the save goes by are read before it starts: a key that cannot
+    // be read gives the save up rather than go by an empty value.
+    QString noFinalizar;
+    QString agendar;
+    if (!leeClave(s, "OTNoFinalizarConTarea", noFinalizar) || !leeClave(s, "OTAgendar", agendar))
+        return dejaDeGrabar();
+    if (estadoFinal && (mueve || !generica) && !igual(noFinalizar, QStringLiteral("SI"))) {
         bool terminaOrden = mueve;
         if (!terminaOrden) {
             // An open order whose open lines, this one aside, are all of the
             // task's code.
-            const Recordset abierta = s.AbrirRecordset(
-                QStringLiteral("SELECT 1 FROM V_MV_CPTE O WHERE O.TC = 'OT' AND "
-                               "O.IDCOMPROBANTE = ? AND O.IDCOMPLEMENTO = ? AND "
-                               "COALESCE(O.FINALIZADA, 0) = 0 AND COALESCE(O.ANULADA, 0) = 0 AND "
-                               "NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS T WHERE T.TC = 'OT' "
-                               "AND T.IDCOMPROBANTE = O.IDCOMPROBANTE AND T.FECHAREALFIN IS NULL "
-                               "AND T.ID <> ? AND COALESCE(T.IDTAREA, '') <> ?)"),
-                { orden, complemento, cargada ? IdTareaActual.toLongLong() : qlonglong(-1),
-                    idTarea });
-            terminaOrden = abierta.Abierto() && !abierta.Eof();
+            Recordset abierta;
+            if (!leeOAvisa(s, QStringLiteral("GrabarTarea"), [&] {
+                    abierta = s.AbrirRecordset(
+                        QStringLiteral(
+                            "SELECT 1 FROM V_MV_CPTE O WHERE O.TC = 'OT' AND "
+                            "O.IDCOMPROBANTE = ? AND O.IDCOMPLEMENTO = ? AND "
+                            "COALESCE(O.FINALIZADA, 0) = 0 AND COALESCE(O.ANULADA, 0) = 0 AND "
+                            "NOT EXISTS (SELECT 1 FROM V_MV_CPTETAREAS T WHERE T.TC = 'OT' "
+                            "AND T.IDCOMPROBANTE = O.IDCOMPROBANTE AND T.FECHAREALFIN IS NULL "
+                            "AND T.ID <> ? AND COALESCE(T.IDTAREA, '') <> ?)"),
+                        { orden, complemento, cargada ? IdTareaActual.toLongLong() : qlonglong(-1),
+                            idTarea });
+                    return abierta.Abierto();
+                }))
+                return dejaDeGrabar();
+            terminaOrden = !abierta.Eof();
         }
         if (terminaOrden
             && MsgBox(QStringLiteral("El estado elegido finaliza la tarea y, por ser la última "
@@ -972,10 +1124,19 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         const Recordset sec = s.AbrirRecordset(
             QStringLiteral("SELECT SECUENCIA FROM V_MV_CPTETAREAS WHERE ID = ?"),
             { IdTareaActual.toLongLong() });
+        // The status movement names the line by its sequence: one not read
+        // fails the save, never a movement of another line.
+        if (!sec.Abierto())
+            return falla(t, QString());
         secuencia = sec.Eof() ? 0 : sec.Numero(QStringLiteral("SECUENCIA"));
     } else {
+        // The next sequence reads the order's lines: one not read fails the
+        // save, never a line given another's number.
+        bool leida = false;
         secuencia = ABM_Varios::ObtenerProximaSecuencia(
-            QStringLiteral("OT"), idComprobante, QStringLiteral("v_mv_cptetareas"));
+            QStringLiteral("OT"), idComprobante, QStringLiteral("v_mv_cptetareas"), &leida);
+        if (!leida)
+            return falla(t, QString());
         columnas << QStringLiteral("USUARIO") << QStringLiteral("SECUENCIA");
         valores << ModGlobal::UsuarioSesion << qlonglong(secuencia);
         hecho << QStringLiteral("INSERT INTO V_MV_CPTETAREAS ") + idComprobante;
@@ -1033,7 +1194,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         QString excede;
         if (!ActualizaTotalesOrden(idComprobante, complemento, &excede))
             return falla(t, excede);
-        if (igual(ModGlobal::Cfg(QStringLiteral("OTAgendar")).trimmed(), QStringLiteral("SI"))) {
+        if (igual(agendar, QStringLiteral("SI"))) {
             hecho << QStringLiteral("DELETE CalendarEvents ") + idComprobante;
             if (!s.Ejecutar(QStringLiteral("DELETE FROM CalendarEvents WHERE TC = 'OT' AND "
                                            "IDCOMPROBANTE = ?"),
@@ -1137,9 +1298,13 @@ void MantienePrioridad(db::ClsBaseDatos &base)
         const int errores = base.Conexion().Errors.Count();
         base.AgregaColumna(QLatin1String(tabla), QStringLiteral("Prioridad"),
             QStringLiteral("{ENTERO}"), QStringLiteral("2"));
-        if (base.Conexion().Errors.Count() == errores)
-            base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
-                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL"));
+        // At the start nobody is asked; the error log keeps why older rows
+        // kept no priority (the lists read none as 2).
+        if (base.Conexion().Errors.Count() == errores
+            && !base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
+                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL")))
+            ModGlobal::AnotaLog(QStringLiteral("MantienePrioridad"),
+                base.Errors().PrimeraDescripcion());
     }
 }
 

@@ -141,8 +141,9 @@ public:
     void FinalizarSeleccionadas(const QList<FilaMarcada> &filas);
 
     // The hourly value of a task for the editor's customer: the value of its
-    // price class (MA_CUENTASADIC), ValorHora without one.
-    QString ValorHoraT(const db::Recordset &tarea) const;
+    // price class (MA_CUENTASADIC), ValorHora without one. `leido` false when
+    // the class could not be read (the answer is then the task's own value).
+    QString ValorHoraT(const db::Recordset &tarea, bool *leido = nullptr) const;
 
 private:
     bool validaOrden();

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/EditorTareas.h"
@@ -43,11 +44,30 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
     if (!fila)
         return;
 
+    // The row with its technicians' names in one read; one that cannot be
+    // read goes to the error dialog (Retry reads it again), and the row is
+    // left as it was, never rewritten with names that were not read.
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
-    const db::Recordset rs = s.AbrirRecordset(diarios
-            ? QStringLiteral("SELECT * FROM V_MV_DIARIOS WHERE IDDIARIO = ?")
-            : QStringLiteral("SELECT * FROM V_MV_CPTETAREAS WHERE ID = ?"),
-        { id.trimmed().toLongLong() });
+    db::Recordset rs;
+    // Codes are found at whatever width they were stored.
+    const QString nombres = QStringLiteral(
+        "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE TRIM(IDTECNICO) = TRIM(T.IDTECNICO) LIMIT 1) "
+        "AS TECNICO_T, (SELECT NOMBRE FROM V_TA_TECNICOS WHERE TRIM(IDTECNICO) = "
+        "TRIM(T.IDTECNICO2) LIMIT 1) AS TECNICO2_T");
+    if (ModGlobal::ReintentaLectura(s,
+            [&] {
+                rs = s.AbrirRecordset(
+                    (diarios ? QStringLiteral("SELECT T.*, ") + nombres
+                                + QStringLiteral(" FROM V_MV_DIARIOS T WHERE T.IDDIARIO = ?")
+                             : QStringLiteral("SELECT T.*, ") + nombres
+                                + QStringLiteral(" FROM V_MV_CPTETAREAS T WHERE T.ID = ?")),
+                    { id.trimmed().toLongLong() });
+                return rs.Abierto();
+            })
+        != 0) {
+        s.Errors().Clear();
+        return;
+    }
     if (rs.Eof())
         return;
     auto texto = [&rs](const char *columna) {
@@ -77,14 +97,9 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
     poner(6,
         sinRetornos(rtf::TextoPlano(
             diarios ? texto("Observaciones") : texto("descripcionadicional"))));
-    auto nombre = [&s](const QString &codigo) {
-        return codigo.trimmed().isEmpty()
-            ? QString()
-            : s.BuscaValor(QStringLiteral("V_TA_TECNICOS"), CodigoAncho4(codigo),
-                  QStringLiteral("NOMBRE"), QStringLiteral("IDTECNICO"));
-    };
-    const QString primero = nombre(texto("IdTecnico"));
-    const QString segundo = nombre(texto("idtecnico2"));
+    const QString primero = texto("IdTecnico").trimmed().isEmpty() ? QString() : texto("TECNICO_T");
+    const QString segundo
+        = texto("idtecnico2").trimmed().isEmpty() ? QString() : texto("TECNICO2_T");
     if (primero.trimmed().isEmpty())
         poner(7, segundo);
     else if (!texto("idtecnico2").trimmed().isEmpty())

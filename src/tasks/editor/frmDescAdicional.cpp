@@ -4,6 +4,7 @@
 #include "platform/widgets/Avisos.h"
 #include "printing/ImpresoraTwips.h"
 #include "session/BarraEstado.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 
@@ -38,11 +39,9 @@ QStringList LineasCuerpo(const QString &texto, int ancho)
     return lineas;
 }
 
-void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
-    const QString &tabla, const QString &id, const QString &texto)
+void ImprimeDescAdicional(
+    ImpresoraTwips &impresora, const EncabezadoDescAdicional &e, const QString &texto)
 {
-    const EncabezadoDescAdicional e = LeeEncabezadoDescAdicional(base, tabla, id);
-
     const double limite = impresora.ScaleHeight() + impresora.ScaleTop() - 1440;
     const QString regla(108, QLatin1Char('_'));
     impresora.CurrentY = 1000;
@@ -151,8 +150,23 @@ bool frmDescAdicional::Aceptar()
 
 void frmDescAdicional::Imprimir()
 {
-    const auto imprime = [this](ImpresoraTwips &impresora) {
-        ImprimeDescAdicional(impresora, base(), Tabla, id, txtAdic->toPlainText());
+    // A heading that cannot be read goes to the error dialog: Retry reads it
+    // again; the other answers print nothing, rather than a page that names
+    // no order, technician or task.
+    db::ClsBaseDatos &s = base();
+    EncabezadoDescAdicional e;
+    if (ModGlobal::ReintentaLectura(s,
+            [&] {
+                bool leido = false;
+                e = LeeEncabezadoDescAdicional(s, Tabla, id, &leido);
+                return leido;
+            })
+        != 0) {
+        s.Errors().Clear();
+        return;
+    }
+    const auto imprime = [this, e](ImpresoraTwips &impresora) {
+        ImprimeDescAdicional(impresora, e, txtAdic->toPlainText());
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (Impresora) {

@@ -22,8 +22,8 @@ namespace tarvisol::tareas {
 QStringList LineasCuerpo(const QString &texto, int ancho = 120);
 
 // Prints a row's heading (work order, technician, task) and the text.
-void ImprimeDescAdicional(ImpresoraTwips &impresora, db::ClsBaseDatos &base,
-    const QString &tabla, const QString &id, const QString &texto);
+void ImprimeDescAdicional(
+    ImpresoraTwips &impresora, const EncabezadoDescAdicional &e, const QString &texto);
 
 // "Edición de Tarea Original": the additional description of a task line
 // (Tabla "V_MV_CpteTareas"), or the observations of a daily record

@@ -46,21 +46,40 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     const qlonglong clave = id.trimmed().toLongLong(&numero);
     if (!numero)
         return d;
+    // One statement with the names and the current status, so that a read
+    // that fails anywhere fails the whole load (never a task shown with an
+    // empty name or status that was not read). Names are looked up by the
+    // codes as stored; a code missing from its catalogue gives an empty name.
+    // A daily record's status is that of its task with sequence 0.
+    const QString estado = ABM_Varios::SubconsultaEstadoTarea(QStringLiteral("T.TC"),
+        QStringLiteral("T.IDCOMPROBANTE"), QStringLiteral("T.IDTAREA"),
+        diarios ? QStringLiteral("0") : QStringLiteral("T.SECUENCIA"));
+    const QString nombres
+        = QStringLiteral(
+              "(SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = C.CUENTA LIMIT 1) AS "
+              "CLIENTE_T, "
+              "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = T.IDTECNICO LIMIT 1) AS "
+              "TECNICO_T, "
+              "(SELECT NOMBRE FROM V_TA_TECNICOS WHERE IDTECNICO = T.IDTECNICO2 LIMIT 1) "
+              "AS TECNICO2_T, ")
+        + estado + QStringLiteral(" AS ESTADO_T ");
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const int erroresAntes = base.Errors().Count();
     const db::Recordset rs = base.AbrirRecordset(diarios
-            ? QStringLiteral("SELECT T.*, 0 AS SECUENCIA_T, "
+            ? QStringLiteral("SELECT T.*, "
                              "C.CUENTA AS CUENTA_OT, C.MATRICULA AS MATRICULA_OT, "
-                             "T.FECHAINICIO AS INICIO_T, T.MINUTOS AS MINUTOS_T "
-                             "FROM V_MV_DIARIOS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND "
-                             "T.IDCOMPROBANTE = C.IDCOMPROBANTE AND "
-                             "T.IDCOMPLEMENTO = C.IDCOMPLEMENTO WHERE T.IDDIARIO = ?")
-            : QStringLiteral("SELECT T.*, T.SECUENCIA AS SECUENCIA_T, "
+                             "T.FECHAINICIO AS INICIO_T, T.MINUTOS AS MINUTOS_T, ")
+                + nombres
+                + QStringLiteral("FROM V_MV_DIARIOS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND "
+                                 "T.IDCOMPROBANTE = C.IDCOMPROBANTE AND "
+                                 "T.IDCOMPLEMENTO = C.IDCOMPLEMENTO WHERE T.IDDIARIO = ?")
+            : QStringLiteral("SELECT T.*, "
                              "C.CUENTA AS CUENTA_OT, C.MATRICULA AS MATRICULA_OT, "
-                             "T.FECHAESTINICIO AS INICIO_T, T.HORAS AS MINUTOS_T "
-                             "FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC AND "
-                             "T.IDCOMPROBANTE = C.IDCOMPROBANTE AND "
-                             "T.IDCOMPLEMENTO = C.IDCOMPLEMENTO WHERE T.ID = ?"),
+                             "T.FECHAESTINICIO AS INICIO_T, T.HORAS AS MINUTOS_T, ")
+                + nombres
+                + QStringLiteral("FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC "
+                                 "AND T.IDCOMPROBANTE = C.IDCOMPROBANTE AND "
+                                 "T.IDCOMPLEMENTO = C.IDCOMPLEMENTO WHERE T.ID = ?"),
         { clave });
     if (base.Errors().Count() > erroresAntes) {
         d.error = true;
@@ -78,23 +97,13 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     pon("NUMERO", cpte.mid(4, 8));
     pon("LETRA", cpte.mid(12, 1));
     pon("IDCOMPLEMENTO", texto("IDCOMPLEMENTO"));
-    const QString cuenta = texto("CUENTA_OT");
-    pon("CUENTA", cuenta);
-
-    // Names are looked up by the codes as stored; a code missing from its
-    // catalogue gives an empty name, and a missing catalogue no error.
-    const db::ErroresConexion errores = base.Errors();
-    d.cliente = base.BuscaValor(QStringLiteral("VT_CLIENTES"), cuenta,
-        QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"));
-    auto nombre = [&](const QString &codigo) {
-        return base.BuscaValor(QStringLiteral("V_TA_TECNICOS"), codigo, QStringLiteral("NOMBRE"),
-            QStringLiteral("IDTECNICO"));
-    };
+    pon("CUENTA", texto("CUENTA_OT"));
+    d.cliente = texto("CLIENTE_T");
     pon("MATRICULA", texto("MATRICULA_OT"));
     pon("IDTecnico", texto("IDTECNICO").trimmed());
     pon("IDTecnico2", texto("IDTECNICO2").trimmed());
-    d.tecnicos = nombre(texto("IDTECNICO"));
-    const QString segundo = nombre(texto("IDTECNICO2"));
+    d.tecnicos = texto("TECNICO_T");
+    const QString segundo = texto("TECNICO2_T");
     if (d.tecnicos.trimmed().isEmpty())
         d.tecnicos = segundo;
     else if (!segundo.isEmpty())
@@ -133,10 +142,7 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
             : valorHora.isNull() ? QString()
                                  : ModGlobal::TextoNumero(valorHora.toDouble()));
     d.prioridad = texto("PRIORIDAD");
-    pon("CodigoEstado",
-        ABM_Varios::ObtenerEstadoActual(texto("TC"), cpte, texto("IDTAREA"),
-            ClsUtilidades::Val(texto("SECUENCIA_T"))));
-    base.Errors() = errores;
+    pon("CodigoEstado", texto("ESTADO_T"));
     return d;
 }
 

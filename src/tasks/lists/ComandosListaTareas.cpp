@@ -125,13 +125,14 @@ void ComandosListaTareas::MouseUp(Qt::MouseButton boton, const QPoint &posicionG
 bool ComandosListaTareas::leeOPregunta(const std::function<bool()> &lee)
 {
     // A read the database refuses goes to the list's error dialog: Retry
-    // reads again, Ignore goes on with what was read, any other answer
-    // leaves the command.
+    // reads again; Abort and Ignore leave the command, which has nothing
+    // read to go on with (a window opened on an empty text would store it
+    // over the one it could not read).
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const int respuesta = ModGlobal::ReintentaLectura(base, lee, 18, QStringLiteral("LvwDiario"));
     if (respuesta != 0)
         base.Errors().Clear();
-    return respuesta == 0 || respuesta == vb::vbIgnore;
+    return respuesta == 0;
 }
 
 bool ComandosListaTareas::paso(const std::function<void()> &accion)

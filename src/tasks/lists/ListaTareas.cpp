@@ -429,7 +429,13 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
         if (!sigue())
             return r;
         if (!diarios && !catalogoLeido) {
+            // Without the catalogue no status could be shown as it is: the
+            // load fails as a whole, as when its rows cannot be read.
             catalogo = leeCatalogoEstados(base);
+            if (base.Errors().Count() > erroresAntes) {
+                r.error = true;
+                return r;
+            }
             catalogoLeido = true;
         }
         auto k = [&](const char *campo) { return rs.IndiceCampo(QLatin1String(campo)); };

@@ -292,11 +292,16 @@ QString NumeroComprobante::Siguiente() const
     return FormatoNumero(valor(Numero) + 1);
 }
 
-QString ObtieneTCNumeracion(ClsBaseDatos &s, const QString &tc)
+QString ObtieneTCNumeracion(ClsBaseDatos &s, const QString &tc, bool *leido)
 {
-    const QString alias = ModGlobal::LeeConfiguracion(
-        s, QStringLiteral("NUM_") + tc.trimmed(), nullptr, QStringLiteral("Cfg"))
-                              .trimmed();
+    const QString clave = QStringLiteral("NUM_") + tc.trimmed();
+    QString alias;
+    if (leido) {
+        alias = ModGlobal::IntentaLeerConfiguracion(s, clave, nullptr, leido);
+    } else {
+        alias = ModGlobal::LeeConfiguracion(s, clave, nullptr, QStringLiteral("Cfg"));
+    }
+    alias = alias.trimmed();
     return alias.isEmpty() ? tc : alias;
 }
 
@@ -343,8 +348,11 @@ bool comienzaPedido(ClsBaseDatos &s, const PedidoNumero &pedido,
     }
     s.Errors().Clear();
 
-    n.TCNumeracion = ObtieneTCNumeracion(s, pedido.TC);
-    if (!bloquea(s, codigoTipo(n.TCNumeracion))) {
+    // Read in the transaction: a failure ends the request, which the caller
+    // rolls back.
+    bool leido = false;
+    n.TCNumeracion = ObtieneTCNumeracion(s, pedido.TC, &leido);
+    if (!leido || !bloquea(s, codigoTipo(n.TCNumeracion))) {
         n.mensaje = fallos.base();
         return false;
     }
@@ -447,9 +455,10 @@ RegistroNumero RegistraNumeroComprobante(ClsBaseDatos &s, const PedidoRegistro &
     }
     s.Errors().Clear();
 
-    const QString alias = ObtieneTCNumeracion(s, pedido.TC);
+    bool leido = false;
+    const QString alias = ObtieneTCNumeracion(s, pedido.TC, &leido);
     const QString codigo = codigoTipo(alias);
-    if (!bloqueaTalonarios(s, codigo)) {
+    if (!leido || !bloqueaTalonarios(s, codigo)) {
         r.mensaje = fallos.base();
         return r;
     }

@@ -138,7 +138,9 @@ NumeroComprobante Obtener_Nro_ComprobanteTanu(db::ClsBaseDatos &s, const PedidoN
 
 // The type code whose books number `tc`: the trimmed value of the
 // configuration key "NUM_" + trimmed `tc` when it holds one, else `tc` as given.
-QString ObtieneTCNumeracion(db::ClsBaseDatos &s, const QString &tc);
+// A failed read goes to the error dialog; with `leido` it is handed back there
+// instead (false, the session's errors kept), for a read in a transaction.
+QString ObtieneTCNumeracion(db::ClsBaseDatos &s, const QString &tc, bool *leido = nullptr);
 
 // Whether the voucher number has an accounting entry in MV_ASIENTOS (never
 // for "OC"); `asiento` then receives its month and number ("03 - 000125").

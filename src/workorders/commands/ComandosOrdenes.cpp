@@ -295,15 +295,37 @@ ResultadoProceso CambiarOrigen(
         return r;
     if (!cabecera.Eof()) {
         datos.cuenta = cabecera.Texto(QStringLiteral("CUENTA"));
-        QString codigo = datos.cuenta;
+        // The account's name and the oldest order are read as the header
+        // is: Retry reads again, Ignore proposes without them, any other
+        // answer ends the command.
         Recordset cuenta;
-        if (ModGlobal::BuscaCuenta(codigo, &cuenta) && !cuenta.Eof())
+        const int respuestaCuenta = ModGlobal::ReintentaLectura(
+            s,
+            [&] {
+                QString codigo = datos.cuenta;
+                const bool hallada = ModGlobal::BuscaCuenta(codigo, &cuenta);
+                if (!s.Errors().isEmpty())
+                    return false;
+                if (!hallada)
+                    cuenta = Recordset();
+                return true;
+            },
+            18, QStringLiteral("lvwDB"));
+        if (respuestaCuenta != 0 && respuestaCuenta != vb::vbIgnore)
+            return r;
+        s.Errors().Clear();
+        if (respuestaCuenta == 0 && !cuenta.Eof())
             datos.descripcion = cuenta.Texto(QStringLiteral("Descripcion"));
-        const Recordset primera = s.AbrirRecordset(
-            QStringLiteral("SELECT SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE WHERE TC = 'OT' "
-                           "AND ANULADA = 0 AND CUENTA = ? AND SUCURSALCUENTA = ? "
-                           "ORDER BY FECHA ASC, IDCOMPROBANTE ASC LIMIT 1"),
-            { datos.cuenta, cabecera.Texto(QStringLiteral("SUCURSALCUENTA")) });
+        Recordset primera;
+        const int respuestaPrimera = leeOPregunta(s, primera, [&] {
+            return s.AbrirRecordset(
+                QStringLiteral("SELECT SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE WHERE TC = 'OT' "
+                               "AND ANULADA = 0 AND CUENTA = ? AND SUCURSALCUENTA = ? "
+                               "ORDER BY FECHA ASC, IDCOMPROBANTE ASC LIMIT 1"),
+                { datos.cuenta, cabecera.Texto(QStringLiteral("SUCURSALCUENTA")) });
+        });
+        if (respuestaPrimera != 0 && respuestaPrimera != vb::vbIgnore)
+            return r;
         if (!primera.Eof()) {
             datos.sucursal = primera.Texto(QStringLiteral("SUCURSAL"));
             datos.numero = primera.Texto(QStringLiteral("NUMERO"));
@@ -405,6 +427,24 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
         : 0;
     const QDateTime fin = momento.addSecs(duracion);
 
+    // Whether a new visit is wanted, read before the transaction: a failure
+    // goes to the error dialog, where Ignore reads on as a missing key and
+    // any other answer but Retry ends the command with nothing changed.
+    QString agendarTexto;
+    const int respuestaAgendar = ModGlobal::ReintentaLectura(
+        s,
+        [&] {
+            bool leido = false;
+            agendarTexto = ModGlobal::IntentaLeerConfiguracion(
+                s, QStringLiteral("OTAgendar"), nullptr, &leido);
+            return leido;
+        },
+        18, QStringLiteral("Cfg"));
+    if (respuestaAgendar != 0 && respuestaAgendar != vb::vbIgnore)
+        return false;
+    const bool agendar = respuestaAgendar == 0
+        && agendarTexto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+
     s.Errors().Clear();
     if (!s.IniciarTransaccion()) {
         MsgBox(s.Errors().PrimeraDescripcion(), vb::vbOKOnly);
@@ -490,9 +530,6 @@ bool CambiarFechas(const QString &clave, const VentanaFechas &ventana)
             return falla();
         ++movidos;
     }
-    const bool agendar = ModGlobal::Cfg(QStringLiteral("OTAgendar"))
-                             .compare(QLatin1String("SI"), Qt::CaseInsensitive)
-        == 0;
     if (movidos == 0 && agendar) {
         const QDateTime inicioEvento = sinHora ? QDateTime(dia.date(), QTime(10, 0)) : momento;
         const QString comentarios = cabecera.Texto(QStringLiteral("COMENTARIOS"));

@@ -194,12 +194,15 @@ const QString OTFinalizada
     = QStringLiteral("La Orden de Trabajo informada fue finalizada, no se pueden cargar datos");
 
 // What a task's type asks for before the task can be finished: "" when it
-// has it all, else one line (CR LF in front) per missing item.
-QString requisitosTarea(ClsBaseDatos &base, const Recordset &tarea)
+// has it all, else one line (CR LF in front) per missing item. A type that
+// cannot be read is no type without requirements: `leido` false, the
+// session's errors say why.
+QString requisitosTarea(ClsBaseDatos &base, const Recordset &tarea, bool *leido)
 {
     const Recordset tipo
         = base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"),
             { FormatoCodigo(tarea.Texto(QStringLiteral("IDTAREA")), 4) });
+    *leido = tipo.Abierto();
     if (tipo.Eof())
         return QString();
     struct Requisito
@@ -330,8 +333,10 @@ QString ObtenerEstadoActual(
 }
 
 double ObtenerProximaSecuencia(
-    const QString &tc, const QString &idComprobante, const QString &tabla)
+    const QString &tc, const QString &idComprobante, const QString &tabla, bool *leida)
 {
+    if (leida)
+        *leida = true;
     static const QStringList tablas = { QStringLiteral("V_MV_CPTETAREAS"),
         QStringLiteral("V_MV_DIARIOS"), QStringLiteral("V_MV_CPTEINSUMOS"),
         QStringLiteral("V_MV_CPTE_OBSERV"), QStringLiteral("V_MV_STATUS") };
@@ -343,7 +348,12 @@ double ObtenerProximaSecuencia(
     const Recordset rs = base.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS ultima FROM ")
             + tablas.at(i) + QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?"),
         { tc, idComprobante });
-    base.Errors() = errores;
+    // A caller that asks whether it was read gets the reason of a failure
+    // on the session, to tell it.
+    if (leida)
+        *leida = rs.Abierto();
+    if (!leida || rs.Abierto())
+        base.Errors() = errores;
     if (rs.Eof())
         return 1;
     return tarvisol::ciclo::Monto(rs.Texto(0)) + 1;
@@ -393,10 +403,15 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
         = FormatoCodigo(ModGlobal::UnidadNegocio.trimmed().isEmpty() ? QStringLiteral("1")
                                                                      : ModGlobal::UnidadNegocio,
             4);
+    const int erroresAntes = base.Errors().Count();
     const QString tecnico
         = FormatoCodigo(base.BuscaValor(QStringLiteral("V_TA_TECNICOS"), ModGlobal::UsuarioSesion,
                             QStringLiteral("IDTECNICO"), QStringLiteral("usuarioasociado")),
             4);
+    // A technician that cannot be read is not stored as none.
+    if (base.Errors().Count() > erroresAntes)
+        return falla(
+            Registro::Error, tarvisol::ciclo::PrimerError(base), tarvisol::vb::vbOKOnly, QString());
 
     // The day given, at the server's time of the recording.
     const QDateTime fechaHora = momentoMovimiento(dia.date());
@@ -458,10 +473,23 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
     const QString &idEstado)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
+    // A rule or a history that cannot be read allows nothing: the change is
+    // refused with the database's reason.
+    const tarvisol::db::ErroresConexion previos = base.Errors();
+    const auto ilegible = [&]() {
+        if (base.Errors().Count() <= previos.Count())
+            return QString();
+        const QString texto = QStringLiteral("No se pudo comprobar el estado previo: ")
+            + base.Errors().Item(previos.Count()).Description.trimmed();
+        base.Errors() = previos;
+        return texto;
+    };
     const QString lista
         = base.BuscaValor(QStringLiteral("V_TA_STATUS"), FormatoCodigo(idEstado, 4),
                   QStringLiteral("PosiblesEstadoPrevio"), QStringLiteral("CODIGOESTADO"))
               .trimmed();
+    if (const QString falla = ilegible(); !falla.isEmpty())
+        return falla;
     if (lista.isEmpty())
         return QString();
     // The order's own movements carry an empty task code: a null one would
@@ -472,6 +500,8 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
                        "AND COALESCE(IDTAREA, '') = ? ORDER BY ")
             + OrdenMovimientos() + QStringLiteral(" LIMIT 1"),
         { tc, idComprobante, tarea });
+    if (const QString falla = ilegible(); !falla.isEmpty())
+        return falla;
     if (rs.Eof())
         return QString();
     const QString actual = rs.Texto(0);
@@ -492,6 +522,9 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
         + descripcionEstado(base, actual) + CRLF
         + QStringLiteral("Por lo tanto no es posible cambiar al estado especificado.") + CRLF
         + QStringLiteral("Por favor, verifique la información y vuelva a intentarlo.");
+    // Refused all the same; a description that could not be read is told.
+    if (const QString falla = ilegible(); !falla.isEmpty())
+        return falla;
     return texto;
 }
 
@@ -605,7 +638,10 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
             yaFinalizadas << ModGlobal::TextoFechaLista(finalizada);
             continue;
         }
-        motivo = requisitosTarea(base, tareas);
+        bool tipoLeido = false;
+        motivo = requisitosTarea(base, tareas, &tipoLeido);
+        if (!tipoLeido)
+            return fallaBase();
         if (!motivo.isEmpty()) {
             // The tasks finished before this one stay finished.
             const QString porQue = motivo;
@@ -663,9 +699,15 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         QString observaciones;
         QString fechaEstado;
         QString porQue;
-        const Registro r
-            = RegistrarEstado(nroMov, numero, QString(), ModGlobal::ObtieneEstadoFinal(), QString(),
-                observaciones, QStringLiteral("OT"), 0, fechaEstado, &porQue, false);
+        // A catalogue that cannot be read is no catalogue without a final status.
+        const int erroresAntes = base.Errors().Count();
+        const QString final = ModGlobal::ObtieneEstadoFinal();
+        if (base.Errors().Count() > erroresAntes) {
+            fallaBase();
+            return false;
+        }
+        const Registro r = RegistrarEstado(nroMov, numero, QString(), final, QString(),
+            observaciones, QStringLiteral("OT"), 0, fechaEstado, &porQue, false);
         if (r == Registro::Registrado || r == Registro::SinEstado)
             return true;
         motivo = porQue;
@@ -702,9 +744,14 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
         if (!abiertas.Abierto())
             return fallaBase();
         if (abiertas.Eof()) {
-            if (ModGlobal::Cfg(QStringLiteral("OTNoFinalizarConTarea"))
-                    .compare(QLatin1String("SI"), Qt::CaseInsensitive)
-                != 0) {
+            // Read in the transaction: a failure undoes the finishing, told
+            // by the caller after the rollback.
+            bool leido = false;
+            const QString noFinalizar = ModGlobal::IntentaLeerConfiguracion(
+                base, QStringLiteral("OTNoFinalizarConTarea"), nullptr, &leido);
+            if (!leido)
+                return fallaBase();
+            if (noFinalizar.compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) {
                 if (!cierraOrden())
                     return fallaBase();
             }
@@ -768,10 +815,16 @@ bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QStri
         double nroMov = 0;
         QString observaciones;
         QString dia = fechaEstado;
+        // A catalogue that cannot be read is no catalogue without a final
+        // status: the finishing is undone, told by the caller.
+        const int erroresAntes = base.Errors().Count();
+        const QString final = ModGlobal::ObtieneEstadoFinal();
+        if (base.Errors().Count() > erroresAntes)
+            return fallaBase();
         const Registro r = RegistrarEstado(nroMov, idComprobante.trimmed(),
-            tarvisol::ciclo::TareaDeMovimiento(idTarea), ModGlobal::ObtieneEstadoFinal(), QString(),
-            observaciones, tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia,
-            dia, &motivo, false);
+            tarvisol::ciclo::TareaDeMovimiento(idTarea), final, QString(), observaciones,
+            tc.trimmed().isEmpty() ? QStringLiteral("OT") : tc.trimmed(), secuencia, dia, &motivo,
+            false);
         if (r != Registro::Registrado && r != Registro::SinEstado)
             return false;
         if (!t.confirma())

@@ -48,8 +48,10 @@ QString SubconsultaEstadoTarea(const QString &columnaTC, const QString &columnaI
 
 // The largest SECUENCIA of the voucher's rows in `tabla` plus one; 1 when it
 // has none, the read fails or the table is not one of the voucher tables.
+// `leida` false when the read failed (a caller that writes the number must
+// not take that 1 for one); the session then keeps the reason.
 double ObtenerProximaSecuencia(
-    const QString &tc, const QString &idComprobante, const QString &tabla);
+    const QString &tc, const QString &idComprobante, const QString &tabla, bool *leida = nullptr);
 
 // What recording a movement came to.
 enum class Registro {

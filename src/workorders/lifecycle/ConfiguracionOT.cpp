@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
 
@@ -46,11 +47,27 @@ const Catalogo Catalogos[] = {
 
 } // namespace
 
-void CargarConfiguracion(QVector<CampoConfiguracion> &campos)
+bool CargarConfiguracion(QVector<CampoConfiguracion> &campos)
 {
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     for (CampoConfiguracion &c : campos) {
         if (enBase(c)) {
-            const QString v = ModGlobal::Cfg(c.dataField.trimmed());
+            // A key that cannot be read goes to the error dialog: Retry reads
+            // it again; any other answer stops the load there.
+            QString v;
+            if (ModGlobal::ReintentaLectura(
+                    base,
+                    [&] {
+                        bool leido = false;
+                        v = ModGlobal::IntentaLeerConfiguracion(
+                            base, c.dataField.trimmed(), nullptr, &leido);
+                        return leido;
+                    },
+                    18, QStringLiteral("Cfg"))
+                != 0) {
+                base.Errors().Clear();
+                return false;
+            }
             if (c.casilla)
                 c.valor = v.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
             else
@@ -63,6 +80,7 @@ void CargarConfiguracion(QVector<CampoConfiguracion> &campos)
                           .toInt();
         }
     }
+    return true;
 }
 
 int ValidarConfiguracion(const QVector<CampoConfiguracion> &campos, QString &motivo)

@@ -20,8 +20,10 @@ struct CampoConfiguracion
 // Fills every field from its storage: a text box with the key's value
 // trimmed (empty for a missing key); a bound check box checked when the key
 // reads "SI" in any case; the INI option with the value stored for this
-// workstation (0 when there is none).
-void CargarConfiguracion(QVector<CampoConfiguracion> &campos);
+// workstation (0 when there is none). A key that cannot be read goes to the
+// error dialog (Retry reads it again); any other answer stops the load
+// there and gives false: the fields not read keep what they held.
+bool CargarConfiguracion(QVector<CampoConfiguracion> &campos);
 
 // The first field whose value cannot be stored as it stands (its index, or
 // -1 when all can), with what the user is to be told. A default task or

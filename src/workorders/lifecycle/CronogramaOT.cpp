@@ -15,9 +15,10 @@ namespace {
 const QStringList Letras
     = { QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("A") };
 
-AvisoCronograma rechazo(const QString &texto)
+AvisoCronograma rechazo(const QString &texto, int fila = -1, int columna = -1)
 {
-    return { texto, QStringLiteral("Aviso al Operador"), vb::vbInformation, false };
+    return { texto, QStringLiteral("Aviso al Operador"), vb::vbInformation, false, fila,
+        columna };
 }
 
 AvisoCronograma fallaBase(db::ClsBaseDatos &base, const QString &error = QString())
@@ -28,22 +29,35 @@ AvisoCronograma fallaBase(db::ClsBaseDatos &base, const QString &error = QString
     return { texto, QString(), vb::vbOKOnly, false };
 }
 
-// A whole number written as such ("12", " 3 "); nothing else.
-bool enteroNoNegativo(const QString &texto, qlonglong *valor)
-{
-    bool ok = false;
-    const qlonglong v = texto.trimmed().toLongLong(&ok);
-    if (valor)
-        *valor = v;
-    return ok && v >= 0;
-}
-
-// A whole number written as such, with its sign; nothing else.
-bool entero(const QString &texto, qlonglong *valor)
+// A row's key as the grid keeps it: the digits the table gave it.
+bool claveDeFila(const QString &texto, qlonglong *valor)
 {
     bool ok = false;
     *valor = texto.trimmed().toLongLong(&ok);
-    return ok;
+    return ok && *valor > 0;
+}
+
+// A count typed in a box or a cell, read as every typed number is for the
+// INTEGER column that keeps it ("1.000" is one on a workstation of decimal
+// point and no number on one of decimal comma; a fraction or a count past
+// the column is refused, never cut down to another); `motivo` says why it
+// is refused, empty when it is no number at all.
+bool entero(const QString &texto, qlonglong *valor, QString *motivo = nullptr)
+{
+    const ModGlobal::NumeroTecleado n
+        = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaEntera);
+    *valor = n.esNumero() ? qlonglong(n.valor) : 0;
+    if (motivo)
+        *motivo = n.estado == ModGlobal::NumeroTecleado::Excede ? n.motivo : QString();
+    return n.esNumero();
+}
+
+// The refusal of a count's box: its name, then why.
+QString rechazoDeCuenta(const char *caja, const QString &motivo)
+{
+    return QLatin1String(caja)
+        + (motivo.isEmpty() ? QStringLiteral(": Se requiere un número entero")
+                            : QStringLiteral(": ") + motivo);
 }
 
 } // namespace
@@ -52,15 +66,16 @@ QString ValidaCampoCronograma(const QString &campo, const QString &texto)
 {
     const QString t = texto.trimmed();
     qlonglong valor = 0;
+    QString motivo;
     if (campo.compare(QLatin1String("Crono"), Qt::CaseInsensitive) == 0) {
         if (t.isEmpty())
             return QStringLiteral("Cada: Se requiere un valor");
-        if (!entero(t, &valor))
-            return QStringLiteral("Cada: Se requiere un número entero");
+        if (!entero(t, &valor, &motivo))
+            return rechazoDeCuenta("Cada", motivo);
     } else if (campo.compare(QLatin1String("Repeticiones"), Qt::CaseInsensitive) == 0) {
         // Left empty it counts as none.
-        if (!t.isEmpty() && !entero(t, &valor))
-            return QStringLiteral("Repeticiones: Se requiere un número entero");
+        if (!t.isEmpty() && !entero(t, &valor, &motivo))
+            return rechazoDeCuenta("Repeticiones", motivo);
         if (valor < 0)
             return QStringLiteral("La repeticion no puede ser Menor a Cero");
     } else if (campo.compare(QLatin1String("Frecuencia"), Qt::CaseInsensitive) == 0) {
@@ -160,7 +175,7 @@ AvisoCronograma ActualizaCronograma(
         const FilaCronograma &f = filas.at(i);
         const QString fila = QString::number(i + 1);
         Edicion e;
-        if (!enteroNoNegativo(f.id, &e.id) || e.id == 0) {
+        if (!claveDeFila(f.id, &e.id)) {
             return rechazo(QStringLiteral("La fila %1 del cronograma no es una repetición "
                                           "guardada: quítela o vuelva a cargar el cronograma.")
                                .arg(fila));
@@ -168,12 +183,14 @@ AvisoCronograma ActualizaCronograma(
         e.fecha = LeeFecha(f.fecha);
         if (!e.fecha.isValid()) {
             return rechazo(QStringLiteral("La fecha de la fila %1 del cronograma no es válida: %2")
-                               .arg(fila, f.fecha));
+                               .arg(fila, f.fecha),
+                i, 2);
         }
-        if (!enteroNoNegativo(f.repeticion, &e.repeticion)) {
+        if (!entero(f.repeticion, &e.repeticion) || e.repeticion < 0) {
             return rechazo(QStringLiteral("La repetición de la fila %1 del cronograma no es "
                                           "válida: %2")
-                               .arg(fila, f.repeticion));
+                               .arg(fila, f.repeticion),
+                i, 3);
         }
         ediciones.append(e);
     }

@@ -81,6 +81,10 @@ struct AvisoCronograma
     QString titulo;
     int botones = 0;
     bool guardado = false;
+    // The grid cell a refusal is about (its row and column), where the
+    // window puts the caret back; -1 when it is about no cell.
+    int fila = -1;
+    int columna = -1;
     bool ok() const { return guardado && texto.isEmpty(); }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -88,7 +89,20 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
     const QString &codigo, const QString &detalle)
 {
     const QString estado = ClsUtilidades::FormatoCodigo(codigo, 4);
-    const bool finaliza = EstadoFinaliza(estado);
+    // A type that cannot be read is not taken for one that does not finish:
+    // the error dialog tells why, Retry reads again, and nothing is stored
+    // otherwise.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    bool finaliza = false;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                finaliza = EstadoFinaliza(estado);
+                return base.Errors().isEmpty();
+            })
+        != 0) {
+        base.Errors().Clear();
+        return false;
+    }
     // From a task the user may not expect the whole order to close.
     if (finaliza && !pTarea.trimmed().isEmpty()
         && MsgBox(QStringLiteral("El estado elegido finaliza la Orden de Trabajo completa, "
@@ -145,10 +159,12 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
             // one, so that a company's own finishing status leaves the order
             // on the final one; only the final status itself, chosen for the
             // order, is not recorded twice.
+            const int erroresAntes = s.Errors().Count();
+            const QString final = ModGlobal::ObtieneEstadoFinal();
+            if (s.Errors().Count() > erroresAntes)
+                return falloBase();
             const bool esElFinal = pTarea.trimmed().isEmpty()
-                && estado.trimmed().compare(
-                       ModGlobal::ObtieneEstadoFinal().trimmed(), Qt::CaseInsensitive)
-                    == 0;
+                && estado.trimmed().compare(final.trimmed(), Qt::CaseInsensitive) == 0;
             if (!ABM_Varios::FinalizarOT(QStringLiteral("OT"), pOT, QStringLiteral("0"), motivo, {},
                     {}, fin, false, !esElFinal, &notas)) {
                 aviso = { QStringLiteral("Imposible finalizar!!!\r\n") + motivo, vb::vbCritical,

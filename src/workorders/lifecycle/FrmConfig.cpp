@@ -66,7 +66,7 @@ void FrmConfig::CargarConfiguracion()
     QVector<CampoConfiguracion> campos;
     for (const QWidget *w : controles)
         campos << campoDe(w);
-    tarvisol::ciclo::CargarConfiguracion(campos);
+    m_cargada = tarvisol::ciclo::CargarConfiguracion(campos);
     for (int i = 0; i < controles.size(); ++i) {
         const CampoConfiguracion &c = campos.at(i);
         if (auto *casilla = qobject_cast<QCheckBox *>(controles.at(i))) {
@@ -82,6 +82,14 @@ void FrmConfig::CargarConfiguracion()
 
 bool FrmConfig::GrabarConfiguracion()
 {
+    // "OK" stores every field: those a failed load never read would go
+    // over the stored values.
+    if (!m_cargada) {
+        MsgBox(QStringLiteral("La configuración no se pudo leer: no se guardó nada. "
+                              "Cierre la ventana y vuelva a abrirla."),
+            vb::vbExclamation, QStringLiteral("Atención"));
+        return false;
+    }
     const QList<QWidget *> controles = controlesEnlazados();
     QVector<CampoConfiguracion> campos;
     for (const QWidget *w : controles)

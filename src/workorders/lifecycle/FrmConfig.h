@@ -31,6 +31,7 @@ private:
     QList<QWidget *> controlesEnlazados() const;
 
     std::unique_ptr<Ui::FrmConfig> ui;
+    bool m_cargada = false; // every field was read
 };
 
 } // namespace tarvisol::ciclo

@@ -100,19 +100,26 @@ void FrmOTCronograma::CargarOT()
 
     // A failed read goes to the error dialog (Retry reads again), so that it
     // is not taken for a missing order.
+    // Until everything is read the window stores nothing: its empty fields
+    // are no schedule to write over the stored one.
+    m_leido = false;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     OrdenCronograma orden;
     DatosCronograma datos;
+    QList<FilaCronograma> filas;
     const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
         orden = LeeOrdenCronograma(NroOT);
         if (orden.existe)
             datos = LeeDatosCronograma(NroOT);
+        if (datos.hayFila)
+            filas = LeeRepeticiones(NroOT);
         return base.Errors().isEmpty();
     });
     if (respuesta != 0) {
         base.Errors().Clear();
         return;
     }
+    m_leido = true;
     if (!orden.existe) {
         MsgBox(QStringLiteral("OT Inexistente"), vb::vbOKOnly);
         return;
@@ -130,13 +137,31 @@ void FrmOTCronograma::CargarOT()
     ui->ChkOrigen->setChecked(datos.origen);
     if (datos.origen)
         ui->ChkOrigen->setToolTip(QStringLiteral("Orden de Trabajo Origen"));
-    CargarGrid();
+    MuestraGrid(filas);
 }
 
 void FrmOTCronograma::CargarGrid()
 {
     InicializaGrid();
-    const QList<FilaCronograma> filas = LeeRepeticiones(NroOT);
+    // A grid that cannot be read is not written back as an empty one.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QList<FilaCronograma> filas;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                filas = LeeRepeticiones(NroOT);
+                return base.Errors().isEmpty();
+            })
+        != 0) {
+        base.Errors().Clear();
+        m_leido = false;
+        return;
+    }
+    MuestraGrid(filas);
+}
+
+void FrmOTCronograma::MuestraGrid(const QList<FilaCronograma> &filas)
+{
+    InicializaGrid();
     QTableWidget *g = ui->MSFlexGrid1;
     g->setRowCount(filas.size());
     for (int i = 0; i < filas.size(); ++i) {
@@ -170,6 +195,22 @@ bool FrmOTCronograma::CampoValida(QLineEdit *campo)
 
 bool FrmOTCronograma::ActualizaCronograma()
 {
+    if (!m_leido) {
+        MsgBox(QStringLiteral("El cronograma de la orden no se pudo leer: no se guardó nada. "
+                              "Cierre la ventana y vuelva a abrirla."),
+            vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    // A count refused takes the caret back to its box, as Enter on it does.
+    for (QLineEdit *c : { ui->TxtFields_0, ui->TxtFields_1 }) {
+        const QString error = ValidaCampoCronograma(controles::CampoDatos(c), c->text());
+        if (!error.isEmpty()) {
+            MsgBox(error, vb::vbInformation, QStringLiteral("Aviso al Operador"));
+            c->setFocus();
+            c->selectAll();
+            return false;
+        }
+    }
     DatosCronograma datos;
     datos.cada = ui->TxtFields_0->text();
     datos.frecuencia = FrecuenciaDeItem(ui->CmbFrecuencia->currentText());
@@ -186,12 +227,29 @@ bool FrmOTCronograma::ActualizaCronograma()
     const AvisoCronograma aviso = tarvisol::ciclo::ActualizaCronograma(NroOT, datos, filas);
     if (!aviso.texto.isEmpty())
         MsgBox(aviso.texto, aviso.botones, aviso.titulo);
+    // A refused cell becomes the current one, where typing edits it again.
+    if (aviso.fila >= 0 && aviso.fila < ui->MSFlexGrid1->rowCount()) {
+        ui->MSFlexGrid1->setCurrentCell(aviso.fila, aviso.columna);
+        ui->MSFlexGrid1->setFocus();
+    }
     return aviso.guardado;
 }
 
 void FrmOTCronograma::CmdAceptar_Click()
 {
-    if (!LeeDatosCronograma(NroOT).hayFila) {
+    // A schedule row that cannot be read is not taken for a missing one.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    DatosCronograma datos;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                datos = LeeDatosCronograma(NroOT);
+                return base.Errors().isEmpty();
+            })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
+    if (!datos.hayFila) {
         MsgBox(QStringLiteral("EL COMPROBANTE INFORMADO NO TIENE CRONOGRAMA"), vb::vbInformation,
             QStringLiteral("ATENCION"));
         return;

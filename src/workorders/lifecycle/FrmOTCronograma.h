@@ -53,12 +53,14 @@ protected:
 
 private:
     void InicializaGrid();
+    void MuestraGrid(const QList<FilaCronograma> &filas);
     // Stores the schedule; false (the reason shown) when it was refused.
     bool ActualizaCronograma();
 
     std::unique_ptr<Ui::FrmOTCronograma> ui;
     EntradaCampos *m_entrada = nullptr;
     EditorCeldas *m_celdas = nullptr;
+    bool m_leido = false; // the order, its schedule and its grid were read
 };
 
 // Lays a schedule grid out: its columns' captions and widths (in letters

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "shared/ConsultaLike.h"
 #include "shared/Controles.h"
@@ -106,9 +107,23 @@ bool FrmOTOrigen::CampoValida(QLineEdit *c)
     } else if (nombre.compare(QLatin1String("CUENTA"), Qt::CaseInsensitive) == 0) {
         if (texto.isEmpty())
             return rechaza(QStringLiteral("Codigo de CUENTA: Se requiere un valor"));
-        QString codigo = texto;
+        // An account that cannot be looked up is not called inexistent: the
+        // error dialog tells why (Retry looks again) and the field keeps the
+        // focus.
+        db::ClsBaseDatos &base = ModGlobal::BaseDatos();
         db::Recordset rs;
-        if (!ModGlobal::BuscaCuenta(codigo, &rs))
+        bool hallada = false;
+        if (ModGlobal::ReintentaLectura(base,
+                [&] {
+                    QString codigo = texto;
+                    hallada = ModGlobal::BuscaCuenta(codigo, &rs);
+                    return base.Errors().isEmpty();
+                })
+            != 0) {
+            base.Errors().Clear();
+            return false;
+        }
+        if (!hallada)
             return rechaza(QStringLiteral("Codigo de CUENTA Inexistente!!1"));
         ui->lbldesc->setText(rs.Texto(QStringLiteral("Descripcion")));
     }

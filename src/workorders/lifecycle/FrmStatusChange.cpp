@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/EstadosOT.h"
@@ -61,17 +62,35 @@ void FrmStatusChange::showEvent(QShowEvent *evento)
 
 void FrmStatusChange::Form_Load()
 {
-    // The account stored with the movements is always the order's own.
-    pCuenta = CuentaDeOrden(pOT);
-    ui->lblTitulo->setText(TituloCambioEstado(pOT, pTarea, pCuenta));
-    CargarEstados();
+    // The account stored with the movements is always the order's own. A
+    // failed read goes to the error dialog: Retry reads again; otherwise the
+    // window shows what it read, and "Guardar" reads the account again
+    // before it stores a movement with it.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QString cuenta;
+    QString titulo;
+    QVector<EstadoCatalogo> estados;
+    m_cuentaLeida = false;
+    const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
+        cuenta = CuentaDeOrden(pOT);
+        m_cuentaLeida = base.Errors().isEmpty();
+        titulo = TituloCambioEstado(pOT, pTarea, cuenta);
+        estados = CatalogoEstados();
+        return base.Errors().isEmpty();
+    });
+    if (respuesta != 0)
+        base.Errors().Clear();
+    // Abort leaves the window without storing anything; Ignore goes on.
+    m_abortada = respuesta != 0 && respuesta != vb::vbIgnore;
+    pCuenta = m_cuentaLeida ? cuenta : QString();
+    ui->lblTitulo->setText(titulo);
+    CargarEstados(estados);
 }
 
-void FrmStatusChange::CargarEstados()
+void FrmStatusChange::CargarEstados(const QVector<EstadoCatalogo> &estados)
 {
     QTableWidget *grilla = ui->MSFlexGrid1;
     grilla->clearContents();
-    const QVector<EstadoCatalogo> estados = CatalogoEstados();
     grilla->setRowCount(estados.size());
     QFont negrita = grilla->font();
     negrita.setBold(true);
@@ -101,11 +120,25 @@ void FrmStatusChange::ValidaCodigo()
     const QString codigo = ui->txtIdStatus->text().trimmed();
     if (codigo.isEmpty())
         return;
-    const QString descripcion = ModGlobal::BaseDatos().BuscaValor(QStringLiteral("V_TA_STATUS"),
-        ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("DESCRIPCION"),
-        QStringLiteral("CODIGOESTADO"));
-    if (ModGlobal::BaseDatos().ExisteRegistro(QStringLiteral("V_TA_STATUS"),
-            ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("CODIGOESTADO"))) {
+    // A code that cannot be looked up is not called inexistent: the error
+    // dialog tells why, and Retry looks again.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QString descripcion;
+    bool existe = false;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                descripcion = base.BuscaValor(QStringLiteral("V_TA_STATUS"),
+                    ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("DESCRIPCION"),
+                    QStringLiteral("CODIGOESTADO"));
+                existe = base.ExisteRegistro(QStringLiteral("V_TA_STATUS"),
+                    ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("CODIGOESTADO"));
+                return base.Errors().isEmpty();
+            })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
+    if (existe) {
         ui->txtDesc->setText(descripcion);
         return;
     }
@@ -116,7 +149,30 @@ void FrmStatusChange::ValidaCodigo()
 
 void FrmStatusChange::cmdGuardar_Click()
 {
+    if (m_abortada) {
+        MsgBox(QStringLiteral("La orden de trabajo no se pudo leer: no se grabó ningún estado. "
+                              "Cierre la ventana y vuelva a abrirla."),
+            vb::vbExclamation, QStringLiteral("Atención"));
+        return;
+    }
     const QString codigo = ui->txtIdStatus->text().trimmed();
+    // The account the load could not read is read now: a movement is never
+    // stored with an account that was not read.
+    if (!m_cuentaLeida) {
+        db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+        QString cuenta;
+        if (ModGlobal::ReintentaLectura(base,
+                [&] {
+                    cuenta = CuentaDeOrden(pOT);
+                    return base.Errors().isEmpty();
+                })
+            != 0) {
+            base.Errors().Clear();
+            return;
+        }
+        pCuenta = cuenta;
+        m_cuentaLeida = true;
+    }
     const QString motivo
         = ABM_Varios::ValidarEstadoPrevio(QStringLiteral("OT"), pOT, pTarea, codigo);
     if (!motivo.isEmpty()) {

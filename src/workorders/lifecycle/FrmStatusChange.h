@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workorders/lifecycle/EstadosOT.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -26,7 +28,7 @@ public:
     QString pTarea;
     QString pCuenta;
 
-    void CargarEstados();
+    void CargarEstados(const QVector<EstadoCatalogo> &estados);
     void cmdGuardar_Click();
     // Picking a row of the status grid fills the code and the description.
     void EligeFila(int fila);
@@ -46,6 +48,8 @@ private:
 
     std::unique_ptr<Ui::FrmStatusChange> ui;
     bool m_cargada = false;
+    bool m_cuentaLeida = false; // pCuenta holds the order's account as read
+    bool m_abortada = false; // the load's read was answered Abort: nothing is stored
 };
 
 } // namespace tarvisol::ciclo

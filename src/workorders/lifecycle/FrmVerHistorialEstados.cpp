@@ -1,6 +1,9 @@
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
 #include "ui_FrmVerHistorialEstados.h"
 
+#include "platform/database/ClsBaseDatos.h"
+#include "session/ErrorDeBase.h"
+#include "session/ModGlobal.h"
 #include "workorders/lifecycle/EstadosOT.h"
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 
@@ -38,7 +41,18 @@ void FrmVerHistorialEstados::Form_Load()
 
 QString FrmVerHistorialEstados::ObtenerTitulo() const
 {
-    return TituloHistorial(pOT, pTarea);
+    // The task's description that cannot be read goes to the error dialog:
+    // Retry reads it again; otherwise the title goes without it.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    QString titulo;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                titulo = TituloHistorial(pOT, pTarea);
+                return base.Errors().isEmpty();
+            })
+        != 0)
+        base.Errors().Clear();
+    return titulo;
 }
 
 void FrmVerHistorialEstados::MostrarHistorial()

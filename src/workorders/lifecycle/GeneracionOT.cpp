@@ -2,9 +2,11 @@
 
 #include "calendar/storage/Rt_Agenda.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
@@ -219,8 +221,29 @@ ResultadoGeneracion GenerarOTsCronograma(
             return r;
         }
     } else {
-        const double dias
-            = tarvisol::ciclo::Monto(ModGlobal::Cfg(QStringLiteral("OTDiasAnticipados")));
+        // The days in advance that cannot be read go to the error dialog:
+        // Retry reads them again, Ignore takes none, any other answer
+        // generates nothing.
+        QString anticipados;
+        const int respuesta = ModGlobal::ReintentaLectura(
+            base,
+            [&] {
+                bool leido = false;
+                anticipados = ModGlobal::IntentaLeerConfiguracion(
+                    base, QStringLiteral("OTDiasAnticipados"), nullptr, &leido);
+                return leido;
+            },
+            18, QStringLiteral("Cfg"));
+        if (respuesta != 0) {
+            base.Errors().Clear();
+            if (respuesta != tarvisol::vb::vbIgnore) {
+                r.errores << QStringLiteral("no se generó ninguna orden: no se pudo leer la "
+                                            "configuración \"OTDiasAnticipados\"");
+                return r;
+            }
+            anticipados.clear();
+        }
+        const double dias = tarvisol::ciclo::Monto(anticipados);
         limite = QDateTime(
             ModGlobal::ObtieneFechaServidor().date().addDays(qlonglong(dias)), QTime(0, 0));
     }

@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
 
@@ -136,7 +137,21 @@ void ControlarCronogramas(int esperaMs)
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     // A database this user may only read was announced at start: the
     // control, which only writes, has nothing to do there.
-    if (base.SoloLectura() || !base.ExisteTabla(QStringLiteral("v_mv_cronograma")))
+    if (base.SoloLectura())
+        return;
+    // A database without schedules has nothing to control; one whose
+    // tables cannot be looked at is told (Retry looks again).
+    bool hayTabla = false;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                hayTabla = base.ExisteTabla(QStringLiteral("v_mv_cronograma"));
+                return base.Errors().isEmpty();
+            })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
+    if (!hayTabla)
         return;
     tarvisol::ClsProgreso &progreso = ModGlobal::Progreso();
     const QString titulo = QStringLiteral("Control Cronogramas de mantenimiento");

@@ -229,10 +229,16 @@ bool CalcularProximosMantenimientos(
     const QString &codigoEquipo, const QString &idMantenimiento, QString *error)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
+    // A read that fails is no empty programme, step or equipment: nothing is
+    // computed from it and the failure is handed back.
+    const int erroresAntes = base.Errors().Count();
+    const auto fallo = [&] { return base.Errors().Count() > erroresAntes; };
     QString programa = idMantenimiento;
     if (programa.trimmed().isEmpty())
         programa = base.BuscaValor(TablaEquipos, codigoEquipo, QStringLiteral("IDMantenimiento"),
             QStringLiteral("CODIGO"));
+    if (fallo())
+        return falla(base, error);
     programa = programa.trimmed();
     if (programa.isEmpty())
         return true;
@@ -242,6 +248,8 @@ bool CalcularProximosMantenimientos(
 
     Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT * FROM VT_MANTENIMIENTOS_PRO WHERE CODIGO = ?"), { codigo25 });
+    if (fallo())
+        return falla(base, error);
     if (rs.Eof())
         return true;
     QString horas = rs.Texto(QStringLiteral("HsActuales")).trimmed();
@@ -306,6 +314,9 @@ bool CalcularProximosMantenimientos(
         cursor = TextoMonto(Monto(cursor) + 1);
         calculaFecha();
     }
+    // The steps read while the dates were computed.
+    if (fallo())
+        return falla(base, error);
 
     static const char *const columnas[3][2] = {
         { "FHProximoMantenimiento", "TProxMantenimiento1" },
@@ -348,6 +359,10 @@ bool RegistrarHorasMantenimiento(const QString &codigoEquipo, const QString &fec
     } else {
         alcanzado = TextoMonto(Monto(coincidente));
     }
+    // The programme that could not be read names no step: nothing is
+    // recorded from it.
+    if (!base.Errors().isEmpty())
+        return falla(base, error);
     const QVariant secuencia
         = alcanzado.trimmed().isEmpty() ? QVariant() : QVariant(valorSecuencia(alcanzado));
 

@@ -130,12 +130,14 @@ struct EstadoCatalogo
     QColor colorTexto;
 };
 
-// The status catalogue keyed by its code in upper case.
-QHash<QString, EstadoCatalogo> leeCatalogoEstados()
+// The status catalogue keyed by its code in upper case. `leido` false when
+// it could not be read (the session's errors say why).
+QHash<QString, EstadoCatalogo> leeCatalogoEstados(bool *leido)
 {
     QHash<QString, EstadoCatalogo> r;
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION, COLOR FROM V_TA_STATUS"));
+    *leido = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext()) {
         EstadoCatalogo e;
         e.codigo = rs.Texto(0);
@@ -393,6 +395,18 @@ bool CompruebaTop(QLineEdit *caja)
     return false;
 }
 
+bool CompruebaFechaDeFiltro(QLineEdit *caja)
+{
+    if (!caja || caja->text().trimmed().isEmpty() || FechaDeFiltro(caja->text()).isValid())
+        return true;
+    MsgBox(QStringLiteral("La fecha informada es incorrecta: «%1» no es una fecha!!!")
+               .arg(caja->text().trimmed()),
+        vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+    caja->setFocus(Qt::OtherFocusReason);
+    caja->selectAll();
+    return false;
+}
+
 QString CondicionContenido(const QString &alias, const QString &texto, QVariantList &valores)
 {
     const QString patron = QLatin1Char('%') + escapaLike(texto) + QLatin1Char('%');
@@ -575,7 +589,14 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     }
     if (!sigue())
         return r;
-    const QHash<QString, EstadoCatalogo> catalogo = leeCatalogoEstados();
+    // Without its catalogue a status would show as a bare code and the
+    // status filter would drop every order: the load fails as a whole.
+    bool catalogoLeido = false;
+    const QHash<QString, EstadoCatalogo> catalogo = leeCatalogoEstados(&catalogoLeido);
+    if (!catalogoLeido) {
+        r.error = true;
+        return r;
+    }
     const QString estadoBuscado = f.codigoEstado.trimmed();
 
     // Columns found once by name, not per row.
@@ -949,8 +970,20 @@ void CargarVendedores(QListWidget *lst)
     if (!lst)
         return;
     lst->clear();
-    db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("select * from v_ta_vendedores order by nombre"));
+    // A failed read goes to the error dialog: Retry reads again, any other
+    // answer leaves the list empty.
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    db::Recordset rs;
+    if (ModGlobal::ReintentaLectura(base,
+            [&] {
+                rs = base.AbrirRecordset(
+                    QStringLiteral("select * from v_ta_vendedores order by nombre"));
+                return rs.Abierto();
+            })
+        != 0) {
+        base.Errors().Clear();
+        return;
+    }
     for (; !rs.Eof(); rs.MoveNext()) {
         auto *item = new QListWidgetItem(rs.Texto(QStringLiteral("Nombre"))
                 + QString(50, QLatin1Char(' ')) + rs.Texto(QStringLiteral("IdVendedor")),

@@ -124,6 +124,11 @@ int LimiteDeFiltro(const QString &texto);
 // boxes refuse a typed number) and puts the caret back in the box, its text
 // selected. A null box holds none.
 bool CompruebaTop(QLineEdit *caja);
+// Whether a date filter box may be read: blank, or a date as every typed
+// date is read (FechaDeFiltro). A text that is no date is refused, in
+// Spanish with the caret back in the box and its text selected, rather than
+// listing every date as if the box were blank. A null box holds none.
+bool CompruebaFechaDeFiltro(QLineEdit *caja);
 
 // The statement of a load with its bound values.
 struct ConsultaOrdenes

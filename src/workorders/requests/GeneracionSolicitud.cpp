@@ -104,10 +104,13 @@ QString literalFecha(ClsBaseDatos &s, const QDateTime &f)
                                                : l;
 }
 
-QDateTime fechaServidor(ClsBaseDatos &s)
+// The server's moment; `leido` false when it could not be read (the
+// session's errors say why).
+QDateTime fechaServidor(ClsBaseDatos &s, bool *leido)
 {
     const Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT ") + s.FechaAhoraSQL()
         + QStringLiteral(" AS AHORA"));
+    *leido = rs.Abierto();
     const QDateTime f = rs.Eof() ? QDateTime() : rs.Fecha(QStringLiteral("AHORA"));
     return f.isValid() ? f : QDateTime::currentDateTime();
 }
@@ -251,8 +254,14 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
 
     const QString sucursal = oficial ? QStringLiteral("0001") : QStringLiteral("0003");
     const QString letra = solicitud.mid(12, 1);
-    const QString usuario = QStringLiteral("Automatico ")
-        + fechaServidor(s).toString(ModGlobal::ObtieneFormatoFechaHora());
+    // Read in the transaction, as everything of the generation: a failure
+    // undoes it.
+    bool ahoraLeido = false;
+    const QDateTime ahora = fechaServidor(s, &ahoraLeido);
+    if (!ahoraLeido)
+        return falla();
+    const QString usuario
+        = QStringLiteral("Automatico ") + ahora.toString(ModGlobal::ObtieneFormatoFechaHora());
 
     using namespace tarvisol::numeracion;
     PedidoNumero pedido;

@@ -220,9 +220,21 @@ int CargarNP(QWidget *formulario, QTreeWidget *LvwNP, const FiltroSolicitudes &f
 
         const QString idVendedor = rs.Texto(QStringLiteral("IDVENDEDOR"));
         if (!vendedores.contains(idVendedor)) {
-            vendedores.insert(idVendedor,
-                s.BuscaValor(QStringLiteral("v_ta_vendedores"), idVendedor,
-                    QStringLiteral("nombre"), QStringLiteral("IdVendedor")));
+            // A name that cannot be read goes to the error dialog: Retry
+            // reads it again, Ignore lists the request without it, any
+            // other answer ends the load with the requests listed so far.
+            QString nombre;
+            const int respuesta = ModGlobal::ReintentaLectura(s, [&] {
+                nombre = s.BuscaValor(QStringLiteral("v_ta_vendedores"), idVendedor,
+                    QStringLiteral("nombre"), QStringLiteral("IdVendedor"));
+                return s.Errors().isEmpty();
+            });
+            if (respuesta != 0) {
+                s.Errors().Clear();
+                if (respuesta != AccionError::Continuar)
+                    break;
+            }
+            vendedores.insert(idVendedor, nombre);
         }
 
         auto *item = new QTreeWidgetItem(LvwNP);

@@ -380,7 +380,7 @@ void TstFrmEditEvent::marcoRelacionado()
     auto *cli = hijo<QLineEdit>(dlg, "TxtCli");
     auto *tc = hijo<QLineEdit>(dlg, "TxtTC");
     auto *numero = hijo<QLineEdit>(dlg, "TxtIdComprobante");
-    QCOMPARE(mant->maxLength(), 15);
+    QCOMPARE(mant->maxLength(), 25);
     QCOMPARE(cli->maxLength(), 15);
     QCOMPARE(tc->maxLength(), 4);
     QCOMPARE(numero->maxLength(), 13);

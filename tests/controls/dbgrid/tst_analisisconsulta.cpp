@@ -233,7 +233,8 @@ void TstAnalisisConsulta::busquedaFecha()
     const auto t = TerminoBusqueda(cols, 0, "05/03/2026", tarvisol::db::Motor::SQLite, &invalida);
     QVERIFY(t);
     QVERIFY(!invalida);
-    QCOMPARE(t->valores, (QVariantList{ QDate(2026, 3, 5), QDate(2026, 3, 6) }));
+    QCOMPARE(t->valores,
+        (QVariantList{ QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 3, 6), QTime(0, 0)) }));
 }
 
 void TstAnalisisConsulta::listasDeCampos()

@@ -382,7 +382,7 @@ void TestComandosListaTareas::insertarYVentanas()
 
 // A read of a command that the database refuses goes to the list's error
 // dialog ("LvwDiario"), never taken for an empty text or a missing order:
-// Retry reads again and the command goes on; Abort leaves it.
+// Retry reads again and the command goes on; Abort and Ignore leave it.
 void TestComandosListaTareas::lecturaRechazada_data()
 {
     QTest::addColumn<QString>("motor");
@@ -397,6 +397,9 @@ void TestComandosListaTareas::lecturaRechazada_data()
         fila("Editar, Retry") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbRetry)
                               << QStringList { "Editar V_MV_CpteTareas 1 {\\rtf1 Hola\\par mundo}" };
         fila("Editar, Abort") << "Editar" << "V_MV_CPTETAREAS" << int(vb::vbAbort) << QStringList {};
+        // A text not read is no text to open: the window would store it.
+        fila("Editar, Ignore") << "Editar"
+                               << "V_MV_CPTETAREAS" << int(vb::vbIgnore) << QStringList {};
         fila("Insertar, Retry") << "Insertar" << "V_MV_CPTE" << int(vb::vbRetry)
                                 << QStringList { "Insertar 0001 00000001 X", "Recargar" };
         fila("Insertar, Abort") << "Insertar" << "V_MV_CPTE" << int(vb::vbAbort) << QStringList {};

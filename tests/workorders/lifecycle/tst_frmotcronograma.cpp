@@ -362,7 +362,7 @@ void TstFrmOTCronograma::rechazos_data()
                                  << "Cada: Se requiere un número entero";
         *fila("cada con decimales") << m << "1,5"
                                     << "3" << -1 << 0 << ""
-                                    << "Cada: Se requiere un número entero";
+                                    << "Cada: «1,5» no es un número entero";
         *fila("repeticiones con letras") << m << "2"
                                          << "12x" << -1 << 0 << ""
                                          << "Repeticiones: Se requiere un número entero";
