@@ -136,6 +136,8 @@ void TstFallasVentana::cargaYCierre()
         w.close();
     });
     QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
+    for (const QString &d : defectos)
+        qWarning().noquote() << d;
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 

@@ -123,6 +123,8 @@ void TstFallasArranque::arranque()
         QGuiApplication::restoreOverrideCursor();
     });
     QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
+    for (const QString &d : defectos)
+        qWarning().noquote() << d;
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 
@@ -164,6 +166,8 @@ void TstFallasArranque::actualizacion()
         QGuiApplication::restoreOverrideCursor();
     });
     QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
+    for (const QString &d : defectos)
+        qWarning().noquote() << d;
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 

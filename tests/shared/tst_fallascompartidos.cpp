@@ -4,6 +4,7 @@
 // is stored afterwards is what the answer given allows.
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 #include "shared/ClaveUsuario.h"
 #include "shared/Frm_LoginV.h"
@@ -83,6 +84,9 @@ void TstFallasCompartidos::cambioDeUsuario()
     r.patron = QRegularExpression(
         QStringLiteral("\\bTA_USUARIOS\\b|tarvisol_(reto|entrega|juzga)_clave"),
         QRegularExpression::CaseInsensitiveOption);
+    // A challenge given counts as a failed try until the password is
+    // proved, on purpose: a try cut short after it stays counted.
+    r.ignoraTabla(QStringLiteral("tarvisol_fallos_clave"));
     QStringList engaños;
     r.responde = [&](const QString &texto, int) {
         if (texto == QLatin1String("Clave Incorrecta")
@@ -98,13 +102,19 @@ void TstFallasCompartidos::cambioDeUsuario()
         Frm_LoginV f;
         f.show();
         auto *lista = f.findChild<QListWidget *>("LstUsuarios");
-        lista->setCurrentItem(lista->findItems("USR2", Qt::MatchExactly).value(0));
-        f.findChild<QLineEdit *>("txtContrasenia")->setText("Clave2");
-        f.findChild<QPushButton *>("CmdAceptar")->click();
+        // A list that could not be read offers nobody to choose: the user
+        // leaves.
+        if (QListWidgetItem *usr2 = lista->findItems("USR2", Qt::MatchExactly).value(0)) {
+            lista->setCurrentItem(usr2);
+            f.findChild<QLineEdit *>("txtContrasenia")->setText("Clave2");
+            f.findChild<QPushButton *>("CmdAceptar")->click();
+        }
         if (f.isVisible())
             f.findChild<QPushButton *>("CmdCancelar")->click();
     });
     QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
+    for (const QString &d : defectos)
+        qWarning().noquote() << d;
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
     QVERIFY2(engaños.isEmpty(),
         qPrintable(QStringLiteral("una falla dicha como: ") + engaños.join(QStringLiteral(", "))));
@@ -136,6 +146,8 @@ void TstFallasCompartidos::alertaDeCuenta()
     });
     delete Tooltip::VentanaTip();
     QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
+    for (const QString &d : defectos)
+        qWarning().noquote() << d;
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
 }
 
