@@ -88,17 +88,30 @@ void CargaBarraEstado(QStatusBar *barra, const QString &mensaje)
     const QString codigo = tarvisol::ClsUtilidades::FormatoCodigo(Caja.trimmed(), 4);
     const QString admin = QStringLiteral("@Admin_V_TA_Cajas");
     // Looked up by the stored code, so that a box number given without its
-    // blanks finds its row instead of adding it again at every start.
-    if (base.BuscaValor(admin, codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"))
-            .trimmed()
-            .isEmpty()) {
-        base.Ejecutar(QStringLiteral("INSERT INTO ")
-                + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
-                + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
-            { codigo, QStringLiteral("CAJA ") + Caja });
+    // blanks finds its row instead of adding it again at every start. A
+    // lookup that failed adds nothing (the box may well be there), and the
+    // log says why.
+    const auto anota = [&base](const QString &que) {
+        AnotaLog(QStringLiteral("CargaBarraEstado"),
+            que + QStringLiteral(": ") + base.Errors().PrimeraDescripcion());
+        base.Errors().Clear();
+    };
+    base.Errors().Clear();
+    const QString guardada
+        = base.BuscaValor(admin, codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"));
+    if (!base.Errors().isEmpty()) {
+        anota(QStringLiteral("No se pudo leer la caja ") + Caja);
+    } else if (guardada.trimmed().isEmpty()) {
+        if (!base.Ejecutar(QStringLiteral("INSERT INTO ")
+                    + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
+                    + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
+                { codigo, QStringLiteral("CAJA ") + Caja }))
+            anota(QStringLiteral("No se pudo agregar la caja ") + Caja);
     }
     const QString descripcion = base.BuscaValor(QStringLiteral("V_TA_Cajas"), codigo,
         QStringLiteral("Descripcion"), QStringLiteral("IdCajas"));
+    if (!base.Errors().isEmpty())
+        anota(QStringLiteral("No se pudo leer la caja ") + Caja);
     PonTexto(barra, "CAJA", Caja + QLatin1Char(' ') + descripcion, true);
     PonTexto(barra, "VERSION", TextoVersion(), false);
 }

@@ -116,6 +116,9 @@ void TstFallasArranque::arranque()
     // of the access, written to the minute.
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
     r.ignoraColumna(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("Ingreso"));
+    // The access is logged also when its menu caption could not be read:
+    // the row then goes without it (the log says why).
+    r.ignoraColumna(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("Tarea"));
     const QStringList defectos = r.Recorre([&] {
         // A workstation that starts: no session open yet.
         ModGlobal::BaseDatos().Desconectar();

@@ -33,6 +33,9 @@ bool AcopleGuardado::leeSiHaceFalta()
             + Condicion + QStringLiteral(" ORDER BY ID"),
         { clave });
     if (!rs.Abierto() || m_base.Conexion().Errors.Count() > 0) {
+        ModGlobal::AnotaLog(QStringLiteral("AcopleGuardado"),
+            QStringLiteral("No se pudo leer el lado del panel de tareas: ")
+                + m_base.Errors().PrimeraDescripcion());
         m_base.Conexion().Errors.Clear();
         return false;
     }
@@ -44,9 +47,11 @@ bool AcopleGuardado::leeSiHaceFalta()
     return true;
 }
 
-QString AcopleGuardado::Lado()
+QString AcopleGuardado::Lado(bool *leido)
 {
-    leeSiHaceFalta();
+    const bool ok = leeSiHaceFalta();
+    if (leido)
+        *leido = ok;
     return m_lado;
 }
 
