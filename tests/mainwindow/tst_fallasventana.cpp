@@ -29,29 +29,20 @@ using tarvisol::db::ClsBaseDatos;
 
 namespace {
 
-void FilasMotorYClase(const QList<std::pair<const char *, ClaseDeFalla>> &clases)
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    for (const QString &m : prueba::motores())
-        for (const auto &[nombre, clase] : clases)
-            QTest::addRow("%s, %s", qPrintable(m), nombre) << m << int(clase);
-}
-
-const std::pair<const char *, ClaseDeFalla> SinTabla { "sin tabla", ClaseDeFalla::SinTabla };
-const std::pair<const char *, ClaseDeFalla> Perdida { "conexión perdida",
-    ClaseDeFalla::ConexionPerdida };
-
 QString Entrada(const QString &nombre, const QString &codigo)
 {
     return nombre + QString(50, QLatin1Char(' ')) + codigo;
 }
 
-// The statements of the window's own load and close.
+// The statements of the window's own load and close. The layout's store
+// sends one insert per control, each failing the one way its delete does
+// (the store's transaction undone, the log told): the delete and the
+// commit stand for them.
 const QRegularExpression PatronVentana(
-    QStringLiteral("\\b(TA_CONFIG_FORM|V_TA_CAJAS|TA_USUARIOS|V_TA_TECNICOS|MV_EJERCICIOS"
-                   "|ta_configuracion)\\b|^\\s*(BEGIN|COMMIT)"),
-    QRegularExpression::CaseInsensitiveOption);
+    QStringLiteral("^(?!\\s*INSERT INTO TA_CONFIG_FORM\\b)(?:\\s*(BEGIN|COMMIT)"
+                   "|.*\\b(TA_CONFIG_FORM|V_TA_CAJAS|TA_USUARIOS|V_TA_TECNICOS|MV_EJERCICIOS"
+                   "|ta_configuracion)\\b)"),
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
 } // namespace
 
@@ -69,14 +60,19 @@ private slots:
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
-    void cargaYCierre_data() { FilasMotorYClase({ SinTabla, Perdida }); }
-    void cargaYCierre();
+    // One function per kind of failure, so that each runs as a share of
+    // its own.
+    void cargaYCierreSinTabla_data() { prueba::motores_data(); }
+    void cargaYCierreSinTabla() { cargaYCierre(ClaseDeFalla::SinTabla); }
+    void cargaYCierrePerdida_data() { prueba::motores_data(); }
+    void cargaYCierrePerdida() { cargaYCierre(ClaseDeFalla::ConexionPerdida); }
 
 private:
     // The session on `b` with the masters the window reads: technicians
     // (the user's own among them), the user's row, a cash box, settings the
     // user keeps and a layout stored by an earlier close.
     bool preparaBase(prueba::BaseDePrueba &b);
+    void cargaYCierre(ClaseDeFalla clase);
     QTemporaryDir m_datos;
 };
 
@@ -104,10 +100,9 @@ bool TstFallasVentana::preparaBase(prueba::BaseDePrueba &b)
 
 // The window opens, the user leaves a mark and a range, and it closes:
 // what the close stores is the layout the user left, or nothing of it.
-void TstFallasVentana::cargaYCierre()
+void TstFallasVentana::cargaYCierre(ClaseDeFalla clase)
 {
     QFETCH(QString, motor);
-    QFETCH(int, clase);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -124,8 +119,9 @@ void TstFallasVentana::cargaYCierre()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
-    r.clase = ClaseDeFalla(clase);
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(", ")
+        + QString::fromLatin1(QTest::currentDataTag());
+    r.clase = clase;
     r.patron = PatronVentana;
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
     const QStringList defectos = r.Recorre([&] {

@@ -20,23 +20,6 @@
 using tarvisol::db::ClaseDeFalla;
 using tarvisol::db::ClsBaseDatos;
 
-namespace {
-
-void FilasMotorYClase(const QList<std::pair<const char *, ClaseDeFalla>> &clases)
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("clase");
-    for (const QString &m : prueba::motores())
-        for (const auto &[nombre, clase] : clases)
-            QTest::addRow("%s, %s", qPrintable(m), nombre) << m << int(clase);
-}
-
-const std::pair<const char *, ClaseDeFalla> SinTabla { "sin tabla", ClaseDeFalla::SinTabla };
-const std::pair<const char *, ClaseDeFalla> Perdida { "conexión perdida",
-    ClaseDeFalla::ConexionPerdida };
-
-} // namespace
-
 class TstFallasArranque : public QObject
 {
     Q_OBJECT
@@ -53,16 +36,24 @@ private slots:
         ModGlobal::setLineaComando(QString());
     }
 
-    void arranque_data() { FilasMotorYClase({ SinTabla, Perdida }); }
-    void arranque();
-    void actualizacion_data() { FilasMotorYClase({ SinTabla, Perdida }); }
-    void actualizacion();
+    // One function per kind of failure, so that each runs as a share of
+    // its own.
+    void arranqueSinTabla_data() { prueba::motores_data(); }
+    void arranqueSinTabla() { arranque(ClaseDeFalla::SinTabla); }
+    void arranquePerdida_data() { prueba::motores_data(); }
+    void arranquePerdida() { arranque(ClaseDeFalla::ConexionPerdida); }
+    void actualizacionSinTabla_data() { prueba::motores_data(); }
+    void actualizacionSinTabla() { actualizacion(ClaseDeFalla::SinTabla); }
+    void actualizacionPerdida_data() { prueba::motores_data(); }
+    void actualizacionPerdida() { actualizacion(ClaseDeFalla::ConexionPerdida); }
 
 private:
     // Starts the program on `b` once, as a workstation does (schema, upgrade
     // and statistics database made), with a user row, a menu entry and a
     // few settings for the start to read.
     bool primerArranque(prueba::BaseDePrueba &b);
+    void arranque(ClaseDeFalla clase);
+    void actualizacion(ClaseDeFalla clase);
     QTemporaryDir m_datos;
     std::unique_ptr<QTemporaryDir> m_temporal;
 };
@@ -98,10 +89,9 @@ bool TstFallasArranque::primerArranque(prueba::BaseDePrueba &b)
 // session opens from the command line, the schema is checked, the settings
 // and the user's business unit are read, the access is logged and the
 // upgrade's stamp read.
-void TstFallasArranque::arranque()
+void TstFallasArranque::arranque(ClaseDeFalla clase)
 {
     QFETCH(QString, motor);
-    QFETCH(int, clase);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -110,8 +100,9 @@ void TstFallasArranque::arranque()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
-    r.clase = ClaseDeFalla(clase);
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(", ")
+        + QString::fromLatin1(QTest::currentDataTag());
+    r.clase = clase;
     // The failed-statement rows a refused batch leaves by design; the moment
     // of the access, written to the minute.
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
@@ -135,10 +126,9 @@ void TstFallasArranque::arranque()
 // fixes, the scripts, the statuses, the default status key and the stamp.
 // The scripts' batches are left out: the script runner tells their failures
 // in its result file, walked by its own tests.
-void TstFallasArranque::actualizacion()
+void TstFallasArranque::actualizacion(ClaseDeFalla clase)
 {
     QFETCH(QString, motor);
-    QFETCH(int, clase);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -153,8 +143,9 @@ void TstFallasArranque::actualizacion()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(s, *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
-    r.clase = ClaseDeFalla(clase);
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(", ")
+        + QString::fromLatin1(QTest::currentDataTag());
+    r.clase = clase;
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
     // Only the upgrade's own statements: not the batches of its scripts.
     r.patron = QRegularExpression(

@@ -77,7 +77,8 @@ void TstFallasCompartidos::cambioDeUsuario()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(s, *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(", ")
+        + QString::fromLatin1(QTest::currentDataTag());
     r.clase = ClaseDeFalla(clase);
     // The window's own statements; the failed tries its runs leave on the
     // server are put back before each run, outside the walk.
@@ -138,7 +139,8 @@ void TstFallasCompartidos::alertaDeCuenta()
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(s, *otra);
-    r.nombre = QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(", ")
+        + QString::fromLatin1(QTest::currentDataTag());
     r.clase = ClaseDeFalla(clase);
     const QStringList defectos = r.Recorre([&] {
         delete Tooltip::VentanaTip();
