@@ -125,7 +125,9 @@ void TstFallasArranque::arranque(ClaseDeFalla clase)
 // The upgrade of a database whose stamp was emptied: the columns, the data
 // fixes, the scripts, the statuses, the default status key and the stamp.
 // The scripts' batches are left out: the script runner tells their failures
-// in its result file, walked by its own tests.
+// in its result file, walked by its own tests. The walk's runs find the
+// scripts empty (the database has what they make): each run then costs the
+// upgrade's own statements alone.
 void TstFallasArranque::actualizacion(ClaseDeFalla clase)
 {
     QFETCH(QString, motor);
@@ -133,6 +135,13 @@ void TstFallasArranque::actualizacion(ClaseDeFalla clase)
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(primerArranque(b));
+    const QString vacios = m_temporal->filePath(QStringLiteral("scripts"));
+    QVERIFY(QDir().mkpath(vacios));
+    for (const QString &a : QDir(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION))
+             .entryList(QDir::Files)) {
+        QFile f(vacios + QLatin1Char('/') + a);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(s.Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('FECHAUPDATE', "
                        "'CodigoEstadoDefault')"));
@@ -155,7 +164,7 @@ void TstFallasArranque::actualizacion(ClaseDeFalla clase)
                        "|SELECT pg_advisory|BEGIN|COMMIT)"),
         QRegularExpression::CaseInsensitiveOption);
     const QStringList defectos = r.Recorre([&] {
-        ModGlobal::CarpetaPrograma = QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION);
+        ModGlobal::CarpetaPrograma = vacios;
         ModTarvisol::ActualizarBase();
         QGuiApplication::restoreOverrideCursor();
     });
