@@ -5,6 +5,7 @@
 // user, technicians, stored layouts and dock side): the lists, the calendar,
 // the day agenda and the task editor it loads are walked with their tabs.
 
+#include "mainwindow/comandos/AcopleGuardado.h"
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
@@ -60,19 +61,30 @@ private slots:
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
-    // One function per kind of failure, so that each runs as a share of
-    // its own.
-    void cargaYCierreSinTabla_data() { prueba::motores_data(); }
-    void cargaYCierreSinTabla() { cargaYCierre(ClaseDeFalla::SinTabla); }
-    void cargaYCierrePerdida_data() { prueba::motores_data(); }
-    void cargaYCierrePerdida() { cargaYCierre(ClaseDeFalla::ConexionPerdida); }
+    // One function per engine and kind of failure, so that each runs as a
+    // share of its own.
+    void sinTablaSQLite() { cargaYCierre(QStringLiteral("sqlite"), ClaseDeFalla::SinTabla); }
+    void sinTablaPostgreSQL()
+    {
+        cargaYCierre(QStringLiteral("postgresql"), ClaseDeFalla::SinTabla);
+    }
+    void perdidaSQLite()
+    {
+        cargaYCierre(QStringLiteral("sqlite"), ClaseDeFalla::ConexionPerdida);
+    }
+    void perdidaPostgreSQL()
+    {
+        cargaYCierre(QStringLiteral("postgresql"), ClaseDeFalla::ConexionPerdida);
+    }
+    void ladoDelPanel_data();
+    void ladoDelPanel();
 
 private:
     // The session on `b` with the masters the window reads: technicians
     // (the user's own among them), the user's row, a cash box, settings the
     // user keeps and a layout stored by an earlier close.
     bool preparaBase(prueba::BaseDePrueba &b);
-    void cargaYCierre(ClaseDeFalla clase);
+    void cargaYCierre(const QString &motor, ClaseDeFalla clase);
     QTemporaryDir m_datos;
 };
 
@@ -100,9 +112,8 @@ bool TstFallasVentana::preparaBase(prueba::BaseDePrueba &b)
 
 // The window opens, the user leaves a mark and a range, and it closes:
 // what the close stores is the layout the user left, or nothing of it.
-void TstFallasVentana::cargaYCierre(ClaseDeFalla clase)
+void TstFallasVentana::cargaYCierre(const QString &motor, ClaseDeFalla clase)
 {
-    QFETCH(QString, motor);
     prueba::LogDePrueba log;
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
@@ -119,8 +130,7 @@ void TstFallasVentana::cargaYCierre(ClaseDeFalla clase)
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
     prueba::RecorridoDeFallas r(ModGlobal::BaseDatos(), *otra);
-    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(", ")
-        + QString::fromLatin1(QTest::currentDataTag());
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction());
     r.clase = clase;
     r.patron = PatronVentana;
     r.ignoraTabla(QStringLiteral("AUX_ERR"));
@@ -130,6 +140,49 @@ void TstFallasVentana::cargaYCierre(ClaseDeFalla clase)
         w.Cargado();
         w.findChild<QLineEdit *>("TxtFields_0")->setText("250");
         w.close();
+    });
+    QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
+    for (const QString &d : defectos)
+        qWarning().noquote() << d;
+    QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
+}
+
+void TstFallasVentana::ladoDelPanel_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("clase");
+    for (const QString &m : prueba::motores())
+        for (const auto &[nombre, clase] :
+            { std::pair { "sin tabla", ClaseDeFalla::SinTabla },
+                std::pair { "conexión perdida", ClaseDeFalla::ConexionPerdida } })
+            QTest::addRow("%s, %s", qPrintable(m), nombre) << m << int(clase);
+}
+
+// The task panel docked on another side: the stored side is read, and
+// replaced by the new one, or kept as it was.
+void TstFallasVentana::ladoDelPanel()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, clase);
+    prueba::LogDePrueba log;
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    {
+        tarvisol::mainwindow::AcopleGuardado antes(s);
+        QVERIFY(antes.Graba(QStringLiteral("Abajo")));
+    }
+    auto otra = b.otraConexion();
+    QVERIFY(otra && otra->Conectado());
+    prueba::RecorridoDeFallas r(s, *otra);
+    r.nombre = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(", ")
+        + QString::fromLatin1(QTest::currentDataTag());
+    r.clase = ClaseDeFalla(clase);
+    r.unaOperacion = true;
+    const QStringList defectos = r.Recorre([&] {
+        tarvisol::mainwindow::AcopleGuardado acople(s);
+        acople.Graba(QStringLiteral("Izquierda"));
     });
     QVERIFY2(r.Sentencias() > 0, "el flujo no envió sentencias");
     for (const QString &d : defectos)
