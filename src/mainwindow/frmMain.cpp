@@ -25,6 +25,7 @@
 #include "session/Ayudantes.h"
 #include "session/BarraEstado.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
@@ -68,6 +69,33 @@ void PonCasilla(QCheckBox *c, const QString &valor)
         c->setCheckState(Qt::PartiallyChecked);
     else
         c->setChecked(v != 0);
+}
+
+// A settings key, read again on Retry of its error dialog. False when it
+// could not be read: nothing then rests on its value.
+bool LeeClave(const QString &clave, QString *valor)
+{
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const int respuesta = ModGlobal::ReintentaLectura(base, [&] {
+        bool leida = false;
+        *valor = ModGlobal::IntentaLeerConfiguracion(base, clave, nullptr, &leida);
+        return leida;
+    }, 18, QStringLiteral("Cfg"));
+    base.Errors().Clear();
+    return respuesta == 0;
+}
+
+// A read of the load that failed leaves what it sets as it was; nobody is
+// asked, and the error log says why.
+bool AnotaSiFallo(tarvisol::db::ClsBaseDatos &base, const QString &que)
+{
+    if (base.Errors().isEmpty())
+        return false;
+    ModGlobal::AnotaLog(QStringLiteral("InicializarFormulario"),
+        QStringLiteral("No se pudo leer ") + que + QStringLiteral(": ")
+            + base.Errors().PrimeraDescripcion());
+    base.Errors().Clear();
+    return true;
 }
 
 } // namespace
@@ -303,10 +331,13 @@ void frmMain::InicializarFormulario()
     m_impresor = std::make_unique<PrintRichText>();
     ui->MonthView1->setSelectedDate(QDate::currentDate());
     ui->MonthView2->setSelectedDate(QDate::currentDate().addMonths(1));
-    ui->LblTotal->setVisible(ModGlobal::ConvierteBooleano(
-        base.BuscaValor(QStringLiteral("TA_USUARIOS"), base.Usuario,
-            QStringLiteral("MuestraImporteOT"), QStringLiteral("Nombre")),
-        false));
+    base.Errors().Clear();
+    const QString importe = base.BuscaValor(QStringLiteral("TA_USUARIOS"), base.Usuario,
+        QStringLiteral("MuestraImporteOT"), QStringLiteral("Nombre"));
+    // The lists' layout rests on what the window shows.
+    if (AnotaSiFallo(base, QStringLiteral("MuestraImporteOT de ") + base.Usuario))
+        ModGlobal::DisposicionSinLeer(this);
+    ui->LblTotal->setVisible(ModGlobal::ConvierteBooleano(importe, false));
     ui->TxtBuscar->clear();
     setWindowTitle(ModGlobal::UsuarioSesion);
 
@@ -331,14 +362,22 @@ void frmMain::InicializarFormulario()
     MantienePrioridad(base);
     tarvisol::tareas::PreparaColumnasTareas(base);
 
+    base.Errors().Clear();
     TecnicoUsuario = base.BuscaValor(QStringLiteral("v_ta_tecnicos"), ModGlobal::UsuarioSesion,
         QStringLiteral("idtecnico"), QStringLiteral("usuarioasociado"));
+    AnotaSiFallo(base, QStringLiteral("el técnico de ") + ModGlobal::UsuarioSesion);
     OcultaCliente = ModGlobal::ConvierteBooleano(
         base.BuscaValor(QStringLiteral("v_ta_tecnicos"), TecnicoUsuario,
             QStringLiteral("OcultarCliente"), QStringLiteral("idtecnico")),
         false);
+    AnotaSiFallo(base, QStringLiteral("OcultarCliente del técnico ") + TecnicoUsuario);
 
-    const QString alias = ModGlobal::Cfg(QStringLiteral("Alias_Matricula")).trimmed();
+    // The lists' columns are stored by their captions: one left unnamed is
+    // not stored over the named one.
+    QString alias;
+    if (!LeeClave(QStringLiteral("Alias_Matricula"), &alias))
+        ModGlobal::DisposicionSinLeer(this);
+    alias = alias.trimmed();
     if (!alias.isEmpty()) {
         const QList<QWidget *> etiquetas = ctl::Arreglo(this, QStringLiteral("lblLabels"));
         const int i
@@ -361,7 +400,8 @@ void frmMain::InicializarFormulario()
 
     for (const auto &[clave, defecto] : { std::pair { "HorarioAtencionDesde", "9:00" },
              std::pair { "HorarioAtencionHasta", "18:00" } })
-        if (ModGlobal::Cfg(QLatin1String(clave)).trimmed().isEmpty())
+        // Only a key read without a value takes the default.
+        if (QString v; LeeClave(QLatin1String(clave), &v) && v.trimmed().isEmpty())
             ModGlobal::GrabaDfg(QLatin1String(clave), QLatin1String(defecto), QString(), false,
                 QStringLiteral("DATOS"));
     const int minutos = tarvisol::notas::MinutosAgenda();

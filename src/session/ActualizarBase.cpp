@@ -4,6 +4,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "session/Stuff3.h"
 
@@ -177,16 +178,34 @@ const Estado Estados[] = {
     { "   4", "ANULADO", "255", "A" },
 };
 
-void agrega(db::ClsBaseDatos &base, const Columna &c)
+// A step that failed is passed over, as every step is, but never unheard
+// of: the error log says which and why, and the stamp is not written, so
+// that the next start makes it again.
+void anota(db::ClsBaseDatos &base, const QString &paso, bool *completo)
 {
-    base.AgregaColumna(QLatin1String(c.tabla), QLatin1String(c.columna), QLatin1String(c.tipo),
-                       c.defecto ? QLatin1String(c.defecto) : QString());
+    ModGlobal::AnotaLog(QStringLiteral("ActualizarBase"),
+        paso + QStringLiteral(": ") + base.Errors().PrimeraDescripcion());
+    *completo = false;
+}
+
+void agrega(db::ClsBaseDatos &base, const Columna &c, bool *completo)
+{
+    base.Conexion().Errors.Clear();
+    if (!base.AgregaColumna(QLatin1String(c.tabla), QLatin1String(c.columna),
+            QLatin1String(c.tipo), c.defecto ? QLatin1String(c.defecto) : QString()))
+        anota(base,
+            QStringLiteral("No se pudo agregar la columna %1 a %2")
+                .arg(QLatin1String(c.columna), QLatin1String(c.tabla)),
+            completo);
     base.Conexion().Errors.Clear();
 }
 
-void ejecuta(db::ClsBaseDatos &base, const QString &sql, const QVariantList &valores = {})
+void ejecuta(db::ClsBaseDatos &base, bool *completo, const QString &sql,
+    const QVariantList &valores = {})
 {
-    base.Ejecutar(sql, valores);
+    base.Conexion().Errors.Clear();
+    if (!base.Ejecutar(sql, valores))
+        anota(base, QStringLiteral("No se pudo ejecutar ") + sql.simplified(), completo);
     base.Conexion().Errors.Clear();
 }
 
@@ -204,18 +223,26 @@ constexpr int EsperaCerrojoActualizacion = 300;
 
 void actualiza(db::ClsBaseDatos &base)
 {
+    bool pasosCompletos = true;
     for (const Columna &c : Columnas)
-        agrega(base, c);
+        agrega(base, c, &pasosCompletos);
 
     // Data fixes. The two cash-box fixes fill the columns just added; rows
     // that already hold a value keep it, so running the upgrade again does
     // not undo the business units set since.
-    ejecuta(base, QStringLiteral("UPDATE V_TA_TAREAS SET PideKM = 0, PideHs = 0, KM = 0, HS = 0 "
-                                 "where PideKM is null"));
-    ejecuta(base, QStringLiteral("update v_ta_cajas set UnidadNegocio = '   1' "
-                                 "where UnidadNegocio is null or UnidadNegocio = ''"));
-    ejecuta(base, QStringLiteral("update v_ta_cajas set idcajas = idcaja "
-                                 "where idcajas is null or idcajas = ''"));
+    ejecuta(base, &pasosCompletos,
+        QStringLiteral("UPDATE V_TA_TAREAS SET PideKM = 0, PideHs = 0, KM = 0, HS = 0 "
+                       "where PideKM is null"));
+    // Both cash-box fixes in one statement: one that fails leaves no box
+    // half fixed.
+    ejecuta(base, &pasosCompletos,
+        QStringLiteral("update v_ta_cajas set "
+                       "UnidadNegocio = CASE WHEN UnidadNegocio is null or UnidadNegocio = '' "
+                       "THEN '   1' ELSE UnidadNegocio END, "
+                       "idcajas = CASE WHEN idcajas is null or idcajas = '' "
+                       "THEN idcaja ELSE idcajas END "
+                       "where UnidadNegocio is null or UnidadNegocio = '' "
+                       "or idcajas is null or idcajas = ''"));
 
     // The stamp says that every script ran: one that is missing, refused or
     // failing leaves the stamp empty, so the next start runs the upgrade again
@@ -251,11 +278,11 @@ void actualiza(db::ClsBaseDatos &base)
     }
 
     for (const Columna &c : ColumnasTrasScripts)
-        agrega(base, c);
+        agrega(base, c, &pasosCompletos);
 
     // A status code occurs once in the catalogue, whatever its constraints.
     for (const Estado &e : Estados) {
-        ejecuta(base,
+        ejecuta(base, &pasosCompletos,
                 QStringLiteral(" INSERT INTO V_TA_STATUS(CODIGOESTADO,DESCRIPCION,COLOR,TIPO) "
                                "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM V_TA_STATUS "
                                "WHERE CODIGOESTADO = ?)"),
@@ -263,14 +290,19 @@ void actualiza(db::ClsBaseDatos &base)
                   QLatin1String(e.tipo), QLatin1String(e.codigo) });
     }
 
-    if (!base.ExisteRegistro(QStringLiteral("TA_CONFIGURACION"),
-                             QStringLiteral("CodigoEstadoDefault"), QStringLiteral("CLAVE"))) {
+    // A key that could not be looked up is not written over what it holds.
+    base.Conexion().Errors.Clear();
+    const bool hayEstadoDefault = base.ExisteRegistro(QStringLiteral("TA_CONFIGURACION"),
+        QStringLiteral("CodigoEstadoDefault"), QStringLiteral("CLAVE"));
+    if (!base.Errors().isEmpty())
+        anota(base, QStringLiteral("No se pudo leer CodigoEstadoDefault"), &pasosCompletos);
+    else if (!hayEstadoDefault) {
         ModGlobal::GrabaDfg(QStringLiteral("CodigoEstadoDefault"), QStringLiteral("   1"),
                             QString(), false, QStringLiteral("DATOS"), true);
     }
     base.Conexion().Errors.Clear();
 
-    if (scriptsCompletos) {
+    if (scriptsCompletos && pasosCompletos) {
         ModGlobal::GrabaDfg(QStringLiteral("FECHAUPDATE"), SelloActual, QString(), false,
                             QStringLiteral("DATOS"), true);
     }
@@ -302,12 +334,35 @@ void ActualizarBase()
         // later ones find the stamp written. One that cannot have its turn
         // leaves the upgrade for its next start.
         if (!base.TomaCerrojo(CerrojoActualizacion, EsperaCerrojoActualizacion)) {
+            ModGlobal::AnotaLog(QStringLiteral("ActualizarBase"),
+                QStringLiteral("No se pudo tomar el turno de la actualización: ")
+                    + base.Errors().PrimeraDescripcion());
             base.Conexion().Errors.Clear();
             return;
         }
-        if (leeSello().isEmpty())
+        // Read again under the turn (on SQLite inside its transaction): a
+        // failure is told once the turn is let go, and Retry takes it again.
+        bool leido = false;
+        const QString otraVez = ModGlobal::IntentaLeerConfiguracion(
+            base, QStringLiteral("FECHAUPDATE"), nullptr, &leido).trimmed();
+        if (!leido) {
+            const db::ErroresConexion errores = base.Conexion().Errors;
+            base.SueltaCerrojo(CerrojoActualizacion);
+            base.Conexion().Errors = errores;
+            const int respuesta = ModGlobal::MuestraErrorDeBase(base, 18, QStringLiteral("Cfg"));
+            base.Conexion().Errors.Clear();
+            if (respuesta == vb::vbRetry) {
+                --vuelta;
+                continue;
+            }
+            return;
+        }
+        if (otraVez.isEmpty())
             actualiza(base);
-        base.SueltaCerrojo(CerrojoActualizacion);
+        if (!base.SueltaCerrojo(CerrojoActualizacion))
+            ModGlobal::AnotaLog(QStringLiteral("ActualizarBase"),
+                QStringLiteral("No se pudo dejar el turno de la actualización: ")
+                    + base.Errors().PrimeraDescripcion());
         base.Conexion().Errors.Clear();
     }
 }

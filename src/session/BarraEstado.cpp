@@ -88,29 +88,30 @@ void CargaBarraEstado(QStatusBar *barra, const QString &mensaje)
     const QString codigo = tarvisol::ClsUtilidades::FormatoCodigo(Caja.trimmed(), 4);
     const QString admin = QStringLiteral("@Admin_V_TA_Cajas");
     // Looked up by the stored code, so that a box number given without its
-    // blanks finds its row instead of adding it again at every start.
-    // The panels are no operation of their own: what fails here goes to the
-    // error log only, and a box whose row could not be read is not added.
-    const auto anota = [&] {
-        if (base.Errors().isEmpty())
-            return false;
-        AnotaLog(QStringLiteral("CargaBarraEstado"), base.Errors().PrimeraDescripcion());
+    // blanks finds its row instead of adding it again at every start. A
+    // lookup that failed adds nothing (the box may well be there), and the
+    // log says why.
+    const auto anota = [&base](const QString &que) {
+        AnotaLog(QStringLiteral("CargaBarraEstado"),
+            que + QStringLiteral(": ") + base.Errors().PrimeraDescripcion());
         base.Errors().Clear();
-        return true;
     };
     base.Errors().Clear();
-    const QString existente
+    const QString guardada
         = base.BuscaValor(admin, codigo, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"));
-    if (!anota() && existente.trimmed().isEmpty()) {
-        base.Ejecutar(QStringLiteral("INSERT INTO ")
-                + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
-                + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
-            { codigo, QStringLiteral("CAJA ") + Caja });
-        anota();
+    if (!base.Errors().isEmpty()) {
+        anota(QStringLiteral("No se pudo leer la caja ") + Caja);
+    } else if (guardada.trimmed().isEmpty()) {
+        if (!base.Ejecutar(QStringLiteral("INSERT INTO ")
+                    + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
+                    + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
+                { codigo, QStringLiteral("CAJA ") + Caja }))
+            anota(QStringLiteral("No se pudo agregar la caja ") + Caja);
     }
     const QString descripcion = base.BuscaValor(QStringLiteral("V_TA_Cajas"), codigo,
         QStringLiteral("Descripcion"), QStringLiteral("IdCajas"));
-    anota();
+    if (!base.Errors().isEmpty())
+        anota(QStringLiteral("No se pudo leer la caja ") + Caja);
     PonTexto(barra, "CAJA", Caja + QLatin1Char(' ') + descripcion, true);
     PonTexto(barra, "VERSION", TextoVersion(), false);
 }

@@ -128,6 +128,12 @@ bool puedeCrearBases(db::ClsBaseDatos &s)
 bool esquemaCompleto(db::ClsBaseDatos &s)
 {
     const bool completo = s.ExisteTabla(QStringLiteral("TA_CONFIGURACION"));
+    // A check that failed counts as a schema to finish (which looks again
+    // under its lock), and the log says why.
+    if (s.Conexion().Errors.Count() > 0)
+        AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
+            QStringLiteral("No se pudo comprobar el esquema de la base estad\u00edstica: ")
+                + s.Conexion().Errors.Item(0).Description);
     s.Conexion().Errors.Clear();
     return completo;
 }

@@ -14,6 +14,17 @@ namespace ModGlobal {
 
 namespace {
 
+// A statement of the checks that failed goes on as the check says, but
+// never unheard of: the error log gets its reason.
+void anotaYLimpia(db::ClsBaseDatos &s, const char *rutina)
+{
+    if (s.Conexion().Errors.Count() > 0)
+        AnotaLog(QLatin1String(rutina),
+            QStringLiteral("Base \"") + s.BaseDeDatos + QStringLiteral("\": ")
+                + s.Conexion().Errors.Item(0).Description);
+    s.Conexion().Errors.Clear();
+}
+
 // The group of every company's users of installations made before each
 // company had its own.
 const QString kGrupoCompartido = QStringLiteral("tarvisol_usuarios");
@@ -169,7 +180,7 @@ bool ExisteRol(db::ClsBaseDatos &s, const QString &rol)
         return false;
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), { rol });
-    s.Conexion().Errors.Clear();
+    anotaYLimpia(s, "ExisteRol");
     return !rs.Eof();
 }
 
@@ -187,7 +198,7 @@ QStringList CierraEsquemaPublico(
     // It runs before the session has looked at what the schema holds: its
     // statements resolve their functions in pg_catalog alone.
     s.Ejecutar(kRutaDelCatalogo);
-    s.Conexion().Errors.Clear();
+    anotaYLimpia(s, "CierraEsquemaPublico");
     // Each role but the database's owner that may create there, as its
     // name and as REVOKE writes it, and whether the owner's start takes
     // it; whether this login owns the database, and who does.
@@ -253,7 +264,7 @@ QStringList CierraEsquemaPublico(
     // The session keeps the pinned path while others may create there.
     if (quedan.isEmpty()) {
         s.Ejecutar(kRutaPropia);
-        s.Conexion().Errors.Clear();
+        anotaYLimpia(s, "CierraEsquemaPublico");
     }
     return quedan;
 }
@@ -283,7 +294,7 @@ QStringList ObjetosAjenos(db::ClsBaseDatos &s)
     // Every schema but the system's: whatever another login made in the
     // database, where the session looks and where it does not.
     s.Ejecutar(kRutaDelCatalogo);
-    s.Conexion().Errors.Clear();
+    anotaYLimpia(s, "ObjetosAjenos");
     for (db::Recordset rs = s.AbrirRecordset(db::ConsultaObjetosAjenos(), { 1 }); !rs.Eof();
          rs.MoveNext())
         r << rs.Texto(0);
@@ -296,7 +307,7 @@ QStringList ObjetosAjenos(db::ClsBaseDatos &s)
     // The session keeps the pinned path while something is there.
     if (r.isEmpty()) {
         s.Ejecutar(kRutaPropia);
-        s.Conexion().Errors.Clear();
+        anotaYLimpia(s, "ObjetosAjenos");
     }
     return r;
 }
@@ -323,7 +334,7 @@ QString OtraBaseDelGrupo(db::ClsBaseDatos &s)
                        "AND a.privilege_type = 'CONNECT' AND d.datname <> current_database() "
                        "AND d.datname <> ? ORDER BY 1 LIMIT 1"),
         { GrupoDeLaBase(s.BaseDeDatos), NombreBaseEstadistica().toLower() });
-    s.Conexion().Errors.Clear();
+    anotaYLimpia(s, "OtraBaseDelGrupo");
     return rs.Eof() ? QString() : rs.Texto(0);
 }
 
@@ -369,7 +380,7 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
             "AND pg_get_userbyid(c.relowner) = current_user"),
         { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja, kPoliticaSuFila,
             grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo });
-    s.Conexion().Errors.Clear();
+    anotaYLimpia(s, "ConcedeObjetosAlGrupo");
     if (rs.Eof())
         return;
     // A company moved to a group of its own is no longer reached by the

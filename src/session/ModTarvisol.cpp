@@ -38,21 +38,29 @@ public:
 
 } // namespace
 
-int Main(const std::function<QWidget *()> &ventanaPrincipal)
+bool Arranca()
 {
     QString conexion;
     ModGlobal::DifiereBaseEstadistica();
     if (!ModGlobal::IniciaSesion(false, QString(), conexion, 3)) {
-        // Say why before ending: a silent exit leaves the user guessing. The
-        // program ends normally, never by a signal, with a status that tells
-        // a script it did not start.
+        // Say why before ending: a silent exit leaves the user guessing.
         MsgBox(ModGlobal::MotivoSinSesion(), vb::vbCritical, QStringLiteral("Atención"));
-        ModGlobal::CierraSesiones();
-        return SalidaSinSesion;
+        return false;
     }
     // The check of the database file waits for the main window's first paint.
     ModGlobal::RetieneComprobacionArchivo();
     ActualizarBase();
+    return true;
+}
+
+int Main(const std::function<QWidget *()> &ventanaPrincipal)
+{
+    if (!Arranca()) {
+        // The program ends normally, never by a signal, with a status that
+        // tells a script it did not start.
+        ModGlobal::CierraSesiones();
+        return SalidaSinSesion;
+    }
     QPointer<QWidget> ventana = ventanaPrincipal();
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->installEventFilter(new SueltaTrasPintar(ventana));

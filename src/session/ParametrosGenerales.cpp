@@ -78,8 +78,12 @@ void CargaParametrosGenerales(const QString &)
         QStringLiteral("SELECT UNegocio FROM ta_usuarios WHERE Nombre = ?"), { UsuarioSesion });
     if (usuario.Abierto() && !usuario.Eof())
         UnidadNegocio = usuario.Texto(QStringLiteral("UNegocio"));
-    else
-        BaseDatos().Errors().Clear();
+    // A read that failed leaves the unit as it was, and the log says why.
+    if (!usuario.Abierto())
+        AnotaLog(QStringLiteral("CargaParametrosGenerales"),
+            QStringLiteral("No se pudo leer la unidad de negocio de ") + UsuarioSesion + QStringLiteral(": ")
+                + BaseDatos().Errors().PrimeraDescripcion());
+    BaseDatos().Errors().Clear();
     if (UnidadNegocio.isEmpty())
         UnidadNegocio = QStringLiteral("   1");
 

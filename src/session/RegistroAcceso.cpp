@@ -42,7 +42,11 @@ QString CaptionMenuAcceso(const QString &usuario, const QString &programa)
         { usuario.trimmed(), QLatin1Char('%') + escapaLike(programa) + QLatin1Char('%') });
     if (rs.Abierto() && !rs.Eof())
         return rs.Texto(QStringLiteral("Nombre"));
-    // A query that fails counts as one without rows.
+    // A query that fails counts as one without rows, and the log says why.
+    if (!rs.Abierto())
+        AnotaLog(QStringLiteral("RegistraAcceso"),
+            QStringLiteral("No se pudo leer la tarea del men\u00fa de ") + usuario.trimmed()
+                + QStringLiteral(": ") + base.Errors().PrimeraDescripcion());
     base.Errors().Clear();
     const QString ejecutable = NombreEjecutable();
     if (ejecutable.compare(ProgramaMenuPrincipal, Qt::CaseInsensitive) == 0)

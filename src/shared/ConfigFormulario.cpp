@@ -199,7 +199,7 @@ private:
 // Reads the rows of one window and user (only those of control `nombre` when
 // it is not empty; only those of type `tipo` when that is not empty).
 FilasGuardadas LeeFilas(const QString &formulario, int anchoFormulario, const QString &usuario,
-    const QString &nombre, const QString &tipo = QString())
+    const QString &nombre, const QString &tipo = QString(), bool *leidas = nullptr)
 {
     QString sql = QStringLiteral("SELECT TIPOOBJETO, NOMBRE, DATAFIELD, PROPIEDAD, VALOR "
                                  "FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?");
@@ -217,6 +217,8 @@ FilasGuardadas LeeFilas(const QString &formulario, int anchoFormulario, const QS
     tarvisol::db::Recordset rs = BaseDatos().AbrirRecordset(sql, valores);
     // The layout goes on with its defaults, without a message; the error
     // log keeps why.
+    if (leidas)
+        *leidas = rs.Abierto();
     if (!rs.Abierto()) {
         AnotaLog(QStringLiteral("LeeFilas"),
             QStringLiteral("No se pudo leer la disposición guardada de ") + formulario
@@ -290,6 +292,21 @@ int AnchoAcotado(const QWidget *lista, const QString &valor)
 
 void PreparaConfigFormulario(QWidget *, const QString &) { }
 
+namespace {
+
+QByteArray MarcaSinLeer(const QString &sufijo)
+{
+    return QByteArrayLiteral("tarvisolDisposicionSinLeer") + sufijo.toUtf8();
+}
+
+} // namespace
+
+void DisposicionSinLeer(QWidget *formulario, const QString &sufijo)
+{
+    if (formulario)
+        formulario->setProperty(MarcaSinLeer(sufijo).constData(), true);
+}
+
 void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)
 {
     if (!formulario)
@@ -297,6 +314,14 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     ClsBaseDatos &base = BaseDatos();
     const QString form = formulario->objectName() + sufijo;
     const QString usuario = ClaveUsuario(sufijo);
+    // A layout shown without what it rests on is not stored over the one
+    // kept, which was never read.
+    if (formulario->property(MarcaSinLeer(sufijo).constData()).toBool()) {
+        ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
+            QStringLiteral("No se guarda la disposición de ") + form
+                + QStringLiteral(": la guardada no se pudo leer"));
+        return;
+    }
     // The delete and the inserts stand or fall together; inside a caller's
     // transaction they are part of it.
     const bool propia = !base.EnTransaccion();
@@ -358,7 +383,11 @@ void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
         return;
     PreparaConfigFormulario(formulario, sufijo);
     const QString form = formulario->objectName() + sufijo;
-    const FilasGuardadas guardadas = LeeFilas(form, 100, ClaveUsuario(sufijo), nombre);
+    bool leidas = true;
+    const FilasGuardadas guardadas
+        = LeeFilas(form, 100, ClaveUsuario(sufijo), nombre, QString(), &leidas);
+    if (!leidas)
+        DisposicionSinLeer(formulario, sufijo);
     const auto hijos = Controles(formulario);
     for (QWidget *w : hijos) {
         const QString tipo = TipoControl(w);

@@ -23,6 +23,11 @@ void PreparaConfigFormulario(QWidget *formulario, const QString &sufijo);
 void CargaConfigFormulario(
     QWidget *formulario, const QString &sufijo = QString(), const QString &nombre = QString());
 
+// The window's layout rests on values that could not be read (its stored
+// layout, a caption): while the window lives its stores write nothing, so
+// that the layout stored stays, and the error log says so.
+void DisposicionSinLeer(QWidget *formulario, const QString &sufijo = QString());
+
 // Replaces the window's stored values (only those of controls named `nombre`
 // when it is not empty) with the values its controls hold now, in one
 // transaction: when any row cannot be written the earlier layout stays.

@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/widgets/Avisos.h"
 #include "session/BarraEstado.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "shared/ClaveUsuario.h"
 #include "shared/UsuariosLogin.h"
@@ -85,7 +86,15 @@ void Frm_LoginV::keyPressEvent(QKeyEvent *evento)
 void Frm_LoginV::Cargar()
 {
     ui->LstUsuarios->clear();
-    ui->LstUsuarios->addItems(tarvisol::login::UsuariosDelPrograma());
+    // A list that cannot be read is told, not shown as a list without
+    // users; Retry reads it again, any other answer leaves it empty.
+    QStringList usuarios;
+    ModGlobal::ReintentaLectura(ModGlobal::BaseDatos(), [&usuarios] {
+        bool leidos = false;
+        usuarios = tarvisol::login::UsuariosDelPrograma(&leidos);
+        return leidos;
+    }, 18, QStringLiteral("Frm_LoginV.Cargar"));
+    ui->LstUsuarios->addItems(usuarios);
     if (ui->LstUsuarios->count() > 0)
         ui->LstUsuarios->setCurrentRow(0);
 }
@@ -109,14 +118,31 @@ void Frm_LoginV::Aceptar()
             QStringLiteral("Contrase\u00f1as"));
         return;
     }
-    const tarvisol::login::UsuarioGuardado usuario = tarvisol::login::LeeUsuario(elegido->text());
+    // A read or a check that fails is told as what it is, not as a wrong
+    // password: Retry makes it again, any other answer leaves the window
+    // open with nothing changed.
+    tarvisol::login::UsuarioGuardado usuario;
     bool pasa = false;
     tarvisol::login::Rechazo motivo = tarvisol::login::Rechazo::ClaveIncorrecta;
+    const int respuesta = ModGlobal::ReintentaLectura(ModGlobal::BaseDatos(), [&] {
+        usuario = tarvisol::login::LeeUsuario(elegido->text());
+        if (!usuario.leido)
+            return false;
+        pasa = false;
+        motivo = tarvisol::login::Rechazo::ClaveIncorrecta;
+        if (usuario.existe) {
+            // The check also turns an old scrambled password into a hash.
+            pasa = NoPideContra
+                || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &motivo);
+        }
+        return motivo != tarvisol::login::Rechazo::Falla;
+    }, 18, QStringLiteral("Frm_LoginV.Aceptar"));
+    if (respuesta != 0) {
+        tarvisol::claves::BorraTexto(tecleada);
+        return;
+    }
     if (usuario.existe) {
         Usuario = usuario.nombre;
-        // The check also turns an old scrambled password into a hash.
-        pasa = NoPideContra
-            || tarvisol::login::ClaveDeUsuario(elegido->text(), tecleada, &motivo);
         Cancelar = false;
     }
     tarvisol::claves::BorraTexto(tecleada);

@@ -17,6 +17,14 @@ void CargarTecnicos(QListWidget *lst)
     lst->clear();
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral("select * from v_ta_tecnicos order by nombre"));
+    // The list goes without them, as the window's load goes on; the error
+    // log says why.
+    if (!rs.Abierto()) {
+        ModGlobal::AnotaLog(QStringLiteral("CargarTecnicos"),
+            QStringLiteral("No se pudieron leer los técnicos: ")
+                + ModGlobal::BaseDatos().Errors().PrimeraDescripcion());
+        ModGlobal::BaseDatos().Errors().Clear();
+    }
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString texto
             = ClsUtilidades::ValorCampo(rs.Valor(QStringLiteral("Nombre"))).toString()

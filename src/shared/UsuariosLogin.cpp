@@ -14,13 +14,15 @@ namespace {
 const QString kSistema = QString::fromLatin1(ModGlobal::CodigoPrograma);
 } // namespace
 
-QStringList UsuariosDelPrograma()
+QStringList UsuariosDelPrograma(bool *leidos)
 {
     QStringList nombres;
     db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
         QStringLiteral(
             "SELECT NOMBRE FROM TA_USUARIOS WHERE SISTEMA = ? AND ESGRUPO = 0 ORDER BY NOMBRE"),
         { kSistema });
+    if (leidos)
+        *leidos = rs.Abierto();
     for (; !rs.Eof(); rs.MoveNext())
         nombres << rs.Texto(0);
     return nombres;
@@ -33,6 +35,7 @@ UsuarioGuardado LeeUsuario(const QString &nombre)
                        "WHERE NOMBRE = ? AND SISTEMA = ? ORDER BY ID"),
         { nombre, kSistema });
     UsuarioGuardado u;
+    u.leido = rs.Abierto();
     if (rs.Eof())
         return u;
     u.existe = true;
@@ -52,6 +55,7 @@ QString TextoDeRechazo(Rechazo motivo)
         return QStringLiteral("Otra sesi\u00f3n est\u00e1 comprobando la clave de este usuario; "
                               "pruebe de nuevo en unos momentos.");
     case Rechazo::ClaveIncorrecta:
+    case Rechazo::Falla:
         break;
     }
     return QStringLiteral("Clave Incorrecta");
@@ -72,33 +76,47 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         *motivo = Rechazo::ClaveIncorrecta;
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     if (base.motor() == db::Motor::PostgreSQL) {
-        // A statement that waited in vain for the user's turn, which another
-        // session holds; the errors are cleared either way.
-        const auto ocupado = [motivo](db::ClsBaseDatos &s) {
-            const bool espera = s.Errors().PrimerNumero() == db::NativeError::EsperaBloqueo;
-            s.Errors().Clear();
-            if (espera && motivo)
-                *motivo = Rechazo::Ocupado;
-            return espera;
+        // A statement that failed: one that waited in vain for the user's
+        // turn, which another session holds (its errors cleared), or any
+        // other failure, left in the program's session for its caller to
+        // tell.
+        const auto fallo = [motivo, &base](db::ClsBaseDatos &s) {
+            if (s.Errors().isEmpty())
+                return false;
+            if (s.Errors().PrimerNumero() == db::NativeError::EsperaBloqueo) {
+                s.Errors().Clear();
+                if (motivo)
+                    *motivo = Rechazo::Ocupado;
+                return true;
+            }
+            if (&s != &base)
+                for (int i = 0; i < s.Errors().Count(); ++i)
+                    base.Errors().Agregar(s.Errors().Item(i));
+            if (motivo)
+                *motivo = Rechazo::Falla;
+            return true;
         };
         // The challenge and the answer are each committed before the next
         // step, whatever the caller's transaction does: inside one, they go
         // through a session of their own of the same login.
         std::unique_ptr<db::ClsBaseDatos> aparte;
         db::ClsBaseDatos *pasos = &base;
+        base.Errors().Clear();
         if (base.EnTransaccion()) {
             aparte = std::make_unique<db::ClsBaseDatos>();
             db::DatosConexion::De(base).Aplica(*aparte);
             aparte->Conexion().setLockTimeout(base.Conexion().LockTimeout());
-            if (!aparte->Conectar(false))
+            if (!aparte->Conectar(false)) {
+                fallo(*aparte);
                 return false;
+            }
             pasos = aparte.get();
         }
         // The challenge counts as a failed try until the password is proved.
         const db::Recordset reto = pasos->AbrirRecordset(
             QStringLiteral("SELECT sal, reto, bloqueado FROM public.tarvisol_reto_clave(?, ?)"),
             { nombre, kSistema });
-        if (ocupado(*pasos) || reto.Eof())
+        if (fallo(*pasos) || reto.Eof())
             return false;
         if (reto.Valor(2).toBool()) {
             if (motivo)
@@ -117,24 +135,28 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
             QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
             { nombre, kSistema, desafio, respuesta, nueva });
         claves::BorraTexto(respuesta);
-        pasos->Errors().Clear();
+        // An answer that did not reach the server leaves nothing to judge.
+        if (fallo(*pasos))
+            return false;
         aparte.reset();
         // Judged on this session, which the user then is one of; inside a
         // transaction of the program a failure of the judgement leaves it
         // as it was.
-        base.Errors().Clear();
         const bool enTransaccion = base.EnTransaccion();
         if (enTransaccion)
             base.Ejecutar(QStringLiteral("SAVEPOINT tarvisol_juicio_clave"));
         const db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
             { nombre, kSistema, desafio });
-        const bool juzgada = base.Errors().isEmpty();
-        if (ocupado(base) || !juzgada) {
+        if (fallo(base)) {
             if (enTransaccion) {
+                // The failure is kept for the caller past the rollback's own.
+                const db::ErroresConexion errores = base.Errors();
                 base.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT tarvisol_juicio_clave"));
                 base.Ejecutar(QStringLiteral("RELEASE SAVEPOINT tarvisol_juicio_clave"));
                 base.Errors().Clear();
+                for (int i = 0; i < errores.Count(); ++i)
+                    base.Errors().Agregar(errores.Item(i));
             }
             return false;
         }
@@ -148,6 +170,11 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         QStringLiteral("SELECT ID, PASSWORD FROM TA_USUARIOS WHERE NOMBRE = ? AND SISTEMA = ? "
                        "ORDER BY ID"),
         { nombre, kSistema });
+    if (!rs.Abierto()) {
+        if (motivo)
+            *motivo = Rechazo::Falla;
+        return false;
+    }
     if (rs.Eof())
         return false;
     const QString guardada = rs.Texto(1);
@@ -156,9 +183,16 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
     // An old scrambled password that was just typed right becomes a hash.
     if (!claves::EsHash(guardada)) {
         const QString hash = claves::HashClave(tecleada);
-        if (!hash.isEmpty())
-            base.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"),
-                { hash, rs.Valor(0) });
+        // The check passed all the same: a hash that could not be stored
+        // is tried again at the next check, and the log says why.
+        if (!hash.isEmpty()
+            && !base.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"),
+                { hash, rs.Valor(0) })) {
+            ModGlobal::AnotaLog(QStringLiteral("ClaveDeUsuario"),
+                QStringLiteral("No se pudo guardar la clave de ") + nombre.trimmed()
+                    + QStringLiteral(" como hash: ") + base.Errors().PrimeraDescripcion());
+            base.Errors().Clear();
+        }
     }
     return true;
 }

@@ -8,13 +8,15 @@
 // out of the window.
 namespace tarvisol::login {
 
-// The users of this program (not groups), by name.
-QStringList UsuariosDelPrograma();
+// The users of this program (not groups), by name. `leidos`, when given,
+// is false when the list could not be read (the session's errors say why).
+QStringList UsuariosDelPrograma(bool *leidos = nullptr);
 
 // A user of this program as TA_USUARIOS keeps it (never the password).
 struct UsuarioGuardado
 {
     bool existe = false;
+    bool leido = true; // false: the row could not be read (the session's errors say why)
     QVariant id;
     QString nombre; // trimmed
     QString caja; // as stored
@@ -25,9 +27,10 @@ UsuarioGuardado LeeUsuario(const QString &nombre);
 
 // Why a password check did not pass.
 enum class Rechazo {
-    ClaveIncorrecta, // the password, the user, or the check itself failed
+    ClaveIncorrecta, // the password or the user
     Bloqueado, // too many failed tries of the user: no check was made
     Ocupado, // another session holds the user's check past the lock time-out
+    Falla, // a statement of the check failed: the session's errors say which
 };
 
 // What the change of user tells its user for that reason (Spanish).

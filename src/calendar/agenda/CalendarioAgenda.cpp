@@ -207,7 +207,12 @@ void CalendarioAgenda::PreparaControl(const QDate &hoy)
 
 void CalendarioAgenda::RestauraTema(const QString &usuario)
 {
-    const QString v = ModGlobal::Cfg(QStringLiteral("THEMEMENU_AGENDA_") + usuario);
+    // A theme that could not be read is not replaced by the default.
+    bool sigue = true;
+    const QString v = ModGlobal::LeeConfiguracion(ModGlobal::BaseDatos(),
+        QStringLiteral("THEMEMENU_AGENDA_") + usuario, nullptr, QStringLiteral("Cfg"), &sigue);
+    if (!sigue)
+        return;
     static const char *const temas[] = { "2000", "XP", "2003", "2007", "2007S", "2007B" };
     if (v.isEmpty()) {
         AplicaTema(QStringLiteral("2007"), usuario);

@@ -33,6 +33,9 @@ bool AcopleGuardado::leeSiHaceFalta()
             + Condicion + QStringLiteral(" ORDER BY ID"),
         { clave });
     if (!rs.Abierto() || m_base.Conexion().Errors.Count() > 0) {
+        ModGlobal::AnotaLog(QStringLiteral("AcopleGuardado"),
+            QStringLiteral("No se pudo leer el lado del panel de tareas: ")
+                + m_base.Errors().PrimeraDescripcion());
         m_base.Conexion().Errors.Clear();
         return false;
     }
@@ -44,9 +47,11 @@ bool AcopleGuardado::leeSiHaceFalta()
     return true;
 }
 
-QString AcopleGuardado::Lado()
+QString AcopleGuardado::Lado(bool *leido)
 {
-    leeSiHaceFalta();
+    const bool ok = leeSiHaceFalta();
+    if (leido)
+        *leido = ok;
     return m_lado;
 }
 
@@ -62,8 +67,13 @@ bool AcopleGuardado::Graba(const QString &lado)
     // Delete and insert together, so that a failed insert never leaves the
     // user without a row (and duplicates left by older versions go too).
     const bool propia = !m_base.EnTransaccion();
-    if (propia && !m_base.IniciarTransaccion())
+    if (propia && !m_base.IniciarTransaccion()) {
+        ModGlobal::AnotaLog(QStringLiteral("AcopleGuardado"),
+            QStringLiteral("No se pudo guardar el lado del panel de tareas: ")
+                + m_base.Errors().PrimeraDescripcion());
+        m_base.Conexion().Errors.Clear();
         return false;
+    }
     bool ok
         = m_base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM") + Condicion, { m_clave });
     ok = ok
@@ -72,12 +82,19 @@ bool AcopleGuardado::Graba(const QString &lado)
                            "PROPIEDAD, VALOR) VALUES ('FrmMain', ?, 'ToolBarChecks', "
                            "'TbarTareas', 'Acoplar', ?)"),
             { m_clave, lado });
+    const QString motivo = m_base.Errors().PrimeraDescripcion();
     if (propia) {
         if (ok)
             ok = m_base.ConfirmarTransaccion();
         else
             m_base.DeshacerTransaccion();
     }
+    // The side stays in use; nobody is asked, and the log says why it was
+    // not kept.
+    if (!ok)
+        ModGlobal::AnotaLog(QStringLiteral("AcopleGuardado"),
+            QStringLiteral("No se pudo guardar el lado del panel de tareas: ")
+                + (motivo.isEmpty() ? m_base.Errors().PrimeraDescripcion() : motivo));
     if (ok) {
         m_hayFila = true;
         m_guardado = lado;

@@ -24,9 +24,10 @@ public:
     static QString ClaveAcople();
 
     // The side to dock on: the stored one, "Abajo" when there is none. When
-    // the table cannot be read the side known so far stays (empty at first)
-    // and the next call tries again.
-    QString Lado();
+    // the table cannot be read the side known so far stays (empty at first),
+    // the error log says why, and the next call tries again; `leido` tells
+    // which.
+    QString Lado(bool *leido = nullptr);
     // Records `lado` as the side in use and stores it when it differs from
     // the stored one. Returns false when the write failed.
     bool Graba(const QString &lado);

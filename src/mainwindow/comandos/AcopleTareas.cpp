@@ -77,9 +77,11 @@ void AcopleTareas::Redimensiona()
     const QRect exterior = m_ventana->frameGeometry();
     const MedidasVentana m { exterior.width() * TwipsPorPixel, exterior.height() * TwipsPorPixel,
         m_ventana->width() * TwipsPorPixel, TwipsPorPixel };
-    const QString lado = m_guardado.Lado();
+    bool leido = false;
+    const QString lado = m_guardado.Lado(&leido);
     m_disposicion.Redimensiona(m, lado);
-    aplica(lado);
+    // A side that could not be read is not stored over the one kept.
+    aplica(lado, leido);
 }
 
 void AcopleTareas::BotonAcople(const QString &lado)
@@ -89,10 +91,11 @@ void AcopleTareas::BotonAcople(const QString &lado)
     aplica(lado);
 }
 
-void AcopleTareas::aplica(const QString &lado)
+void AcopleTareas::aplica(const QString &lado, bool graba)
 {
     // The side is stored as it stands, once per change.
-    m_guardado.Graba(lado);
+    if (graba)
+        m_guardado.Graba(lado);
 
     if (auto *barra = m_ventana->findChild<QToolBar *>(QStringLiteral("TBarTareas"))) {
         const QList<QAction *> acciones = barra->actions();

@@ -33,7 +33,7 @@ public:
 private:
     void conectaBotones();
     void leeControles();
-    void aplica(const QString &lado);
+    void aplica(const QString &lado, bool graba = true);
 
     QMainWindow *m_ventana;
     AcopleGuardado m_guardado;

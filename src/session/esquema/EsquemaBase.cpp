@@ -1,6 +1,7 @@
 #include "session/esquema/EsquemaBase.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/ModGlobal.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,12 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
     const QList<int> antes = PasosAplicados(s);
     if (!faltan(antes) && s.Conexion().Errors.Count() == 0)
         return true;
+    // A look that failed is made again under the turn below; the log
+    // says why it was needed.
+    if (s.Conexion().Errors.Count() > 0)
+        ModGlobal::AnotaLog(QStringLiteral("ActualizaEsquema"),
+            QStringLiteral("No se pudieron leer los pasos del esquema: ")
+                + s.Conexion().Errors.Item(0).Description);
     if (antes.isEmpty() && s.Conexion().Errors.Count() == 0 && copiaInstalada()) {
         const CopiaEsquema copia = copiaInstalada();
         if (copia(s)) {
