@@ -167,6 +167,17 @@ void Monitor::Inicia()
         QStringLiteral("SELECT MAX(FECHA) AS ULT_FECHA FROM MV_ASIENTOS"));
     e.UltimoAsiento = rs.Abierto() && !rs.Eof() ? rs.Fecha(QStringLiteral("ULT_FECHA"))
                                                 : QDateTime();
+    // Without it the conciliation and the operation date never run: the
+    // user is told why.
+    if (!rs.Abierto()) {
+        anota(QStringLiteral("Inicia"),
+            QStringLiteral("No se pudo leer el último asiento contable; la conciliación "
+                           "automática y la fecha operativa no se moverán hasta reiniciar el "
+                           "monitor: ")
+                + ModGlobal::BaseDatos().Conexion().Errors.PrimeraDescripcion(),
+            true);
+        ModGlobal::BaseDatos().Conexion().Errors.Clear();
+    }
     e.FechaOperHasta =
         ModGlobal::LeeFechaGuardada(ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")).trimmed())
             .date();

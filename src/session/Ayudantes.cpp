@@ -207,12 +207,15 @@ QDateTime ObtieneFechaServidor()
     // The caller gets a date whatever happens: a failure does not stop it,
     // and goes to the error log with the date taken instead.
     const tarvisol::db::ErroresConexion errores = base.Errors();
+    // A session that never connected has nothing to tell; one whose
+    // connection this read lost has.
+    const bool conectada = base.Conectado();
     const Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT ") + base.FechaAhoraSQL() + QStringLiteral(" AS fecha"));
     QDateTime fecha;
     if (rs.Abierto() && !rs.Eof())
         fecha = rs.Fecha(QStringLiteral("fecha"));
-    const QString fallo = fecha.isValid() || !base.Conectado()
+    const QString fallo = fecha.isValid() || !conectada
         ? QString()
         : base.Errors().PrimeraDescripcion(QStringLiteral("la consulta no dio la fecha"));
     base.Errors() = errores;
