@@ -20,6 +20,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/LogDePrueba.h"
+#include "support/PartesDePrueba.h"
 #include "support/RecorridoDeFallas.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 
@@ -116,14 +117,24 @@ private slots:
     }
     void tick_data();
     void tick();
-    void backup_data();
-    void backup();
+    void backup_data() { clase_data(db::ClaseDeFalla::SinTabla); }
+    void backup() { recorreBackup(); }
+    void backupConexionPerdida_data() { clase_data(db::ClaseDeFalla::ConexionPerdida); }
+    void backupConexionPerdida() { recorreBackup(); }
     void filaDeControl_data();
     void filaDeControl();
     void informacion_data() { prueba::motores_data(); }
     void informacion();
 
 private:
+    static void clase_data(db::ClaseDeFalla clase)
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("clase");
+        for (const QString &m : prueba::motores())
+            QTest::newRow(qPrintable(m)) << m << int(clase);
+    }
+    void recorreBackup();
     // Opens the program's sessions (the statistics database too) as the
     // monitor does at start.
     bool abre(prueba::BaseDePrueba &b)
@@ -198,11 +209,9 @@ void TstFallasMonitor::tick()
     QVERIFY(r.Sentencias() > 10);
 }
 
-void TstFallasMonitor::backup_data() { clases_data(); }
-
 // The backup's bookkeeping: the state keys and the server's data around the
 // copy (the copy itself is the engine's and is tested with the backup).
-void TstFallasMonitor::backup()
+void TstFallasMonitor::recorreBackup()
 {
     QFETCH(QString, motor);
     QFETCH(int, clase);
@@ -307,5 +316,5 @@ void TstFallasMonitor::informacion()
     QCOMPARE(r.Sentencias(), 2);
 }
 
-QTEST_MAIN(TstFallasMonitor)
+TARVISOL_QTEST_MAIN_EN_PARTES(TstFallasMonitor)
 #include "tst_fallasmonitor.moc"
