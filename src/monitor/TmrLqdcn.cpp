@@ -296,8 +296,15 @@ bool Monitor::PasoBackup(const QDateTime &ahora)
         + SufijoDia(ahora.date()));
     // The last backup is read, and shown, only on a day with a backup time.
     QString ultimo;
-    if (HoraBackup(hora).isValid())
-        ultimo = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK"));
+    if (HoraBackup(hora).isValid() && ModGlobal::BaseDatos().Conectado()) {
+        // An unreadable last backup makes today's due when its error is
+        // ignored; aborted, no backup runs on a value that was not read.
+        bool leida = true;
+        ultimo = ModGlobal::LeeConfiguracion(ModGlobal::BaseDatos(), QStringLiteral("ULTIMO_BCK"),
+            nullptr, QStringLiteral("Cfg"), &leida);
+        if (!leida)
+            return false;
+    }
     MostrarActividad(QStringLiteral("Ultimo Backup ") + ultimo + QStringLiteral(" Proximo ") + hora,
         false);
     if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup)
