@@ -147,12 +147,12 @@ bool InsertarControl(int &idControl, const QString &tipo, const QString &mensaje
         return false;
     db::ClsBaseDatos &remota = ModGlobal::BaseRemota();
     const QString tabla = QLatin1String(TablaControl);
-    if (!remota.ExisteTabla(tabla)
-        && !remota.Ejecutar(remota.AdaptarDDL(QStringLiteral(
-            "CREATE TABLE MV_CONTROL (ID {ID}, TIPO {TEXTO(1)}, IDCLIENTE {TEXTO(15)}, "
-            "NOMBREPC {TEXTO(150)}, USUARIO {TEXTO(150)}, BASEDATOS {TEXTO(150)}, "
-            "NROERROR {ENTERO}, MENSAJEERROR {TEXTO(255)}, SERVIDORSQL {TEXTO(150)}, "
-            "PROCESO {TEXTO(150)}, SECUENCIA {ENTERO}, IDCONTROL {ENTERO}, FECHAHORA {FECHA})")))) {
+    const QString crea = QStringLiteral(
+        "CREATE TABLE MV_CONTROL (ID {ID}, TIPO {TEXTO(1)}, IDCLIENTE {TEXTO(15)}, "
+        "NOMBREPC {TEXTO(150)}, USUARIO {TEXTO(150)}, BASEDATOS {TEXTO(150)}, "
+        "NROERROR {ENTERO}, MENSAJEERROR {TEXTO(255)}, SERVIDORSQL {TEXTO(150)}, "
+        "PROCESO {TEXTO(150)}, SECUENCIA {ENTERO}, IDCONTROL {ENTERO}, FECHAHORA {FECHA})");
+    if (!remota.ExisteTabla(tabla) && !remota.Ejecutar(remota.AdaptarDDL(crea))) {
         anotaFallo(remota, QStringLiteral("InsertarControl"));
         return false;
     }

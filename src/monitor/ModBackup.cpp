@@ -82,8 +82,8 @@ void grabaConAux(const QString &clave, const QString &valor, const QString &aux)
         ? QStringLiteral("TA_CONFIGURACION")
         : ModGlobal::TablaConfiguracion.trimmed();
     // Like the key's own write, a failure stops nothing and is logged.
-    if (!base.Ejecutar(
-            QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
+    if (!base.Ejecutar(QStringLiteral("UPDATE ") + tabla
+                + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
             { ClsUtilidades::TextoNoNulo(aux), clave.trimmed().toUpper() })) {
         ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
             QStringLiteral("No se pudo grabar el detalle de ") + clave + QStringLiteral(": ")

@@ -34,14 +34,16 @@ using db::ClsBaseDatos;
 namespace {
 
 // The books of the tick (the approval finds nothing to approve: its notice
-// of success goes to the log too): an accounting entry of yesterday, and two signed cheques already due (one
-// after a day's clearing over a calendar of working days), with the
-// conciliation's voucher type, book, sub-journal and chequebook.
+// of success goes to the log too): an accounting entry of yesterday, and
+// two signed cheques already due (one after a day's clearing over a
+// calendar of working days), with the conciliation's voucher type, book,
+// sub-journal and chequebook.
 bool preparaTick(ClsBaseDatos &s)
 {
     const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
     for (int d = -12; d <= 3; ++d) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO MA_CALENDARIO (FECHA, NOLABORABLE) VALUES (?, 0)"),
+        if (!s.Ejecutar(
+                QStringLiteral("INSERT INTO MA_CALENDARIO (FECHA, NOLABORABLE) VALUES (?, 0)"),
                 { ModGlobal::InicioDia(hoy.addDays(d)) }))
             return false;
     }
@@ -56,7 +58,8 @@ bool preparaTick(ClsBaseDatos &s)
     // only reads.
     ModGlobal::GrabaDfg(QStringLiteral("YO_") + TmrLqdcn::SufijoDia(hoy), QStringLiteral("00:01"));
     ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
-        ModGlobal::ObtieneFechaServidor().toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
+        ModGlobal::ObtieneFechaServidor().toString(
+            QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
     const auto cheque = [&](int n, const char *nro, int dias, int clearing, double importe) {
         return s.Ejecutar(
             QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, "
@@ -75,8 +78,8 @@ bool preparaTick(ClsBaseDatos &s)
                                      "numero_desde, numero_hasta, CuentaBanco, "
                                      "CuentaBancoDiferido) VALUES ('   7', 'A', 1000, 2000, "
                                      "'1.1.02', '2.1.05')"))
-        && s.Ejecutar(QStringLiteral("INSERT INTO MV_EJERCICIOS (\"FECHA DESDE\", \"FECHA HASTA\", "
-                                     "Periodo) VALUES (?, ?, ?)"),
+        && s.Ejecutar(QStringLiteral("INSERT INTO MV_EJERCICIOS (\"FECHA DESDE\", "
+                                     "\"FECHA HASTA\", Periodo) VALUES (?, ?, ?)"),
             { ModGlobal::InicioDia(QDate(hoy.year(), 1, 1)),
                 ModGlobal::InicioDia(QDate(hoy.year(), 12, 31)), hoy.year() })
         && cheque(1, "A-1200", -5, 0, 100.5) && cheque(2, "A-1300", -10, 24, 30);
