@@ -146,6 +146,9 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
     }
     const QDate fechaAsiento = dia;
     const int periodo = ObtienePeriodo(s, fechaAsiento);
+    // An unread period would post the entry to period 0.
+    if (!s.Conexion().Errors.isEmpty())
+        return fallo(s, QStringLiteral("Período"));
 
     numeracion::TransaccionNumeracion t(s);
     if (!t.Abierta())

@@ -22,6 +22,18 @@ QString UsuarioRemoto;
 
 namespace KovoCloud {
 
+namespace {
+// What the information window and the backup show goes on without the value
+// that could not be read, and a control row refused is dropped; the reason
+// stays in the error log.
+void anotaFallo(db::ClsBaseDatos &base, const QString &rutina)
+{
+    ModGlobal::AnotaLog(rutina, base.Conexion().Errors.PrimeraDescripcion(
+        QStringLiteral("No se pudo leer el dato del servidor.")));
+    base.Conexion().Errors.Clear();
+}
+} // namespace
+
 void ObtenerDatosServidor(QString &version, QString &edicion, QString &maquina)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
@@ -31,8 +43,11 @@ void ObtenerDatosServidor(QString &version, QString &edicion, QString &maquina)
     db::Recordset rs = base.AbrirRecordset(sqlite
             ? QStringLiteral("SELECT sqlite_version() AS v")
             : QStringLiteral("SELECT current_setting('server_version') AS v"));
-    if (!rs.Abierto() || rs.Eof())
+    if (!rs.Abierto() || rs.Eof()) {
+        if (!rs.Abierto())
+            anotaFallo(base, QStringLiteral("ObtenerDatosServidor"));
         return;
+    }
     version = rs.Texto(QStringLiteral("v"));
     edicion = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     maquina = TmrLqdcn::MaquinaDelServidor(base.Servidor, sqlite, ClsInfoSistema::NombreMaquina());
@@ -50,11 +65,15 @@ void ObtenerTamanioBase(QString &tamanio)
             "SELECT page_count * page_size AS t FROM pragma_page_count(), pragma_page_size()"));
         if (rs.Abierto() && !rs.Eof())
             bytes = rs.Entero(QStringLiteral("t"));
+        else if (!rs.Abierto())
+            anotaFallo(base, QStringLiteral("ObtenerTamanioBase"));
     } else {
         db::Recordset rs = base.AbrirRecordset(
             QStringLiteral("SELECT pg_database_size(current_database()) AS t"));
         if (rs.Abierto() && !rs.Eof())
             bytes = rs.Entero(QStringLiteral("t"));
+        else if (!rs.Abierto())
+            anotaFallo(base, QStringLiteral("ObtenerTamanioBase"));
     }
     if (bytes >= 0)
         tamanio = QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
@@ -128,13 +147,15 @@ bool InsertarControl(int &idControl, const QString &tipo, const QString &mensaje
         return false;
     db::ClsBaseDatos &remota = ModGlobal::BaseRemota();
     const QString tabla = QLatin1String(TablaControl);
-    if (!remota.ExisteTabla(tabla)
-        && !remota.Ejecutar(remota.AdaptarDDL(QStringLiteral(
-            "CREATE TABLE MV_CONTROL (ID {ID}, TIPO {TEXTO(1)}, IDCLIENTE {TEXTO(15)}, "
-            "NOMBREPC {TEXTO(150)}, USUARIO {TEXTO(150)}, BASEDATOS {TEXTO(150)}, "
-            "NROERROR {ENTERO}, MENSAJEERROR {TEXTO(255)}, SERVIDORSQL {TEXTO(150)}, "
-            "PROCESO {TEXTO(150)}, SECUENCIA {ENTERO}, IDCONTROL {ENTERO}, FECHAHORA {FECHA})"))))
+    const QString crea = QStringLiteral(
+        "CREATE TABLE MV_CONTROL (ID {ID}, TIPO {TEXTO(1)}, IDCLIENTE {TEXTO(15)}, "
+        "NOMBREPC {TEXTO(150)}, USUARIO {TEXTO(150)}, BASEDATOS {TEXTO(150)}, "
+        "NROERROR {ENTERO}, MENSAJEERROR {TEXTO(255)}, SERVIDORSQL {TEXTO(150)}, "
+        "PROCESO {TEXTO(150)}, SECUENCIA {ENTERO}, IDCONTROL {ENTERO}, FECHAHORA {FECHA})");
+    if (!remota.ExisteTabla(tabla) && !remota.Ejecutar(remota.AdaptarDDL(crea))) {
+        anotaFallo(remota, QStringLiteral("InsertarControl"));
         return false;
+    }
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const QVariant id = remota.InsertarDevolviendoId(
         QStringLiteral("INSERT INTO MV_CONTROL (TIPO, IDCLIENTE, NOMBREPC, USUARIO, BASEDATOS, "
@@ -145,8 +166,12 @@ bool InsertarControl(int &idControl, const QString &tipo, const QString &mensaje
             base.BaseDeDatos.left(150), mensaje.left(255), base.Servidor.left(150),
             ModGlobal::NombreEjecutable().left(150), idControl,
             QDateTime::currentDateTime() });
-    if (!id.isValid() || id.isNull())
+    if (!id.isValid() || id.isNull()) {
+        // A row the reached remote database refuses is dropped; the reason
+        // stays in the error log.
+        anotaFallo(remota, QStringLiteral("InsertarControl"));
         return false;
+    }
     if (idControl == 0)
         idControl = id.toInt();
     return true;

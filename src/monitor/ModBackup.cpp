@@ -72,14 +72,24 @@ void cerrar()
 // which GrabaDfg would keep: an empty text, not Null).
 void grabaConAux(const QString &clave, const QString &valor, const QString &aux)
 {
-    ModGlobal::GrabaDfg(clave, valor);
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    // The detail belongs to the value: without the value it would describe
+    // the state an earlier run left.
+    if (!ModGlobal::GrabaConfiguracion(
+            base, clave, valor, QString(), false, QStringLiteral("DATOS"), true))
+        return;
     const QString tabla = ModGlobal::TablaConfiguracion.trimmed().isEmpty()
         ? QStringLiteral("TA_CONFIGURACION")
         : ModGlobal::TablaConfiguracion.trimmed();
-    base.Ejecutar(
-        QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
-        { ClsUtilidades::TextoNoNulo(aux), clave.trimmed().toUpper() });
+    // Like the key's own write, a failure stops nothing and is logged.
+    if (!base.Ejecutar(QStringLiteral("UPDATE ") + tabla
+                + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
+            { ClsUtilidades::TextoNoNulo(aux), clave.trimmed().toUpper() })) {
+        ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
+            QStringLiteral("No se pudo grabar el detalle de ") + clave + QStringLiteral(": ")
+                + base.Conexion().Errors.PrimeraDescripcion());
+        base.Conexion().Errors.Clear();
+    }
 }
 
 // Replaces `destino` by `temporal` in one step (the old file stays whole
@@ -546,6 +556,10 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
     destino = ClsUtilidades::AgregaBarra(destino);
     QString version, edicion, maquinaServidor;
     KovoCloud::ObtenerDatosServidor(version, edicion, maquinaServidor);
+    // Unread, the server's machine is no other machine.
+    if (maquinaServidor.trimmed().isEmpty())
+        return falla(QStringLiteral("No se pudieron leer los datos del servidor de la base de "
+                                    "datos"));
     if (maquinaServidor.trimmed().toUpper() != maquina.trimmed().toUpper())
         return falla(QStringLiteral("El backup solo está permitido ejecutarse en el servidor!\r\n"
                                     "Servidor conectado: ")
@@ -592,10 +606,6 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
         QString());
     KovoCloud::InsertarControl(control, QStringLiteral("F"), QStringLiteral("CORRECTO"));
     etapa(mostrarAvance, QStringLiteral("Correcto"));
-    ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
-        QStringLiteral("Backup correcto: %1 (%2 tablas comprobadas)")
-            .arg(hechos.join(QStringLiteral(", ")))
-            .arg(tablas));
 
     const bool nube = !ModGlobal::CfgJX(QStringLiteral("DirectorioGDrive")).trimmed().isEmpty();
     const bool sistema = esSi(ModGlobal::CfgJX(QStringLiteral("IncluirSistema")));

@@ -167,6 +167,17 @@ void Monitor::Inicia()
         QStringLiteral("SELECT MAX(FECHA) AS ULT_FECHA FROM MV_ASIENTOS"));
     e.UltimoAsiento = rs.Abierto() && !rs.Eof() ? rs.Fecha(QStringLiteral("ULT_FECHA"))
                                                 : QDateTime();
+    // Without it the conciliation and the operation date never run: the
+    // user is told why.
+    if (!rs.Abierto()) {
+        anota(QStringLiteral("Inicia"),
+            QStringLiteral("No se pudo leer el último asiento contable; la conciliación "
+                           "automática y la fecha operativa no se moverán hasta reiniciar el "
+                           "monitor: ")
+                + ModGlobal::BaseDatos().Conexion().Errors.PrimeraDescripcion(),
+            true);
+        ModGlobal::BaseDatos().Conexion().Errors.Clear();
+    }
     e.FechaOperHasta =
         ModGlobal::LeeFechaGuardada(ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")).trimmed())
             .date();
@@ -285,8 +296,15 @@ bool Monitor::PasoBackup(const QDateTime &ahora)
         + SufijoDia(ahora.date()));
     // The last backup is read, and shown, only on a day with a backup time.
     QString ultimo;
-    if (HoraBackup(hora).isValid())
-        ultimo = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK"));
+    if (HoraBackup(hora).isValid() && ModGlobal::BaseDatos().Conectado()) {
+        // An unreadable last backup makes today's due when its error is
+        // ignored; aborted, no backup runs on a value that was not read.
+        bool leida = true;
+        ultimo = ModGlobal::LeeConfiguracion(ModGlobal::BaseDatos(), QStringLiteral("ULTIMO_BCK"),
+            nullptr, QStringLiteral("Cfg"), &leida);
+        if (!leida)
+            return false;
+    }
     MostrarActividad(QStringLiteral("Ultimo Backup ") + ultimo + QStringLiteral(" Proximo ") + hora,
         false);
     if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup)

@@ -5,7 +5,11 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "platform/database/ObservadorSentencias.h"
+#include "platform/widgets/Avisos.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
 #include "support/FechasDePrueba.h"
 
 #include <QScopeGuard>
@@ -407,6 +411,50 @@ private slots:
         QFile log(ModGlobal::RutaLogErrores());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("Error en proceso Monitor Quillon"));
+    }
+
+    // The last backup's read failing takes the error dialog: Retry reads it
+    // again (today's is made), Ignore takes it as missing and makes today's
+    // backup due, Abort runs none on a value that was not read.
+    void ultimoBackupIlegible_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("respuesta");
+        QTest::addColumn<int>("backups");
+        for (const QString &m : prueba::motores()) {
+            QTest::newRow(qPrintable(m + ", Abortar")) << m << int(vb::vbAbort) << 0;
+            QTest::newRow(qPrintable(m + ", Reintentar")) << m << int(vb::vbRetry) << 0;
+            QTest::newRow(qPrintable(m + ", Ignorar")) << m << int(vb::vbIgnore) << 1;
+        }
+    }
+    void ultimoBackupIlegible()
+    {
+        QFETCH(QString, motor);
+        QFETCH(int, respuesta);
+        QFETCH(int, backups);
+        prueba::LogDePrueba log;
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
+        ModGlobal::GrabaDfg(QStringLiteral("YO_") + TmrLqdcn::SufijoDia(ahora.date()),
+            QStringLiteral("00:01"));
+        ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
+            ahora.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
+        TmrLqdcn::Monitor m;
+        int hechos = 0;
+        m.NombreMaquina = [] { return QStringLiteral("yo"); };
+        m.RealizarBackup = [&] { return ++hechos > 0; };
+        prueba::AvisosGuionados avisos;
+        avisos.respuestas << respuesta;
+        db::SentenciaQueFalla falla;
+        falla.posicion = 2; // the hour's key, then the last backup's
+        falla.patron = QRegularExpression(QStringLiteral("(?i)^SELECT VALOR, VALORAUX FROM"));
+        db::setSentenciaQueFalla(falla);
+        m.PasoBackup(ahora.time() < QTime(0, 2) ? ahora.addSecs(120) : ahora);
+        db::setSentenciaQueFalla(std::nullopt);
+        QVERIFY(db::RecuentoSentenciaQueFalla().fallo);
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(hechos, backups);
     }
 };
 

@@ -160,14 +160,17 @@ QString Formulario(const QString &programa, const QString &ventana)
     return Clave(programa + QLatin1Char('|') + ventana, 100);
 }
 
-std::optional<QString> Leer(
-    db::ClsBaseDatos &base, const QString &formulario, const QString &usuario)
+std::optional<QString> Leer(db::ClsBaseDatos &base, const QString &formulario,
+    const QString &usuario, QString *error)
 {
     base.Conexion().Errors.Clear();
     const db::Recordset rs = base.AbrirRecordset(
         QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? "
                        "AND NOMBRE = ? ORDER BY ID"),
         { Clave(formulario, 100), Clave(usuario, 50), Nombre });
+    if (!rs.Abierto() && error)
+        *error = base.Conexion().Errors.PrimeraDescripcion(
+            QStringLiteral("No se pudo leer la selección de columnas guardada."));
     base.Conexion().Errors.Clear();
     if (!rs.Abierto() || rs.Eof())
         return std::nullopt;
@@ -175,14 +178,22 @@ std::optional<QString> Leer(
 }
 
 bool Graba(db::ClsBaseDatos &base, const QString &formulario, const QString &usuario,
-    const QString &camposSel)
+    const QString &camposSel, QString *error)
 {
     QString valor = camposSel;
     valor.replace(QLatin1Char(','), QLatin1Char('|')).remove(QLatin1Char(' '));
     const QVariantList clave{ Clave(formulario, 100), Clave(usuario, 50), Nombre };
     const bool propia = !base.EnTransaccion();
-    if (propia && !base.IniciarTransaccion())
+    const auto motivo = [&] {
+        if (error)
+            *error = base.Conexion().Errors.PrimeraDescripcion(
+                QStringLiteral("No se pudo guardar la selección de columnas."));
+    };
+    if (propia && !base.IniciarTransaccion()) {
+        motivo();
+        base.Conexion().Errors.Clear();
         return false;
+    }
     bool ok = base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? "
                                            "AND USUARIO = ? AND NOMBRE = ?"),
         clave);
@@ -194,8 +205,12 @@ bool Graba(db::ClsBaseDatos &base, const QString &formulario, const QString &usu
     if (propia) {
         if (ok)
             ok = base.ConfirmarTransaccion();
-        else
+        if (!ok) {
+            motivo();
             base.DeshacerTransaccion();
+        }
+    } else if (!ok) {
+        motivo();
     }
     base.Conexion().Errors.Clear();
     return ok;

@@ -70,13 +70,14 @@ QString TextoCamposSel(const QVector<Columna> &columnas, const QString &clave, i
 namespace CamposGuardados {
 
 QString Formulario(const QString &programa, const QString &ventana);
-// The saved CamposSel ("|" back to ","), or nothing when no row is saved.
+// The saved CamposSel ("|" back to ","), or nothing when no row is saved or
+// it could not be read (then `error` gets the reason).
 std::optional<QString> Leer(db::ClsBaseDatos &base, const QString &formulario,
-    const QString &usuario);
+    const QString &usuario, QString *error = nullptr);
 // Replaces the saved row in one transaction; the old row stays when the new
-// one cannot be written.
+// one cannot be written (then `error` gets the reason).
 bool Graba(db::ClsBaseDatos &base, const QString &formulario, const QString &usuario,
-    const QString &camposSel);
+    const QString &camposSel, QString *error = nullptr);
 
 } // namespace CamposGuardados
 

@@ -882,17 +882,26 @@ QString UsuarioDe(db::ClsBaseDatos &base)
 }
 } // namespace
 
+// The saved column choice is a convenience: a load goes on with all columns
+// when it cannot be read, and the choice made holds for this grid when it
+// cannot be saved. The reason goes to the error log.
 void JxDbGrid::LeerCampos()
 {
+    QString error;
     const auto guardado = CamposGuardados::Leer(BaseDatos(), FormularioDe(this),
-        UsuarioDe(BaseDatos()));
+        UsuarioDe(BaseDatos()), &error);
     if (guardado)
         setCamposSel(*guardado);
+    else if (!error.isEmpty())
+        ModGlobal::AnotaLog(QStringLiteral("JxDbGrid.LeerCampos"), error);
 }
 
 void JxDbGrid::GrabaCampos()
 {
-    CamposGuardados::Graba(BaseDatos(), FormularioDe(this), UsuarioDe(BaseDatos()), m_CamposSel);
+    QString error;
+    if (!CamposGuardados::Graba(
+            BaseDatos(), FormularioDe(this), UsuarioDe(BaseDatos()), m_CamposSel, &error))
+        ModGlobal::AnotaLog(QStringLiteral("JxDbGrid.GrabaCampos"), error);
 }
 
 QString JxDbGrid::gCamposParaElegir() const

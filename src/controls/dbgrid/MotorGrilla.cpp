@@ -348,6 +348,14 @@ bool MotorGrilla::descubre(QString *error)
         tabla.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
         const Recordset rs = m_base.AbrirRecordset(
             QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), { tabla });
+        // Without the declared types dates would show as texts: the load
+        // fails and says why.
+        if (!rs.Abierto()) {
+            *error = m_base.Conexion().Errors.PrimeraDescripcion(
+                QStringLiteral("No se pudieron leer las columnas de la tabla."));
+            m_base.Conexion().Errors.Clear();
+            return false;
+        }
         for (const QVariantList &f : rs.Filas())
             declarados.insert(f.value(0).toString().toLower(), f.value(1).toString());
         m_base.Conexion().Errors.Clear();
