@@ -2,10 +2,28 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Recordset.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+#include "session/ParametrosGenerales.h"
 
 #include <QStringList>
 
 namespace prueba {
+
+// The workstation key the cases fill the print work table under.
+inline const QString Puesto = QStringLiteral("PUESTO|ANA");
+
+// Starts a case anew on the workstation `Puesto`: no session, comma decimals,
+// dot thousands and amounts of two decimals.
+inline void reiniciaPuesto()
+{
+    ModGlobal::ReiniciaProceso();
+    ModGlobal::ReiniciaRegional();
+    ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
+    ModGlobal::Regional().SimboloMiles = QStringLiteral(".");
+    ModGlobal::CantidadDecimales = QStringLiteral("2");
+    ModGlobal::ClaveMaquina = Puesto;
+}
 
 // Runs one statement of a fixture; false (with the session's error) when it fails.
 inline bool ejecuta(tarvisol::db::ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})

@@ -1,5 +1,6 @@
 #include "printing/printdata/AuxiliarComprobantes.h"
 
+#include "ComprobantesDePrueba.h"
 #include "FilasDePrueba.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/OperacionesSesion.h"
@@ -21,92 +22,21 @@
 #include <unistd.h>
 
 using tarvisol::db::ClsBaseDatos;
+using prueba::comprobante;
 using prueba::ejecuta;
+using prueba::insumo;
+using prueba::llenaOrdenDeTrabajo;
+using prueba::observacion;
+using prueba::Puesto;
+using prueba::tarea;
 
 namespace {
-
-const QString Puesto = QStringLiteral("PUESTO|ANA");
-
-bool comprobante(ClsBaseDatos &s, const QString &tc, const QString &id, int complemento,
-    const QVariant &importe, const QVariantList &origen = { QVariant(), QVariant() })
-{
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, "
-                       "LETRA, NOMBRE, IMPORTE, TCORIGEN, COMPROBANTEORIGEN) VALUES (?, ?, ?, ?, ?, ?, "
-                       "'Cliente', ?, ?, ?)"),
-        { tc, id, complemento, id.left(4), id.mid(4, 8), id.mid(12), importe, origen.at(0), origen.at(1) });
-}
-
-bool observacion(ClsBaseDatos &s, const QString &tc, const QString &id, const char *tipo,
-    const QString &texto, double importe = 0, double sinIva = 0)
-{
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, "
-                       "OBSERVACION, IMPORTE, IMPORTE_S_IVA) VALUES (?, ?, 0, ?, ?, ?, ?)"),
-        { tc, id, QLatin1String(tipo), texto, importe, sinIva });
-}
-
-bool tarea(ClsBaseDatos &s, const QString &id, const char *idTarea, const QString &descripcion,
-    const QString &adicional, double minutos, double valorHora, double total, double sinIva)
-{
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, "
-                       "DESCRIPCION, DESCRIPCIONADICIONAL, HORAS, VALORHORA, TOTAL, VALORHORA_S_IVA) "
-                       "VALUES ('OT', ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
-        { id, QLatin1String(idTarea), descripcion, adicional, minutos, valorHora, total, sinIva });
-}
-
-struct Insumo
-{
-    const char *tc;
-    const char *id;
-    int complemento;
-    const char *articulo;
-    QString descripcion;
-    double cantidad, precio, total, sinIva;
-    const char *lotes, *cantidades;
-};
-
-bool insumo(ClsBaseDatos &s, const Insumo &i)
-{
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, "
-                       "DESCRIPCION, IDUNIDAD, CANTIDAD, IMPORTE, TOTAL, IMPORTE_S_IVA, ALICIVA, NRO_LOTE, "
-                       "NRO_SERIE, PORCDTO, IMPUESTOS, CONTROLADOPOR, CANTIDADUD, IDUNIDADBASE, "
-                       "EQUIV_UDBASE, CANTIDAD_ORIGEN) VALUES (?, ?, ?, ?, ?, 'UN', ?, ?, ?, ?, 21, ?, ?, "
-                       "5, 0, '2', ?, 'UN', 1, ?)"),
-        { QLatin1String(i.tc), QLatin1String(i.id), i.complemento, QLatin1String(i.articulo),
-            i.descripcion, i.cantidad, i.precio, i.total, i.sinIva, QLatin1String(i.lotes),
-            QLatin1String(i.cantidades), i.cantidad, i.cantidad });
-}
 
 qlonglong filasDe(ClsBaseDatos &s, const QString &clave)
 {
     return s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = ?"), { clave })
         .Valor(0)
         .toLongLong();
-}
-
-// A work order with tasks, supplies and lots and its three kinds of
-// observation; an apostrophe in every text.
-bool llenaOrdenDeTrabajo(ClsBaseDatos &g)
-{
-    const QString ot = QStringLiteral("000100000010A");
-    return comprobante(g, QStringLiteral("OT"), ot, 0, 1234.5)
-        && observacion(g, QStringLiteral("OT"), ot, "EN", QStringLiteral("Cliente O'Brien"))
-        && observacion(g, QStringLiteral("OT"), ot, "EN", QStringLiteral("Segunda cabecera"))
-        && observacion(g, QStringLiteral("OT"), ot, "OC", QStringLiteral("Flete de O'Brien"), 50, 41.32)
-        && observacion(g, QStringLiteral("OT"), ot, "OC", QStringLiteral("Sin cargo"), 0, 0)
-        && observacion(g, QStringLiteral("OT"), ot, "PP", QStringLiteral("Gracias, O'Brien"))
-        && tarea(g, ot, "T1", QStringLiteral("Cambio de filtro"), QStringLiteral("Usar repuesto nuevo"),
-            90, 1500, 2250, 1239.67)
-        && tarea(g, ot, "T2", QStringLiteral("Revisión d'O'Brien"), QStringLiteral("   "), 6000, 0, 0, 0)
-        && insumo(g, { "OT", "000100000010A", 0, "ART1", QStringLiteral("Caño de 3/4' O'Brien"), 2, 100,
-                         200, 82.64, "|L1|L2|", "|5|3|" })
-        && insumo(g, { "OT", "000100000010A", 0, "ART2", QStringLiteral("Tornillo"), 10, 1.5, 15, 1.24,
-                         "", "" })
-        && insumo(g, { "OT", "000100000010A", 0, "ART3", QStringLiteral("Junta"), 1, 7, 7, 5.79,
-                         "|L7|", "|1|" });
 }
 
 } // namespace
@@ -118,13 +48,8 @@ class tst_AuxiliarComprobantes : public QObject
 private slots:
     void init()
     {
-        ModGlobal::ReiniciaProceso();
-        ModGlobal::ReiniciaRegional();
-        ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
-        ModGlobal::Regional().SimboloMiles = QStringLiteral(".");
-        ModGlobal::CantidadDecimales = QStringLiteral("2");
+        prueba::reiniciaPuesto();
         ModGlobal::Maderera = false;
-        ModGlobal::ClaveMaquina = Puesto;
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void ordenDeTrabajo_data() { prueba::motores_data(); }

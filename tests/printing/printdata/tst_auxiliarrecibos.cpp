@@ -1,6 +1,7 @@
 #include "printing/printdata/AuxiliarComprobantes.h"
 #include "printing/printdata/CuentasContables.h"
 
+#include "ComprobantesDePrueba.h"
 #include "FilasDePrueba.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
@@ -14,84 +15,13 @@
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
+using prueba::aplicacion;
+using prueba::asiento;
+using prueba::cuenta;
 using prueba::ejecuta;
-
-namespace {
-
-const QString Puesto = QStringLiteral("PUESTO|ANA");
-const QString Recibo = QStringLiteral("000100000007X");
-
-bool cuenta(ClsBaseDatos &s, const char *codigo, const char *descripcion, const char *medio,
-    const char *vista = "", const char *opcional = "")
-{
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion, TipoVista, MedioDePago) "
-                       "VALUES (?, ?, ?, ?, ?)"),
-        { QLatin1String(codigo), QLatin1String(opcional), QString::fromUtf8(descripcion),
-            QLatin1String(vista), QLatin1String(medio) });
-}
-
-bool aplicacion(ClsBaseDatos &s, const char *tc, const char *id, const char *tcOrigen,
-    const char *idOrigen, double importe, const char *cuentaCliente = "C1", const char *tcPrint = "CB")
-{
-    const QString o = QLatin1String(idOrigen);
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
-                       "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, TC_PRINT, IDCOMPROBANTE_PRINT) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { QLatin1String(tc), QLatin1String(id), QLatin1String(cuentaCliente), QLatin1String(tcOrigen), o,
-            o.left(4), o.mid(4, 8), o.mid(12), importe, QLatin1String(tcPrint), Recibo });
-}
-
-struct Linea
-{
-    const char *cuenta;
-    double importe;
-    QString detalle;
-    QVariantList extra; // CHPROPIO, NROCOMPROBANTEBANCARIO, TJ_OBSERVACIONES, IDBANCO, VENCIMIENTO,
-                        // TJ_NROCUPON, TJ_NROSOCIO, TJ_CUOTAS
-};
-
-bool asiento(ClsBaseDatos &s, const Linea &l, const char *tc = "CB")
-{
-    QVariantList extra = l.extra;
-    while (extra.size() < 8)
-        extra << QVariant();
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, Importe, Detalle, "
-                       "CHPROPIO, NROCOMPROBANTEBANCARIO, TJ_OBSERVACIONES, IDBANCO, VENCIMIENTO, "
-                       "TJ_NROCUPON, TJ_NROSOCIO, TJ_CUOTAS) VALUES (?, '0001', '00000007', 'X', ?, "
-                       "'2026-03-02 00:00:00', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        QVariantList { QLatin1String(tc), QLatin1String(l.cuenta), l.importe, l.detalle } + extra);
-}
-
-bool factura(ClsBaseDatos &s, const char *tc, const char *id, const char *fecha, double importe,
-    const char *cuentaCliente = "C1")
-{
-    const QString i = QLatin1String(id);
-    return ejecuta(s,
-        QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, "
-                       "CUENTA, FECHA, IMPORTE) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"),
-        { QLatin1String(tc), i, i.left(4), i.mid(4, 8), i.mid(12), QLatin1String(cuentaCliente),
-            QLatin1String(fecha), importe });
-}
-
-// Accounts of the means of payment and the withholding settings.
-bool plan(ClsBaseDatos &s)
-{
-    return cuenta(s, "C1", "Cliente O'Brien", "") && cuenta(s, "CAJA", "Caja", "ef")
-        && cuenta(s, "VALORES", "Valores a depositar", "CH") && cuenta(s, "VISA", "Visa", "TJ")
-        && cuenta(s, "BANCO", "Banco cuenta corriente", "CH", "BC")
-        && cuenta(s, "DEBITO", "Débito automático", "DB ", "", "DB1")
-        && cuenta(s, "RETIVA", "Retención IVA", "") && cuenta(s, "DESC", "Descuentos", "")
-        && ejecuta(s, QStringLiteral("INSERT INTO TA_CUENTASIVA (CB_RETIVA, CB_RETIB, CB_RETGAN, "
-                                     "CB_DESCUENTO, PG_RETIVA, CFI_RETPERC, CFI_RETIBTOS, CFI_RETIGAN) VALUES "
-                                     "('RETIVA', '', 'RETGAN', 'DESC', '', 'PERC', 'IBTOS', 'IGAN')"))
-        && ejecuta(s, QStringLiteral("INSERT INTO V_TA_BANCOS (IdBanco, Descripcion) VALUES ('007', 'Banco "
-                                     "Galicia')"));
-}
-
-} // namespace
+using prueba::factura;
+using prueba::plan;
+using prueba::Puesto;
 
 class tst_AuxiliarRecibos : public QObject
 {
@@ -100,13 +30,8 @@ class tst_AuxiliarRecibos : public QObject
 private slots:
     void init()
     {
-        ModGlobal::ReiniciaProceso();
-        ModGlobal::ReiniciaRegional();
-        ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
-        ModGlobal::Regional().SimboloMiles = QStringLiteral(".");
+        prueba::reiniciaPuesto();
         ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
-        ModGlobal::CantidadDecimales = QStringLiteral("2");
-        ModGlobal::ClaveMaquina = Puesto;
     }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
     void cobranza_data() { prueba::motores_data(); }
