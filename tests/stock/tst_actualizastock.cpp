@@ -5,6 +5,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
+#include "stock/MaestrosStock.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/LogDePrueba.h"
@@ -17,11 +18,11 @@
 using namespace tarvisol;
 using namespace tarvisol::comprobantes;
 using db::ClsBaseDatos;
+using prueba::grilla;
 
 namespace {
 
 const QString Numero = QStringLiteral("000100000042X");
-const QString FF = QString(QChar(0xFF));
 
 // The masters, books, stock and switches every case starts from.
 bool preparaFixture(ClsBaseDatos &s)
@@ -34,70 +35,17 @@ bool preparaFixture(ClsBaseDatos &s)
     }
     if (!prueba::InsertaTipo(s, QStringLiteral("FCC"), QStringLiteral("COMPRAS"), QStringLiteral("E")))
         return false;
-    prueba::Libro pe;
-    pe.codigo = QStringLiteral("PE");
-    pe.sistema = QStringLiteral("STOCK");
-    pe.ultimo = 1;
-    if (!prueba::InsertaLibro(s, pe))
+    // The supplies book, the articles and the stock brought in before: lots of
+    // A and C2, a numeric lot of Z.
+    if (!prueba::maestrosDeStock(s,
+            { { "A", "Tornillo", 2, "P1" }, { "B", "Tuerca", 1, "" }, { "COMP", "Armado", 20, "P2" },
+                { "C1", "Chapa", 3, "P3" }, { "C2", "Pintura", 4, "" }, { "P", "Producto", 9, "" } },
+            { { "A", "L1", "", 10 }, { "A", "L2", "S9", 6 }, { "C2", "LC1", "", 1 },
+                { "Z", "                       12", "", 1 } }))
         return false;
-    for (const auto &[articulo, descripcion, costo, proveedor] :
-        { std::tuple<const char *, const char *, double, const char *> { "A", "Tornillo", 2, "P1" },
-            { "B", "Tuerca", 1, "" }, { "COMP", "Armado", 20, "P2" }, { "C1", "Chapa", 3, "P3" },
-            { "C2", "Pintura", 4, "" }, { "P", "Producto", 9, "" } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, COSTO, "
-                                       "CUENTAPROVEEDOR) VALUES (?, ?, ?, ?)"),
-                { ClsUtilidades::FormatoCodigo(QLatin1String(articulo), 25),
-                    QLatin1String(descripcion), costo,
-                    *proveedor ? QVariant(QLatin1String(proveedor)) : QVariant() }))
-            return false;
-    }
-    for (const auto &[insumo, cantidad] :
-        { std::pair<const char *, double> { "C1", 2 }, { "C2", 0.5 } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, "
-                                       "IDUNIDADINSUMO, CANTIDAD) VALUES (?, ?, 'UN', ?)"),
-                { ClsUtilidades::FormatoCodigo(QStringLiteral("COMP"), 25),
-                    QLatin1String(insumo), cantidad }))
-            return false;
-    }
-    // Stock brought in before: lots of A and C2, a numeric lot of Z.
-    int secuencia = 0;
-    for (const auto &[articulo, lote, serie, cantidad] :
-        { std::tuple<const char *, const char *, const char *, double> { "A", "L1", "", 10 },
-            { "A", "L2", "S9", 6 }, { "C2", "LC1", "", 1 },
-            { "Z", "                       12", "", 1 } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, "
-                                       "IDDEPOSITO, IDARTICULO, NROLOTE, NROSERIE, CANTIDAD) "
-                                       "VALUES ('SI', '000100000001X', ?, '   1', ?, ?, ?, ?)"),
-                { ++secuencia, ClsUtilidades::FormatoCodigo(QLatin1String(articulo), 25),
-                    QLatin1String(lote), *serie ? QVariant(QLatin1String(serie)) : QVariant(),
-                    cantidad }))
-            return false;
-    }
     ModGlobal::UnidadNegocio = QStringLiteral("   1");
     ModGlobal::Caja = QStringLiteral("1");
     return true;
-}
-
-// A grid line from "column=text" items separated by ";"; "(FF)" stands for
-// the lot-series separator.
-void poneLinea(ModeloGrilla &g, int fila, const QString &celdas)
-{
-    for (const QString &c : celdas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int igual = c.indexOf(QLatin1Char('='));
-        QString texto = c.mid(igual + 1);
-        texto.replace(QStringLiteral("(FF)"), FF);
-        g.setTextMatrix(fila, c.left(igual).toInt(), texto);
-    }
-}
-
-ModeloGrilla grilla(const QStringList &lineas)
-{
-    ModeloGrilla g(QStringLiteral("MSFlexGrid2"));
-    g.setCols(97);
-    g.setRows(int(lineas.size()) + 1);
-    for (int i = 0; i < lineas.size(); ++i)
-        poneLinea(g, i + 1, lineas.at(i));
-    return g;
 }
 
 // The voucher's rows and its supplies voucher's, as "TC seq deposit article

@@ -12,6 +12,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "stock/FixtureLotes.h"
+#include "stock/MaestrosStock.h"
 #include "support/BaseDePrueba.h"
 #include "support/LogDePrueba.h"
 #include "support/PartesDePrueba.h"
@@ -24,11 +25,11 @@
 using namespace tarvisol;
 using namespace tarvisol::comprobantes;
 using db::ClsBaseDatos;
+using prueba::grilla;
 
 namespace {
 
 const QString Numero = QStringLiteral("000100000042X");
-const QString FF = QString(QChar(0xFF));
 
 // Types, the supplies book, articles (a composite of two supplies), lots of
 // A and C2, positions of A, and a purchase order to receive.
@@ -41,66 +42,17 @@ bool siembra(ClsBaseDatos &s)
                 s, QLatin1String(tc), QLatin1String(sistema), QLatin1String(signo)))
             return false;
     }
-    prueba::Libro pe;
-    pe.codigo = QStringLiteral("PE");
-    pe.sistema = QStringLiteral("STOCK");
-    pe.ultimo = 1;
-    if (!prueba::InsertaLibro(s, pe))
+    if (!prueba::maestrosDeStock(s,
+            { { "A", "Tornillo", 2, "P1" }, { "COMP", "Armado", 20, "P2" }, { "C1", "Chapa", 3, "P3" },
+                { "C2", "Pintura", 4, "" }, { "P", "Producto", 9, "" } },
+            { { "A", "L1", "", 10 }, { "A", "L2", "S9", 6 }, { "C2", "LC1", "", 1 } }))
         return false;
-    for (const auto &[articulo, descripcion, costo, proveedor] :
-        { std::tuple<const char *, const char *, double, const char *> { "A", "Tornillo", 2, "P1" },
-            { "COMP", "Armado", 20, "P2" }, { "C1", "Chapa", 3, "P3" },
-            { "C2", "Pintura", 4, "" }, { "P", "Producto", 9, "" } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, "
-                                       "COSTO, CUENTAPROVEEDOR) VALUES (?, ?, ?, ?)"),
-                { ClsUtilidades::FormatoCodigo(QLatin1String(articulo), 25),
-                    QLatin1String(descripcion), costo,
-                    *proveedor ? QVariant(QLatin1String(proveedor)) : QVariant() }))
-            return false;
-    }
-    for (const auto &[insumo, cantidad] :
-        { std::pair<const char *, double> { "C1", 2 }, { "C2", 0.5 } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, "
-                                       "IDUNIDADINSUMO, CANTIDAD) VALUES (?, ?, 'UN', ?)"),
-                { ClsUtilidades::FormatoCodigo(QStringLiteral("COMP"), 25),
-                    QLatin1String(insumo), cantidad }))
-            return false;
-    }
-    int secuencia = 0;
-    for (const auto &[articulo, lote, serie, cantidad] :
-        { std::tuple<const char *, const char *, const char *, double> { "A", "L1", "", 10 },
-            { "A", "L2", "S9", 6 }, { "C2", "LC1", "", 1 } }) {
-        if (!s.Ejecutar(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, "
-                                       "IDDEPOSITO, IDARTICULO, NROLOTE, NROSERIE, CANTIDAD) "
-                                       "VALUES ('SI', '000100000001X', ?, '   1', ?, ?, ?, ?)"),
-                { ++secuencia, ClsUtilidades::FormatoCodigo(QLatin1String(articulo), 25),
-                    QLatin1String(lote), *serie ? QVariant(QLatin1String(serie)) : QVariant(),
-                    cantidad }))
-            return false;
-    }
     if (!s.Ejecutar(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) "
                                    "VALUES ('OC', '000100000009X', 0)")))
         return false;
     ModGlobal::UnidadNegocio = QStringLiteral("   1");
     ModGlobal::Caja = QStringLiteral("1");
     return prueba::posicionesDeA(s);
-}
-
-// One grid line per "column=text;..." item; "(FF)" is the lot-series separator.
-ModeloGrilla grilla(const QStringList &lineas)
-{
-    ModeloGrilla g(QStringLiteral("MSFlexGrid2"));
-    g.setCols(97);
-    g.setRows(int(lineas.size()) + 1);
-    for (int i = 0; i < lineas.size(); ++i) {
-        for (const QString &c : lineas.at(i).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const int igual = c.indexOf(QLatin1Char('='));
-            QString texto = c.mid(igual + 1);
-            texto.replace(QStringLiteral("(FF)"), FF);
-            g.setTextMatrix(i + 1, c.left(igual).toInt(), texto);
-        }
-    }
-    return g;
 }
 
 const QString Plana = QStringLiteral("19=0;20=0;46=0;61=0;");
