@@ -31,7 +31,6 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarPageSetup.h"
 #include "platform/calendar/CalendarResources.h"
-#include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Ayudantes.h"
@@ -764,12 +763,7 @@ class TstCadaCaja : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        prueba::ReiniciaProcesoVentana(m_datos.path());
-        QFile::remove(
-            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
-    }
+    void init() { prueba::ReiniciaProcesoVentanaSinIni(m_datos.path()); }
     void cleanup()
     {
         tarvisol::FrmMenus::EstableceFuncionEmergente({});

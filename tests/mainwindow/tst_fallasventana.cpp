@@ -7,7 +7,6 @@
 
 #include "mainwindow/comandos/AcopleGuardado.h"
 #include "mainwindow/frmMain.h"
-#include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
@@ -53,12 +52,7 @@ class TstFallasVentana : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        prueba::ReiniciaProcesoVentana(m_datos.path());
-        QFile::remove(
-            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
-    }
+    void init() { prueba::ReiniciaProcesoVentanaSinIni(m_datos.path()); }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
     // One function per engine and kind of failure, so that each runs as a

@@ -108,12 +108,7 @@ class tst_frmMain : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        prueba::ReiniciaProcesoVentana(m_datos.path());
-        QFile::remove(
-            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
-    }
+    void init() { prueba::ReiniciaProcesoVentanaSinIni(m_datos.path()); }
     void cleanup() { ModGlobal::ReiniciaProceso(); }
 
     void abreYCierra_data() { prueba::motores_data(); }

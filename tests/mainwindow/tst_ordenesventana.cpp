@@ -1,5 +1,4 @@
 #include "mainwindow/frmMain.h"
-#include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "shared/FrmMenus.h"
@@ -36,12 +35,7 @@ class TstOrdenesVentana : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        prueba::ReiniciaProcesoVentana(m_datos.path());
-        QFile::remove(
-            tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
-    }
+    void init() { prueba::ReiniciaProcesoVentanaSinIni(m_datos.path()); }
     void cleanup()
     {
         FrmMenus::EstableceFuncionEmergente({});

@@ -5,6 +5,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
+#include <QFile>
 #include <QString>
 
 namespace prueba {
@@ -54,6 +55,14 @@ inline void ReiniciaProcesoVentana(const QString &carpeta)
     r.DigitosMoneda = r.DigitosNumero = 2;
     r.FechaCorta = QStringLiteral("dd/MM/yyyy");
     r.FormatoHora = QStringLiteral("HH:mm:ss");
+}
+
+// The same, and no program INI file left in `carpeta` by the case before:
+// each case opens the main window on its defaults.
+inline void ReiniciaProcesoVentanaSinIni(const QString &carpeta)
+{
+    ReiniciaProcesoVentana(carpeta);
+    QFile::remove(tarvisol::ClsArchivoIni::RutaDe(QLatin1String(ModGlobal::ArchivoIniPrograma)));
 }
 
 } // namespace prueba
