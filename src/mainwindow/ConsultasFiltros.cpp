@@ -176,10 +176,23 @@ void ConsultasFiltros::MuestraEstado()
     if (!m_estado || !m_lblEstado)
         return;
     const QString codigo = m_estado->text().trimmed();
-    m_lblEstado->setText(codigo.isEmpty() || !base().Conectado()
-            ? QString()
-            : base().BuscaValor(QStringLiteral("V_TA_STATUS"), ClsUtilidades::FormatoCodigo(codigo, 4),
-                  QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGOESTADO")));
+    if (codigo.isEmpty() || !base().Conectado()) {
+        m_lblEstado->clear();
+        return;
+    }
+    // The name beside the box only shows the code's status: one that cannot
+    // be read leaves it empty and goes to the error log, not to the next
+    // statement's errors.
+    base().Errors().Clear();
+    m_lblEstado->setText(base().BuscaValor(QStringLiteral("V_TA_STATUS"),
+        ClsUtilidades::FormatoCodigo(codigo, 4), QStringLiteral("DESCRIPCION"),
+        QStringLiteral("CODIGOESTADO")));
+    if (!base().Errors().isEmpty()) {
+        ModGlobal::AnotaLog(QStringLiteral("MuestraEstado"),
+            QStringLiteral("No se pudo leer el estado ") + codigo + QStringLiteral(": ")
+                + base().Errors().PrimeraDescripcion());
+        base().Errors().Clear();
+    }
 }
 
 bool ConsultasFiltros::eventFilter(QObject *objeto, QEvent *evento)

@@ -409,8 +409,16 @@ void frmMain::InicializarFormulario()
     // Today's slots, once a day for the whole workstation group.
     const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
     RsAgenda = tarvisol::notas::AgendaDelDia(base, hoy);
-    if (RsAgenda.Eof())
-        tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos);
+    AnotaSiFallo(base, QStringLiteral("la agenda del día"));
+    // Laying out checks again inside its own transaction whether the day has
+    // its slots: an unread day lays none twice.
+    if (RsAgenda.Eof()
+        && tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos) < 0) {
+        ModGlobal::AnotaLog(QStringLiteral("InicializarFormulario"),
+            QStringLiteral("No se pudieron preparar los turnos de la agenda del día: ")
+                + base.Errors().PrimeraDescripcion());
+        base.Errors().Clear();
+    }
 
     if (!ModGlobal::UsuarioSesion.isEmpty())
         ui->OptTipoAgenda_1->setChecked(true);

@@ -41,7 +41,7 @@ QString Entrada(const QString &nombre, const QString &codigo)
 const QRegularExpression PatronVentana(
     QStringLiteral("^(?!\\s*INSERT INTO TA_CONFIG_FORM\\b)(?:\\s*(BEGIN|COMMIT)"
                    "|.*\\b(TA_CONFIG_FORM|V_TA_CAJAS|TA_USUARIOS|V_TA_TECNICOS|MV_EJERCICIOS"
-                   "|ta_configuracion)\\b)"),
+                   "|ta_configuracion|MV_AGENDA)\\b)"),
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/FixtureListaTareas.h"
@@ -56,6 +58,8 @@ private slots:
     void ventanaDeConsulta();
     void cajaSinConsulta_data() { prueba::motores_data(); }
     void cajaSinConsulta();
+    void estadoQueNoSeLee_data() { prueba::motores_data(); }
+    void estadoQueNoSeLee();
     void limpiaFiltros_data();
     void limpiaFiltros();
     void exportaTareas_data() { prueba::motores_data(); }
@@ -252,6 +256,42 @@ void TstFiltrosVentana::ventanaDeConsulta()
     QCOMPARE(tarea->text(), QStringLiteral("15"));
     QVERIFY(!tarea->hasFocus());
     captura(w, QStringLiteral("consulta-tarea-elegida"), motor);
+}
+
+// The status filter's name beside its box, when the status cannot be read:
+// the name stays empty, the error log says why, and the failure is not left
+// on the session for the next statement to be blamed for.
+void TstFiltrosVentana::estadoQueNoSeLee()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+    frmMain w;
+    QVERIFY(muestra(w));
+    w.SSTabInforme()->setCurrentIndex(frmMain::TabOrdenes);
+    QLineEdit *estado = caja(w, QStringLiteral("TXTSTATUS"));
+    QVERIFY(estado);
+    auto *nombre = w.findChild<QLabel *>(QStringLiteral("LBLCodStatus"));
+    QVERIFY(nombre);
+    estado->setText(QStringLiteral("2"));
+    w.ConsultasFiltros()->MuestraEstado();
+    QCOMPARE(nombre->text(), QStringLiteral("INICIADO"));
+
+    prueba::LogDePrueba log;
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(QStringLiteral("V_TA_STATUS"));
+    tarvisol::db::setSentenciaQueFalla(falla);
+    w.ConsultasFiltros()->MuestraEstado();
+    const bool fallo = tarvisol::db::RecuentoSentenciaQueFalla().fallo;
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(fallo);
+    QCOMPARE(nombre->text(), QString());
+    QVERIFY2(log.Lee().contains(QStringLiteral("No se pudo leer el estado 2")), qPrintable(log.Lee()));
+    QVERIFY(ModGlobal::BaseDatos().Errors().isEmpty());
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 // The task list's plate box has no lookup: F5 in it opens no window, with

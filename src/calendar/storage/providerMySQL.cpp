@@ -74,6 +74,8 @@ bool providerMySQL::OpenDB(const QString &conexion)
 void providerMySQL::actualizaTablas()
 {
     QStringList sinTransacciones;
+    QStringList sinLeer; // tables whose engine could not be read
+    QString errorDeLectura;
     for (const ColumnasLargas &t : TextosLargos) {
         const QString tabla = QString::fromLatin1(t.tabla);
         const db::Recordset motor = m_conexion.AbrirRecordset(
@@ -81,6 +83,16 @@ void providerMySQL::actualizaTablas()
                            "LEFT JOIN information_schema.ENGINES E ON E.ENGINE = T.ENGINE "
                            "WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_NAME = ?"),
             { tabla });
+        if (!motor.Abierto()) {
+            // Not known to keep a group of changes whole: no change is
+            // written to it.
+            errorDeLectura = m_conexion.UltimoError();
+            ModGlobal::AnotaLog(QStringLiteral("providerMySQL.OpenDB"),
+                QStringLiteral("No se pudo leer el motor de la tabla %1 del calendario MySQL: %2")
+                    .arg(tabla, errorDeLectura));
+            sinLeer << tabla;
+            continue;
+        }
         if (motor.Eof())
             continue; // no such table: its reads will say so
         QStringList cambios;
@@ -95,6 +107,13 @@ void providerMySQL::actualizaTablas()
                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
                            "AND DATA_TYPE IN ('tinytext', 'text')"),
             { tabla });
+        // Unread, the short columns stay as they are; a text too long for
+        // one is refused when it is saved.
+        if (!cortas.Abierto())
+            ModGlobal::AnotaLog(QStringLiteral("providerMySQL.OpenDB"),
+                QStringLiteral("No se pudieron leer las columnas de texto de la tabla %1 del "
+                               "calendario MySQL: %2")
+                    .arg(tabla, m_conexion.UltimoError()));
         QStringList halladas;
         for (; !cortas.Eof(); cortas.MoveNext())
             halladas << cortas.Texto(0);
@@ -116,18 +135,27 @@ void providerMySQL::actualizaTablas()
                         + QLatin1Char(')');
         }
     }
-    if (sinTransacciones.isEmpty())
+    if (sinTransacciones.isEmpty() && sinLeer.isEmpty())
         return;
     m_soloLectura = true;
     // Said when it opens, and again for each change refused.
-    const QString porque
-        = QStringLiteral("sus tablas %1 son de un motor que no guarda un cambio entero o nada, "
-                         "y este usuario no tiene permiso para pasarlas a InnoDB")
-              .arg(sinTransacciones.join(QStringLiteral(", ")));
-    const QString hacer
-        = QStringLiteral("Pida al administrador del servidor que ejecute \"ALTER TABLE <tabla> "
-                         "ENGINE = InnoDB\" en cada una (o que dé a este usuario el permiso "
-                         "ALTER en esa base) y vuelva a abrir el calendario.");
+    QStringList porques, haceres;
+    if (!sinTransacciones.isEmpty()) {
+        porques << QStringLiteral("sus tablas %1 son de un motor que no guarda un cambio entero "
+                                  "o nada, y este usuario no tiene permiso para pasarlas a InnoDB")
+                       .arg(sinTransacciones.join(QStringLiteral(", ")));
+        haceres << QStringLiteral("Pida al administrador del servidor que ejecute \"ALTER TABLE "
+                                  "<tabla> ENGINE = InnoDB\" en cada una (o que dé a este usuario "
+                                  "el permiso ALTER en esa base) y vuelva a abrir el calendario.");
+    }
+    if (!sinLeer.isEmpty()) {
+        porques << QStringLiteral("no se pudo comprobar que sus tablas %1 guarden un cambio entero "
+                                  "o nada (%2)")
+                       .arg(sinLeer.join(QStringLiteral(", ")), errorDeLectura);
+        haceres << QStringLiteral("Vuelva a abrir el calendario cuando el servidor responda.");
+    }
+    const QString porque = porques.join(QStringLiteral("; "));
+    const QString hacer = haceres.join(QLatin1Char(' '));
     m_avisoSoloLectura = QStringLiteral("El calendario de la %1 se abre solo para consultar: %2. "
                                         "Una serie guardada allí podría quedar a medias, así "
                                         "que no se guardará ningún cambio. %3")

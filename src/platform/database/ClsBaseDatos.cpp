@@ -445,6 +445,11 @@ void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla)
     g_hayFalla.storeRelaxed(falla ? 1 : 0);
 }
 
+std::optional<ClaseDeFalla> CuentaSentenciaQueFalla(const QString &sql)
+{
+    return cuentaParaFalla(sql);
+}
+
 RecuentoDeFallas RecuentoSentenciaQueFalla()
 {
     QMutexLocker cerrojo(&g_mutexObservadores);

@@ -1,5 +1,7 @@
 #include "platform/database/ConexionMySQL.h"
 
+#include "platform/database/ObservadorSentencias.h"
+
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -11,6 +13,23 @@
 namespace tarvisol::db {
 
 namespace {
+
+// What the server is sent for a statement the tests' switch makes fail: one
+// it fails the same way, for real (a killed connection is lost, as when the
+// server ends it).
+QString sentenciaQueFalla(ClaseDeFalla clase)
+{
+    switch (clase) {
+    case ClaseDeFalla::ConexionPerdida:
+        return QStringLiteral("KILL CONNECTION CONNECTION_ID()");
+    case ClaseDeFalla::Bloqueo:
+        return QStringLiteral("SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1205, MESSAGE_TEXT = "
+                              "'Lock wait timeout exceeded; try restarting transaction'");
+    case ClaseDeFalla::SinTabla:
+        break;
+    }
+    return QStringLiteral("SELECT 1 FROM tarvisol_falla_de_prueba");
+}
 
 QAtomicInt g_conexiones;
 const QString Driver = QStringLiteral("QMYSQL");
@@ -290,11 +309,14 @@ bool ConexionMySQL::ejecuta(
         q = QSqlQuery(QSqlDatabase::database(m_nombre, false));
         q.setForwardOnly(true);
         ++m_sentencias;
+        // The tests' switch: the server is sent a statement it fails as it
+        // would fail this one.
+        const std::optional<ClaseDeFalla> dePrueba = CuentaSentenciaQueFalla(sql);
         QElapsedTimer reloj;
         reloj.start();
-        const bool preparada = q.prepare(sql);
+        const bool preparada = q.prepare(dePrueba ? sentenciaQueFalla(*dePrueba) : sql);
         if (preparada) {
-            for (const QVariant &v : valores)
+            for (const QVariant &v : dePrueba ? QVariantList() : valores)
                 q.addBindValue(v);
             if (q.exec()) {
                 m_fallo = ErrorConexion(); // a loss a second attempt mended is not this call's failure

@@ -60,5 +60,9 @@ struct RecuentoDeFallas
 // keeps what it saw.
 void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla);
 RecuentoDeFallas RecuentoSentenciaQueFalla();
+// For a connection that is no session (the calendar's MySQL store): counts
+// `sql` as the sessions' statements are counted and says whether it is the
+// one to fail, and how.
+std::optional<ClaseDeFalla> CuentaSentenciaQueFalla(const QString &sql);
 
 } // namespace tarvisol::db

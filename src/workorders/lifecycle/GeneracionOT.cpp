@@ -135,6 +135,8 @@ Hecho GenerarOTDesdeCronograma(const QString &idComprobanteOrigen, qlonglong idC
             QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO FROM V_MV_CPTE WHERE TC = 'OT' "
                            "AND SUBSTR(IDCOMPROBANTE, 1, 4) = ?"),
             { n.Sucursal });
+        if (!maximo.Abierto())
+            return falla();
         const qlonglong ultimo
             = maximo.Eof() ? 0 : maximo.Texto(QStringLiteral("ULTIMO")).mid(4, 8).toLongLong();
         n.Numero = QString::number(ultimo + 1).rightJustified(8, QLatin1Char('0'));

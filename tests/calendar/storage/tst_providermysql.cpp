@@ -5,9 +5,12 @@
 #include "calendar/storage/providerMySQL.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/database/ConexionMySQL.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "support/AvisosGuionados.h"
+#include "support/LogDePrueba.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -183,6 +186,8 @@ private slots:
     void tablasSinTransacciones();
     void rechazosEnCastellano_data();
     void rechazosEnCastellano();
+    void aperturaConLecturaQueFalla_data();
+    void aperturaConLecturaQueFalla();
 };
 
 void TstProviderMySQL::textosDeConexion_data()
@@ -940,4 +945,76 @@ void TstProviderMySQL::rechazosEnCastellano()
 }
 
 QTEST_MAIN(TstProviderMySQL)
+// A read of what the tables are that fails as the store opens is not taken
+// for an answer: a table whose engine is not known to keep a change whole
+// opens the store read-only, saying why; short columns not read stay as
+// they are, in the error log. A lost connection is read again.
+void TstProviderMySQL::aperturaConLecturaQueFalla_data()
+{
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<int>("posicion");
+    QTest::addColumn<int>("clase");
+    QTest::addColumn<bool>("soloLectura");
+    QTest::addColumn<QString>("enElLog");
+    const QString tablas = QStringLiteral("information_schema\\.TABLES");
+    const QString columnas = QStringLiteral("information_schema\\.COLUMNS");
+    const int sinTabla = int(tarvisol::db::ClaseDeFalla::SinTabla);
+    QTest::newRow("the engine of the events table, no such table")
+        << tablas << 1 << sinTabla << true << "el motor de la tabla CalendarEvents";
+    QTest::newRow("the engine of the patterns table, lock held")
+        << tablas << 2 << int(tarvisol::db::ClaseDeFalla::Bloqueo) << true
+        << "el motor de la tabla CalendarRecurrencePatterns";
+    QTest::newRow("the engine, connection lost: read again")
+        << tablas << 1 << int(tarvisol::db::ClaseDeFalla::ConexionPerdida) << false << "";
+    QTest::newRow("the short columns of the events table")
+        << columnas << 1 << sinTabla << false
+        << "las columnas de texto de la tabla CalendarEvents";
+}
+
+void TstProviderMySQL::aperturaConLecturaQueFalla()
+{
+    QFETCH(QString, patron);
+    QFETCH(int, posicion);
+    QFETCH(int, clase);
+    QFETCH(bool, soloLectura);
+    QFETCH(QString, enElLog);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    QVERIFY(tablasAnteriores(b));
+    prueba::LogDePrueba log;
+    prueba::AvisosGuionados avisos;
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = quint64(posicion);
+    falla.patron = QRegularExpression(patron);
+    falla.clase = tarvisol::db::ClaseDeFalla(clase);
+    tarvisol::db::setSentenciaQueFalla(falla);
+    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    providerMySQL p;
+    const bool abierto = p.OpenDB(b.conexion());
+    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(abierto);
+    QCOMPARE(p.SoloLectura(), soloLectura);
+    if (soloLectura) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("se abre solo para consultar"))
+                && texto.contains(QStringLiteral("no se pudo comprobar")),
+            qPrintable(texto));
+        // Nothing is stored while it is so.
+        const QString antes = filas(b);
+        int id = 0;
+        QVERIFY(!p.CreateEvent(
+            evento(QStringLiteral("otra"), "2026-03-03T09:00:00", "2026-03-03T10:00:00"), id));
+        QCOMPARE(filas(b), antes);
+    } else {
+        QVERIFY(avisos.mostrados.isEmpty());
+    }
+    if (enElLog.isEmpty())
+        QCOMPARE(log.Lee(), QString());
+    else
+        QVERIFY2(log.Lee().contains(enElLog), qPrintable(log.Lee()));
+}
+
 #include "tst_providermysql.moc"

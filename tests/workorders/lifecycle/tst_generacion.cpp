@@ -1,6 +1,7 @@
 #include "FixtureCiclo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
@@ -110,6 +111,8 @@ private slots:
     void unaVencida();
     void fallaNoDejaNada_data() { prueba::motores_data(); }
     void fallaNoDejaNada();
+    void numeroUsadoConMaximoIlegible_data() { prueba::motores_data(); }
+    void numeroUsadoConMaximoIlegible();
     void origenSinHoraAgendaALas10_data();
     void origenSinHoraAgendaALas10();
     void dosPuestosALaVez_data() { prueba::motores_data(); }
@@ -354,6 +357,51 @@ void TstGeneracion::fallaNoDejaNada()
         2);
     QVERIFY(!s.EnTransaccion());
     QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// The book's next number already belongs to an order, and the highest
+// number of the branch cannot be read: the repetition is not generated (no
+// order numbered from an unread highest), it is told, and it stays waiting.
+void TstGeneracion::numeroUsadoConMaximoIlegible()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    prueba::CierraSesionGlobal cierre;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(Origen(s));
+    QVERIFY(Repeticion(s, 1, hoyA(-1, 8, 30)));
+    for (const char *numero : { "000100000005X", "000100000006X" }) {
+        prueba::Orden usada;
+        usada.numero = QLatin1String(numero);
+        QVERIFY(prueba::CreaOrden(s, usada));
+    }
+    const int ordenes = prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
+
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(QStringLiteral("MAX\\(IDCOMPROBANTE\\)"));
+    tarvisol::db::setSentenciaQueFalla(falla);
+    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    prueba::AvisosGuionados avisos;
+    const TmrLqdcnOT::ResultadoGeneracion r = TmrLqdcnOT::GenerarOTsCronograma(OT, QString());
+    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+
+    QVERIFY(visto.fallo);
+    QCOMPARE(r.generadas, 0);
+    QCOMPARE(r.errores.size(), 1);
+    QVERIFY2(r.errores.first().startsWith(QStringLiteral("repetición 1 del ")),
+        qPrintable(r.errores.first()));
+    // Nothing was written after the read that failed.
+    const int despues = int(visto.vistas.indexOf(visto.sentencia));
+    QVERIFY(despues >= 0);
+    for (const QString &sentencia : visto.vistas.mid(despues + 1))
+        QVERIFY2(!sentencia.contains(QLatin1String("INSERT INTO V_MV_CPTE"), Qt::CaseInsensitive),
+            qPrintable(sentencia));
+    QCOMPARE(Estampas(s), QStringList({ "1 0" }));
+    QCOMPARE(prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), ordenes);
+    QVERIFY(!s.EnTransaccion());
 }
 
 // An origin order without a time of day puts the calendar row at 10:00.
