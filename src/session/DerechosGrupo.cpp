@@ -172,13 +172,17 @@ QString CitaIdentificador(const QString &nombre)
     return tarvisol::db::ClsBaseDatos::Identificador(nombre);
 }
 
-QString ClaveCorreoDeUsuario(db::ClsBaseDatos &s, const QString &nombre)
+QString ClaveCorreoDeUsuario(db::ClsBaseDatos &s, const QString &nombre, bool *leida)
 {
     const db::Recordset rs = s.motor() == db::Motor::PostgreSQL
         ? s.AbrirRecordset(QStringLiteral("SELECT public.tarvisol_clave_correo(?)"), { nombre })
         : s.AbrirRecordset(
               QStringLiteral("SELECT email_Password FROM ta_usuarios WHERE nombre = ?"), { nombre });
-    s.Conexion().Errors.Clear();
+    if (leida)
+        *leida = rs.Abierto();
+    // The caller that asks keeps the reason of a failed read.
+    if (!leida || *leida)
+        s.Conexion().Errors.Clear();
     return rs.Eof() ? QString() : rs.Texto(0);
 }
 
