@@ -64,11 +64,25 @@ CuentaRemitente CargarCuentaCorreo(
         rs = db::Recordset();
     base.Errors().Clear();
     OrigenClave guardada = OrigenClave::Ninguno;
+    // The user's password that the database will not give goes to the same
+    // dialog; unless Retry reads it, no stored password stands in for it
+    // (not the company's) nor is copied into the keyring.
+    bool claveSinLeer = false;
     if (!rs.Eof()) {
         c.tipoServidor = rs.Texto(0);
         c.usuarioCorreo = rs.Texto(1);
         // Kept from other users' logins: read where the session reads it.
-        c.claveCorreo = ModGlobal::ClaveCorreoDeUsuario(base, usuarioSesion);
+        claveSinLeer = ModGlobal::ReintentaLectura(
+                           base,
+                           [&] {
+                               bool leida = false;
+                               c.claveCorreo
+                                   = ModGlobal::ClaveCorreoDeUsuario(base, usuarioSesion, &leida);
+                               return leida;
+                           },
+                           18, QStringLiteral("CargarCuentaCorreo"))
+            != 0;
+        base.Errors().Clear();
         c.nombreRemitente = rs.Texto(2);
         c.servidorOtro = rs.Texto(3);
         c.puertoSmtp = PuertoDelTipo(c.tipoServidor);
@@ -85,7 +99,7 @@ CuentaRemitente CargarCuentaCorreo(
         { &c.nombreRemitente, "email_nombre" }, { &c.servidorOtro, "eMail_OtroServer" },
         { &c.puertoSmtp, "email_puerto" } };
     for (const Valor &v : valores) {
-        if (!v.destino->trimmed().isEmpty())
+        if (!v.destino->trimmed().isEmpty() || (v.destino == &c.claveCorreo && claveSinLeer))
             continue;
         *v.destino = ModGlobal::Cfg(QLatin1String(v.clave));
         if (v.destino == &c.claveCorreo && !c.claveCorreo.trimmed().isEmpty())

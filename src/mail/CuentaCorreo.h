@@ -53,7 +53,9 @@ LlaveroCorreo LlaveroDelEscritorio();
 // row or the key (left where it is: every user and workstation of the
 // company reads it there; a copy goes into this workstation's keyring, so
 // that it still works once the company blanks the stored one), or the
-// keyring's. `origen` receives where it came from.
+// keyring's. A row whose password could not be read (its error dialog
+// answered other than Retry) takes the keyring's: never the key's, and the
+// keyring is not written. `origen` receives where it came from.
 CuentaRemitente CargarCuentaCorreo(const QString &usuarioSesion, OrigenClave *origen = nullptr,
     const LlaveroCorreo &llavero = LlaveroDelEscritorio());
 

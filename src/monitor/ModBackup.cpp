@@ -209,7 +209,8 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
 // the row policy of its configuration table, which keeps rows from it, and
 // pg_dump refuses such a table. Where the monitor's login is not that
 // owner the copy would miss rows: null, and the user is told why. Null
-// with `motivo` when the owner's session could not be opened.
+// with `motivo` when the owner could not be read or the owner's session
+// could not be opened.
 db::ClsBaseDatos *sesionEstadistica(std::unique_ptr<db::ClsBaseDatos> &propia, QString &motivo)
 {
     db::ClsBaseDatos &est = ModGlobal::BaseEstadistica();
@@ -221,7 +222,14 @@ db::ClsBaseDatos *sesionEstadistica(std::unique_ptr<db::ClsBaseDatos> &propia, Q
                        "ELSE 0 END FROM pg_database d, pg_roles r "
                        "WHERE d.datname = ? AND r.rolname = current_user"),
         { est.BaseDeDatos.trimmed() });
-    base.Conexion().Errors.Clear();
+    // Unread, the owner is nobody's: the backup fails with the server's reason.
+    if (base.Conexion().Errors.Count() > 0) {
+        motivo = QStringLiteral("no se pudo leer el dueño de la base de estadísticas \"")
+            + est.BaseDeDatos.trimmed() + QStringLiteral("\": ")
+            + base.Conexion().Errors.Item(0).Description;
+        base.Conexion().Errors.Clear();
+        return nullptr;
+    }
     if (rs.Eof() || rs.Valor(1).toInt() == 0) {
         aviso(QStringLiteral("IncluirDbMaestras pide copiar también la base de estadísticas \"")
                 + est.BaseDeDatos.trimmed()

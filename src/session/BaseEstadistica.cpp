@@ -96,7 +96,9 @@ bool claveDeFabricaRevisada()
                 .isEmpty();
 }
 
-bool existeBase(const QString &nombre)
+// Whether the statistics database is there. A read of the server that
+// failed proves neither: false, and `fallo` gets the server's reason.
+bool existeBase(const QString &nombre, QString *fallo = nullptr)
 {
     if (!esPostgres())
         return QFileInfo::exists(archivoEstadistica(nombre));
@@ -106,6 +108,8 @@ bool existeBase(const QString &nombre)
                                                             "WHERE datname = ?"),
                                              { nombre.toLower() })
                              .Eof();
+    if (fallo && principal.Conexion().Errors.Count() > 0)
+        *fallo = principal.Conexion().Errors.Item(0).Description;
     principal.Conexion().Errors.Clear();
     return existe;
 }
@@ -285,12 +289,32 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
                         + condicionClavesPropias() + QStringLiteral(" WITH CHECK ")
                         + condicionClavesPropias();
         }
+        // A statement that failed is logged, and the rights are not marked
+        // in place (a mark an earlier pass left goes): the next start runs
+        // the pass again.
+        QString fallo;
         for (const QString &sql : std::as_const(sentencias)) {
             // Each name in its own place, in one pass (the group's, made from
             // a company's database name, quoted).
-            propietario.Ejecutar(PoneNombres(sql, { nombre, CitaIdentificador(grupo), login,
-                CitaIdentificador(politicaGrupo), politicaLogin }));
+            if (!propietario.Ejecutar(PoneNombres(sql, { nombre, CitaIdentificador(grupo), login,
+                    CitaIdentificador(politicaGrupo), politicaLogin }))
+                && fallo.isEmpty())
+                fallo = propietario.Conexion().Errors.Count() > 0
+                    ? propietario.Conexion().Errors.Item(0).Description
+                    : sql;
             propietario.Conexion().Errors.Clear();
+        }
+        if (!fallo.isEmpty()) {
+            AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
+                QStringLiteral("No se pudieron dar los derechos de la base de estad\u00edsticas \"")
+                    + nombre + QStringLiteral("\": ") + fallo);
+            if (!propietario.Ejecutar(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(nombre))
+                && propietario.Conexion().Errors.Count() > 0)
+                AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
+                    propietario.Conexion().Errors.Item(0).Description);
+            propietario.Conexion().Errors.Clear();
+            propietario.Desconectar();
+            return;
         }
     }
     propietario.Ejecutar(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
@@ -408,6 +432,16 @@ void sigueSinEstadisticas(const QString &texto)
     g_sinUso = texto;
     AnotaLog(QStringLiteral("ConectaBaseEstadistica"), texto);
     MsgBox(texto, vb::vbExclamation, tituloAplicacion());
+}
+
+// The server would not say whether the statistics database is there:
+// nothing makes it nor opens it, and the user is told why.
+void sinSaberSiHayBase(const QString &nombre, const QString &motivo)
+{
+    sigueSinEstadisticas(QStringLiteral("No se pudo comprobar si existe la base de "
+                                        "estadísticas \"")
+        + nombre + QStringLiteral("\" (") + motivo
+        + QStringLiteral(").\r\nEl programa sigue sin estadísticas."));
 }
 
 // The schema public of the statistics database closed to every login but
@@ -601,14 +635,20 @@ void CreaUsuarioBase(QString &baseDeDatos, QString &login, QString &clave,
         || !db::ClsBaseDatos::EsIdentificador(login))
         return;
 
-    if (!existeBase(baseDeDatos))
+    QString fallo;
+    const bool existe = existeBase(baseDeDatos, &fallo);
+    if (!fallo.isEmpty())
+        return sinSaberSiHayBase(baseDeDatos, fallo);
+    if (!existe)
         CreaBaseEstadistica(principal.Servidor, baseDeDatos, login, clave);
     // The embedded database has no logins. On a server the program never
     // makes one (that takes an administrator's right): the administrator's
     // script makes the statistics login and the group of the program's
     // users; the database's owner gives them their rights here.
-    if (esPostgres() && existeBase(baseDeDatos))
+    if (esPostgres() && existeBase(baseDeDatos, &fallo))
         concedeDerechos(baseDeDatos, login);
+    if (!fallo.isEmpty())
+        sinSaberSiHayBase(baseDeDatos, fallo);
 }
 
 bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
@@ -702,11 +742,18 @@ void ConectaBaseEstadistica()
     QString clave = ClaveEstadistica();
     db::ClsBaseDatos *sesion = nullptr;
     CreaUsuarioBase(nombre, login, clave, sesion);
+    // Left without statistics, and told so.
+    if (!g_sinUso.isEmpty())
+        return;
 
     // Opening a missing SQLite file would make an empty database; a
     // database the server has not (it could not be made) is not logged in
-    // to.
-    if (existeBase(nombre)) {
+    // to, nor one it would not say it has.
+    QString fallo;
+    const bool existe = existeBase(nombre, &fallo);
+    if (!fallo.isEmpty())
+        sinSaberSiHayBase(nombre, fallo);
+    if (existe) {
         estadistica.Desconectar();
         // A login the server does not have is not tried (a failed log-in on
         // every start fills the server's log).

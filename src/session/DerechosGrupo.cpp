@@ -25,6 +25,14 @@ void anotaYLimpia(db::ClsBaseDatos &s, const char *rutina)
     s.Conexion().Errors.Clear();
 }
 
+// A read that what follows rests on: true when it failed, its reason logged.
+bool falloAnotado(db::ClsBaseDatos &s, const char *rutina)
+{
+    const bool fallo = s.Conexion().Errors.Count() > 0;
+    anotaYLimpia(s, rutina);
+    return fallo;
+}
+
 // The group of every company's users of installations made before each
 // company had its own.
 const QString kGrupoCompartido = QStringLiteral("tarvisol_usuarios");
@@ -164,13 +172,17 @@ QString CitaIdentificador(const QString &nombre)
     return tarvisol::db::ClsBaseDatos::Identificador(nombre);
 }
 
-QString ClaveCorreoDeUsuario(db::ClsBaseDatos &s, const QString &nombre)
+QString ClaveCorreoDeUsuario(db::ClsBaseDatos &s, const QString &nombre, bool *leida)
 {
     const db::Recordset rs = s.motor() == db::Motor::PostgreSQL
         ? s.AbrirRecordset(QStringLiteral("SELECT public.tarvisol_clave_correo(?)"), { nombre })
         : s.AbrirRecordset(
               QStringLiteral("SELECT email_Password FROM ta_usuarios WHERE nombre = ?"), { nombre });
-    s.Conexion().Errors.Clear();
+    if (leida)
+        *leida = rs.Abierto();
+    // The caller that asks keeps the reason of a failed read.
+    if (!leida || *leida)
+        s.Conexion().Errors.Clear();
     return rs.Eof() ? QString() : rs.Texto(0);
 }
 
@@ -347,7 +359,8 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         return;
     // Asked first, so that no start of another user fails a statement: only
     // the tables' owner grants, and once (again when an older start granted
-    // the password columns, or functions came since).
+    // the password columns, or functions came since, or a pass stopped
+    // before the users' table's columns were granted back).
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral(
             "SELECT CASE WHEN has_table_privilege(?, c.oid, 'INSERT') THEN 1 ELSE 0 END, "
@@ -372,14 +385,20 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
             "AND NOT EXISTS (SELECT 1 FROM pg_class t WHERE t.relnamespace = n.oid "
             "AND t.relname IN ('tarvisol_sesiones_usuario', 'tarvisol_retos_clave', "
             "'tarvisol_fallos_clave') AND has_table_privilege(?, t.oid, "
-            "'SELECT, INSERT, UPDATE, DELETE'))) THEN 1 ELSE 0 END "
+            "'SELECT, INSERT, UPDATE, DELETE')) "
+            "AND NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = u.oid "
+            "AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND a.attname NOT IN ('password', 'email_password') "
+            "AND NOT (has_column_privilege(?, u.oid, a.attnum, 'SELECT') "
+            "AND (a.attname IN ('id', 'nombre') "
+            "OR has_column_privilege(?, u.oid, a.attnum, 'UPDATE'))))) THEN 1 ELSE 0 END "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_database d ON d.datname = current_database() "
             "LEFT JOIN pg_class u ON u.relnamespace = n.oid AND u.relname = 'ta_usuarios' "
             "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
             "AND pg_get_userbyid(c.relowner) = current_user"),
         { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja, kPoliticaSuFila,
-            grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo });
+            grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo });
     anotaYLimpia(s, "ConcedeObjetosAlGrupo");
     if (rs.Eof())
         return;
@@ -392,7 +411,8 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
                            "'SELECT') OR has_database_privilege(?, current_database(), 'CONNECT') "
                            "THEN 1 ELSE 0 END"),
             { kGrupoCompartido, kGrupoCompartido });
-        s.Conexion().Errors.Clear();
+        if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+            return;
         compartidoEntra = !c.Eof() && c.Valor(0).toInt() != 0;
     }
     const bool hecho = rs.Valor(0).toInt() != 0 && rs.Valor(3).toInt() != 0
@@ -418,7 +438,8 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
              "AND p.proname LIKE 'tarvisol\\_%' AND pg_get_userbyid(p.proowner) = current_user"));
          !f.Eof(); f.MoveNext())
         funciones << f.Texto(0);
-    s.Conexion().Errors.Clear();
+    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+        return;
     const QString listaFunciones = funciones.join(QStringLiteral(", "));
     if (!funciones.isEmpty())
         sentencias << QStringLiteral("GRANT EXECUTE ON FUNCTION %5 TO %1");
@@ -437,7 +458,8 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
              "ORDER BY ordinal_position"));
          !c.Eof(); c.MoveNext())
         columnas << CitaIdentificador(c.Texto(0));
-    s.Conexion().Errors.Clear();
+    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+        return;
     // The tables behind the login check are the owner's alone.
     sentencias << QStringLiteral("REVOKE ALL ON ") + kTablasPropias + QStringLiteral(" FROM %1");
     // The users' table without its passwords; a login changes only its own
@@ -500,10 +522,16 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         if (rs.Valor(1).toInt() != 0)
             sentencias << QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %4 FROM %3");
     }
+    // A statement that fails stops the pass: what follows may need it (the
+    // users' columns granted back after their table's REVOKE), and the next
+    // start, which finds the rights not all there, runs it again.
     for (const QString &sql : std::as_const(sentencias)) {
-        s.Ejecutar(PoneNombres(sql,
-            { CitaIdentificador(grupo), kPolitica, kGrupoCompartido, CitaIdentificador(rs.Texto(2)),
-            listaFunciones }));
+        if (!s.Ejecutar(PoneNombres(sql,
+                { CitaIdentificador(grupo), kPolitica, kGrupoCompartido,
+                    CitaIdentificador(rs.Texto(2)), listaFunciones }))) {
+            anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+            return;
+        }
         s.Conexion().Errors.Clear();
     }
 }

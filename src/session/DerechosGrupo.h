@@ -39,7 +39,10 @@ QString CitaIdentificador(const QString &nombre);
 
 // The mail password kept in the row of user `nombre` of the users' table.
 // On a server a login reads only its own row's (the tables' owner any).
-QString ClaveCorreoDeUsuario(tarvisol::db::ClsBaseDatos &s, const QString &nombre);
+// With `leida`: false when the read failed ("" returned), the session's
+// errors then left with its reason for the caller to show.
+QString ClaveCorreoDeUsuario(
+    tarvisol::db::ClsBaseDatos &s, const QString &nombre, bool *leida = nullptr);
 
 // `sql` with each "%N" replaced by the Nth of `nombres`, in one pass: a name
 // made from a database's may itself hold "%".

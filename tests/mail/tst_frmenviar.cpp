@@ -3,6 +3,7 @@
 // and the send with what it tells the user.
 #include "mail/FrmEnviar.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "platform/database/Recordset.h"
 #include "session/ArchivoTemporal.h"
 #include "session/Configuracion.h"
@@ -105,6 +106,8 @@ private slots:
     void cuenta();
     void claveGuardada_data();
     void claveGuardada();
+    void claveSinLeer_data();
+    void claveSinLeer();
     void disposicion_data();
     void disposicion();
     void destinatarios();
@@ -346,6 +349,63 @@ void TstFrmEnviar::claveGuardada()
     QTRY_COMPARE(servidor.sesiones().size(), 2);
     QVERIFY(!servidor.sesiones().last().loginAceptado);
     QVERIFY(servidor.sesiones().last().mensajes.isEmpty());
+}
+
+// The user's own password that the database will not give goes to the
+// error dialog, as his row does: Retry reads it; Abort and Ignore take
+// neither the company's password in its place nor write over this
+// workstation's keyring copy, which is used instead.
+void TstFrmEnviar::claveSinLeer_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + " reintentar")) << m << int(tarvisol::vb::vbRetry);
+        QTest::newRow(qPrintable(m + " abortar")) << m << int(tarvisol::vb::vbAbort);
+        QTest::newRow(qPrintable(m + " ignorar")) << m << int(tarvisol::vb::vbIgnore);
+    }
+}
+
+void TstFrmEnviar::claveSinLeer()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const QString deLaEmpresa = QStringLiteral("clave-de-la-empresa");
+    QVERIFY(usuario(QStringLiteral("Otro"), QStringLiteral("ana@example.com"), Clave,
+        QStringLiteral("127.0.0.1")));
+    ModGlobal::GrabaDfg(QStringLiteral("email_password"), deLaEmpresa);
+    // This workstation's copy, from an earlier load.
+    QHash<QString, QString> llavero;
+    QCOMPARE(CargarCuentaCorreo(QStringLiteral("ana"), nullptr, llaveroDePrueba(&llavero, true))
+                 .claveCorreo,
+        Clave);
+    QCOMPARE(llavero.values(), QStringList { Clave });
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(
+        QStringLiteral("tarvisol_clave_correo\\(|SELECT email_Password FROM ta_usuarios"),
+        QRegularExpression::CaseInsensitiveOption);
+    tarvisol::db::setSentenciaQueFalla(falla);
+    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    OrigenClave origen = OrigenClave::Ninguno;
+    const CuentaRemitente c
+        = CargarCuentaCorreo(QStringLiteral("ana"), &origen, llaveroDePrueba(&llavero, true));
+    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+
+    QVERIFY(visto.fallo);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().botones & 7, int(tarvisol::vb::vbAbortRetryIgnore));
+    QCOMPARE(c.usuarioCorreo, QStringLiteral("ana@example.com"));
+    QCOMPARE(c.claveCorreo, Clave);
+    QVERIFY(origen
+        == (respuesta == tarvisol::vb::vbRetry ? OrigenClave::Usuario : OrigenClave::Llavero));
+    QCOMPARE(llavero.values(), QStringList { Clave });
 }
 
 // Shown for confirmation: the page and the comment; sent at once: the

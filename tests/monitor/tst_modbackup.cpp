@@ -5,6 +5,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -159,6 +161,7 @@ private slots:
     void estadisticaConTodasSusFilas_data();
     void estadisticaConTodasSusFilas();
     void estadisticaSinUsoNoSeReabre();
+    void duenaDeEstadisticaSinLeer();
     void carpetaNoEscribible_data() { prueba::motores_data(); }
     void carpetaNoEscribible();
     void sinDestino_data() { prueba::motores_data(); }
@@ -1564,6 +1567,44 @@ void TstModBackup::estadisticaSinUsoNoSeReabre()
         qPrintable(m_avisos.first()));
     QVERIFY(!estadistica.Conectado());
     QCOMPARE(sesionesEnEstadistica(), 0);
+}
+
+// A read of the statistics database's owner that fails is a failure of the
+// backup, with the server's reason: never taken for a database of another
+// owner's, which the backup would leave out and still report "OK".
+void TstModBackup::duenaDeEstadisticaSinLeer()
+{
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
+    QVERIFY(estadistica.Conectado());
+    ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
+
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(
+        QStringLiteral("^SELECT pg_get_userbyid\\(d\\.datdba\\), CASE WHEN d\\.datdba = r\\.oid"));
+    db::setSentenciaQueFalla(falla);
+    auto quita = qScopeGuard([] { db::setSentenciaQueFalla(std::nullopt); });
+    const bool hecho = ModBackup::RealizarBackup(destino);
+    const db::RecuentoDeFallas visto = db::RecuentoSentenciaQueFalla();
+    db::setSentenciaQueFalla(std::nullopt);
+
+    QVERIFY(visto.fallo);
+    QVERIFY(!hecho);
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO")), QStringLiteral("ERROR"));
+    QVERIFY(copiaHecha(destino, ModGlobal::BaseDatos(), antes).isEmpty());
+    QVERIFY(copiaHecha(destino, estadistica, antes).isEmpty());
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY2(m_avisos.first().contains(
+                 QStringLiteral("no se pudo leer el dueño de la base de estadísticas \"")
+                 + m_estadistica)
+            && m_avisos.first().contains(QStringLiteral("tarvisol_falla_de_prueba"))
+            && !m_avisos.first().contains(QStringLiteral("solo su dueño")),
+        qPrintable(m_avisos.first()));
 }
 
 // A folder that cannot be written: "ERROR" with its reason, no

@@ -52,6 +52,10 @@ private slots:
     void baseQueNoSeCrea();
     void configuracionRetenida_data();
     void configuracionRetenida();
+    void derechosQueFallan_data();
+    void derechosQueFallan();
+    void existenciaSinLeer_data();
+    void existenciaSinLeer();
 
 private:
     // Runs the administrator's script as the test server's administrator.
@@ -1184,6 +1188,142 @@ void TstBaseEstadistica::configuracionRetenida()
     QCOMPARE(nombran().size(), 2);
     QVERIFY2(nombran().constLast().contains(dice), qPrintable(nombran().constLast()));
     suelta(otroGid);
+}
+
+// The error log's lines written since `desde` (its size before).
+static QString logDesde(qint64 desde)
+{
+    QFile log(ModGlobal::RutaLogErrores());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(desde))
+        return QString();
+    return QString::fromUtf8(log.readAll());
+}
+
+void TstBaseEstadistica::derechosQueFallan_data()
+{
+    // The statement of the owner's pass that fails (%1 the statistics login).
+    QTest::addColumn<QString>("patron");
+    QTest::newRow("un GRANT") << "^GRANT CONNECT ON DATABASE \\S+ TO %1$";
+    QTest::newRow("un REVOKE") << "^REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1$";
+    QTest::newRow("una política") << "^CREATE POLICY escribe_%1 ";
+}
+
+// A statement of the owner's pass over the statistics database's rights
+// that fails is logged with its reason, and the rights are not taken for
+// in place (not even by the mark an earlier pass left): the next start
+// runs the pass again, and it completes.
+void TstBaseEstadistica::derechosQueFallan()
+{
+    QFETCH(QString, patron);
+    REQUIERE_ADMINISTRADOR();
+    m_rol = QStringLiteral("tst_est_fal_%1").arg(QCoreApplication::applicationPid());
+    qputenv("TARVISOL_USUARIO_ESTADISTICA", m_rol.toUtf8());
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = limpieza(b);
+    QString salida;
+    QVERIFY(scriptAdministrador({ "estadistica" }, &salida));
+    ModGlobal::ArchivoIni().GrabaValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos",
+        "ClaveEstadistica", salida.section("ClaveEstadistica=", 1).trimmed());
+    prueba::AvisosGuionados avisos;
+    QVERIFY(abre(b));
+    const auto enSuSitio = [&] {
+        ClsBaseDatos &principal = ModGlobal::BaseDatos();
+        return ModGlobal::DerechosEstadisticaEnSuSitio(
+            principal, m_nombre, ModGlobal::GrupoUsuarios(principal), m_rol);
+    };
+    QVERIFY(enSuSitio());
+    // The login's policy goes: the next owner's start runs the pass.
+    {
+        ClsBaseDatos duena;
+        b.configura(duena);
+        duena.BaseDeDatos = m_nombre;
+        QVERIFY(duena.Conectar(false));
+        QVERIFY(duena.Ejecutar(QStringLiteral("DROP POLICY escribe_%1 ON TA_CONFIGURACION")
+                                   .arg(m_rol)));
+    }
+    ModGlobal::ReiniciaProceso();
+
+    const qint64 desde = QFileInfo(ModGlobal::RutaLogErrores()).size();
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(patron.arg(m_rol));
+    tarvisol::db::setSentenciaQueFalla(falla);
+    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    QVERIFY(abre(b));
+    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(visto.fallo);
+    QVERIFY(!enSuSitio());
+    const QString lineas = logDesde(desde);
+    QVERIFY2(lineas.contains(QStringLiteral("No se pudieron dar los derechos de la base de "
+                                            "estadísticas \"")
+                 + m_nombre)
+            && lineas.contains(QStringLiteral("tarvisol_falla_de_prueba")),
+        qPrintable(lineas));
+    ModGlobal::ReiniciaProceso();
+
+    avisos.mostrados.clear();
+    QVERIFY(abre(b));
+    QVERIFY(enSuSitio());
+    QVERIFY(ModGlobal::BaseEstadistica().Conectado());
+    QCOMPARE(ModGlobal::BaseEstadistica().Usuario, m_rol);
+    QVERIFY(avisos.mostrados.isEmpty());
+    ModGlobal::ReiniciaProceso();
+}
+
+void TstBaseEstadistica::existenciaSinLeer_data()
+{
+    // Which read of whether the database is there fails, on a server that
+    // has none yet: the one before making it, the one before its rights,
+    // the one before the log-in.
+    QTest::addColumn<int>("posicion");
+    QTest::addColumn<bool>("creada");
+    QTest::newRow("antes de crearla") << 1 << false;
+    QTest::newRow("antes de sus derechos") << 2 << true;
+    QTest::newRow("antes de entrar") << 3 << true;
+}
+
+// A read of whether the statistics database is there that fails proves
+// neither: the start makes nothing, opens nothing, and goes on without
+// statistics saying why (a box, the error log, and the reason the
+// backup reads), as for the other databases it leaves unused.
+void TstBaseEstadistica::existenciaSinLeer()
+{
+    QFETCH(int, posicion);
+    QFETCH(bool, creada);
+    prueba::BaseDePrueba b("postgresql");
+    REQUIERE_BASE(b);
+    m_limpieza = limpieza(b);
+    QVERIFY(!existeEstadistica(b));
+    const qint64 desde = QFileInfo(ModGlobal::RutaLogErrores()).size();
+    prueba::AvisosGuionados avisos;
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = quint64(posicion);
+    falla.patron = QRegularExpression(
+        QStringLiteral("^SELECT 1 FROM pg_database WHERE datname = \\?$"));
+    tarvisol::db::setSentenciaQueFalla(falla);
+    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    QVERIFY(abre(b));
+    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(visto.fallo);
+
+    QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
+    QCOMPARE(existeEstadistica(b), creada);
+    const QString dice = QStringLiteral("No se pudo comprobar si existe la base de "
+                                        "estadísticas \"")
+        + m_nombre;
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(dice)
+            && avisos.mostrados.first().texto.contains(QStringLiteral("tarvisol_falla_de_prueba")),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY2(ModGlobal::MotivoEstadisticaSinUso().contains(dice),
+        qPrintable(ModGlobal::MotivoEstadisticaSinUso()));
+    QVERIFY2(logDesde(desde).contains(dice), qPrintable(logDesde(desde)));
+    // The main session still works on its own database.
+    QVERIFY(ModGlobal::BaseDatos().ExisteTabla("TA_CONFIGURACION"));
+    ModGlobal::ReiniciaProceso();
 }
 
 QTEST_MAIN(TstBaseEstadistica)

@@ -8,6 +8,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/correo/ClienteSmtp.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
@@ -15,6 +16,7 @@
 #include "shared/UsuariosLogin.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
 #include "support/PartesDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
@@ -91,6 +93,8 @@ private slots:
     void loDeOtroLoginSeQuitaComoSeDice_data();
     void loDeOtroLoginSeQuitaComoSeDice();
     void privilegiosPorDefectoDeOtroLogin();
+    void pasoDelGrupoQueFalla_data();
+    void pasoDelGrupoQueFalla();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
@@ -2479,6 +2483,103 @@ void TstLoginsUsuarios::privilegiosPorDefectoDeOtroLogin()
     QCOMPARE(publico, 0);
     QVERIFY(avisos.mostrados.isEmpty());
     ModGlobal::ReiniciaProceso();
+}
+
+void TstLoginsUsuarios::pasoDelGrupoQueFalla_data()
+{
+    // What fails of the owner's pass over the group's rights, and whether
+    // the group's logins are shut out until the next owner's start (what
+    // failed came after the users' table's REVOKE).
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<bool>("hastaElProximo");
+    QTest::newRow("la lectura de las columnas de ta_usuarios")
+        << "table_name = 'ta_usuarios' AND column_name NOT IN" << false;
+    QTest::newRow("la lectura de las funciones del programa")
+        << "CAST\\(CAST\\(p\\.oid AS regprocedure\\) AS text\\)" << false;
+    QTest::newRow("la lectura de lo que alcanza el grupo compartido")
+        << "has_database_privilege\\(\\?, current_database\\(\\), 'CONNECT'\\)" << false;
+    QTest::newRow("el GRANT de las columnas de ta_usuarios")
+        << "^GRANT SELECT \\(.*\\) ON public\\.ta_usuarios TO " << true;
+}
+
+// A read the owner's pass over the group's rights rests on that fails stops
+// it before any statement; a statement that fails stops it where it is.
+// Either is logged with the server's reason, and the next owner's start,
+// which finds the rights not all in place, runs the pass whole: the group
+// reads the users' table again, and a login of it starts.
+void TstLoginsUsuarios::pasoDelGrupoQueFalla()
+{
+    QFETCH(QString, patron);
+    QFETCH(bool, hastaElProximo);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const QString bea = nombre("bea");
+    const QString grupo = ModGlobal::GrupoDeLaBase(b.base);
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    // The shared group of older installations (the test server has it)
+    // reaches no test database but through PUBLIC: without that, a pass
+    // done is left alone.
+    const QString base = ModGlobal::CitaIdentificador(b.base);
+    QVERIFY(duena->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(base)));
+    const auto devuelve = qScopeGuard([&] {
+        duena->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO PUBLIC").arg(base));
+    });
+    // What an older start granted: the owner's next start runs the pass.
+    QVERIFY(duena->Ejecutar(QStringLiteral("GRANT INSERT ON public.ta_usuarios TO %1")
+                                .arg(ModGlobal::CitaIdentificador(grupo))));
+    prueba::AvisosGuionados avisos;
+    prueba::LogDePrueba log;
+
+    tarvisol::db::SentenciaQueFalla falla;
+    falla.posicion = 1;
+    falla.patron = QRegularExpression(patron);
+    tarvisol::db::setSentenciaQueFalla(falla);
+    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
+    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(visto.fallo);
+    QVERIFY2(log.Lee().contains(QStringLiteral("ConcedeObjetosAlGrupo"))
+            && log.Lee().contains(QStringLiteral("tarvisol_falla_de_prueba")),
+        qPrintable(log.Lee()));
+    // Nothing of the pass after what failed.
+    const QRegularExpression delPaso(
+        QStringLiteral("^(GRANT|REVOKE|ALTER|CREATE POLICY|DROP POLICY)\\b.*"
+                       "(ta_usuarios|ta_configuracion|IN SCHEMA public|ON FUNCTION)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const qsizetype fallida = visto.vistas.indexOf(visto.sentencia);
+    QVERIFY(fallida >= 0);
+    for (const QString &sentencia : visto.vistas.mid(fallida + 1))
+        QVERIFY2(!delPaso.match(sentencia).hasMatch(), qPrintable(sentencia));
+    if (!hastaElProximo)
+        QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"),
+            qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+
+    // The next owner's start, without failures, completes the pass.
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"),
+        qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    // The group reads the users' table (but its passwords) and changes its
+    // row's columns, and adds no row.
+    const tarvisol::db::Recordset derechos = duena->AbrirRecordset(
+        QStringLiteral("SELECT CASE WHEN has_column_privilege(?, 'public.ta_usuarios', 'nombre', "
+                       "'SELECT') THEN 1 ELSE 0 END, "
+                       "CASE WHEN has_column_privilege(?, 'public.ta_usuarios', 'email_server', "
+                       "'UPDATE') THEN 1 ELSE 0 END, "
+                       "CASE WHEN has_table_privilege(?, 'public.ta_usuarios', 'INSERT') "
+                       "THEN 1 ELSE 0 END"),
+        { grupo, grupo, grupo });
+    QCOMPARE(derechos.Valor(0).toInt(), 1);
+    QCOMPARE(derechos.Valor(1).toInt(), 1);
+    QCOMPARE(derechos.Valor(2).toInt(), 0);
 }
 
 TARVISOL_QTEST_MAIN_EN_PARTES(TstLoginsUsuarios)
