@@ -428,7 +428,8 @@ QString RecorridoDeFallas::clave(const QString &tabla, const QStringList &column
         // The moment the run took place is no value the flow chose (as the
         // engine keeps a date, or as the program writes one into a text);
         // stored to the minute, it may stand before the run's start.
-        if (texto.size() >= 19) {
+        if (texto.size() >= 19
+            && !m_textosIniciales.value(tabla + QChar(0x1f) + col).contains(texto)) {
             const QDateTime minuto(desde.date(), QTime(desde.time().hour(), desde.time().minute()));
             for (const char *forma : { "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy HH:mm:ss" }) {
                 const QDateTime cuando
@@ -502,6 +503,15 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
 {
     QStringList defectos;
     m_inicial = FotoDeBase::Toma(m_base);
+    m_textosIniciales.clear();
+    for (const QString &t : m_inicial.Tablas()) {
+        const FotoDeBase::Tabla *tabla = m_inicial.tabla(t);
+        for (const QVariantList &f : tabla->filas) {
+            for (int i = 0; i < tabla->columnas.size(); ++i)
+                m_textosIniciales[t + QChar(0x1f) + tabla->columnas.at(i).toLower()].insert(
+                    db::Recordset::ATexto(f.value(i)));
+        }
+    }
 
     // The run without failure: what each failed run is compared with.
     const qint64 logAntes = tamanoLog();

@@ -18,6 +18,7 @@
 #include "platform/database/ObservadorSentencias.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -102,6 +103,9 @@ private:
     QHash<QString, QStringList> m_ignoradas;
     QStringList m_tablasIgnoradas;
     FotoDeBase m_inicial;
+    // Each table's texts before the flow ran ("tabla\x1fcolumna" -> texts): a
+    // moment already stored is no moment a run took.
+    QHash<QString, QSet<QString>> m_textosIniciales;
     FotoDeBase m_limpia;
     QDateTime m_desdeLimpia, m_hastaLimpia;
     QStringList m_textosLimpios;
