@@ -413,12 +413,8 @@ void frmMain::InicializarFormulario()
     // Laying out checks again inside its own transaction whether the day has
     // its slots: an unread day lays none twice.
     if (RsAgenda.Eof()
-        && tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos) < 0) {
-        ModGlobal::AnotaLog(QStringLiteral("InicializarFormulario"),
-            QStringLiteral("No se pudieron preparar los turnos de la agenda del día: ")
-                + base.Errors().PrimeraDescripcion());
-        base.Errors().Clear();
-    }
+        && tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos) < 0)
+        base.Errors().Clear(); // told in the error log
 
     if (!ModGlobal::UsuarioSesion.isEmpty())
         ui->OptTipoAgenda_1->setChecked(true);

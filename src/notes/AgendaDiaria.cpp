@@ -10,6 +10,7 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
@@ -36,8 +37,19 @@ int JX_CREARAGENDA(db::ClsBaseDatos &base, const QDate &dia, int minutos, const 
     // One transaction, so that two workstations loading the same day do not
     // both find it empty and lay the slots twice.
     const bool propia = !base.EnTransaccion();
-    if (propia && !base.IniciarTransaccion())
+    // A day left without its slots goes to the error log with why; the
+    // caller's transaction, when there is one, is the caller's to undo.
+    const auto falla = [&](bool deshacer) {
+        ModGlobal::AnotaLog(QStringLiteral("JX_CREARAGENDA"),
+            QStringLiteral("No se pudieron crear los turnos del día %1 de la agenda %2: %3")
+                .arg(ModGlobal::TextoFechaPropuesta(dia), nombre,
+                    base.Errors().PrimeraDescripcion()));
+        if (deshacer)
+            base.DeshacerTransaccion();
         return -1;
+    };
+    if (propia && !base.IniciarTransaccion())
+        return falla(false);
     int agregados = 0;
     bool ok = true;
     db::Recordset hay = base.AbrirRecordset(
@@ -55,13 +67,11 @@ int JX_CREARAGENDA(db::ClsBaseDatos &base, const QDate &dia, int minutos, const 
             agregados += ok ? 1 : 0;
         }
     }
-    if (!propia)
-        return ok ? agregados : -1;
-    if (!ok) {
-        base.DeshacerTransaccion();
-        return -1;
-    }
-    return base.ConfirmarTransaccion() ? agregados : -1;
+    if (!ok)
+        return falla(propia);
+    if (propia && !base.ConfirmarTransaccion())
+        return falla(false);
+    return agregados;
 }
 
 db::Recordset AgendaDelDia(db::ClsBaseDatos &base, const QDateTime &dia)
@@ -69,17 +79,26 @@ db::Recordset AgendaDelDia(db::ClsBaseDatos &base, const QDateTime &dia)
     return base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_Agenda WHERE FECHA = ?"), { dia });
 }
 
+namespace {
+
+// The minutes of a slot as the setting keeps them; none set, 30.
+int minutosDe(const QString &valor)
+{
+    const int m = int(ClsUtilidades::Val(valor));
+    return m == 0 ? 30 : m;
+}
+
+} // namespace
+
 int MinutosAgenda()
 {
-    const int m = int(ClsUtilidades::Val(ModGlobal::Cfg(QStringLiteral("MinutosAgenda"))));
-    return m == 0 ? 30 : m;
+    return minutosDe(ModGlobal::Cfg(QStringLiteral("MinutosAgenda")));
 }
 
 int MinutosAgenda(db::ClsBaseDatos &base, bool *leido)
 {
-    const int m = int(ClsUtilidades::Val(ModGlobal::IntentaLeerConfiguracion(
-        base, QStringLiteral("MinutosAgenda"), nullptr, leido)));
-    return m == 0 ? 30 : m;
+    return minutosDe(ModGlobal::IntentaLeerConfiguracion(
+        base, QStringLiteral("MinutosAgenda"), nullptr, leido));
 }
 
 QString AgendaDeEntrada(int posicion, const QString &texto, const QString &usuarioSesion,
@@ -183,10 +202,10 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
         if (!ModGlobal::UsuarioSesion.trimmed().isEmpty())
             agendas << ModGlobal::UsuarioSesion;
     } else if (pedido.dia.isValid()) {
-        // The slots' creation is not examined by the load, which shows the
-        // rows there are; the error log keeps why a day got none.
         // Slots are laid at the minutes configured or not at all: a key that
-        // cannot be read goes to the error dialog (Retry reads it again).
+        // cannot be read goes to the error dialog (Retry reads it again). The
+        // load shows the rows there are; a day left without slots is in the
+        // error log.
         int minutos = 0;
         const int respuesta = ModGlobal::ReintentaLectura(
             base,
@@ -197,12 +216,8 @@ ResultadoDia CargarDia(QTableWidget *grid, const PedidoDia &pedido, db::ClsBaseD
             },
             18, QStringLiteral("CargarDia"));
         base.Errors().Clear();
-        if (respuesta == 0 && JX_CREARAGENDA(base, pedido.dia, minutos, r.agenda) < 0)
-            ModGlobal::AnotaLog(QStringLiteral("CargarDia"),
-                QStringLiteral("No se pudieron crear los turnos del día ")
-                    + pedido.dia.toString(QStringLiteral("dd/MM/yyyy"))
-                    + QStringLiteral(" de la agenda ") + r.agenda + QStringLiteral(": ")
-                    + base.Errors().PrimeraDescripcion());
+        if (respuesta == 0)
+            JX_CREARAGENDA(base, pedido.dia, minutos, r.agenda);
     }
     if (agendas.isEmpty())
         return r;

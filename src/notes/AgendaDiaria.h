@@ -26,7 +26,7 @@ inline constexpr const char *AgendaTodos = "Todos";
 // Creates the day's time slots of an agenda in MV_AGENDA, `minutos` apart
 // from 00:00 (30 when not above 0); an empty agenda is the group agenda. A
 // day that already has slots of that agenda gets none. Returns the number of
-// slots added, -1 on a database failure.
+// slots added, -1 on a database failure, which the error log tells.
 int JX_CREARAGENDA(
     db::ClsBaseDatos &base, const QDate &dia, int minutos, const QString &agenda = QString());
 

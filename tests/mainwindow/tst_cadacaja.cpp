@@ -710,7 +710,7 @@ struct Tomado
 void Teclea(QLineEdit *caja, const QString &texto)
 {
     caja->setFocus(Qt::OtherFocusReason);
-    QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
+    (void)QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
     caja->selectAll();
     QTest::keyClick(caja, Qt::Key_Delete);
     if (!texto.isEmpty())
@@ -723,7 +723,7 @@ void Teclea(QLineEdit *caja, const QString &texto)
 void Pega(QLineEdit *caja, const QString &texto)
 {
     caja->setFocus(Qt::OtherFocusReason);
-    QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
+    (void)QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
     caja->selectAll();
     if (texto.isEmpty()) {
         QTest::keyClick(caja, Qt::Key_Delete);
@@ -1151,7 +1151,7 @@ void TstCadaCaja::tecleado()
             if (!fechas->isVisible()) {
                 fechas->show();
                 fechas->activateWindow();
-                QTest::qWaitForWindowActive(fechas.get());
+                (void)QTest::qWaitForWindowActive(fechas.get());
             }
             otra->setText(
                 esFecha ? QStringLiteral("10:00") : ModGlobal::TextoFechaCaja(FechaDePrueba()));
@@ -1318,7 +1318,7 @@ void TstCadaCaja::tecleado()
 }
 
 // The boxes the program fills from a stored text that may be longer than
-// the Part's box: the longest text the program writes there.
+// the box as first laid out: the longest text the program writes there.
 void TstCadaCaja::longitudes_data()
 {
     QTest::addColumn<QString>("motor");
