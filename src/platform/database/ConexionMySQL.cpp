@@ -316,8 +316,10 @@ bool ConexionMySQL::ejecuta(
         reloj.start();
         const bool preparada = q.prepare(dePrueba ? sentenciaQueFalla(*dePrueba) : sql);
         if (preparada) {
-            for (const QVariant &v : dePrueba ? QVariantList() : valores)
-                q.addBindValue(v);
+            if (!dePrueba) {
+                for (const QVariant &v : valores)
+                    q.addBindValue(v);
+            }
             if (q.exec()) {
                 m_fallo = ErrorConexion(); // a loss a second attempt mended is not this call's failure
                 return true;
