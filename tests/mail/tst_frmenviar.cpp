@@ -12,6 +12,7 @@
 #include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QDirIterator>
@@ -385,20 +386,13 @@ void TstFrmEnviar::claveSinLeer()
 
     prueba::AvisosGuionados avisos;
     avisos.respuestas << respuesta;
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(
+    prueba::FallaDeSentencia falla(QRegularExpression(
         QStringLiteral("tarvisol_clave_correo\\(|SELECT email_Password FROM ta_usuarios"),
-        QRegularExpression::CaseInsensitiveOption);
-    tarvisol::db::setSentenciaQueFalla(falla);
-    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+        QRegularExpression::CaseInsensitiveOption));
     OrigenClave origen = OrigenClave::Ninguno;
     const CuentaRemitente c
         = CargarCuentaCorreo(QStringLiteral("ana"), &origen, llaveroDePrueba(&llavero, true));
-    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
-
-    QVERIFY(visto.fallo);
+    QVERIFY(falla.Fin().fallo);
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().botones & 7, int(tarvisol::vb::vbAbortRetryIgnore));
     QCOMPARE(c.usuarioCorreo, QStringLiteral("ana@example.com"));

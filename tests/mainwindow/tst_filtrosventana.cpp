@@ -14,6 +14,7 @@
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 #include "tasks/editor/FrmCargaTareas.h"
@@ -280,14 +281,9 @@ void TstFiltrosVentana::estadoQueNoSeLee()
     QCOMPARE(nombre->text(), QStringLiteral("INICIADO"));
 
     prueba::LogDePrueba log;
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(QStringLiteral("V_TA_STATUS"));
-    tarvisol::db::setSentenciaQueFalla(falla);
+    prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("V_TA_STATUS")));
     w.ConsultasFiltros()->MuestraEstado();
-    const bool fallo = tarvisol::db::RecuentoSentenciaQueFalla().fallo;
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
-    QVERIFY(fallo);
+    QVERIFY(falla.Fin().fallo);
     QCOMPARE(nombre->text(), QString());
     QVERIFY2(log.Lee().contains(QStringLiteral("No se pudo leer el estado 2")), qPrintable(log.Lee()));
     QVERIFY(ModGlobal::BaseDatos().Errors().isEmpty());

@@ -12,6 +12,7 @@
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 
 #include <QDir>
 #include <QFile>
@@ -1583,17 +1584,10 @@ void TstModBackup::duenaDeEstadisticaSinLeer()
 
     const QString destino = b.carpeta + QStringLiteral("/copias");
     const QDateTime antes = ModGlobal::ObtieneFechaServidor();
-    db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(
-        QStringLiteral("^SELECT pg_get_userbyid\\(d\\.datdba\\), CASE WHEN d\\.datdba = r\\.oid"));
-    db::setSentenciaQueFalla(falla);
-    auto quita = qScopeGuard([] { db::setSentenciaQueFalla(std::nullopt); });
+    prueba::FallaDeSentencia falla(QRegularExpression(
+        QStringLiteral("^SELECT pg_get_userbyid\\(d\\.datdba\\), CASE WHEN d\\.datdba = r\\.oid")));
     const bool hecho = ModBackup::RealizarBackup(destino);
-    const db::RecuentoDeFallas visto = db::RecuentoSentenciaQueFalla();
-    db::setSentenciaQueFalla(std::nullopt);
-
-    QVERIFY(visto.fallo);
+    QVERIFY(falla.Fin().fallo);
     QVERIFY(!hecho);
     QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO")), QStringLiteral("ERROR"));
     QVERIFY(copiaHecha(destino, ModGlobal::BaseDatos(), antes).isEmpty());

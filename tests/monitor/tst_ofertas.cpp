@@ -10,6 +10,7 @@
 #include "platform/widgets/Avisos.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 #include "support/RecorridoDeFallas.h"
 
@@ -351,13 +352,10 @@ void TstOfertas::lecturaQueFalla()
 
     prueba::AvisosGuionados avisos;
     avisos.respuestas << respuesta;
-    db::SentenciaQueFalla falla;
-    falla.posicion = uint(pasada);
-    falla.patron = QRegularExpression(QStringLiteral("^SELECT \\* FROM V_MA_ARTICULOS"));
-    db::setSentenciaQueFalla(falla);
+    prueba::FallaDeSentencia falla(
+        QRegularExpression(QStringLiteral("^SELECT \\* FROM V_MA_ARTICULOS")), uint(pasada));
     TmrLqdcn::ControlOfertas();
-    db::setSentenciaQueFalla(std::nullopt);
-    QVERIFY(db::RecuentoSentenciaQueFalla().fallo);
+    QVERIFY(falla.Fin().fallo);
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(enOfertaAhora(), enOferta);
     QCOMPARE(ModGlobal::Cfg(QStringLiteral("FH_Control_Oferta")).trimmed().isEmpty(),

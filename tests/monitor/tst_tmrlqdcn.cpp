@@ -9,6 +9,7 @@
 #include "platform/widgets/Avisos.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 #include "support/FechasDePrueba.h"
 
@@ -446,13 +447,11 @@ private slots:
         m.RealizarBackup = [&] { return ++hechos > 0; };
         prueba::AvisosGuionados avisos;
         avisos.respuestas << respuesta;
-        db::SentenciaQueFalla falla;
-        falla.posicion = 2; // the hour's key, then the last backup's
-        falla.patron = QRegularExpression(QStringLiteral("(?i)^SELECT VALOR, VALORAUX FROM"));
-        db::setSentenciaQueFalla(falla);
+        // The hour's key, then the last backup's: the second read fails.
+        prueba::FallaDeSentencia falla(
+            QRegularExpression(QStringLiteral("(?i)^SELECT VALOR, VALORAUX FROM")), 2);
         m.PasoBackup(ahora.time() < QTime(0, 2) ? ahora.addSecs(120) : ahora);
-        db::setSentenciaQueFalla(std::nullopt);
-        QVERIFY(db::RecuentoSentenciaQueFalla().fallo);
+        QVERIFY(falla.Fin().fallo);
         QCOMPARE(avisos.mostrados.size(), 1);
         QCOMPARE(hechos, backups);
     }

@@ -9,6 +9,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 #include "support/RecorridoDeFallas.h"
 
@@ -400,13 +401,9 @@ void TstComanderas::lecturaQueFalla()
 
     prueba::AvisosGuionados avisos;
     avisos.respuestas << respuesta;
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(QRegularExpression::escape(sentencia));
-    tarvisol::db::setSentenciaQueFalla(falla);
+    prueba::FallaDeSentencia falla(QRegularExpression(QRegularExpression::escape(sentencia)));
     imprime();
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
-    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
+    QVERIFY(falla.Fin().fallo);
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY2(avisos.mostrados.first().texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error")),
         qPrintable(avisos.mostrados.first().texto));

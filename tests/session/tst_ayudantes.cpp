@@ -7,6 +7,7 @@
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 #include "SesionGlobal.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 
 #include <QElapsedTimer>
@@ -414,13 +415,9 @@ void TstAyudantes::fechaServidor()
 
     // A read that fails gives the workstation's clock, told in the error log.
     prueba::LogDePrueba log;
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.clase = tarvisol::db::ClaseDeFalla(clase);
-    tarvisol::db::setSentenciaQueFalla(falla);
+    prueba::FallaDeSentencia falla(QRegularExpression(), 1, tarvisol::db::ClaseDeFalla(clase));
     const QDateTime respaldo = ModGlobal::ObtieneFechaServidor();
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
-    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
+    QVERIFY(falla.Fin().fallo);
     QVERIFY(qAbs(respaldo.secsTo(QDateTime::currentDateTime())) < 5);
     QVERIFY2(log.Lee().contains(QLatin1String("ObtieneFechaServidor")), qPrintable(log.Lee()));
     QCOMPARE(ModGlobal::BaseDatos().Errors().Count(), 0);

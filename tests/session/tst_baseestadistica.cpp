@@ -9,6 +9,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/DuenoDetenido.h"
+#include "support/FallaDeSentencia.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -1245,15 +1246,9 @@ void TstBaseEstadistica::derechosQueFallan()
     ModGlobal::ReiniciaProceso();
 
     const qint64 desde = QFileInfo(ModGlobal::RutaLogErrores()).size();
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(patron.arg(m_rol));
-    tarvisol::db::setSentenciaQueFalla(falla);
-    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    prueba::FallaDeSentencia falla(QRegularExpression(patron.arg(m_rol)));
     QVERIFY(abre(b));
-    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
-    QVERIFY(visto.fallo);
+    QVERIFY(falla.Fin().fallo);
     QVERIFY(!enSuSitio());
     const QString lineas = logDesde(desde);
     QVERIFY2(lineas.contains(QStringLiteral("No se pudieron dar los derechos de la base de "
@@ -1298,16 +1293,11 @@ void TstBaseEstadistica::existenciaSinLeer()
     QVERIFY(!existeEstadistica(b));
     const qint64 desde = QFileInfo(ModGlobal::RutaLogErrores()).size();
     prueba::AvisosGuionados avisos;
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = quint64(posicion);
-    falla.patron = QRegularExpression(
-        QStringLiteral("^SELECT 1 FROM pg_database WHERE datname = \\?$"));
-    tarvisol::db::setSentenciaQueFalla(falla);
-    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    prueba::FallaDeSentencia falla(
+        QRegularExpression(QStringLiteral("^SELECT 1 FROM pg_database WHERE datname = \\?$")),
+        quint64(posicion));
     QVERIFY(abre(b));
-    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
-    QVERIFY(visto.fallo);
+    QVERIFY(falla.Fin().fallo);
 
     QVERIFY(!ModGlobal::BaseEstadistica().Conectado());
     QCOMPARE(existeEstadistica(b), creada);

@@ -1,6 +1,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "session/esquema/EsquemaBase.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -215,12 +216,8 @@ void TstConfiguracion::lecturaFallidaVaAlDialogo()
         QVERIFY(ModGlobal::BaseDatos().Conectar(false));
         QVERIFY(tarvisol::esquema::ActualizaEsquema(ModGlobal::BaseDatos()));
         ModGlobal::GrabaDfg("X", "leído", "aux");
-        tarvisol::db::SentenciaQueFalla falla;
-        falla.posicion = 1;
-        falla.patron = QRegularExpression(QStringLiteral("TA_CONFIGURACION"));
-        tarvisol::db::setSentenciaQueFalla(falla);
+        prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("TA_CONFIGURACION")));
         valor = ModGlobal::Cfg("X", &aux);
-        tarvisol::db::setSentenciaQueFalla(std::nullopt);
     } else {
         valor = ModGlobal::CfgJX("X", &aux);
     }
@@ -244,13 +241,9 @@ void TstConfiguracion::escrituraFallidaVaAlLog()
     QVERIFY(ModGlobal::BaseDatos().Conectar(false));
     QVERIFY(tarvisol::esquema::ActualizaEsquema(ModGlobal::BaseDatos()));
     prueba::AvisosGuionados avisos;
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(QStringLiteral("^INSERT INTO TA_CONFIGURACION"));
-    tarvisol::db::setSentenciaQueFalla(falla);
+    prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("^INSERT INTO TA_CONFIGURACION")));
     ModGlobal::GrabaDfg("CLAVE_NO_GUARDADA", "1");
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
-    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
+    QVERIFY(falla.Fin().fallo);
     QVERIFY(avisos.mostrados.isEmpty());
     QVERIFY2(log.Lee().contains(QLatin1String("GrabaDfg")), qPrintable(log.Lee()));
     QVERIFY(log.Lee().contains(QLatin1String("CLAVE_NO_GUARDADA")));

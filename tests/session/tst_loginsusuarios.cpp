@@ -16,6 +16,7 @@
 #include "shared/UsuariosLogin.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 #include "support/PartesDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
@@ -2534,14 +2535,9 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla()
     prueba::AvisosGuionados avisos;
     prueba::LogDePrueba log;
 
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(patron);
-    tarvisol::db::setSentenciaQueFalla(falla);
-    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    prueba::FallaDeSentencia falla { QRegularExpression(patron) };
     QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
-    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    const tarvisol::db::RecuentoDeFallas visto = falla.Fin();
     ModGlobal::ReiniciaProceso();
     QVERIFY(visto.fallo);
     QVERIFY2(log.Lee().contains(QStringLiteral("ConcedeObjetosAlGrupo"))

@@ -11,6 +11,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ControlesDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/FechasDePrueba.h"
 #include "support/VentanaModal.h"
 
@@ -725,11 +726,10 @@ void TstFrmEditEvent::relacionadosQueNoSeLeen()
     avisos.respuestas << respuesta;
     AdicionalKovo::InicializaAdic();
     frmEditEvent dlg(&cal.control, nullptr, &s);
-    db::setSentenciaQueFalla(db::SentenciaQueFalla { 1,
-        QRegularExpression(QStringLiteral("^select \\* from CalendarEvents where EventID")),
-        db::ClaseDeFalla::SinTabla });
+    prueba::FallaDeSentencia falla(
+        QRegularExpression(QStringLiteral("^select \\* from CalendarEvents where EventID")));
     dlg.ModifyEvent(*leido);
-    db::setSentenciaQueFalla(std::nullopt);
+    falla.Fin();
     QVERIFY(!avisos.mostrados.isEmpty());
     QCOMPARE(avisos.mostrados.first().botones & 0xF, int(vb::vbAbortRetryIgnore));
 

@@ -7,10 +7,10 @@
 #include "platform/database/ConexionMySQL.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "support/AvisosGuionados.h"
+#include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -984,16 +984,11 @@ void TstProviderMySQL::aperturaConLecturaQueFalla()
     QVERIFY(tablasAnteriores(b));
     prueba::LogDePrueba log;
     prueba::AvisosGuionados avisos;
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = quint64(posicion);
-    falla.patron = QRegularExpression(patron);
-    falla.clase = tarvisol::db::ClaseDeFalla(clase);
-    tarvisol::db::setSentenciaQueFalla(falla);
-    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    prueba::FallaDeSentencia falla {
+        QRegularExpression(patron), quint64(posicion), tarvisol::db::ClaseDeFalla(clase) };
     providerMySQL p;
     const bool abierto = p.OpenDB(b.conexion());
-    QVERIFY(tarvisol::db::RecuentoSentenciaQueFalla().fallo);
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    QVERIFY(falla.Fin().fallo);
     QVERIFY(abierto);
     QCOMPARE(p.SoloLectura(), soloLectura);
     if (soloLectura) {

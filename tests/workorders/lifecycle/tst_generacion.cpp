@@ -8,6 +8,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/FallaDeSentencia.h"
 #include "support/FechaCortaDePrueba.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 #include "workorders/lifecycle/CronogramaOT.h"
@@ -378,15 +379,10 @@ void TstGeneracion::numeroUsadoConMaximoIlegible()
     }
     const int ordenes = prueba::LeeEntero(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
 
-    tarvisol::db::SentenciaQueFalla falla;
-    falla.posicion = 1;
-    falla.patron = QRegularExpression(QStringLiteral("MAX\\(IDCOMPROBANTE\\)"));
-    tarvisol::db::setSentenciaQueFalla(falla);
-    auto quita = qScopeGuard([] { tarvisol::db::setSentenciaQueFalla(std::nullopt); });
+    prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("MAX\\(IDCOMPROBANTE\\)")));
     prueba::AvisosGuionados avisos;
     const TmrLqdcnOT::ResultadoGeneracion r = TmrLqdcnOT::GenerarOTsCronograma(OT, QString());
-    const tarvisol::db::RecuentoDeFallas visto = tarvisol::db::RecuentoSentenciaQueFalla();
-    tarvisol::db::setSentenciaQueFalla(std::nullopt);
+    const tarvisol::db::RecuentoDeFallas visto = falla.Fin();
 
     QVERIFY(visto.fallo);
     QCOMPARE(r.generadas, 0);
