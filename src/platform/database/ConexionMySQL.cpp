@@ -51,13 +51,6 @@ bool paqueteMuyGrande(int numero)
     return numero == 1153 || numero == 1301 || numero == 2020;
 }
 
-// A call that took this long waited all it may (the client library gives up
-// at its bound, give or take the clock's grain).
-bool duroTodo(const QElapsedTimer &reloj, int segundos)
-{
-    return reloj.elapsed() >= qint64(qMax(1, segundos)) * 900;
-}
-
 // The common failures among the client library's and the server's error
 // numbers.
 FallaComun clasifica(int numero)
@@ -173,7 +166,8 @@ bool ConexionMySQL::Abrir(const Parametros &p)
         if (abierta && preparaSesion())
             return true;
         if (!abierta)
-            falla(db.lastError(), duroTodo(reloj, esperaConexion()), esperaConexion());
+            falla(db.lastError(), DuroTodaLaEspera(reloj.elapsed(), esperaConexion()),
+                esperaConexion());
     }
     const ErrorConexion fallo = m_fallo;
     Cerrar();
@@ -275,7 +269,8 @@ bool ConexionMySQL::reconecta()
     QElapsedTimer reloj;
     reloj.start();
     if (!db.open())
-        return falla(db.lastError(), duroTodo(reloj, esperaConexion()), esperaConexion());
+        return falla(
+            db.lastError(), DuroTodaLaEspera(reloj.elapsed(), esperaConexion()), esperaConexion());
     return preparaSesion();
 }
 
@@ -328,7 +323,7 @@ bool ConexionMySQL::ejecuta(
         // A statement that was not prepared did not reach the server: nothing
         // of it was done. One that was may have made a change before the
         // connection went: only a read is sent twice.
-        const bool agotada = duroTodo(reloj, m_parametros.EsperaSegundos);
+        const bool agotada = DuroTodaLaEspera(reloj.elapsed(), m_parametros.EsperaSegundos);
         const bool perdida = conexionPerdida(q.lastError());
         const bool otraVez = repite && (!preparada || lectura) && perdida && !agotada;
         // A change sent outside a transaction whose answer was lost: the
@@ -392,14 +387,20 @@ bool ConexionMySQL::IniciarTransaccion()
         if (!conexionLista())
             return false;
         QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+        QElapsedTimer reloj;
+        reloj.start();
         if (db.transaction()) {
             m_enTransaccion = true;
             m_transaccionPerdida = false;
             m_fallo = ErrorConexion();
             return true;
         }
-        const bool otraVez = intento == 0 && conexionPerdida(db.lastError());
-        falla(db.lastError());
+        // A server that let the whole wait go by without answering is not
+        // asked again on a new connection: that would be a second wait, and
+        // the message names one.
+        const bool agotada = DuroTodaLaEspera(reloj.elapsed(), m_parametros.EsperaSegundos);
+        const bool otraVez = intento == 0 && conexionPerdida(db.lastError()) && !agotada;
+        falla(db.lastError(), agotada);
         if (!otraVez)
             return false;
     }
@@ -425,7 +426,7 @@ bool ConexionMySQL::ConfirmarTransaccion()
             // may have kept the transaction. Told as such, not as undone.
             m_incierto = conexionPerdida(db.lastError());
             m_enTransaccion = false;
-            falla(db.lastError(), duroTodo(reloj, m_parametros.EsperaSegundos));
+            falla(db.lastError(), DuroTodaLaEspera(reloj.elapsed(), m_parametros.EsperaSegundos));
         }
     }
     m_enTransaccion = false;

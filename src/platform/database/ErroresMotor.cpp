@@ -285,6 +285,11 @@ ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QStr
     return e;
 }
 
+bool DuroTodaLaEspera(qint64 ms, int segundos)
+{
+    return ms >= qint64(qMax(1, segundos)) * 900;
+}
+
 long TraduceError(Motor motor, const QString &codigoNativo, const QString &mensaje)
 {
     if (motor == Motor::SQLite)

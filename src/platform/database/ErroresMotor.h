@@ -124,4 +124,10 @@ long NumeroDeFalla(FallaComun falla, long otro);
 ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QString &mensaje,
                             const QString &destino, bool perdida = false);
 
+// Whether a call to a server that took `ms` milliseconds waited all its
+// bound of `segundos` (the client library and the system give up at it,
+// give or take the clock's grain): the server was not reached, rather than
+// refusing or going.
+bool DuroTodaLaEspera(qint64 ms, int segundos);
+
 } // namespace tarvisol::db

@@ -6,8 +6,9 @@
 // only the store's connection waits. SQLite has no server to stop; its one
 // wait, a lock another workstation holds, is bounded by the session.
 //
-// Each store is opened with a bound of one second ("Timeout=1" in its
-// connection text, as a user may write it in the storage chooser).
+// Each store is opened with a bound of one second, or of a few where the
+// time taken is checked ("Timeout=1" in its connection text, as a user may
+// write it in the storage chooser).
 
 #include "calendar/storage/AlmacenesDePrueba.h"
 #include "calendar/storage/FixtureCalendario.h"
@@ -30,10 +31,12 @@ namespace {
 class AlmacenCongelable
 {
 public:
-    // `guardia`: seconds after which the relay goes on by itself.
-    explicit AlmacenCongelable(const QString &motor, int guardia = 15)
+    // `guardia`: seconds after which the relay goes on by itself; `espera`:
+    // the store's bound, in seconds.
+    explicit AlmacenCongelable(const QString &motor, int guardia = 15, int espera = 1)
         : motor(motor)
     {
+        const QString cota = QStringLiteral(";Timeout=%1").arg(espera);
         control.SetViewType(WeekView);
         control.ShowDay(QDate(2026, 3, 5));
         if (motor == QLatin1String("mysql")) {
@@ -47,9 +50,10 @@ public:
                 quint16(qEnvironmentVariableIntValue("TARVISOL_TEST_MYPORT")), guardia);
             m_my = std::make_unique<providerMySQL>();
             if (!m_my->OpenDB(QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;"
-                                             "Database=%2;Uid=%3;Timeout=1")
+                                             "Database=%2;Uid=%3")
                                   .arg(QString::number(m_relevo->puerto()), m_mysql->nombre,
-                                      qEnvironmentVariable("TARVISOL_TEST_MYUSER"))))
+                                      qEnvironmentVariable("TARVISOL_TEST_MYUSER"))
+                    + cota))
                 return;
             conexionId
                 = m_my->conexion().AbrirRecordset("SELECT CONNECTION_ID()").Valor(0).toLongLong();
@@ -66,7 +70,7 @@ public:
             if (!m_sesion->Conectar(false))
                 return;
             m_pg = std::make_unique<providerSQLServer>(m_sesion.get());
-            if (!m_pg->OpenDB(QStringLiteral("Provider=Custom;DSN=tarvisol;Timeout=1")))
+            if (!m_pg->OpenDB(QStringLiteral("Provider=Custom;DSN=tarvisol") + cota))
                 return;
             conexionId = m_sesion->AbrirRecordset("SELECT pg_backend_pid()").Valor(0).toLongLong();
         }
@@ -234,26 +238,32 @@ void TstEsperaServidor::siguienteAccionAcotada()
 
 // One OK on a server that stopped answering waits one bound, while the
 // server is still stopped, and shows one message, which says that nothing
-// was saved: the calendar's reload after it does not wait for the server
-// again (no new connection is tried). Once the server goes on and has read
-// all the store sent, nothing of the change is stored: a transaction cut
-// before its COMMIT is undone by the server, also when its INSERT had
-// already reached it (the server would have done an insert made alone).
+// was saved and names that bound: the calendar's reload after it does not
+// wait for the server again (no new connection is tried), nor does the save
+// itself when its transaction could not even begin (a new connection tried
+// then was a second wait, 3 bounds in all on MySQL's defaults). Once the
+// server goes on and has read all the store sent, nothing of the change is
+// stored: a transaction cut before its COMMIT is undone by the server, also
+// when its INSERT had already reached it (the server would have done an
+// insert made alone).
 void TstEsperaServidor::guardadoAcotado_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("cuando");
     QTest::addColumn<bool>("serie");
     QTest::addColumn<QString>("aviso");
+    QTest::addColumn<int>("espera");
     const QString evento = QStringLiteral("No se pudo guardar el evento.\n");
     const QString cambio = QStringLiteral("No se pudo guardar el cambio en la agenda.\n");
     for (const QString m : { QStringLiteral("postgresql"), QStringLiteral("mysql") }) {
+        // A bound of a few seconds where a second wait could follow the
+        // first, so that one wait and two tell apart with room.
         QTest::newRow(qPrintable(m + ": an event, the server stopped before"))
-            << m << "antes" << false << evento;
+            << m << "antes" << false << evento << 3;
         QTest::newRow(qPrintable(m + ": an event, stopped as its insert arrives"))
-            << m << "insert" << false << evento;
+            << m << "insert" << false << evento << 1;
         QTest::newRow(qPrintable(m + ": a series, stopped as its pattern arrives"))
-            << m << "insert" << true << cambio;
+            << m << "insert" << true << cambio << 1;
     }
 }
 
@@ -263,7 +273,8 @@ void TstEsperaServidor::guardadoAcotado()
     QFETCH(QString, cuando);
     QFETCH(bool, serie);
     QFETCH(QString, aviso);
-    AlmacenCongelable a(motor);
+    QFETCH(int, espera);
+    AlmacenCongelable a(motor, 15, espera);
     REQUIERE_ALMACEN(a);
     CalendarEvent e
         = evento("congelado-al-llegar", "2026-03-03T09:00:00", "2026-03-03T10:00:00", "USR1");
@@ -276,13 +287,20 @@ void TstEsperaServidor::guardadoAcotado()
     else
         a.relevo().congelaAl("congelado-al-llegar");
 
+    QElapsedTimer reloj;
+    reloj.start();
     QVERIFY(!a.control.StoreNewEvent(e, serie ? &patron : nullptr));
+    const qint64 tardo = reloj.elapsed();
     QVERIFY2(a.relevo().congelado() && !a.relevo().reanudadoPorGuardia(),
         "el guardado esperó hasta que el servidor siguió");
+    QVERIFY2(tardo < (espera + 2) * 1000,
+        qPrintable(QStringLiteral("el guardado esperó %1 ms, con una cota de %2 s")
+                       .arg(tardo)
+                       .arg(espera)));
     QCOMPARE(avisos.mostrados.size(), 1);
     const QString texto = avisos.mostrados.first().texto;
-    QVERIFY2(
-        texto.startsWith(aviso) && texto.contains(QStringLiteral("no respondió en 1 segundo ")),
+    QVERIFY2(texto.startsWith(aviso)
+            && texto.contains(QStringLiteral("no respondió en %1 ").arg(espera)),
         qPrintable(texto));
     QCOMPARE(a.relevo().conexiones(), 1);
 
