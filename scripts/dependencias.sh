@@ -14,7 +14,8 @@ paquetes=(
     xvfb xauth fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2 xdg-utils libxcb1-dev
 )
 if [ "${1:-}" = "--pruebas" ]; then
-    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer openssl faketime)
+    paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer openssl faketime
+        iproute2)
 fi
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -135,6 +136,16 @@ struct EstadoSesion
     AvisoReconexion avisoReconexion;
     // How long a server connection being opened may wait for the server.
     int esperaConexion = EsperaConexionServidor;
+    // How long what the connection sent may go unacknowledged by the network.
+    int esperaRed = EsperaRedServidor;
+    // The server was not reached within a bound (the network's, or the
+    // opening's): until the thread's event loop runs again, that is, in the
+    // same action of the user, it is not waited for again; each statement
+    // fails at once with the reason told. `vezSinRed` tells one such spell
+    // from a later one.
+    bool sinRed = false;
+    ErrorConexion motivoSinRed;
+    quint64 vezSinRed = 0;
 };
 
 // Removes the lock file of a mark of life and lets go of its lock; the
@@ -362,6 +373,33 @@ bool sostieneMarca(ClsBaseDatos &s, EstadoSesion &e)
     return true;
 }
 
+// The server of `s` was not reached within a bound: see EstadoSesion::sinRed.
+// Only a thread that runs an event loop has a next action to wait for; in
+// any other the server is asked again at the next statement, as before.
+void callaHastaVolver(const ClsBaseDatos &s, const ErrorConexion &motivo)
+{
+    if (!QAbstractEventDispatcher::instance())
+        return;
+    static QAtomicInteger<quint64> g_vez;
+    const quint64 vez = ++g_vez;
+    {
+        EstadoSesion &e = estadoDe(&s);
+        e.sinRed = true;
+        e.motivoSinRed = motivo;
+        e.vezSinRed = vez;
+    }
+    // Posted to this thread's loop: it runs once the action has ended (its
+    // message box shown, which runs the loop, included). The session may be
+    // gone by then, and its address another's.
+    const ClsBaseDatos *sesion = &s;
+    QTimer::singleShot(0, [sesion, vez] {
+        QMutexLocker cerrojo(&mutexEstados());
+        const auto it = estados().find(sesion);
+        if (it != estados().end() && it->second.vezSinRed == vez)
+            it->second.sinRed = false;
+    });
+}
+
 // Before a statement outside a transaction: a server connection that the
 // server ended (restarted, shut down) is opened again, silently, keeping the
 // session's errors. A session the program closed (Desconectar), or whose
@@ -377,19 +415,37 @@ bool recuperaConexion(ClsBaseDatos &s)
         if (db.isOpen() && !ConexionPostgresPerdida(db, true))
             return true;
     }
+    if (estadoDe(&s).sinRed) {
+        // Told once in the list, however many statements of the action fail.
+        const ErrorConexion motivo = estadoDe(&s).motivoSinRed;
+        const ErroresConexion &errores = s.Errors();
+        if (errores.Count() == 0
+            || errores.Item(errores.Count() - 1).Description != motivo.Description)
+            s.Errors().Agregar(motivo);
+        return false;
+    }
     const AvisoReconexion aviso = estadoDe(&s).avisoReconexion;
     if (aviso.antes && !aviso.antes())
         return false;
     const ErroresConexion antes = s.Errors();
     const int aislamiento = s.Conexion().IsolationLevel();
+    QElapsedTimer reloj;
+    reloj.start();
     const bool ok = s.Conectar(false, s.TipoConexion.toInt());
     const ErroresConexion fallo = s.Errors();
     s.Errors() = antes;
-    // A server still down is asked again at the next statement.
+    // A server still down is asked again at the next statement; one that
+    // let the whole opening's wait go by, at the next action.
     estadoDe(&s).reabrible = true;
     if (!ok) {
         for (int i = 0; i < fallo.Count(); ++i)
             s.Errors().Agregar(fallo.Item(i));
+        // The opening waits for the server as long as its own bound, or the
+        // network's when that is shorter (the system gives up unanswered
+        // connection requests at it too).
+        const int cota = qMin(esperaConexion(s), estadoDe(&s).esperaRed);
+        if (fallo.Count() > 0 && DuroTodaLaEspera(reloj.elapsed(), cota))
+            callaHastaVolver(s, fallo.Item(0));
         return false;
     }
     if (aislamiento != 4096)
@@ -407,7 +463,7 @@ bool conexionLista(ClsBaseDatos &s)
     const int antes = s.Errors().Count();
     if (recuperaConexion(s))
         return true;
-    if (s.Errors().Count() == antes)
+    if (s.Errors().Count() == antes && !estadoDe(&s).sinRed)
         s.Errors().Agregar({ NativeError::FalloConexion,
                              QStringLiteral("La conexión con la base de datos no está abierta"),
                              QString(), QString() });
@@ -434,6 +490,16 @@ void setEsperaConexion(ClsBaseDatos &s, int segundos)
 int esperaConexion(const ClsBaseDatos &s)
 {
     return estadoDe(&s).esperaConexion;
+}
+
+void setEsperaRed(ClsBaseDatos &s, int segundos)
+{
+    estadoDe(&s).esperaRed = segundos;
+}
+
+int esperaRed(const ClsBaseDatos &s)
+{
+    return estadoDe(&s).esperaRed;
 }
 
 void setSentenciaQueFalla(const std::optional<SentenciaQueFalla> &falla)
@@ -627,8 +693,21 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         // outranks a path set on the role or the database, and is what a
         // RESET or a DISCARD ALL gives back; a reconnection and the copies
         // made from this connection (cloneDatabase) carry it too.
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;options='-c search_path=public'")
-                                 .arg(estadoDe(this).esperaConexion));
+        // A network lost under the connection is found out by the system:
+        // what was sent and is not taken within the bound (tcp_user_timeout)
+        // ends the connection, and an idle one is probed as often, so that
+        // neither a statement nor its answer waits for the system's quarter
+        // of an hour. Keepalives alone only probe an idle connection, and
+        // give up after several unanswered rounds.
+        const int red = qMax(1, estadoDe(this).esperaRed);
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=%1;tcp_user_timeout=%2;keepalives=1;"
+                           "keepalives_idle=%3;keepalives_interval=%4;keepalives_count=3;"
+                           "options='-c search_path=public'")
+                .arg(estadoDe(this).esperaConexion)
+                .arg(red * 1000)
+                .arg(red)
+                .arg(qMax(1, red / 3)));
     }
 
     if (!db.open()) {
@@ -1128,7 +1207,7 @@ QVariant ClsBaseDatos::valorParaMotor(const QVariant &v) const
     }
 }
 
-bool ClsBaseDatos::fallaSentencia(const QSqlError &e)
+bool ClsBaseDatos::fallaSentencia(const QSqlError &e, bool esperaAgotada)
 {
     const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(baseQt())) {
@@ -1140,6 +1219,10 @@ bool ClsBaseDatos::fallaSentencia(const QSqlError &e)
             error.Description += QStringLiteral(" La operación en curso no se guardó.");
         }
         m_conexion.Errors.Agregar(error);
+        // Lost after the network's whole bound: the server is out of reach,
+        // and the rest of the action does not wait for it again.
+        if (esperaAgotada)
+            callaHastaVolver(*this, error);
         return false;
     }
     registraError(e.nativeErrorCode(), texto);
@@ -1204,6 +1287,9 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
     QSqlQuery q(baseQt());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    QElapsedTimer reloj;
+    reloj.start();
+    const int red = estadoDe(this).esperaRed;
     bool ok;
     if (valores.isEmpty()) {
         ok = q.exec(sql);
@@ -1216,7 +1302,7 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         }
     }
     if (!ok)
-        return fallaSentencia(q.lastError());
+        return fallaSentencia(q.lastError(), DuroTodaLaEspera(reloj.elapsed(), red));
     if (filas)
         *filas = q.numRowsAffected();
     if (resultado) {
@@ -1236,7 +1322,7 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         // away, a row the server could not compute) failed: its rows so far
         // are not the answer.
         if (q.lastError().isValid())
-            return fallaSentencia(q.lastError());
+            return fallaSentencia(q.lastError(), DuroTodaLaEspera(reloj.elapsed(), red));
         *resultado = Recordset(campos, datos);
     }
     return true;
@@ -1416,8 +1502,12 @@ bool ClsBaseDatos::IniciarTransaccion()
     if (fallaDePrueba(QStringLiteral("BEGIN TRANSACTION")))
         return false;
     QSqlDatabase db = baseQt();
+    QElapsedTimer reloj;
+    reloj.start();
     if (!db.transaction()) {
         const QSqlError e = db.lastError();
+        if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(db))
+            return fallaSentencia(e, DuroTodaLaEspera(reloj.elapsed(), estadoDe(this).esperaRed));
         registraError(e.nativeErrorCode(), e.text());
         return false;
     }
@@ -1472,9 +1562,16 @@ bool ClsBaseDatos::ConfirmarTransaccion()
         estadoDe(this).transaccionPerdida = false;
         return false;
     }
+    QElapsedTimer reloj;
+    reloj.start();
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         registraError(e.nativeErrorCode(), e.text());
+        // Its answer lost after the network's whole bound: what the action
+        // does next (its error row, say) does not wait for the server again.
+        if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(db)
+            && DuroTodaLaEspera(reloj.elapsed(), estadoDe(this).esperaRed))
+            callaHastaVolver(*this, m_conexion.Errors.Item(m_conexion.Errors.Count() - 1));
         db.rollback();
         return false;
     }

@@ -226,8 +226,9 @@ private:
     void registraError(const QString &codigo, const QString &mensaje);
     void registraErrorPropio(long numero, const QString &mensaje);
     // Records the error of a statement that failed (at its start or while
-    // its rows were read) and returns false.
-    bool fallaSentencia(const QSqlError &e);
+    // its rows were read) and returns false. `esperaAgotada`: it failed
+    // after the network's whole bound (EsperaRedServidor).
+    bool fallaSentencia(const QSqlError &e, bool esperaAgotada = false);
     // The test switch of ObservadorSentencias.h: true when `sql` is the
     // statement it makes fail, the failure then recorded as the engine's.
     bool fallaDePrueba(const QString &sql);

@@ -39,6 +39,18 @@ constexpr int EsperaConexionServidor = 10;
 void setEsperaConexion(ClsBaseDatos &s, int segundos);
 int esperaConexion(const ClsBaseDatos &s);
 
+// How long what a server connection sent may go without the server's machine
+// taking it before the connection is given up, in seconds (the network lost:
+// a link down, a cable pulled, the machine gone); an idle connection is asked
+// after it as often. What waits then fails as on a lost connection, after
+// little more than this, where the system's own limit is a quarter of an
+// hour. A server that is slow or busy, or whose processes are stopped, still
+// takes what is sent: its statements are waited for as the command time-out
+// says. Read when the connection is opened (also when it is opened again).
+constexpr int EsperaRedServidor = 10;
+void setEsperaRed(ClsBaseDatos &s, int segundos);
+int esperaRed(const ClsBaseDatos &s);
+
 // A mark that tells every workstation that the process of session `s`
 // lives, held until the process ends, however it ends (PostgreSQL: an
 // advisory lock of the connection, taken again when the connection is opened

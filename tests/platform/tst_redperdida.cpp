@@ -1,0 +1,174 @@
+// The program's session when the network to its PostgreSQL server is lost
+// (the server's link taken down, as a cable pulled, in a network of the
+// test's own: support/RedCortable.h), driven through the status change
+// window: what waits for the server is told within the session's network
+// bound, in the program's usual box, while the link is still down; once it
+// is back, the user's next try works, and nothing is stored half or twice.
+// PostgreSQL only: the embedded database has no network.
+
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OperacionesSesion.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ControlesDePrueba.h"
+#include "support/RedCortable.h"
+#include "workorders/lifecycle/FixtureCiclo.h"
+#include "workorders/lifecycle/FrmStatusChange.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <unistd.h>
+
+using prueba::hijo;
+using tarvisol::db::ClsBaseDatos;
+namespace vb = tarvisol::vb;
+
+namespace {
+
+const QString A = QStringLiteral("000100000001X");
+const QString Exito = QStringLiteral("Estado grabado con éxito!!!");
+const QString Perdida = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
+const QString SinRespuesta
+    = QStringLiteral("No se pudo conectar con el servidor de la base de datos");
+// The session's network bound for the test, in seconds: what waits is told
+// well within three of them.
+constexpr int Cota = 2;
+
+} // namespace
+
+class TstRedPerdida : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::UsuarioSesion = QStringLiteral("ana");
+        ModGlobal::UnidadNegocio = QStringLiteral("   1");
+    }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void cambioDeEstado_data();
+    void cambioDeEstado();
+};
+
+// The link goes down before the window reads the order: the read is told in
+// the error dialog, whose Retry, the link back, reads it. The same when the
+// link went down a while before, the connection idle (the system found it
+// lost meanwhile, and the read opens it anew). Or it goes down as the
+// status's transaction begins, the BEGIN lost on the way (the program's
+// system took it as sent, and no answer can come): the save is told as not
+// done, and "Guardar" again, the link back, stores the status once.
+void TstRedPerdida::cambioDeEstado_data()
+{
+    QTest::addColumn<QByteArray>("corte"); // what the link goes down with; empty: at once
+    QTest::addColumn<int>("ocioso"); // seconds the connection is left idle before
+    QTest::addColumn<bool>("reintentar"); // the first box offers Retry
+    QTest::addColumn<QString>("aviso"); // what the first box says
+    QTest::newRow("el enlace cae antes de abrir la ventana")
+        << QByteArray() << 0 << true << Perdida;
+    QTest::newRow("el enlace cae con la conexión ociosa")
+        << QByteArray() << 2 * Cota << true << SinRespuesta;
+    QTest::newRow("el enlace cae cuando empieza a guardar")
+        << QByteArray("BEGIN") << 0 << false << Perdida;
+}
+
+void TstRedPerdida::cambioDeEstado()
+{
+    QFETCH(QByteArray, corte);
+    QFETCH(int, ocioso);
+    QFETCH(bool, reintentar);
+    QFETCH(QString, aviso);
+    REQUIERE_POSTGRES();
+    // Required where it can be made: as root on a test run that requires
+    // the server.
+    if (const QString razon = prueba::RedCortable::RazonParaOmitir(); !razon.isEmpty()) {
+        if (::geteuid() == 0 && prueba::requierePostgres())
+            QFAIL(qPrintable(razon));
+        QSKIP(qPrintable(razon));
+    }
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    prueba::Orden o;
+    o.numero = A;
+    QVERIFY(prueba::SiembraEstados(directa) && prueba::CreaOrden(directa, o));
+    const auto movimientos
+        = [&] { return prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MV_STATUS"); };
+
+    prueba::RedCortable red(b.servidor, quint16(b.puerto ? b.puerto : 5432));
+    QVERIFY2(red.valida(), qPrintable(red.error()));
+    const prueba::RedCortable::EnPrograma enPrograma(red);
+    QVERIFY(enPrograma.dentro());
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    b.configura(s);
+    s.Servidor = prueba::RedCortable::DireccionServidor;
+    s.Puerto = red.puerto();
+    tarvisol::db::setEsperaRed(s, Cota);
+    QVERIFY(s.Conectar(false));
+
+    prueba::AvisosGuionados avisos;
+    QElapsedTimer reloj;
+    qint64 dicho = -1;
+    bool cortadaAlDecirlo = false;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        if (dicho >= 0)
+            return;
+        dicho = reloj.elapsed();
+        cortadaAlDecirlo = red.cortada();
+        red.repone();
+        // A box on screen runs the event loop: the user's answer is his
+        // next action.
+        QCoreApplication::processEvents();
+    };
+    avisos.respuestas << vb::vbRetry;
+    tarvisol::ciclo::FrmStatusChange v;
+    v.pOT = A;
+    if (corte.isEmpty()) {
+        red.corta();
+        QTest::qWait(ocioso * 1000);
+        reloj.start();
+    }
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    hijo<QLineEdit>(v, "txtIdStatus")->setText(QStringLiteral("2"));
+    hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText(QStringLiteral("visto en planta"));
+    if (!corte.isEmpty()) {
+        red.cortaAl(corte);
+        reloj.start();
+    }
+    hijo<QPushButton>(v, "cmdGuardar")->click();
+    QVERIFY2(dicho >= 0, "nadie fue avisado de la red perdida");
+    QVERIFY2(dicho < 3 * Cota * 1000 && cortadaAlDecirlo && !red.repuestaPorGuardia(),
+        qPrintable(QStringLiteral("avisado a los %1 ms, con una cota de red de %2 s")
+                       .arg(dicho)
+                       .arg(Cota)));
+    const prueba::AvisosGuionados::Mostrado primero = avisos.mostrados.first();
+    QVERIFY2(primero.texto.contains(aviso), qPrintable(primero.texto));
+    QCOMPARE((primero.botones & 7) == vb::vbAbortRetryIgnore, reintentar);
+    if (reintentar) {
+        // Retry read the order: the window shows the catalogue, and the save
+        // went on.
+        QVERIFY(hijo<QTableWidget>(v, "MSFlexGrid1")->rowCount() > 0);
+    } else {
+        QCOMPARE(movimientos(), 0);
+        hijo<QPushButton>(v, "cmdGuardar")->click();
+    }
+    QCOMPARE(avisos.mostrados.last().texto, Exito);
+    QCOMPARE(prueba::LeeEntero(directa,
+                 "SELECT COUNT(*) FROM V_MV_STATUS WHERE OBSERVACIONES = 'visto en planta'"),
+        qlonglong(1));
+    QCOMPARE(movimientos(), qlonglong(1));
+}
+
+QTEST_MAIN(TstRedPerdida)
+#include "tst_redperdida.moc"

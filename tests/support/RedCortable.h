@@ -1,0 +1,351 @@
+#pragma once
+
+// A network of the test's own between the program and a test server, whose
+// link can be taken down as a cable is pulled: two network namespaces, the
+// program's and the server's, joined by a veth pair. The server's side holds
+// a relay of the test's own that hands each connection on to the real test
+// server (reached from the machine's own namespace), so that the program's
+// connection crosses the link: taken down, the link drops every packet both
+// ways and nothing is acknowledged, as a lost network does (unlike a stalled
+// relay, whose system still acknowledges, as a stopped server's does). The
+// machine's own namespace gets no address, route or interface.
+//
+// Only root may make namespaces: RazonParaOmitir() says why a test cannot
+// have one. The link comes back up by itself after a while should the
+// program never stop waiting, ending the connections that crossed it, so
+// that a test of a wait without end fails instead of hanging. Namespaces
+// left by a test that died are removed by the next one.
+
+#include <QAtomicInt>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace prueba {
+
+class RedCortable
+{
+public:
+    // The program's side and the server's side of the link.
+    static inline const QString DireccionPrograma = QStringLiteral("10.211.0.1");
+    static inline const QString DireccionServidor = QStringLiteral("10.211.0.2");
+
+    // Why this process cannot make the network (empty when it can).
+    static QString RazonParaOmitir()
+    {
+        if (::geteuid() != 0)
+            return QStringLiteral("Hace falta ser root para crear espacios de red de prueba "
+                                  "(ip netns)");
+        if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
+            return QStringLiteral("Falta el programa ip (paquete iproute2; "
+                                  "scripts/dependencias.sh --pruebas lo instala)");
+        return QString();
+    }
+
+    // The relay hands connections on to `host`:`puerto`; `guardiaSegundos`
+    // after the link went down it comes back up by itself.
+    RedCortable(const QString &host, quint16 puerto, int guardiaSegundos = 20)
+        : m_host(host)
+        , m_destino(puerto)
+        , m_guardia(guardiaSegundos)
+    {
+        const QString id = QString::number(QCoreApplication::applicationPid());
+        m_nsPrograma = QStringLiteral("trv-%1-p").arg(id);
+        m_nsServidor = QStringLiteral("trv-%1-s").arg(id);
+        m_enlacePrograma = QStringLiteral("trv%1p").arg(id);
+        m_enlaceServidor = QStringLiteral("trv%1s").arg(id);
+        if (!RazonParaOmitir().isEmpty()) {
+            m_error = RazonParaOmitir();
+            return;
+        }
+        borraHuerfanos();
+        // Left by an earlier run of this same process (a test function
+        // that failed half-way).
+        ip({ QStringLiteral("netns"), QStringLiteral("del"), m_nsPrograma }, true);
+        ip({ QStringLiteral("netns"), QStringLiteral("del"), m_nsServidor }, true);
+        const bool hecha = ip({ QStringLiteral("netns"), QStringLiteral("add"), m_nsPrograma })
+            && ip({ QStringLiteral("netns"), QStringLiteral("add"), m_nsServidor })
+            && ip({ QStringLiteral("link"), QStringLiteral("add"), m_enlacePrograma,
+                QStringLiteral("netns"), m_nsPrograma, QStringLiteral("type"),
+                QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"),
+                m_enlaceServidor, QStringLiteral("netns"), m_nsServidor })
+            && ip({ QStringLiteral("-n"), m_nsPrograma, QStringLiteral("addr"),
+                QStringLiteral("add"), DireccionPrograma + QStringLiteral("/30"),
+                QStringLiteral("dev"), m_enlacePrograma })
+            && ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("addr"),
+                QStringLiteral("add"), DireccionServidor + QStringLiteral("/30"),
+                QStringLiteral("dev"), m_enlaceServidor })
+            && ip({ QStringLiteral("-n"), m_nsPrograma, QStringLiteral("link"),
+                QStringLiteral("set"), m_enlacePrograma, QStringLiteral("up") })
+            && ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("link"),
+                QStringLiteral("set"), m_enlaceServidor, QStringLiteral("up") });
+        if (!hecha)
+            return;
+        m_hilo.start();
+        m_raiz = new QObject;
+        m_raiz->moveToThread(&m_hilo);
+        enHilo([this] { inicia(); });
+        if (m_puerto == 0 && m_error.isEmpty())
+            m_error = QStringLiteral("el relevo no pudo escuchar en ") + DireccionServidor;
+    }
+
+    ~RedCortable()
+    {
+        if (m_raiz) {
+            enHilo([this] {
+                m_guardiaTimer->stop();
+                m_servidor->close();
+                for (Par *p : std::as_const(m_pares)) {
+                    p->programa->abort();
+                    p->servidor->abort();
+                    delete p;
+                }
+                m_pares.clear();
+                delete m_raiz;
+            });
+            m_hilo.quit();
+            m_hilo.wait();
+        }
+        ip({ QStringLiteral("netns"), QStringLiteral("del"), m_nsPrograma }, true);
+        ip({ QStringLiteral("netns"), QStringLiteral("del"), m_nsServidor }, true);
+    }
+
+    bool valida() const { return m_error.isEmpty() && m_puerto != 0; }
+    // Why it could not be made.
+    QString error() const { return m_error; }
+    // Where the program reaches the server, from its own namespace.
+    quint16 puerto() const { return m_puerto; }
+    // Connections the program opened through the link so far.
+    int conexiones() const { return m_conexiones.loadRelaxed(); }
+    bool cortada() const { return m_cortada.loadRelaxed() != 0; }
+    // Whether the link came back by itself (the program waited without end).
+    bool repuestaPorGuardia() const { return m_porGuardia.loadRelaxed() != 0; }
+
+    // Takes the server's side of the link down now.
+    void corta()
+    {
+        enHilo([this] { cortaYa(); });
+    }
+    // Takes it down when the program sends `texto`, which is lost with the
+    // link: the server never reads it, and the program, whose system took
+    // it as sent, waits for an answer that cannot come.
+    void cortaAl(const QByteArray &texto)
+    {
+        enHilo([this, texto] { m_disparo = texto; });
+    }
+    // Brings the link back up.
+    void repone()
+    {
+        enHilo([this] { reponeYa(); });
+    }
+
+    // While it lives, the sockets the calling thread makes (the program's
+    // connections, opened or opened again) are made in the program's
+    // namespace, where only the link leads: make the test's own
+    // connections to the server before.
+    class EnPrograma
+    {
+    public:
+        explicit EnPrograma(const RedCortable &red)
+        {
+            m_propio = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+            const int ns = red.abreNs(red.m_nsPrograma);
+            m_dentro = m_propio >= 0 && ns >= 0 && ::setns(ns, CLONE_NEWNET) == 0;
+            if (ns >= 0)
+                ::close(ns);
+        }
+        ~EnPrograma()
+        {
+            if (m_dentro)
+                ::setns(m_propio, CLONE_NEWNET);
+            if (m_propio >= 0)
+                ::close(m_propio);
+        }
+        EnPrograma(const EnPrograma &) = delete;
+        EnPrograma &operator=(const EnPrograma &) = delete;
+        bool dentro() const { return m_dentro; }
+
+    private:
+        int m_propio = -1;
+        bool m_dentro = false;
+    };
+
+private:
+    struct Par
+    {
+        QTcpSocket *programa = nullptr;
+        QTcpSocket *servidor = nullptr;
+    };
+
+    template <typename F> void enHilo(F f)
+    {
+        QMetaObject::invokeMethod(m_raiz, f, Qt::BlockingQueuedConnection);
+    }
+
+    bool ip(const QStringList &argumentos, bool callado = false)
+    {
+        QProcess p;
+        p.start(QStringLiteral("ip"), argumentos);
+        const bool ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+        if (!ok && !callado && m_error.isEmpty())
+            m_error = QStringLiteral("ip %1: %2")
+                          .arg(argumentos.join(QLatin1Char(' ')),
+                              QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        return ok;
+    }
+
+    int abreNs(const QString &nombre) const
+    {
+        return ::open(QFile::encodeName(QStringLiteral("/run/netns/") + nombre).constData(),
+            O_RDONLY | O_CLOEXEC);
+    }
+
+    // The namespaces of test processes that are gone.
+    void borraHuerfanos()
+    {
+        static const QRegularExpression nuestro(QStringLiteral("^trv-(\\d+)-[ps]$"));
+        const QStringList nombres
+            = QDir(QStringLiteral("/run/netns")).entryList(QDir::Files | QDir::System);
+        for (const QString &n : nombres) {
+            const QRegularExpressionMatch m = nuestro.match(n);
+            if (!m.hasMatch())
+                continue;
+            const pid_t pid = pid_t(m.captured(1).toLongLong());
+            if (::kill(pid, 0) != 0 && errno == ESRCH)
+                ip({ QStringLiteral("netns"), QStringLiteral("del"), n }, true);
+        }
+    }
+
+    // The listening socket is made in the server's namespace; the relay's
+    // own connections to the server, in the machine's.
+    void inicia()
+    {
+        m_servidor = new QTcpServer(m_raiz);
+        m_guardiaTimer = new QTimer(m_raiz);
+        m_guardiaTimer->setSingleShot(true);
+        // Back by itself, it also ends the connections that crossed it: a
+        // program waiting for an answer the link lost would wait for ever.
+        QObject::connect(m_guardiaTimer, &QTimer::timeout, m_raiz, [this] {
+            m_porGuardia.storeRelaxed(1);
+            reponeYa();
+            for (Par *p : std::as_const(m_pares)) {
+                p->programa->abort();
+                p->servidor->abort();
+            }
+        });
+        const int propio = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int ns = abreNs(m_nsServidor);
+        if (propio >= 0 && ns >= 0 && ::setns(ns, CLONE_NEWNET) == 0) {
+            if (m_servidor->listen(QHostAddress(DireccionServidor), 0))
+                m_puerto = m_servidor->serverPort();
+            else
+                m_error = m_servidor->errorString();
+            ::setns(propio, CLONE_NEWNET);
+        } else {
+            m_error = QStringLiteral("no se pudo entrar en el espacio de red ") + m_nsServidor;
+        }
+        if (ns >= 0)
+            ::close(ns);
+        if (propio >= 0)
+            ::close(propio);
+        QObject::connect(m_servidor, &QTcpServer::newConnection, m_raiz, [this] { toma(); });
+    }
+
+    void toma()
+    {
+        while (QTcpSocket *programa = m_servidor->nextPendingConnection()) {
+            m_conexiones.fetchAndAddRelaxed(1);
+            auto *p = new Par;
+            p->programa = programa;
+            programa->setParent(m_raiz);
+            p->servidor = new QTcpSocket(m_raiz);
+            p->servidor->connectToHost(m_host, m_destino);
+            p->servidor->waitForConnected(5000);
+            m_pares << p;
+            QObject::connect(
+                programa, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelPrograma(p); });
+            QObject::connect(p->servidor, &QTcpSocket::readyRead, m_raiz,
+                [p] { p->programa->write(p->servidor->readAll()); });
+            // Either end gone (the program's given up on the link come back,
+            // the server's closed): the other goes too.
+            QObject::connect(programa, &QTcpSocket::disconnected, m_raiz, [p] {
+                if (p->servidor->state() != QAbstractSocket::UnconnectedState)
+                    p->servidor->disconnectFromHost();
+            });
+            QObject::connect(programa, &QAbstractSocket::errorOccurred, m_raiz,
+                [p](QAbstractSocket::SocketError) { p->servidor->abort(); });
+            QObject::connect(p->servidor, &QTcpSocket::disconnected, m_raiz, [p] {
+                if (p->programa->state() != QAbstractSocket::UnconnectedState)
+                    p->programa->disconnectFromHost();
+            });
+            pasaDelPrograma(p);
+        }
+    }
+
+    void pasaDelPrograma(Par *p)
+    {
+        const QByteArray datos = p->programa->readAll();
+        if (!m_disparo.isEmpty() && datos.contains(m_disparo)) {
+            m_disparo.clear();
+            cortaYa();
+            return;
+        }
+        p->servidor->write(datos);
+    }
+
+    void cortaYa()
+    {
+        ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("link"), QStringLiteral("set"),
+            m_enlaceServidor, QStringLiteral("down") });
+        m_cortada.storeRelaxed(1);
+        m_guardiaTimer->start(m_guardia * 1000);
+    }
+
+    // Back as a network that has been back a while: the neighbours each
+    // side failed to find while it was down are looked for anew (the system
+    // would refuse to reach them for a moment still).
+    void reponeYa()
+    {
+        m_guardiaTimer->stop();
+        ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("link"), QStringLiteral("set"),
+            m_enlaceServidor, QStringLiteral("up") });
+        ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("neigh"), QStringLiteral("flush"),
+            QStringLiteral("dev"), m_enlaceServidor });
+        ip({ QStringLiteral("-n"), m_nsPrograma, QStringLiteral("neigh"), QStringLiteral("flush"),
+            QStringLiteral("dev"), m_enlacePrograma });
+        m_cortada.storeRelaxed(0);
+    }
+
+    QString m_host;
+    quint16 m_destino = 0;
+    int m_guardia = 20;
+    QString m_nsPrograma, m_nsServidor, m_enlacePrograma, m_enlaceServidor;
+    QString m_error;
+    QThread m_hilo;
+    QObject *m_raiz = nullptr;
+    QTcpServer *m_servidor = nullptr;
+    QTimer *m_guardiaTimer = nullptr;
+    QList<Par *> m_pares;
+    QByteArray m_disparo;
+    quint16 m_puerto = 0;
+    QAtomicInt m_conexiones;
+    QAtomicInt m_cortada;
+    QAtomicInt m_porGuardia;
+};
+
+} // namespace prueba
