@@ -2,6 +2,7 @@
 
 #include "monitor/Actualizacion.h"
 #include "monitor/Conciliacion.h"
+#include "monitor/Desatendido.h"
 #include "monitor/FrmInfo2.h"
 #include "monitor/FrmLiqMnAbout.h"
 #include "monitor/ModBackup.h"
@@ -50,6 +51,24 @@ QLockFile *cerrojoInstancia()
         + QStringLiteral(".lock"));
     cerrojo.setStaleLockTime(0);
     return &cerrojo;
+}
+
+// A notice as a toast beside the panel: an error stays a minute, any other
+// notice a quarter of one.
+void muestraToast(const QString &titulo, const QString &texto, bool error)
+{
+    auto *toast = new FrmSplashBCK;
+    toast->ActualizarDatos(
+        titulo, error ? QStringLiteral("Atención") : QStringLiteral("Aviso"), texto);
+    toast->AjustaAlTexto(360);
+    toast->Abrir();
+    toast->CerrarLuego(error ? 60000 : 15000);
+}
+
+// The boxes of the monitor's start go to its notice and its log.
+void avisoDeArranque(const QString &, const QString &texto, bool error)
+{
+    muestraToast(QStringLiteral("Monitor"), texto, error);
 }
 
 } // namespace
@@ -105,6 +124,12 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
 
 FrmLiqMn::~FrmLiqMn()
 {
+    // The end comes from someone at the monitor (its menu): what it has to
+    // say is shown to him.
+    m_desatendido.reset();
+    // The monitor of this machine and user ends with its window.
+    if (m_instancia)
+        cerrojoInstancia()->unlock();
     ModBackup::InformeBackup() = ModBackup::Informe();
     if (m_bandeja)
         m_bandeja->hide();
@@ -119,7 +144,13 @@ bool FrmLiqMn::AbreSesion()
 {
     ModGlobal::BaseDatos().CreaArchivo = false;
     QString conexion;
-    const bool ok = ModGlobal::IniciaSesion(false, QString(), conexion, 3);
+    bool ok = false;
+    {
+        // Started at log-in on the server, nobody may be there to answer: a
+        // database busy at the start is told and the start goes on.
+        const TmrLqdcn::Desatendido desatendido(avisoDeArranque);
+        ok = ModGlobal::IniciaSesion(false, QString(), conexion, 3);
+    }
     ModGlobal::BaseDatos().CreaArchivo = true;
     if (!ok) {
         QString motivo = ModGlobal::MotivoSinSesion();
@@ -129,6 +160,9 @@ bool FrmLiqMn::AbreSesion()
             motivo += QStringLiteral("\r\nEl monitor vigila la base de datos del programa: "
                                      "inicie primero el programa, que la crea, o indique el "
                                      "archivo con @DbName=.");
+        // The monitor does not run: nothing waits behind this box, which
+        // tells whoever comes to the server why (the log keeps it too).
+        ModGlobal::AnotaLog(QStringLiteral("Monitor"), motivo.simplified());
         MsgBox(motivo, vb::vbCritical, QStringLiteral("Atención"));
         ModGlobal::CierraSesiones();
     }
@@ -143,6 +177,14 @@ bool FrmLiqMn::Carga()
         AnalizaSQL(ModGlobal::ParametroAdicional);
     if (!cerrojoInstancia()->tryLock(0))
         return false;
+    m_instancia = true;
+    // From here on the monitor runs unattended, whatever runs in its event
+    // loop (its ticks, the check of the database file the start left for
+    // later): only what someone asks for from its menu waits for him.
+    m_desatendido = std::make_unique<TmrLqdcn::Desatendido>(
+        [this](const QString &, const QString &texto, bool error) {
+            Toast(QStringLiteral("Monitor"), texto, error);
+        });
     // The workstation's short date as the planner's regional check kept it:
     // the monitor's activity lines and stamps show dates in it.
     ModGlobal::LeeRegional();
@@ -180,6 +222,9 @@ void FrmLiqMn::menuBandeja()
 
 void FrmLiqMn::Accion(const QString &respuesta)
 {
+    // Asked for by someone at the monitor: its boxes wait for him, also when
+    // the menu was opened while a check lets events run.
+    const TmrLqdcn::Desatendido::ConOperador conOperador;
     if (EsRespuesta(respuesta, QStringLiteral("Agenda"))) {
         qint64 tarea = 0;
         ModGlobal::MenuExes(QStringLiteral("shell:tarvisol"), QString(), tarea);
@@ -228,12 +273,7 @@ FrmLiqMnAbout *FrmLiqMn::Opciones()
 
 void FrmLiqMn::Toast(const QString &titulo, const QString &texto, bool error)
 {
-    auto *toast = new FrmSplashBCK;
-    toast->ActualizarDatos(titulo, error ? QStringLiteral("Atención") : QStringLiteral("Aviso"),
-        texto);
-    toast->AjustaAlTexto(360);
-    toast->Abrir();
-    toast->CerrarLuego(error ? 60000 : 15000);
+    muestraToast(titulo, texto, error);
 }
 
 void FrmLiqMn::reproducirAviso()

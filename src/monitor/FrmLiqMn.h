@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QSystemTrayIcon;
 class QTimer;
@@ -10,7 +12,10 @@ class FrmInfo2;
 class FrmLiqMnAbout;
 class FrmSplashBCK;
 
-namespace TmrLqdcn { class Monitor; }
+namespace TmrLqdcn {
+class Desatendido;
+class Monitor;
+}
 
 // The monitor program's entry window ("Monitor"): hidden while the tray
 // icon is there, which carries the monitor's menu; open when the desktop has
@@ -58,6 +63,8 @@ private:
     TmrLqdcn::Monitor *m_monitor;
     QTimer *m_timer1;
     QSystemTrayIcon *m_bandeja = nullptr;
+    bool m_instancia = false; // this window holds the one monitor's lock
+    std::unique_ptr<TmrLqdcn::Desatendido> m_desatendido; // once loaded
     QLabel *m_lblEstado;
     QPointer<FrmInfo2> m_info;
     FrmLiqMnAbout *m_opciones = nullptr;

@@ -1,5 +1,6 @@
 #include "monitor/FrmLiqMnAbout.h"
 
+#include "monitor/Desatendido.h"
 #include "monitor/Opciones.h"
 #include "platform/core/ErrObject.h"
 #include "platform/widgets/Avisos.h"
@@ -85,6 +86,9 @@ FrmLiqMnAbout::FrmLiqMnAbout(QWidget *parent)
 
 void FrmLiqMnAbout::CmdAceptar_Click()
 {
+    // The user's own click: its boxes wait for him, also while a check of
+    // the monitor lets events run.
+    const TmrLqdcn::Desatendido::ConOperador conOperador;
     MonitorOpciones::Opciones o;
     o.Inicio = m_chkInicio->isChecked();
     o.Update = m_chkUpdate->isChecked();

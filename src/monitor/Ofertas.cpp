@@ -423,8 +423,10 @@ int ControlOfertas()
     const QDateTime limite(QDate(2008, 1, 1), QTime(0, 0));
     int hechos = 0;
     // A pass whose read fails takes the error dialog: Retry reads again,
-    // Ignore goes on with the next pass, any other answer ends the control.
-    // Either way the stamp is not written, so the next tick runs it again.
+    // Ignore goes on with the next pass, any other answer ends the control
+    // (in the monitor's check, which nobody answers, the dialog is told and
+    // taken as Abort). Either way the stamp is not written, so the next
+    // check runs it again.
     bool completo = true;
     const auto pasada = [&](const QString &sql, const QVariantList &valores, bool entra) {
         db::Recordset rs;

@@ -1,5 +1,6 @@
 #include "monitor/TmrLqdcn.h"
 
+#include "monitor/Desatendido.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/sonido/ClsSonido.h"
@@ -150,6 +151,7 @@ Monitor::Monitor(QObject *parent) : QObject(parent)
 
 void Monitor::Inicia()
 {
+    const Desatendido desatendido(avisoDesatendido());
     EstadoMonitor &e = Estado();
     const QString servidor = ObtenerServidorSQL();
     ModGlobal::GrabaDfg(QStringLiteral("Supervisor_Activo"), servidor);
@@ -213,6 +215,13 @@ void Monitor::anota(const QString &rutina, const QString &mensaje, bool error)
     emit aviso(QStringLiteral("Monitor"), mensaje, error);
 }
 
+std::function<void(const QString &, const QString &, bool)> Monitor::avisoDesatendido()
+{
+    return [this](const QString &, const QString &texto, bool error) {
+        emit aviso(QStringLiteral("Monitor"), texto, error);
+    };
+}
+
 void Monitor::ChequeoMonitor()
 {
     EstadoMonitor &e = Estado();
@@ -221,6 +230,9 @@ void Monitor::ChequeoMonitor()
     if (e.EnChequeo)
         return;
     e.EnChequeo = true;
+    // Whatever the check meets is told and logged at once and ends what met
+    // it; no box holds this check, and with it the next ones, for a click.
+    const Desatendido desatendido(avisoDesatendido());
     if (e.ApagarMonitor) {
         e.EnChequeo = false;
         emit terminar();

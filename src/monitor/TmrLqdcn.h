@@ -116,6 +116,8 @@ private:
     QString HoraActual() const;
     bool esServidor() const;
     void anota(const QString &rutina, const QString &mensaje, bool error);
+    // Where the boxes of an unattended run go: the monitor's notice.
+    std::function<void(const QString &, const QString &, bool)> avisoDesatendido();
 };
 
 } // namespace TmrLqdcn

@@ -108,10 +108,14 @@ void EsperaComprobacionArchivo();
 // "JXERR.LOG" and returns the button pressed (0 for error number 0).
 int MuestraError(const tarvisol::ErrObject &error, int botones = 18,
                  const QString &rutina = QString());
+// True while MuestraError's box is up: the box's line of the error log is
+// MuestraError's own, written with the answer.
+bool MuestraErrorEnCurso();
 // Appends a line to the error log without asking anyone: for unattended
-// work, whose failures must not wait for an operator. False when the log
-// cannot be written.
-bool AnotaLog(const QString &rutina, const QString &mensaje);
+// work, whose failures must not wait for an operator; `respuesta`, the
+// answer given in the operator's stead (0: none). False when the log cannot
+// be written.
+bool AnotaLog(const QString &rutina, const QString &mensaje, int respuesta = 0);
 // The folder and file of the error log.
 QString RutaLogErrores();
 // One line of the error log, without its line end.

@@ -112,14 +112,23 @@ QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QS
         + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
 }
 
-bool AnotaLog(const QString &rutina, const QString &mensaje)
+bool AnotaLog(const QString &rutina, const QString &mensaje, int respuesta)
 {
     QFile log;
     if (!AbreLogErrores(log))
         return false;
-    log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, 0).toUtf8());
+    log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, respuesta).toUtf8());
     log.write("\r\n");
     return true;
+}
+
+namespace {
+int g_errorEnCurso = 0;
+} // namespace
+
+bool MuestraErrorEnCurso()
+{
+    return g_errorEnCurso > 0;
 }
 
 int MuestraError(const ErrObject &error, int botones, const QString &rutina)
@@ -136,7 +145,9 @@ int MuestraError(const ErrObject &error, int botones, const QString &rutina)
     const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
     const QString titulo = error.Source + parteRutina + QStringLiteral(" Aviso al operador!!! ");
 
+    ++g_errorEnCurso;
     const int respuesta = MsgBox(mensaje, botones, titulo);
+    --g_errorEnCurso;
     if (logAbierto) {
         // The engine's own words stay in the log, on the line's one line.
         QString enLog = mensaje;

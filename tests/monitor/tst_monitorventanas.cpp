@@ -8,9 +8,12 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/DuenoDetenido.h"
+#include "support/FallaDeSentencia.h"
+#include "support/LogDePrueba.h"
 #include "support/VentanaModal.h"
 
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +63,10 @@ private slots:
     void baseDelPlanificador_data() { prueba::motores_data(); }
     void baseDelPlanificador();
     void monitorSinBase();
+    void desatendido_data();
+    void desatendido();
+    void menuDuranteChequeo_data() { prueba::motores_data(); }
+    void menuDuranteChequeo();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -506,6 +514,116 @@ void TstMonitorVentanas::monitorSinBase()
     QVERIFY(!ModGlobal::BaseDatos().Conectado());
     // The session object is left as a planner would want it.
     QVERIFY(ModGlobal::BaseDatos().CreaArchivo);
+}
+
+// Nobody sits at the server the monitor runs on: what its start or a check
+// meets is told at once in its notice and its error log, in place of a box
+// that would wait for a click (and hold every later check meanwhile); what
+// met it ends, and the next check runs and does what that one could not.
+void TstMonitorVentanas::desatendido_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("patron"); // the statement that fails, the first it matches
+    QTest::addColumn<int>("clase");
+    QTest::addColumn<QString>("dicho"); // what the notice and the log say
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, base ocupada al arrancar", qPrintable(m))
+            << m << QStringLiteral("(?i)^SELECT VALOR, VALORAUX FROM")
+            << int(db::ClaseDeFalla::Bloqueo) << QStringLiteral("ocupada por otro puesto");
+        QTest::addRow("%s, lectura de ofertas que falla", qPrintable(m))
+            << m << QStringLiteral("^SELECT \\* FROM V_MA_ARTICULOS")
+            << int(db::ClaseDeFalla::SinTabla) << QStringLiteral("tarvisol_falla_de_prueba");
+    }
+}
+
+void TstMonitorVentanas::desatendido()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, patron);
+    QFETCH(int, clase);
+    QFETCH(QString, dicho);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    if (b.motor == QLatin1String("postgresql") && !m_limpieza)
+        m_limpieza = b.otraConexion();
+    // The planner's database: a check every minute, and an article whose
+    // offer has begun, which the check's offers control puts in offer.
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    for (const auto &[clave, valor] :
+        { std::pair { "IntervaloChequeo", "1" }, std::pair { "ClasePrecioListaProv", "1" } })
+        QVERIFY(ModGlobal::GrabaConfiguracion(directa, QLatin1String(clave), QLatin1String(valor),
+            QString(), false, QStringLiteral("DATOS"), true));
+    const QDate hoy = QDate::currentDate();
+    QVERIFY(directa.Ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, FhDtoDesde, "
+                                            "FhDtoHasta, ENOFERTA, Precio1, IdUnidad) VALUES "
+                                            "('DENTRO', ?, ?, 0, 100, 'UN')"),
+        { QDateTime(hoy.addDays(-3), QTime(0, 0)), QDateTime(hoy.addDays(10), QTime(0, 0)) }));
+
+    // Toasts of earlier tests may still be open.
+    const auto toasts = [] {
+        QList<FrmSplashBCK *> r;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *toast = qobject_cast<FrmSplashBCK *>(w))
+                r << toast;
+        }
+        return r;
+    };
+    const QList<FrmSplashBCK *> antes = toasts();
+    prueba::LogDePrueba log;
+    prueba::AvisosGuionados avisos;
+    ModGlobal::setLineaComando(b.parametroTexto());
+    prueba::FallaDeSentencia falla(QRegularExpression(patron), 1, db::ClaseDeFalla(clase));
+    QVERIFY(FrmLiqMn::AbreSesion());
+    FrmLiqMn monitor;
+    QDateTime ahora = QDateTime::currentDateTime();
+    monitor.Monitor()->Reloj = [&ahora] { return ahora; };
+    QVERIFY(monitor.Carga());
+    QVERIFY(falla.Fin().fallo);
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    const QString lineas = log.Lee();
+    QVERIFY2(lineas.contains(dicho) && lineas.contains(QStringLiteral("Respondió : Abortar")),
+        qPrintable(lineas));
+    QStringList notas;
+    for (FrmSplashBCK *toast : toasts()) {
+        if (!antes.contains(toast))
+            notas << toast->LblMensaje()->text();
+    }
+    QVERIFY2(notas.filter(dicho).size() == 1, qPrintable(notas.join(QLatin1Char('\n'))));
+
+    // The timer's next full check, a minute on.
+    ahora = ahora.addSecs(60);
+    QTRY_COMPARE_WITH_TIMEOUT(TmrLqdcn::Estado().UltimoChequeo, ahora, 20000);
+    QCOMPARE(directa.BuscaValor(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("DENTRO"),
+                 QStringLiteral("ENOFERTA"), QStringLiteral("IDARTICULO")),
+        QStringLiteral("1"));
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// What someone asks for from the monitor's menu while a check runs (its
+// passes let the menu's events run) is asked of him, not answered in his
+// stead: "Apagar" chosen during the offers control still asks, and his
+// answer holds.
+void TstMonitorVentanas::menuDuranteChequeo()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    FrmLiqMn monitor;
+    TmrLqdcn::Monitor *m = monitor.Monitor();
+    m->NombreMaquina = [] { return QStringLiteral("yo"); };
+    m->ObtenerServidorSQL = [] { return QStringLiteral("yo"); };
+    TmrLqdcn::Estado().MaquinaMonitor = QStringLiteral("yo");
+    m->ControlOfertas = [&monitor] { monitor.Accion(QStringLiteral("Apagar")); };
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbYes;
+    m->ChequeoMonitor();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(
+                 QStringLiteral("¿Realmente desea finalizar el Monitor?")),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(TmrLqdcn::Estado().ApagarMonitor);
 }
 
 QTEST_MAIN(TstMonitorVentanas)

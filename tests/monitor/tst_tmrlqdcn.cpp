@@ -1,3 +1,4 @@
+#include "monitor/Desatendido.h"
 #include "monitor/TmrLqdcn.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
@@ -27,6 +28,69 @@ class TstTmrLqdcn : public QObject
 
 private slots:
     void init() { TmrLqdcn::Estado() = TmrLqdcn::EstadoMonitor(); }
+
+    // A box of an unattended run is never answered with what only someone
+    // there may choose: a question gets No, an error Abort, an offer to go
+    // on Cancel; each is logged with that answer and told in the notice at
+    // once, an error as an error. An input box is cancelled.
+    void desatendidoResponde_data()
+    {
+        QTest::addColumn<int>("botones");
+        QTest::addColumn<int>("respuesta");
+        QTest::addColumn<QString>("palabra"); // the answer in the error log
+        QTest::addColumn<bool>("error");
+        QTest::newRow("aviso") << int(vb::vbOKOnly | vb::vbInformation) << int(vb::vbOK)
+                               << QString() << false;
+        QTest::newRow("advertencia")
+            << int(vb::vbOKOnly | vb::vbExclamation) << int(vb::vbOK) << QString() << true;
+        QTest::newRow("pregunta") << int(vb::vbYesNo | vb::vbQuestion) << int(vb::vbNo)
+                                  << QStringLiteral("No") << false;
+        QTest::newRow("pregunta con cancelar")
+            << int(vb::vbYesNoCancel | vb::vbQuestion) << int(vb::vbCancel)
+            << QStringLiteral("Cancelar") << false;
+        QTest::newRow("aceptar o cancelar")
+            << int(vb::vbOKCancel) << int(vb::vbCancel) << QStringLiteral("Cancelar") << false;
+        QTest::newRow("error") << int(vb::vbAbortRetryIgnore | vb::vbCritical) << int(vb::vbAbort)
+                               << QStringLiteral("Abortar") << true;
+        QTest::newRow("reintentar o cancelar")
+            << int(vb::vbRetryCancel) << int(vb::vbCancel) << QStringLiteral("Cancelar") << true;
+    }
+    void desatendidoResponde()
+    {
+        QFETCH(int, botones);
+        QFETCH(int, respuesta);
+        QFETCH(QString, palabra);
+        QFETCH(bool, error);
+        prueba::LogDePrueba log;
+        prueba::AvisosGuionados operador;
+        QStringList notas;
+        QList<bool> comoError;
+        {
+            const TmrLqdcn::Desatendido desatendido(
+                [&](const QString &, const QString &texto, bool e) {
+                    notas << texto;
+                    comoError << e;
+                });
+            QCOMPARE(MsgBox(QStringLiteral("¿Seguimos?\r\nSin nadie"), botones,
+                         QStringLiteral("Atención")),
+                respuesta);
+            bool aceptado = true;
+            QVERIFY(InputBox(QStringLiteral("Clave"), QString(), QStringLiteral("x"), &aceptado)
+                        .isEmpty());
+            QVERIFY(!aceptado);
+        }
+        QVERIFY(operador.mostrados.isEmpty());
+        QCOMPARE(notas.value(0), QStringLiteral("¿Seguimos?\r\nSin nadie"));
+        QCOMPARE(comoError.value(0), error);
+        const QString primera = log.Lee().section(QStringLiteral("\r\n"), 0, 0);
+        QVERIFY2(primera.endsWith(QStringLiteral(" Rutina: - Monitor Mensaje Atención: ¿Seguimos? "
+                                                 "Sin nadie Respondió : ")
+                     + palabra),
+            qPrintable(primera));
+        // Boxes are shown again once the run is over.
+        MsgBox(QStringLiteral("fuera"));
+        QCOMPARE(operador.mostrados.size(), 1);
+    }
 
     // A configured interval whose leading number is 0 falls back to "5". A
     // negative settlement interval approves at once and stays; a negative
