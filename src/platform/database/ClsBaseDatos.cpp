@@ -374,11 +374,13 @@ bool sostieneMarca(ClsBaseDatos &s, EstadoSesion &e)
 }
 
 // The server of `s` was not reached within a bound: see EstadoSesion::sinRed.
-// Only a thread that runs an event loop has a next action to wait for; in
-// any other the server is asked again at the next statement, as before.
+// Only the program's own thread comes back to its event loop after each
+// action of the user; in a thread of its own (a read run beside the window)
+// the server is asked again at the next statement, as before.
 void callaHastaVolver(const ClsBaseDatos &s, const ErrorConexion &motivo)
 {
-    if (!QAbstractEventDispatcher::instance())
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
         return;
     static QAtomicInteger<quint64> g_vez;
     const quint64 vez = ++g_vez;
@@ -392,7 +394,7 @@ void callaHastaVolver(const ClsBaseDatos &s, const ErrorConexion &motivo)
     // message box shown, which runs the loop, included). The session may be
     // gone by then, and its address another's.
     const ClsBaseDatos *sesion = &s;
-    QTimer::singleShot(0, [sesion, vez] {
+    QTimer::singleShot(0, app, [sesion, vez] {
         QMutexLocker cerrojo(&mutexEstados());
         const auto it = estados().find(sesion);
         if (it != estados().end() && it->second.vezSinRed == vez)
