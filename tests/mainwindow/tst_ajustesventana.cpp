@@ -199,7 +199,11 @@ void TstAjustesVentana::columnasIlegibles()
         w.close();
     }
     QCOMPARE(ColumnasGuardadas(s), antes);
-    QCOMPARE(ValorGuardado(s, QStringLiteral("TxtFields_0")), QStringLiteral("250"));
+    QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE "
+                                             "TIPOOBJETO = 'TextBox' AND VALOR = '250'"))
+                 .Valor(0)
+                 .toInt(),
+        1);
     QVERIFY(log.Lee().contains(QStringLiteral("No se guardan las columnas de LvwDiario")));
     frmMain w;
     w.show();
