@@ -276,7 +276,8 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
     const bool ok = base.Ejecutar(sql,
         { clave.trimmed().toUpper(), v,
-            conAux ? QVariant(tarvisol::ClsUtilidades::TextoNoNulo(valorAux.trimmed())) : QVariant(),
+            conAux ? QVariant(tarvisol::ClsUtilidades::TextoNoNulo(valorAux.trimmed()))
+                   : QVariant(),
             tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
     // Writers are not interrupted by a failure: it goes to the error log,
     // and the session is left clean for them.

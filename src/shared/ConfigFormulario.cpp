@@ -387,8 +387,8 @@ bool GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
             valores << Clave(nombre, 50);
         }
         if (!clavesSinLeer.isEmpty()) {
-            sql += QStringLiteral(" AND NOMBRE NOT IN (") + ClsBaseDatos::Marcas(int(clavesSinLeer.size()))
-                + QLatin1Char(')');
+            sql += QStringLiteral(" AND NOMBRE NOT IN (")
+                + ClsBaseDatos::Marcas(int(clavesSinLeer.size())) + QLatin1Char(')');
             valores += clavesSinLeer;
         }
         bien = base.Ejecutar(sql, valores);

@@ -87,6 +87,15 @@ QString ValorGuardado(ClsBaseDatos &s, const QString &nombre)
         .Texto(0);
 }
 
+// The window opened and closed as it is: the flow whose reads a run counts.
+void AbreYCierra()
+{
+    frmMain w;
+    w.show();
+    w.Cargado();
+    w.close();
+}
+
 QTreeWidget *ListaTareas(frmMain &w)
 {
     return w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
@@ -171,12 +180,8 @@ void TstAjustesVentana::columnasIlegibles()
     }
     const QStringList antes = ColumnasGuardadas(s);
     QVERIFY(!antes.isEmpty());
-    const quint64 posicion = PosicionDe(LecturaDisposicion, QStringLiteral("LvwDiario"), [] {
-        frmMain w;
-        w.show();
-        w.Cargado();
-        w.close();
-    });
+    const quint64 posicion
+        = PosicionDe(LecturaDisposicion, QStringLiteral("LvwDiario"), AbreYCierra);
     QVERIFY(posicion > 0);
     QCOMPARE(ColumnasGuardadas(s), antes);
     {
@@ -243,12 +248,7 @@ void TstAjustesVentana::rangoIlegible()
     ModGlobal::GrabaDfg(clave, QStringLiteral("01/02/2026@28/02/2026"), QStringLiteral("Todo"));
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
-    const quint64 posicion = PosicionDe(LecturaClave, clave, [] {
-        frmMain w;
-        w.show();
-        w.Cargado();
-        w.close();
-    });
+    const quint64 posicion = PosicionDe(LecturaClave, clave, AbreYCierra);
     QVERIFY(posicion > 0);
     avisos.respuestas << respuesta;
     {
@@ -285,7 +285,8 @@ void TstAjustesVentana::periodoTecleado()
     if (QTest::currentTestFailed())
         return;
     const QString clave = QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion;
-    ModGlobal::GrabaDfg(clave, QStringLiteral("01/01/2026@31/01/2026"), QStringLiteral("Mes Actual"));
+    ModGlobal::GrabaDfg(
+        clave, QStringLiteral("01/01/2026@31/01/2026"), QStringLiteral("Mes Actual"));
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
     for (int vuelta = 0; vuelta < 2; ++vuelta) {

@@ -33,6 +33,25 @@ public:
 
 namespace {
 
+// A window with a text box and a list.
+struct VentanaConLista
+{
+    QWidget f;
+    QLineEdit *caja;
+    QTreeWidget *lista;
+    VentanaConLista()
+    {
+        f.setObjectName("frmPrueba");
+        auto *lay = new QVBoxLayout(&f);
+        caja = new QLineEdit(&f);
+        caja->setObjectName("TxtNota");
+        lay->addWidget(caja);
+        lista = new QTreeWidget(&f);
+        lista->setObjectName("LvwLista");
+        lay->addWidget(lista);
+    }
+};
+
 int Contar(ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})
 {
     auto rs = s.AbrirRecordset(sql, v);
@@ -318,15 +337,10 @@ private slots:
             return;
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-        QWidget f;
-        f.setObjectName("frmPrueba");
-        auto *lay = new QVBoxLayout(&f);
-        auto *caja = new QLineEdit(&f);
-        caja->setObjectName("TxtNota");
-        lay->addWidget(caja);
-        auto *lista = new QTreeWidget(&f);
-        lista->setObjectName("LvwLista");
-        lay->addWidget(lista);
+        VentanaConLista v;
+        QWidget &f = v.f;
+        QLineEdit *caja = v.caja;
+        QTreeWidget *lista = v.lista;
         const QList<ModGlobal::ColumnaLista> columnas { { "Uno", 1500 }, { "Dos", 600 } };
         ModGlobal::ConfiguraColumnas(&f, lista, columnas);
         lista->setColumnWidth(0, 120);
@@ -345,7 +359,8 @@ private slots:
         QVERIFY(ModGlobal::GrabaConfigFormulario(&f));
         QCOMPARE(Contar(s, ancho), 1800);
         QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE VALOR = 'nueva'"), 1);
-        QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE = 'LvwLista'"), 4);
+        QCOMPARE(
+            Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE = 'LvwLista'"), 4);
         ModGlobal::ConfiguraColumnas(&f, lista, columnas);
         QCOMPARE(lista->columnWidth(0), 120);
         lista->setColumnWidth(0, 90);
@@ -367,15 +382,10 @@ private slots:
             return;
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-        QWidget f;
-        f.setObjectName("frmPrueba");
-        auto *lay = new QVBoxLayout(&f);
-        auto *caja = new QLineEdit(&f);
-        caja->setObjectName("TxtNota");
-        lay->addWidget(caja);
-        auto *lista = new QTreeWidget(&f);
-        lista->setObjectName("LvwLista");
-        lay->addWidget(lista);
+        VentanaConLista v;
+        QWidget &f = v.f;
+        QLineEdit *caja = v.caja;
+        QTreeWidget *lista = v.lista;
         const QList<ModGlobal::ColumnaLista> columnas { { "Uno", 1500 }, { "Dos", 600 },
             { "Tres", 900 }, { "Cero", 0, false } };
         ModGlobal::ConfiguraColumnas(&f, lista, columnas);
