@@ -138,6 +138,8 @@ private slots:
     void periodoTecleado();
     void disposicionEnBaseOcupada_data() { prueba::motores_data(); }
     void disposicionEnBaseOcupada();
+    void turnosDelDia_data() { prueba::motores_data(); }
+    void turnosDelDia();
     void unaVentanaDeConfiguracion_data() { prueba::motores_data(); }
     void unaVentanaDeConfiguracion();
 
@@ -381,6 +383,46 @@ void TstAjustesVentana::disposicionEnBaseOcupada()
     QVERIFY(!s.EnTransaccion());
     QCOMPARE(ValorGuardado(s, QStringLiteral("ChkMostrar")), QStringLiteral("1"));
     QCOMPARE(ModGlobal::Cfg(clave), QString());
+}
+
+// The minutes of today's agenda slots read with a failure (Abort) at the
+// opening: no slots of the default 30 minutes are laid there; the day
+// agenda's own load lays them at the minutes it reads.
+void TstAjustesVentana::turnosDelDia()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    abre(b);
+    if (QTest::currentTestFailed())
+        return;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    ModGlobal::GrabaDfg(QStringLiteral("MinutosAgenda"), QStringLiteral("15"));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
+    const quint64 posicion = PosicionDe(LecturaClave, QStringLiteral("MinutosAgenda"), [&] {
+        frmMain w;
+        w.show();
+        w.Cargado();
+        w.close();
+        QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM MV_AGENDA")));
+    });
+    QVERIFY(posicion > 0);
+    avisos.respuestas << tarvisol::vb::vbAbort;
+    {
+        prueba::FallaDeSentencia falla(LecturaClave, posicion);
+        frmMain w;
+        w.show();
+        QVERIFY(w.Cargado());
+        QVERIFY(falla.Fin().fallo);
+        w.close();
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
+    const auto rs = s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM MV_AGENDA WHERE "
+                                                    "FECHA BETWEEN ? AND ?"),
+        { hoy, hoy.addSecs(86399) });
+    QCOMPARE(rs.Valor(0).toInt(), 96);
 }
 
 // "Configurar Sistema" again while its window is open brings that window to
