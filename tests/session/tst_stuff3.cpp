@@ -37,7 +37,7 @@ private slots:
     void codigoDeAccesoEsUnaClave_data() { prueba::motores_data(); }
     void codigoDeAccesoEsUnaClave();
     void scriptInexistente();
-    void confidencialidadIlegible_data();
+    void confidencialidadIlegible_data() { prueba::motoresYRespuestas_data(); }
     void confidencialidadIlegible();
     void modoDirecto();
     void modoDirectoSentenciaRechazada_data();
@@ -161,17 +161,6 @@ void TstStuff3::rutaVaciaNoHaceNada()
 
 // Batches split at "GO" and "/" lines (blanks around allowed); comment lines
 // are dropped; "go" in lower case and "GO;" are no separators.
-void TstStuff3::confidencialidadIlegible_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("respuesta");
-    for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, Abortar", qPrintable(m)) << m << int(tarvisol::vb::vbAbort);
-        QTest::addRow("%s, Ignorar", qPrintable(m)) << m << int(tarvisol::vb::vbIgnore);
-        QTest::addRow("%s, Reintentar", qPrintable(m)) << m << int(tarvisol::vb::vbRetry);
-    }
-}
-
 // A views script whose confidentiality setting cannot be read is left
 // unrun (not whole: the upgrade runs it again), rather than writing the
 // accounts' view open to every user; Retry reads it and runs it.

@@ -54,7 +54,7 @@ private slots:
     void fechasComoTexto();
     void importeMostrado_data();
     void importeMostrado();
-    void cuitLibradorIlegible_data();
+    void cuitLibradorIlegible_data() { prueba::motoresYRespuestas_data(); }
     void cuitLibradorIlegible();
 };
 
@@ -397,58 +397,6 @@ void tst_AuxiliarRecibos::fechasComoTexto()
     QCOMPARE((QStringList { rs.Texto(0), rs.Texto(1) }), textos);
 }
 
-QTEST_MAIN(tst_AuxiliarRecibos)
-// The amount of a cash or cheque row is rounded on its decimal digits,
-// halves away from zero, as the receipt's totals are.
-void tst_AuxiliarRecibos::importeMostrado_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<double>("importe");
-    QTest::addColumn<QString>("mostrado");
-    for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s mitad", qPrintable(m)) << m << 300.125 << QStringLiteral("300,13");
-        QTest::addRow("%s mitad negativa", qPrintable(m)) << m << -2.675 << QStringLiteral("-2,68");
-        QTest::addRow("%s cuatro decimales", qPrintable(m)) << m << 1234.5049 << QStringLiteral("1234,50");
-        QTest::addRow("%s cero", qPrintable(m)) << m << 0.0 << QStringLiteral("0,00");
-    }
-}
-
-void tst_AuxiliarRecibos::importeMostrado()
-{
-    QFETCH(QString, motor);
-    QFETCH(double, importe);
-    QFETCH(QString, mostrado);
-    prueba::BaseDePrueba b(motor);
-    REQUIERE_SESION_GLOBAL(b);
-    ClsBaseDatos &g = ModGlobal::BaseDatos();
-    QVERIFY(plan(g));
-    QVERIFY(asiento(g, { "CAJA", importe, QString(), {} }));
-    QVERIFY(asiento(g, { "VALORES", importe, QString(),
-                           { false, QStringLiteral("1"), QString(), QStringLiteral("007") } }));
-    QStringList formulas { QString() };
-    QVERIFY(IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
-        "CB", "0001", "00000007", "X", QString(), formulas, 1, -1));
-    QStringList r;
-    auto rs = g.AbrirRecordset(
-        QStringLiteral("SELECT COLUMNA8 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID"), { Puesto });
-    for (; !rs.Eof(); rs.MoveNext())
-        r << rs.Texto(0);
-    QCOMPARE(r, (QStringList { mostrado, mostrado }));
-}
-
-#include "tst_auxiliarrecibos.moc"
-
-void tst_AuxiliarRecibos::cuitLibradorIlegible_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("respuesta");
-    for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, Abortar", qPrintable(m)) << m << int(tarvisol::vb::vbAbort);
-        QTest::addRow("%s, Ignorar", qPrintable(m)) << m << int(tarvisol::vb::vbIgnore);
-        QTest::addRow("%s, Reintentar", qPrintable(m)) << m << int(tarvisol::vb::vbRetry);
-    }
-}
-
 // The drawer's tax id setting read with a failure: told before the run's
 // transaction opens; Abort and Ignore write nothing (the rows of the run
 // before stay), Retry prints the cheque with the tax id.
@@ -495,3 +443,44 @@ void tst_AuxiliarRecibos::cuitLibradorIlegible()
     QCOMPARE(formulas.size(), ok ? 11 : 1);
     QCOMPARE(prueba::filasAuxiliares(g, Puesto), antes);
 }
+
+QTEST_MAIN(tst_AuxiliarRecibos)
+// The amount of a cash or cheque row is rounded on its decimal digits,
+// halves away from zero, as the receipt's totals are.
+void tst_AuxiliarRecibos::importeMostrado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<double>("importe");
+    QTest::addColumn<QString>("mostrado");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s mitad", qPrintable(m)) << m << 300.125 << QStringLiteral("300,13");
+        QTest::addRow("%s mitad negativa", qPrintable(m)) << m << -2.675 << QStringLiteral("-2,68");
+        QTest::addRow("%s cuatro decimales", qPrintable(m)) << m << 1234.5049 << QStringLiteral("1234,50");
+        QTest::addRow("%s cero", qPrintable(m)) << m << 0.0 << QStringLiteral("0,00");
+    }
+}
+
+void tst_AuxiliarRecibos::importeMostrado()
+{
+    QFETCH(QString, motor);
+    QFETCH(double, importe);
+    QFETCH(QString, mostrado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(plan(g));
+    QVERIFY(asiento(g, { "CAJA", importe, QString(), {} }));
+    QVERIFY(asiento(g, { "VALORES", importe, QString(),
+                           { false, QStringLiteral("1"), QString(), QStringLiteral("007") } }));
+    QStringList formulas { QString() };
+    QVERIFY(IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
+        "CB", "0001", "00000007", "X", QString(), formulas, 1, -1));
+    QStringList r;
+    auto rs = g.AbrirRecordset(
+        QStringLiteral("SELECT COLUMNA8 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID"), { Puesto });
+    for (; !rs.Eof(); rs.MoveNext())
+        r << rs.Texto(0);
+    QCOMPARE(r, (QStringList { mostrado, mostrado }));
+}
+
+#include "tst_auxiliarrecibos.moc"
