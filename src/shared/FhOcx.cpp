@@ -156,10 +156,16 @@ void FhOcx::CargarPeriodo(const QString &Periodo, const QString &FechaD, const Q
                 m_periodos->setCurrentIndex(i);
         }
     }
-    if (ModGlobal::LeeFechaTexto(FechaD).isValid())
+    const bool desde = ModGlobal::LeeFechaTexto(FechaD).isValid();
+    const bool hasta = ModGlobal::LeeFechaTexto(FechaH).isValid();
+    if (desde)
         m_desde->setText(FechaD);
-    if (ModGlobal::LeeFechaTexto(FechaH).isValid())
+    if (hasta)
         m_hasta->setText(FechaH);
+    // Dates without a period are a range of their own, as typed ones are:
+    // the period the list shows is not theirs.
+    if (Periodo.trimmed().isEmpty() && (desde || hasta))
+        PeriodoSeleccionado.clear();
     if (!Periodo.trimmed().isEmpty() || !m_desde->text().isEmpty() || !m_hasta->text().isEmpty())
         RangoElegido = true;
     // The host reads the range from the texts: they follow what is shown.
