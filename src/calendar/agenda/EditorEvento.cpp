@@ -67,11 +67,6 @@ std::optional<QTime> LeeHora(const QString &texto)
     return h;
 }
 
-bool IsDateValid(const QString &texto)
-{
-    return LeeFecha(texto).has_value() || LeeHora(texto).has_value();
-}
-
 QDateTime DateFromString(const QString &fecha, const QString &hora)
 {
     const auto d = LeeFecha(fecha);

@@ -29,8 +29,6 @@ std::optional<QDate> LeeFecha(const QString &texto);
 // and minutes as people type them ("9:30", "9.30", "9", "2:30 PM"); nothing
 // for any other text, a date included.
 std::optional<QTime> LeeHora(const QString &texto);
-// True when the text is a date or a time.
-bool IsDateValid(const QString &texto);
 // The day of the date text at the time of the time text (midnight when the
 // time text is no time); invalid when the date text is no date.
 QDateTime DateFromString(const QString &fecha, const QString &hora);

@@ -804,6 +804,10 @@ void TstFrmEditEvent::fechasYHorasTecleadas_data()
             << h24 << "cmbStartTime"
             << "06/03/2026" << QDateTime() << QDateTime()
             << "La hora de inicio «06/03/2026» no es una hora.";
+        fila("hora en la fecha de inicio")
+            << h24 << "cmbStartDate"
+            << "9:30" << QDateTime() << QDateTime()
+            << "La fecha de inicio «9:30» no es una fecha.";
         fila("palabra en la fecha de fin")
             << h24 << "cmbEndDate"
             << "pronto" << QDateTime() << QDateTime()
