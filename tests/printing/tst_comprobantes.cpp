@@ -62,6 +62,24 @@ const char *const Formularios[] = { "OT.RPT", "FC.RPT", "FC2.RPT", "W1.rpt", "W2
     "G1.rpt", "G2.rpt", "CB.RPT", "STK5.rpt", "OP.RPT", "CpteCompras.RPT", "RETIGAN.rpt",
     "RP_MV_3ros.rpt", "Asientos.rpt", "VUZIZU-R.eda", "OT2.rpt", "LQ1.rpt", "COMANDA_COCINA.rpt" };
 
+// Prints the invoice 000200000055X with every argument as the voucher
+// screens leave it: its type's default destination and copies.
+void imprimeFactura()
+{
+    QStringList mOrden { QString() };
+    QString mFormula;
+    QStringList otros { QString() };
+    int destino = -1;
+    bool no = false;
+    bool contable = false;
+    bool mail = false;
+    QString fecha;
+    QString formulario;
+    ModGlobal::ImprimirComprobante(QStringLiteral("FC"), QStringLiteral("000200000055X"),
+        QStringLiteral("0"), QString(), mOrden, mFormula, otros, destino, no, fecha, formulario,
+        contable, mail);
+}
+
 } // namespace
 
 bool TstComprobantes::prepara(prueba::BaseDePrueba &b, const QStringList &sql)
@@ -374,18 +392,7 @@ void TstComprobantes::copias()
     prueba::AvisosGuionados avisos;
     for (int r : respuestas)
         avisos.respuestas.enqueue(r);
-    QStringList mOrden { QString() };
-    QString mFormula;
-    QStringList otros { QString() };
-    int destino = -1;
-    bool no = false;
-    bool contable = false;
-    bool mail = false;
-    QString fecha;
-    QString formulario;
-    ModGlobal::ImprimirComprobante(QStringLiteral("FC"), QStringLiteral("000200000055X"),
-        QStringLiteral("0"), QString(), mOrden, mFormula, otros, destino, no, fecha, formulario,
-        contable, mail);
+    imprimeFactura();
     QCOMPARE(vistas, corridas);
     QCOMPARE(avisos.mostrados.size(), respuestas.size());
     for (const auto &m : avisos.mostrados) {
@@ -801,18 +808,7 @@ void TstComprobantes::impresoraSinPuerto()
     });
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = respuesta;
-    QStringList mOrden { QString() };
-    QString mFormula;
-    QStringList otros { QString() };
-    int destino = -1;
-    bool no = false;
-    bool contable = false;
-    bool mail = false;
-    QString fecha;
-    QString formulario;
-    ModGlobal::ImprimirComprobante(QStringLiteral("FC"), QStringLiteral("000200000055X"),
-        QStringLiteral("0"), QString(), mOrden, mFormula, otros, destino, no, fecha, formulario,
-        contable, mail);
+    imprimeFactura();
     QVERIFY(!avisos.mostrados.isEmpty());
     QVERIFY2(avisos.mostrados.at(0).texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error (")),
         qPrintable(avisos.mostrados.at(0).texto));

@@ -24,6 +24,21 @@ class tst_Tooltip : public QObject
 private:
     QTemporaryDir m_datos;
 
+    // The program's session on `b`, as the start-up opens it, with the
+    // account alerts' table.
+    bool abreConAlertas(prueba::BaseDePrueba &b)
+    {
+        ClsBaseDatos::setCarpetaDatos(m_datos.path());
+        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
+        QString conexion;
+        if (!ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3))
+            return false;
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        return s.ExisteTabla("MV_ALERTA")
+            || s.Ejecutar(s.AdaptarDDL("CREATE TABLE MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)}, "
+                                       "ACTIVO {BIT}, Mensaje {MEMO})"));
+    }
+
 private slots:
     void cleanup()
     {
@@ -105,16 +120,10 @@ private slots:
     void alertaDeCuenta()
     {
         QFETCH(QString, motor);
-        ClsBaseDatos::setCarpetaDatos(m_datos.path());
-        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(abreConAlertas(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        if (!s.ExisteTabla("MV_ALERTA"))
-            QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)}, "
-                                            "ACTIVO {BIT}, Mensaje {MEMO})")));
         QVERIFY(s.Ejecutar("INSERT INTO MV_ALERTA (CUENTA, ACTIVO, Mensaje) VALUES "
                            "('C1', 1, 'Primera'), ('C1', 1, 'Segunda'), ('C2', 0, 'Vieja'), "
                            "('O''X', 1, 'Con apostrofo')"));
@@ -156,17 +165,11 @@ private slots:
         QFETCH(QString, motor);
         QFETCH(int, respuesta);
         QFETCH(bool, muestra);
-        ClsBaseDatos::setCarpetaDatos(m_datos.path());
-        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
         prueba::LogDePrueba log;
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(abreConAlertas(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        if (!s.ExisteTabla("MV_ALERTA"))
-            QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)}, "
-                                            "ACTIVO {BIT}, Mensaje {MEMO})")));
         QVERIFY(s.Ejecutar("INSERT INTO MV_ALERTA (CUENTA, ACTIVO, Mensaje) VALUES "
                            "('C1', 1, 'Saldo vencido')"));
         prueba::AvisosGuionados avisos;
