@@ -88,6 +88,18 @@ std::optional<int> enteroDeImpresion(const QString &texto, int minimo)
     return n;
 }
 
+// Tells in the error dialog, under `rutina`, that a stored count (`que`,
+// the setting that holds it) is no number from `minimo` to 32767; the
+// operator's answer.
+int cantidadRechazada(const QString &que, const QString &texto, int minimo, const char *rutina)
+{
+    tarvisol::ErrObject e;
+    e.Number = ModGlobal::LeeDecimalTecleado(texto) ? 6 : 13;
+    e.Description = QStringLiteral("La cantidad de %1, «%2», no es un número de %3 a 32767")
+                        .arg(que, texto.trimmed(), QString::number(minimo));
+    return ModGlobal::MuestraError(e, 18, QLatin1String(rutina));
+}
+
 QString carpetaPrograma()
 {
     return ClsUtilidades::AgregaBarra(ModGlobal::CarpetaPrograma);
@@ -362,14 +374,10 @@ void ObtieneImpresoraComprobante(const QString &TC, const QString &Letra, QStrin
                 salida = *n;
                 return true;
             }
-            tarvisol::ErrObject e;
-            e.Number = ModGlobal::LeeDecimalTecleado(texto) ? 6 : 13;
-            e.Description = QStringLiteral("La cantidad de %1 configurada para %2 letra %3, «%4», "
-                                           "no es un número de %5 a 32767")
-                                .arg(QString::fromUtf8(que), TC.trimmed(), Letra.trimmed(),
-                                    texto.trimmed(), QString::number(minimo));
-            const int respuesta
-                = ModGlobal::MuestraError(e, 18, QStringLiteral("ObtieneImpresoraComprobante"));
+            const int respuesta = cantidadRechazada(
+                QStringLiteral("%1 configurada para %2 letra %3")
+                    .arg(QString::fromUtf8(que), TC.trimmed(), Letra.trimmed()),
+                texto, minimo, "ObtieneImpresoraComprobante");
             otraVez = respuesta == tarvisol::AccionError::Reintentar;
             return respuesta == tarvisol::AccionError::Continuar;
         };
@@ -919,10 +927,23 @@ void Impresion::imprime()
         return;
     if (esUnoElectronico) {
         electronico = true;
-        const double v = ClsUtilidades::ConvierteAMoneda(cfg("copias_efactura"));
-        cantCopias = qBound(-32768, int(std::nearbyint(v)), 32767);
-        if (cantCopias == 0)
-            cantCopias = 1;
+        // Read as the type's own copies are: a value no count holds is told,
+        // and Ignore keeps the type's copies rather than another number.
+        for (;;) {
+            const QString texto = cfg("copias_efactura");
+            if (const std::optional<int> n = enteroDeImpresion(texto, 0)) {
+                cantCopias = *n == 0 ? 1 : *n;
+                break;
+            }
+            const int respuesta = cantidadRechazada(
+                QStringLiteral("copias de los comprobantes electrónicos"), texto, 0,
+                "ImprimirComprobante");
+            if (respuesta == tarvisol::AccionError::Reintentar)
+                continue;
+            if (respuesta != tarvisol::AccionError::Continuar)
+                return;
+            break;
+        }
     }
     // 9. E-mail.
     if (PorMail)

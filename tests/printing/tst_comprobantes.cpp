@@ -330,7 +330,10 @@ void TstComprobantes::impresora()
 void TstComprobantes::copias_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<QString>("guardadas"); // CantCopias as the table holds it
+    // Where the count is stored: the type's CantCopias, or the electronic
+    // vouchers' "copias_efactura" (the type's count then being 2).
+    QTest::addColumn<bool>("electronico");
+    QTest::addColumn<QString>("guardadas"); // the count as its table holds it
     QTest::addColumn<QList<int>>("respuestas"); // the answers to the error dialog, in order
     QTest::addColumn<int>("corridas"); // the copies printed
     struct Caso
@@ -356,21 +359,36 @@ void TstComprobantes::copias_data()
         { "Retry reads it again", "40000", { reintenta, ignora }, 1 },
         { "Abort leaves the settings unread: one copy on screen", "40000", { aborta }, 1 },
     };
+    const QList<Caso> electronicos {
+        { "three copies", "3", {}, 3 },
+        { "zero prints one", "0", {}, 1 },
+        { "past 16 bits: told, Ignore keeps the type's", "40000", { ignora }, 2 },
+        { "past 32 bits: told, Ignore keeps the type's", "2147483648", { ignora }, 2 },
+        { "negative: told, Ignore keeps the type's", "-2", { ignora }, 2 },
+        { "no number: told, Ignore keeps the type's", "tres", { ignora }, 2 },
+        { "Retry reads it again", "40000", { reintenta, ignora }, 2 },
+        { "Abort prints nothing", "99999999999", { aborta }, 0 },
+    };
     for (const QString &m : prueba::motores()) {
         for (const Caso &c : casos) {
             QTest::newRow(qPrintable(m + ": " + c.que))
-                << m << QString::fromUtf8(c.guardadas) << c.respuestas << c.corridas;
+                << m << false << QString::fromUtf8(c.guardadas) << c.respuestas << c.corridas;
+        }
+        for (const Caso &c : electronicos) {
+            QTest::newRow(qPrintable(m + ": electronic, " + c.que))
+                << m << true << QString::fromUtf8(c.guardadas) << c.respuestas << c.corridas;
         }
     }
 }
 
-// The copies configured for a voucher type as voucher printing takes them:
-// a value that no 16-bit count holds, or no number, goes to the error
-// dialog under "ObtieneImpresoraComprobante" and never prints another
-// number of copies.
+// The copies configured for a voucher type, or for electronic vouchers, as
+// voucher printing takes them: a value that no 16-bit count holds, or no
+// number, goes to the error dialog under the routine that reads it and
+// never prints another number of copies.
 void TstComprobantes::copias()
 {
     QFETCH(QString, motor);
+    QFETCH(bool, electronico);
     QFETCH(QString, guardadas);
     QFETCH(QList<int>, respuestas);
     QFETCH(int, corridas);
@@ -382,7 +400,11 @@ void TstComprobantes::copias()
         sql << "ALTER TABLE TA_CONFIG_IMP_CPTE ALTER COLUMN CantCopias TYPE VARCHAR(30)";
     sql << "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, "
            "DestinoDefault) VALUES ('FC', 'X', NULL, 'HP|LPT1', '"
-            + guardadas + "', 'Impresora')";
+            + (electronico ? QStringLiteral("2") : guardadas) + "', 'Impresora')";
+    if (electronico) {
+        sql << "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE) VALUES ('FC', '000200000055X')"
+            << "UPDATE TA_CONFIGURACION SET VALOR = '" + guardadas + "' WHERE CLAVE = 'copias_efactura'";
+    }
     QVERIFY(prepara(b, sql));
     int vistas = 0;
     ClsReportes::InstalaMotor([&](const PeticionReporte &) {
@@ -397,8 +419,9 @@ void TstComprobantes::copias()
     QCOMPARE(avisos.mostrados.size(), respuestas.size());
     for (const auto &m : avisos.mostrados) {
         QCOMPARE(m.botones, vb::vbAbortRetryIgnore | vb::vbCritical);
-        QVERIFY2(m.titulo.contains(QLatin1String(" - ObtieneImpresoraComprobante ")),
-            qPrintable(m.titulo));
+        const QString rutina = electronico ? QStringLiteral(" - ImprimirComprobante ")
+                                           : QStringLiteral(" - ObtieneImpresoraComprobante ");
+        QVERIFY2(m.titulo.contains(rutina), qPrintable(m.titulo));
         QVERIFY2(m.texto.contains("«" + guardadas + "»"), qPrintable(m.texto));
     }
 }
