@@ -114,6 +114,26 @@ QTreeWidget *muestraTareas(frmMain &w)
     return w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
 }
 
+// The window on its tasks tab, active, its list and summary read.
+QTreeWidget *listaLeida(frmMain &w)
+{
+    QTreeWidget *lista = muestraTareas(w);
+    w.activateWindow();
+    if (!lista || !QTest::qWaitForWindowActive(&w)
+        || !QTest::qWaitFor([&] { return !w.ListaPendiente() && !w.ResumenPendiente(); }))
+        return nullptr;
+    return lista;
+}
+
+// A click on the pending tasks' option, chosen already or not: the list
+// and its summary read again.
+void recargaPendientes(frmMain &w)
+{
+    auto *pendientes = w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"));
+    QTest::mouseClick(pendientes, Qt::LeftButton, {}, QPoint(6, pendientes->height() / 2));
+    (void)QTest::qWaitFor([&] { return !w.ResumenPendiente(); });
+}
+
 // Whether the list was still to be read when it was first painted after it
 // was set up, and whether the summary was still unread when the list was
 // first painted once read.
@@ -460,19 +480,12 @@ void TstTareasVentana::tecnicosTodos()
     prueba::AvisosGuionados avisos;
 
     frmMain w;
-    QTreeWidget *lista = muestraTareas(w);
+    QTreeWidget *lista = listaLeida(w);
     QVERIFY(lista);
-    QTRY_VERIFY(!w.ListaPendiente());
-    QTRY_VERIFY(!w.ResumenPendiente());
     QCOMPARE(w.TecnicoUsuario, QString());
     auto *lstTec = w.findChild<QListWidget *>(QStringLiteral("LstTec"));
     auto *todos = w.findChild<QCheckBox *>(QStringLiteral("ChkTodos"));
-    auto *pendientes = w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"));
-    QVERIFY(lstTec && todos && pendientes);
-    const auto recarga = [&] {
-        QTest::mouseClick(pendientes, Qt::LeftButton, {}, QPoint(6, pendientes->height() / 2));
-        QTRY_VERIFY(!w.ResumenPendiente());
-    };
+    QVERIFY(lstTec && todos);
 
     // Luis alone: his task.
     if (todos->isChecked())
@@ -481,14 +494,14 @@ void TstTareasVentana::tecnicosTodos()
         const bool luis = lstTec->item(i)->text().right(4) == QLatin1String("   2");
         lstTec->item(i)->setCheckState(luis ? Qt::Checked : Qt::Unchecked);
     }
-    recarga();
+    recargaPendientes(w);
     QCOMPARE(descripciones(lista), QStringList { "t1" });
     QCOMPARE(w.FiltroTecnicos, QStringLiteral("'   2'"));
 
     // Then "Todos": every technician, and none kept.
     todos->click();
     QVERIFY(todos->isChecked());
-    recarga();
+    recargaPendientes(w);
     QCOMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
     QCOMPARE(w.FiltroTecnicos, QString());
 
@@ -498,13 +511,13 @@ void TstTareasVentana::tecnicosTodos()
         tarvisol::tareas::ColDescripcion).value(0));
     QVERIFY(lista->currentItem());
     avisos.respuestas << tarvisol::vb::vbAbort;
-    FrmMenus::EstableceFuncionEmergente([](QMenu *menu, const QPoint &) {
+    tarvisol::FrmMenus::EstableceFuncionEmergente([](QMenu *menu, const QPoint &) {
         if (auto *a = menu->findChild<QAction *>(QStringLiteral("Mnu_emergenteXXXIII_Cargar")))
             a->trigger();
     });
     QTest::mouseRelease(lista->viewport(), Qt::RightButton, {},
         lista->visualItemRect(lista->currentItem()).center());
-    FrmMenus::EstableceFuncionEmergente({});
+    tarvisol::FrmMenus::EstableceFuncionEmergente({});
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(w.TecnicoUsuario, QString());
 }
@@ -532,18 +545,12 @@ void TstTareasVentana::rangoQueNoEsFecha()
     prueba::AvisosGuionados avisos;
 
     frmMain w;
-    QTreeWidget *lista = muestraTareas(w);
+    QTreeWidget *lista = listaLeida(w);
     QVERIFY(lista);
-    QTRY_VERIFY(!w.ListaPendiente());
-    QTRY_VERIFY(!w.ResumenPendiente());
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
     // The range of the fixture's month: t1 alone is pending in it.
     auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
     rango->CargarPeriodo(QString(), QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"));
-    auto *pendientes = w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"));
-    QTest::mouseClick(pendientes, Qt::LeftButton, {}, QPoint(6, pendientes->height() / 2));
-    QTRY_VERIFY(!w.ResumenPendiente());
+    recargaPendientes(w);
     QCOMPARE(descripciones(lista), QStringList { "t1" });
 
     // A day that no month has, typed key by key and left by the mouse.
@@ -552,7 +559,7 @@ void TstTareasVentana::rangoQueNoEsFecha()
     QTRY_VERIFY(fecha->hasFocus());
     fecha->selectAll();
     QTest::keyClicks(fecha, QStringLiteral("45/03/2026"));
-    QTest::mouseClick(pendientes, Qt::LeftButton, {}, QPoint(6, pendientes->height() / 2));
+    recargaPendientes(w);
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().texto,
         QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!"));

@@ -65,6 +65,16 @@ void tareaCincoEn(EditorTarea &e, const QString &numero)
     e.PonTexto("CodigoEstado", "1");
 }
 
+// The task panel on screen and active, for the user of technician 7: the
+// boxes take the focus and the keys as the user types.
+bool muestraPanel(tarvisol::tareas::FrmCargaTareas &panel)
+{
+    panel.Editor().TecnicoUsuario = QStringLiteral("   7");
+    panel.show();
+    panel.activateWindow();
+    return QTest::qWaitForWindowActive(&panel);
+}
+
 } // namespace
 
 class TstEditorTareas : public QObject
@@ -636,11 +646,8 @@ void TstEditorTareas::importeTecleado()
     }
 
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     EditorTarea &e = panel.Editor();
-    e.TecnicoUsuario = QStringLiteral("   7");
     tareaCincoEn(e, Real);
     panel.Muestra();
     QLineEdit *caja = panel.Caja(QStringLiteral("VALORHORA_S_IVA"));
@@ -718,11 +725,8 @@ void TstEditorTareas::tiempoReabierto()
     const QString enCaja = tarvisol::tareas::MinutosATexto(QString::number(minutos));
 
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     EditorTarea &e = panel.Editor();
-    e.TecnicoUsuario = QStringLiteral("   7");
     qlonglong id = 0;
     if (catalogo) {
         QVERIFY(s.Ejecutar("UPDATE V_TA_TAREAS SET HORASESTIMADAS = ? WHERE IDTAREA = '   5'",
@@ -793,11 +797,8 @@ void TstEditorTareas::tiempoTecleado()
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     EditorTarea &e = panel.Editor();
-    e.TecnicoUsuario = QStringLiteral("   7");
     tareaCincoEn(e, Real);
     panel.Muestra();
     QLineEdit *caja = panel.Caja(QStringLiteral("TiempoEstimado"));
@@ -864,9 +865,7 @@ void TstEditorTareas::importeGuardado()
         : antes;
 
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     const tarvisol::tareas::DatosTarea d = tarvisol::tareas::LeeTarea(QString::number(id), false);
     QVERIFY(d.encontrada);
     panel.CargaTarea(QString::fromLatin1(tarvisol::tareas::TablaTareas), QString::number(id),
@@ -918,11 +917,8 @@ void TstEditorTareas::tareaIlegible()
     prueba::AvisosGuionados avisos;
 
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     EditorTarea &e = panel.Editor();
-    e.TecnicoUsuario = QStringLiteral("   7");
     poneOrden(e, Real);
     e.Campo_Valida("LETRA");
     e.PonTexto("FECHA", "15/01/26");
