@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -97,6 +98,18 @@ QList<db::Retencion> quienRetieneEstado()
     return r;
 }
 
+// Who keeps the key `clave` of the backup's state from its writer: the
+// whole table's holders, or its own row's.
+QList<db::Retencion> quienRetieneClave(const QString &clave)
+{
+    QList<db::Retencion> r;
+    for (const db::Retencion &q : quienRetieneEstado()) {
+        if (q.fila.isEmpty() || q.fila.compare(clave, Qt::CaseInsensitive) == 0)
+            r << q;
+    }
+    return r;
+}
+
 // A key of the backup's state written with its auxiliary value set to
 // `aux` (also when empty, which GrabaDfg would keep: an empty text, not
 // Null), or left as it is without `aux`. False when it was not written. A
@@ -106,7 +119,7 @@ bool grabaEstado(const QString &clave, const QString &valor, const QString *aux,
     QList<db::Retencion> &retenida)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    QList<db::Retencion> quien = quienRetieneEstado();
+    QList<db::Retencion> quien = quienRetieneClave(clave);
     // The detail belongs to the value: without the value it would describe
     // the state an earlier run left.
     const bool ok = quien.isEmpty()
@@ -114,12 +127,17 @@ bool grabaEstado(const QString &clave, const QString &valor, const QString *aux,
             base, clave, valor, QString(), false, QStringLiteral("DATOS"), true);
     if (!ok) {
         if (quien.isEmpty())
-            quien = quienRetieneEstado();
+            quien = quienRetieneClave(clave);
         else
             ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
                 QStringLiteral("No se grabó la clave ") + clave + QStringLiteral(": ")
                     + db::TextoRetenciones(quien));
-        retenida = quien;
+        for (const db::Retencion &q : std::as_const(quien)) {
+            if (!std::any_of(retenida.cbegin(), retenida.cend(), [&](const db::Retencion &r) {
+                    return r.tabla == q.tabla && r.fila == q.fila && r.quien == q.quien;
+                }))
+                retenida << q;
+        }
         return false;
     }
     if (!aux)
