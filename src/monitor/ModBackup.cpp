@@ -118,13 +118,12 @@ QList<db::Retencion> quienRetieneClave(const QString &clave)
 bool grabaEstado(const QString &clave, const QString &valor, const QString *aux,
     QList<db::Retencion> &retenida)
 {
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     QList<db::Retencion> quien = quienRetieneClave(clave);
-    // The detail belongs to the value: without the value it would describe
-    // the state an earlier run left.
+    // The detail goes with the value, in one statement: without the value
+    // it would describe the state an earlier run left.
     const bool ok = quien.isEmpty()
-        && ModGlobal::GrabaConfiguracion(
-            base, clave, valor, QString(), false, QStringLiteral("DATOS"), true);
+        && ModGlobal::GrabaConfiguracion(ModGlobal::BaseDatos(), clave, valor,
+            aux ? *aux : QString(), false, QStringLiteral("DATOS"), true, aux != nullptr);
     if (!ok) {
         if (quien.isEmpty())
             quien = quienRetieneClave(clave);
@@ -139,17 +138,6 @@ bool grabaEstado(const QString &clave, const QString &valor, const QString *aux,
                 retenida << q;
         }
         return false;
-    }
-    if (!aux)
-        return true;
-    // Like the key's own write, a failure stops nothing and is logged.
-    if (!base.Ejecutar(QStringLiteral("UPDATE ") + tablaConfiguracion()
-                + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
-            { ClsUtilidades::TextoNoNulo(*aux), clave.trimmed().toUpper() })) {
-        ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
-            QStringLiteral("No se pudo grabar el detalle de ") + clave + QStringLiteral(": ")
-                + base.Conexion().Errors.PrimeraDescripcion());
-        base.Conexion().Errors.Clear();
     }
     return true;
 }
@@ -614,12 +602,13 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
     QString sinDestino;
     if (destino.isEmpty()) {
         const QList<db::Retencion> retenida = quienRetieneEstado();
-        bool leida = false;
+        // Ignore reads on as a missing key.
+        bool sigue = false;
         if (retenida.isEmpty() || !retenida.first().fila.isEmpty())
             destino = ModGlobal::LeeConfiguracion(
-                base, claveDestino, nullptr, QStringLiteral("Cfg"), &leida)
+                base, claveDestino, nullptr, QStringLiteral("Cfg"), &sigue)
                           .trimmed();
-        if (!leida) {
+        if (!sigue) {
             const QList<db::Retencion> quien = retenida.isEmpty() ? quienRetieneEstado()
                                                                   : retenida;
             sinDestino = QStringLiteral("no se pudo leer la carpeta destino del backup (")

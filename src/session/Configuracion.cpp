@@ -231,16 +231,17 @@ QString IntentaLeerConfiguracion(
 }
 
 QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina, bool *leida)
+    const QString &rutina, bool *sigue, bool *leida)
 {
     // A login of the company's group may keep the table from every
     // reader: a start that reads a score of keys waits for it and tells it
     // once.
-    return leeConfiguracion(base, clave, valorAux, rutina, nullptr, leida);
+    return leeConfiguracion(base, clave, valorAux, rutina, leida, sigue);
 }
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
-    const QString &valorAux, bool politicaNegocio, const QString &grupo, bool recortar)
+    const QString &valorAux, bool politicaNegocio, const QString &grupo, bool recortar,
+    bool auxVacio)
 {
     const QString tabla = tablaConfiguracion();
     if (!ClsBaseDatos::EsIdentificador(tabla) || !base.Conectado())
@@ -249,7 +250,7 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     QString v = tarvisol::ClsUtilidades::TextoNoNulo(textoValor(valor));
     if (recortar)
         v = v.trimmed();
-    const bool conAux = !valorAux.isEmpty();
+    const bool conAux = auxVacio || !valorAux.isEmpty();
     // Nor does a write wait again for a hold its reader was told of, while
     // that holds the table.
     if (retenidas().contains(&base)) {
@@ -288,7 +289,9 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     if (conAux)
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
     const bool ok = base.Ejecutar(sql,
-        { clave.trimmed().toUpper(), v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
+        { clave.trimmed().toUpper(), v,
+            conAux ? QVariant(tarvisol::ClsUtilidades::TextoNoNulo(valorAux.trimmed()))
+                   : QVariant(),
             tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
     // Writers are not interrupted by a failure: it goes to the error log,
     // and the session is left clean for them.
@@ -296,13 +299,15 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     return ok;
 }
 
-QString Cfg(const QString &clave, QString *valorAux)
+QString Cfg(const QString &clave, QString *valorAux, bool *leida)
 {
+    if (leida)
+        *leida = false;
     // A server connection the server ended is opened again for the read, as
     // for any statement: the key is not taken for a missing one.
     if (!BaseDatos().ConectadoORecuperado())
         return QString();
-    return LeeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"));
+    return leeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"), leida);
 }
 
 QString Cfg2(const QString &clave, QString *valorAux)

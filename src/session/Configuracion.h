@@ -24,7 +24,10 @@ extern QString TablaConfiguracion;
 // time-out and the error dialog names what holds it, once: while that
 // still holds it, later reads and writes of that session's table wait for
 // it no more and tell nothing, the reads going as the answer given then.
-QString Cfg(const QString &clave, QString *valorAux = nullptr);
+// `leida`: whether the table was read (a missing key included); false
+// after a failed read whatever the answer, so that a caller who would
+// write back what it read writes nothing then.
+QString Cfg(const QString &clave, QString *valorAux = nullptr, bool *leida = nullptr);
 // As Cfg, without the connected-session test.
 QString Cfg2(const QString &clave, QString *valorAux = nullptr);
 // As Cfg2, on the statistics database, whose table a login of any
@@ -44,18 +47,21 @@ void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valo
 
 // The read and the write on a given session; `rutina` names the read in the
 // error dialog. The five procedures above are these on their sessions.
-// `leida`, when given, is false when the read failed and its dialog was
-// answered other than Retry or Ignore (the value is then "").
+// `sigue`, when given, is false when the read failed and its dialog was
+// answered other than Retry or Ignore (the value is then ""); `leida` is
+// false after a failed read whatever the answer.
 QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina, bool *leida = nullptr);
+    const QString &rutina, bool *sigue = nullptr, bool *leida = nullptr);
 // One read of the key that hands its failure back (`leido` false, the
 // session's errors kept) instead of showing the error dialog: for reads
 // inside a transaction, which the caller rolls back before it tells.
 QString IntentaLeerConfiguracion(
     tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux, bool *leido);
+// `auxVacio`: an empty `valorAux` is written too (an auxiliary value that
+// no longer applies), instead of keeping the row's.
 bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
     const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
-    bool recortar);
+    bool recortar, bool auxVacio = false);
 // Forgets the holds of the configuration tables told so far: a new start
 // in the same process (ReiniciaProceso) tells them again.
 void OlvidaConfiguracionRetenida();
