@@ -210,6 +210,11 @@ private:
         const prueba::BaseDePrueba *b = nullptr;
         ~LoginAjeno();
     };
+    // Runs `sql` in a transaction of `sesion` (connected) that it leaves
+    // open, or prepares as `gid` (the session then closed); `dice`, the
+    // holder as the notices name it.
+    static bool retiene(ClsBaseDatos &sesion, const QString &sql, bool preparada,
+        const QString &gid, QString &dice);
     QString leeClave(const QString &clave, QString *aux = nullptr)
     {
         return ModGlobal::Cfg(clave, aux).trimmed();
@@ -303,6 +308,24 @@ TstModBackup::LoginAjeno::~LoginAjeno()
     for (const QString &base : std::as_const(bases))
         administrador(*b, base)->Ejecutar(QStringLiteral("DROP OWNED BY ") + nombre);
     administrador(*b, b->base)->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + nombre);
+}
+
+bool TstModBackup::retiene(ClsBaseDatos &sesion, const QString &sql, bool preparada,
+    const QString &gid, QString &dice)
+{
+    if (!sesion.Ejecutar(QStringLiteral("BEGIN")) || !sesion.Ejecutar(sql))
+        return false;
+    if (preparada) {
+        if (!sesion.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)))
+            return false;
+        sesion.Desconectar();
+        dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, sesion.Usuario);
+    } else {
+        dice = QStringLiteral("la sesión %1 (login %2)")
+                   .arg(sesion.AbrirRecordset(QStringLiteral("SELECT pg_backend_pid()")).Texto(0),
+                       sesion.Usuario);
+    }
+    return true;
 }
 
 void TstModBackup::configuraRemota(prueba::BaseDePrueba &remota)
@@ -1157,20 +1180,11 @@ void TstModBackup::copiaConTablaRetenida()
         // BEGIN IMMEDIATE: the write lock, held until the rollback.
         QVERIFY(retiene.TomaCerrojo(1, 5));
     } else {
-        QVERIFY(retiene.Ejecutar("BEGIN"));
-        QVERIFY(filas
-                ? retiene.Ejecutar("SELECT 1 FROM public.ta_configuracion "
+        QVERIFY(TstModBackup::retiene(retiene,
+            filas ? QStringLiteral("SELECT 1 FROM public.ta_configuracion "
                                    "WHERE clave IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO') FOR UPDATE")
-                : retiene.Ejecutar(QStringLiteral("LOCK TABLE ONLY public.") + tabla));
-        if (quien == QLatin1String("preparada")) {
-            QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
-            retiene.Desconectar();
-            dice = QStringLiteral("la transacción preparada '%1' (login %2)")
-                       .arg(gid, grupo.nombre);
-        } else {
-            const QString proceso = retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0);
-            dice = QStringLiteral("la sesión %1 (login %2)").arg(proceso, grupo.nombre);
-        }
+                  : QStringLiteral("LOCK TABLE ONLY public.") + tabla,
+            quien == QLatin1String("preparada"), gid, dice));
     }
     const QString remedio = quien == QLatin1String("preparada")
         ? QStringLiteral("ROLLBACK PREPARED")
@@ -1647,18 +1661,9 @@ void TstModBackup::ajustesDeEstadisticaRetenidos()
     retiene.Usuario = gid;
     retiene.Clave = QStringLiteral("clave-ajena");
     QVERIFY(retiene.Conectar(false));
-    QVERIFY(retiene.Ejecutar(QStringLiteral("BEGIN")));
-    QVERIFY(retiene.Ejecutar(QStringLiteral("LOCK TABLE public.ta_configuracion")));
     QString dice;
-    if (preparada) {
-        QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
-        retiene.Desconectar();
-        dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, gid);
-    } else {
-        dice = QStringLiteral("la sesión %1 (login %2)")
-                   .arg(retiene.AbrirRecordset(QStringLiteral("SELECT pg_backend_pid()")).Texto(0),
-                       gid);
-    }
+    QVERIFY(TstModBackup::retiene(retiene,
+        QStringLiteral("LOCK TABLE public.ta_configuracion"), preparada, gid, dice));
     // Not a workstation's quarter of a minute: the wait is the same.
     estadistica.Conexion().setLockTimeout(1);
 
