@@ -169,7 +169,10 @@ else
             echo "$1 terminó con error"
         fi
     }
-    if ! createdb --no-password "$destino" >"$salida" 2>&1; then
+    # From template0 in UTF-8, as the backup's check loaded the copy:
+    # template1 cannot be copied while any login sits in it, and may hold
+    # what an administrator added there, which the copy does not.
+    if ! createdb --no-password --template=template0 --encoding=UTF8 "$destino" >"$salida" 2>&1; then
         muestra_salida createdb
         falla "falló el paso 1 de 2, crear la base nueva $destino en $servidor: $(motivo createdb). No se restauró nada: el servidor y sus bases quedaron como estaban."
     fi

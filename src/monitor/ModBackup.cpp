@@ -7,6 +7,7 @@
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
+#include "platform/database/Retenciones.h"
 #include "session/Ayudantes.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -68,28 +70,85 @@ void cerrar()
         InformeBackup().cerrar();
 }
 
-// A key written with its auxiliary value set to `aux` (also when empty,
-// which GrabaDfg would keep: an empty text, not Null).
-void grabaConAux(const QString &clave, const QString &valor, const QString &aux)
+// The keys in which the backup records its state and its end.
+const QString ClaveEstado = QStringLiteral("ULTIMO_BCK_ESTADO");
+const QString ClaveUltimo = QStringLiteral("ULTIMO_BCK");
+
+QString tablaConfiguracion()
 {
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    // The detail belongs to the value: without the value it would describe
-    // the state an earlier run left.
-    if (!ModGlobal::GrabaConfiguracion(
-            base, clave, valor, QString(), false, QStringLiteral("DATOS"), true))
-        return;
-    const QString tabla = ModGlobal::TablaConfiguracion.trimmed().isEmpty()
+    return ModGlobal::TablaConfiguracion.trimmed().isEmpty()
         ? QStringLiteral("TA_CONFIGURACION")
         : ModGlobal::TablaConfiguracion.trimmed();
-    // Like the key's own write, a failure stops nothing and is logged.
-    if (!base.Ejecutar(QStringLiteral("UPDATE ") + tabla
-                + QStringLiteral(" SET VALORAUX = ? WHERE CLAVE = ?"),
-            { ClsUtilidades::TextoNoNulo(aux), clave.trimmed().toUpper() })) {
-        ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
-            QStringLiteral("No se pudo grabar el detalle de ") + clave + QStringLiteral(": ")
-                + base.Conexion().Errors.PrimeraDescripcion());
-        base.Conexion().Errors.Clear();
+}
+
+// Who keeps the monitor from its configuration table (any reader waits)
+// or from the rows of the backup's state keys (their writer waits): a
+// login of the company's group may, also in a prepared transaction. None
+// on SQLite. The look waits for neither.
+QList<db::Retencion> quienRetieneEstado()
+{
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (base.motor() != db::Motor::PostgreSQL || !base.Conectado())
+        return {};
+    QSqlDatabase db = base.baseQt();
+    const QString tabla = tablaConfiguracion().toLower();
+    QList<db::Retencion> r = db::QuienRetiene(db, tabla);
+    if (r.isEmpty())
+        r = db::QuienRetieneFilas(db, tabla, QStringLiteral("clave"), { ClaveEstado, ClaveUltimo });
+    return r;
+}
+
+// Who keeps the key `clave` of the backup's state from its writer: the
+// whole table's holders, or its own row's.
+QList<db::Retencion> quienRetieneClave(const QString &clave)
+{
+    QList<db::Retencion> r;
+    for (const db::Retencion &q : quienRetieneEstado()) {
+        if (q.fila.isEmpty() || q.fila.compare(clave, Qt::CaseInsensitive) == 0)
+            r << q;
     }
+    return r;
+}
+
+// A key of the backup's state written with its auxiliary value set to
+// `aux` (also when empty, which GrabaDfg would keep: an empty text, not
+// Null), or left as it is without `aux`. False when it was not written. A
+// key another session holds is not waited for: `retenida` gets who holds
+// it, as a failed write does.
+bool grabaEstado(const QString &clave, const QString &valor, const QString *aux,
+    QList<db::Retencion> &retenida)
+{
+    QList<db::Retencion> quien = quienRetieneClave(clave);
+    // The detail goes with the value, in one statement: without the value
+    // it would describe the state an earlier run left.
+    const bool ok = quien.isEmpty()
+        && ModGlobal::GrabaConfiguracion(ModGlobal::BaseDatos(), clave, valor,
+            aux ? *aux : QString(), false, QStringLiteral("DATOS"), true, aux != nullptr);
+    if (!ok) {
+        if (quien.isEmpty())
+            quien = quienRetieneClave(clave);
+        else
+            ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
+                QStringLiteral("No se grabó la clave ") + clave + QStringLiteral(": ")
+                    + db::TextoRetenciones(quien));
+        for (const db::Retencion &q : std::as_const(quien)) {
+            if (!std::any_of(retenida.cbegin(), retenida.cend(), [&](const db::Retencion &r) {
+                    return r.tabla == q.tabla && r.fila == q.fila && r.quien == q.quien;
+                }))
+                retenida << q;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Why the backup's state stayed as an earlier run left it: who holds it,
+// or where the reason was written.
+QString sinAnotar(const QList<db::Retencion> &retenida)
+{
+    return retenida.isEmpty()
+        ? QStringLiteral("el motivo quedó en el registro de errores")
+        : db::MotivoRetenciones(ModGlobal::BaseDatos().BaseDeDatos, retenida);
 }
 
 // Replaces `destino` by `temporal` in one step (the old file stays whole
@@ -535,26 +594,58 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
     etapa(mostrarAvance, QStringLiteral("Preprando Datos"));
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const QString maquina = ClsInfoSistema::NombreMaquina();
-    QString destino = ModGlobal::Cfg(maquina.toUpper() + QStringLiteral("_DESTINO_BCK")).trimmed();
-    if (!destinoBackup.trimmed().isEmpty())
-        destino = destinoBackup.trimmed();
+    const QString claveDestino = maquina.toUpper() + QStringLiteral("_DESTINO_BCK");
+    // The folder given replaces the machine's, which is then not read. A
+    // configuration table another login holds is not read either: the read
+    // would wait for it in vain.
+    QString destino = destinoBackup.trimmed();
+    QString sinDestino;
+    if (destino.isEmpty()) {
+        const QList<db::Retencion> retenida = quienRetieneEstado();
+        // Ignore reads on as a missing key.
+        bool sigue = false;
+        if (retenida.isEmpty() || !retenida.first().fila.isEmpty())
+            destino = ModGlobal::LeeConfiguracion(
+                base, claveDestino, nullptr, QStringLiteral("Cfg"), &sigue)
+                          .trimmed();
+        if (!sigue) {
+            const QList<db::Retencion> quien = retenida.isEmpty() ? quienRetieneEstado()
+                                                                  : retenida;
+            sinDestino = QStringLiteral("no se pudo leer la carpeta destino del backup (")
+                + claveDestino + QLatin1Char(')')
+                + (quien.isEmpty() ? QString()
+                                   : QStringLiteral(". ")
+                                       + db::MotivoRetenciones(base.BaseDeDatos, quien));
+        }
+    }
 
     int control = 0;
     KovoCloud::InsertarControl(control, QStringLiteral("A"), QStringLiteral("Inicia Backup"));
-    ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("INICIADO"));
+    QList<db::Retencion> inicioRetenido;
+    grabaEstado(ClaveEstado, QStringLiteral("INICIADO"), nullptr, inicioRetenido);
 
     const auto falla = [&](const QString &motivo) {
         const QString mensaje = QStringLiteral("ERROR AL REALIZAR EL BACKUP: ") + motivo;
-        grabaConAux(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("ERROR"), mensaje.left(255));
+        QString texto = QStringLiteral("Se produjo un error durante el backup, por favor "
+                                       "intentelo nuevamente\r\n")
+            + motivo;
+        // Told with the failure: the state still reads as an earlier run
+        // left it.
+        QList<db::Retencion> retenido;
+        const QString detalle = mensaje.left(255);
+        if (!grabaEstado(ClaveEstado, QStringLiteral("ERROR"), &detalle, retenido)) {
+            const QString por = sinAnotar(retenido);
+            texto += QStringLiteral("\r\nTampoco se pudo anotar el error en ") + ClaveEstado
+                + (motivo.contains(por) ? QStringLiteral(".") : QStringLiteral(": ") + por);
+        }
         KovoCloud::InsertarControl(control, QStringLiteral("V"), mensaje);
-        aviso(QStringLiteral("Se produjo un error durante el backup, por favor intentelo "
-                             "nuevamente\r\n")
-                + motivo,
-            true);
+        aviso(texto, true);
         cerrar();
         return false;
     };
 
+    if (!sinDestino.isEmpty())
+        return falla(sinDestino);
     if (destino.isEmpty())
         return falla(QStringLiteral("debe informar el destino del backup"));
     // A folder made here is its owner's only: it holds all the company's data.
@@ -585,8 +676,27 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
                              "leen): ")
                 + sinUso,
             false);
-    const bool maestras
-        = sinUso.isEmpty() && esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras")));
+    bool ajustesLeidos = true;
+    const bool maestras = sinUso.isEmpty()
+        && esSi(ModGlobal::CfgJX(QStringLiteral("IncluirDbMaestras"), nullptr, &ajustesLeidos));
+    // A statistics configuration another company's login holds reads as
+    // unset: this copy is made without what those settings may ask for,
+    // and the user is told so.
+    if (sinUso.isEmpty() && !ajustesLeidos && ModGlobal::BaseEstadistica().Conectado()) {
+        db::ClsBaseDatos &est = ModGlobal::BaseEstadistica();
+        QString quien;
+        if (est.motor() == db::Motor::PostgreSQL) {
+            QSqlDatabase db = est.baseQt();
+            quien = db::MotivoRetenciones(
+                est.BaseDeDatos, db::QuienRetiene(db, tablaConfiguracion().toLower()));
+        }
+        aviso(QStringLiteral("No se pudieron leer los ajustes del backup en la base de "
+                             "estadísticas (IncluirDbMaestras, DirectorioGDrive, IncluirSistema): "
+                             "esta copia no incluye la base de estadísticas ni se copia a la "
+                             "nube aunque lo pidan.")
+                + (quien.isEmpty() ? QString() : QLatin1Char(' ') + quien),
+            false);
+    }
     std::unique_ptr<db::ClsBaseDatos> propia;
     if (maestras && ModGlobal::BaseEstadistica().Conectado()) {
         QString motivo;
@@ -608,10 +718,27 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
         hechos << archivo;
     }
 
-    grabaConAux(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("OK"), QString());
-    grabaConAux(QStringLiteral("ULTIMO_BCK"),
-        ModGlobal::ObtieneFechaServidor().toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)),
-        QString());
+    // A good copy whose end could not be recorded is still good: the
+    // monitor does not make it again today (TmrLqdcn), and the user is
+    // told why the state reads as an earlier run left it.
+    QStringList sinGrabar;
+    QList<db::Retencion> finRetenido;
+    const QString sinDetalle;
+    if (!grabaEstado(ClaveEstado, QStringLiteral("OK"), &sinDetalle, finRetenido))
+        sinGrabar << ClaveEstado;
+    if (!grabaEstado(ClaveUltimo,
+            ModGlobal::ObtieneFechaServidor().toString(
+                QLatin1String(ModGlobal::FormatoFechaHoraLarga)),
+            &sinDetalle, finRetenido))
+        sinGrabar << ClaveUltimo;
+    if (!sinGrabar.isEmpty())
+        aviso(QStringLiteral("La copia de la base se hizo y se comprobó, pero su fin no se pudo "
+                             "anotar en ")
+                + sinGrabar.join(QStringLiteral(" ni en "))
+                + (sinGrabar.size() == 1 ? QStringLiteral(", que sigue diciendo")
+                                         : QStringLiteral(", que siguen diciendo"))
+                + QStringLiteral(" lo de una copia anterior. ") + sinAnotar(finRetenido),
+            true);
     KovoCloud::InsertarControl(control, QStringLiteral("F"), QStringLiteral("CORRECTO"));
     etapa(mostrarAvance, QStringLiteral("Correcto"));
 

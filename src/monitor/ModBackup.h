@@ -55,10 +55,13 @@ struct Informe
 Informe &InformeBackup();
 
 // Runs the backup now. `destino` not empty replaces the machine's folder
-// ("<MACHINE>_DESTINO_BCK"). True when every copy passed its restore check:
-// only then "ULTIMO_BCK_ESTADO" is "OK" and "ULTIMO_BCK" moves; else it is
-// "ERROR" with the reason in its auxiliary value. Control rows "A" at the
-// start and "F" or "V" at the end go to the remote statistics database.
+// ("<MACHINE>_DESTINO_BCK"), which is then not read. True when every copy
+// passed its restore check: only then "ULTIMO_BCK_ESTADO" is "OK" and
+// "ULTIMO_BCK" moves; else it is "ERROR" with the reason in its auxiliary
+// value. Where another session holds those keys (or the configuration
+// table) they are not waited for and stay as they were, and a notice says
+// who holds them. Control rows "A" at the start and "F" or "V" at the end
+// go to the remote statistics database.
 bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = false);
 
 // The cloud copy of a backup run (called by RealizarBackup after a good

@@ -319,11 +319,13 @@ bool Monitor::PasoBackup(const QDateTime &ahora)
     }
     MostrarActividad(QStringLiteral("Ultimo Backup ") + ultimo + QStringLiteral(" Proximo ") + hora,
         false);
-    if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup)
+    if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup
+        || Estado().BackupHecho == ahora.date())
         return false;
     MostrarActividad(QStringLiteral("Ejecutando Backup"), false);
     emit sonido();
-    RealizarBackup();
+    if (RealizarBackup())
+        Estado().BackupHecho = ahora.date();
     MostrarActividad(QStringLiteral("Finalizado Backup"), false);
     return true;
 }

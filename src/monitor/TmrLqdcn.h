@@ -29,6 +29,9 @@ struct EstadoMonitor
     int IndiceActividad = 0;   // 0..6, the activity glyph
     bool VerActividad = false; // the information window shows the live activity
     bool ApagarMonitor = false;
+    // The day of the last backup that succeeded: not run again that day,
+    // also when its end could not be recorded in "ULTIMO_BCK".
+    QDate BackupHecho;
 };
 
 EstadoMonitor &Estado();

@@ -155,7 +155,7 @@ QString valorDe(const tarvisol::db::Recordset &rs, const QString &clave, QString
 }
 
 QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina, bool avisaUnaVez, bool *leida, bool *sigue = nullptr)
+    const QString &rutina, bool *leida, bool *sigue = nullptr)
 {
     if (leida)
         *leida = false;
@@ -171,7 +171,7 @@ QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valo
         // still holds it, the read neither waits for it again nor tells it
         // again, and goes as the answer given then made it go.
         bool avisada = false;
-        if (avisaUnaVez && retenidas().contains(&base)) {
+        if (retenidas().contains(&base)) {
             const Retenida antes = retenidas().value(&base);
             avisada = tarvisol::db::TextoRetenciones(quienRetieneTabla(base, tabla)) == antes.quien;
             if (avisada)
@@ -185,13 +185,12 @@ QString leeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valo
             tarvisol::ErrObject error = errorDe(base);
             // The lock time-out: the message names what holds the table.
             QString quien;
-            if (avisaUnaVez && error.Number == tarvisol::db::NativeError::EsperaBloqueo) {
+            if (error.Number == tarvisol::db::NativeError::EsperaBloqueo) {
                 const QList<tarvisol::db::Retencion> retenciones = quienRetieneTabla(base, tabla);
                 quien = tarvisol::db::TextoRetenciones(retenciones);
                 if (!quien.isEmpty())
-                    error.Description += QStringLiteral("\r\nEn la base \"")
-                        + base.BaseDeDatos.trimmed() + QStringLiteral("\", ") + quien
-                        + QStringLiteral(". ") + tarvisol::db::RemedioRetenciones(retenciones)
+                    error.Description += QStringLiteral("\r\n")
+                        + tarvisol::db::MotivoRetenciones(base.BaseDeDatos, retenciones)
                         + QStringLiteral(" Mientras la retenga, su configuración no se lee y no se "
                                          "vuelve a avisar.");
             }
@@ -234,7 +233,10 @@ QString IntentaLeerConfiguracion(
 QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
     const QString &rutina, bool *sigue, bool *leida)
 {
-    return leeConfiguracion(base, clave, valorAux, rutina, false, leida, sigue);
+    // A login of the company's group may keep the table from every
+    // reader: a start that reads a score of keys waits for it and tells it
+    // once.
+    return leeConfiguracion(base, clave, valorAux, rutina, leida, sigue);
 }
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
@@ -249,6 +251,18 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     if (recortar)
         v = v.trimmed();
     const bool conAux = auxVacio || !valorAux.isEmpty();
+    // Nor does a write wait again for a hold its reader was told of, while
+    // that holds the table.
+    if (retenidas().contains(&base)) {
+        const QString quien =
+            tarvisol::db::TextoRetenciones(quienRetieneTabla(base, tabla));
+        if (!quien.isEmpty() && quien == retenidas().value(&base).quien) {
+            AnotaLog(QStringLiteral("GrabaDfg"),
+                QStringLiteral("No se guardó la clave de configuración ") + clave.trimmed()
+                    + QStringLiteral(": ") + quien);
+            return false;
+        }
+    }
     bool fallo = false;
     const bool reservada = claveReservada(base, clave, &fallo);
     if (fallo) {
@@ -293,7 +307,7 @@ QString Cfg(const QString &clave, QString *valorAux, bool *leida)
     // for any statement: the key is not taken for a missing one.
     if (!BaseDatos().ConectadoORecuperado())
         return QString();
-    return leeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"), false, leida);
+    return leeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"), leida);
 }
 
 QString Cfg2(const QString &clave, QString *valorAux)
@@ -315,8 +329,12 @@ QString CfgJX(const QString &clave, QString *valorAux, bool *leida)
     }
     // Every company's programs read it, and a login of any of them may
     // keep its table from them all.
-    return leeConfiguracion(
-        estadistica, clave, valorAux, QStringLiteral("CfgJX"), true, leida);
+    return leeConfiguracion(estadistica, clave, valorAux, QStringLiteral("CfgJX"), leida);
+}
+
+void OlvidaConfiguracionRetenida()
+{
+    retenidas().clear();
 }
 
 void GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorAux,

@@ -18,19 +18,21 @@ extern QString TablaConfiguracion;
 // no row, "" when the session is not connected. `valorAux` receives the row's
 // auxiliary value ("" when the key has no row). Keys are found in any case.
 // A failed read goes to the error dialog under the routine's name; Ignore
-// reads on as a missing key, any other answer gives "". `leida`: whether
-// the table was read (a missing key included); false after a failed read
-// whatever the answer, so that a caller who would write back what it read
-// writes nothing then.
+// reads on as a missing key, any other answer gives "". Where another
+// session keeps the table from readers (a lock held, on a server, by a
+// login of the company's group), the read waits the session's lock
+// time-out and the error dialog names what holds it, once: while that
+// still holds it, later reads and writes of that session's table wait for
+// it no more and tell nothing, the reads going as the answer given then.
+// `leida`: whether the table was read (a missing key included); false
+// after a failed read whatever the answer, so that a caller who would
+// write back what it read writes nothing then.
 QString Cfg(const QString &clave, QString *valorAux = nullptr, bool *leida = nullptr);
 // As Cfg, without the connected-session test.
 QString Cfg2(const QString &clave, QString *valorAux = nullptr);
-// As Cfg2, on the statistics database. Where another session keeps its
-// table from readers (a lock held, on a server, by any company's login),
-// the read waits the session's lock time-out and the error dialog names
-// what holds it, once: while that still holds it, later reads wait for it
-// no more and tell nothing, and go as the answer given then. `leida`:
-// whether the table was read (a missing key included).
+// As Cfg2, on the statistics database, whose table a login of any
+// company may hold so. `leida`: whether the table was read (a missing key
+// included).
 QString CfgJX(const QString &clave, QString *valorAux = nullptr, bool *leida = nullptr);
 
 // Writes the key (stored trimmed and upper-cased) in one atomic upsert.
@@ -60,5 +62,8 @@ QString IntentaLeerConfiguracion(
 bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
     const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
     bool recortar, bool auxVacio = false);
+// Forgets the holds of the configuration tables told so far: a new start
+// in the same process (ReiniciaProceso) tells them again.
+void OlvidaConfiguracionRetenida();
 
 } // namespace ModGlobal

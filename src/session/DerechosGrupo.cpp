@@ -50,6 +50,9 @@ const QString kCondicionCuenta = QStringLiteral(
 // the group changes only its own (the row that bears its name).
 const QString kPoliticaLeen = QStringLiteral("usuarios_leen");
 const QString kPoliticaSuFila = QStringLiteral("usuario_cambia_su_fila");
+// The record of the schema steps made: every login reads it, the owner
+// alone writes it.
+const QString kRegistroEsquema = QStringLiteral("public.tarvisol_esquema");
 // The tables behind the login check and the session's users, the owner's
 // alone.
 const QString kTablasPropias = QStringLiteral(
@@ -357,23 +360,29 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
     const QString grupo = GrupoUsuarios(s);
     if (grupo.isEmpty())
         return;
-    // Asked first, so that no start of another user fails a statement: only
+    // Asked of the catalogue alone (pg_policies would open the tables to
+    // write out their policies, waiting for one another login holds), and
+    // first, so that no start of another user fails a statement: only
     // the tables' owner grants, and once (again when an older start granted
-    // the password columns, or functions came since, or a pass stopped
-    // before the users' table's columns were granted back).
+    // the password columns, more than reading the schema's record or
+    // setting a sequence, or functions came since, or a pass stopped before
+    // the users' table's columns were granted back).
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral(
             "SELECT CASE WHEN has_table_privilege(?, c.oid, 'INSERT') THEN 1 ELSE 0 END, "
             "CASE WHEN d.datdba = c.relowner THEN 1 ELSE 0 END, d.datname, "
             "CASE WHEN u.oid IS NULL OR NOT has_column_privilege(?, u.oid, 'password', 'SELECT') "
             "THEN 1 ELSE 0 END, "
-            "CASE WHEN (SELECT count(*) FROM pg_policies p WHERE p.schemaname = 'public' "
-            "AND ((p.tablename = 'ta_configuracion' AND ((p.policyname = ? AND p.cmd = 'SELECT') "
-            "OR p.policyname IN (?, ?, ?))) "
-            "OR (p.tablename = 'ta_usuarios' AND p.policyname = ?)) "
-            "AND CAST(? AS name) = ANY (p.roles)) = 5 "
-            "AND EXISTS (SELECT 1 FROM pg_policies p WHERE p.schemaname = 'public' "
-            "AND p.tablename = 'ta_usuarios' AND p.policyname = ?) THEN 1 ELSE 0 END, "
+            "CASE WHEN (SELECT count(*) FROM pg_policy p JOIN pg_class t ON t.oid = p.polrelid "
+            "WHERE t.relnamespace = n.oid "
+            "AND ((t.relname = 'ta_configuracion' AND ((p.polname = ? AND p.polcmd = 'r') "
+            "OR p.polname IN (?, ?, ?))) "
+            "OR (t.relname = 'ta_usuarios' AND p.polname = ?)) "
+            "AND (SELECT r.oid FROM pg_roles r WHERE r.rolname = CAST(? AS name)) "
+            "= ANY (p.polroles)) = 5 "
+            "AND EXISTS (SELECT 1 FROM pg_policy p JOIN pg_class t ON t.oid = p.polrelid "
+            "WHERE t.relnamespace = n.oid AND t.relname = 'ta_usuarios' AND p.polname = ?) "
+            "THEN 1 ELSE 0 END, "
             "CASE WHEN EXISTS (SELECT 1 FROM pg_proc f WHERE f.pronamespace = n.oid "
             "AND f.proname LIKE 'tarvisol\\_%' AND pg_get_userbyid(f.proowner) = current_user "
             "AND NOT has_function_privilege(?, f.oid, 'EXECUTE')) "
@@ -391,14 +400,22 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
             "AND a.attname NOT IN ('password', 'email_password') "
             "AND NOT (has_column_privilege(?, u.oid, a.attnum, 'SELECT') "
             "AND (a.attname IN ('id', 'nombre') "
-            "OR has_column_privilege(?, u.oid, a.attnum, 'UPDATE'))))) THEN 1 ELSE 0 END "
+            "OR has_column_privilege(?, u.oid, a.attnum, 'UPDATE'))))) THEN 1 ELSE 0 END, "
+            "CASE WHEN e.oid IS NULL OR NOT has_table_privilege(?, e.oid, "
+            "'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') THEN 1 ELSE 0 END, "
+            "CASE WHEN EXISTS (SELECT 1 FROM pg_class q WHERE q.relnamespace = n.oid "
+            "AND q.relkind = 'S' AND pg_get_userbyid(q.relowner) = current_user "
+            "AND CASE WHEN q.relkind = 'S' THEN has_sequence_privilege(?, q.oid, 'UPDATE') "
+            "ELSE false END) THEN 0 ELSE 1 END "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_database d ON d.datname = current_database() "
             "LEFT JOIN pg_class u ON u.relnamespace = n.oid AND u.relname = 'ta_usuarios' "
+            "LEFT JOIN pg_class e ON e.relnamespace = n.oid AND e.relname = 'tarvisol_esquema' "
             "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
             "AND pg_get_userbyid(c.relowner) = current_user"),
         { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja, kPoliticaSuFila,
-            grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo });
+            grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo,
+            grupo });
     anotaYLimpia(s, "ConcedeObjetosAlGrupo");
     if (rs.Eof())
         return;
@@ -417,17 +434,23 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
     }
     const bool hecho = rs.Valor(0).toInt() != 0 && rs.Valor(3).toInt() != 0
         && rs.Valor(4).toInt() != 0 && rs.Valor(5).toInt() != 0 && rs.Valor(6).toInt() != 0
-        && !compartidoEntra;
+        && rs.Valor(7).toInt() != 0 && rs.Valor(8).toInt() != 0 && !compartidoEntra;
     if (hecho)
         return;
     QStringList sentencias {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"),
-        QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1"),
+        // A sequence's next value is drawn with USAGE; UPDATE would let a
+        // login set it back, and every later row of its table would then
+        // fail on a number already taken, for every user.
+        QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1"),
+        QStringLiteral("REVOKE UPDATE ON ALL SEQUENCES IN SCHEMA public FROM %1"),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
                        "GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1"),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
-                       "GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1"),
+                       "GRANT USAGE, SELECT ON SEQUENCES TO %1"),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
+                       "REVOKE UPDATE ON SEQUENCES FROM %1"),
     };
     // The program's functions, by their full names as the server writes them
     // (the extensions' functions are not the owner's to grant).
@@ -462,6 +485,12 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         return;
     // The tables behind the login check are the owner's alone.
     sentencias << QStringLiteral("REVOKE ALL ON ") + kTablasPropias + QStringLiteral(" FROM %1");
+    // Which schema steps the database has made only the owner's start
+    // writes: a row a user took away would make the owner's next start
+    // make its step again over what it made (and stop there), one he added
+    // would make a later release skip its step. Every start reads them.
+    sentencias << QStringLiteral("REVOKE ALL ON ") + kRegistroEsquema + QStringLiteral(" FROM %1")
+               << QStringLiteral("GRANT SELECT ON ") + kRegistroEsquema + QStringLiteral(" TO %1");
     // The users' table without its passwords; a login changes only its own
     // row, never its name nor its number, and adds or deletes none: which
     // row is a login's stays as the tables' owner made it.

@@ -57,7 +57,8 @@ bool ExisteRol(tarvisol::db::ClsBaseDatos &s, const QString &rol);
 // them. The group gets the users' table without the password columns
 // ("Password", "email_Password") and the configuration without the
 // company's mail password: those a login reaches through the functions that
-// hand each login only its own. Does nothing on SQLite. Statements that fail
+// hand each login only its own; the record of the schema steps made only
+// to read, and the sequences only to draw from. Does nothing on SQLite. Statements that fail
 // are not shown: a start goes on.
 void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 

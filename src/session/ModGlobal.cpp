@@ -8,6 +8,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/OperacionesSesion.h"
+#include "platform/database/Retenciones.h"
 #include "platform/database/SesionAparte.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/Avisos.h"
@@ -332,6 +333,7 @@ void ReiniciaProceso()
     TablaConfiguracion.clear();
     Campos.clear();
     OlvidaErroresSQLPendientes();
+    OlvidaConfiguracionRetenida();
 }
 
 QStringList PartesParametroTexto(const QString &texto)
@@ -561,10 +563,25 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             // lay out the tables: the advice alone, the server's words go to
             // the error log.
             bool sinPermiso = false;
-            for (int i = 0; i < base.Conexion().Errors.Count(); ++i)
+            bool esperaVencida = false;
+            for (int i = 0; i < base.Conexion().Errors.Count(); ++i) {
                 sinPermiso = sinPermiso
                     || base.Conexion().Errors.Item(i).SqlState == QLatin1String("42501");
-            if (sinPermiso && base.motor() == db::Motor::PostgreSQL) {
+                esperaVencida = esperaVencida
+                    || base.Conexion().Errors.Item(i).NativeError == db::NativeError::EsperaBloqueo;
+            }
+            // A table of the program another login keeps from readers
+            // (its schema's record, which every start reads, among them):
+            // who holds it and what the administrator does about it.
+            QString retenida;
+            if (esperaVencida && base.motor() == db::Motor::PostgreSQL) {
+                QSqlDatabase db = base.baseQt();
+                retenida = db::MotivoRetenciones(base.BaseDeDatos, db::QuienRetiene(db));
+            }
+            if (!retenida.isEmpty()) {
+                g_motivoSinSesion += QStringLiteral("\r\n") + retenida
+                    + QStringLiteral(" El programa no se inicia en esta base mientras la retenga.");
+            } else if (sinPermiso && base.motor() == db::Motor::PostgreSQL) {
                 g_motivoSinSesion += QStringLiteral("\r\nEl login ") + base.Usuario
                     + QStringLiteral(" no puede crear ni cambiar las tablas del programa en esta "
                                      "base: inicie el programa una vez con el login dueño de la "

@@ -1,5 +1,6 @@
 #include "monitor/KovoCloud.h"
 #include "monitor/ModBackup.h"
+#include "monitor/TmrLqdcn.h"
 #include "platform/archivo/Archivador.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
@@ -161,6 +162,8 @@ private slots:
     void copiaSoloDeLoPropio();
     void estadisticaConTodasSusFilas_data();
     void estadisticaConTodasSusFilas();
+    void ajustesDeEstadisticaRetenidos_data();
+    void ajustesDeEstadisticaRetenidos();
     void estadisticaSinUsoNoSeReabre();
     void duenaDeEstadisticaSinLeer();
     void carpetaNoEscribible_data() { prueba::motores_data(); }
@@ -207,6 +210,11 @@ private:
         const prueba::BaseDePrueba *b = nullptr;
         ~LoginAjeno();
     };
+    // Runs `sql` in a transaction of `sesion` (connected) that it leaves
+    // open, or prepares as `gid` (the session then closed); `dice`, the
+    // holder as the notices name it.
+    static bool retiene(ClsBaseDatos &sesion, const QString &sql, bool preparada,
+        const QString &gid, QString &dice);
     QString leeClave(const QString &clave, QString *aux = nullptr)
     {
         return ModGlobal::Cfg(clave, aux).trimmed();
@@ -300,6 +308,24 @@ TstModBackup::LoginAjeno::~LoginAjeno()
     for (const QString &base : std::as_const(bases))
         administrador(*b, base)->Ejecutar(QStringLiteral("DROP OWNED BY ") + nombre);
     administrador(*b, b->base)->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + nombre);
+}
+
+bool TstModBackup::retiene(ClsBaseDatos &sesion, const QString &sql, bool preparada,
+    const QString &gid, QString &dice)
+{
+    if (!sesion.Ejecutar(QStringLiteral("BEGIN")) || !sesion.Ejecutar(sql))
+        return false;
+    if (preparada) {
+        if (!sesion.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)))
+            return false;
+        sesion.Desconectar();
+        dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, sesion.Usuario);
+    } else {
+        dice = QStringLiteral("la sesión %1 (login %2)")
+                   .arg(sesion.AbrirRecordset(QStringLiteral("SELECT pg_backend_pid()")).Texto(0),
+                       sesion.Usuario);
+    }
+    return true;
 }
 
 void TstModBackup::configuraRemota(prueba::BaseDePrueba &remota)
@@ -441,8 +467,18 @@ void TstModBackup::copiaRestauradaYContada()
             restaurada.BaseDeDatos = objetivo;
         } else {
             restaurada.BaseDeDatos = QStringLiteral("tst_restaurada_%1").arg(QCoreApplication::applicationPid());
+            // A login sitting in template1 (a psql opened there, say) keeps
+            // nothing from the restore. Held for one row only: no other
+            // program of the suite copies template1 beside this one.
+            ClsBaseDatos enPlantilla(QStringLiteral("tst_en_plantilla"));
+            if (!medianoche) {
+                b.configura(enPlantilla);
+                enPlantilla.BaseDeDatos = QStringLiteral("template1");
+                QVERIFY(enPlantilla.Conectar(false));
+            }
             QVERIFY2(restaura(b, { "restaura", principal, restaurada.BaseDeDatos }, &salida) == 0,
                 qPrintable(salida));
+            enPlantilla.Desconectar();
         }
         QVERIFY(restaurada.Conectar());
         QCOMPARE(restaurada.BuscaValor(QStringLiteral("V_MV_CPTE"), QStringLiteral("000100000003X"),
@@ -1050,7 +1086,7 @@ void TstModBackup::copiaConTablaRetenida_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("quien"); // what keeps a table from readers
-    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("tabla"); // "filas": the rows of the backup's state keys
     QTest::newRow("otro puesto con la escritura de la base tomada")
         << "sqlite" << "puesto" << "TA_TAREAS";
     QTest::newRow("una transacción preparada de un login del grupo")
@@ -1060,6 +1096,16 @@ void TstModBackup::copiaConTablaRetenida_data()
     // the counts do not read (a partitioned table's parent, locked alone).
     QTest::newRow("pg_dump espera una tabla que la cuenta no lee")
         << "postgresql" << "preparada" << "tst_partida";
+    // The table of the backup's own folder and state.
+    QTest::newRow("la configuración, en una transacción preparada")
+        << "postgresql" << "preparada" << "ta_configuracion";
+    QTest::newRow("la configuración, en una sesión")
+        << "postgresql" << "sesion" << "ta_configuracion";
+    // Readers do not wait for rows another session holds; their writer does.
+    QTest::newRow("las filas de su estado, en una transacción preparada")
+        << "postgresql" << "preparada" << "filas";
+    QTest::newRow("las filas de su estado, en una sesión")
+        << "postgresql" << "sesion" << "filas";
 }
 
 // A login of the company's group may keep a table from every reader (LOCK
@@ -1069,13 +1115,20 @@ void TstModBackup::copiaConTablaRetenida_data()
 // pg_dump, and fails: "ULTIMO_BCK_ESTADO" is "ERROR", and the reason, in
 // the key and in the notice, names the table, what holds it and what the
 // administrator does. A workstation writing the embedded database keeps
-// the copy from nothing.
+// the copy from nothing. Where he holds the configuration table, neither
+// the machine's folder nor the state can be read or written: the one
+// notice names him, and nothing waits for it in vain at each key. Where
+// he holds the rows of the backup's state, the copy is made and checked
+// and the notice says that its end was not recorded and why; the monitor
+// does not make it again that day.
 void TstModBackup::copiaConTablaRetenida()
 {
     QFETCH(QString, motor);
     QFETCH(QString, quien);
     QFETCH(QString, tabla);
     const bool servidor = motor == QLatin1String("postgresql");
+    const bool filas = tabla == QLatin1String("filas");
+    const bool configuracion = filas || tabla == QLatin1String("ta_configuracion");
     if (servidor)
         REQUIERE_ADMINISTRADOR();
     prueba::BaseDePrueba b(motor);
@@ -1104,6 +1157,17 @@ void TstModBackup::copiaConTablaRetenida()
             QVERIFY(s.Ejecutar(QStringLiteral("GRANT UPDATE ON tst_partida TO ") + grupo.nombre));
         }
     }
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    // The monitor's way: the machine's folder, and the state of a copy
+    // made before.
+    const QString estadoAntes = QStringLiteral("OK");
+    const QString ultimoAntes = QStringLiteral("01/01/2000 00:00:00");
+    if (configuracion) {
+        ModGlobal::GrabaDfg(
+            ClsInfoSistema::NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"), destino);
+        ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK_ESTADO"), estadoAntes);
+        ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"), ultimoAntes);
+    }
     ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
     b.configura(retiene);
     if (servidor) {
@@ -1116,22 +1180,56 @@ void TstModBackup::copiaConTablaRetenida()
         // BEGIN IMMEDIATE: the write lock, held until the rollback.
         QVERIFY(retiene.TomaCerrojo(1, 5));
     } else {
-        QVERIFY(retiene.Ejecutar("BEGIN"));
-        QVERIFY(retiene.Ejecutar(QStringLiteral("LOCK TABLE ONLY public.") + tabla));
-        if (quien == QLatin1String("preparada")) {
-            QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
-            retiene.Desconectar();
-            dice = QStringLiteral("la transacción preparada '%1' (login %2)")
-                       .arg(gid, grupo.nombre);
-        } else {
-            const QString proceso = retiene.AbrirRecordset("SELECT pg_backend_pid()").Texto(0);
-            dice = QStringLiteral("la sesión %1 (login %2)").arg(proceso, grupo.nombre);
-        }
+        QVERIFY(TstModBackup::retiene(retiene,
+            filas ? QStringLiteral("SELECT 1 FROM public.ta_configuracion "
+                                   "WHERE clave IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO') FOR UPDATE")
+                  : QStringLiteral("LOCK TABLE ONLY public.") + tabla,
+            quien == QLatin1String("preparada"), gid, dice));
     }
+    const QString remedio = quien == QLatin1String("preparada")
+        ? QStringLiteral("ROLLBACK PREPARED")
+        : QStringLiteral("pg_terminate_backend(%1)").arg(dice.section(' ', 2, 2));
+    const auto suelta = [&] {
+        if (quien == QLatin1String("sesion"))
+            QVERIFY(retiene.Ejecutar("ROLLBACK"));
+        else
+            QVERIFY(administrador(b, b.base)
+                        ->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)));
+    };
 
-    const QString destino = b.carpeta + QStringLiteral("/copias");
+    prueba::AvisosGuionados avisos;
     const QDateTime antes = ModGlobal::ObtieneFechaServidor();
-    const bool hecha = ModBackup::RealizarBackup(destino);
+    if (filas) {
+        // As the monitor runs it, at each full check of the day.
+        TmrLqdcn::Estado() = TmrLqdcn::EstadoMonitor();
+        TmrLqdcn::Monitor monitor;
+        int copias = 0;
+        monitor.RealizarBackup = [&] {
+            ++copias;
+            return ModBackup::RealizarBackup();
+        };
+        const QDateTime ahora(QDate::currentDate(), QTime(23, 59));
+        ModGlobal::GrabaDfg(ClsInfoSistema::NombreMaquina().toUpper() + QLatin1Char('_')
+                + TmrLqdcn::SufijoDia(ahora.date()),
+            QStringLiteral("00:01"));
+        QVERIFY(monitor.PasoBackup(ahora));
+        QVERIFY(!monitor.PasoBackup(ahora.addSecs(-60)));
+        QCOMPARE(copias, 1);
+        QVERIFY2(!copiaHecha(destino, s, antes).isEmpty(), qPrintable(m_avisos.join('\n')));
+        QCOMPARE(m_avisos.size(), 1);
+        for (const QString &clave : { QStringLiteral("ULTIMO_BCK"), QStringLiteral("ULTIMO_BCK_ESTADO") })
+            QVERIFY2(m_avisos.first().contains(
+                         QStringLiteral("la fila %1 de la tabla public.ta_configuracion la retiene %2")
+                             .arg(clave, dice))
+                    && m_avisos.first().contains(remedio),
+                qPrintable(m_avisos.first()));
+        QVERIFY(avisos.mostrados.isEmpty());
+        suelta();
+        QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO")), estadoAntes);
+        QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK")), ultimoAntes);
+        return;
+    }
+    const bool hecha = ModBackup::RealizarBackup(configuracion ? QString() : destino);
     if (!servidor) {
         QVERIFY2(hecha, qPrintable(m_avisos.join('\n')));
         QVERIFY(!copiaHecha(destino, s, antes).isEmpty());
@@ -1140,16 +1238,25 @@ void TstModBackup::copiaConTablaRetenida()
     }
     QVERIFY(!hecha);
     QVERIFY(copiaHecha(destino, s, antes).isEmpty());
-    const QString retenida = QStringLiteral("La tabla public.%1 la retiene %2").arg(tabla, dice);
-    const QString remedio = quien == QLatin1String("preparada")
-        ? QStringLiteral("ROLLBACK PREPARED")
-        : QStringLiteral("pg_terminate_backend(%1)").arg(dice.section(' ', 2, 2));
-    QString aux;
-    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("ERROR"));
-    QVERIFY2(aux.contains(retenida), qPrintable(aux));
+    const QString retenida = QStringLiteral("a tabla public.%1 la retiene %2").arg(tabla, dice);
     QCOMPARE(m_avisos.size(), 1);
     QVERIFY2(m_avisos.first().contains(retenida) && m_avisos.first().contains(remedio),
         qPrintable(m_avisos.first()));
+    // Nothing else waited for it and failed: no error dialog, no other
+    // reason.
+    QVERIFY(avisos.mostrados.isEmpty());
+    if (configuracion) {
+        QVERIFY2(!m_avisos.first().contains(QStringLiteral("debe informar"))
+                && m_avisos.first().contains(QStringLiteral("_DESTINO_BCK"))
+                && m_avisos.first().contains(QStringLiteral("Tampoco se pudo anotar")),
+            qPrintable(m_avisos.first()));
+        suelta();
+        QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO")), estadoAntes);
+        return;
+    }
+    QString aux;
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("ERROR"));
+    QVERIFY2(aux.contains(retenida), qPrintable(aux));
     if (quien == QLatin1String("sesion"))
         QVERIFY(retiene.Ejecutar("ROLLBACK"));
 }
@@ -1509,6 +1616,73 @@ void TstModBackup::estadisticaConTodasSusFilas()
     administrador(b, b.base)->Ejecutar(QStringLiteral("DROP DATABASE ") + restaurada);
     QVERIFY(enCopia >= 2);
     QCOMPARE(enCopia, cuenta(m_estadistica));
+}
+
+void TstModBackup::ajustesDeEstadisticaRetenidos_data()
+{
+    QTest::addColumn<bool>("preparada"); // held in a prepared transaction, else a session
+    QTest::newRow("en una transacción preparada") << true;
+    QTest::newRow("en una sesión") << false;
+}
+
+// Another company's login keeps the statistics configuration from every
+// reader while a backup asked to copy the statistics database too
+// ("IncluirDbMaestras"): that setting reads as unset, and the backup, which
+// copies the company's database alone, says why in its notice, naming what
+// holds the table.
+void TstModBackup::ajustesDeEstadisticaRetenidos()
+{
+    QFETCH(bool, preparada);
+    REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
+    QVERIFY(estadistica.Conectado());
+    ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
+    const QString gid = QStringLiteral("tst_retiene_%1").arg(QCoreApplication::applicationPid());
+    LoginAjeno otra { gid, { m_estadistica }, &b };
+    const auto deshaz = qScopeGuard([&] {
+        administrador(b, m_estadistica)
+            ->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+    });
+    {
+        const std::unique_ptr<ClsBaseDatos> admin = administrador(b, m_estadistica);
+        for (const QString &sql :
+            { QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clave-ajena'"),
+                QStringLiteral("GRANT CONNECT ON DATABASE %2 TO %1"),
+                QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
+                QStringLiteral("GRANT SELECT, UPDATE ON public.ta_configuracion TO %1") })
+            QVERIFY(admin->Ejecutar(sql.arg(gid, m_estadistica)));
+    }
+    ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
+    b.configura(retiene);
+    retiene.BaseDeDatos = m_estadistica;
+    retiene.Usuario = gid;
+    retiene.Clave = QStringLiteral("clave-ajena");
+    QVERIFY(retiene.Conectar(false));
+    QString dice;
+    QVERIFY(TstModBackup::retiene(retiene,
+        QStringLiteral("LOCK TABLE public.ta_configuracion"), preparada, gid, dice));
+    // Not a workstation's quarter of a minute: the wait is the same.
+    estadistica.Conexion().setLockTimeout(1);
+
+    prueba::AvisosGuionados avisos;
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    const QDateTime antes = ModGlobal::ObtieneFechaServidor();
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    QVERIFY(!copiaHecha(destino, ModGlobal::BaseDatos(), antes).isEmpty());
+    QVERIFY(copiaHecha(destino, estadistica, antes).isEmpty());
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO")), QStringLiteral("OK"));
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY2(m_avisos.first().contains(QStringLiteral("IncluirDbMaestras"))
+            && m_avisos.first().contains(
+                QStringLiteral("la tabla public.ta_configuracion la retiene ") + dice),
+        qPrintable(m_avisos.first()));
+    // The statistics session's own dialog told it once, at its first read.
+    QVERIFY(avisos.mostrados.size() <= 1);
+    if (!preparada)
+        QVERIFY(retiene.Ejecutar(QStringLiteral("ROLLBACK")));
 }
 
 // A statistics database the monitor's start left unused (a table of another

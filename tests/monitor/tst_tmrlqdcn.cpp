@@ -206,11 +206,22 @@ private slots:
 
     // Full checks run at the check interval, one at a time even when a step
     // re-enters; as the database's machine the monitor backs up once the day's
-    // hour has passed, and on another machine it runs no step at all.
-    void calendarioDeChequeos_data() { prueba::motores_data(); }
+    // hour has passed, and on another machine it runs no step at all. A
+    // copy made once is not made again that day, also when its end could
+    // not be recorded (another session held "ULTIMO_BCK").
+    void calendarioDeChequeos_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<bool>("anotado"); // the backup records its end
+        for (const QString &m : prueba::motores()) {
+            QTest::newRow(qPrintable(m)) << m << true;
+            QTest::newRow(qPrintable(m + ", su fin sin anotar")) << m << false;
+        }
+    }
     void calendarioDeChequeos()
     {
         QFETCH(QString, motor);
+        QFETCH(bool, anotado);
         prueba::BaseDePrueba b(motor);
         REQUIERE_SESION_GLOBAL(b);
         // 2026-03-05 is a Thursday: this machine's backup hour that day.
@@ -225,8 +236,9 @@ private slots:
         // As the backup does, the day's copy is recorded as made.
         m.RealizarBackup = [&] {
             ++backups;
-            ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
-                ahora.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
+            if (anotado)
+                ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
+                    ahora.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
             return true;
         };
         m.ControlOfertas = [&] {

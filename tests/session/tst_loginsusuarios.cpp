@@ -96,6 +96,10 @@ private slots:
     void privilegiosPorDefectoDeOtroLogin();
     void pasoDelGrupoQueFalla_data();
     void pasoDelGrupoQueFalla();
+    void estadoDelPrograma_data();
+    void estadoDelPrograma();
+    void tablaDelProgramaRetenida_data();
+    void tablaDelProgramaRetenida();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
@@ -121,9 +125,10 @@ private:
     std::unique_ptr<ClsBaseDatos> conecta(
         const prueba::BaseDePrueba &b, const QString &login, const QString &clave);
     std::unique_ptr<ClsBaseDatos> administrador(const QString &base = QStringLiteral("postgres"));
-    // A session of `login` on `base`, as the program opens it at start.
+    // A session of `login` on `base`, as the program opens it at start;
+    // `esperaBloqueo`, when given, the seconds it waits for a lock.
     bool iniciaComo(const prueba::BaseDePrueba &b, const QString &base, const QString &login,
-        const QByteArray &clave);
+        const QByteArray &clave, int esperaBloqueo = 0);
     // The owner's start: lays out the tables and grants them to the group.
     bool iniciaDuena(prueba::BaseDePrueba &b);
     // The server's log from `desde` on.
@@ -257,9 +262,11 @@ Salida TstLoginsUsuarios::script(const QStringList &argumentos, const QByteArray
 }
 
 bool TstLoginsUsuarios::iniciaComo(const prueba::BaseDePrueba &b, const QString &base,
-    const QString &login, const QByteArray &clave)
+    const QString &login, const QByteArray &clave, int esperaBloqueo)
 {
     ModGlobal::ReiniciaProceso();
+    if (esperaBloqueo > 0)
+        ModGlobal::BaseDatos().Conexion().setLockTimeout(esperaBloqueo);
     qputenv("TARVISOL_PASSWORD", clave);
     QString conexion;
     const bool entro = ModGlobal::IniciaSesion(false,
@@ -2319,6 +2326,7 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice_data()
     QTest::addColumn<bool>("enPublic"); // the schema public opened to her while she plants
     QTest::addColumn<QStringList>("siembra"); // run by Bea, with CREATE on the database
     QTest::addColumn<bool>("dependen"); // a plain DROP OWNED BY is refused
+    QTest::addColumn<bool>("deja"); // what she leaves stands in the schema public
     const QStringList conversion {
         "CREATE SCHEMA tst_zz",
         "CREATE TYPE tst_zz.tst_t AS (a integer)",
@@ -2326,14 +2334,18 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice_data()
         "CREATE CAST (tst_zz.tst_t AS text) WITH FUNCTION tst_zz.tst_f(tst_zz.tst_t)",
     };
     QTest::newRow("un tipo y su conversión en un esquema suyo, en la base de la empresa")
-        << false << false << conversion << true;
+        << false << false << conversion << true << false;
     QTest::newRow("un tipo y su conversión en un esquema suyo, en la de estadísticas")
-        << true << false << conversion << true;
+        << true << false << conversion << true << false;
     QTest::newRow("una función en public, en la base de la empresa")
         << false << true
         << QStringList { "CREATE FUNCTION public.tst_f() RETURNS text LANGUAGE sql AS "
                          "'SELECT ''x'''" }
-        << false;
+        << false << true;
+    // A trusted extension: CREATE on the database is enough.
+    QTest::newRow("una extensión suya en public, en la base de la empresa")
+        << false << false << QStringList { "CREATE EXTENSION hstore SCHEMA public" } << false
+        << true;
 }
 
 // What another login left is named with why it stops the start: only what
@@ -2348,6 +2360,7 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
     QFETCH(bool, enPublic);
     QFETCH(QStringList, siembra);
     QFETCH(bool, dependen);
+    QFETCH(bool, deja);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
@@ -2386,7 +2399,7 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
     const QString fuera = QStringLiteral("en esquemas que el programa no lee");
     const auto explica = [&](const QString &texto) {
         return texto.contains(QStringLiteral("(de ") + bea + QLatin1Char(')'))
-            && texto.contains(enElPublic) == enPublic && texto.contains(fuera) == !enPublic;
+            && texto.contains(enElPublic) == deja && texto.contains(fuera) == !deja;
     };
 
     const Salida s = script({ "instala", b.usuario, b.base });
@@ -2576,6 +2589,207 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla()
     QCOMPARE(derechos.Valor(0).toInt(), 1);
     QCOMPARE(derechos.Valor(1).toInt(), 1);
     QCOMPARE(derechos.Valor(2).toInt(), 0);
+}
+
+void TstLoginsUsuarios::estadoDelPrograma_data()
+{
+    // The group may still write them, as the owner's start of an earlier
+    // release left it.
+    QTest::addColumn<bool>("derechosAnteriores");
+    QTest::addColumn<QStringList>("sentencias");
+    const QStringList registro {
+        "DELETE FROM public.tarvisol_esquema "
+        "WHERE paso = (SELECT max(paso) FROM public.tarvisol_esquema)",
+        "INSERT INTO public.tarvisol_esquema (paso, nombre) VALUES (99999, 'tst_futuro')",
+        "UPDATE public.tarvisol_esquema SET paso = 99999 "
+        "WHERE paso = (SELECT max(paso) FROM public.tarvisol_esquema)",
+        "BEGIN; LOCK TABLE public.tarvisol_esquema; ROLLBACK",
+    };
+    const QStringList secuencia {
+        "SELECT setval(pg_get_serial_sequence('public.mv_agenda', 'id'), 1)",
+    };
+    QTest::newRow("un usuario borra, añade, cambia o retiene un paso del esquema")
+        << false << registro;
+    QTest::newRow("un usuario pone atrás una secuencia") << false << secuencia;
+    QTest::newRow("derechos de una versión anterior: el arranque de la dueña los quita")
+        << true << registro + secuencia;
+}
+
+// The record of the schema steps a database made is the owner's start's to
+// write: a login of the group that took a step away would make the owner's
+// next start make it again over what it made (and stop there), one that
+// added a later step would make a coming release skip it, and one that
+// held it from readers would stop every start. A sequence is drawn from,
+// never set: set back, every later row of its table would fail for every
+// user on a number already taken. The server refuses each, also where an
+// earlier release's start granted the group more (the owner's next start
+// takes that back), and every start goes on afterwards, a user's rows
+// still numbered.
+void TstLoginsUsuarios::estadoDelPrograma()
+{
+    QFETCH(bool, derechosAnteriores);
+    QFETCH(QStringList, sentencias);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    const auto estado = [&duena] {
+        return duena
+            ->AbrirRecordset(QStringLiteral(
+                "SELECT (SELECT string_agg(paso || ':' || nombre, ',' ORDER BY paso) "
+                "FROM public.tarvisol_esquema) || '#' || COALESCE(pg_sequence_last_value("
+                "CAST(pg_get_serial_sequence('public.mv_agenda', 'id') AS regclass)), 0)"))
+            .Texto(0);
+    };
+    prueba::AvisosGuionados avisos;
+    if (derechosAnteriores) {
+        const QString grupo = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base));
+        QVERIFY(duena->Ejecutar(
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON public.tarvisol_esquema TO ")
+            + grupo));
+        QVERIFY(duena->Ejecutar(
+            QStringLiteral("GRANT UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + grupo));
+        QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+        ModGlobal::ReiniciaProceso();
+    }
+    const QString antes = estado();
+    QVERIFY(antes.contains(QLatin1Char(':')));
+    const std::unique_ptr<ClsBaseDatos> suya
+        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Conectado());
+    for (const QString &sql : std::as_const(sentencias)) {
+        QVERIFY2(!suya->Ejecutar(sql), qPrintable(sql));
+        QVERIFY2(suya->Errors().Count() > 0
+                && suya->Errors().Item(0).SqlState == QLatin1String("42501"),
+            qPrintable(sql + QStringLiteral(": ") + suya->Errors().PrimeraDescripcion()));
+        suya->Errors().Clear();
+        suya->Ejecutar(QStringLiteral("ROLLBACK"));
+        suya->Errors().Clear();
+    }
+    suya->Desconectar();
+    QCOMPARE(estado(), antes);
+    QVERIFY2(iniciaComo(b, b.base, nombre("bea"), "clave-login-bea"),
+        qPrintable(ModGlobal::MotivoSinSesion()));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("INSERT INTO MV_AGENDA (NOMBREAGENDA, NOTASDELDIA) VALUES ('tst', 'x')")));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("DELETE FROM MV_AGENDA WHERE NOMBREAGENDA = 'tst'")));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+void TstLoginsUsuarios::tablaDelProgramaRetenida_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<bool>("preparada"); // held in a prepared transaction, else a session
+    QTest::newRow("el registro del esquema, en una sesión") << "tarvisol_esquema" << false;
+    QTest::newRow("el registro del esquema, en una transacción preparada")
+        << "tarvisol_esquema" << true;
+    QTest::newRow("la configuración, en una sesión") << "ta_configuracion" << false;
+    QTest::newRow("la configuración, en una transacción preparada")
+        << "ta_configuracion" << true;
+}
+
+// A login of the group keeps a table of the program from every reader
+// (LOCK TABLE, which his right to change it allows: on the record of the
+// schema steps, as an earlier release let him). Each start that reads the
+// record, the owner's and a user's (the monitor's is the same), is refused
+// naming who holds it and what the administrator does, not told to have
+// the owner start first. A held configuration stops no start: the start
+// waits for it and tells it once, whatever number of keys it reads and
+// writes afterwards. Once the hold ends, the owner's start takes back from
+// the group every right on the record but reading it.
+void TstLoginsUsuarios::tablaDelProgramaRetenida()
+{
+    QFETCH(QString, tabla);
+    QFETCH(bool, preparada);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const bool esquema = tabla == QLatin1String("tarvisol_esquema");
+    const QString grupo = ModGlobal::GrupoDeLaBase(b.base);
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    if (esquema)
+        QVERIFY(duena->Ejecutar(
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON public.tarvisol_esquema TO ")
+            + ModGlobal::CitaIdentificador(grupo)));
+    const QString gid = nombre("retiene");
+    const auto deshaz = qScopeGuard([&] {
+        administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+        ModGlobal::BaseDatos().Conexion().setLockTimeout(15);
+    });
+    const std::unique_ptr<ClsBaseDatos> retiene
+        = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
+    QVERIFY(retiene->Ejecutar(QStringLiteral("BEGIN")));
+    QVERIFY(retiene->Ejecutar(QStringLiteral("LOCK TABLE public.") + tabla));
+    QString dice, remedio;
+    if (preparada) {
+        QVERIFY(retiene->Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
+        retiene->Desconectar();
+        dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, nombre("ana"));
+        remedio = QStringLiteral("ROLLBACK PREPARED");
+    } else {
+        const QString pid
+            = retiene->AbrirRecordset(QStringLiteral("SELECT pg_backend_pid()")).Texto(0);
+        dice = QStringLiteral("la sesión %1 (login %2)").arg(pid, nombre("ana"));
+        remedio = QStringLiteral("pg_terminate_backend(%1)").arg(pid);
+    }
+    const QString retenida
+        = QStringLiteral("la tabla public.") + tabla + QStringLiteral(" la retiene ") + dice;
+
+    const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
+        { nombre("bea"), QByteArray("clave-login-bea") } };
+    for (const auto &[login, clave] : logins) {
+        prueba::LogDePrueba log;
+        prueba::AvisosGuionados avisos;
+        // Not a workstation's quarter of a minute: the wait is the same.
+        const bool entro = iniciaComo(b, b.base, login, clave, 1);
+        const QString motivo = ModGlobal::MotivoSinSesion();
+        if (esquema) {
+            QVERIFY(!entro);
+            QVERIFY2(motivo.contains(retenida) && motivo.contains(remedio)
+                    && !motivo.contains(QStringLiteral("login dueño")),
+                qPrintable(login + QStringLiteral(": ") + motivo));
+        } else {
+            QVERIFY2(entro, qPrintable(login + QStringLiteral(": ") + motivo));
+            ModGlobal::GrabaDfg(QStringLiteral("tst_retenida"), QStringLiteral("x"));
+            QCOMPARE(ModGlobal::Cfg(QStringLiteral("CodigoEstadoDefault")), QString());
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QVERIFY2(avisos.mostrados.first().texto.contains(retenida)
+                    && avisos.mostrados.first().texto.contains(remedio),
+                qPrintable(avisos.mostrados.first().texto));
+            // Nor did the write wait for it.
+            QVERIFY2(log.Lee().contains(QStringLiteral("tst_retenida: ") + retenida),
+                qPrintable(log.Lee()));
+        }
+        ModGlobal::ReiniciaProceso();
+    }
+
+    if (preparada)
+        QVERIFY(
+            administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)));
+    else
+        QVERIFY(retiene->Ejecutar(QStringLiteral("ROLLBACK")));
+    prueba::AvisosGuionados avisos;
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(avisos.mostrados.isEmpty());
+    const tarvisol::db::Recordset derechos = duena->AbrirRecordset(
+        QStringLiteral("SELECT CASE WHEN has_table_privilege(?, 'public.tarvisol_esquema', "
+                       "'INSERT, UPDATE, DELETE') THEN 1 ELSE 0 END, "
+                       "CASE WHEN has_table_privilege(?, 'public.tarvisol_esquema', 'SELECT') "
+                       "THEN 1 ELSE 0 END"),
+        { grupo, grupo });
+    QCOMPARE(derechos.Valor(0).toInt(), 0);
+    QCOMPARE(derechos.Valor(1).toInt(), 1);
 }
 
 TARVISOL_QTEST_MAIN_EN_PARTES(TstLoginsUsuarios)

@@ -81,7 +81,7 @@ const QString &ConsultaObjetosAjenos()
 bool HayAjenosEnPublico(const QStringList &ajenos)
 {
     for (const QString &a : ajenos) {
-        if (a.startsWith(QLatin1String("extensión ")) || a.startsWith(QLatin1Char('(')))
+        if (a.startsWith(QStringLiteral("extensión ")) || a.startsWith(QLatin1Char('(')))
             return true;
         // "tipo esquema.nombre (de login)": the type's words hold neither a
         // dot nor a parenthesis, and a schema named otherwise is quoted.

@@ -1,5 +1,7 @@
 #include "platform/database/Retenciones.h"
 
+#include "platform/database/ClsBaseDatos.h"
+
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -42,7 +44,50 @@ QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
         return r;
     while (q.next())
         r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
-            q.value(3).toLongLong() });
+            q.value(3).toLongLong(), QString() });
+    return r;
+}
+
+QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
+    const QString &columna, const QStringList &claves)
+{
+    QList<Retencion> r;
+    if (!ClsBaseDatos::EsIdentificador(tabla) || !ClsBaseDatos::EsIdentificador(columna)
+        || tabla.contains(QLatin1Char('.')) || columna.contains(QLatin1Char('.'))
+        || claves.isEmpty())
+        return r;
+    // A row being written or locked carries the writer's transaction in
+    // its xmax, which holds the lock on its own id that every waiter
+    // waits on; a prepared transaction keeps that lock, without a
+    // process, until it ends.
+    const QString consulta = QStringLiteral(
+        "SELECT pg_catalog.format('%I.%I', 'public', CAST(? AS text)), "
+        "CASE WHEN l.pid IS NOT NULL THEN pg_catalog.format('la sesión %s (login %s)', l.pid, "
+        "pg_catalog.regexp_replace(CAST(a.usename AS text), '[[:cntrl:]]', '?', 'g')) "
+        "ELSE pg_catalog.format('la transacción preparada %s (login %s)', "
+        "pg_catalog.quote_literal(pg_catalog.regexp_replace(p.gid, '[[:cntrl:]]', '?', 'g')), "
+        "pg_catalog.regexp_replace(CAST(p.owner AS text), '[[:cntrl:]]', '?', 'g')) END, "
+        "l.pid IS NULL, l.pid, f.clave "
+        "FROM (SELECT CAST(t.%2 AS text) AS clave, t.xmax FROM public.%1 t "
+        "WHERE CAST(t.%2 AS text) = ANY (pg_catalog.string_to_array(CAST(? AS text), "
+        "pg_catalog.chr(31)))) f "
+        "JOIN pg_catalog.pg_locks l ON l.locktype = 'transactionid' "
+        "AND l.transactionid = f.xmax AND l.mode = 'ExclusiveLock' AND l.granted "
+        "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+        "LEFT JOIN pg_catalog.pg_prepared_xacts p ON p.transaction = f.xmax "
+        "WHERE l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() "
+        "AND (l.pid IS NOT NULL OR p.gid IS NOT NULL) ORDER BY 5, 2")
+                                 .arg(tabla.toLower(), columna.toLower());
+    QSqlQuery q(db);
+    if (!q.prepare(consulta))
+        return r;
+    q.addBindValue(tabla.toLower());
+    q.addBindValue(claves.join(QChar(31)));
+    if (!q.exec())
+        return r;
+    while (q.next())
+        r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
+            q.value(3).toLongLong(), q.value(4).toString() });
     return r;
 }
 
@@ -50,8 +95,9 @@ QString TextoRetenciones(const QList<Retencion> &retenciones)
 {
     QStringList partes;
     for (const Retencion &r : retenciones)
-        partes << QStringLiteral("la tabla ") + r.tabla + QStringLiteral(" la retiene ")
-                + r.quien;
+        partes << (r.fila.isEmpty() ? QString()
+                                    : QStringLiteral("la fila ") + r.fila + QStringLiteral(" de "))
+                + QStringLiteral("la tabla ") + r.tabla + QStringLiteral(" la retiene ") + r.quien;
     return partes.join(QStringLiteral("; "));
 }
 
@@ -78,6 +124,14 @@ QString RemedioRetenciones(const QList<Retencion> &retenciones)
     return QStringLiteral("El administrador del servidor ")
         + remedios.join(QStringLiteral(" y "))
         + QStringLiteral(" (docs/postgresql.md).");
+}
+
+QString MotivoRetenciones(const QString &base, const QList<Retencion> &retenciones)
+{
+    if (retenciones.isEmpty())
+        return QString();
+    return QStringLiteral("En la base \"") + base.trimmed() + QStringLiteral("\", ")
+        + TextoRetenciones(retenciones) + QStringLiteral(". ") + RemedioRetenciones(retenciones);
 }
 
 } // namespace tarvisol::db

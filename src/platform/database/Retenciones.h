@@ -18,6 +18,7 @@ struct Retencion
     QString quien;
     bool preparada = false; // held by a prepared transaction, not a session
     qint64 proceso = 0;     // the session's server process
+    QString fila;           // a row held, not the whole table: the key that names it
 };
 
 // Who holds, on a PostgreSQL connection's database, a lock that a reader
@@ -28,12 +29,29 @@ struct Retencion
 // functions by their pg_catalog names.
 QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla = QString());
 
+// Who holds, on a PostgreSQL connection's database, rows of the table
+// `tabla` of the schema public whose column `columna` holds one of
+// `claves` (written, or taken with SELECT ... FOR UPDATE, by a transaction
+// still open): one Retencion a row, its `fila` the row's key. Readers never
+// wait for such rows, and this look does not either; a writer of them
+// waits. Empty when nobody holds one, or when the rows could not be read
+// (the table itself held, as QuienRetiene tells). `tabla` and `columna`
+// are names the caller's code fixes.
+QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
+    const QString &columna, const QStringList &claves);
+
 // The holders as one text: "la tabla public.ta_tareas la retiene la
-// transacción preparada 'x' (login carla)", several joined by "; ".
+// transacción preparada 'x' (login carla)" ("la fila ULTIMO_BCK de la tabla
+// public.ta_configuracion la retiene ..." for a row), several joined by "; ".
 QString TextoRetenciones(const QList<Retencion> &retenciones);
 
 // What the server's administrator does about them: a prepared transaction
 // is rolled back in its database, a session ended. Empty when there are none.
 QString RemedioRetenciones(const QList<Retencion> &retenciones);
+
+// Both, for database `base`: "En la base "ERP", la tabla public.ta_tareas
+// la retiene .... El administrador del servidor ... (docs/postgresql.md)."
+// Empty when there are none.
+QString MotivoRetenciones(const QString &base, const QList<Retencion> &retenciones);
 
 } // namespace tarvisol::db

@@ -126,11 +126,22 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
     if (!faltan(antes) && s.Conexion().Errors.Count() == 0)
         return true;
     // A look that failed is made again under the turn below; the log
-    // says why it was needed.
-    if (s.Conexion().Errors.Count() > 0)
+    // says why it was needed. One that waited in vain for another
+    // session's hold on the record stops the start with that reason: the
+    // second look would wait for it again, and a login that may not lay
+    // out the tables would be told that instead.
+    if (s.Conexion().Errors.Count() > 0) {
         ModGlobal::AnotaLog(QStringLiteral("ActualizaEsquema"),
             QStringLiteral("No se pudieron leer los pasos del esquema: ")
                 + s.Conexion().Errors.Item(0).Description);
+        for (int i = 0; i < s.Conexion().Errors.Count(); ++i) {
+            if (s.Conexion().Errors.Item(i).NativeError == db::NativeError::EsperaBloqueo) {
+                if (error)
+                    *error = QStringLiteral("TARVISOL_ESQUEMA");
+                return false;
+            }
+        }
+    }
     if (antes.isEmpty() && s.Conexion().Errors.Count() == 0 && copiaInstalada()) {
         const CopiaEsquema copia = copiaInstalada();
         if (copia(s)) {
