@@ -55,14 +55,17 @@ const CampoNovedad CamposCabecera[] = {
     { "CodigoEstado", "Estado:", "V_TA_STATUS", 4 },
 };
 
+// The equipment's hours (length 0) hold any length: a box of 15 cut a
+// longer figure into another one, where its reader refuses what its column
+// cannot keep.
 const CampoNovedad CamposMant[] = {
     { "CodigoMant", "Equipo:", "Mantenimiento", 25 },
-    { "HsActuales", "Hs. actuales:", "", 15 },
-    { "HsMantenimiento", "Hs. entre visitas:", "", 15 },
-    { "HsSemanales", "Hs. semanales:", "", 15 },
+    { "HsActuales", "Hs. actuales:", "", 0 },
+    { "HsMantenimiento", "Hs. entre visitas:", "", 0 },
+    { "HsSemanales", "Hs. semanales:", "", 0 },
     { "FhUltimoMantenimiento", "Ultima Visita:", "FECHA", 10 },
     { "FhProximoMantenimiento", "Próxima visita:", "FECHA", 10 },
-    { "HsMantenimientoEsp", "Hs. mant. completo:", "", 15 },
+    { "HsMantenimientoEsp", "Hs. mant. completo:", "", 0 },
     { "FhUltimoMantenimientoEsp", "Ultimo completo:", "FECHA", 10 },
     { "FhProximoMantenimientoEsp", "Próximo completo:", "FECHA", 10 },
 };
@@ -135,7 +138,8 @@ FrmNovedades::FrmNovedades(QWidget *parent, db::ClsBaseDatos *base)
         caja->setObjectName(QStringLiteral("Txtfields_") + QLatin1String(c.campo));
         caja->setProperty("DataField", QLatin1String(c.campo));
         caja->setProperty("Tag", QLatin1String(c.tag));
-        caja->setMaxLength(c.largo);
+        if (c.largo > 0)
+            caja->setMaxLength(c.largo);
         // No key is dropped as it is typed (a filter of digits and "/" or
         // ":" left the date or time the box held when letters were typed
         // over it, and read "1e0" as 10 hours): the box is read whole where

@@ -452,6 +452,7 @@ const std::vector<Grupo> &Grupos()
         { "PrincipalTareas", AbrePrincipalTareas },
         { "Ciclo", AbreCiclo },
         { "DialogosTareas", AbreDialogosTareas },
+        { "Notas", AbreNotas },
     };
     return g;
 }

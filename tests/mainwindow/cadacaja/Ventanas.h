@@ -17,4 +17,7 @@ void AbreCiclo(Contexto &x, const Camina &camina);
 // "Insertar Tareas", the additional text and "Tareas Finalizadas".
 void AbreDialogosTareas(Contexto &x, const Camina &camina);
 
+// A notice on an account's equipment.
+void AbreNotas(Contexto &x, const Camina &camina);
+
 } // namespace cadacaja
