@@ -453,6 +453,7 @@ const std::vector<Grupo> &Grupos()
         { "Ciclo", AbreCiclo },
         { "DialogosTareas", AbreDialogosTareas },
         { "Notas", AbreNotas },
+        { "Calendario", AbreCalendario },
     };
     return g;
 }

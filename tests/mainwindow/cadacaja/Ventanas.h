@@ -20,4 +20,8 @@ void AbreDialogosTareas(Contexto &x, const Camina &camina);
 // A notice on an account's equipment.
 void AbreNotas(Contexto &x, const Camina &camina);
 
+// The calendar's event, recurrence, reminders and settings windows and its
+// small dialogs.
+void AbreCalendario(Contexto &x, const Camina &camina);
+
 } // namespace cadacaja
