@@ -635,6 +635,14 @@ private slots:
     void tecleadoCalendarioComa() { recorre("Calendario", 0); }
     void tecleadoCalendarioPunto_data() { prueba::motores_data(); }
     void tecleadoCalendarioPunto() { recorre("Calendario", 1); }
+    void tecleadoCompartidosComa_data() { prueba::motores_data(); }
+    void tecleadoCompartidosComa() { recorre("Compartidos", 0); }
+    void tecleadoCompartidosPunto_data() { prueba::motores_data(); }
+    void tecleadoCompartidosPunto() { recorre("Compartidos", 1); }
+    void tecleadoPreguntasComa_data() { prueba::motores_data(); }
+    void tecleadoPreguntasComa() { recorre("Preguntas", 0); }
+    void tecleadoPreguntasPunto_data() { prueba::motores_data(); }
+    void tecleadoPreguntasPunto() { recorre("Preguntas", 1); }
     void inventario_data() { prueba::motores_data(); }
     void inventario();
     void longitudes_data();

@@ -454,6 +454,8 @@ const std::vector<Grupo> &Grupos()
         { "DialogosTareas", AbreDialogosTareas },
         { "Notas", AbreNotas },
         { "Calendario", AbreCalendario },
+        { "Compartidos", AbreCompartidos },
+        { "Preguntas", AbrePreguntasDelPrograma },
     };
     return g;
 }

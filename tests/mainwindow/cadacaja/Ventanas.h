@@ -24,4 +24,11 @@ void AbreNotas(Contexto &x, const Camina &camina);
 // small dialogs.
 void AbreCalendario(Contexto &x, const Camina &camina);
 
+// Find in list, change of user, the lookup, the voucher picker, mail, the
+// memo's alarm and the data sheet.
+void AbreCompartidos(Contexto &x, const Camina &camina);
+// The program's input prompt where it asks for a date, a search value and
+// the access key.
+void AbrePreguntasDelPrograma(Contexto &x, const Camina &camina);
+
 } // namespace cadacaja
